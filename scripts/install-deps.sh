@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that Kerfora's build and tests need.
+# Quiet and quick when everything is present; never prompts.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    cmake ninja-build ccache g++ pkg-config
+    # libraries
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libpolyclipping-dev libopencv-dev libopencv-contrib-dev libexif-dev
+    libboost1.81-all-dev libboost-json1.81-dev zlib1g-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    python3 python3-shapely python3-fonttools python3-numpy
+    fonts-dejavu-core fonts-liberation2 libimage-exiftool-perl imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+    exit 0
+fi
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "install-deps: missing packages: ${missing[*]}" >&2
+    echo "install-deps: run as root (or: sudo $0) to install them." >&2
+    exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null >/dev/null
+echo "install-deps: done"

@@ -1,0 +1,46 @@
+#include "support/Oracle.h"
+
+#include <QProcess>
+#include <QTemporaryFile>
+
+namespace testsupport {
+
+ToolResult runTool(const QString &program, const QStringList &args, const QByteArray &input, int timeoutMs)
+{
+    ToolResult r;
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(timeoutMs))
+        return r;
+    r.started = true;
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+ToolResult runPython(const QByteArray &script, const QByteArray &input, int timeoutMs)
+{
+    QTemporaryFile file(QStringLiteral("kf_oracle_XXXXXX.py"));
+    file.setAutoRemove(true);
+    if (!file.open())
+        return {};
+    file.write(script);
+    file.flush();
+    return runTool(QStringLiteral(KF_PYTHON3), {file.fileName()}, input, timeoutMs);
+}
+
+QString dataPath(const QString &relative)
+{
+    return QStringLiteral(KF_TEST_DATA_DIR) + QLatin1Char('/') + relative;
+}
+
+} // namespace testsupport

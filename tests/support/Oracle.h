@@ -1,0 +1,28 @@
+#pragma once
+// Runs an outside tool (Debian's python3 with Shapely or fonttools, exiftool, ...) so a test
+// can compare our result with an independent one.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+struct ToolResult {
+    bool started = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs program with args, feeds input on stdin, waits up to timeoutMs.
+ToolResult runTool(const QString &program, const QStringList &args,
+                   const QByteArray &input = {}, int timeoutMs = 60000);
+
+// Runs a Python script (given as text) with Debian's python3, feeding input on stdin.
+ToolResult runPython(const QByteArray &script, const QByteArray &input = {}, int timeoutMs = 60000);
+
+// Path of a file under tests/data.
+QString dataPath(const QString &relative);
+
+} // namespace testsupport
