@@ -1,0 +1,3 @@
+#include "core/geometry/GeometryLog.h"
+
+Q_LOGGING_CATEGORY(lcGeometry, "kerfora.geometry")
