@@ -1,0 +1,80 @@
+#pragma once
+// The one process-wide record through which every part of the program reaches the
+// current objects. Built before main and destroyed after it returns. It owns its value
+// members; the objects behind its pointers belong to whoever the comment names, and
+// AppGlobals never deletes them.
+
+#include "core/DisplayUnits.h"
+#include "core/ToolModel.h"
+#include "core/Workspace.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QList>
+#include <QString>
+
+class AppPrefs;
+class ArtLibrary;
+class Connection;
+class CutSetting;
+class DeviceDefinition;
+class LaserDocument;
+class Protocol;
+class StartupSettings;
+class UndoStack;
+
+// What is selected, recomputed by the main window before it enables its commands.
+struct SelectionSummary
+{
+    int shapeCount = 0;
+    int lockedCount = 0;
+    int unlockedCount = 0;
+    int bitmapCount = 0;
+    int groupCount = 0;
+    int openPathCount = 0;
+    int closedOutlineCount = 0;
+    int layerCount = 0; // distinct layers among the selected shapes
+    bool textAndPathPair = false;
+};
+
+// One of the 32 layer slots: its index and colour.
+struct LayerSlot
+{
+    int index = 0;
+    QColor color;
+};
+
+struct AppGlobals
+{
+    AppGlobals() = default;
+    AppGlobals(const AppGlobals &) = delete;
+    AppGlobals &operator=(const AppGlobals &) = delete;
+
+    SelectionSummary selectionSummary;
+    // Readers that look a layer up by this index take layer 0 when it is out of range.
+    int currentCutIndex = -1;
+    LaserDocument *document = nullptr; // the main window's
+    AppPrefs *prefs = nullptr;         // the main window's; cleared by its destructor
+    QString settingsFolder;            // filled on first use by the settings-folder lookup
+    StartupSettings *startupSettings = nullptr; // main's
+    DeviceDefinition *device = nullptr;         // an entry of the preferences' device list
+    // The CutSettings are created by the main window and live until the process ends;
+    // only the lists are freed here.
+    QList<CutSetting *> cutLayers;
+    QList<CutSetting *> toolLayers;
+    QList<QIcon> layerIcons;
+    QList<QIcon> layerMenuIcons;
+    QList<LayerSlot> layerSlots;
+    Connection *connection = nullptr; // created and deleted with the device activation
+    Protocol *protocol = nullptr;     // created with the activation, deleted later
+    bool rotaryStateRead = false;
+    ToolModel toolModel;
+    DisplayUnits deviceUnits;  // machine values: speeds, jog values, material height
+    DisplayUnits displayUnits; // design geometry: sizes, positions, rulers
+    UndoStack *undoStack = nullptr;
+    Workspace workspace;
+    QList<ArtLibrary *> artLibraries;
+    bool closing = false; // set while the main window's close handler runs
+};
+
+extern AppGlobals appGlobals;

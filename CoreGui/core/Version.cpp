@@ -1,0 +1,128 @@
+#include "core/Version.h"
+
+#include "core/InterfaceTables.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+// Where the update check looks for release descriptions; only the path after it is fixed.
+constexpr char kReleaseServerBase[] = "https://releases.kerfora.app";
+
+// Three-way comparison of the members in their order of significance.
+int compareVersions(const VersionInfo &a, const VersionInfo &b)
+{
+    const int numbers[][2] = {{a.major, b.major}, {a.minor, b.minor}, {a.patch, b.patch},
+                              {a.channel, b.channel}};
+    for (const auto &pair : numbers) {
+        if (pair[0] != pair[1])
+            return pair[0] < pair[1] ? -1 : 1;
+    }
+    if (a.buildNumber != b.buildNumber)
+        return a.buildNumber < b.buildNumber ? -1 : 1;
+    return 0;
+}
+
+} // namespace
+
+VersionInfo::VersionInfo(const QString &versionText) : VersionInfo(parseVersionString(versionText)) {}
+
+bool VersionInfo::equals(const VersionInfo &other) const
+{
+    return major == other.major && minor == other.minor && patch == other.patch
+        && channel == other.channel && buildNumber == other.buildNumber;
+}
+
+bool VersionInfo::isOlderThan(const VersionInfo &other) const
+{
+    return compareVersions(*this, other) < 0;
+}
+
+bool VersionInfo::isNewerThan(const VersionInfo &other) const
+{
+    return compareVersions(*this, other) > 0;
+}
+
+VersionInfo VersionInfo::current()
+{
+    return parseVersionString(versionText() + buildSuffix());
+}
+
+VersionInfo parseVersionString(const QString &text)
+{
+    VersionInfo info;
+    info.text = text;
+    info.parsed = false;
+
+    // The keys come out in the map's order: Alpha|Beta|Dev|Nightly|RC|Release. The dots
+    // match any character and the pattern is not anchored; older version texts and the
+    // release files rely on that leniency.
+    const QStringList names = BuildChannelNames.keys();
+    const QRegularExpression pattern(QStringLiteral("(\\d+).(\\d+).(\\d+)[-]?\\b(")
+                                     + names.join(QLatin1Char('|'))
+                                     + QStringLiteral(")?[-]?(\\d*)"));
+    if (!pattern.isValid()) {
+        qDebug().noquote().nospace() << "Error parsing " << text;
+        return info;
+    }
+
+    const QStringList parts = pattern.match(text).capturedTexts();
+    auto part = [&parts](int index, const QString &fallback) {
+        return index < parts.size() ? parts.at(index) : fallback;
+    };
+    const QString zero = QStringLiteral("0");
+    info.major = part(1, zero).toInt();
+    info.minor = part(2, zero).toInt();
+    info.patch = part(3, zero).toInt();
+    info.channel = BuildChannelNames.value(part(4, QStringLiteral("Release")), BuildChannel_Release);
+    info.buildNumber = part(5, QString()).toDouble();
+    info.parsed = true;
+    return info;
+}
+
+QString versionText()
+{
+    return QLatin1String(kVersionText);
+}
+
+QString buildSuffix()
+{
+    return QLatin1String(kBuildSuffix);
+}
+
+QString buildChannelName()
+{
+    return QStringLiteral("Release");
+}
+
+QString buildHash()
+{
+#ifdef KF_BUILD_HASH
+    return QStringLiteral(KF_BUILD_HASH);
+#else
+    return QString();
+#endif
+}
+
+QString releaseFileAddress()
+{
+    return QLatin1String(kReleaseServerBase)
+         + QStringLiteral("/%1/cv_private/%2.json").arg(QLatin1String(kAppName), buildChannelName());
+}
+
+int returnOne()
+{
+    return 1;
+}
+
+bool returnTrue()
+{
+    return true;
+}
+
+bool returnFalse()
+{
+    return false;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The program's own version and build identity, and version texts of the form
+// major.minor.patch[-Channel[-]Number] parsed into records that compare.
+
+#include <QString>
+
+// <sys/sysmacros.h> defines major() and minor() as macros; they would break the
+// members below wherever that header has been pulled in first.
+#ifdef major
+#undef major
+#endif
+#ifdef minor
+#undef minor
+#endif
+
+// Product name, version text and build suffix of this build.
+inline constexpr char kAppName[] = "Kerfora";
+inline constexpr char kVersionText[] = "2.0.01";
+inline constexpr char kBuildSuffix[] = "";
+
+// Build channels in release order: a release candidate is older than the release
+// of the same number.
+enum BuildChannel : int {
+    BuildChannel_Dev = 0,
+    BuildChannel_Nightly = 1,
+    BuildChannel_Alpha = 2,
+    BuildChannel_Beta = 3,
+    BuildChannel_RC = 4,
+    BuildChannel_Release = 5,
+};
+
+struct VersionInfo
+{
+    VersionInfo() = default;
+    explicit VersionInfo(const QString &versionText);
+
+    QString text;
+    int major = 0;
+    int minor = 0;
+    int patch = 0;
+    int channel = BuildChannel_Release;
+    double buildNumber = 0.0;
+    bool parsed = false;
+
+    // Ignores `text`: 1.5.3 equals 1.5.03.
+    bool equals(const VersionInfo &other) const;
+    bool isOlderThan(const VersionInfo &other) const;
+    bool isNewerThan(const VersionInfo &other) const;
+
+    // This program's version: versionText() + buildSuffix().
+    static VersionInfo current();
+};
+
+// The first version found anywhere in `text`; a text without one gives 0.0.0 Release.
+VersionInfo parseVersionString(const QString &text);
+
+QString versionText();
+QString buildSuffix();
+QString buildChannelName();
+// Short source-revision id fixed at build time (KF_BUILD_HASH); empty when none was given.
+QString buildHash();
+// Where the update check finds the description of the newest release of this channel.
+QString releaseFileAddress();
+
+// Shared one-line bodies for virtual defaults of many classes.
+int returnOne();
+bool returnTrue();
+bool returnFalse();

@@ -1,0 +1,76 @@
+#include "core/AppGlobals.h"
+#include "core/LaserEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class CountingReceiver : public QObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        const int type = static_cast<int>(e->type());
+        if (type <= QEvent::User)
+            return QObject::event(e);
+        types << type;
+        return false; // the main window handles neither 1029 nor 1030
+    }
+    QList<int> types;
+};
+
+} // namespace
+
+TEST(AppGlobals, StartsEmpty)
+{
+    const auto g = std::make_unique<AppGlobals>();
+    EXPECT_EQ(g->currentCutIndex, -1);
+    EXPECT_EQ(g->document, nullptr);
+    EXPECT_EQ(g->prefs, nullptr);
+    EXPECT_EQ(g->device, nullptr);
+    EXPECT_EQ(g->connection, nullptr);
+    EXPECT_EQ(g->protocol, nullptr);
+    EXPECT_EQ(g->undoStack, nullptr);
+    EXPECT_EQ(g->startupSettings, nullptr);
+    EXPECT_TRUE(g->settingsFolder.isEmpty());
+    EXPECT_TRUE(g->cutLayers.isEmpty());
+    EXPECT_TRUE(g->toolLayers.isEmpty());
+    EXPECT_TRUE(g->layerSlots.isEmpty());
+    EXPECT_TRUE(g->artLibraries.isEmpty());
+    EXPECT_FALSE(g->rotaryStateRead);
+    EXPECT_FALSE(g->closing);
+    EXPECT_EQ(g->selectionSummary.shapeCount, 0);
+    for (const DisplayUnits *units : {&g->deviceUnits, &g->displayUnits}) {
+        EXPECT_EQ(units->kind, 0);
+        EXPECT_EQ(units->lengthAbbrev, QStringLiteral("mm"));
+        EXPECT_EQ(units->speedAbbrev, QStringLiteral("mm/sec"));
+    }
+    EXPECT_EQ(g->workspace.machineSize.x, 0.0f);
+    EXPECT_EQ(g->workspace.workspaceSize.y, 0.0f);
+    // The global instance is built the same way before main.
+    EXPECT_EQ(appGlobals.currentCutIndex, -1);
+}
+
+TEST(Workspace, SettersStoreTheirSizesAndAnnounceThem)
+{
+    CountingReceiver receiver;
+    setLaserEventReceiver(&receiver);
+    Workspace w;
+
+    w.setMachineSize(Point2(400, 300));
+    EXPECT_EQ(receiver.types, QList<int>{1030});
+    EXPECT_EQ(w.machineSize.x, 400.0f);
+    EXPECT_EQ(w.workAreaSize.x, 400.0f);
+    EXPECT_EQ(w.workAreaSize.y, 300.0f);
+    EXPECT_EQ(w.workspaceSize.x, 0.0f); // unchanged
+
+    w.setSize(Point2(600, 400));
+    EXPECT_EQ(receiver.types, (QList<int>{1030, 1029}));
+    EXPECT_EQ(w.workspaceSize.x, 600.0f);
+    EXPECT_EQ(w.workspaceSize.y, 400.0f);
+    EXPECT_EQ(w.machineSize.x, 400.0f);
+    EXPECT_EQ(w.workAreaSize.y, 300.0f);
+    setLaserEventReceiver(nullptr);
+}
