@@ -1,0 +1,214 @@
+#include "core/JsonFile.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QMetaType>
+
+namespace {
+
+const char *const kNewSuffix = ".new";
+const char *const kOldSuffix = ".old";
+
+// Puts the finished ".new" file in place of `target`, keeping the previous file as ".old".
+// On failure the previous file is back under its own name and `why` says what went wrong.
+bool replaceWithNew(const QString &target, QString *why)
+{
+    const QString newPath = target + QLatin1String(kNewSuffix);
+    const QString oldPath = target + QLatin1String(kOldSuffix);
+    const bool hadOld = QFile::exists(target);
+    if (hadOld) {
+        if (QFile::exists(oldPath) && !QFile::remove(oldPath)) {
+            *why = QStringLiteral("cannot remove %1").arg(oldPath);
+            return false;
+        }
+        QFile current(target);
+        if (!current.rename(oldPath)) {
+            *why = current.errorString();
+            return false;
+        }
+    }
+    QFile fresh(newPath);
+    if (!fresh.rename(target)) {
+        *why = fresh.errorString();
+        if (hadOld)
+            QFile::rename(oldPath, target);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+JsonFile JsonFile::fromVariant(const QVariantMap &map)
+{
+    JsonFile file;
+    file.root = map;
+    return file;
+}
+
+JsonFile JsonFile::fromFile(const QString &path)
+{
+    JsonFile file;
+    file.load(path);
+    return file;
+}
+
+bool JsonFile::load(const QString &newPath)
+{
+    fileOpened = false;
+    error.clear();
+    if (!newPath.isEmpty())
+        path = newPath;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Unable to open file: %1\n%2").arg(path, file.errorString());
+        return false;
+    }
+    fileOpened = true;
+    // Round trip through QString so that malformed UTF-8 becomes replacement characters
+    // instead of a parse error.
+    const QByteArray bytes = QString::fromUtf8(file.readAll()).toUtf8();
+    return parse(bytes);
+}
+
+bool JsonFile::parse(const QByteArray &bytes)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    error.clear();
+    if (parseError.error != QJsonParseError::NoError) {
+        error = parseError.errorString();
+        qDebug().noquote() << error;
+        return false;
+    }
+    root = QVariant();
+    if (doc.isObject())
+        root = jsonObjectToVariant(doc.object());
+    else if (doc.isArray())
+        root = jsonArrayToVariant(doc.array());
+    return true;
+}
+
+bool JsonFile::save(const QString &newPath)
+{
+    error.clear();
+    if (!newPath.isEmpty())
+        path = newPath;
+
+    // The previous file stays untouched until the new one is complete on disk, so a full
+    // disk or a crash mid-write cannot leave a truncated file under the real name.
+    const QString tempPath = path + QLatin1String(kNewSuffix);
+    QFile file(tempPath);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = QStringLiteral("Unable to open file: %1").arg(path);
+        return false;
+    }
+    const QByteArray bytes = toJsonText(true).toUtf8();
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const QString writeError = file.errorString();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("Unable to write file: %1\n%2").arg(path, writeError);
+        QFile::remove(tempPath);
+        return false;
+    }
+    QString why;
+    if (!replaceWithNew(path, &why)) {
+        error = QStringLiteral("Unable to replace file: %1\n%2").arg(path, why);
+        QFile::remove(tempPath);
+        return false;
+    }
+    return true;
+}
+
+QString JsonFile::toJsonText(bool indented) const
+{
+    QJsonDocument doc;
+    if (root.typeId() == QMetaType::QVariantList)
+        doc = QJsonDocument(variantListToJson(root.toList()));
+    else if (root.typeId() == QMetaType::QVariantMap)
+        doc = QJsonDocument(variantMapToJson(root.toMap()));
+    return QString::fromUtf8(doc.toJson(indented ? QJsonDocument::Indented : QJsonDocument::Compact));
+}
+
+QJsonValue variantToJson(const QVariant &value, bool *converted)
+{
+    *converted = true;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return QJsonValue(value.toBool());
+    case QMetaType::Int:
+        return QJsonValue(value.toInt());
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return QJsonValue(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QJsonValue(value.toDouble());
+    case QMetaType::QVariantMap:
+        return variantMapToJson(value.toMap());
+    case QMetaType::QVariantList:
+        return variantListToJson(value.toList());
+    case QMetaType::QString:
+        return QJsonValue(value.toString());
+    case QMetaType::Nullptr:
+        return QJsonValue(QJsonValue::Null);
+    default:
+        *converted = false;
+        return QJsonValue(QJsonValue::Undefined);
+    }
+}
+
+QJsonObject variantMapToJson(const QVariantMap &map)
+{
+    QJsonObject object;
+    const QStringList keys = map.keys();
+    for (const QString &key : keys) {
+        bool converted = false;
+        const QJsonValue value = variantToJson(map.value(key), &converted);
+        if (converted)
+            object.insert(key, value);
+    }
+    return object;
+}
+
+QJsonArray variantListToJson(const QVariantList &list)
+{
+    QJsonArray array;
+    for (const QVariant &element : list) {
+        bool converted = false;
+        const QJsonValue value = variantToJson(element, &converted);
+        if (converted)
+            array.append(value);
+    }
+    return array;
+}
+
+QVariant jsonToVariant(const QJsonValue &value)
+{
+    if (value.isObject())
+        return jsonObjectToVariant(value.toObject());
+    if (value.isArray())
+        return jsonArrayToVariant(value.toArray());
+    return value.toVariant();
+}
+
+QVariant jsonObjectToVariant(const QJsonObject &object)
+{
+    QVariantMap map;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        map.insert(it.key(), jsonToVariant(it.value()));
+    return map;
+}
+
+QVariant jsonArrayToVariant(const QJsonArray &array)
+{
+    QVariantList list;
+    list.reserve(array.size());
+    for (const QJsonValue &element : array)
+        list.append(jsonToVariant(element));
+    return list;
+}

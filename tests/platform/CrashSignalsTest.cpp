@@ -1,0 +1,192 @@
+// Real crashes in a forked child: the child installs the crash handler, faults, and must
+// leave a crash log behind and end with exit code 1.
+#include "core/CrashHandler.h"
+#include "core/Version.h"
+#include "platform/CrashSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// Not null, so the sanitizers leave the access to the processor.
+int *volatile g_badAddress = reinterpret_cast<int *>(0x10);
+volatile int g_depthLimit = 40;
+volatile bool g_forever = true;
+
+[[gnu::noinline]] int crashLevel3()
+{
+    *g_badAddress = 7;
+    return *g_badAddress;
+}
+
+[[gnu::noinline]] int crashLevel2()
+{
+    return crashLevel3() + 1;
+}
+
+[[gnu::noinline]] int crashLevel1()
+{
+    return crashLevel2() + 1;
+}
+
+[[gnu::noinline]] int abortLevel1()
+{
+    std::abort();
+}
+
+[[gnu::noinline]] int recurseThenCrash(int depth)
+{
+    if (depth >= g_depthLimit)
+        return crashLevel3();
+    return recurseThenCrash(depth + 1) + 1;
+}
+
+[[gnu::noinline]] int overflowStack(int depth)
+{
+    volatile char pad[512];
+    pad[0] = char(depth);
+    if (!g_forever)
+        return pad[0];
+    return overflowStack(depth + 1) + pad[0];
+}
+
+[[noreturn, gnu::noinline]] void throwNobodyCatches()
+{
+    throw std::runtime_error("nobody catches this");
+}
+
+void throwThroughNoexcept() noexcept
+{
+    throwNobodyCatches();
+}
+
+void fakeUndoNames(std::vector<std::string> &undo, std::vector<std::string> &redo)
+{
+    undo = {"Move", "Add line"};
+    redo = {"Delete"};
+}
+
+const char kSupportText[] = "eJzLSM3JyQcABiwCFQ==";
+
+class CrashSignalsTest : public ::testing::Test
+{
+protected:
+    // Runs in the child: everything the crash log needs, then the crash itself.
+    void crashWith(const std::function<void()> &crash, const QString &folder = QString())
+    {
+        setCrashLogFolder(folder.isEmpty() ? dir.path() : folder);
+        setCrashUndoNamesSource(&fakeUndoNames);
+        setCrashSupportInfo(QString::fromLatin1(kSupportText));
+        if (!installCrashHandler())
+            std::exit(99);
+        crash();
+        std::exit(98);
+    }
+
+    QByteArray log() const
+    {
+        QFile f(dir.filePath(kCrashLogFileName));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The stack text: between the header and the undo heading.
+    QList<QByteArray> stackLines() const
+    {
+        const QByteArray text = log();
+        const qsizetype start = header().size();
+        const qsizetype end = text.indexOf("\n\nUndo Stack:\n");
+        if (!text.startsWith(header()) || end < start)
+            return {};
+        return text.mid(start, end - start).split('\n');
+    }
+
+    static QByteArray header() { return "Crash Log Stack Trace for Kerfora v" + versionText().toUtf8() + ":\n\n "; }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(CrashSignalsTest, SegfaultWritesTheLogWithStackUndoRedoAndSupportData)
+{
+    EXPECT_EXIT(crashWith([] { crashLevel1(); }), ::testing::ExitedWithCode(kCrashExitCode),
+                "Kerfora has crashed and a crash log has been written to");
+
+    const QByteArray text = log();
+    ASSERT_TRUE(text.startsWith(header())) << text.left(200).toStdString();
+    EXPECT_TRUE(text.endsWith("\n\nUndo Stack:\n\nMove\nAdd line\n\nRedo Stack:\n\nDelete"
+                              "\n\nSupport Data:\neJzLSM3JyQcABiwCFQ==\n\n"))
+        << text.toStdString();
+
+    const QList<QByteArray> lines = stackLines();
+    ASSERT_GE(lines.size(), 3) << text.toStdString();
+    EXPECT_TRUE(lines[0].contains("crashLevel3")) << text.toStdString();
+    EXPECT_TRUE(lines[1].contains("crashLevel2")) << text.toStdString();
+    EXPECT_TRUE(lines[2].contains("crashLevel1")) << text.toStdString();
+    EXPECT_TRUE(lines[0].contains("  (")) << "the faulting line is known";
+    // The walk ends with main; the C run-time frames below it are left out.
+    ASSERT_EQ(lines.last(), QByteArray());
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith("main")) << text.toStdString();
+}
+
+TEST_F(CrashSignalsTest, AbortWritesTheLog)
+{
+    EXPECT_EXIT(crashWith([] { abortLevel1(); }), ::testing::ExitedWithCode(kCrashExitCode),
+                "crash log has been written");
+    const QList<QByteArray> lines = stackLines();
+    ASSERT_FALSE(lines.isEmpty()) << log().toStdString();
+    bool sawAbort = false;
+    bool sawCaller = false;
+    for (const QByteArray &line : lines) {
+        sawAbort = sawAbort || line.startsWith("abort");
+        sawCaller = sawCaller || (sawAbort && line.contains("abortLevel1"));
+    }
+    EXPECT_TRUE(sawAbort) << log().toStdString();
+    EXPECT_TRUE(sawCaller) << log().toStdString();
+}
+
+TEST_F(CrashSignalsTest, DeepStacksStopAfterSixteenFrames)
+{
+    EXPECT_EXIT(crashWith([] { recurseThenCrash(0); }), ::testing::ExitedWithCode(kCrashExitCode),
+                "crash log has been written");
+    QList<QByteArray> lines = stackLines();
+    ASSERT_FALSE(lines.isEmpty()) << log().toStdString();
+    EXPECT_EQ(lines.takeLast(), QByteArray()) << "the last frame ends its line";
+    ASSERT_EQ(lines.size(), qsizetype(kMaxCrashStackFrames)) << log().toStdString();
+    EXPECT_TRUE(lines[0].contains("crashLevel3"));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].contains("recurseThenCrash")) << lines[i].toStdString();
+}
+
+TEST_F(CrashSignalsTest, StackOverflowIsStillReported)
+{
+    EXPECT_EXIT(crashWith([] { overflowStack(0); }), ::testing::ExitedWithCode(kCrashExitCode),
+                "crash log has been written");
+    const QList<QByteArray> lines = stackLines();
+    ASSERT_FALSE(lines.isEmpty()) << log().toStdString();
+    EXPECT_TRUE(lines[0].contains("overflowStack")) << log().toStdString();
+}
+
+TEST_F(CrashSignalsTest, UncaughtExceptionGetsTheShortMessageAndNoLog)
+{
+    EXPECT_EXIT(crashWith([] { throwThroughNoexcept(); }), ::testing::ExitedWithCode(kCrashExitCode),
+                "Crash\nKerfora has crashed.");
+    EXPECT_FALSE(QFile::exists(dir.filePath(kCrashLogFileName)));
+}
+
+TEST_F(CrashSignalsTest, MessageDoesNotClaimALogThatCouldNotBeWritten)
+{
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString folder = dir.filePath("plain");
+    EXPECT_EXIT(crashWith([] { crashLevel1(); }, folder), ::testing::ExitedWithCode(kCrashExitCode),
+                "the crash log could not be written to\n[^\n]*plain/Kerfora_Crash_Log.txt\n.*crashLevel3");
+}
+
+} // namespace
