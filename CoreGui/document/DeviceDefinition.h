@@ -1,0 +1,151 @@
+#pragma once
+
+#include "document/CutSetting.h"
+
+#include <QIcon>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One row of a scan-offset table. Rows are expected in ascending "Speed".
+struct ReverseInterval
+{
+    float Speed = 0.0f;
+    float LineShift = 0.0f;
+    float StartAdjust = 0.0f;
+};
+
+// A stored machine position.
+struct UserCoord
+{
+    QString Name;
+    float XPos = 0.0f;
+    float YPos = 0.0f;
+    float ZPos = 0.0f;
+    bool IncludeZ = false;
+};
+
+struct DeviceMacro
+{
+    QString Label;
+    QString Content;
+};
+
+// Layers owned by one device definition. Copying the list copies the layers, so two
+// definitions never hold the same layer object.
+class DeviceLayerList
+{
+public:
+    DeviceLayerList() = default;
+    DeviceLayerList(const DeviceLayerList &other);
+    DeviceLayerList &operator=(const DeviceLayerList &other);
+    DeviceLayerList(DeviceLayerList &&) noexcept = default;
+    DeviceLayerList &operator=(DeviceLayerList &&) noexcept = default;
+    ~DeviceLayerList();
+
+    qsizetype size() const { return qsizetype(m_layers.size()); }
+    bool isEmpty() const { return m_layers.empty(); }
+    CutSetting *at(qsizetype i) const { return m_layers[size_t(i)].get(); }
+    void append(std::unique_ptr<CutSetting> layer);
+    // Deletes the layers, the last first.
+    void clear();
+    QList<CutSetting *> toList() const;
+
+private:
+    std::vector<std::unique_ptr<CutSetting>> m_layers;
+};
+
+// One configured machine: driver and connection kind, bed, offsets, jog defaults, scan-offset
+// tables, layer lists, user coordinates, macros and a free JSON object of further settings.
+// The preferences own the definitions; a definition owns its layers.
+class DeviceDefinition
+{
+public:
+    DeviceDefinition();
+
+    // Fills the definition; lists of layers grow by the object's entries, so several objects
+    // can be layered onto one definition. False when "Type" names no registered kind.
+    bool fromJson(const QJsonObject &in);
+    // Adds the definition's keys; sets an empty "ProfilePath" to "Name". Always true.
+    bool toJson(QJsonObject &out, bool nameOnly);
+
+    bool getBool(const QString &key, bool &out) const;
+    bool getInt(const QString &key, int32_t &out) const;
+    bool getFloat(const QString &key, float &out) const;
+    bool getString(const QString &key, QString &out) const;
+    bool getMap(const QString &key, QVariantMap &out) const;
+    bool floatArray(const QString &key, QList<double> &out) const;
+    void setBool(const QString &key, bool value);
+    void setInt(const QString &key, int32_t value);
+    void setFloat(const QString &key, float value);
+    void setString(const QString &key, const QString &value);
+    void setFloatArray(const QString &key, const QList<double> &values);
+    void setMap(const QString &key, const QVariantMap &values);
+    void removeSetting(const QString &key);
+
+    QIcon icon() const;
+
+    // The line shift and start adjust for scanning at `speed`, interpolated in the table of
+    // the first laser, or of the second with `secondLaser`.
+    void scanOffsetForSpeed(float speed, ReverseInterval &out, bool secondLaser) const;
+
+    float clampX(float x) const;
+    float clampY(float y) const;
+
+    // Replaces `cutList` (or `imageCutList` with `image`) by copies of the given layers.
+    void setCutList(const QList<CutSetting *> &layers, bool image);
+
+    QString Name;
+    int32_t connectionKind;
+    QString Info;
+    QString ProfilePath;
+    QString profilePart1;
+    QString profilePart2;
+    QString DisplayName = QStringLiteral("unnamed");
+    QString GUID;
+    float Width = 0.0f;
+    float Height = 0.0f;
+    bool MirrorX = false;
+    bool MirrorY = false;
+    bool HomeOnStartup = true;
+    bool EnableProcessOffset = false;
+    bool EnableLaser2Offset = false;
+    float ProcessOffsetX = 0.0f;
+    float ProcessOffsetY = 0.0f;
+    float Laser2OffsetX = 0.0f;
+    float Laser2OffsetY = 0.0f;
+    QString LastCamera;
+    QString LastCameraName;
+    QString LastDevLibraryPath;
+    bool ReverseIntervalCompensation = false;
+    QList<ReverseInterval> ReverseIntervals;
+    QList<ReverseInterval> ReverseIntervals2;
+    QList<UserCoord> UserCoords;
+    QJsonObject Settings;
+    DeviceLayerList defaultCutList;
+    DeviceLayerList defaultImageCutList;
+    DeviceLayerList cutList;
+    DeviceLayerList imageCutList;
+    QList<DeviceMacro> Macros;
+    QString Checklist;
+    float MoveJogSpeed = 100.0f;
+    float MoveJogZSpeed = 10.0f;
+    float MoveJogDistance = 10.0f;
+    float MoveJogZDistance = 10.0f;
+    float ToolPower = 0.0f;
+    bool MoveJogFromOrigin = true;
+    bool JogContinuous = false;
+    bool PositionTimerEnable = true;
+
+    // Reported by the controller at run time; never stored.
+    float controllerZTravel = 0.0f;
+    bool controllerHomingEnabled = false;
+
+private:
+    void readMacros(const QJsonObject &in);
+};
