@@ -1,0 +1,75 @@
+#pragma once
+// One copy per distinct path list content, keyed by the list's MD5 digest. A document keeps
+// two of them (primitive lists and vertex lists); paths whose lists are interned share that
+// copy's storage until they write. An entry goes when its last path releases its list.
+
+#include "document/shapes/PooledLists.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QSet>
+
+#include <cstdint>
+#include <map>
+
+class PathShape;
+
+class SharedListPool
+{
+public:
+    SharedListPool() = default;
+    SharedListPool(const SharedListPool &) = delete;
+    SharedListPool &operator=(const SharedListPool &) = delete;
+
+    // The list takes the pooled storage of equal content, or becomes the pooled copy of new
+    // content. An id of 0 or more records the digest for that project-file list id.
+    bool intern(PooledPrimList &list, int32_t id);
+    bool intern(PooledVertexList &list, int32_t id);
+
+    // A shared copy of the list the file named `id`, pool set to this pool; an empty private
+    // list when the id or its content is unknown. Check the indices against the user's
+    // vertices (PooledPrimList::indicesWithin) before use.
+    PooledPrimList primListById(int32_t id) const;
+    PooledVertexList vertexListById(int32_t id) const;
+
+    // Numbers the pooled lists 0, 1, 2, ... in digest order, for writing them once each.
+    void numberForSave();
+    // -1 when the pool holds no list with that digest.
+    int32_t savedIndexOf(const QByteArray &digest) const;
+    void clear();
+
+    // Pooled lists of either element type.
+    int size() const { return static_cast<int>(primLists.size() + vertexLists.size()); }
+    bool contains(const QByteArray &digest) const
+    {
+        return primLists.count(digest) != 0 || vertexLists.count(digest) != 0;
+    }
+
+    // Called by release after the caller dropped its own reference: frees the entry when the
+    // pool's copy is no longer shared with any list.
+    void dropIfUnused(const QByteArray &digest, const PooledPrimList *);
+    void dropIfUnused(const QByteArray &digest, const PooledVertexList *);
+
+    // Points the path's lists at the two pools and interns them without a file id.
+    static void sharePath(PathShape &path, SharedListPool &primPool, SharedListPool &vertexPool);
+
+    QSet<int32_t> writtenIds;           // saved indices already written in full this save
+    QMap<int32_t, QByteArray> hashById; // during a load: file list id -> digest
+
+private:
+    template <typename T>
+    struct Entry
+    {
+        QList<T> items;
+        int32_t savedIndex = -1;
+    };
+    template <typename List, typename T>
+    bool internInto(std::map<QByteArray, Entry<T>> &lists, List &list, int32_t id);
+    template <typename List, typename T>
+    List byId(const std::map<QByteArray, Entry<T>> &lists, int32_t id) const;
+    template <typename T>
+    static void dropFrom(std::map<QByteArray, Entry<T>> &lists, const QByteArray &digest);
+
+    std::map<QByteArray, Entry<PathPrimitive>> primLists;
+    std::map<QByteArray, Entry<PathVertex>> vertexLists;
+};
