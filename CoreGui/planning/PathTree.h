@@ -1,0 +1,58 @@
+#pragma once
+// Which outlines of a shape list lie inside which others: every path and bitmap shape becomes
+// a node whose parent is the smallest qualifying outline enclosing it. The tree owns its
+// nodes, never the shapes; a build can also write the nesting bits into the outline paths.
+
+#include <QHash>
+#include <QList>
+
+#include <cstdint>
+
+class PathShape;
+class QProgressDialog;
+class Shape;
+
+struct PathTreeNode
+{
+    Shape *shape = nullptr;    // null when the position holds no path or bitmap; not owned
+    PathShape *path = nullptr; // the shape's outline path; not owned
+    PathTreeNode *parent = nullptr;
+    float area = 0.0f;         // signed, document space
+    int32_t index = 0;         // position in the build list
+    int32_t depth = 0;         // ancestors; 0 for roots
+    bool closed = false;
+    bool straight = false;     // not a bitmap, and every primitive is a line
+    QList<PathTreeNode *> children; // not owned; in ascending absolute area
+};
+
+class PathTree
+{
+public:
+    PathTree() = default;
+    // Deep copy: new nodes with the same shapes and the same structure.
+    PathTree(const PathTree &other);
+    PathTree &operator=(const PathTree &) = delete;
+    ~PathTree();
+
+    // Fills the tree from the list (appending to what it holds). A cancel on the dialog stops
+    // the build early: depths and nesting bits are then not written.
+    void build(const QList<Shape *> &shapes, bool sameLayerOnly, bool skipFillContainers,
+               bool anyLayer, QProgressDialog *progressDialog = nullptr, int progressStart = 0,
+               int progressEnd = 0);
+    void clear();
+    // False, with nothing changed, for a node or shape not in the tree. The removed node's
+    // children pass to its parent; depths are not recomputed.
+    bool removeNode(PathTreeNode *node);
+    bool removeShape(Shape *shape);
+    bool replaceShape(Shape *oldShape, Shape *newShape);
+
+    bool logTiming = true;
+    bool markShapes = true;
+    bool includeOpen = true;
+    bool skipEdgeCheck = false;
+    QList<PathTreeNode *> nodes;             // owned, in build-list order
+    QHash<Shape *, PathTreeNode *> nodeOf;
+
+private:
+    void setDepths(PathTreeNode *root);
+};

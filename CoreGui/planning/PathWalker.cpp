@@ -1,0 +1,103 @@
+#include "planning/PathWalker.h"
+
+#include "core/geometry/CubicBezier.h"
+#include "document/shapes/PathShape.h"
+
+namespace {
+
+// Remaining distances below this are rounding noise.
+constexpr float kDistanceEpsilon = 1e-9f;
+
+float primitiveLength(const PathShape &path, int index)
+{
+    const PathPrimitive &p = path.prims.items[index];
+    const PathVertex &a = path.verts.items[p.p0];
+    const PathVertex &b = path.verts.items[p.p1];
+    return (Point2(b.vx, b.vy) - Point2(a.vx, a.vy)).length();
+}
+
+} // namespace
+
+PathWalker::PathWalker(const Shape *shape)
+    : path(shape ? const_cast<Shape *>(shape)->outlinePath() : nullptr)
+{
+}
+
+bool PathWalker::advance(float distance, bool allowNegative)
+{
+    if (distance < 0.0f && !allowNegative)
+        return false;
+    if (distance == 0.0f)
+        return true;
+    jumped = false;
+    if (distance < 0.0f || !path)
+        return true;
+
+    bool result = true;
+    const int count = static_cast<int>(path->prims.items.size());
+    // With wrap, a path whose primitives all have zero length would otherwise cycle forever.
+    int zeroLengthSteps = 0;
+    while (distance > kDistanceEpsilon && primitive < count) {
+        const float length = primitiveLength(*path, primitive);
+        if (length > offset + distance) {
+            offset += distance;
+            walked += distance;
+            t = offset / length;
+            break;
+        }
+        const float oldOffset = offset;
+        walked += length - oldOffset;
+        offset = t = 0.0f;
+        const int previous = primitive;
+        ++primitive;
+        if (primitive >= count) {
+            if (!wrap) {
+                offset = length;
+                primitive = count - 1;
+                t = 1.0f;
+                return false;
+            }
+            primitive = 0;
+            result = false;
+        }
+        const PathPrimitive &prev = path->prims.items[previous];
+        const PathPrimitive &next = path->prims.items[primitive];
+        if (next.p0 != prev.p1) {
+            const PathVertex &a = path->verts.items[prev.p1];
+            const PathVertex &b = path->verts.items[next.p0];
+            if (a.vx != b.vx || a.vy != b.vy)
+                jumped = true;
+        }
+        const float consumed = length - oldOffset;
+        distance -= consumed;
+        zeroLengthSteps = consumed > 0.0f ? 0 : zeroLengthSteps + 1;
+        if (zeroLengthSteps > count)
+            return false;
+    }
+    return result;
+}
+
+void PathWalker::position(Point2 &out) const
+{
+    if (!path || primitive < 0 || primitive >= path->prims.items.size())
+        return;
+    const PathPrimitive &p = path->prims.items[primitive];
+    const PathVertex &a = path->verts.items[p.p0];
+    const PathVertex &b = path->verts.items[p.p1];
+    Point2 local;
+    if (p.T == PathPrimitive::Line)
+        local = Point2::lerp(Point2(a.vx, a.vy), Point2(b.vx, b.vy), t);
+    else if (p.T == PathPrimitive::Cubic)
+        local = CubicBezier::pointAt(Point2(a.vx, a.vy), Point2(a.c0x, a.c0y), Point2(b.c1x, b.c1y),
+                                     Point2(b.vx, b.vy), t);
+    else
+        return;
+    out = path->transform.map(local);
+}
+
+Point2 PathWalker::position() const
+{
+    Point2 p;
+    position(p);
+    return p;
+}

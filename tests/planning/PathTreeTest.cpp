@@ -1,0 +1,254 @@
+#include "planning/PathTree.h"
+
+#include "PathFixtures.h"
+
+#include "document/CutSetting.h"
+#include "document/LayerPaletteEntry.h"
+#include "document/shapes/GroupShape.h"
+#include "document/shapes/PathShape.h"
+
+#include <QProgressDialog>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kFill = PathShape::rasterScanOutput;
+constexpr uint8_t kOdd = PathShape::oddNestingDepth;
+constexpr uint8_t kHole = PathShape::secondTreeMark;
+
+struct Layout
+{
+    std::vector<std::unique_ptr<PathShape>> owned;
+    QList<Shape *> list;
+
+    PathShape *add(std::unique_ptr<PathShape> p)
+    {
+        PathShape *raw = p.get();
+        owned.push_back(std::move(p));
+        list.append(raw);
+        return raw;
+    }
+};
+
+bool odd(const PathShape *p) { return (p->plannerFlags & kOdd) != 0; }
+bool hole(const PathShape *p) { return (p->plannerFlags & kHole) != 0; }
+
+} // namespace
+
+TEST(PathTree, NestedSquaresGetDepthsAndBitsWhateverTheirDirection)
+{
+    for (bool ccw : {true, false}) {
+        SCOPED_TRACE(ccw ? "counter-clockwise" : "clockwise");
+        Layout l;
+        // Listed inner first so that list order and area order differ.
+        PathShape *inner = l.add(fixtures::rect(4, 4, 2, 2, ccw));
+        PathShape *outer = l.add(fixtures::rect(0, 0, 10, 10, ccw));
+        PathShape *middle = l.add(fixtures::rect(2, 2, 6, 6, !ccw));
+        inner->plannerFlags = kOdd | kHole | kFill; // stale bits from an earlier build
+
+        PathTree tree;
+        tree.build(l.list, false, false, true);
+
+        ASSERT_EQ(tree.nodes.size(), 3);
+        const PathTreeNode *nInner = tree.nodeOf.value(inner);
+        const PathTreeNode *nMiddle = tree.nodeOf.value(middle);
+        const PathTreeNode *nOuter = tree.nodeOf.value(outer);
+        EXPECT_EQ(nOuter->parent, nullptr);
+        EXPECT_EQ(nMiddle->parent, nOuter);
+        EXPECT_EQ(nInner->parent, nMiddle);
+        EXPECT_EQ(nOuter->depth, 0);
+        EXPECT_EQ(nMiddle->depth, 1);
+        EXPECT_EQ(nInner->depth, 2);
+        EXPECT_FALSE(odd(outer) || hole(outer));
+        EXPECT_TRUE(odd(middle) && hole(middle));
+        EXPECT_FALSE(odd(inner) || hole(inner));
+        EXPECT_TRUE(inner->plannerFlags & kFill) << "only the nesting bits are written";
+        EXPECT_EQ(inner->plannerIndex, 0);
+        EXPECT_EQ(middle->plannerIndex, 2);
+        EXPECT_EQ(tree.nodes[1], nOuter) << "nodes stay in list order";
+        EXPECT_EQ(nOuter->children, QList<PathTreeNode *>{const_cast<PathTreeNode *>(nMiddle)});
+    }
+}
+
+TEST(PathTree, OpenContainerGivesOddDepthButNoHole)
+{
+    for (bool includeOpen : {true, false}) {
+        SCOPED_TRACE(includeOpen ? "open containers allowed" : "closed only");
+        Layout l;
+        PathShape *open = l.add(fixtures::polyline(fixtures::rectPoints(0, 0, 10, 10), false));
+        PathShape *closed = l.add(fixtures::rect(3, 3, 4, 4));
+        PathShape *inside = l.add(fixtures::rect(4, 4, 2, 2));
+        PathTree tree;
+        tree.includeOpen = includeOpen;
+        tree.build(l.list, false, false, true);
+        const PathTreeNode *nClosed = tree.nodeOf.value(closed);
+        if (includeOpen) {
+            EXPECT_EQ(nClosed->parent, tree.nodeOf.value(open));
+            EXPECT_EQ(nClosed->depth, 1);
+            EXPECT_TRUE(odd(closed));
+            EXPECT_FALSE(hole(closed)) << "its only ancestor is open";
+            EXPECT_EQ(tree.nodeOf.value(inside)->depth, 2);
+            EXPECT_FALSE(odd(inside));
+            EXPECT_TRUE(hole(inside)) << "one closed ancestor";
+        } else {
+            EXPECT_EQ(nClosed->parent, nullptr);
+            EXPECT_EQ(tree.nodeOf.value(inside)->parent, nClosed);
+        }
+    }
+}
+
+TEST(PathTree, EqualAndOverlappingOutlines)
+{
+    Layout l;
+    PathShape *a = l.add(fixtures::rect(0, 0, 10, 10));
+    PathShape *b = l.add(fixtures::rect(0, 0, 10, 10, false));
+    // A small square inside two overlapping larger ones: the smaller one is its parent.
+    PathShape *big = l.add(fixtures::rect(20, 0, 12, 12));
+    PathShape *smaller = l.add(fixtures::rect(24, 2, 10, 8));
+    PathShape *dot = l.add(fixtures::rect(25, 4, 2, 2));
+    PathTree tree;
+    tree.build(l.list, false, false, true);
+    EXPECT_EQ(tree.nodeOf.value(a)->parent, nullptr);
+    EXPECT_EQ(tree.nodeOf.value(b)->parent, nullptr);
+    EXPECT_EQ(tree.nodeOf.value(dot)->parent, tree.nodeOf.value(smaller));
+    EXPECT_EQ(tree.nodeOf.value(smaller)->parent, nullptr) << "crosses the big square's side";
+    EXPECT_EQ(tree.nodeOf.value(big)->parent, nullptr);
+}
+
+TEST(PathTree, CancelledBuildWritesNoDepthsOrBits)
+{
+    Layout l;
+    PathShape *outer = l.add(fixtures::rect(0, 0, 10, 10));
+    PathShape *inner = l.add(fixtures::rect(2, 2, 6, 6));
+    outer->plannerFlags = kOdd;
+    inner->plannerFlags = kHole;
+    QProgressDialog dialog;
+    dialog.cancel();
+    ASSERT_TRUE(dialog.wasCanceled());
+
+    PathTree tree;
+    tree.build(l.list, false, false, true, &dialog, 0, 100);
+
+    EXPECT_TRUE(dialog.wasCanceled());
+    ASSERT_EQ(tree.nodes.size(), 2);
+    for (const PathTreeNode *n : tree.nodes) {
+        EXPECT_EQ(n->parent, nullptr);
+        EXPECT_EQ(n->depth, 0);
+    }
+    EXPECT_EQ(outer->plannerFlags, kOdd);
+    EXPECT_EQ(inner->plannerFlags, kHole);
+}
+
+TEST(PathTree, LayerRulesDecideWhoMayContain)
+{
+    LayerPaletteEntry slot1;
+    LayerPaletteEntry slot2;
+    slot1.index = 1;
+    slot2.index = 2;
+    slot1.owned = slot2.owned = false;
+    CutSetting lineLayer;
+    CutSetting fillLayer;
+    CutSetting otherPass; // the same layer's second pass
+    lineLayer.setPaletteEntry(&slot1);
+    otherPass.setPaletteEntry(&slot1);
+    fillLayer.setPaletteEntry(&slot2);
+    otherPass.sourceSubLayer = 1;
+
+    struct Case
+    {
+        const char *name;
+        CutSetting *outerSetting;
+        uint8_t outerFlags;
+        bool needsNesting;
+        bool sameLayerOnly, skipFill, anyLayer;
+        bool nests;
+    };
+    const Case cases[] = {
+        {"any layer: same setting nests", &lineLayer, 0, false, false, false, true, true},
+        {"any layer: other pass of the layer never", &otherPass, 0, false, false, false, true, false},
+        {"plan: same setting without nesting need", &lineLayer, 0, false, false, true, false, false},
+        {"plan: same setting that needs nesting", &lineLayer, 0, true, false, true, false, true},
+        {"plan: another layer nests", &fillLayer, 0, false, false, true, false, true},
+        {"plan: fill outline never contains", &fillLayer, kFill, false, false, true, false, false},
+        {"fill outline contains without the skip", &fillLayer, kFill, false, false, false, true, true},
+        {"same layer only: another layer never", &fillLayer, 0, false, true, false, false, false},
+        {"same layer only: same setting that needs nesting", &lineLayer, 0, true, true, false, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout l;
+        PathShape *outer = l.add(fixtures::rect(0, 0, 10, 10));
+        PathShape *inner = l.add(fixtures::rect(2, 2, 6, 6));
+        outer->cutSetting = c.outerSetting;
+        outer->plannerFlags = c.outerFlags;
+        inner->cutSetting = &lineLayer;
+        lineLayer.plannerMark = c.needsNesting;
+        PathTree tree;
+        tree.build(l.list, c.sameLayerOnly, c.skipFill, c.anyLayer);
+        EXPECT_EQ(tree.nodeOf.value(inner)->parent != nullptr, c.nests);
+    }
+}
+
+TEST(PathTree, PositionsWithoutOutlinesAreChildlessRoots)
+{
+    Layout l;
+    GroupShape group;
+    l.list = {nullptr, &group, nullptr};
+    PathTree tree;
+    tree.build(l.list, false, false, true);
+    ASSERT_EQ(tree.nodes.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tree.nodes[i]->index, i);
+        EXPECT_EQ(tree.nodes[i]->shape, nullptr);
+        EXPECT_EQ(tree.nodes[i]->parent, nullptr);
+        EXPECT_TRUE(tree.nodes[i]->children.isEmpty());
+    }
+    EXPECT_TRUE(tree.nodeOf.isEmpty());
+}
+
+TEST(PathTree, RemoveReplaceAndCopy)
+{
+    Layout l;
+    PathShape *outer = l.add(fixtures::rect(0, 0, 10, 10));
+    PathShape *middle = l.add(fixtures::rect(1, 1, 8, 8));
+    PathShape *innerA = l.add(fixtures::rect(2, 2, 2, 2));
+    PathShape *innerB = l.add(fixtures::rect(5, 5, 2, 2));
+    PathShape stranger;
+    PathTree tree;
+    tree.build(l.list, false, false, true);
+
+    PathTree copy(tree);
+    ASSERT_EQ(copy.nodes.size(), 4);
+    EXPECT_NE(copy.nodes[2], tree.nodes[2]);
+    EXPECT_EQ(copy.nodeOf.value(innerA)->parent, copy.nodeOf.value(middle));
+    EXPECT_EQ(copy.nodeOf.value(middle)->children.size(), 2);
+    EXPECT_EQ(copy.nodeOf.value(middle)->children[0], copy.nodeOf.value(innerA));
+
+    // A middle node hands its children to its parent; their depths are kept.
+    EXPECT_TRUE(tree.removeShape(middle));
+    EXPECT_EQ(tree.nodeOf.value(innerA)->parent, tree.nodeOf.value(outer));
+    EXPECT_EQ(tree.nodeOf.value(outer)->children.size(), 2);
+    EXPECT_EQ(tree.nodeOf.value(innerB)->depth, 2);
+    EXPECT_FALSE(tree.nodeOf.contains(middle));
+    // A root makes its children roots.
+    EXPECT_TRUE(tree.removeNode(tree.nodeOf.value(outer)));
+    EXPECT_EQ(tree.nodeOf.value(innerA)->parent, nullptr);
+    EXPECT_EQ(tree.nodes.size(), 2);
+
+    EXPECT_FALSE(tree.removeShape(&stranger));
+    EXPECT_FALSE(tree.removeNode(copy.nodes[0]));
+    EXPECT_FALSE(tree.replaceShape(&stranger, innerA));
+    EXPECT_EQ(tree.nodes.size(), 2);
+
+    EXPECT_TRUE(tree.replaceShape(innerA, &stranger));
+    EXPECT_EQ(tree.nodeOf.value(&stranger)->path, &stranger);
+    EXPECT_FALSE(tree.nodeOf.contains(innerA));
+
+    // The copy is untouched by edits of the original.
+    EXPECT_EQ(copy.nodeOf.value(innerA)->parent, copy.nodeOf.value(middle));
+}

@@ -1,0 +1,129 @@
+#include "ui/shapeops/ShapeGrid.h"
+
+#include "../../planning/PathFixtures.h"
+
+#include "document/shapes/PathShape.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A path whose vertices all sit at one point: its bounds have zero size.
+std::unique_ptr<PathShape> dotAt(Point2 p)
+{
+    auto path = std::make_unique<PathShape>();
+    path->verts.append(PathVertex::at(p));
+    path->verts.append(PathVertex::at(p));
+    path->prims.append(PathPrimitive{PathPrimitive::Line, 0, 1});
+    return path;
+}
+
+int cellsHolding(const ShapeGrid &grid, Shape *s)
+{
+    int n = 0;
+    for (const QSet<Shape *> &cell : grid.cells)
+        n += cell.contains(s);
+    return n;
+}
+
+} // namespace
+
+TEST(ShapeGrid, ZeroSizeAreaStillGetsCells)
+{
+    auto a = dotAt({5, 5});
+    auto b = dotAt({5, 5});
+    ShapeGrid grid;
+    grid.build({a.get(), b.get()}, ShapeGrid::Bounds);
+    EXPECT_FLOAT_EQ(grid.cellWidth, 1.0f / 64);
+    EXPECT_FLOAT_EQ(grid.cellHeight, 1.0f / 64);
+    ASSERT_EQ(grid.cells.size(), 64u * 64u);
+    EXPECT_EQ(grid.cells[0], (QSet<Shape *>{a.get(), b.get()}));
+    EXPECT_EQ(cellsHolding(grid, a.get()), 1);
+}
+
+TEST(ShapeGrid, FloaterThresholdIsTheProductOfIndexDifferences)
+{
+    // A 63 mm area gives cells of exactly 1 mm.
+    auto frame = fixtures::polyline({{0, 0}, {63, 0}}, false);
+    auto fits = fixtures::rect(0.5f, 0.5f, 16, 16);    // cells 0..16: 16 x 16 = 256
+    auto tooBig = fixtures::rect(0.5f, 0.5f, 17, 17);  // cells 0..17: 17 x 17 = 289
+    auto tall = fixtures::rect(40.5f, 0.5f, 0.2f, 62); // one column, 63 rows: 0 x 62
+    ShapeGrid grid;
+    grid.build({frame.get(), fits.get(), tooBig.get(), tall.get()}, ShapeGrid::Bounds);
+    ASSERT_FLOAT_EQ(grid.cellWidth, 1.0f);
+    EXPECT_EQ(cellsHolding(grid, fits.get()), 17 * 17);
+    EXPECT_EQ(cellsHolding(grid, tooBig.get()), 0);
+    EXPECT_TRUE(grid.floaters.contains(tooBig.get()));
+    EXPECT_FALSE(grid.floaters.contains(fits.get()));
+    EXPECT_EQ(cellsHolding(grid, tall.get()), 63);
+}
+
+TEST(ShapeGrid, QueriesSkipCellsOutsideAndTestFloatersOneByOne)
+{
+    auto frame = fixtures::polyline({{0, 0}, {63, 63}}, false);
+    auto small = fixtures::rect(10, 10, 2, 2);
+    auto big = fixtures::rect(0.5f, 0.5f, 40, 40);
+    ShapeGrid grid;
+    grid.build({frame.get(), small.get(), big.get()}, ShapeGrid::Bounds);
+    ASSERT_TRUE(grid.floaters.contains(big.get()));
+
+    QSet<Shape *> found;
+    grid.queryRect(Rect2(10.5f, 10.5f, 0.5f, 0.5f), found);
+    EXPECT_TRUE(found.contains(small.get()));
+    EXPECT_TRUE(found.contains(big.get()));
+    EXPECT_TRUE(found.contains(frame.get())) << "a candidate set: shares a cell";
+
+    // Outside the covered area nothing comes from the cells, though registration clamps.
+    grid.queryPoint({-5, -5}, 0.5f, found);
+    EXPECT_FALSE(found.contains(frame.get()));
+    EXPECT_FALSE(found.contains(small.get()));
+    grid.queryPoint({-5, -5}, 6.0f, found);
+    EXPECT_TRUE(found.contains(big.get())) << "within the tolerance of the floater's bounds";
+
+    // The containment query keeps only floaters that hold the whole rectangle.
+    grid.query(Rect2(35, 35, 10, 10), found);
+    EXPECT_FALSE(found.contains(big.get()));
+    grid.queryRect(Rect2(35, 35, 10, 10), found);
+    EXPECT_TRUE(found.contains(big.get()));
+    grid.query(Rect2(5, 5, 10, 10), found);
+    EXPECT_TRUE(found.contains(big.get()));
+}
+
+TEST(ShapeGrid, EndPointModeRegistersOnlyOpenEnds)
+{
+    auto closed = fixtures::rect(0, 0, 10, 10);
+    auto open = fixtures::polyline({{20, 0}, {30, 0}, {30, 10}}, false);
+    ShapeGrid grid;
+    grid.build({closed.get(), open.get()}, ShapeGrid::EndPoints);
+    QSet<Shape *> found;
+    for (Point2 p : {Point2{0, 0}, Point2{10, 10}, Point2{10, 0}}) {
+        grid.queryPoint(p, 0.1f, found);
+        EXPECT_FALSE(found.contains(closed.get()));
+    }
+    grid.queryPoint({20, 0}, 0.1f, found);
+    EXPECT_TRUE(found.contains(open.get()));
+    grid.queryPoint({30, 10}, 0.1f, found);
+    EXPECT_TRUE(found.contains(open.get()));
+    grid.queryPoint({30, 0}, 0.1f, found);
+    EXPECT_FALSE(found.contains(open.get())) << "a corner is not an end";
+}
+
+TEST(ShapeGrid, RemovedShapeIsNeverFoundAgain)
+{
+    auto frame = fixtures::polyline({{0, 0}, {63, 63}}, false);
+    auto small = fixtures::rect(10, 10, 2, 2);
+    auto big = fixtures::rect(0.5f, 0.5f, 40, 40);
+    ShapeGrid grid;
+    grid.build({frame.get(), small.get(), big.get()}, ShapeGrid::Bounds);
+    grid.remove(small.get());
+    grid.remove(big.get());
+    EXPECT_EQ(cellsHolding(grid, small.get()), 0);
+    QSet<Shape *> found;
+    grid.queryRect(Rect2(0, 0, 63, 63), found);
+    EXPECT_FALSE(found.contains(small.get()));
+    EXPECT_FALSE(found.contains(big.get()));
+    EXPECT_TRUE(found.contains(frame.get()));
+}
