@@ -1,0 +1,29 @@
+#include "document/text/FontEntry.h"
+
+void FontEntry::setPixelSize(int n)
+{
+    if (isShx())
+        shx.setSize(n);
+    else
+        font.setPixelSize(n);
+}
+
+void FontEntry::setLetterSpacing(QFont::SpacingType type, double spacing)
+{
+    if (!isShx())
+        font.setLetterSpacing(type, spacing);
+    shx.setLetterSpacing(static_cast<float>(spacing));
+}
+
+void FontEntry::setBold(bool bold)
+{
+    if (!isShx())
+        font.setWeight(bold ? QFont::Bold : QFont::Normal);
+}
+
+void FontEntry::setItalic(bool italic)
+{
+    if (!isShx())
+        font.setStyle(italic ? QFont::StyleItalic : QFont::StyleNormal);
+    shx.setItalic(italic);
+}
