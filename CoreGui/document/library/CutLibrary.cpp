@@ -1,0 +1,249 @@
+#include "document/library/CutLibrary.h"
+
+#include "document/library/CutLibraryEntry.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+constexpr char kRoot[] = "KerforaLibrary";
+constexpr int kThicknessDecimals = 4;
+
+} // namespace
+
+CutLibrary::CutLibrary() = default;
+
+CutLibrary::~CutLibrary()
+{
+    clear();
+}
+
+CutLibrary &CutLibrary::operator=(const CutLibrary &other)
+{
+    if (this == &other)
+        return *this;
+    clear();
+    for (const auto &[id, entry] : other.m_entries)
+        addEntryCopy(*entry);
+    modified = other.modified;
+    filePath = other.filePath;
+    displayName = other.displayName;
+    return *this;
+}
+
+CutLibraryEntry *CutLibrary::addEntry(const QString &material, float thickness, const QString &description,
+                                      const QString &noThickTitle, const CutSetting &setting, bool locked)
+{
+    ++m_materialCounts[material];
+    auto entry = std::make_unique<CutLibraryEntry>();
+    entry->material = material;
+    entry->thickness = thickness;
+    entry->description = description;
+    entry->noThickTitle = noThickTitle;
+    entry->locked = locked;
+    entry->setting.copyParameters(setting, -1);
+    entry->setting.doOutput = true;
+    entry->setting.setPaletteEntry(new LayerPaletteEntry);
+    entry->setting.LinkPath = entry->linkPath();
+    entry->setting.linkChanged = true;
+    entry->id = m_nextId++;
+
+    CutLibraryEntry *raw = entry.get();
+    m_linkMap[raw->linkPath()] = raw;
+    m_entries[raw->id] = std::move(entry);
+    modified = true;
+    return raw;
+}
+
+CutLibraryEntry *CutLibrary::addEntryCopy(const CutLibraryEntry &entry)
+{
+    return addEntry(entry.material, entry.thickness, entry.description, entry.noThickTitle, entry.setting,
+                    entry.locked);
+}
+
+bool CutLibrary::removeEntry(int id)
+{
+    const auto it = m_entries.find(id);
+    if (it == m_entries.end() || it->second->locked)
+        return false;
+    CutLibraryEntry *entry = it->second.get();
+    const auto count = m_materialCounts.find(entry->material);
+    if (count != m_materialCounts.end() && --count->second < 1)
+        m_materialCounts.erase(count);
+    m_linkMap.erase(entry->linkPath());
+    m_entries.erase(it);
+    modified = true;
+    return true;
+}
+
+CutLibraryEntry *CutLibrary::findEntry(const QString &linkPath) const
+{
+    const auto it = m_linkMap.find(linkPath);
+    return it == m_linkMap.end() ? nullptr : it->second;
+}
+
+QStringList CutLibrary::linkPaths() const
+{
+    QStringList paths;
+    for (const auto &[path, entry] : m_linkMap)
+        paths.append(path);
+    return paths;
+}
+
+void CutLibrary::clear()
+{
+    m_linkMap.clear();
+    m_entries.clear();
+    m_materialCounts.clear();
+    m_nextId = 1;
+    modified = false;
+}
+
+bool CutLibrary::load(const QString &path)
+{
+    filePath = path;
+    displayName = QFileInfo(path).completeBaseName();
+    m_xmlError.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return readDocument(&file);
+}
+
+bool CutLibrary::readDocument(QIODevice *device)
+{
+    QXmlStreamReader reader(device);
+    if (!reader.readNextStartElement())
+        return true; // no element at all: nothing to add
+    if (reader.name() != QLatin1String(kRoot))
+        return false;
+    const QXmlStreamAttributes attrs = reader.attributes();
+    if (attrs.hasAttribute(QLatin1String("DisplayName")))
+        displayName = attrs.value(QLatin1String("DisplayName")).toString();
+    return readBody(reader);
+}
+
+bool CutLibrary::readBody(QXmlStreamReader &reader)
+{
+    while (reader.readNextStartElement()) {
+        if (reader.name() == u"Material")
+            readMaterial(reader);
+        else
+            reader.skipCurrentElement();
+    }
+    if (reader.hasError()) {
+        m_xmlError = QStringLiteral("%1 on line %2").arg(reader.errorString()).arg(reader.lineNumber());
+        qDebug().noquote() << reader.errorString() << "on line" << reader.lineNumber();
+    }
+    modified = false;
+    rebuildLinkMap();
+    return true;
+}
+
+void CutLibrary::readMaterial(QXmlStreamReader &reader)
+{
+    const QString material = reader.attributes().value(QLatin1String("name")).toString();
+    while (reader.readNextStartElement()) {
+        if (reader.name() == u"Entry")
+            readEntry(reader, material);
+        else
+            reader.skipCurrentElement();
+    }
+}
+
+void CutLibrary::readEntry(QXmlStreamReader &reader, const QString &material)
+{
+    const QXmlStreamAttributes attrs = reader.attributes();
+    bool ok = false;
+    float thickness = attrs.value(QLatin1String("Thickness")).toFloat(&ok);
+    if (!ok)
+        thickness = 0.0f;
+    const bool locked = attrs.value(QLatin1String("Locked")).toInt(&ok) == 1 && ok;
+    const QString description = attrs.value(QLatin1String("Desc")).toString();
+    const QString title = attrs.value(QLatin1String("NoThickTitle")).toString();
+    while (reader.readNextStartElement()) {
+        if (reader.name() != u"CutSetting") {
+            reader.skipCurrentElement();
+            continue;
+        }
+        CutSetting setting;
+        CutSetting::fromXml(&reader, &setting);
+        setting.doOutput = true;
+        addEntry(material, thickness, description, title, setting, locked);
+    }
+}
+
+void CutLibrary::rebuildLinkMap()
+{
+    m_linkMap.clear();
+    for (const auto &[id, entry] : m_entries)
+        m_linkMap[entry->linkPath()] = entry.get();
+}
+
+bool CutLibrary::save(const QString &path)
+{
+    const QFileInfo info(path);
+    QDir().mkpath(info.absolutePath());
+    if (displayName.isEmpty())
+        displayName = info.completeBaseName();
+
+    const QString newPath = path + QStringLiteral(".new");
+    const QString oldPath = path + QStringLiteral(".old");
+    QFile out(newPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning() << "Couldn't open library file for writing";
+        return false;
+    }
+    const bool written = writeDocument(&out) && out.flush();
+    out.close();
+    if (!written || out.error() != QFileDevice::NoError)
+        return false;
+
+    if (QFile::exists(path)) {
+        QFile::remove(oldPath);
+        if (!QFile::rename(path, oldPath))
+            return false;
+    }
+    if (!QFile::rename(newPath, path))
+        return false;
+    QFile::remove(oldPath);
+    return true;
+}
+
+bool CutLibrary::writeDocument(QIODevice *device) const
+{
+    QXmlStreamWriter w(device);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QLatin1String(kRoot));
+    if (!displayName.isEmpty())
+        w.writeAttribute(QStringLiteral("DisplayName"), displayName);
+    for (const auto &[material, count] : m_materialCounts) {
+        w.writeStartElement(QStringLiteral("Material"));
+        w.writeAttribute(QStringLiteral("name"), material);
+        for (const auto &[id, entry] : m_entries) {
+            if (entry->material != material)
+                continue;
+            w.writeStartElement(QStringLiteral("Entry"));
+            w.writeAttribute(QStringLiteral("Thickness"), QString::number(double(entry->thickness), 'f', kThicknessDecimals));
+            if (entry->locked)
+                w.writeAttribute(QStringLiteral("Locked"), QStringLiteral("1"));
+            w.writeAttribute(QStringLiteral("Desc"), entry->description);
+            if (entry->thickness == CutLibraryEntry::kNoThickness && !entry->noThickTitle.isEmpty())
+                w.writeAttribute(QStringLiteral("NoThickTitle"), entry->noThickTitle);
+            w.writeStartElement(QStringLiteral("CutSetting"));
+            entry->setting.writeXml(&w);
+            w.writeEndElement();
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return !w.hasError();
+}
