@@ -7,6 +7,8 @@
 #include "core/DisplayUnits.h"
 #include "core/ToolModel.h"
 #include "core/Workspace.h"
+#include "document/CutSetting.h"
+#include "document/library/CutLibrary.h"
 
 #include <QColor>
 #include <QIcon>
@@ -62,6 +64,8 @@ struct AppGlobals
     // only the lists are freed here.
     QList<CutSetting *> cutLayers;
     QList<CutSetting *> toolLayers;
+    CutSetting defaultCutSetting;   // what a new vector layer starts from
+    CutSetting defaultImageSetting; // what a new image layer starts from
     QList<QIcon> layerIcons;
     QList<QIcon> layerMenuIcons;
     QList<LayerSlot> layerSlots;
@@ -75,6 +79,7 @@ struct AppGlobals
     Workspace workspace;
     QList<ArtLibrary *> artLibraries;
     bool closing = false; // set while the main window's close handler runs
+    CutLibrary cutLibrary; // the active material library
 };
 
 extern AppGlobals appGlobals;

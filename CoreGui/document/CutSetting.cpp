@@ -1,5 +1,8 @@
 #include "document/CutSetting.h"
 
+#include "core/AppGlobals.h"
+#include "document/library/CutLibraryEntry.h"
+
 #include <QCoreApplication>
 
 #include <array>
@@ -376,16 +379,20 @@ void CutSetting::resetSecondaryTabs()
 
 bool CutSetting::refreshLibraryLink()
 {
-    // Links resolve once the material library offers a lookup by link path; until then
-    // every link counts as unresolved and the layer's own parameters apply.
     linkedEntry = nullptr;
-    return false;
+    if (LinkPath.isEmpty())
+        return false;
+    CutLibraryEntry *entry = appGlobals.cutLibrary.findEntry(LinkPath);
+    // A link only holds while the entry cuts the same way as this layer.
+    if (!entry || entry->setting.constMainSubLayer().type != constMainSubLayer().type)
+        return false;
+    linkedEntry = entry;
+    return true;
 }
 
 CutSetting *CutSetting::effectiveSetting()
 {
-    refreshLibraryLink();
-    return this;
+    return refreshLibraryLink() ? &linkedEntry->setting : this;
 }
 
 bool CutSetting::hasRotatingScan() const

@@ -306,3 +306,30 @@ TEST_F(CutLibraryTest, SuffixedMaterialNeverCollides)
     EXPECT_EQ(m.result->linkPaths(),
               QStringList({"Oak/3.0000/Cut", "Oak_New/3.0000/Cut", "Oak_New_New/3.0000/Cut"}));
 }
+
+TEST_F(CutLibraryTest, LayersLinkToEntriesOfTheActiveLibraryWithTheSameCutType)
+{
+    CutSetting fill;
+    fill.mainSubLayer().type = CutType::Fill;
+    appGlobals.cutLibrary.clear();
+    CutLibraryEntry *lineEntry = appGlobals.cutLibrary.addEntry("Birch", 3, "Cut", "", line, false);
+    appGlobals.cutLibrary.addEntry("Birch", 3, "Engrave", "", fill, false);
+
+    CutSetting layer;
+    EXPECT_FALSE(layer.refreshLibraryLink()); // no link path
+    EXPECT_EQ(layer.effectiveSetting(), &layer);
+
+    layer.LinkPath = "Birch/3.0000/Cut";
+    layer.linkChanged = false;
+    EXPECT_TRUE(layer.refreshLibraryLink());
+    EXPECT_EQ(layer.linkedEntry, lineEntry);
+    EXPECT_EQ(layer.effectiveSetting(), &lineEntry->setting);
+    EXPECT_FALSE(layer.linkChanged);
+
+    layer.LinkPath = "Birch/3.0000/Engrave"; // a fill entry for a line layer does not hold
+    EXPECT_EQ(layer.effectiveSetting(), &layer);
+    EXPECT_EQ(layer.linkedEntry, nullptr);
+    layer.LinkPath = "Birch/3.0000/Missing";
+    EXPECT_FALSE(layer.refreshLibraryLink());
+    appGlobals.cutLibrary.clear();
+}
