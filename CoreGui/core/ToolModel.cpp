@@ -1,6 +1,7 @@
 #include "core/ToolModel.h"
 
 #include "core/LaserEvent.h"
+#include "document/DeviceDefinition.h"
 #include "ui/ControlWidgetBase.h"
 
 #include <QMutexLocker>
@@ -76,6 +77,32 @@ void AxisPosition::clear()
 // ToolSettings
 
 ToolSettings::ToolSettings(QObject *parent) : QObject(parent) {}
+
+void ToolSettings::loadFromDevice(const DeviceDefinition *device)
+{
+    if (!device)
+        return;
+    m_jogDistance = device->MoveJogDistance;
+    m_jogZDistance = device->MoveJogZDistance;
+    m_jogSpeed = device->MoveJogSpeed;
+    m_jogZSpeed = device->MoveJogZSpeed;
+    m_firePower = device->ToolPower;
+    m_moveFromOrigin = device->MoveJogFromOrigin;
+    m_continuousJog = device->JogContinuous;
+}
+
+void ToolSettings::saveToDevice(DeviceDefinition *device) const
+{
+    if (!device)
+        return;
+    device->MoveJogDistance = m_jogDistance;
+    device->MoveJogZDistance = m_jogZDistance;
+    device->MoveJogSpeed = m_jogSpeed;
+    device->MoveJogZSpeed = m_jogZSpeed;
+    device->ToolPower = m_firePower;
+    device->MoveJogFromOrigin = m_moveFromOrigin;
+    device->JogContinuous = m_continuousJog;
+}
 
 template<typename T>
 void ToolSettings::assign(T &member, T value, QObject *sender)

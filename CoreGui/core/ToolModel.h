@@ -47,6 +47,8 @@ enum : int {
 };
 } // namespace PositionSpace
 
+class DeviceDefinition;
+
 class ToolSettings : public QObject
 {
     Q_OBJECT
@@ -77,6 +79,10 @@ public:
     void setCoolantRequested(bool value, QObject *sender);
     bool vacuumRequested() const { return m_vacuumRequested; }
     void setVacuumRequested(bool value, QObject *sender);
+
+    // Copies the device's jog, tool-power and origin settings in without emitting.
+    void loadFromDevice(const DeviceDefinition *device);
+    void saveToDevice(DeviceDefinition *device) const;
 
 signals:
     void updated(QObject *sender);

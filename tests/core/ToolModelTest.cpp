@@ -1,5 +1,6 @@
 #include "core/LaserEvent.h"
 #include "core/ToolModel.h"
+#include "document/DeviceDefinition.h"
 #include "ui/ControlWidgetBase.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,41 @@ TEST(ToolModel, NotifyViewsSkipsTheSenderAndForgetsDestroyedViews)
     model.notifyViews(nullptr);
     EXPECT_EQ(b.refreshes, 3);
     model.unregisterView(&b);
+}
+
+
+TEST(ToolSettings, LoadAndSaveTheDeviceJogSettingsWithoutSignals)
+{
+    DeviceDefinition device;
+    device.MoveJogDistance = 2.5f;
+    device.MoveJogZDistance = 0.5f;
+    device.MoveJogSpeed = 40.0f;
+    device.MoveJogZSpeed = 4.0f;
+    device.ToolPower = 12.0f;
+    device.MoveJogFromOrigin = false;
+    device.JogContinuous = true;
+
+    ToolSettings settings;
+    QSignalSpy spy(&settings, &ToolSettings::updated);
+    settings.loadFromDevice(&device);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_FLOAT_EQ(settings.jogDistance(), 2.5f);
+    EXPECT_FLOAT_EQ(settings.jogZDistance(), 0.5f);
+    EXPECT_FLOAT_EQ(settings.jogSpeed(), 40.0f);
+    EXPECT_FLOAT_EQ(settings.jogZSpeed(), 4.0f);
+    EXPECT_FLOAT_EQ(settings.firePower(), 12.0f);
+    EXPECT_FALSE(settings.moveFromOrigin());
+    EXPECT_TRUE(settings.continuousJog());
+
+    settings.setJogSpeed(55.0f, nullptr);
+    DeviceDefinition other;
+    settings.saveToDevice(&other);
+    EXPECT_FLOAT_EQ(other.MoveJogSpeed, 55.0f);
+    EXPECT_FLOAT_EQ(other.ToolPower, 12.0f);
+    EXPECT_FALSE(other.MoveJogFromOrigin); // kept and written back unchanged
+    EXPECT_TRUE(other.JogContinuous);
+    settings.loadFromDevice(nullptr); // no device: nothing changes
+    EXPECT_FLOAT_EQ(settings.jogSpeed(), 55.0f);
 }
 
 #include "ToolModelTest.moc"
