@@ -4,6 +4,7 @@
 
 #include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
+#include "document/JsonValues.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,55 +17,6 @@
 namespace {
 
 constexpr int32_t kMaxSlotIndex = kLayerSlotCount - 1;
-
-// Key helpers. A key is taken only when present with the right JSON type; a number that
-// does not fit the field is clamped rather than converted out of range.
-int32_t toInt32(double d)
-{
-    if (std::isnan(d))
-        return 0;
-    d = std::trunc(d);
-    if (d >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (d <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(d);
-}
-
-float toFloat(double d)
-{
-    if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
-        return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-    return float(d);
-}
-
-void readInt(const QJsonObject &in, const char *key, int32_t &field)
-{
-    const QJsonValue v = in.value(QLatin1String(key));
-    if (v.isDouble())
-        field = toInt32(v.toDouble());
-}
-
-void readFloat(const QJsonObject &in, const char *key, float &field)
-{
-    const QJsonValue v = in.value(QLatin1String(key));
-    if (v.isDouble())
-        field = toFloat(v.toDouble());
-}
-
-void readBool(const QJsonObject &in, const char *key, bool &field)
-{
-    const QJsonValue v = in.value(QLatin1String(key));
-    if (v.isBool())
-        field = v.toBool();
-}
-
-void readString(const QJsonObject &in, const char *key, QString &field)
-{
-    const QJsonValue v = in.value(QLatin1String(key));
-    if (v.isString())
-        field = v.toString();
-}
 
 // The old single key for both cut-through flags: any non-bool value switches both off.
 void readCutThroughPair(const QJsonObject &in, const char *key, bool &start, bool &end)
@@ -117,32 +69,32 @@ QString toolSlotName(int32_t index)
 
 void readLegacyLinePass(const QJsonObject &in, SubLayer &s)
 {
-    readFloat(in, "post_minPower", s.minPower);
-    readFloat(in, "post_maxPower", s.maxPower);
-    readFloat(in, "post_minPower2", s.minPower2);
-    readFloat(in, "post_maxPower2", s.maxPower2);
-    readFloat(in, "post_speed", s.speed);
-    readFloat(in, "post_kerf", s.kerf);
-    readFloat(in, "post_zOffset", s.zOffset);
-    readFloat(in, "post_perfLen", s.perfLen);
-    readFloat(in, "post_perfSkip", s.perfSkip);
-    readFloat(in, "post_dotTime", s.dotTime);
-    readFloat(in, "post_dotSpacing", s.dotSpacing);
-    readFloat(in, "post_startDelay", s.startDelay);
-    readFloat(in, "post_endDelay", s.endDelay);
-    readFloat(in, "post_throughPower", s.throughPower);
-    readFloat(in, "post_throughPower2", s.throughPower2);
-    readBool(in, "post_defaultPower1", s.defaultPower1);
-    readBool(in, "post_defaultPower2", s.defaultPower2);
-    readBool(in, "post_defaultSpeed", s.defaultSpeed);
-    readBool(in, "post_enableLaser1", s.enableLaser1);
-    readBool(in, "post_enableLaser2", s.enableLaser2);
-    readBool(in, "post_perforate", s.perforate);
-    readBool(in, "post_dotMode", s.dotMode);
+    readJsonFloat(in, "post_minPower", s.minPower);
+    readJsonFloat(in, "post_maxPower", s.maxPower);
+    readJsonFloat(in, "post_minPower2", s.minPower2);
+    readJsonFloat(in, "post_maxPower2", s.maxPower2);
+    readJsonFloat(in, "post_speed", s.speed);
+    readJsonFloat(in, "post_kerf", s.kerf);
+    readJsonFloat(in, "post_zOffset", s.zOffset);
+    readJsonFloat(in, "post_perfLen", s.perfLen);
+    readJsonFloat(in, "post_perfSkip", s.perfSkip);
+    readJsonFloat(in, "post_dotTime", s.dotTime);
+    readJsonFloat(in, "post_dotSpacing", s.dotSpacing);
+    readJsonFloat(in, "post_startDelay", s.startDelay);
+    readJsonFloat(in, "post_endDelay", s.endDelay);
+    readJsonFloat(in, "post_throughPower", s.throughPower);
+    readJsonFloat(in, "post_throughPower2", s.throughPower2);
+    readJsonBool(in, "post_defaultPower1", s.defaultPower1);
+    readJsonBool(in, "post_defaultPower2", s.defaultPower2);
+    readJsonBool(in, "post_defaultSpeed", s.defaultSpeed);
+    readJsonBool(in, "post_enableLaser1", s.enableLaser1);
+    readJsonBool(in, "post_enableLaser2", s.enableLaser2);
+    readJsonBool(in, "post_perforate", s.perforate);
+    readJsonBool(in, "post_dotMode", s.dotMode);
     // Here the combined key comes first and the separate keys win over it.
     readCutThroughPair(in, "post_enableCutThrough", s.enableCutThroughStart, s.enableCutThroughEnd);
-    readBool(in, "post_enableCutThroughStart", s.enableCutThroughStart);
-    readBool(in, "post_enableCutThroughEnd", s.enableCutThroughEnd);
+    readJsonBool(in, "post_enableCutThroughStart", s.enableCutThroughStart);
+    readJsonBool(in, "post_enableCutThroughEnd", s.enableCutThroughEnd);
 }
 
 } // namespace
@@ -253,78 +205,78 @@ int32_t SubLayer::readJson(const QJsonObject &in)
             type = parsed;
     }
 
-    readBool(in, "suboutput", suboutput);
-    readFloat(in, "minPower", minPower);
-    readFloat(in, "maxPower", maxPower);
-    readBool(in, "defaultPower1", defaultPower1);
-    readFloat(in, "minPower2", minPower2);
-    readFloat(in, "maxPower2", maxPower2);
-    readBool(in, "defaultPower2", defaultPower2);
-    readFloat(in, "speed", speed);
-    readBool(in, "defaultSpeed", defaultSpeed);
-    readFloat(in, "kerf", kerf);
-    readFloat(in, "zOffset", zOffset);
-    readFloat(in, "uOffset", uOffset);
-    readInt(in, "numPasses", numPasses);
-    readFloat(in, "zPerPass", zPerPass);
-    readFloat(in, "anglePerPass", anglePerPass);
-    readBool(in, "enableLaser1", enableLaser1);
-    readBool(in, "enableLaser2", enableLaser2);
-    readBool(in, "perforate", perforate);
-    readFloat(in, "perfLen", perfLen);
-    readFloat(in, "perfSkip", perfSkip);
-    readBool(in, "dotMode", dotMode);
-    readFloat(in, "dotTime", dotTime);
-    readFloat(in, "dotSpacing", dotSpacing);
-    readFloat(in, "startDelay", startDelay);
-    readFloat(in, "endDelay", endDelay);
-    readFloat(in, "throughPower", throughPower);
-    readFloat(in, "throughPower2", throughPower2);
-    readBool(in, "enableCutThroughStart", enableCutThroughStart);
-    readBool(in, "enableCutThroughEnd", enableCutThroughEnd);
-    readInt(in, "frequency", frequency);
-    readBool(in, "overrideFrequency", overrideFrequency);
-    readInt(in, "PPI", PPI);
-    readBool(in, "enablePPI", enablePPI);
-    readFloat(in, "QPulseWidth", QPulseWidth);
-    readInt(in, "LaserOn_TC", LaserOn_TC);
-    readInt(in, "LaserOff_TC", LaserOff_TC);
-    readInt(in, "End_TC", End_TC);
-    readInt(in, "Polygon_TC", Polygon_TC);
-    readFloat(in, "JumpSpeed", JumpSpeed);
-    readInt(in, "MinJumpDelay", MinJumpDelay);
-    readInt(in, "MaxJumpDelay", MaxJumpDelay);
-    readFloat(in, "JumpDistLimit", JumpDistLimit);
-    readFloat(in, "wobbleStep", wobbleStep);
-    readFloat(in, "wobbleSize", wobbleSize);
-    readBool(in, "wobbleEnable", wobbleEnable);
-    readBool(in, "useAltSource", useAltSource);
-    readBool(in, "OverrideGalvoTimings", OverrideGalvoTimings);
-    readBool(in, "runBlower", runBlower);
-    readBool(in, "autoBlower", autoBlower);
-    readBool(in, "blowerSpeedOverride", blowerSpeedOverride);
-    readFloat(in, "blowerSpeedPercent", blowerSpeedPercent);
-    readFloat(in, "overcut", overcut);
-    readFloat(in, "rampLength", rampLength);
-    readBool(in, "rampOuter", rampOuter);
-    readBool(in, "leadIn", leadIn);
-    readBool(in, "leadOut", leadOut);
-    readFloat(in, "leadLength", leadLength);
-    readFloat(in, "leadAngle", leadAngle);
-    readBool(in, "bidir", bidir);
-    readBool(in, "crossHatch", crossHatch);
-    readBool(in, "overscan", overscan);
-    readFloat(in, "overscanPercent", overscanPercent);
-    readFloat(in, "dccValue", dccValue);
-    readFloat(in, "dotWidth", dotWidth);
-    readBool(in, "useDotCorrection", useDotCorrection);
-    readBool(in, "isCleanup", isCleanup);
-    readBool(in, "floodFill", floodFill);
-    readFloat(in, "interval", interval);
-    readFloat(in, "angle", angle);
-    readBool(in, "autoRotate", autoRotate);
-    readBool(in, "tabsEnabled", tabsEnabled);
-    readBool(in, "forceConstantPower", forceConstantPower);
+    readJsonBool(in, "suboutput", suboutput);
+    readJsonFloat(in, "minPower", minPower);
+    readJsonFloat(in, "maxPower", maxPower);
+    readJsonBool(in, "defaultPower1", defaultPower1);
+    readJsonFloat(in, "minPower2", minPower2);
+    readJsonFloat(in, "maxPower2", maxPower2);
+    readJsonBool(in, "defaultPower2", defaultPower2);
+    readJsonFloat(in, "speed", speed);
+    readJsonBool(in, "defaultSpeed", defaultSpeed);
+    readJsonFloat(in, "kerf", kerf);
+    readJsonFloat(in, "zOffset", zOffset);
+    readJsonFloat(in, "uOffset", uOffset);
+    readJsonInt(in, "numPasses", numPasses);
+    readJsonFloat(in, "zPerPass", zPerPass);
+    readJsonFloat(in, "anglePerPass", anglePerPass);
+    readJsonBool(in, "enableLaser1", enableLaser1);
+    readJsonBool(in, "enableLaser2", enableLaser2);
+    readJsonBool(in, "perforate", perforate);
+    readJsonFloat(in, "perfLen", perfLen);
+    readJsonFloat(in, "perfSkip", perfSkip);
+    readJsonBool(in, "dotMode", dotMode);
+    readJsonFloat(in, "dotTime", dotTime);
+    readJsonFloat(in, "dotSpacing", dotSpacing);
+    readJsonFloat(in, "startDelay", startDelay);
+    readJsonFloat(in, "endDelay", endDelay);
+    readJsonFloat(in, "throughPower", throughPower);
+    readJsonFloat(in, "throughPower2", throughPower2);
+    readJsonBool(in, "enableCutThroughStart", enableCutThroughStart);
+    readJsonBool(in, "enableCutThroughEnd", enableCutThroughEnd);
+    readJsonInt(in, "frequency", frequency);
+    readJsonBool(in, "overrideFrequency", overrideFrequency);
+    readJsonInt(in, "PPI", PPI);
+    readJsonBool(in, "enablePPI", enablePPI);
+    readJsonFloat(in, "QPulseWidth", QPulseWidth);
+    readJsonInt(in, "LaserOn_TC", LaserOn_TC);
+    readJsonInt(in, "LaserOff_TC", LaserOff_TC);
+    readJsonInt(in, "End_TC", End_TC);
+    readJsonInt(in, "Polygon_TC", Polygon_TC);
+    readJsonFloat(in, "JumpSpeed", JumpSpeed);
+    readJsonInt(in, "MinJumpDelay", MinJumpDelay);
+    readJsonInt(in, "MaxJumpDelay", MaxJumpDelay);
+    readJsonFloat(in, "JumpDistLimit", JumpDistLimit);
+    readJsonFloat(in, "wobbleStep", wobbleStep);
+    readJsonFloat(in, "wobbleSize", wobbleSize);
+    readJsonBool(in, "wobbleEnable", wobbleEnable);
+    readJsonBool(in, "useAltSource", useAltSource);
+    readJsonBool(in, "OverrideGalvoTimings", OverrideGalvoTimings);
+    readJsonBool(in, "runBlower", runBlower);
+    readJsonBool(in, "autoBlower", autoBlower);
+    readJsonBool(in, "blowerSpeedOverride", blowerSpeedOverride);
+    readJsonFloat(in, "blowerSpeedPercent", blowerSpeedPercent);
+    readJsonFloat(in, "overcut", overcut);
+    readJsonFloat(in, "rampLength", rampLength);
+    readJsonBool(in, "rampOuter", rampOuter);
+    readJsonBool(in, "leadIn", leadIn);
+    readJsonBool(in, "leadOut", leadOut);
+    readJsonFloat(in, "leadLength", leadLength);
+    readJsonFloat(in, "leadAngle", leadAngle);
+    readJsonBool(in, "bidir", bidir);
+    readJsonBool(in, "crossHatch", crossHatch);
+    readJsonBool(in, "overscan", overscan);
+    readJsonFloat(in, "overscanPercent", overscanPercent);
+    readJsonFloat(in, "dccValue", dccValue);
+    readJsonFloat(in, "dotWidth", dotWidth);
+    readJsonBool(in, "useDotCorrection", useDotCorrection);
+    readJsonBool(in, "isCleanup", isCleanup);
+    readJsonBool(in, "floodFill", floodFill);
+    readJsonFloat(in, "interval", interval);
+    readJsonFloat(in, "angle", angle);
+    readJsonBool(in, "autoRotate", autoRotate);
+    readJsonBool(in, "tabsEnabled", tabsEnabled);
+    readJsonBool(in, "forceConstantPower", forceConstantPower);
 
     // The old combined key is applied last and wins over the separate ones.
     readCutThroughPair(in, "enableCutThrough", enableCutThroughStart, enableCutThroughEnd);
@@ -343,10 +295,10 @@ int32_t SubLayer::readJson(const QJsonObject &in)
     else if (scan == QJsonValue(QLatin1String("mergeAll")))
         scanOpt = ScanOpt::MergeAll;
 
-    readString(in, "subname", subname);
+    readJsonString(in, "subname", subname);
 
     const QJsonValue index = in.value(QLatin1String("index"));
-    return index.isDouble() ? toInt32(index.toDouble()) : -1;
+    return index.isDouble() ? jsonToInt32(index.toDouble()) : -1;
 }
 
 void CutSetting::writeJson(QJsonObject &out, bool withHide) const
@@ -419,7 +371,7 @@ void CutSetting::fromJson(const QJsonObject &in, CutSetting *target)
     const QJsonValue typeValue = in.value(QLatin1String("type"));
     const QString typeText = typeValue.isString() ? typeValue.toString() : QString();
     const QJsonValue indexValue = in.value(QLatin1String("index"));
-    const int32_t slot = foldSlotIndex(indexValue.isDouble() ? toInt32(indexValue.toDouble()) : -1);
+    const int32_t slot = foldSlotIndex(indexValue.isDouble() ? jsonToInt32(indexValue.toDouble()) : -1);
 
     CutSetting *s = target;
     if (s) {
@@ -454,46 +406,46 @@ void CutSetting::fromJson(const QJsonObject &in, CutSetting *target)
         legacyCombined = true;
     }
 
-    readString(in, "LinkPath", s->LinkPath);
-    readString(in, "name", s->name);
-    readBool(in, "tabsEnabled", s->mainSubLayer().tabsEnabled);
-    readBool(in, "manualTabs", s->tabs.manualTabs);
-    readFloat(in, "tabSize", s->tabs.tabSize);
-    readInt(in, "tabCount", s->tabs.tabCount);
-    readInt(in, "tabCountMax", s->tabs.tabCountMax);
-    readBool(in, "limitMaxTabs", s->tabs.limitMaxTabs);
-    readFloat(in, "tabSpacing", s->tabs.tabSpacing);
-    readBool(in, "skipInnerTabs", s->tabs.skipInnerTabs);
-    readBool(in, "tabsUseSpacing", s->tabs.tabsUseSpacing);
-    readFloat(in, "tabCutPower", s->tabs.tabCutPower);
-    readInt(in, "priority", s->priority);
+    readJsonString(in, "LinkPath", s->LinkPath);
+    readJsonString(in, "name", s->name);
+    readJsonBool(in, "tabsEnabled", s->mainSubLayer().tabsEnabled);
+    readJsonBool(in, "manualTabs", s->tabs.manualTabs);
+    readJsonFloat(in, "tabSize", s->tabs.tabSize);
+    readJsonInt(in, "tabCount", s->tabs.tabCount);
+    readJsonInt(in, "tabCountMax", s->tabs.tabCountMax);
+    readJsonBool(in, "limitMaxTabs", s->tabs.limitMaxTabs);
+    readJsonFloat(in, "tabSpacing", s->tabs.tabSpacing);
+    readJsonBool(in, "skipInnerTabs", s->tabs.skipInnerTabs);
+    readJsonBool(in, "tabsUseSpacing", s->tabs.tabsUseSpacing);
+    readJsonFloat(in, "tabCutPower", s->tabs.tabCutPower);
+    readJsonInt(in, "priority", s->priority);
 
     s->frame = true;
     if (s->constMainSubLayer().type == CutType::Tool) {
         s->doOutput = false;
-        readBool(in, "frame", s->frame);
+        readJsonBool(in, "frame", s->frame);
     } else {
-        readBool(in, "doOutput", s->doOutput);
+        readJsonBool(in, "doOutput", s->doOutput);
     }
 
-    readBool(in, "hide", s->hide);
-    readInt(in, "globalRepeat", s->globalRepeat);
-    readBool(in, "usePen", s->usePen);
-    readFloat(in, "cellsPerInch", s->cellsPerInch);
-    readFloat(in, "halftoneAngle", s->halftoneAngle);
+    readJsonBool(in, "hide", s->hide);
+    readJsonInt(in, "globalRepeat", s->globalRepeat);
+    readJsonBool(in, "usePen", s->usePen);
+    readJsonFloat(in, "cellsPerInch", s->cellsPerInch);
+    readJsonFloat(in, "halftoneAngle", s->halftoneAngle);
 
     if (s->constMainSubLayer().type == CutType::Image) {
-        readBool(in, "negative", s->negative);
-        readBool(in, "passThrough", s->passThrough);
+        readJsonBool(in, "negative", s->negative);
+        readJsonBool(in, "passThrough", s->passThrough);
         const QJsonValue mode = in.value(QLatin1String("ditherMode"));
         if (mode.isString()) {
             const int32_t parsed = ditherModeFromStoredName(mode.toString());
             if (parsed >= 0)
                 s->ditherMode = parsed;
         }
-        readBool(in, "cleanupPass", s->cleanupPass);
-        readFloat(in, "dpi", s->dpi);
-        readBool(in, "linkDPItoInterval", s->linkDPItoInterval);
+        readJsonBool(in, "cleanupPass", s->cleanupPass);
+        readJsonFloat(in, "dpi", s->dpi);
+        readJsonBool(in, "linkDPItoInterval", s->linkDPItoInterval);
     }
 
     const QJsonValue passesValue = in.value(QLatin1String("SubLayers"));

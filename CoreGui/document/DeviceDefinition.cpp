@@ -1,5 +1,7 @@
 #include "document/DeviceDefinition.h"
 
+#include "document/JsonValues.h"
+
 #include "laser/ConnectionKind.h"
 #include "laser/ProtocolDescriptor.h"
 
@@ -23,50 +25,10 @@ constexpr int kLegacyMacroCount = 6;
 
 const QString kJczFiber = QStringLiteral("JCZFiber");
 
-int32_t toInt32(double d)
-{
-    if (std::isnan(d))
-        return 0;
-    d = std::trunc(d);
-    if (d >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (d <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(d);
-}
-
-float toFloat(double d)
-{
-    if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
-        return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-    return float(d);
-}
-
-void takeString(const QJsonObject &in, const char *key, QString &field)
-{
-    const QJsonValue v = in.value(QLatin1String(key));
-    if (v.isString())
-        field = v.toString();
-}
-
-void takeBool(const QJsonObject &in, const char *key, bool &field)
-{
-    const QJsonValue v = in.value(QLatin1String(key));
-    if (v.isBool())
-        field = v.toBool();
-}
-
-void takeFloat(const QJsonObject &in, const char *key, float &field)
-{
-    const QJsonValue v = in.value(QLatin1String(key));
-    if (v.isDouble())
-        field = toFloat(v.toDouble());
-}
-
 float numberOr(const QJsonObject &in, const char *key, float fallback)
 {
     const QJsonValue v = in.value(QLatin1String(key));
-    return v.isDouble() ? toFloat(v.toDouble()) : fallback;
+    return v.isDouble() ? jsonToFloat(v.toDouble()) : fallback;
 }
 
 QString stringOr(const QJsonObject &in, const QString &key)
@@ -193,9 +155,9 @@ DeviceDefinition::DeviceDefinition()
 
 bool DeviceDefinition::fromJson(const QJsonObject &in)
 {
-    takeString(in, "Name", Name);
+    readJsonString(in, "Name", Name);
 
-    takeString(in, "ProfilePath", ProfilePath);
+    readJsonString(in, "ProfilePath", ProfilePath);
     if (ProfilePath.isEmpty())
         ProfilePath = Name;
     const QStringList parts = ProfilePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -206,14 +168,14 @@ bool DeviceDefinition::fromJson(const QJsonObject &in)
         profilePart2 = parts.at(1);
 
     const QString typeText = stringOr(in, QStringLiteral("Type"));
-    takeString(in, "Info", Info);
+    readJsonString(in, "Info", Info);
 
     DisplayName = typeText.isEmpty() ? Name : Name + QStringLiteral(" - ") + typeText;
-    takeString(in, "DisplayName", DisplayName);
+    readJsonString(in, "DisplayName", DisplayName);
 
     MirrorX = false;
     MirrorY = false;
-    takeString(in, "GUID", GUID);
+    readJsonString(in, "GUID", GUID);
     const float width = numberOr(in, "Width", kReadDefaultWidth);
     const float height = numberOr(in, "Height", kReadDefaultHeight);
     const float processX = numberOr(in, "ProcessOffsetX", 0.0f);
@@ -221,27 +183,27 @@ bool DeviceDefinition::fromJson(const QJsonObject &in)
     const float laser2X = numberOr(in, "Laser2OffsetX", 0.0f);
     const float laser2Y = numberOr(in, "Laser2OffsetY", 0.0f);
 
-    takeBool(in, "MirrorX", MirrorX);
-    takeBool(in, "MirrorY", MirrorY);
-    takeBool(in, "HomeOnStartup", HomeOnStartup);
-    takeString(in, "LastCamera", LastCamera);
-    takeString(in, "LastCameraName", LastCameraName);
-    takeString(in, "LastDevLibraryPath", LastDevLibraryPath);
-    takeBool(in, "EnableProcessOffset", EnableProcessOffset);
-    takeBool(in, "EnableLaser2Offset", EnableLaser2Offset);
-    takeBool(in, "ReverseIntervalCompensation", ReverseIntervalCompensation);
-    takeString(in, "Checklist", Checklist);
+    readJsonBool(in, "MirrorX", MirrorX);
+    readJsonBool(in, "MirrorY", MirrorY);
+    readJsonBool(in, "HomeOnStartup", HomeOnStartup);
+    readJsonString(in, "LastCamera", LastCamera);
+    readJsonString(in, "LastCameraName", LastCameraName);
+    readJsonString(in, "LastDevLibraryPath", LastDevLibraryPath);
+    readJsonBool(in, "EnableProcessOffset", EnableProcessOffset);
+    readJsonBool(in, "EnableLaser2Offset", EnableLaser2Offset);
+    readJsonBool(in, "ReverseIntervalCompensation", ReverseIntervalCompensation);
+    readJsonString(in, "Checklist", Checklist);
 
     readTable(in, "ReverseIntervals", ReverseIntervals);
     readTable(in, "ReverseIntervals2", ReverseIntervals2);
 
-    takeFloat(in, "MoveJogDistance", MoveJogDistance);
-    takeFloat(in, "MoveJogSpeed", MoveJogSpeed);
-    takeFloat(in, "MoveJogZDistance", MoveJogZDistance);
-    takeFloat(in, "MoveJogZSpeed", MoveJogZSpeed);
-    takeFloat(in, "ToolPower", ToolPower);
-    takeBool(in, "JogContinuous", JogContinuous);
-    takeBool(in, "PositionTimerEnable", PositionTimerEnable);
+    readJsonFloat(in, "MoveJogDistance", MoveJogDistance);
+    readJsonFloat(in, "MoveJogSpeed", MoveJogSpeed);
+    readJsonFloat(in, "MoveJogZDistance", MoveJogZDistance);
+    readJsonFloat(in, "MoveJogZSpeed", MoveJogZSpeed);
+    readJsonFloat(in, "ToolPower", ToolPower);
+    readJsonBool(in, "JogContinuous", JogContinuous);
+    readJsonBool(in, "PositionTimerEnable", PositionTimerEnable);
 
     // Profiles are layered by reading several objects in turn: the lists keep growing.
     readLayerArray(in, "DefaultCutList", defaultCutList, defaultImageCutList);
@@ -257,11 +219,11 @@ bool DeviceDefinition::fromJson(const QJsonObject &in)
                 continue;
             const QJsonObject o = e.toObject();
             UserCoord c;
-            takeString(o, "Name", c.Name);
-            takeFloat(o, "XPos", c.XPos);
-            takeFloat(o, "YPos", c.YPos);
-            takeFloat(o, "ZPos", c.ZPos);
-            takeBool(o, "IncludeZ", c.IncludeZ);
+            readJsonString(o, "Name", c.Name);
+            readJsonFloat(o, "XPos", c.XPos);
+            readJsonFloat(o, "YPos", c.YPos);
+            readJsonFloat(o, "ZPos", c.ZPos);
+            readJsonBool(o, "IncludeZ", c.IncludeZ);
             list.append(c);
         }
         UserCoords = list;
@@ -428,7 +390,7 @@ bool DeviceDefinition::getInt(const QString &key, int32_t &out) const
     const QJsonValue v = Settings.value(key);
     if (!v.isDouble())
         return false;
-    out = toInt32(v.toDouble());
+    out = jsonToInt32(v.toDouble());
     return true;
 }
 
@@ -437,7 +399,7 @@ bool DeviceDefinition::getFloat(const QString &key, float &out) const
     const QJsonValue v = Settings.value(key);
     if (!v.isDouble())
         return false;
-    out = toFloat(v.toDouble());
+    out = jsonToFloat(v.toDouble());
     return true;
 }
 
