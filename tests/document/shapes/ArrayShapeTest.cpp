@@ -1,4 +1,5 @@
 #include "document/CutSetting.h"
+#include "document/image/ImagePrefs.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/RectShape.h"
@@ -183,6 +184,8 @@ TEST_F(ArrayShapeTest, CloneSharesTheSourcesAndDuplicateLayoutHasNone)
     a.addSources({s.get()});
     a.params.numCols = 3;
     a.params.colSpace = 2.5f;
+    // A layout follows the view's mirror flags, so the view is mirrored in X like the array.
+    ImagePrefs::setMirror(true, false);
     a.mirrorXSeen = 1;
     a.cutOrder = 4;
     std::unique_ptr<ArrayShape> c(static_cast<ArrayShape *>(a.clone(nullptr)));
@@ -199,6 +202,7 @@ TEST_F(ArrayShapeTest, CloneSharesTheSourcesAndDuplicateLayoutHasNone)
     EXPECT_EQ(d->params.numCols, 3);
     EXPECT_EQ(d->mirrorXSeen, 1);
     EXPECT_EQ(d->cutOrder, 4);
+    ImagePrefs::setMirror(false, false);
 }
 
 TEST(ArrayParams, DefaultsAndCopiedSettings)
