@@ -1,78 +1,39 @@
 #pragma once
 // The few path edits the path engines need (open ends, reversing, rotating the start, arc
-// fitting, splitting into flattened runs). Each one uses the path's own member once the
-// shape model provides it and falls back to the small version here until then.
+// fitting, splitting into flattened runs). The edits are PathShape members; splitting into
+// flattened runs uses the shape's own member once the shape model provides it and falls back
+// to the small version here until then.
 
 #include "core/geometry/CurveFlattening.h"
 #include "document/shapes/PathShape.h"
 
 #include <QList>
 
-#include <algorithm>
-#include <utility>
-
 namespace pathfallback {
 
-// The first primitive that does not continue its cyclic predecessor, and that predecessor;
-// false for one closed chain (or no primitives).
+// The path edits below are PathShape's own; these forwarders keep the callers' spelling.
 template <typename P>
 bool openEnds(P &path, int &first, int &last)
 {
-    if constexpr (requires { path.openEnds(first, last); }) {
-        return path.openEnds(first, last);
-    } else {
-        const auto &prims = path.prims.items;
-        const int count = static_cast<int>(prims.size());
-        for (int i = 0; i < count; ++i) {
-            const int before = i == 0 ? count - 1 : i - 1;
-            if (prims[i].p0 != prims[before].p1) {
-                first = i;
-                last = before;
-                return true;
-            }
-        }
-        return false;
-    }
+    return path.openEnds(first, last);
 }
 
-// Reverses the primitive order and direction and swaps every vertex's control points.
 template <typename P>
 void reverse(P &path)
 {
-    if constexpr (requires { path.reverse(); }) {
-        path.reverse();
-    } else {
-        auto &verts = path.verts.items;
-        for (PathVertex &v : verts) {
-            std::swap(v.c0x, v.c1x);
-            std::swap(v.c0y, v.c1y);
-        }
-        auto &prims = path.prims.items;
-        std::reverse(prims.begin(), prims.end());
-        for (PathPrimitive &p : prims)
-            std::swap(p.p0, p.p1);
-    }
+    path.reverse();
 }
 
-// Moves the first count primitives behind the last (0 < count < primitive count).
 template <typename P>
 void rotatePrimitives(P &path, int count)
 {
-    if constexpr (requires { path.rotatePrimitives(count); }) {
-        path.rotatePrimitives(count);
-    } else {
-        auto &prims = path.prims.items;
-        if (count > 0 && count < prims.size())
-            std::rotate(prims.begin(), prims.begin() + count, prims.end());
-    }
+    path.rotatePrimitives(count);
 }
 
-// Replaces runs of lines that lie on a circle by arcs; nothing until the shape model has it.
 template <typename P>
 void fitArcs(P &path, float tolerance)
 {
-    if constexpr (requires { path.fitArcs(tolerance); })
-        path.fitArcs(tolerance);
+    path.fitArcs(tolerance);
 }
 
 // Appends the shape as new straight-line paths in document coordinates, one per connected

@@ -7,6 +7,7 @@
 #include "document/shapes/Shape.h"
 
 #include <cstdint>
+#include <memory>
 
 struct CubicBezier;
 
@@ -92,6 +93,34 @@ public:
     bool isDuplicateOf(const PathShape &other, float tolerance) const;
     // Local; lines only, no turn sharper than a right angle.
     bool allTurnsAtLeastRightAngle() const;
+
+    // --- Editing (local coordinates unless noted; PathEdit.cpp). ---
+    bool isCompound() const;
+    bool allSubpathsClosed();
+    // The first primitive that does not continue its cyclic predecessor, and that predecessor.
+    bool openEnds(int &first, int &last) const;
+    bool openEndPrimitive(int vertex, int &primitive) const;
+    bool closeGaps(float tolerance, bool average);
+    // Appends one new path per run; the list's owner owns them.
+    void splitSubpaths(QList<Shape *> &out);
+    void compactVertices();
+    bool chainPrimitives();
+    void reverse();
+    void rotatePrimitives(int count);
+    bool deleteVertex(int vertex, int &inPrim, int &outPrim, PathVertex &removedVertex,
+                      QList<PathPrimitive> &removedPrims);
+    void restoreVertex(int vertexIndex, int inPrim, int outPrim, const PathVertex &vertex,
+                       const QList<PathPrimitive> &removedPrims, int startV);
+    // A new path (in this path's parent coordinates); neither input changes.
+    std::unique_ptr<PathShape> joinWith(PathShape *other, float tolerance, float closeTolerance);
+    std::unique_ptr<PathShape> joinPaths(PathShape *other, int thisPrim, int thisEnd, int otherPrim,
+                                         int otherEnd, float closeTolerance);
+    void subdivide(float maxLength);
+    bool simplify(float minLength);
+
+    // --- Curve fitting (PathFit.cpp); true when the lists changed. ---
+    bool LineFit(float tolerance);
+    bool fitArcs(float tolerance);
 
     // The edge rule test for containsPoint: crossings and on-edge events of this path's
     // primitives in world coordinates. Shape::containsPoint builds on it.

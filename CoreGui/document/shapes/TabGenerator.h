@@ -1,0 +1,52 @@
+#pragma once
+// One run of automatic tab placement for every shape of a layer: the shapes are flattened
+// into pieces (owned by the run), inner pieces can be left out, and each remaining piece gets
+// evenly spaced tabs in its shape's active tab list. Lives only for the run; the shapes and the
+// layer belong to the document.
+
+#include "core/geometry/Matrix2x3.h"
+#include "core/geometry/Point2.h"
+
+#include <QHash>
+#include <QList>
+
+#include <cstdint>
+
+class CutSetting;
+class Shape;
+struct TabParams;
+
+class TabGenerator
+{
+public:
+    explicit TabGenerator(CutSetting *layer = nullptr) : setting(layer) {}
+    ~TabGenerator();
+    TabGenerator(const TabGenerator &) = delete;
+    TabGenerator &operator=(const TabGenerator &) = delete;
+
+    void run();
+    // Positions every `spacing` along the piece, the first after `offset` (or at the start
+    // when offset is 0), each mapped through toLocal.
+    QList<Point2> tabsAlongPath(Shape *piece, float spacing, float offset, const Matrix2x3 &toLocal);
+    void clearWork();
+
+    // The layer's tab set that is selected now (set 2 while the layer editor works on it).
+    static const TabParams &selectedSet(const CutSetting &layer);
+
+    // The document's shapes on a layer that have an outline. The current document installs it;
+    // without one a layer's run sees only the shape that asked.
+    using LayerShapesLookup = QList<Shape *> (*)(CutSetting *layer, Shape *asking);
+    static void setLayerShapesLookup(LayerShapesLookup lookup);
+    static LayerShapesLookup layerShapesLookup();
+
+    CutSetting *setting = nullptr; // not owned
+    QList<Shape *> shapes;         // not owned
+    QList<Shape *> pieces;         // owned
+    QHash<Shape *, Shape *> owners;
+    bool skipInner = false;
+    bool useSpacing = false;
+    float spacing = 0.0f;
+    int32_t count = 0;
+    int32_t countMax = 0;
+    bool limitMax = false;
+};

@@ -1,0 +1,100 @@
+// splitByShape judged by Shapely: over random polylines, the inside result's length must be
+// the length of the line's intersection with the cutter polygon and the outside result's the
+// length of the difference.
+
+#include "document/shapes/PathConversion.h"
+#include "document/shapes/PathShape.h"
+#include "support/Oracle.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+float chordLength(const Shape *s)
+{
+    if (!s)
+        return 0;
+    const auto *p = static_cast<const PathShape *>(s);
+    float sum = 0;
+    for (int i = 0; i < p->primCount(); ++i)
+        sum += (p->vertexPos(p->prims.at(i).p1) - p->vertexPos(p->prims.at(i).p0)).length();
+    return sum;
+}
+
+QByteArray coords(const QList<Point2> &pts)
+{
+    QStringList parts;
+    for (Point2 p : pts)
+        parts << QString::number(p.x, 'g', 9) + ' ' + QString::number(p.y, 'g', 9);
+    return parts.join(',').toUtf8();
+}
+
+} // namespace
+
+TEST(PathConversionOracle, SplitLengthsMatchShapely)
+{
+    // A hexagon turned off the axes, so that no crossing is special.
+    QList<Point2> hexagon;
+    for (int i = 0; i < 6; ++i) {
+        const float a = 0.3f + static_cast<float>(i) * 1.0471976f;
+        hexagon.append({6.0f * std::cos(a), 6.0f * std::sin(a)});
+    }
+    auto cutter = std::make_unique<PathShape>();
+    for (Point2 p : hexagon)
+        cutter->verts.append(PathVertex::at(p));
+    for (int i = 0; i < 6; ++i)
+        cutter->prims.append({PathPrimitive::Line, i, (i + 1) % 6});
+
+    std::mt19937 rng(20261221);
+    std::uniform_real_distribution<float> coord(-10.0f, 10.0f);
+    constexpr int kLines = 40;
+    QByteArray input = coords(hexagon) + '\n';
+    QList<std::pair<float, float>> ours;
+    for (int k = 0; k < kLines; ++k) {
+        QList<Point2> pts;
+        auto line = std::make_unique<PathShape>();
+        for (int i = 0; i < 6; ++i) {
+            pts.append({coord(rng), coord(rng)});
+            line->verts.append(PathVertex::at(pts.last()));
+            if (i > 0)
+                line->prims.append({PathPrimitive::Line, i - 1, i});
+        }
+        input += coords(pts) + '\n';
+        Shape *inside = nullptr;
+        Shape *outside = nullptr;
+        line->splitByShape(cutter.get(), &inside, &outside);
+        ours.append({chordLength(inside), chordLength(outside)});
+        pathconv::releaseSplitResult(line.get(), inside);
+        pathconv::releaseSplitResult(line.get(), outside);
+    }
+
+    const QByteArray script = R"(
+import sys
+from shapely.geometry import LineString, Polygon
+def pts(s):
+    return [tuple(map(float, p.split())) for p in s.split(',')]
+lines = sys.stdin.read().strip().split('\n')
+poly = Polygon(pts(lines[0]))
+for l in lines[1:]:
+    ls = LineString(pts(l))
+    print(ls.intersection(poly).length, ls.difference(poly).length)
+)";
+    const testsupport::ToolResult r = testsupport::runPython(script, input);
+    ASSERT_TRUE(r.started);
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QList<QByteArray> rows = r.out.trimmed().split('\n');
+    ASSERT_EQ(rows.size(), kLines);
+    for (int k = 0; k < kLines; ++k) {
+        SCOPED_TRACE(k);
+        const QList<QByteArray> v = rows[k].trimmed().split(' ');
+        ASSERT_EQ(v.size(), 2);
+        EXPECT_NEAR(ours[k].first, v[0].toDouble(), 2e-3);
+        EXPECT_NEAR(ours[k].second, v[1].toDouble(), 2e-3);
+    }
+}
