@@ -1,0 +1,4 @@
+#include "document/text/TextSwitches.h"
+
+bool evaluateVariableText = false;
+bool textEditingActive = false;

@@ -1,0 +1,78 @@
+#include "ui/shapeops/RadialArrayPreview.h"
+
+#include "core/AppGlobals.h"
+#include "core/geometry/Matrix2x3.h"
+#include "core/geometry/Rect2.h"
+#include "document/image/ImagePrefs.h"
+#include "document/shapes/Shape.h"
+#include "document/shapes/ShapeCopier.h"
+#include "document/shapes/ShapeListBounds.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+constexpr float kFullCircleDegrees = 360.0f;
+constexpr float kRadiansPerDegree = 0.017453292f;
+} // namespace
+
+RadialArrayPreview::~RadialArrayPreview()
+{
+    clearCopies();
+}
+
+void RadialArrayPreview::clearCopies()
+{
+    const QList<Shape *> old = std::exchange(previewCopies, {});
+    for (Shape *s : old) {
+        ShapeCopier::unlinkShapeTree(appGlobals.document, s);
+        delete s;
+    }
+}
+
+void RadialArrayPreview::rebuild()
+{
+    clearCopies();
+
+    qsizetype k = sources.size();
+    Point2 centre = center;
+    if (useLastAsCenter && k > 1) {
+        Shape *last = sources.last();
+        if (last)
+            centre = last->bounds().center();
+        --k;
+    }
+    const QList<Shape *> toCopy = sources.mid(0, k);
+
+    const float sweep = endAngle - startAngle;
+    const bool full = std::fmod(sweep, kFullCircleDegrees) == 0.0f;
+    const Point2 pivot = boundsOfShapes(toCopy).center();
+    // A view mirrored in one axis shows turns the other way round.
+    const float sign = ImagePrefs::mirrorX() == ImagePrefs::mirrorY() ? 1.0f : -1.0f;
+    if (numCopies < 1)
+        return;
+    const int last = full ? numCopies - 1 : numCopies;
+
+    ShapeCopier copier;
+    const Point2 arm = pivot - centre;
+    for (int i = 1; i <= last; ++i) {
+        const float angle = (sweep / static_cast<float>(numCopies) * static_cast<float>(i) + startAngle)
+                          * kRadiansPerDegree * sign;
+        copier.copyShapes(toCopy, incVariableText ? i * incAmount : 0);
+        copier.relinkCopies();
+        const Point2 turnedArm = Matrix2x3().fromRotation(angle).mapVector(arm);
+        for (Shape *copy : std::as_const(copier.copies)) {
+            Matrix2x3 t = copy->transform;
+            // A text on a path or a cropped image follows its partner instead of turning.
+            if (rotateCopies && !copy->hasState(ShapeState::hasPartner)) {
+                t.translate({-pivot.x, -pivot.y});
+                t.rotate(angle);
+                t.translate(pivot);
+            }
+            t.translate({-arm.x, -arm.y});
+            t.translate(turnedArm);
+            copy->setTransform(t);
+            previewCopies.append(copy);
+        }
+    }
+}
