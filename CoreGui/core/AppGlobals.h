@@ -9,6 +9,7 @@
 #include "core/Workspace.h"
 #include "document/CutSetting.h"
 #include "document/library/CutLibrary.h"
+#include "document/undo/UndoStack.h"
 
 #include <QColor>
 #include <QIcon>
@@ -23,7 +24,6 @@ class DeviceDefinition;
 class LaserDocument;
 class Protocol;
 class StartupSettings;
-class UndoStack;
 
 // What is selected, recomputed by the main window before it enables its commands.
 struct SelectionSummary
@@ -75,7 +75,7 @@ struct AppGlobals
     ToolModel toolModel;
     DisplayUnits deviceUnits;  // machine values: speeds, jog values, material height
     DisplayUnits displayUnits; // design geometry: sizes, positions, rulers
-    UndoStack *undoStack = nullptr;
+    UndoStack undoStack; // the one undo history
     Workspace workspace;
     QList<ArtLibrary *> artLibraries;
     bool closing = false; // set while the main window's close handler runs

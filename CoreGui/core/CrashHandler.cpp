@@ -1,6 +1,8 @@
 #include "core/CrashHandler.h"
 
+#include "core/AppGlobals.h"
 #include "core/Version.h"
+#include "document/undo/UndoNode.h"
 #include "platform/CrashSignals.h"
 
 #include <QDir>
@@ -23,6 +25,16 @@ void writeMessageToStderr(const char *title, const char *text)
     CrashSignals::writeStderr("\n");
 }
 
+// The names of the global undo and redo steps, newest first.
+void globalUndoNames(std::vector<std::string> &undoNames, std::vector<std::string> &redoNames)
+{
+    const UndoStack &stack = appGlobals.undoStack;
+    for (const MinNode *n = stack.undoList.head; n; n = n->next)
+        undoNames.push_back(static_cast<const UndoNode *>(n)->name().toStdString());
+    for (const MinNode *n = stack.redoList.head; n; n = n->next)
+        redoNames.push_back(static_cast<const UndoNode *>(n)->name().toStdString());
+}
+
 // Everything the handler writes, prepared while the process is healthy.
 struct CrashLogSetup
 {
@@ -32,7 +44,7 @@ struct CrashLogSetup
     std::string header =
         std::string("Crash Log Stack Trace for ") + kAppName + " v" + versionText().toStdString() + ":\n\n ";
     std::string supportText;
-    CrashUndoNamesSource undoNames = nullptr;
+    CrashUndoNamesSource undoNames = &globalUndoNames;
     CrashMessageFn message = &writeMessageToStderr;
 };
 

@@ -34,7 +34,8 @@ QString crashLogPath();
 void setCrashSupportInfo(const QString &text);
 
 // Fills the entry names (UTF-8) of the undo list, most recent first, and of the redo list
-// in list order. The undo stack installs it; without one both headings stay empty.
+// in list order. By default the global undo stack is read; a null source leaves both
+// headings empty.
 using CrashUndoNamesSource = void (*)(std::vector<std::string> &undoNames, std::vector<std::string> &redoNames);
 void setCrashUndoNamesSource(CrashUndoNamesSource source);
 

@@ -32,7 +32,7 @@ TEST(AppGlobals, StartsEmpty)
     EXPECT_EQ(g->device, nullptr);
     EXPECT_EQ(g->connection, nullptr);
     EXPECT_EQ(g->protocol, nullptr);
-    EXPECT_EQ(g->undoStack, nullptr);
+    EXPECT_FALSE(g->undoStack.canUndo());
     EXPECT_EQ(g->startupSettings, nullptr);
     EXPECT_TRUE(g->settingsFolder.isEmpty());
     EXPECT_TRUE(g->cutLayers.isEmpty());

@@ -655,8 +655,8 @@ bool BitmapShape::replaceImageFromFile(const QString &path, bool fitOldBounds, i
     if (decoded.isNull())
         return false;
     const QString text = QStringLiteral("Image");
-    if (gServices.makeReplaceCommand && appGlobals.undoStack) {
-        appGlobals.undoStack->push(
+    if (gServices.makeReplaceCommand) {
+        appGlobals.undoStack.push(
             gServices.makeReplaceCommand(this, decoded, path, text, fitOldBounds, applyFit != 0));
     } else {
         // No undo command to record it: the replacement is made directly, as the command would.

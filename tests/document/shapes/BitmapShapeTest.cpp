@@ -663,8 +663,8 @@ TEST_F(BitmapShapeTest, ReplaceImageFromFileGoesThroughTheUndoStack)
     EXPECT_FALSE(b.replaceImageFromFile(writeFile(QStringLiteral("bad.png"), "garbage"), false, 0));
     EXPECT_TRUE(b.hasEncodedData);
 
-    UndoStack stack;
-    appGlobals.undoStack = &stack;
+    UndoStack &stack = appGlobals.undoStack;
+    stack.clear();
     BitmapServices services = BitmapShape::services();
     services.makeReplaceCommand = [](BitmapShape *shape, const QImage &image, const QString &p,
                                      const QString &text, bool fit, bool apply) -> UndoNode * {
@@ -674,13 +674,13 @@ TEST_F(BitmapShapeTest, ReplaceImageFromFileGoesThroughTheUndoStack)
     BitmapShape::setServices(services);
     RecordingReplace::built = 0;
     EXPECT_TRUE(b.replaceImageFromFile(path, false, 0));
-    appGlobals.undoStack = nullptr;
     EXPECT_EQ(RecordingReplace::built, 1);
     EXPECT_TRUE(stack.canUndo());
     EXPECT_EQ(b.filePath, path);
     EXPECT_EQ(b.image->size(), QSize(50, 20));
     EXPECT_FALSE(b.hasEncodedData);
     EXPECT_TRUE(b.encodedData.isEmpty());
+    stack.clear(); // the recorded command refers to this test's shape
 }
 
 TEST_F(BitmapShapeTest, OutputBoundsFollowTheLayerFlagsAndTheCropShape)
