@@ -119,10 +119,16 @@ QImage greyCopy(const QImage &image)
     return image.convertToFormat(QImage::Format_Grayscale8);
 }
 
+// Largest enhancement radius the editor offers.
+constexpr int kMaxEnhanceRadius = 100;
+
 QImage blurGrey(const QImage &image, int radius)
 {
     if (radius <= 0 || image.isNull())
         return {};
+    // The radius can come from a project file: keep it to the editor's range so the
+    // kernel size neither overflows nor stalls the blur.
+    radius = std::min(radius, kMaxEnhanceRadius);
     const QImage grey = greyCopy(image);
     QImage blurred(grey.size(), QImage::Format_Grayscale8);
     if (grey.isNull() || blurred.isNull())

@@ -6,6 +6,7 @@
 #include "document/shapes/ShapeCopier.h"
 #include "document/shapes/ShapeListBounds.h"
 
+#include <QDebug>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -85,6 +86,10 @@ ArrayParams ArrayParams::copySettings() const
     return out;
 }
 
+namespace {
+constexpr int64_t kMaxCells = int64_t(1) << 20;
+}
+
 bool ArrayParams::computeLayout()
 {
     cellTransforms.clear();
@@ -93,6 +98,12 @@ bool ArrayParams::computeLayout()
     // A negative count from a file lays out nothing beyond the sources' own cell.
     const int rows = std::max(numRows, 1);
     const int cols = std::max(numCols, 1);
+    // Counts also come from project files: a grid too large to hold is refused rather
+    // than left to exhaust memory.
+    if (int64_t(rows) * cols > kMaxCells) {
+        qWarning() << "Array of" << rows << "x" << cols << "cells is too large to lay out";
+        return false;
+    }
     cellTransforms = QList<QList<Matrix2x3>>(rows, QList<Matrix2x3>(cols, Matrix2x3()));
 
     const Rect2 b = boundsOfShapes(sources);

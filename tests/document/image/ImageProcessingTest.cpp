@@ -146,6 +146,10 @@ TEST(Enhancement, BlurMatchesAHandComputedBorderReflectedKernel)
     EXPECT_EQ(b.constScanLine(0)[0], 50);  // (100 + 2·0 + 100) / 4
     EXPECT_EQ(b.constScanLine(0)[1], 100);
     EXPECT_EQ(b.constScanLine(0)[2], 150); // (100 + 2·200 + 100) / 4
+
+    // A radius from a file far past the editor's 100 is held to it: no overflowing kernel.
+    const QImage huge = ImageProcessing::blurGrey(src, 1 << 30);
+    EXPECT_EQ(huge.constScanLine(0)[0], ImageProcessing::blurGrey(src, 100).constScanLine(0)[0]);
 }
 
 // A 100 x 60 px bitmap at 10 px/mm (10 x 6 mm) cropped by a 4 x 2 mm rectangle at its centre.

@@ -181,6 +181,11 @@ TEST_F(ArrayParamsTest, NothingToLayOut)
     ASSERT_TRUE(p.computeLayout());
     EXPECT_EQ(p.cellTransforms.size(), 2);
     EXPECT_EQ(p.cellTransforms[0].size(), 1);
+    // Counts from a file that no memory could hold are refused, not allocated.
+    p.numRows = 100000;
+    p.numCols = 100000;
+    EXPECT_FALSE(p.computeLayout());
+    EXPECT_TRUE(p.cellTransforms.isEmpty());
 }
 
 TEST_F(ArrayParamsTest, RebuildPlacesOneCopyPerCellAndAdvancesSerialsRowMajor)
