@@ -131,8 +131,16 @@ TEST(VariableTextFormat, DateTimeAndIsoWeeks)
 TEST(VariableTextFormat, IsoWeeksAgreeWithGnuDateOracle)
 {
     // GNU date pads the week to two digits; our text does not, so compare the numbers.
-    QDate d(2015, 12, 20);
-    for (int i = 0; i < 40; ++i, d = d.addDays(37)) {
+    // Every day around each turn of the year (where ISO and calendar years part) plus a
+    // spread through the years.
+    QList<QDate> dates;
+    for (int year = 2015; year <= 2027; ++year) {
+        for (int day = -4; day <= 4; ++day)
+            dates << QDate(year, 1, 1).addDays(day);
+    }
+    for (int i = 0; i < 40; ++i)
+        dates << QDate(2015, 12, 20).addDays(37 * i);
+    for (const QDate &d : dates) {
         SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
         const testsupport::ToolResult r =
             testsupport::runTool("date", {"-d", d.toString(Qt::ISODate), "+%G %V"});
@@ -220,14 +228,9 @@ TEST(VariableTextCsv, SplitAndParseEdgeCases)
     }
 }
 
-TEST(VariableTextCsv, AgreesWithPythonCsvOnRfc4180Input)
+// Our records and fields of a CSV text must equal what Python's csv module reads.
+static void expectSameRecordsAsPythonCsv(const QByteArray &text)
 {
-    // Well-formed RFC 4180 files, where our reader and Python's csv module must agree.
-    // (A field that is exactly "" differs: we read it as one quote character.)
-    const QByteArray text = "name,city,note\r\n"
-                            "Ann,\"Oslo, NO\",\"said \"\"hi\"\"\"\r\n"
-                            "Bo,Rome,\"two\nlines\"\r\n"
-                            "z,\"q\",y\r\n";
     const QByteArray script = "import csv, io, json, sys\n"
                               "data = sys.stdin.buffer.read().decode('utf-8')\n"
                               "rows = list(csv.reader(io.StringIO(data, newline='')))\n"
@@ -248,6 +251,51 @@ TEST(VariableTextCsv, AgreesWithPythonCsvOnRfc4180Input)
         for (const QJsonValue &v : expected[i].toArray())
             pyFields.append(v.toString());
         EXPECT_EQ(fields, pyFields);
+    }
+}
+
+TEST(VariableTextCsv, AgreesWithPythonCsvOnRfc4180Input)
+{
+    // Well-formed RFC 4180 files, where our reader and Python's csv module must agree.
+    // (A field that is exactly "" differs: we read it as one quote character.)
+    const QByteArray text = "name,city,note\r\n"
+                            "Ann,\"Oslo, NO\",\"said \"\"hi\"\"\"\r\n"
+                            "Bo,Rome,\"two\nlines\"\r\n"
+                            "z,\"q\",y\r\n";
+    expectSameRecordsAsPythonCsv(text);
+}
+
+TEST(VariableTextCsv, AgreesWithPythonCsvOnGeneratedRfc4180Files)
+{
+    // Random fields with commas, quotes and line breaks, quoted the RFC 4180 way. No record is a
+    // single empty field (a blank line, which gives no record).
+    QRandomGenerator rng(4180);
+    const QString alphabet = QStringLiteral("ab ,\"\nxy");
+    for (int file = 0; file < 20; ++file) {
+        SCOPED_TRACE(file);
+        QByteArray text;
+        const int records = 1 + int(rng.bounded(8));
+        const int fields = 2 + int(rng.bounded(4));
+        for (int r = 0; r < records; ++r) {
+            for (int f = 0; f < fields; ++f) {
+                QString field;
+                const int len = int(rng.bounded(6));
+                for (int i = 0; i < len; ++i)
+                    field += alphabet.at(int(rng.bounded(alphabet.size())));
+                // Where a quoted field's text begins with a quote, the doubled quote is read
+                // before the section opens (so "" never opens one); RFC 4180 differs there.
+                if (field.startsWith(u'"'))
+                    field.prepend(u'a');
+                const bool quote = field.contains(u',') || field.contains(u'"') || field.contains(u'\n');
+                if (quote)
+                    field = QLatin1Char('"') + QString(field).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+                if (f)
+                    text += ',';
+                text += field.toUtf8();
+            }
+            text += "\r\n";
+        }
+        expectSameRecordsAsPythonCsv(text);
     }
 }
 
