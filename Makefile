@@ -1,26 +1,14 @@
-# Thin wrapper: `make run` builds (and, once it has a window, starts) Kerfora;
-# `make test` builds the sanitizer build and runs the whole suite.
-JOBS ?= $(shell nproc)
+# Convenience targets; build.sh does the work and needs nothing but bash.
+.PHONY: run test bench clean
 
-.PHONY: deps build run test bench clean
+run:
+	@./build.sh run
 
-deps:
-	@bash scripts/install-deps.sh
+test:
+	@./build.sh test
 
-build: deps
-	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKF_BUILD_TESTS=OFF >/dev/null
-	@cmake --build build/release -j $(JOBS)
-
-run: build
-	@echo "Kerfora has no window yet: the build finished, there is nothing to start."
-
-test: deps
-	@cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_SANITIZE=ON -DKF_BUILD_BENCH=ON >/dev/null
-	@cmake --build build/asan -j $(JOBS)
-	@cd build/asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
-
-bench: build
-	@for b in build/release/bench/*Bench; do echo "== $$b"; $$b; done
+bench:
+	@./build.sh bench
 
 clean:
 	rm -rf build
