@@ -113,14 +113,3 @@ BENCHMARK(BM_IntersectSegmentBezier)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    // A degenerate input in the set must not turn the run into a log-writing benchmark.
-    QLoggingCategory::setFilterRules(QStringLiteral("kerfora.geometry.debug=false"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

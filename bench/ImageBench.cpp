@@ -89,14 +89,3 @@ BENCHMARK(BM_HashImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealT
 } // namespace
 
 // Bitmaps hold pixmaps, which need a GUI application object.
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -109,4 +109,3 @@ BENCHMARK(BM_FitArcs)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();

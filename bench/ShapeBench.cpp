@@ -128,4 +128,3 @@ BENCHMARK(BM_ContainsPointTracedPath)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();

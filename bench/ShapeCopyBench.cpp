@@ -118,4 +118,3 @@ BENCHMARK(BM_PasteGroupedArray50x50)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();

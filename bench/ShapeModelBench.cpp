@@ -56,22 +56,6 @@ void BM_ModelWireframe(benchmark::State &state)
 // 200 to 180,000 triangles.
 BENCHMARK(BM_ModelWireframe)->RangeMultiplier(3)->Range(10, 300)->Unit(benchmark::kMillisecond)->Complexity();
 
-void dropDebugMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg)
-        fprintf(stderr, "%s\n", qPrintable(message));
-}
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The outline rebuild reports its counts on the debug log; not once per iteration here.
-    qInstallMessageHandler(dropDebugMessages);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

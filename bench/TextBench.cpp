@@ -93,14 +93,3 @@ BENCHMARK(BM_TextOnPath)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Glyph outlines come from the font engine, and the weld's offset engine may show a progress
 // dialog: both need the application object.
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
