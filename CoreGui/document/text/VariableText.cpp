@@ -1,6 +1,7 @@
 #include "document/text/VariableText.h"
 
 #include "core/AppGlobals.h"
+#include "document/LaserDocument.h"
 #include "document/XmlValues.h"
 
 #include <QDebug>
@@ -25,9 +26,9 @@ bool isNewline(QChar c) { return c == u'\n' || c == u'\r'; }
 // Folder in which a CSV file that moved with its project is looked for.
 QString projectFolder()
 {
-    // The document model records the project's file; until a project has one the
-    // working directory stands in.
-    return QDir::currentPath();
+    // A project never saved has no folder of its own; the working directory stands in.
+    const QString folder = appGlobals.document ? appGlobals.document->projectFolder() : QString();
+    return folder.isEmpty() ? QDir::currentPath() : folder;
 }
 
 } // namespace

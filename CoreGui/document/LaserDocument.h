@@ -1,0 +1,186 @@
+#pragma once
+// The open project: its shapes in draw order (owned), the per-project options beside them and
+// the bookkeeping the project reader and writer share (links between shapes, the identifier
+// tables of one load or save, the pools that store identical path geometry once). The
+// layers the shapes point to belong to the global layer lists, never to the document.
+
+#include "core/MinList.h"
+#include "core/geometry/Point2.h"
+#include "core/geometry/Rect2.h"
+#include "document/AutoFeedPrefs.h"
+#include "document/SharedListPool.h"
+#include "document/UIPrefs.h"
+#include "document/image/DocumentImageCache.h"
+#include "document/shapes/PooledLists.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class CutSetting;
+class PathShape;
+class QIODevice;
+class QXmlStreamReader;
+class Shape;
+struct LayerPaletteEntry;
+
+class LaserDocument
+{
+public:
+    LaserDocument();
+    // Deletes the shapes. Lowers only the use counts this document raised itself for the
+    // shapes it still holds: a document read with counting off leaves the layers alone.
+    ~LaserDocument();
+
+    LaserDocument(const LaserDocument &) = delete;
+    LaserDocument &operator=(const LaserDocument &) = delete;
+
+    // --- Shape list (top level; group members live in their group). ---
+    // Appends at the top; with adjust raises the layer use counts (groups: every member).
+    void addShape(Shape *shape, bool adjustUseCounts);
+    // Directly after `after`, or at the bottom when it is null.
+    void insertShapeAfter(Shape *shape, bool adjustUseCounts, Shape *after);
+    // Unlinks without deleting; returns the shape's layer (null when none).
+    CutSetting *removeShape(Shape *shape, bool adjustUseCounts);
+    Shape *firstShape() const;
+    Shape *lastShape() const;
+    bool containsShape(const Shape *shape) const;
+    // Top-level shapes plus every member of every group at any depth.
+    int32_t shapeCount() const;
+    bool isPristine() const;
+    // Depth first, a group before its members; groups listed only when asked.
+    QList<Shape *> allShapes(bool includeGroups) const;
+
+    // --- Spatial queries over the top level; append to `out`, true when it is not empty. ---
+    bool collectShapesInRect(const Rect2 &rect, QList<Shape *> &out, bool includeHidden);
+    bool collectShapesCrossingRect(const Rect2 &rect, QList<Shape *> &out, bool includeHidden);
+    bool collectShapesTouchingRect(const Rect2 &rect, QList<Shape *> &out, bool includeHidden);
+    // Top to bottom.
+    bool hitTestShapes(Point2 point, double tolerance, QList<Shape *> &out, bool includeHidden,
+                       bool firstOnly);
+    // The filled closed shape under the point on the layer of highest priority above
+    // `priority` (raised to the winner's); a group stands for its members. Null when none.
+    Shape *findShapeAt(Point2 point, int32_t &priority, bool includeHidden);
+
+    // --- Layer queries. ---
+    QList<Shape *> shapesUsingCutSetting(const LayerPaletteEntry *entry) const;
+    // The largest units lying wholly on the slot; groups holding a taken shape go to parents.
+    QList<Shape *> shapesOnLayer(const LayerPaletteEntry *entry, QList<Shape *> *parents = nullptr) const;
+    QList<Shape *> shapesWithCutSetting(const CutSetting *setting, QList<Shape *> *parents = nullptr) const;
+    void invalidateShapesOfCutSetting(const LayerPaletteEntry *entry);
+    bool hasVariableShapes() const;
+    void refreshVariableShapes();
+
+    // --- Links (two entries per pair). ---
+    void linkShapes(Shape *a, Shape *b);
+    Shape *linkedPartner(Shape *shape) const;
+    void unlinkShape(Shape *shape);
+    void unlinkShapeTree(Shape *shape);
+
+    // --- Geometry sharing. ---
+    void setSharedGeometry(bool on);
+    void poolPathData();
+    void sharePathGeometry(PathShape *path);
+
+    // --- Identifier tables of one load or save. ---
+    void clearIdMaps();
+    void clearArrayMaps();
+    void setUsedShapeId(Shape *shape, int32_t id);
+    void numberLinkedShapes();
+    void numberArrays();
+    // Fix-ups after reading.
+    void resolveIdLinks();
+    void mirrorBackupPaths();
+    void resolvePendingLinks(const QList<Shape *> &list);
+    void resolveArrays();
+
+    // --- Project and shapes-only files (the bodies live with the file format). ---
+    // Reads a project into this fresh document; `loadStoppedOnXmlError` tells afterwards
+    // whether the file was malformed or cut short, so the caller need not take it as whole.
+    bool loadProject(QIODevice *device);
+    bool ReadProject(QXmlStreamReader &reader);
+    void peekProjectHeader(QIODevice *device, QString &appVersion, QString &deviceName);
+    bool ReadShapes(QIODevice *device, bool adjustUseCounts);
+    bool saveProject(QIODevice *device, int32_t formatVersion, const QString &deviceName);
+    bool writeProject(QIODevice *device);
+    void writeShapes(QIODevice *device, const QList<Shape *> &shapeList);
+
+    // --- Other. ---
+    // A 256 x 256 PNG of the top-level shapes.
+    void updateThumbnail();
+    // Mirrors the shapes when the loaded file was made with other mirror settings.
+    void applyFileMirror();
+    // The folder of filePath; empty when the project has no file.
+    QString projectFolder() const;
+
+    // Whether this document raised the use counts of this top-level shape itself.
+    bool countsRaisedFor(const Shape *shape) const { return m_raisedCounts.contains(shape); }
+
+    static constexpr int kThumbnailSize = 256;
+    // What appVersion holds for a file that names none.
+    static constexpr char kUnknownFileVersion[] = "0.8.06";
+
+    // --- The record. ---
+    int32_t formatVersion = 0;
+    QStringList loadWarnings;
+    bool loadStoppedOnXmlError = false; // set by the last loadProject or ReadProject
+    bool modified = false;
+    QString filePath;
+    QByteArray controllerFileName;
+    bool fileHasMirror = false;
+    bool fileMirrorX = false;
+    bool fileMirrorY = false;
+    float materialHeight = 0.0f;
+    UIPrefs uiPrefs;
+    AutoFeedPrefs autoFeedPrefs;
+    DocumentImageCache imageCache;
+    SharedListPool primPool;
+    SharedListPool vertexPool;
+    QMap<int32_t, PooledPrimList> primListsById;
+    QMap<int32_t, PooledVertexList> vertexListsById;
+    QList<PathShape *> backupPathsToMirror; // not owned
+    bool shareGeometry = false;
+    MinList shapes; // owning
+    QHash<Shape *, Shape *> links;
+    QHash<Shape *, int32_t> shapeIds;
+    QHash<int32_t, Shape *> shapesById;
+    QHash<Shape *, int32_t> usedShapeIds;
+    QHash<Shape *, int32_t> arrayIds;
+    QMap<int32_t, QList<Shape *>> arraySources;
+    QByteArray thumbnail;
+    QString notes;
+    QString appVersion;
+    QString deviceName;
+    int32_t notesShowOnLoad = 0;
+    bool imageSharingWasOff = false;
+    int32_t shapeCounter = 0;
+    bool rotaryChangedByLoad = false;
+
+private:
+    void noteInserted(Shape *shape, bool adjustUseCounts);
+
+    QSet<const Shape *> m_raisedCounts;
+};
+
+// Whether `version` is `reference` or newer: both must be three dot-separated whole numbers
+// (the last may carry a "-Channel N" suffix); anything else counts as older.
+bool isVersionAtLeast(const QString &version, const QString &reference);
+
+// The process-wide pairing list of the legacy "UsedByShape"/"UsesShape" attributes.
+struct PendingLink
+{
+    Shape *first = nullptr;
+    Shape *second = nullptr;
+    int32_t number = 0;
+};
+bool findPendingLink(int32_t number, PendingLink &out);
+void addPendingLink(const PendingLink &link);
+void clearPendingLinks();
+// Drops the records of a shape that is being deleted during a read.
+void forgetPendingLinksOf(const Shape *shape);

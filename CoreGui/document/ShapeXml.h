@@ -1,0 +1,128 @@
+#pragma once
+// The "Shape" element of project files, shapes-only files and the clipboard: one element per
+// drawable object, read into a new shape of its kind and written from one. The frame, the
+// common attributes and the path and basic-shape geometry live in ShapeXml.cpp; the kinds
+// with more than geometry (texts, images, groups, arrays, models) in ShapeXmlKinds.cpp.
+// Nothing here keeps state between calls beyond what the document's tables hold.
+
+#include "core/geometry/Matrix2x3.h"
+#include "core/geometry/Point2.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+class GroupShape;
+class LaserDocument;
+class MinList;
+class PathShape;
+class QXmlStreamAttributes;
+class QXmlStreamReader;
+class QXmlStreamWriter;
+class Shape;
+
+// Groups, texts' backup paths and barcodes' logo paths may nest this deep; a deeper element
+// is skipped with a load warning instead of being read recursively.
+inline constexpr int kMaxShapeNesting = 64;
+// Longest number or index token of a compact list; a longer one drops its item.
+inline constexpr int kMaxListTokenLength = 31;
+// Significant digits of geometry numbers, and of the fields written with fewer.
+inline constexpr int kGeometryDigits = 8;
+inline constexpr int kShortDigits = 6;
+
+// The reader stands on the element's start tag (any name) and ends on its end tag. parent is
+// the group being filled, null at the top level and for backup and logo paths. The caller
+// owns the result; null when the element gives no shape.
+Shape *readShapeElement(LaserDocument *document, QXmlStreamReader &reader, GroupShape *parent);
+// Nothing for a group without children or a text without string.
+void writeShapeElement(LaserDocument *document, Shape *shape, int32_t formatVersion,
+                       QXmlStreamWriter &writer, const QString &elementName, bool allowSharing);
+// The "Shape" children of the current element into the group, appended unannounced.
+void readShapeChildren(LaserDocument *document, QXmlStreamReader &reader, GroupShape *group);
+// Every shape of the list but paths without primitives and arrays without sources.
+void writeShapeList(LaserDocument *document, const MinList &shapeList, int32_t formatVersion,
+                    QXmlStreamWriter &writer);
+
+// FormatVersion 0: one "V" or "P" element; the reader stays on the element.
+bool readVertexElement(const QXmlStreamReader &reader, PathShape &path);
+// False (nothing appended) when an index lies outside the vertices read so far.
+bool readPrimitiveElement(const QXmlStreamReader &reader, PathShape &path);
+// FormatVersion 1: the compact lists, appended to the path's lists.
+void parseVertexList(const QByteArray &text, PathShape &path);
+void parsePrimitiveList(const QByteArray &text, PathShape &path);
+QByteArray formatVertexList(const PathShape &path);
+QByteArray formatPrimitiveList(const PathShape &path);
+// Reads the element's text (the reader ends on its end tag) into six numbers over the
+// identity.
+void readTransformElement(QXmlStreamReader &reader, Matrix2x3 &matrix);
+QString formatTransform(const Matrix2x3 &matrix);
+void parseTabPoints(const QString &text, QList<Point2> &points);
+
+// Number text shared by the element readers and writers: C's %g with `digits` digits, and
+// a lenient decimal reader (whitespace, sign, fraction, exponent; anything that does not
+// parse, and anything not finite, reads as 0).
+void appendGeneral(QByteArray &out, double value, int digits);
+float parseListNumber(const char *begin, const char *end);
+// Leading decimal digits with an optional sign; 0 for none or beyond 32 bits.
+int32_t parseListInteger(const char *begin, const char *end);
+// Attribute look-up by name; the value view is null when the element lacks the attribute.
+QStringView attrValue(const QXmlStreamAttributes &attrs, QStringView name);
+bool hasAttr(const QXmlStreamAttributes &attrs, QStringView name);
+// Attribute readers with the element defaults: not an integer (or beyond 32 bits), not a
+// number or not finite reads as 0.
+int32_t attributeInt(const QXmlStreamAttributes &attrs, QStringView name, int32_t absent);
+float attributeReal(const QXmlStreamAttributes &attrs, QStringView name, float absent);
+// Appends the warning unless the list ends with it already (nested readers meet the same
+// reader error on their way out).
+void addLoadWarning(LaserDocument *document, const QString &text);
+
+// The twenty layout attributes of an array element; each read only when present.
+class ArrayParams;
+void readArrayAttributes(const QXmlStreamAttributes &attrs, ArrayParams &params);
+void writeArrayAttributes(QXmlStreamWriter &writer, const ArrayParams &params);
+
+// The kinds' part of the element, called by the frame in ShapeXml.cpp.
+namespace shapexml {
+
+struct ReadState
+{
+    int32_t depth = 0;       // nesting of the element being read
+    int32_t vertId = -1;
+    int32_t primId = -1;
+    int32_t arrayId = -1;
+    bool drop = false;       // the kind asks for the shape to be discarded
+    bool vertsPooled = false; // the path's lists already came from or went into the pools
+    bool primsPooled = false;
+};
+
+// The kind attributes of texts, bitmaps, arrays and models, read after the common ones.
+void readKindAttributes(LaserDocument *document, const QXmlStreamAttributes &attrs, Shape *shape,
+                        ReadState &state);
+// A kind's own child element; true when it was read (the reader on its end tag).
+bool readKindChild(LaserDocument *document, QXmlStreamReader &reader, Shape *shape, ReadState &state);
+// After the children: the kinds' fix-ups and checks.
+void finishKindRead(LaserDocument *document, Shape *shape, int64_t line, ReadState &state);
+// Attributes after "Direction", then the children written before "XForm".
+void writeKindAttributes(LaserDocument *document, Shape *shape, int32_t formatVersion,
+                         QXmlStreamWriter &writer);
+// Children written after "XForm" and "Tabs" (path geometry excepted).
+void writeKindChildren(LaserDocument *document, Shape *shape, int32_t formatVersion,
+                       QXmlStreamWriter &writer);
+
+// The kinds' constructors beyond the basic ones (text, bitmap); null for an unknown name.
+Shape *createKindShape(QStringView type);
+// A group without children, a text without string: left out of the file.
+bool skipsWriting(Shape *shape);
+// Takes a shape the reader discards (and its members) out of the document's scratch tables,
+// so that no fix-up after the file meets it.
+void forgetShape(LaserDocument *document, Shape *shape);
+
+// Shared with the frame: the nested reader with its depth.
+Shape *readNestedShape(LaserDocument *document, QXmlStreamReader &reader, GroupShape *parent,
+                       int32_t depth);
+void readChildrenInto(LaserDocument *document, QXmlStreamReader &reader, GroupShape *group,
+                      int32_t depth);
+
+} // namespace shapexml
