@@ -13,7 +13,7 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-shapely python3-fonttools python3-numpy
-    fonts-dejavu-core fonts-liberation2 libimage-exiftool-perl imagemagick
+    fonts-dejavu-core fonts-liberation2 libimage-exiftool-perl imagemagick libxml2-utils
 )
 
 missing=()
