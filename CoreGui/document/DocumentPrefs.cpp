@@ -1,5 +1,7 @@
 #include "document/DocumentPrefs.h"
 
+#include "document/text/FontRegistry.h"
+
 namespace {
 bool gImageCacheOn = true;
 FontRegistry *gFontRegistry = nullptr;
@@ -34,7 +36,7 @@ void setDefaultFontName(const QString &name)
 
 FontRegistry *fontRegistry()
 {
-    return gFontRegistry;
+    return gFontRegistry ? gFontRegistry : globalFontRegistry;
 }
 
 void setFontRegistry(FontRegistry *registry)

@@ -18,8 +18,8 @@ void setImageCacheOn(bool on);
 QString defaultFontName();
 void setDefaultFontName(const QString &name);
 
-// The registry the shape reader looks fonts up in; installed by whoever fills the program's
-// font registry. Without one every font counts as missing.
+// The registry the shape reader looks fonts up in: the program's own unless another is
+// installed (tests install theirs; null goes back to the program's).
 FontRegistry *fontRegistry();
 void setFontRegistry(FontRegistry *registry);
 

@@ -11,6 +11,7 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeCopier.h"
+#include "document/shapes/TabGenerator.h"
 #include "document/shapes/TextShape.h"
 #include "planning/ThumbnailRenderer.h"
 
@@ -57,6 +58,16 @@ void installDocumentServices()
             d->unlinkShapeTree(s);
     };
     ShapeCopier::setLinkMap(map);
+
+    // Holding tabs of a layer are planned over every shape the current document has on it.
+    TabGenerator::setLayerShapesLookup([](CutSetting *layer, Shape *asking) -> QList<Shape *> {
+        if (appGlobals.document && layer) {
+            QList<Shape *> onLayer = appGlobals.document->shapesUsingCutSetting(layer->paletteEntry);
+            if (!onLayer.isEmpty())
+                return onLayer;
+        }
+        return {asking};
+    });
 
     BitmapServices services = BitmapShape::services();
     services.imageCache = [](LaserDocument *d) -> DocumentImageCache * { return d ? &d->imageCache : nullptr; };

@@ -111,6 +111,27 @@ TEST_F(LaserDocumentTest, RemovingTheLastUserMarksTheLayerUnused)
     EXPECT_EQ(l3->priority, -1);
 }
 
+TEST_F(LaserDocumentTest, LayerTabsAreGeneratedOverTheCurrentDocumentsShapes)
+{
+    CutSetting *l4 = layer(4);
+    l4->mainSubLayer().tabsEnabled = true;
+    l4->tabs.manualTabs = false;
+    l4->tabs.tabsUseSpacing = false;
+    l4->tabs.tabCount = 4;
+    l4->tabs.skipInnerTabs = true;
+    LaserDocument doc;
+    appGlobals.document = &doc;
+    PathShape *part = square(0, 0, 10, l4);
+    PathShape *hole = square(3, 3, 4, l4);
+    doc.addShape(part, true);
+    doc.addShape(hole, true);
+    // Asking for one shape's tabs plans the whole layer: the hole inside the part gets none,
+    // which it can only know from the part beside it in the document.
+    EXPECT_TRUE(hole->tabPoints(true, false).isEmpty());
+    EXPECT_EQ(part->tabs1.size(), 4);
+    appGlobals.document = nullptr;
+}
+
 TEST_F(LaserDocumentTest, PristineAndCounts)
 {
     LaserDocument doc;

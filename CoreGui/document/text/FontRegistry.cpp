@@ -96,3 +96,6 @@ void FontRegistry::sortFonts()
         return a.name.toLower() < b.name.toLower();
     });
 }
+
+// Held for the whole run, like the other registries built before main.
+FontRegistry *const globalFontRegistry = new FontRegistry;

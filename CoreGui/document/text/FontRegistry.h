@@ -46,3 +46,6 @@ private:
     QMap<QString, FontEntry> m_systemFonts;
     QList<FontEntry> m_fonts;
 };
+
+// The one registry of the program, built before main (empty) and filled at start-up.
+extern FontRegistry *const globalFontRegistry;

@@ -54,3 +54,6 @@ ShxFont *ShxFontLibrary::font(const QString &baseName) const
 {
     return m_byName.value(baseName, nullptr);
 }
+
+// Held for the whole run, like the other registries built before main.
+ShxFontLibrary *const globalShxFontLibrary = new ShxFontLibrary;

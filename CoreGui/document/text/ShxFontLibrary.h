@@ -38,3 +38,6 @@ private:
     QMap<QString, ShxFont *> m_byName;
     std::vector<std::unique_ptr<ShxFont>> m_fonts;
 };
+
+// The one SHX font library of the program, built before main (empty).
+extern ShxFontLibrary *const globalShxFontLibrary;
