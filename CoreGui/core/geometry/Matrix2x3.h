@@ -3,6 +3,7 @@
 // (x·m11 + y·m21 + dx, x·m12 + y·m22 + dy), and multiply(a, out, b) applies a first, then b.
 
 #include "core/geometry/Point2.h"
+#include "core/geometry/Rect2.h"
 
 #include <bit>
 #include <cmath>
@@ -88,6 +89,15 @@ struct Matrix2x3
     constexpr Point2 map(Point2 p) const
     {
         return {p.x * m11 + p.y * m21 + dx, p.x * m12 + p.y * m22 + dy};
+    }
+    // Bounds of the box from -half to +half once mapped (its four corners).
+    constexpr Rect2 mapCenteredBox(float halfWidth, float halfHeight) const
+    {
+        Rect2 r = Rect2::atPoint(map({-halfWidth, -halfHeight}));
+        r.uniteWithPoint(map({halfWidth, -halfHeight}));
+        r.uniteWithPoint(map({-halfWidth, halfHeight}));
+        r.uniteWithPoint(map({halfWidth, halfHeight}));
+        return r;
     }
     // The linear part only (for vectors).
     constexpr Point2 mapVector(Point2 v) const { return {v.x * m11 + v.y * m21, v.x * m12 + v.y * m22}; }

@@ -74,11 +74,7 @@ void RectShape::appendOutline(PathShape &outline) const
 
 void RectShape::updateBounds()
 {
-    const Matrix2x3 w = worldTransform();
-    Rect2 r = Rect2::atPoint(w.map({-halfWidth, -halfHeight}));
-    r.uniteWithPoint(w.map({halfWidth, -halfHeight}));
-    r.uniteWithPoint(w.map({-halfWidth, halfHeight}));
-    r.uniteWithPoint(w.map({halfWidth, halfHeight}));
+    const Rect2 r = worldTransform().mapCenteredBox(halfWidth, halfHeight);
     cachedBounds = r;
     cachedControlBounds = r;
 }
