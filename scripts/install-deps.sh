@@ -8,8 +8,8 @@ packages=(
     cmake ninja-build ccache g++ pkg-config
     # libraries
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libpolyclipping-dev libopencv-dev libopencv-contrib-dev libexif-dev
-    libboost1.81-all-dev libboost-json1.81-dev zlib1g-dev
+    libpolyclipping-dev libopencv-dev libexif-dev
+    libboost-stacktrace1.81-dev zlib1g-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-shapely python3-fonttools python3-numpy
