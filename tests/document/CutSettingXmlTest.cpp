@@ -118,10 +118,10 @@ TEST_F(CutSettingXmlTest, WriterRules)
     pass.type = CutType::LegacyScanCut;
     xml = writeLayer(line);
     EXPECT_TRUE(xml.startsWith("<CutSetting type=\"\">"));
-    CutSetting back;
-    back.mainSubLayer().type = CutType::Fill;
-    readLayer(xml.replace("type=\"\"", "type=\"Cut\""), &back);
-    EXPECT_EQ(back.constMainSubLayer().type, CutType::Line);
+    // Read back into its project layer (reset first), the empty name leaves a line pass.
+    cutSettingAt(1, false)->mainSubLayer().type = CutType::Fill;
+    readLayer(xml, nullptr);
+    EXPECT_EQ(cutSettingAt(1, false)->constMainSubLayer().type, CutType::Line);
 }
 
 TEST_F(CutSettingXmlTest, DefaultPowerFlagsSurviveTheRoundTrip)

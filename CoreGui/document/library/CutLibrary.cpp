@@ -118,8 +118,13 @@ bool CutLibrary::load(const QString &path)
 bool CutLibrary::readDocument(QIODevice *device)
 {
     QXmlStreamReader reader(device);
-    if (!reader.readNextStartElement())
-        return true; // no element at all: nothing to add
+    if (!reader.readNextStartElement()) {
+        // No element at all: nothing to add. A file that is not empty but broke off (or is
+        // no XML) before its root still says so.
+        if (reader.hasError() && reader.characterOffset() > 0)
+            noteXmlError(reader);
+        return true;
+    }
     if (reader.name() != QLatin1String(kRoot))
         return false;
     const QXmlStreamAttributes attrs = reader.attributes();
@@ -136,13 +141,17 @@ bool CutLibrary::readBody(QXmlStreamReader &reader)
         else
             reader.skipCurrentElement();
     }
-    if (reader.hasError()) {
-        m_xmlError = QStringLiteral("%1 on line %2").arg(reader.errorString()).arg(reader.lineNumber());
-        qDebug().noquote() << reader.errorString() << "on line" << reader.lineNumber();
-    }
+    if (reader.hasError())
+        noteXmlError(reader);
     modified = false;
     rebuildLinkMap();
     return true;
+}
+
+void CutLibrary::noteXmlError(const QXmlStreamReader &reader)
+{
+    m_xmlError = QStringLiteral("%1 on line %2").arg(reader.errorString()).arg(reader.lineNumber());
+    qDebug().noquote() << reader.errorString() << "on line" << reader.lineNumber();
 }
 
 void CutLibrary::readMaterial(QXmlStreamReader &reader)

@@ -56,6 +56,7 @@ private:
     void readMaterial(QXmlStreamReader &reader);
     void readEntry(QXmlStreamReader &reader, const QString &material);
     void rebuildLinkMap();
+    void noteXmlError(const QXmlStreamReader &reader);
     bool writeDocument(QIODevice *device) const;
 
     int32_t m_nextId = 1;

@@ -4,6 +4,8 @@
 #include "document/library/CutLibraryEntry.h"
 #include "document/library/CutLibraryMerge.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -185,6 +187,18 @@ TEST_F(CutLibraryTest, LoadFailuresAndXmlErrors)
     writeAll(path("empty.clb"), "");
     EXPECT_TRUE(lib.load(path("empty.clb")));
     EXPECT_TRUE(lib.entries().empty());
+    EXPECT_FALSE(lib.hadXmlError());
+
+    // Broken off before the root opens, or no XML at all: still no entries, but said.
+    for (const QByteArray &text : {QByteArray("<?xml vers"), QByteArray("<?xml version=\"1.0\"?>\n<KerforaLib"),
+                                   QByteArray("garbage")}) {
+        SCOPED_TRACE(text.toStdString());
+        writeAll(path("broken.clb"), text);
+        CutLibrary broken;
+        EXPECT_TRUE(broken.load(path("broken.clb")));
+        EXPECT_TRUE(broken.entries().empty());
+        EXPECT_TRUE(broken.hadXmlError());
+    }
 
     writeAll(path("other.clb"), "<SomethingElse/>");
     EXPECT_FALSE(lib.load(path("other.clb")));
@@ -213,7 +227,11 @@ TEST_F(CutLibraryTest, SaveIsSafe)
     // ".new" cannot be opened: a folder stands in its way.
     ASSERT_TRUE(QDir(dir.path()).mkpath("blocked.clb.new"));
     writeAll(path("blocked.clb"), "old");
-    EXPECT_FALSE(lib.save(path("blocked.clb")));
+    {
+        testsupport::LogCapture log;
+        EXPECT_FALSE(lib.save(path("blocked.clb")));
+        EXPECT_TRUE(log.contains("Couldn't open library file for writing"));
+    }
     EXPECT_EQ(readAll(path("blocked.clb")), "old");
 
     // Moving the previous file aside fails (a non-empty folder holds the ".old" name):

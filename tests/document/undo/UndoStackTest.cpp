@@ -270,6 +270,24 @@ TEST_F(UndoStackTest, MergeLastTwo)
     EXPECT_EQ(static_cast<UndoNode *>(g->children.tail)->name(), "plain");
 }
 
+TEST_F(UndoStackTest, CommandsThatCancelUndoBothAndRecordNothing)
+{
+    // A command that cancels with the step before it (none of the program's do yet).
+    class Cancelling : public ScriptedCommand
+    {
+    public:
+        using ScriptedCommand::ScriptedCommand;
+        bool cancelsWith(UndoNode *) override { return true; }
+    };
+    stack.push(cmd("first", UndoType::MoveShapes));
+    takeEvents();
+    stack.push(new Cancelling("second", &log, UndoType::MoveShapes));
+    EXPECT_FALSE(stack.canUndo());
+    EXPECT_EQ(takeEvents(), kRecorded);
+    EXPECT_EQ(log, QStringList({"apply first", "apply second", "undo second", "undo first", "delete first",
+                                "delete second"}));
+}
+
 TEST_F(UndoStackTest, DropLastOfType)
 {
     stack.push(cmd("warp", UndoType::ChangeWarpPoints));
