@@ -15,6 +15,10 @@
 
 namespace {
 
+// Most pieces one line may be cut into by subdivide.
+constexpr int kMaxSubdivisionPieces = 1 << 20;
+
+
 // Gaps shorter than this are rounding left by the drawing program: merged, never bridged.
 constexpr float kMergeGap = 0.00025f;
 // A vertex this close to the line of its neighbours is collinear for simplify.
@@ -604,7 +608,14 @@ void PathShape::subdivide(float maxLength)
             out.append(p);
             continue;
         }
-        const int pieces = static_cast<int>(std::ceil(len / maxLength));
+        // A length far below the line's own would split it into more pieces than an int or
+        // memory holds; such a line is kept whole.
+        const double wanted = std::ceil(double(len) / double(maxLength));
+        if (wanted > double(kMaxSubdivisionPieces)) {
+            out.append(p);
+            continue;
+        }
+        const int pieces = static_cast<int>(wanted);
         // The power scale rides in the unused control points; the new vertices carry it on.
         const float carried = verts.at(p.p0).c0x;
         int from = p.p0;

@@ -2,10 +2,10 @@
 
 #include "core/geometry/CubicBezier.h"
 #include "document/CutSetting.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeIterator.h"
-#include "document/shapes/ShapePrefs.h"
 #include "planning/PathTree.h"
 #include "planning/PathWalker.h"
 #include "planning/PathWalkerAlong.h"
@@ -87,7 +87,7 @@ void TabGenerator::run()
     QList<Shape *> made;
     for (Shape *s : std::as_const(shapes)) {
         made.clear();
-        s->appendSubpaths(made, ShapePrefs::outputTolerance(), Matrix2x3::identity());
+        s->appendSubpaths(made, DocumentPrefs::outputTolerance(), Matrix2x3::identity());
         for (Shape *piece : std::as_const(made)) {
             pieces.append(piece);
             owners.insert(piece, s);
@@ -160,7 +160,14 @@ QList<Point2> TabGenerator::tabsAlongPath(Shape *piece, float spacing, float off
     if (!(spacing > 0.0f))
         return out;
     float step = offset > 0.0f ? offset : spacing;
-    while (advanceAlong(walker, step, false)) {
+    for (;;) {
+        const float walkedBefore = walker.walked;
+        if (!advanceAlong(walker, step, false))
+            break;
+        // A step below the float resolution of the walk (a huge tab count, a spacing of
+        // almost nothing) would place tabs on the same spot forever.
+        if (!(walker.walked > walkedBefore))
+            break;
         out.append(toLocal.map(walkerPosition(walker)));
         step = spacing;
     }

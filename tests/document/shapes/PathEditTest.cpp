@@ -485,6 +485,8 @@ TEST(PathEdit, Subdivide)
     EXPECT_EQ(shortLine->primCount(), 1);
     shortLine->subdivide(0.0f); // no length to split by
     EXPECT_EQ(shortLine->primCount(), 1);
+    shortLine->subdivide(1e-12f); // more pieces than memory holds: the line stays whole
+    EXPECT_EQ(shortLine->primCount(), 1);
 }
 
 TEST(PathEdit, Simplify)

@@ -248,6 +248,13 @@ TEST(TabGenerator, TabsAlongAnOpenPathStopAtItsEnd)
     expectPoints(generator.tabsAlongPath(line.get(), 4, 1, Matrix2x3::fromTranslation({1, 1})),
                  {{2, 1}, {6, 1}, {10, 1}, {11, 4}});
     expectPoints(generator.tabsAlongPath(line.get(), 0, 0, Matrix2x3()), {{0, 0}});
+    // Steps below what the walk can resolve (a tab count of 10^8, a spacing of 10^-10) end
+    // instead of placing tabs on one spot forever.
+    for (float tiny : {4e-7f, 1e-10f}) {
+        SCOPED_TRACE(tiny);
+        const QList<Point2> tabs = generator.tabsAlongPath(line.get(), tiny, 0, Matrix2x3());
+        EXPECT_LE(tabs.size(), 15.0 / tiny + 1);
+    }
 }
 
 TEST(TabGenerator, CurvedOutlinesGetTabsOnTheCurve)
