@@ -1,18 +1,127 @@
 #include "document/DocumentPrefs.h"
 
+#include "core/AppGlobals.h"
+#include "document/DeviceDefinition.h"
+#include "document/UIPrefs.h"
 #include "document/text/FontRegistry.h"
 
+#include <QString>
+
 namespace {
+
+float gOutputTolerance = DocumentPrefs::kDefaultOutputTolerance;
+
+float gDisplayTolerance = DocumentPrefs::kDefaultDisplayTolerance;
+bool gMirrorX = false;
+bool gMirrorY = false;
+
 bool gImageCacheOn = true;
 FontRegistry *gFontRegistry = nullptr;
+
 QString &defaultFont()
 {
     static QString name;
     return name;
 }
+
+constexpr int32_t kDefaultCutOrigin = 2; // absolute coordinates
+constexpr int32_t kDefaultAlignH = 2;    // right
+constexpr int32_t kDefaultAlignV = 0;    // top
+
+UIPrefs defaultOptimizePrefs()
+{
+    UIPrefs p;
+    p.Optimize_ByLayer = 0;
+    p.Optimize_ByGroup = -1;
+    p.Optimize_ByPriority = 1;
+    p.Optimize_WhichDirection = 0;
+    p.Optimize_InnerToOuter = true;
+    p.Optimize_ByDirection = false;
+    p.Optimize_ReduceTravel = true;
+    p.Optimize_HideBacklash = false;
+    p.Optimize_ReduceDirChanges = false;
+    p.Optimize_ChooseCorners = false;
+    p.Optimize_AllowReverse = true;
+    p.Optimize_RemoveOverlaps = false;
+    p.Optimize_OptimalEntryPoint = false;
+    p.Optimize_OverlapDist = 0.025f;
+    p.Optimize_CutSelected = false;
+    p.Optimize_UseSelectedOrigin = false;
+    p.CutOrigin = kDefaultCutOrigin;
+    p.AlignH = kDefaultAlignH;
+    p.AlignV = kDefaultAlignV;
+    return p;
+}
+
+struct ProjectState
+{
+    UIPrefs optimize = defaultOptimizePrefs();
+    bool saveSelection = false;
+    bool saveJobOrigin = false;
+    int32_t cutOrigin = kDefaultCutOrigin;
+    int32_t alignH = kDefaultAlignH;
+    int32_t alignV = kDefaultAlignV;
+};
+
+ProjectState &projectState()
+{
+    static ProjectState s;
+    return s;
+}
+
+int32_t deviceValue(const char *key, int32_t &cached)
+{
+    if (appGlobals.device)
+        appGlobals.device->getInt(QLatin1String(key), cached);
+    return cached;
+}
+
+void storeValue(const char *key, int32_t &stored, int32_t value)
+{
+    stored = value;
+    if (appGlobals.device)
+        appGlobals.device->setInt(QLatin1String(key), value);
+}
+
 } // namespace
 
 namespace DocumentPrefs {
+
+float outputTolerance()
+{
+    return gOutputTolerance;
+}
+
+void setOutputTolerance(float mm)
+{
+    gOutputTolerance = mm;
+}
+
+float displayTolerance()
+{
+    return gDisplayTolerance;
+}
+
+void setDisplayTolerance(float tolerance)
+{
+    gDisplayTolerance = tolerance;
+}
+
+bool mirrorX()
+{
+    return gMirrorX;
+}
+
+bool mirrorY()
+{
+    return gMirrorY;
+}
+
+void setMirror(bool x, bool y)
+{
+    gMirrorX = x;
+    gMirrorY = y;
+}
 
 bool imageCacheOn()
 {
@@ -42,6 +151,71 @@ FontRegistry *fontRegistry()
 void setFontRegistry(FontRegistry *registry)
 {
     gFontRegistry = registry;
+}
+
+const UIPrefs &optimizePrefs()
+{
+    return projectState().optimize;
+}
+
+void setOptimizePrefs(const UIPrefs &prefs)
+{
+    projectState().optimize = prefs;
+}
+
+bool saveSelectionPrefsToProject()
+{
+    return projectState().saveSelection;
+}
+
+void setSaveSelectionPrefsToProject(bool on)
+{
+    projectState().saveSelection = on;
+}
+
+bool saveJobOriginPrefsToProject()
+{
+    return projectState().saveJobOrigin;
+}
+
+void setSaveJobOriginPrefsToProject(bool on)
+{
+    projectState().saveJobOrigin = on;
+}
+
+int32_t cutOrigin()
+{
+    return deviceValue("CutOrigin", projectState().cutOrigin);
+}
+
+int32_t alignH()
+{
+    return deviceValue("AlignH", projectState().alignH);
+}
+
+int32_t alignV()
+{
+    return deviceValue("AlignV", projectState().alignV);
+}
+
+void setCutOrigin(int32_t value)
+{
+    storeValue("CutOrigin", projectState().cutOrigin, value);
+}
+
+void setAlignH(int32_t value)
+{
+    storeValue("AlignH", projectState().alignH, value);
+}
+
+void setAlignV(int32_t value)
+{
+    storeValue("AlignV", projectState().alignV, value);
+}
+
+void resetProjectPrefs()
+{
+    projectState() = ProjectState();
 }
 
 } // namespace DocumentPrefs

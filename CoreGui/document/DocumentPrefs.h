@@ -1,13 +1,39 @@
 #pragma once
-// The preference values the document model and the shape reader consult beyond the mirror
-// flags (ImagePrefs). They start at the preferences' defaults; the preferences subsystem
-// writes the user's values here when it loads or changes them.
+// The preference values the document, shape, bitmap and project code reads, held here until
+// the preferences record exists. They start at the preferences' defaults; the preferences
+// subsystem writes the user's values here when it loads or changes them, or when a device
+// becomes current (the mirror flags and the job origin follow the device).
 
-#include <QString>
+#include <cstdint>
 
 class FontRegistry;
+class QString;
+struct UIPrefs;
 
 namespace DocumentPrefs {
+
+// --- Shapes ---
+
+// Default of "OutputTolerance": curve flattening for bounds, output, areas and rectangle tests.
+inline constexpr float kDefaultOutputTolerance = 0.05f;
+
+float outputTolerance();
+void setOutputTolerance(float mm);
+
+// --- Bitmaps and the view ---
+
+// Default of "DisplayTolerance": how far a flattened curve may stray from the true one.
+inline constexpr float kDefaultDisplayTolerance = 1.0f;
+
+float displayTolerance();
+void setDisplayTolerance(float tolerance);
+
+// The view-mirror flags MirrorX and MirrorY; they follow the device and are not saved.
+bool mirrorX();
+bool mirrorY();
+void setMirror(bool x, bool y);
+
+// --- Document and shape reader ---
 
 // Identical images of bitmaps are shared through the document's image cache and a
 // FormatVersion 1 file stores each image once. On by default; never stored.
@@ -22,5 +48,33 @@ void setDefaultFontName(const QString &name);
 // installed (tests install theirs; null goes back to the program's).
 FontRegistry *fontRegistry();
 void setFontRegistry(FontRegistry *registry);
+
+// --- Project sections ---
+
+// The preferences' "Optimize_*" values in a UIPrefs record, which new projects start from;
+// its job-origin fields are ignored here (cutOrigin, alignH and alignV below hold those).
+const UIPrefs &optimizePrefs();
+void setOptimizePrefs(const UIPrefs &prefs);
+
+// Whether selection and job-origin choices are put into project files.
+bool saveSelectionPrefsToProject();
+void setSaveSelectionPrefsToProject(bool on);
+bool saveJobOriginPrefsToProject();
+void setSaveJobOriginPrefsToProject(bool on);
+
+// The stored value, replaced by (and cached from) the current device's int setting of the
+// same key when it has one.
+int32_t cutOrigin();
+int32_t alignH();
+int32_t alignV();
+// Store the value and, when a device is current, write it as that device's int setting
+// "CutOrigin", "AlignH" or "AlignV".
+void setCutOrigin(int32_t value);
+void setAlignH(int32_t value);
+void setAlignV(int32_t value);
+
+// Puts the project-section values above (optimisation, the two switches, the job origin) back
+// to the preferences' defaults; used by tests and at start-up. The other values are untouched.
+void resetProjectPrefs();
 
 } // namespace DocumentPrefs

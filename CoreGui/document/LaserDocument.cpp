@@ -3,9 +3,9 @@
 #include "core/AppGlobals.h"
 #include "core/Version.h"
 #include "document/CutSetting.h"
+#include "document/DocumentPrefs.h"
 #include "document/LayerPaletteEntry.h"
 #include "document/ProjectSections.h"
-#include "document/image/ImagePrefs.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
@@ -539,8 +539,8 @@ void LaserDocument::mirrorBackupPaths()
 {
     if (!fileHasMirror)
         return;
-    const float sx = fileMirrorX == ImagePrefs::mirrorX() ? 1.0f : -1.0f;
-    const float sy = fileMirrorY == ImagePrefs::mirrorY() ? 1.0f : -1.0f;
+    const float sx = fileMirrorX == DocumentPrefs::mirrorX() ? 1.0f : -1.0f;
+    const float sy = fileMirrorY == DocumentPrefs::mirrorY() ? 1.0f : -1.0f;
     for (PathShape *path : std::as_const(backupPathsToMirror)) {
         for (int i = 0; i < path->vertCount(); ++i) {
             PathVertex &v = path->verts[i];
@@ -604,8 +604,8 @@ void LaserDocument::applyFileMirror()
 {
     if (!fileHasMirror)
         return;
-    const bool xDiffers = fileMirrorX != ImagePrefs::mirrorX();
-    const bool yDiffers = fileMirrorY != ImagePrefs::mirrorY();
+    const bool xDiffers = fileMirrorX != DocumentPrefs::mirrorX();
+    const bool yDiffers = fileMirrorY != DocumentPrefs::mirrorY();
     if (!xDiffers && !yDiffers)
         return;
     const float sx = xDiffers ? -1.0f : 1.0f;

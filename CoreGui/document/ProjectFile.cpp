@@ -9,7 +9,6 @@
 #include "document/ProjectSections.h"
 #include "document/ShapeXml.h"
 #include "document/XmlValues.h"
-#include "document/image/ImagePrefs.h"
 #include "document/shapes/Shape.h"
 #include "document/text/VariableText.h"
 #include "laser/GalvoRotaryConfig.h"
@@ -334,8 +333,8 @@ bool writeProject(LaserDocument &document, QIODevice *device)
     w.writeAttribute(QStringLiteral("FormatVersion"), QString::number(document.formatVersion));
     w.writeAttribute(QStringLiteral("MaterialHeight"),
                      formatGeneral(double(document.materialHeight), kMaterialHeightDigits));
-    w.writeAttribute(QStringLiteral("MirrorX"), boolText(ImagePrefs::mirrorX()));
-    w.writeAttribute(QStringLiteral("MirrorY"), boolText(ImagePrefs::mirrorY()));
+    w.writeAttribute(QStringLiteral("MirrorX"), boolText(DocumentPrefs::mirrorX()));
+    w.writeAttribute(QStringLiteral("MirrorY"), boolText(DocumentPrefs::mirrorY()));
 
     if (!document.thumbnail.isEmpty()) {
         w.writeEmptyElement(QStringLiteral("Thumbnail"));
@@ -387,8 +386,8 @@ void writeShapes(LaserDocument &document, QIODevice *device, const QList<Shape *
     w.writeStartDocument();
     w.writeStartElement(QLatin1String(kShapesRoot));
     w.writeAttribute(QStringLiteral("FormatVersion"), QString::number(document.formatVersion));
-    w.writeAttribute(QStringLiteral("MirrorX"), boolText(ImagePrefs::mirrorX()));
-    w.writeAttribute(QStringLiteral("MirrorY"), boolText(ImagePrefs::mirrorY()));
+    w.writeAttribute(QStringLiteral("MirrorX"), boolText(DocumentPrefs::mirrorX()));
+    w.writeAttribute(QStringLiteral("MirrorY"), boolText(DocumentPrefs::mirrorY()));
 
     clearPendingLinks();
     // Numbered over the whole document, so links between the given shapes keep their ids.

@@ -3,8 +3,8 @@
 #include "core/AppGlobals.h"
 #include "document/AutoFeedPrefs.h"
 #include "document/DeviceDefinition.h"
+#include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
-#include "document/ProjectPrefs.h"
 #include "document/UIPrefs.h"
 #include "document/XmlValues.h"
 #include "laser/GalvoRotaryConfig.h"
@@ -49,17 +49,17 @@ int32_t readJobOriginValue(const QXmlStreamReader &reader)
 
 UIPrefs uiPrefsFromPreferences()
 {
-    UIPrefs p = ProjectPrefs::optimizePrefs();
-    p.CutOrigin = ProjectPrefs::cutOrigin();
-    p.AlignH = ProjectPrefs::alignH();
-    p.AlignV = ProjectPrefs::alignV();
+    UIPrefs p = DocumentPrefs::optimizePrefs();
+    p.CutOrigin = DocumentPrefs::cutOrigin();
+    p.AlignH = DocumentPrefs::alignH();
+    p.AlignV = DocumentPrefs::alignV();
     return p;
 }
 
 UIPrefs copyUIPrefs(const UIPrefs &source)
 {
     UIPrefs p = source;
-    const UIPrefs &prefs = ProjectPrefs::optimizePrefs();
+    const UIPrefs &prefs = DocumentPrefs::optimizePrefs();
     p.Optimize_CutSelected = prefs.Optimize_CutSelected || source.Optimize_CutSelected;
     p.Optimize_UseSelectedOrigin =
         prefs.Optimize_UseSelectedOrigin || source.Optimize_UseSelectedOrigin;
@@ -68,7 +68,7 @@ UIPrefs copyUIPrefs(const UIPrefs &source)
 
 bool uiPrefsEqual(const UIPrefs &self, const UIPrefs &other)
 {
-    const UIPrefs &prefs = ProjectPrefs::optimizePrefs();
+    const UIPrefs &prefs = DocumentPrefs::optimizePrefs();
     return (prefs.Optimize_CutSelected || other.Optimize_CutSelected) == self.Optimize_CutSelected
            && (prefs.Optimize_UseSelectedOrigin || other.Optimize_UseSelectedOrigin)
                   == self.Optimize_UseSelectedOrigin
@@ -93,19 +93,19 @@ bool uiPrefsEqual(const UIPrefs &self, const UIPrefs &other)
 void setUIPrefsCutOrigin(UIPrefs &prefs, int32_t value)
 {
     prefs.CutOrigin = value;
-    ProjectPrefs::setCutOrigin(value);
+    DocumentPrefs::setCutOrigin(value);
 }
 
 void setUIPrefsAlignH(UIPrefs &prefs, int32_t value)
 {
     prefs.AlignH = value;
-    ProjectPrefs::setAlignH(value);
+    DocumentPrefs::setAlignH(value);
 }
 
 void setUIPrefsAlignV(UIPrefs &prefs, int32_t value)
 {
     prefs.AlignV = value;
-    ProjectPrefs::setAlignV(value);
+    DocumentPrefs::setAlignV(value);
 }
 
 bool readUIPrefs(QXmlStreamReader &reader, UIPrefs &p)
@@ -157,11 +157,11 @@ bool readUIPrefs(QXmlStreamReader &reader, UIPrefs &p)
 
 bool writeUIPrefs(QXmlStreamWriter &w, const UIPrefs &p)
 {
-    if (ProjectPrefs::saveSelectionPrefsToProject()) {
+    if (DocumentPrefs::saveSelectionPrefsToProject()) {
         writeValueBool(w, QStringLiteral("Optimize_CutSelected"), p.Optimize_CutSelected);
         writeValueBool(w, QStringLiteral("Optimize_UseSelectedOrigin"), p.Optimize_UseSelectedOrigin);
     }
-    if (ProjectPrefs::saveJobOriginPrefsToProject()) {
+    if (DocumentPrefs::saveJobOriginPrefsToProject()) {
         writeValueInt(w, QStringLiteral("CutOrigin"), p.CutOrigin);
         writeValueInt(w, QStringLiteral("AlignH"), p.AlignH);
         writeValueInt(w, QStringLiteral("AlignV"), p.AlignV);
@@ -262,13 +262,6 @@ bool CylinderCorrection::writeXml(QXmlStreamWriter &w) const
     return true;
 }
 
-bool CylinderCorrection::isDefault() const
-{
-    const CylinderCorrection d;
-    return Enabled == d.Enabled && Axis == d.Axis && Diameter == d.Diameter && Focus == d.Focus
-           && Convex == d.Convex;
-}
-
 // --- GantryRotaryConfig ---
 
 bool GantryRotaryConfig::readXml(QXmlStreamReader &reader)
@@ -304,14 +297,6 @@ bool GantryRotaryConfig::writeXml(QXmlStreamWriter &w) const
     writeValueBool(w, QStringLiteral("IsChuck"), IsChuck);
     writeValueFloatAlways(w, QStringLiteral("ObjectDiameter"), ObjectDiameter);
     return true;
-}
-
-bool GantryRotaryConfig::isDefault() const
-{
-    const GantryRotaryConfig d;
-    return Enabled == d.Enabled && Axis == d.Axis && Diameter == d.Diameter
-           && StepsPerRotation == d.StepsPerRotation && MirrorOutput == d.MirrorOutput
-           && IsChuck == d.IsChuck && ObjectDiameter == d.ObjectDiameter;
 }
 
 // --- Machine sections ---

@@ -52,7 +52,8 @@ struct CylinderCorrection
 
     bool readXml(QXmlStreamReader &reader);
     bool writeXml(QXmlStreamWriter &writer) const;
-    bool isDefault() const;
+    bool isDefault() const { return *this == CylinderCorrection(); }
+    bool operator==(const CylinderCorrection &) const = default;
 };
 
 struct GantryRotaryConfig
@@ -67,7 +68,8 @@ struct GantryRotaryConfig
 
     bool readXml(QXmlStreamReader &reader);
     bool writeXml(QXmlStreamWriter &writer) const;
-    bool isDefault() const;
+    bool isDefault() const { return *this == GantryRotaryConfig(); }
+    bool operator==(const GantryRotaryConfig &) const = default;
 };
 
 // The current device's "SaveRotaryConfig": true only when it holds the JSON boolean true.

@@ -6,7 +6,6 @@
 #include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
 #include "document/image/DocumentImageCache.h"
-#include "document/image/ImagePrefs.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
@@ -251,8 +250,8 @@ void finishText(LaserDocument *document, TextShape *t)
     // The whole document is mirrored for a file made with other mirror settings; a text's
     // glyphs must not come out mirrored, so its own transform is pre-mirrored here.
     if (document->fileHasMirror && !t->hasState(ShapeState::hasPartner) && !document->usedShapeIds.contains(t)) {
-        const bool xDiffers = document->fileMirrorX != ImagePrefs::mirrorX();
-        const bool yDiffers = document->fileMirrorY != ImagePrefs::mirrorY();
+        const bool xDiffers = document->fileMirrorX != DocumentPrefs::mirrorX();
+        const bool yDiffers = document->fileMirrorY != DocumentPrefs::mirrorY();
         if (xDiffers || yDiffers) {
             const float sx = xDiffers ? -1.0f : 1.0f;
             const float sy = yDiffers ? -1.0f : 1.0f;
@@ -400,8 +399,8 @@ void readArrayShape(LaserDocument *document, const QXmlStreamAttributes &a, Arra
         readArrayAttributes(a, array->params);
         document->arrayIds.insert(array, state.arrayId);
     }
-    const bool x = document->fileHasMirror ? document->fileMirrorX : ImagePrefs::mirrorX();
-    const bool y = document->fileHasMirror ? document->fileMirrorY : ImagePrefs::mirrorY();
+    const bool x = document->fileHasMirror ? document->fileMirrorX : DocumentPrefs::mirrorX();
+    const bool y = document->fileHasMirror ? document->fileMirrorY : DocumentPrefs::mirrorY();
     array->mirrorXSeen = x ? 1 : 0;
     array->mirrorYSeen = y ? 1 : 0;
 }

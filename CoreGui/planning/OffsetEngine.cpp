@@ -2,10 +2,10 @@
 
 #include "core/LogHandler.h"
 #include "document/CutSetting.h"
+#include "document/DocumentPrefs.h"
 #include "document/LayerPaletteEntry.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
-#include "document/shapes/ShapePrefs.h"
 #include "planning/PathEditFallbacks.h"
 #include "planning/PathTree.h"
 
@@ -198,7 +198,7 @@ void OffsetEngine::compute(bool fast, uint8_t arcFit)
         qint64 buildMs = 0;
         QList<Shape *> rings;
         ClipperLib::Paths answer;
-        const float outputArcTolerance = ShapePrefs::outputTolerance() * kArcFitFactor;
+        const float outputArcTolerance = DocumentPrefs::outputTolerance() * kArcFitFactor;
         for (;;) {
             if (progressDialog && (!sinceUpdate.isValid() || sinceUpdate.elapsed() > kProgressIntervalMs)) {
                 sinceUpdate.start();
@@ -284,7 +284,7 @@ void OffsetEngine::compute(bool fast, uint8_t arcFit)
 void OffsetEngine::prepare()
 {
     const float tolerance = fastMode ? kFastFlattenTolerance
-                                     : std::min(ShapePrefs::outputTolerance(), kMaxFlattenTolerance);
+                                     : std::min(DocumentPrefs::outputTolerance(), kMaxFlattenTolerance);
     referenceArea = 0.0f;
     bool flattened = false;
 

@@ -1,6 +1,6 @@
 #include "planning/ThumbnailRenderer.h"
 
-#include "document/image/ImagePrefs.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"
@@ -88,8 +88,8 @@ void ThumbnailRenderer::render(bool antialias, int mode)
     QPainter painter(&m_image);
     painter.setRenderHint(QPainter::Antialiasing, antialias);
     // Document y points up unless the view mirrors it; x runs right unless mirrored.
-    const double sx = ImagePrefs::mirrorX() ? -scale : scale;
-    const double sy = ImagePrefs::mirrorY() ? scale : -scale;
+    const double sx = DocumentPrefs::mirrorX() ? -scale : scale;
+    const double sy = DocumentPrefs::mirrorY() ? scale : -scale;
     QTransform t;
     t.translate(w * 0.5, h * 0.5);
     t.scale(sx, sy);

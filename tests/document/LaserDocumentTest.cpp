@@ -3,10 +3,9 @@
 #include "core/AppGlobals.h"
 #include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
+#include "document/DocumentPrefs.h"
 #include "document/LayerPaletteEntry.h"
-#include "document/ProjectPrefs.h"
 #include "document/UIPrefs.h"
-#include "document/image/ImagePrefs.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
@@ -44,11 +43,11 @@ protected:
     void SetUp() override
     {
         buildDefaultCutLayers();
-        ImagePrefs::setMirror(false, false);
+        DocumentPrefs::setMirror(false, false);
     }
     void TearDown() override
     {
-        ImagePrefs::setMirror(false, false);
+        DocumentPrefs::setMirror(false, false);
         appGlobals.document = nullptr;
     }
     CutSetting *layer(int i) { return cutSettingAt(i, false); }
@@ -340,15 +339,15 @@ TEST_F(LaserDocumentTest, NewDocumentTakesTheJobOptionsFromThePreferences)
     UIPrefs prefs;
     prefs.Optimize_ByGroup = 2;
     prefs.Optimize_OverlapDist = 0.5f;
-    ProjectPrefs::setOptimizePrefs(prefs);
-    ProjectPrefs::setAlignH(2);
+    DocumentPrefs::setOptimizePrefs(prefs);
+    DocumentPrefs::setAlignH(2);
     LaserDocument doc;
     EXPECT_EQ(doc.uiPrefs.Optimize_ByGroup, 2);
     EXPECT_FLOAT_EQ(doc.uiPrefs.Optimize_OverlapDist, 0.5f);
     EXPECT_EQ(doc.uiPrefs.AlignH, 2);
     EXPECT_EQ(doc.autoFeedPrefs, AutoFeedPrefs());
     EXPECT_EQ(doc.autoFeedPrefs.Feeder_RepeatCount, 1);
-    ProjectPrefs::resetToDefaults();
+    DocumentPrefs::resetProjectPrefs();
 }
 
 TEST_F(LaserDocumentTest, ProjectFolderFollowsTheFilePath)

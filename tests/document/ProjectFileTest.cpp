@@ -6,9 +6,7 @@
 #include "document/LaserDocument.h"
 #include "document/LayerPaletteEntry.h"
 #include "document/ProjectFile.h"
-#include "document/ProjectPrefs.h"
 #include "document/ProjectSections.h"
-#include "document/image/ImagePrefs.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/DualStarShape.h"
@@ -253,8 +251,8 @@ protected:
     void SetUp() override
     {
         buildDefaultCutLayers();
-        ProjectPrefs::resetToDefaults();
-        ImagePrefs::setMirror(false, false);
+        DocumentPrefs::resetProjectPrefs();
+        DocumentPrefs::setMirror(false, false);
         DocumentPrefs::setImageCacheOn(true);
         variableText.reset();
         variableText.fileName.clear();
@@ -271,7 +269,7 @@ protected:
     {
         appGlobals.device = nullptr;
         appGlobals.protocol = nullptr;
-        ImagePrefs::setMirror(false, false);
+        DocumentPrefs::setMirror(false, false);
         DocumentPrefs::setFontRegistry(m_savedRegistry);
     }
 
@@ -320,7 +318,7 @@ TEST_F(ProjectFileTest, RootAttributesAndChildrenComeInTheirOrder)
     protocol.rotaryEnabled = true;
     appGlobals.device = &device;
     appGlobals.protocol = &protocol;
-    ImagePrefs::setMirror(true, false);
+    DocumentPrefs::setMirror(true, false);
 
     auto doc = newDocument();
     fillFixture(*doc);
@@ -553,7 +551,7 @@ TEST_F(ProjectFileTest, SectionsOnLoadReachTheDriverOfTheirFamilyOnly)
     protocol.cylinderCorrection = true;
     appGlobals.device = &device;
     appGlobals.protocol = &protocol;
-    ProjectPrefs::setSaveJobOriginPrefsToProject(true);
+    DocumentPrefs::setSaveJobOriginPrefsToProject(true);
 
     auto doc = newDocument();
     ASSERT_TRUE(load(*doc, R"(<KerforaProject AppVersion="2.0.01">
@@ -687,7 +685,7 @@ TEST_F(ProjectFileTest, ShapesOnlyDocumentsRoundTripAndAcceptFourRoots)
     auto doc = newDocument();
     fillFixture(*doc);
     doc->formatVersion = 0;
-    ImagePrefs::setMirror(false, true);
+    DocumentPrefs::setMirror(false, true);
     QList<Shape *> picked;
     for (MinNode *n = doc->shapes.head; n; n = n->next)
         picked.prepend(static_cast<Shape *>(n)); // top-most first: the order is kept

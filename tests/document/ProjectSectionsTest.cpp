@@ -1,8 +1,8 @@
 #include "core/AppGlobals.h"
 #include "document/AutoFeedPrefs.h"
 #include "document/DeviceDefinition.h"
+#include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
-#include "document/ProjectPrefs.h"
 #include "document/ProjectSections.h"
 #include "document/UIPrefs.h"
 #include "laser/GalvoRotaryConfig.h"
@@ -86,7 +86,7 @@ class ProjectSections : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ProjectPrefs::resetToDefaults();
+        DocumentPrefs::resetProjectPrefs();
         appGlobals.device = nullptr;
         appGlobals.protocol = nullptr;
     }
@@ -94,7 +94,7 @@ protected:
     {
         appGlobals.device = nullptr;
         appGlobals.protocol = nullptr;
-        ProjectPrefs::resetToDefaults();
+        DocumentPrefs::resetProjectPrefs();
     }
     void useDriver(bool galvo, bool saveRotary)
     {
@@ -120,8 +120,8 @@ TEST_F(ProjectSections, UIPrefsKeysFollowTheTwoSwitches)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.selection << c.origin);
-        ProjectPrefs::setSaveSelectionPrefsToProject(c.selection);
-        ProjectPrefs::setSaveJobOriginPrefsToProject(c.origin);
+        DocumentPrefs::setSaveSelectionPrefsToProject(c.selection);
+        DocumentPrefs::setSaveJobOriginPrefsToProject(c.origin);
         const UIPrefs prefs = uiPrefsFromPreferences();
         const KeyValues kv = parseSection(writeSection([&](QXmlStreamWriter &w) { writeUIPrefs(w, prefs); }));
         EXPECT_EQ(keysOf(kv), c.leading + kAlwaysUIKeys);
@@ -192,8 +192,8 @@ TEST_F(ProjectSections, JobOriginKeysReadAsZeroWhenUnparsedAndReachPrefsAndDevic
     ASSERT_TRUE(device.getInt(QStringLiteral("AlignV"), v));
     EXPECT_EQ(v, 2);
     appGlobals.device = nullptr;
-    EXPECT_EQ(ProjectPrefs::cutOrigin(), 0);
-    EXPECT_EQ(ProjectPrefs::alignV(), 2);
+    EXPECT_EQ(DocumentPrefs::cutOrigin(), 0);
+    EXPECT_EQ(DocumentPrefs::alignV(), 2);
 }
 
 TEST_F(ProjectSections, NewRecordTakesTheDevicesJobOrigin)
@@ -209,9 +209,9 @@ TEST_F(ProjectSections, NewRecordTakesTheDevicesJobOrigin)
 
 TEST_F(ProjectSections, UIPrefsCopyAndCompareTakeThePreferencesSelectionFlags)
 {
-    UIPrefs prefs = ProjectPrefs::optimizePrefs();
+    UIPrefs prefs = DocumentPrefs::optimizePrefs();
     prefs.Optimize_CutSelected = true;
-    ProjectPrefs::setOptimizePrefs(prefs);
+    DocumentPrefs::setOptimizePrefs(prefs);
 
     UIPrefs left = uiPrefsFromPreferences();
     UIPrefs right = left;

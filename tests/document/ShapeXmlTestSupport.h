@@ -3,9 +3,9 @@
 // and the reader, with the numbering a project save does first.
 
 #include "document/CutLayerLists.h"
+#include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
 #include "document/ShapeXml.h"
-#include "document/image/ImagePrefs.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"
 
@@ -105,13 +105,13 @@ protected:
     void SetUp() override
     {
         buildDefaultCutLayers();
-        ImagePrefs::setMirror(false, false);
+        DocumentPrefs::setMirror(false, false);
         clearPendingLinks();
     }
     void TearDown() override
     {
         clearPendingLinks();
-        ImagePrefs::setMirror(false, false);
+        DocumentPrefs::setMirror(false, false);
     }
 };
 

@@ -1,7 +1,7 @@
 #include "document/image/ImageProcessing.h"
 
 #include "core/LogHandler.h"
-#include "document/image/ImagePrefs.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/ShapeFillPainter.h"
@@ -219,7 +219,7 @@ QImage ShapeBitmapRenderer::renderInto(ShapeFillPainter &painter, bool cropToBou
                           * QTransform::fromScale(pixelsPerMm, pixelsPerMm)
                           * QTransform::fromTranslate(w / 2.0, h / 2.0);
     painter.clipRect = Rect2(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
-    const float tolerance = ImagePrefs::displayTolerance();
+    const float tolerance = DocumentPrefs::displayTolerance();
     painter.flatness = tolerance * tolerance;
 
     QImage result(w, h, QImage::Format_ARGB32);

@@ -2,9 +2,9 @@
 
 #include "core/AppGlobals.h"
 #include "document/CutSetting.h"
+#include "document/DocumentPrefs.h"
 #include "document/image/DocumentImageCache.h"
 #include "document/image/ExifResolution.h"
-#include "document/image/ImagePrefs.h"
 #include "document/image/ImageProcessing.h"
 #include "document/image/MonoBmp.h"
 #include "document/shapes/ShapeFillPainter.h"
@@ -70,7 +70,7 @@ QImage mirroredForView(const QImage &image)
 {
     // Document y points up on the design view, image rows go down: unless the view is
     // mirrored in y, an image is flipped vertically to look upright.
-    return image.mirrored(ImagePrefs::mirrorX(), !ImagePrefs::mirrorY());
+    return image.mirrored(DocumentPrefs::mirrorX(), !DocumentPrefs::mirrorY());
 }
 
 void placeOutline(PathShape &path, const Matrix2x3 &m)

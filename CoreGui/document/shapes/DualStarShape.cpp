@@ -42,50 +42,26 @@ bool DualStarShape::kindPropertyInfo(int id, ShapePropertyInfo &info) const
 
 bool DualStarShape::getKindFloat(int id, float &value) const
 {
-    switch (id) {
-    case BulgeProperty:
-        value = bulge;
-        return true;
-    case RatioProperty:
-        value = ratio;
-        return true;
-    case Ratio2Property:
-        value = ratio2;
-        return true;
-    default:
-        return false;
-    }
+    if (id != Ratio2Property)
+        return StarShape::getStarFloat(id, bulge, ratio, value);
+    value = ratio2;
+    return true;
 }
 
 bool DualStarShape::setKindFloat(int id, float value)
 {
-    switch (id) {
-    case BulgeProperty:
-        bulge = value;
-        return true;
-    case RatioProperty:
-        ratio = value;
-        return true;
-    case Ratio2Property:
-        ratio2 = value;
-        return true;
-    default:
-        return false;
-    }
+    if (id != Ratio2Property)
+        return StarShape::setStarFloat(id, value, bulge, ratio);
+    ratio2 = value;
+    return true;
 }
 
 bool DualStarShape::getKindInt(int id, int &value) const
 {
-    if (id != KindProperty5)
-        return false;
-    value = points;
-    return true;
+    return StarShape::getStarInt(id, points, value);
 }
 
 bool DualStarShape::setKindInt(int id, int value)
 {
-    if (id != KindProperty5)
-        return false;
-    points = value;
-    return true;
+    return StarShape::setStarInt(id, value, points);
 }

@@ -3,10 +3,10 @@
 #include "core/geometry/CubicBezier.h"
 #include "core/geometry/CurveFlattening.h"
 #include "core/geometry/LineIntersection.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/RectShape.h"
-#include "document/shapes/ShapePrefs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,7 +240,7 @@ QList<Point2> flattenedArc(Point2 centre, float radius, float from, float to, Po
     for (qsizetype k = 0; k + 3 < cubics.size(); k += 4) {
         piece.clear();
         flattenBezier(cubics[k] + shift, cubics[k + 1] + shift, cubics[k + 2] + shift, cubics[k + 3] + shift,
-                      ShapePrefs::outputTolerance(), piece);
+                      DocumentPrefs::outputTolerance(), piece);
         points.append(points.isEmpty() ? piece : piece.mid(1));
     }
     return points;

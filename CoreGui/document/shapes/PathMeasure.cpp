@@ -5,7 +5,7 @@
 #include "core/geometry/CubicBezier.h"
 #include "core/geometry/CurveFlattening.h"
 #include "core/geometry/LineIntersection.h"
-#include "document/shapes/ShapePrefs.h"
+#include "document/DocumentPrefs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,7 +223,7 @@ float PathShape::signedArea(const Matrix2x3 *transform) const
     if (prims.size() < 2)
         return 0.0f;
     const Matrix2x3 m = transform ? *transform : worldTransform();
-    const float tol = ShapePrefs::outputTolerance();
+    const float tol = DocumentPrefs::outputTolerance();
     // Summed in double: long outlines would otherwise lose the small terms.
     double s = 0.0;
     auto term = [&s](Point2 a, Point2 b) {

@@ -4,7 +4,7 @@
 #include "core/geometry/CurveFlattening.h"
 #include "core/geometry/LineIntersection.h"
 #include "document/CutSetting.h"
-#include "document/shapes/ShapePrefs.h"
+#include "document/DocumentPrefs.h"
 
 #include <cmath>
 #include <utility>
@@ -138,7 +138,7 @@ Shape *PathShape::clone(CloneObserver *observer)
 void PathShape::updateBounds()
 {
     const Matrix2x3 w = worldTransform();
-    const float tol = ShapePrefs::outputTolerance();
+    const float tol = DocumentPrefs::outputTolerance();
     Rect2 tight = verts.isEmpty() ? Rect2::atPoint({0.0f, 0.0f}) : Rect2::atPoint(w.map(verts.at(0).pos()));
     Rect2 control = tight;
     QList<Point2> flat;
@@ -181,7 +181,7 @@ void PathShape::addToOutputBounds(const Matrix2x3 *extra, Rect2 &bounds, bool &s
     Matrix2x3 m = worldTransform();
     if (extra)
         Matrix2x3::multiply(m, &m, *extra);
-    const float tol = ShapePrefs::outputTolerance();
+    const float tol = DocumentPrefs::outputTolerance();
     QList<Point2> flat;
     for (const PathPrimitive &p : std::as_const(prims.items)) {
         const PathVertex &s = verts.at(p.p0);
@@ -217,7 +217,7 @@ bool PathShape::intersectsRect(const Rect2 &rect, bool includeHidden)
         if (rect.containsPoint(w.map(v.pos())))
             return true;
     }
-    const float tol = ShapePrefs::outputTolerance();
+    const float tol = DocumentPrefs::outputTolerance();
     QList<Point2> flat;
     for (const PathPrimitive &p : std::as_const(prims.items)) {
         const PathVertex &s = verts.at(p.p0);

@@ -101,7 +101,7 @@ bool StarShape::kindPropertyInfo(int id, ShapePropertyInfo &info) const
     return starPropertyInfo("StarShape", id, info);
 }
 
-bool StarShape::getKindFloat(int id, float &value) const
+bool StarShape::getStarFloat(int id, float bulge, float ratio, float &value)
 {
     switch (id) {
     case BulgeProperty:
@@ -115,7 +115,7 @@ bool StarShape::getKindFloat(int id, float &value) const
     }
 }
 
-bool StarShape::setKindFloat(int id, float value)
+bool StarShape::setStarFloat(int id, float value, float &bulge, float &ratio)
 {
     switch (id) {
     case BulgeProperty:
@@ -129,7 +129,7 @@ bool StarShape::setKindFloat(int id, float value)
     }
 }
 
-bool StarShape::getKindInt(int id, int &value) const
+bool StarShape::getStarInt(int id, int32_t points, int &value)
 {
     if (id != KindProperty5)
         return false;
@@ -137,10 +137,30 @@ bool StarShape::getKindInt(int id, int &value) const
     return true;
 }
 
-bool StarShape::setKindInt(int id, int value)
+bool StarShape::setStarInt(int id, int value, int32_t &points)
 {
     if (id != KindProperty5)
         return false;
     points = value;
     return true;
+}
+
+bool StarShape::getKindFloat(int id, float &value) const
+{
+    return getStarFloat(id, bulge, ratio, value);
+}
+
+bool StarShape::setKindFloat(int id, float value)
+{
+    return setStarFloat(id, value, bulge, ratio);
+}
+
+bool StarShape::getKindInt(int id, int &value) const
+{
+    return getStarInt(id, points, value);
+}
+
+bool StarShape::setKindInt(int id, int value)
+{
+    return setStarInt(id, value, points);
 }

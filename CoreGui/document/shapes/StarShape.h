@@ -28,6 +28,11 @@ public:
     // The property records both star kinds share (points, bulge, ratio) in the given
     // translation context.
     static bool starPropertyInfo(const char *context, int id, ShapePropertyInfo &info);
+    // The property accessors for those shared fields; false for any other id.
+    static bool getStarFloat(int id, float bulge, float ratio, float &value);
+    static bool setStarFloat(int id, float value, float &bulge, float &ratio);
+    static bool getStarInt(int id, int32_t points, int &value);
+    static bool setStarInt(int id, int value, int32_t &points);
 
     float ratio = 0.4f;
     float bulge = 0.0f;

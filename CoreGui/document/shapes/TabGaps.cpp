@@ -1,7 +1,7 @@
 #include "document/shapes/TabGaps.h"
 
+#include "document/DocumentPrefs.h"
 #include "document/shapes/PathShape.h"
-#include "document/shapes/ShapePrefs.h"
 #include "planning/SpatialQuery.h"
 
 #include <QHash>
@@ -176,7 +176,7 @@ QList<float> PathShape::tabCutLengths(float tabWidth)
     if (!tabs.isEmpty() && !prims.isEmpty()) {
         SpatialQuery query(kTabQueryResolution);
         query.buildQuietly({this}, SpatialQuery::Primitives);
-        const float radius = ShapePrefs::outputTolerance() * 0.5f + x * 0.5f;
+        const float radius = DocumentPrefs::outputTolerance() * 0.5f + x * 0.5f;
         const Matrix2x3 w = worldTransform();
         QSet<SpatialEntry> found;
         for (Point2 tab : tabs) {

@@ -3,7 +3,7 @@
 
 #include "document/shapes/TextShape.h"
 
-#include "document/image/ImagePrefs.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/PathShape.h"
 #include "document/text/TextMetrics.h"
 #include "planning/PathWalker.h"
@@ -101,8 +101,8 @@ void TextShape::layoutBentLine(const QString &line, Point2 centre, Point2 origin
 
     const float radius = std::fabs(centre.y - origin.y);
     const float b = rightToLeft ? -1.0f : 1.0f;
-    const float kx = ImagePrefs::mirrorX() ? 1.0f : -1.0f;
-    const float ky = ImagePrefs::mirrorY() ? -1.0f : 1.0f;
+    const float kx = DocumentPrefs::mirrorX() ? 1.0f : -1.0f;
+    const float ky = DocumentPrefs::mirrorY() ? -1.0f : 1.0f;
     const float spacing = letterSpacing / kPercent * designSize;
     const float h = std::fabs(origin.y - t - centre.y);
 
@@ -142,8 +142,8 @@ void TextShape::layoutBentLine(const QString &line, Point2 centre, Point2 origin
 void TextShape::layoutOnPath()
 {
     const float s = designScale();
-    const bool mirrorX = ImagePrefs::mirrorX();
-    const bool mirrorY = ImagePrefs::mirrorY();
+    const bool mirrorX = DocumentPrefs::mirrorX();
+    const bool mirrorY = DocumentPrefs::mirrorY();
     Point2 v{viewSignX(), viewSignY()};
     float gx = v.x * s;
     float gy = -v.y * s;

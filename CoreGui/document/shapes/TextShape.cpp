@@ -2,7 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "document/CutSetting.h"
-#include "document/image/ImagePrefs.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
@@ -84,12 +84,12 @@ void TextShape::installShapeHooks()
 
 float TextShape::viewSignX()
 {
-    return ImagePrefs::mirrorX() ? -1.0f : 1.0f;
+    return DocumentPrefs::mirrorX() ? -1.0f : 1.0f;
 }
 
 float TextShape::viewSignY()
 {
-    return ImagePrefs::mirrorY() ? 1.0f : -1.0f;
+    return DocumentPrefs::mirrorY() ? 1.0f : -1.0f;
 }
 
 // --- Shape interface. ---

@@ -3,7 +3,7 @@
 
 #include "document/shapes/TextShape.h"
 
-#include "document/image/ImagePrefs.h"
+#include "document/DocumentPrefs.h"
 #include "document/text/TextMetrics.h"
 
 #include <QStringList>
@@ -99,7 +99,7 @@ int TextShape::characterIndexAt(Point2 point)
     font.setItalic(italic);
     const TextMetricsF m(font);
     const double pitch = (lineSpacing / kPercent + 1.0) * m.lineSpacing() * l;
-    const double f = (ImagePrefs::mirrorY() ? 1.0 : -1.0) * height / designSize;
+    const double f = (DocumentPrefs::mirrorY() ? 1.0 : -1.0) * height / designSize;
 
     double c = 0.0;
     double v = local.y;

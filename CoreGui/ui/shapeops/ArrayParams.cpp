@@ -1,7 +1,7 @@
 #include "ui/shapeops/ArrayParams.h"
 
 #include "core/AppGlobals.h"
-#include "document/image/ImagePrefs.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/Shape.h"
 #include "document/shapes/ShapeCopier.h"
 #include "document/shapes/ShapeListBounds.h"
@@ -116,8 +116,8 @@ bool ArrayParams::computeLayout()
     if (rowShiftByHalf)
         rowShift = sx / 2.0f;
 
-    const bool viewMirrorX = ImagePrefs::mirrorX();
-    const bool viewMirrorY = ImagePrefs::mirrorY();
+    const bool viewMirrorX = DocumentPrefs::mirrorX();
+    const bool viewMirrorY = DocumentPrefs::mirrorY();
     if (viewMirrorX != mirroredXAtLayout) {
         colReverseDir = !colReverseDir;
         mirroredXAtLayout = viewMirrorX;

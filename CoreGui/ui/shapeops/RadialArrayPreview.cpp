@@ -3,7 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/geometry/Matrix2x3.h"
 #include "core/geometry/Rect2.h"
-#include "document/image/ImagePrefs.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/Shape.h"
 #include "document/shapes/ShapeCopier.h"
 #include "document/shapes/ShapeListBounds.h"
@@ -48,7 +48,7 @@ void RadialArrayPreview::rebuild()
     const bool full = std::fmod(sweep, kFullCircleDegrees) == 0.0f;
     const Point2 pivot = boundsOfShapes(toCopy).center();
     // A view mirrored in one axis shows turns the other way round.
-    const float sign = ImagePrefs::mirrorX() == ImagePrefs::mirrorY() ? 1.0f : -1.0f;
+    const float sign = DocumentPrefs::mirrorX() == DocumentPrefs::mirrorY() ? 1.0f : -1.0f;
     if (numCopies < 1)
         return;
     const int last = full ? numCopies - 1 : numCopies;

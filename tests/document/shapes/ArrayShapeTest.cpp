@@ -1,5 +1,5 @@
 #include "document/CutSetting.h"
-#include "document/image/ImagePrefs.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/RectShape.h"
@@ -185,7 +185,7 @@ TEST_F(ArrayShapeTest, CloneSharesTheSourcesAndDuplicateLayoutHasNone)
     a.params.numCols = 3;
     a.params.colSpace = 2.5f;
     // A layout follows the view's mirror flags, so the view is mirrored in X like the array.
-    ImagePrefs::setMirror(true, false);
+    DocumentPrefs::setMirror(true, false);
     a.mirrorXSeen = 1;
     a.cutOrder = 4;
     std::unique_ptr<ArrayShape> c(static_cast<ArrayShape *>(a.clone(nullptr)));
@@ -202,7 +202,7 @@ TEST_F(ArrayShapeTest, CloneSharesTheSourcesAndDuplicateLayoutHasNone)
     EXPECT_EQ(d->params.numCols, 3);
     EXPECT_EQ(d->mirrorXSeen, 1);
     EXPECT_EQ(d->cutOrder, 4);
-    ImagePrefs::setMirror(false, false);
+    DocumentPrefs::setMirror(false, false);
 }
 
 TEST(ArrayParams, DefaultsAndCopiedSettings)

@@ -5,8 +5,8 @@
 
 #include "core/AppGlobals.h"
 #include "document/CutSetting.h"
+#include "document/DocumentPrefs.h"
 #include "document/image/DocumentImageCache.h"
-#include "document/image/ImagePrefs.h"
 #include "document/image/ImageProcessing.h"
 #include "document/shapes/RectShape.h"
 #include "document/undo/UndoNode.h"
@@ -57,7 +57,7 @@ protected:
         appGlobals.document = nullptr;
         appGlobals.prefs = nullptr;
         BitmapShape::setServices({});
-        ImagePrefs::setMirror(false, false);
+        DocumentPrefs::setMirror(false, false);
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
@@ -505,7 +505,7 @@ TEST_F(BitmapShapeTest, AlphaIsKeptAsTheAlphaOfAGreyImage)
     BitmapShape m;
     ASSERT_TRUE(m.setImage(argb, true, false, false));
     EXPECT_EQ(qAlpha(m.image->pixel(1, 1)), qAlpha(argb.pixel(1, 0)));
-    ImagePrefs::setMirror(true, true);
+    DocumentPrefs::setMirror(true, true);
     BitmapShape mx;
     ASSERT_TRUE(mx.setImage(argb, true, false, false));
     EXPECT_EQ(qAlpha(mx.image->pixel(0, 0)), qAlpha(argb.pixel(3, 0)));

@@ -4,8 +4,8 @@
 #include "document/shapes/TextShape.h"
 
 #include "core/geometry/CurveFlattening.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/PathShape.h"
-#include "document/shapes/ShapePrefs.h"
 
 #include "document/text/PinnedFonts.h"
 #include "support/Oracle.h"
@@ -99,8 +99,8 @@ TEST(TextShapeOracle, WeldedOutlineIsTheUnionOfTheOverlappingGlyphs)
 {
     const FontEntry font = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
     ASSERT_FALSE(font.name.isEmpty());
-    const float previous = ShapePrefs::outputTolerance();
-    ShapePrefs::setOutputTolerance(kFineTolerance);
+    const float previous = DocumentPrefs::outputTolerance();
+    DocumentPrefs::setOutputTolerance(kFineTolerance);
 
     auto make = [&](bool weld) {
         auto t = std::make_unique<TextShape>();
@@ -116,7 +116,7 @@ TEST(TextShapeOracle, WeldedOutlineIsTheUnionOfTheOverlappingGlyphs)
     };
     auto loose = make(false);
     auto welded = make(true);
-    ShapePrefs::setOutputTolerance(previous);
+    DocumentPrefs::setOutputTolerance(previous);
 
     const QJsonObject req{{"loose", rings(*loose->outline)}, {"welded", rings(*welded->outline)}};
     ASSERT_EQ(req["loose"].toArray().size(), 4);

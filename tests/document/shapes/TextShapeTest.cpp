@@ -3,7 +3,7 @@
 
 #include "document/shapes/TextShape.h"
 
-#include "document/image/ImagePrefs.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeCopier.h"
 #include "document/text/ShxTestFonts.h"
@@ -120,11 +120,11 @@ protected:
     {
         font = dejaVu();
         ASSERT_FALSE(font.name.isEmpty()) << "fonts-dejavu-core is not installed";
-        ImagePrefs::setMirror(false, false);
+        DocumentPrefs::setMirror(false, false);
     }
     void TearDown() override
     {
-        ImagePrefs::setMirror(false, false);
+        DocumentPrefs::setMirror(false, false);
         evaluateVariableText = false;
         textEditingActive = false;
     }
@@ -374,7 +374,7 @@ TEST_F(TextShapeTest, BaselineThroughTheBendCentreStaysFinite)
 
 TEST_F(TextShapeTest, MirroredViewTurnsTheLayoutOver)
 {
-    ImagePrefs::setMirror(true, false);
+    DocumentPrefs::setMirror(true, false);
     auto t = makeText(QStringLiteral("HH"), font);
     const Rect2 b = localBounds(*t);
     EXPECT_NEAR(b.right(), 0.0f, kInkTol) << "a left-aligned line runs to -x in a view mirrored in X";

@@ -3,7 +3,7 @@
 
 #include "document/shapes/TextShape.h"
 
-#include "document/image/ImagePrefs.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/PathShape.h"
 
 #include "document/text/PinnedFonts.h"
@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(pinnedfonts::familyOf(pinnedfonts::kDejaVuSans).isEmpty());
-        ImagePrefs::setMirror(false, false);
+        DocumentPrefs::setMirror(false, false);
     }
 };
 

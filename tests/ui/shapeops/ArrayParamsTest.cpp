@@ -1,5 +1,5 @@
 #include "core/AppGlobals.h"
-#include "document/image/ImagePrefs.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/RectShape.h"
@@ -31,7 +31,7 @@ class ArrayParamsTest : public testing::Test
 protected:
     void TearDown() override
     {
-        ImagePrefs::setMirror(false, false);
+        DocumentPrefs::setMirror(false, false);
         ShapeCopier::setLinkMap({});
         appGlobals.document = nullptr;
     }
@@ -115,7 +115,7 @@ TEST_F(ArrayParamsTest, AMirroredViewKeepsTheCopiesWhereTheyAre)
     ASSERT_TRUE(p.computeLayout());
     const auto before = p.cellTransforms;
 
-    ImagePrefs::setMirror(true, false);
+    DocumentPrefs::setMirror(true, false);
     ASSERT_TRUE(p.computeLayout());
     EXPECT_TRUE(p.colReverseDir);
     EXPECT_TRUE(p.mirroredXAtLayout);
@@ -127,7 +127,7 @@ TEST_F(ArrayParamsTest, AMirroredViewKeepsTheCopiesWhereTheyAre)
     EXPECT_TRUE(p.colReverseDir);
     EXPECT_EQ(p.cellTransforms, before);
 
-    ImagePrefs::setMirror(true, true);
+    DocumentPrefs::setMirror(true, true);
     ASSERT_TRUE(p.computeLayout());
     EXPECT_TRUE(p.rowReverseDir);
     EXPECT_EQ(p.cellTransforms, before);

@@ -1,4 +1,4 @@
-#include "document/image/ImagePrefs.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/RectShape.h"
 #include "support/FakeLinkedShape.h"
@@ -42,7 +42,7 @@ void expectNear(Point2 got, Point2 want)
 class RadialArrayPreviewTest : public testing::Test
 {
 protected:
-    void TearDown() override { ImagePrefs::setMirror(false, false); }
+    void TearDown() override { DocumentPrefs::setMirror(false, false); }
     FakeLinkedShape::HooksGuard textHooks{ShapeKind::Text};
     std::unique_ptr<RectShape> source = rectCentredAt(10, 0);
 };
@@ -128,7 +128,7 @@ TEST_F(RadialArrayPreviewTest, AViewMirroredInOneAxisTurnsTheOtherWay)
     const Case cases[] = {{false, false, 90}, {true, false, -90}, {false, true, -90}, {true, true, 90}};
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("mirror %1 %2").arg(c.mx).arg(c.my).toStdString());
-        ImagePrefs::setMirror(c.mx, c.my);
+        DocumentPrefs::setMirror(c.mx, c.my);
         RadialArrayPreview preview;
         preview.sources = {source.get()};
         preview.numCopies = 4;
