@@ -6,7 +6,6 @@
 #include "document/LayerPaletteEntry.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
-#include "planning/PathEditFallbacks.h"
 #include "planning/PathTree.h"
 
 #include <QCoreApplication>
@@ -226,7 +225,7 @@ void OffsetEngine::compute(bool fast, uint8_t arcFit)
                 if (!path)
                     continue;
                 if (!fastMode && arcFitMode == 1)
-                    pathfallback::fitArcs(*path, outputArcTolerance);
+                    path->fitArcs(outputArcTolerance);
                 if (group)
                     group->addChild(path, false);
                 else
@@ -296,7 +295,7 @@ void OffsetEngine::prepare()
         layerSettings.clear();
         clear();
         for (Shape *s : std::as_const(shapes))
-            pathfallback::appendSubpaths(s, flatPaths, tolerance);
+            s->appendSubpaths(flatPaths, tolerance);
 
         if (!noNesting) {
             QProgressDialog dialog(QCoreApplication::translate("CutBuilder", "Computing Inner/Outer shapes..."),
@@ -322,7 +321,7 @@ void OffsetEngine::prepare()
                     continue;
                 const bool oddDepth = (node->depth & 1) != 0;
                 if ((node->area >= 0.0f && oddDepth) || (node->area < 0.0f && !oddDepth)) {
-                    pathfallback::reverse(*node->path);
+                    node->path->reverse();
                     referenceArea -= std::fabs(node->area);
                 } else {
                     referenceArea += std::fabs(node->area);
@@ -445,7 +444,7 @@ void OffsetEngine::orderRings(GroupShape *group)
                 }
             }
             if (best != 0)
-                pathfallback::rotatePrimitives(*path, best);
+                path->rotatePrimitives(best);
         }
         firstEmitted = false;
         const PathPrimitive &last = path->prims.items.last();

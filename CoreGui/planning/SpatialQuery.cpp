@@ -2,7 +2,6 @@
 
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"
-#include "planning/PathEditFallbacks.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -100,7 +99,7 @@ void SpatialQuery::insert(Shape *shape, uint32_t insertMode)
     case OpenEnds: {
         int first = 0;
         int last = 0;
-        if (!pathfallback::openEnds(*path, first, last))
+        if (!path->openEnds(first, last))
             return;
         const Matrix2x3 m = shape->worldTransform();
         const int startV = prims[first].p0;

@@ -2,7 +2,6 @@
 
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"
-#include "planning/PathEditFallbacks.h"
 
 #include <QDebug>
 
@@ -91,7 +90,7 @@ void ShapeGrid::add(Shape *shape, int addMode)
     if (addMode == EndPoints) {
         int first = 0;
         int last = 0;
-        if (!pathfallback::openEnds(*outline, first, last))
+        if (!outline->openEnds(first, last))
             return; // a closed chain has no ends to join
         const Matrix2x3 toDocument = shape->worldTransform();
         const auto &prims = outline->prims.items;
