@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -366,4 +367,175 @@ TEST(PathConversion, SplitByShapeCutsCurvesAtTheirCrossings)
     }
     ASSERT_TRUE(out->bezierAt(1, piece));
     EXPECT_EQ(piece.end, Point2(10, 0));
+}
+
+namespace {
+
+constexpr float kCutterRadius = 5.0f;
+const Point2 kCutterCentre{1, 2};
+
+// A circle cutter: an ellipse drawn as four cubics, moved off the origin so that its own
+// transform is taken into account.
+std::unique_ptr<EllipseShape> circleCutter()
+{
+    auto cutter = std::make_unique<EllipseShape>();
+    cutter->halfWidth = cutter->halfHeight = kCutterRadius;
+    cutter->setTransform(Matrix2x3::fromTranslation(kCutterCentre));
+    return cutter;
+}
+
+// Where the curve crosses the exact circle of the cutter, found independently of the cutter's
+// cubics: sign changes of |P(t) - centre| - r over fine steps, refined by bisection.
+QList<Point2> exactCircleCrossings(const CubicBezier &c)
+{
+    auto f = [&](double t) {
+        const double u = 1 - t;
+        const double x = u * u * u * c.start.x + 3 * t * u * u * c.control1.x + 3 * t * t * u * c.control2.x
+            + t * t * t * c.end.x;
+        const double y = u * u * u * c.start.y + 3 * t * u * u * c.control1.y + 3 * t * t * u * c.control2.y
+            + t * t * t * c.end.y;
+        return std::hypot(x - kCutterCentre.x, y - kCutterCentre.y) - kCutterRadius;
+    };
+    constexpr int kSteps = 4000;
+    QList<Point2> out;
+    for (int i = 0; i < kSteps; ++i) {
+        double lo = double(i) / kSteps, hi = double(i + 1) / kSteps;
+        if ((f(lo) < 0) == (f(hi) < 0))
+            continue;
+        for (int k = 0; k < 50; ++k) {
+            const double mid = (lo + hi) / 2;
+            ((f(lo) < 0) == (f(mid) < 0) ? lo : hi) = mid;
+        }
+        out.append(c.pointAt(static_cast<float>(lo)));
+    }
+    return out;
+}
+
+// Distance from p to the nearest of the cutter's outline cubics, in document coordinates.
+float distanceToCutterOutline(Shape &cutter, Point2 p)
+{
+    PathShape *outline = cutter.outlinePath();
+    const Matrix2x3 w = cutter.worldTransform();
+    float best = 1e30f;
+    for (int i = 0; i < outline->primCount(); ++i) {
+        CubicBezier c;
+        EXPECT_TRUE(outline->bezierAt(i, c));
+        float t = 0;
+        best = std::min(best, distanceToBezier(p, w.map(c.start), w.map(c.control1), w.map(c.control2),
+                                               w.map(c.end), &t));
+    }
+    return best;
+}
+
+// Distance from p to the curve: the nearest of fine samples, refined around it (the curves
+// here turn back on themselves, where a coarse search can settle on the wrong branch).
+float distanceToCurve(const CubicBezier &c, Point2 p)
+{
+    constexpr int kSamples = 2000;
+    int best = 0;
+    for (int i = 1; i <= kSamples; ++i) {
+        if ((c.pointAt(float(i) / kSamples) - p).length() < (c.pointAt(float(best) / kSamples) - p).length())
+            best = i;
+    }
+    float lo = std::max(0.0f, float(best - 1) / kSamples), hi = std::min(1.0f, float(best + 1) / kSamples);
+    for (int k = 0; k < 40; ++k) {
+        const float m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        if ((c.pointAt(m1) - p).length() < (c.pointAt(m2) - p).length())
+            hi = m2;
+        else
+            lo = m1;
+    }
+    return (c.pointAt((lo + hi) / 2) - p).length();
+}
+
+// A primitive of a split result as a curve (a line as the cubic with its handles on the chord).
+CubicBezier pieceCurve(const PathShape &p, int prim)
+{
+    CubicBezier c;
+    if (p.prims.at(prim).isCubic()) {
+        EXPECT_TRUE(p.bezierAt(prim, c));
+        return c;
+    }
+    const Point2 a = startOf(p, prim), b = endOf(p, prim);
+    return {a, Point2::lerp(a, b, 1.0f / 3), Point2::lerp(a, b, 2.0f / 3), b};
+}
+
+} // namespace
+
+TEST(PathConversion, SplitByShapeCutsAtTheCrossingsWithACurvedCutter)
+{
+    auto lineCurve = [](Point2 a, Point2 b) {
+        return CubicBezier{a, Point2::lerp(a, b, 1.0f / 3), Point2::lerp(a, b, 2.0f / 3), b};
+    };
+    struct Case
+    {
+        const char *name;
+        bool cubic;
+        CubicBezier source; // a line is given with its handles on the chord
+        int insidePieces;
+        int outsidePieces;
+    };
+    const Case cases[] = {
+        // Both crossings fall on joints between two of the cutter's cubics, found by both.
+        {"line through the cutter's joints", false, lineCurve({-9, 2}, {11, 2}), 1, 2},
+        {"slanted line", false, lineCurve({-7, -4}, {9, 9}), 1, 2},
+        {"line from inside out", false, lineCurve({1, 2}, {12, 5}), 1, 1},
+        {"cubic crossing twice", true, {{-9, 2}, {-2, 10}, {4, -6}, {11, 2}}, 1, 2},
+        {"cubic crossing four times", true, {{-8, 1}, {10, 6}, {11, 7}, {-11, -3}}, 2, 3},
+        {"cubic from inside out", true, {{1, 2}, {4, 3}, {7, 6}, {11, 9}}, 1, 1},
+    };
+    auto cutter = circleCutter();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PathShape path;
+        if (c.cubic)
+            path.addCurve(c.source.start, c.source.control1, c.source.control2, c.source.end);
+        else
+            path.addLine(c.source.start, c.source.end);
+        const QList<Point2> crossings = exactCircleCrossings(c.source);
+        ASSERT_EQ(crossings.size(), c.insidePieces + c.outsidePieces - 1);
+
+        Shape *inside = nullptr;
+        Shape *outside = nullptr;
+        ASSERT_TRUE(path.splitByShape(cutter.get(), &inside, &outside));
+        std::unique_ptr<Shape> ownIn(inside), ownOut(outside);
+        ASSERT_TRUE(inside && outside);
+        auto *in = static_cast<PathShape *>(inside);
+        auto *out = static_cast<PathShape *>(outside);
+        ASSERT_EQ(in->primCount(), c.insidePieces);
+        ASSERT_EQ(out->primCount(), c.outsidePieces);
+
+        // Each piece keeps the kind, lies on the source and on its own side of the cutter;
+        // every end that is not an end of the source is a crossing.
+        QList<Point2> splitPoints;
+        for (const PathShape *result : {in, out}) {
+            for (int i = 0; i < result->primCount(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(result->prims.at(i).isCubic(), c.cubic);
+                const CubicBezier piece = pieceCurve(*result, i);
+                for (float t : {0.25f, 0.5f, 0.75f})
+                    EXPECT_LT(distanceToCurve(c.source, piece.pointAt(t)), 1e-3f) << t;
+                const float mid = (piece.pointAt(0.5f) - kCutterCentre).length();
+                if (result == in) {
+                    EXPECT_LT(mid, kCutterRadius);
+                } else {
+                    EXPECT_GT(mid, kCutterRadius);
+                }
+                for (Point2 end : {piece.start, piece.end}) {
+                    if ((end - c.source.start).length() > 1e-5f && (end - c.source.end).length() > 1e-5f)
+                        splitPoints.append(end);
+                }
+            }
+        }
+        // Each crossing ends one piece and starts the next.
+        ASSERT_EQ(splitPoints.size(), 2 * crossings.size());
+        for (Point2 s : std::as_const(splitPoints)) {
+            // On the cutter's own curve, and within its drawing error of the exact circle.
+            EXPECT_LT(distanceToCutterOutline(*cutter, s), 2e-4f);
+            float nearest = 1e30f;
+            for (Point2 x : crossings)
+                nearest = std::min(nearest, (s - x).length());
+            EXPECT_LT(nearest, 2.5e-3f) << s.x << ", " << s.y;
+        }
+    }
 }

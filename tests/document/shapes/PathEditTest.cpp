@@ -310,16 +310,28 @@ TEST(PathEdit, ChainPrimitives)
                                   {Prim::Line, 5, 6}, {Prim::Line, 6, 4}, {Prim::Line, 4, 5}};
     EXPECT_EQ(path.prims.items, expected);
 
-    // A vertex that starts two primitives is a branch.
-    PathShape branch;
-    for (int i = 0; i < 4; ++i)
-        branch.verts.append(PathVertex::at({static_cast<float>(i), 0}));
-    branch.prims.append({Prim::Line, 1, 2});
-    branch.prims.append({Prim::Line, 0, 1});
-    branch.prims.append({Prim::Line, 1, 3});
-    const QList<Prim> unchanged = branch.prims.items;
-    EXPECT_FALSE(branch.chainPrimitives());
-    EXPECT_EQ(branch.prims.items, unchanged);
+    // A vertex that starts two primitives, or ends two, is a branch: the path stays as it was.
+    struct Case { const char *name; QList<Prim> prims; };
+    const Case cases[] = {
+        {"a vertex starting two", {{Prim::Line, 1, 2}, {Prim::Line, 0, 1}, {Prim::Line, 1, 3}}},
+        {"a vertex ending two", {{Prim::Line, 0, 2}, {Prim::Line, 2, 3}, {Prim::Line, 1, 2}}},
+        // Two runs that meet head to head, found only after the first run was walked.
+        {"two runs ending on one vertex", {{Prim::Line, 0, 1}, {Prim::Line, 1, 4}, {Prim::Line, 2, 3},
+                                           {Prim::Cubic, 3, 4}}},
+        {"a loop entered from outside", {{Prim::Line, 0, 1}, {Prim::Line, 1, 2}, {Prim::Line, 2, 0},
+                                         {Prim::Line, 3, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PathShape branch;
+        for (int i = 0; i < 5; ++i)
+            branch.verts.append(PathVertex::at({static_cast<float>(i), static_cast<float>(i % 2)}));
+        branch.prims.items = c.prims;
+        const QList<PathVertex> verts = branch.verts.items;
+        EXPECT_FALSE(branch.chainPrimitives());
+        EXPECT_EQ(branch.prims.items, c.prims);
+        EXPECT_EQ(branch.verts.items, verts);
+    }
 }
 
 TEST(PathEdit, ReverseAndRotate)
@@ -464,6 +476,81 @@ TEST(PathEdit, JoinWithClosesAndUsesWorldCoordinates)
     std::unique_ptr<PathShape> open = a->joinWith(b.get(), 0.1f, 0.01f);
     ASSERT_TRUE(open);
     EXPECT_FALSE(open->isClosed());
+}
+
+// An open run of lines; wrapped, it is stored from its second primitive on, so that its last
+// primitive is primitive 0 and its first is primitive 1.
+std::unique_ptr<PathShape> openRun(const std::vector<Point2> &run, bool wrapped)
+{
+    auto path = polyline(run, false);
+    if (wrapped)
+        path->rotatePrimitives(path->primCount() - 1);
+    return path;
+}
+
+// One unbranched chain in walking order: every vertex starts and ends at most one primitive,
+// the path is one run, and chaining finds nothing to reorder.
+void expectOneChain(PathShape &path)
+{
+    EXPECT_TRUE(continuousByIndex(path));
+    EXPECT_FALSE(path.isCompound());
+    std::vector<int> starts(static_cast<size_t>(path.vertCount())), ends(static_cast<size_t>(path.vertCount()));
+    for (const PathPrimitive &p : std::as_const(path.prims.items)) {
+        ++starts[static_cast<size_t>(p.p0)];
+        ++ends[static_cast<size_t>(p.p1)];
+    }
+    for (int v = 0; v < path.vertCount(); ++v) {
+        EXPECT_LE(starts[static_cast<size_t>(v)], 1) << v;
+        EXPECT_LE(ends[static_cast<size_t>(v)], 1) << v;
+    }
+    const QList<Prim> prims = path.prims.items;
+    EXPECT_TRUE(path.chainPrimitives());
+    EXPECT_EQ(path.prims.items, prims);
+}
+
+TEST(PathEdit, JoinPathsAtAnEndInsideTheStoredOrder)
+{
+    // This run goes (0,0) (5,0) (5,5) (0,5) but is stored wrapped: its end is primitive 0's
+    // end and its start primitive 1's start.
+    const std::vector<Point2> run = {{0, 0}, {5, 0}, {5, 5}, {0, 5}};
+    struct Case
+    {
+        const char *name;
+        std::vector<Point2> other;
+        bool otherWrapped;
+        int thisPrim, thisEnd, otherPrim, otherEnd;
+        std::vector<Point2> expected;
+    };
+    const Case cases[] = {
+        {"end of primitive 0 to the other's start", {{0.05f, 5}, {-5, 5}, {-5, 10}}, false, 0, 1, 0, 0,
+         {{0, 0}, {5, 0}, {5, 5}, {0, 5}, {-5, 5}, {-5, 10}}},
+        {"end of primitive 0 to the other's end", {{-5, 10}, {-5, 5}, {0.05f, 5}}, false, 0, 1, 1, 1,
+         {{0, 0}, {5, 0}, {5, 5}, {0, 5}, {-5, 5}, {-5, 10}}},
+        {"end of primitive 0 to a wrapped other's start", {{0.05f, 5}, {-5, 5}, {-5, 10}}, true, 0, 1, 1, 0,
+         {{0, 0}, {5, 0}, {5, 5}, {0, 5}, {-5, 5}, {-5, 10}}},
+        {"start of primitive 1 to the other's start", {{0, -0.05f}, {0, -5}, {3, -5}}, false, 1, 0, 0, 0,
+         {{0, 5}, {5, 5}, {5, 0}, {0, 0}, {0, -5}, {3, -5}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = openRun(run, true);
+        auto b = openRun(c.other, c.otherWrapped);
+        const QList<Prim> aPrims = a->prims.items;
+        std::unique_ptr<PathShape> joined = a->joinPaths(b.get(), c.thisPrim, c.thisEnd, c.otherPrim, c.otherEnd, 0.01f);
+        ASSERT_TRUE(joined);
+        EXPECT_EQ(joined->primCount(), 5);
+        EXPECT_EQ(joined->vertCount(), 6);
+        EXPECT_EQ(walk(*joined), c.expected);
+        EXPECT_FALSE(joined->isClosed());
+        expectOneChain(*joined);
+        EXPECT_EQ(a->prims.items, aPrims);
+
+        // The search for the nearest open ends arrives at the same join.
+        std::unique_ptr<PathShape> found = a->joinWith(b.get(), 0.1f, 0.01f);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(walk(*found), c.expected);
+        expectOneChain(*found);
+    }
 }
 
 TEST(PathEdit, Subdivide)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -226,6 +227,15 @@ TEST(TabGaps, PlansNeverStepBack)
         // The start overlap eats the whole last stretch of a closed path.
         {"closed, the last stretch is covered", {-0.5f, 38.8f, 0.2f}, true, off,
          {{K::Gap, 0.5f}, {K::Cut, 38.8f}, {K::Gap, 1}}, 40.3f},
+        // The first gap reaches past the start and the second overlaps it: the second adds
+        // only what lies beyond the first.
+        {"open, the start gap overlapped by the next", {-0.3f, -0.3f, 18.6f}, false, off,
+         {{K::Gap, 0.7f}, {K::Gap, 0.7f}, {K::Cut, 18.6f}}, 20},
+        {"closed, the start gap overlapped by the next", {-0.3f, -0.3f, 38.6f}, true, off,
+         {{K::Gap, 0.7f}, {K::Gap, 0.7f}, {K::Cut, 38.3f}}, 39.7f},
+        {"open, three gaps chained from the start", {-0.4f, -0.6f, -0.6f, 18.6f}, false, off,
+         {{K::Gap, 0.6f}, {K::Gap, 0.4f}, {K::Gap, 0.4f}, {K::Cut, 18.6f}}, 20},
+        {"open, the start gap overlapped, with pulses", {-0.3f, -0.3f, 18.6f}, false, pulses, {}, 20},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,6 +270,11 @@ TEST(TabGaps, CutLengthIsPathLengthMinusTheGaps)
         {"line, tab at the start", lineX(20), {{0, 0}}, 0.5f},
         {"line, two tabs merging", lineX(20), {{5, 0}, {5.4f, 0}}, 1.4f},
         {"line, tab on a corner of a polyline", polyline({{0, 0}, {10, 0}, {10, 10}}, false), {{10, 0}}, 1},
+        // A gap past the start overlapped by the next: one uncut stretch from the start.
+        {"line, tab at the start overlapped by the next", lineX(20), {{0.2f, 0}, {0.9f, 0}}, 1.4f},
+        {"line, three tabs chained from the start", lineX(20), {{0.9f, 0}, {0.1f, 0}, {0.5f, 0}}, 1.4f},
+        {"square, tab at the start overlapped by the next", square10(), {{0.2f, 0}, {0.9f, 0}}, 1.7f},
+        {"square, overlapped start gap and one more tab", square10(), {{0, 0}, {0.6f, 0}, {10, 5}}, 2.6f},
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,6 +283,15 @@ TEST(TabGaps, CutLengthIsPathLengthMinusTheGaps)
         std::unique_ptr<PathShape> gapped(c.path->withTabGaps(1.0f, 0, 0.05f));
         ASSERT_TRUE(gapped);
         EXPECT_NEAR(chordLength(*gapped), chordLength(*c.path) - c.uncut, 1e-4f);
+        // The plan behind it never steps back, with or without pulses in the gaps.
+        for (float power : {0.0f, 30.0f}) {
+            SCOPED_TRACE(power);
+            const QList<TabPlanItem> plan = tabSplitPlan(c.path->tabCutLengths(1.0f), c.path->allSubpathsClosed(),
+                                                         1.0f, normalizedTabPulse(1.0f, power, 0.05f));
+            ASSERT_FALSE(plan.isEmpty());
+            for (const TabPlanItem &item : plan)
+                EXPECT_GT(item.length, 0.0f);
+        }
         EXPECT_EQ(c.path->prims.items, before); // the source keeps its geometry
     }
 }
@@ -311,6 +335,44 @@ TEST(TabGaps, GapsAndPulsesOnALine)
     EXPECT_EQ(runs.size(), 3 + 2 * 20);
     EXPECT_NEAR(inGaps, 2 * 0.3f, 1e-4f);
     EXPECT_NEAR(chordLength(*pulsed), 18.6f, 1e-3f);
+}
+
+TEST(TabGaps, GapOverlappingTheStartGapMergesWithIt)
+{
+    // The first tab's gap reaches past the start of the line, the next ones overlap it: the
+    // line stays uncut from its start to the end of the last of them.
+    struct Case
+    {
+        const char *name;
+        QList<Point2> tabs;
+        QList<Span> cuts;
+    };
+    const Case cases[] = {
+        {"two tabs", {{0.2f, 0}, {0.9f, 0}}, {{1.4f, 20}}},
+        {"three tabs", {{0.1f, 0}, {0.5f, 0}, {0.9f, 0}}, {{1.4f, 20}}},
+        {"and a tab further on", {{0.2f, 0}, {0.9f, 0}, {10, 0}}, {{1.4f, 9.5f}, {10.5f, 20}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto line = lineX(20);
+        line->tabs1 = c.tabs;
+        std::unique_ptr<PathShape> plain(line->withTabGaps(1.0f, 0, 0.05f));
+        expectSpans(runsAlongX(*plain), c.cuts);
+
+        // With pulses the cuts stay where they were and every pulse lies inside a gap.
+        std::unique_ptr<PathShape> pulsed(line->withTabGaps(1.0f, 30, 0.05f));
+        QList<Span> cuts;
+        for (const Span &r : runsAlongX(*pulsed)) {
+            EXPECT_GT(r.to, r.from);
+            if (r.to - r.from > 0.015f + 1e-4f)
+                cuts.append(r);
+            else
+                EXPECT_TRUE(std::none_of(c.cuts.begin(), c.cuts.end(), [&](const Span &cut) {
+                    return r.to > cut.from + 1e-4f && r.from < cut.to - 1e-4f;
+                })) << r.from << ".." << r.to;
+        }
+        expectSpans(cuts, c.cuts);
+    }
 }
 
 TEST(TabGaps, NoTabsOnThePathGiveNoPieces)
