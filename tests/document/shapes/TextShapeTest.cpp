@@ -347,6 +347,98 @@ TEST_F(TextShapeTest, RigidBendPlacesUprightGlyphsRoundTheCircle)
     EXPECT_LT(b.width, flat.width);
 }
 
+namespace {
+
+// The SHX "X" strokes of shxFont() at kHeight, in mm from the start of its cell, y up: the ink
+// is 5 mm wide and 10 mm tall in a cell 7 mm wide.
+const Point2 kShxXInk[] = {{0, 0}, {5, 10}, {0, 10}, {5, 0}};
+
+// Where a glyph point q (mm, relative to the glyph's cell centre on the baseline, y up) lands
+// when the cell centre sits at arc length sigma along the baseline circle of radius d round
+// centre c, the glyph standing upright on the circle.
+Point2 onBaselineCircle(Point2 c, float d, float sigma, Point2 q)
+{
+    const float theta = sigma / d;
+    // Below a centre above the line the glyphs stand inside the circle, turned with it; above
+    // a centre below the line they stand outside it, turned the other way.
+    const bool inside = c.y > 0;
+    const Point2 p = inside ? Point2(c.x + d * std::sin(theta), c.y - d * std::cos(theta))
+                            : Point2(c.x + d * std::sin(theta), c.y + d * std::cos(theta));
+    const float a = inside ? theta : -theta;
+    return {p.x + q.x * std::cos(a) - q.y * std::sin(a), p.y + q.x * std::sin(a) + q.y * std::cos(a)};
+}
+
+} // namespace
+
+TEST_F(TextShapeTest, RigidBendPutsEachCellCentreAtItsArcLength)
+{
+    // "XX" in the SHX font: each cell 7 mm, the line 14 mm, one line pitch 11 mm. The handle
+    // (0, ±100) bends round (0, ±50). Rigid glyphs start at -width (left), -width/2 (centre)
+    // or 0 (right) and flow one cell at a time, backwards for right-to-left. A vertical
+    // alignment only moves the baseline (to -11 for top, -5.5 for middle): the cap-height lift
+    // of the glyph's pivot is undone by the glyph's own shift. A maximum width narrows the cells
+    // but not the glyphs and keeps the unsqueezed start; without squeezing the whole text is
+    // half size instead.
+    struct Case {
+        const char *name;
+        float handleY;
+        int32_t alignH;
+        int32_t alignV;
+        bool rtl;
+        bool mirrorX;
+        float maxWidth;
+        bool squeeze;
+        float radius;         // of the baseline circle
+        float sigma[2];       // arc length of each cell centre
+        float halfCell;       // mm
+        float glyphScale;
+    };
+    const Case cases[] = {
+        {"centre", 100, TextShape::AlignCentre, TextShape::AlignBottom, false, false, 0, true, 50, {-3.5f, 3.5f}, 3.5f, 1},
+        {"left", 100, TextShape::AlignLeft, TextShape::AlignBottom, false, false, 0, true, 50, {-10.5f, -3.5f}, 3.5f, 1},
+        {"right", 100, TextShape::AlignRight, TextShape::AlignBottom, false, false, 0, true, 50, {3.5f, 10.5f}, 3.5f, 1},
+        {"top", 100, TextShape::AlignCentre, TextShape::AlignTop, false, false, 0, true, 61, {-3.5f, 3.5f}, 3.5f, 1},
+        {"middle, centre below", -100, TextShape::AlignCentre, TextShape::AlignMiddle, false, false, 0, true, 44.5f, {-3.5f, 3.5f}, 3.5f, 1},
+        {"right, centre below", -100, TextShape::AlignRight, TextShape::AlignBottom, false, false, 0, true, 50, {3.5f, 10.5f}, 3.5f, 1},
+        {"rtl centre", 100, TextShape::AlignCentre, TextShape::AlignBottom, true, false, 0, true, 50, {3.5f, -3.5f}, 3.5f, 1},
+        {"rtl left", 100, TextShape::AlignLeft, TextShape::AlignBottom, true, false, 0, true, 50, {10.5f, 3.5f}, 3.5f, 1},
+        {"rtl right, centre below", -100, TextShape::AlignRight, TextShape::AlignTop, true, false, 0, true, 39, {-3.5f, -10.5f}, 3.5f, 1},
+        {"mirrored view, left", 100, TextShape::AlignLeft, TextShape::AlignBottom, false, true, 0, true, 50, {-10.5f, -3.5f}, 3.5f, 1},
+        {"squeezed", 100, TextShape::AlignCentre, TextShape::AlignBottom, false, false, 7, true, 50, {-5.25f, -1.75f}, 1.75f, 1},
+        {"rtl squeezed", 100, TextShape::AlignCentre, TextShape::AlignBottom, true, false, 7, true, 50, {5.25f, 1.75f}, 1.75f, 1},
+        {"scaled", 100, TextShape::AlignCentre, TextShape::AlignBottom, false, false, 7, false, 50, {-1.75f, 1.75f}, 1.75f, 0.5f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentPrefs::setMirror(c.mirrorX, false);
+        auto t = makeText(QStringLiteral("XX"), shxFont());
+        t->alignH = c.alignH;
+        t->alignV = c.alignV;
+        t->rightToLeft = c.rtl;
+        t->maxWidth = c.maxWidth;
+        t->squeeze = c.squeeze;
+        t->bend = true;
+        t->bendHandle = {0, c.handleY};
+        PathShape *o = t->outlinePath();
+        ASSERT_TRUE(t->bendActive);
+        ASSERT_EQ(o->vertCount(), 8);
+        const Point2 centre{0, c.handleY / 2};
+        for (int k = 0; k < 2; ++k) {
+            for (int i = 0; i < 4; ++i) {
+                SCOPED_TRACE(testing::Message() << "char " << k << " point " << i);
+                const Point2 ink = kShxXInk[i] * c.glyphScale;
+                Point2 want = onBaselineCircle(centre, c.radius, c.sigma[k], {ink.x - c.halfCell, ink.y});
+                // A view mirrored in X shows the same bend, mirrored.
+                if (c.mirrorX)
+                    want.x = -want.x;
+                const Point2 got = o->vertexPos(4 * k + i);
+                EXPECT_NEAR(got.x, want.x, 2e-3f);
+                EXPECT_NEAR(got.y, want.y, 2e-3f);
+            }
+        }
+    }
+}
+
 TEST_F(TextShapeTest, BaselineThroughTheBendCentreStaysFinite)
 {
     for (bool distort : {true, false}) {
@@ -411,6 +503,78 @@ TEST_F(TextShapeTest, TextOnAPathShorterThanTheTextLosesItsTail)
             EXPECT_NEAR(s.start.y, 0.0f, 1e-4f);
             EXPECT_NEAR(s.end.y, kHeight, 1e-4f);
             EXPECT_NEAR(s.start.x, s.end.x, 1e-4f);
+        }
+    }
+}
+
+TEST_F(TextShapeTest, TextOnAPathStartsAtItsAlignmentAndHangsAtItsOffset)
+{
+    // "XX" in the SHX font on a 40 mm path: 14 mm long, so it starts at 0 (left), 13 (centre)
+    // or 26 (right); each glyph is centred on its 7 mm cell. Top alignment hangs the capitals
+    // (10 mm) below the path, middle centres them on it. A view mirrored in one axis only turns
+    // the glyphs over in local coordinates (they read upright on screen). A maximum width
+    // narrows the cells, not the glyphs, from the unsqueezed start; without squeezing the text
+    // is half size and the caret keeps the full text height.
+    struct Case {
+        const char *name;
+        Point2 pathEnd;
+        int32_t alignH;
+        int32_t alignV;
+        bool mirrorX;
+        bool mirrorY;
+        float maxWidth;
+        bool squeeze;
+        float cellStart[2]; // along the path
+        float cell;
+        float lift;         // w: the glyphs' baseline across the path
+        float side;         // +1: glyphs stand to the path's left; -1: turned over
+        float glyphScale;
+    };
+    const Case cases[] = {
+        {"left bottom", {40, 0}, TextShape::AlignLeft, TextShape::AlignBottom, false, false, 0, true, {0, 7}, 7, 0, 1, 1},
+        {"centre top", {40, 0}, TextShape::AlignCentre, TextShape::AlignTop, false, false, 0, true, {13, 20}, 7, -10, 1, 1},
+        {"right middle", {40, 0}, TextShape::AlignRight, TextShape::AlignMiddle, false, false, 0, true, {26, 33}, 7, -5, 1, 1},
+        {"right middle, path upwards", {0, 40}, TextShape::AlignRight, TextShape::AlignMiddle, false, false, 0, true, {26, 33}, 7, -5, 1, 1},
+        {"view mirrored in x", {40, 0}, TextShape::AlignCentre, TextShape::AlignBottom, true, false, 0, true, {13, 20}, 7, 0, -1, 1},
+        {"view mirrored in y", {40, 0}, TextShape::AlignRight, TextShape::AlignTop, false, true, 0, true, {26, 33}, 7, -10, -1, 1},
+        {"view mirrored in both", {40, 0}, TextShape::AlignLeft, TextShape::AlignMiddle, true, true, 0, true, {0, 7}, 7, -5, 1, 1},
+        {"mirrored in x, path upwards", {0, 40}, TextShape::AlignCentre, TextShape::AlignTop, true, false, 0, true, {13, 20}, 7, -10, -1, 1},
+        {"squeezed", {40, 0}, TextShape::AlignCentre, TextShape::AlignBottom, false, false, 7, true, {13, 16.5f}, 3.5f, 0, 1, 1},
+        {"scaled", {40, 0}, TextShape::AlignCentre, TextShape::AlignTop, false, false, 7, false, {16.5f, 20}, 3.5f, -5, 1, 0.5f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentPrefs::setMirror(c.mirrorX, c.mirrorY);
+        PathShape path;
+        path.addLine({0, 0}, c.pathEnd);
+        auto t = makeText(QStringLiteral("XX"), shxFont());
+        t->alignH = c.alignH;
+        t->alignV = c.alignV;
+        t->maxWidth = c.maxWidth;
+        t->squeeze = c.squeeze;
+        placeOnPath(*t, path);
+        PathShape *o = t->outlinePath();
+        ASSERT_EQ(o->vertCount(), 8);
+        ASSERT_EQ(t->caretSegments.size(), 2);
+        const Point2 along = c.pathEnd / c.pathEnd.length();
+        const Point2 across{-along.y, along.x};
+        auto at = [&](float u, float v) { return along * u + across * (c.side * v); };
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(testing::Message() << "char " << k);
+            for (int i = 0; i < 4; ++i) {
+                const Point2 ink = kShxXInk[i] * c.glyphScale;
+                const Point2 want = at(c.cellStart[k] + ink.x, c.lift + ink.y);
+                const Point2 got = o->vertexPos(4 * k + i);
+                EXPECT_NEAR(got.x, want.x, 2e-3f) << "point " << i;
+                EXPECT_NEAR(got.y, want.y, 2e-3f) << "point " << i;
+            }
+            const TextShape::CaretSegment &s = t->caretSegments.at(k);
+            const Point2 start = at(c.cellStart[k] + c.cell / 2, c.lift);
+            const Point2 end = at(c.cellStart[k] + c.cell / 2, c.lift + kHeight);
+            EXPECT_NEAR(s.start.x, start.x, 2e-3f);
+            EXPECT_NEAR(s.start.y, start.y, 2e-3f);
+            EXPECT_NEAR(s.end.x, end.x, 2e-3f);
+            EXPECT_NEAR(s.end.y, end.y, 2e-3f);
         }
     }
 }
