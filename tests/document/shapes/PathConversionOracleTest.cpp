@@ -70,6 +70,35 @@ QByteArray coords(const QList<Point2> &pts)
 
 } // namespace
 
+// Shapely's lengths inside and outside the polygon on the first input line, for each
+// polyline on the lines after it, must equal ours (inside, outside) in order.
+static void expectLengthsMatchShapely(const QByteArray &input, const QList<std::pair<float, float>> &ours)
+{
+    const QByteArray script = R"(
+import sys
+from shapely.geometry import LineString, Polygon
+def pts(s):
+    return [tuple(map(float, p.split())) for p in s.split(',')]
+lines = sys.stdin.read().strip().split('\n')
+poly = Polygon(pts(lines[0]))
+for l in lines[1:]:
+    ls = LineString(pts(l))
+    print(ls.intersection(poly).length, ls.difference(poly).length)
+)";
+    const testsupport::ToolResult r = testsupport::runPython(script, input);
+    ASSERT_TRUE(r.started);
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QList<QByteArray> rows = r.out.trimmed().split('\n');
+    ASSERT_EQ(rows.size(), ours.size());
+    for (qsizetype k = 0; k < ours.size(); ++k) {
+        SCOPED_TRACE(k);
+        const QList<QByteArray> v = rows[k].trimmed().split(' ');
+        ASSERT_EQ(v.size(), 2);
+        EXPECT_NEAR(ours[k].first, v[0].toDouble(), 2e-3);
+        EXPECT_NEAR(ours[k].second, v[1].toDouble(), 2e-3);
+    }
+}
+
 TEST(PathConversionOracle, SplitLengthsMatchShapely)
 {
     // A hexagon turned off the axes, so that no crossing is special.
@@ -107,29 +136,7 @@ TEST(PathConversionOracle, SplitLengthsMatchShapely)
         pathconv::releaseSplitResult(line.get(), outside);
     }
 
-    const QByteArray script = R"(
-import sys
-from shapely.geometry import LineString, Polygon
-def pts(s):
-    return [tuple(map(float, p.split())) for p in s.split(',')]
-lines = sys.stdin.read().strip().split('\n')
-poly = Polygon(pts(lines[0]))
-for l in lines[1:]:
-    ls = LineString(pts(l))
-    print(ls.intersection(poly).length, ls.difference(poly).length)
-)";
-    const testsupport::ToolResult r = testsupport::runPython(script, input);
-    ASSERT_TRUE(r.started);
-    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    const QList<QByteArray> rows = r.out.trimmed().split('\n');
-    ASSERT_EQ(rows.size(), kLines);
-    for (int k = 0; k < kLines; ++k) {
-        SCOPED_TRACE(k);
-        const QList<QByteArray> v = rows[k].trimmed().split(' ');
-        ASSERT_EQ(v.size(), 2);
-        EXPECT_NEAR(ours[k].first, v[0].toDouble(), 2e-3);
-        EXPECT_NEAR(ours[k].second, v[1].toDouble(), 2e-3);
-    }
+    expectLengthsMatchShapely(input, ours);
 }
 
 TEST(PathConversionOracle, SplitByACurvedCutterMatchesShapely)
@@ -185,27 +192,5 @@ TEST(PathConversionOracle, SplitByACurvedCutterMatchesShapely)
     // Most sources cross the cutter; the comparison is about where they are cut.
     EXPECT_GT(splitCount, kSources / 2);
 
-    const QByteArray script = R"(
-import sys
-from shapely.geometry import LineString, Polygon
-def pts(s):
-    return [tuple(map(float, p.split())) for p in s.split(',')]
-lines = sys.stdin.read().strip().split('\n')
-poly = Polygon(pts(lines[0]))
-for l in lines[1:]:
-    ls = LineString(pts(l))
-    print(ls.intersection(poly).length, ls.difference(poly).length)
-)";
-    const testsupport::ToolResult r = testsupport::runPython(script, input);
-    ASSERT_TRUE(r.started);
-    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    const QList<QByteArray> rows = r.out.trimmed().split('\n');
-    ASSERT_EQ(rows.size(), kSources);
-    for (int k = 0; k < kSources; ++k) {
-        SCOPED_TRACE(k);
-        const QList<QByteArray> v = rows[k].trimmed().split(' ');
-        ASSERT_EQ(v.size(), 2);
-        EXPECT_NEAR(ours[k].first, v[0].toDouble(), 2e-3);
-        EXPECT_NEAR(ours[k].second, v[1].toDouble(), 2e-3);
-    }
+    expectLengthsMatchShapely(input, ours);
 }
