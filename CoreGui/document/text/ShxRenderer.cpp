@@ -490,6 +490,14 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
         const bool skipThis = skip;
         skip = false;
         bool truncated = false;
+        // Whether `count` operand bytes are left; a program that ends inside an operand
+        // is truncated and that command is dropped.
+        auto need = [&](qsizetype count) {
+            if (left() >= count)
+                return true;
+            truncated = true;
+            return false;
+        };
         switch (op) {
         case OpEnd:
             break;
@@ -503,10 +511,8 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
             break;
         case OpDivideScale:
         case OpMultiplyScale: {
-            if (left() < 1) {
-                truncated = true;
+            if (!need(1))
                 break;
-            }
             const quint8 factor = byte();
             if (skipThis)
                 break;
@@ -525,10 +531,8 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
                 p = m_positionStack.takeLast();
             break;
         case OpSubShape: {
-            if (left() < 1) {
-                truncated = true;
+            if (!need(1))
                 break;
-            }
             const quint8 code = byte();
             if (skipThis)
                 break;
@@ -543,10 +547,8 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
             break;
         }
         case OpDisplacement: {
-            if (left() < 2) {
-                truncated = true;
+            if (!need(2))
                 break;
-            }
             const float dx = signedByte();
             const float dy = signedByte();
             if (!skipThis)
@@ -555,10 +557,8 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
         }
         case OpDisplacements:
             for (;;) {
-                if (left() < 2) {
-                    truncated = true;
+                if (!need(2))
                     break;
-                }
                 const float dx = signedByte();
                 const float dy = signedByte();
                 if (dx == 0 && dy == 0)
@@ -568,10 +568,8 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
             }
             break;
         case OpOctantArc: {
-            if (left() < 2) {
-                truncated = true;
+            if (!need(2))
                 break;
-            }
             const float r = byte();
             const quint8 o = byte();
             if (skipThis)
@@ -585,10 +583,8 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
             break;
         }
         case OpFractionalArc: {
-            if (left() < 5) {
-                truncated = true;
+            if (!need(5))
                 break;
-            }
             const float startOffset = byte();
             const float endOffset = byte();
             const int high = byte();
@@ -613,10 +609,8 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
             break;
         }
         case OpBulgeArc: {
-            if (left() < 3) {
-                truncated = true;
+            if (!need(3))
                 break;
-            }
             const float dx = signedByte();
             const float dy = signedByte();
             const float h = signedByte();
@@ -626,18 +620,14 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
         }
         case OpBulgeArcs:
             for (;;) {
-                if (left() < 2) {
-                    truncated = true;
+                if (!need(2))
                     break;
-                }
                 const float dx = signedByte();
                 const float dy = signedByte();
                 if (dx == 0 && dy == 0)
                     break;
-                if (left() < 1) {
-                    truncated = true;
+                if (!need(1))
                     break;
-                }
                 const float h = signedByte();
                 if (!skipThis)
                     bulge(Point2(dx, dy) * m_vectorScale, h);
