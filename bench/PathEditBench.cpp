@@ -64,46 +64,39 @@ void copyLists(const PathShape &source, PathShape &path)
     path.prims.items.detach();
 }
 
-void BM_CompactVertices(benchmark::State &state)
+// Times `edit` on a fresh copy of the polyline each iteration; the copying is not timed.
+template <typename Edit>
+void timeEditOnCopies(benchmark::State &state, bool sharedVertices, Edit edit)
 {
-    const std::unique_ptr<PathShape> source = makePolyline(false);
+    const std::unique_ptr<PathShape> source = makePolyline(sharedVertices);
     for (auto _ : state) {
         state.PauseTiming();
         PathShape path;
         copyLists(*source, path);
         state.ResumeTiming();
-        path.compactVertices();
-        benchmark::DoNotOptimize(path.vertCount());
+        edit(path);
     }
     state.SetItemsProcessed(state.iterations() * kSegments);
+}
+
+void BM_CompactVertices(benchmark::State &state)
+{
+    timeEditOnCopies(state, false, [](PathShape &path) {
+        path.compactVertices();
+        benchmark::DoNotOptimize(path.vertCount());
+    });
 }
 BENCHMARK(BM_CompactVertices)->Unit(benchmark::kMillisecond);
 
 void BM_Simplify(benchmark::State &state)
 {
-    const std::unique_ptr<PathShape> source = makePolyline(true);
-    for (auto _ : state) {
-        state.PauseTiming();
-        PathShape path;
-        copyLists(*source, path);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(path.simplify(kSimplifyMinLength));
-    }
-    state.SetItemsProcessed(state.iterations() * kSegments);
+    timeEditOnCopies(state, true, [](PathShape &path) { benchmark::DoNotOptimize(path.simplify(kSimplifyMinLength)); });
 }
 BENCHMARK(BM_Simplify)->Unit(benchmark::kMillisecond);
 
 void BM_FitArcs(benchmark::State &state)
 {
-    const std::unique_ptr<PathShape> source = makePolyline(true);
-    for (auto _ : state) {
-        state.PauseTiming();
-        PathShape path;
-        copyLists(*source, path);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(path.fitArcs(kFitTolerance));
-    }
-    state.SetItemsProcessed(state.iterations() * kSegments);
+    timeEditOnCopies(state, true, [](PathShape &path) { benchmark::DoNotOptimize(path.fitArcs(kFitTolerance)); });
 }
 BENCHMARK(BM_FitArcs)->Unit(benchmark::kMillisecond);
 
