@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 const char kSupportAddress[] = "support@kerfora.com";
 const char kNoSymbolsText[] = "(No Symbols: PC == 0)";
 const char kUnmappedText[] = "<couldn't map PC to fn name>";
-const char kStackUnavailableText[] = "(the stack could not be read)\n";
 const char kFunctionMain[] = "main";
 
 void writeMessageToStderr(const char *title, const char *text)
@@ -68,11 +70,42 @@ void updateLogPath()
     s.logPath = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kCrashLogFileName)).toStdString();
 }
 
+// Text built in a fixed buffer: the crashed process may not allocate. What does not fit is cut.
+class FixedText
+{
+public:
+    FixedText(char *buffer, std::size_t capacity) : data(buffer), room(capacity) {}
+    void put(std::string_view text)
+    {
+        const std::size_t n = std::min(text.size(), room - size);
+        std::memcpy(data + size, text.data(), n);
+        size += n;
+    }
+    void putHex(std::uintptr_t value)
+    {
+        char digits[2 + 2 * sizeof value];
+        std::size_t n = sizeof digits;
+        do {
+            digits[--n] = "0123456789abcdef"[value & 0xf];
+            value >>= 4;
+        } while (value != 0);
+        digits[--n] = 'x';
+        digits[--n] = '0';
+        put(std::string_view(digits + n, sizeof digits - n));
+    }
+    std::string_view view() const { return std::string_view(data, size); }
+
+private:
+    char *data;
+    std::size_t room;
+    std::size_t size = 0;
+};
+
 class LogWriter
 {
 public:
     explicit LogWriter(int descriptor) : fd(descriptor) {}
-    void put(const std::string &text) { ok = CrashSignals::writeAll(fd, text.data(), text.size()) && ok; }
+    void put(std::string_view text) { ok = CrashSignals::writeAll(fd, text.data(), text.size()) && ok; }
     bool finish() { return CrashSignals::closeFile(fd) && ok; }
 
 private:
@@ -80,22 +113,82 @@ private:
     bool ok = true;
 };
 
-std::string crashMessage(bool logWritten, const std::string &stackText)
+void crashMessage(FixedText &text, bool logWritten, std::string_view stackText)
 {
     const CrashLogSetup &s = setup();
-    std::string text;
+    text.put(kAppName);
     if (!logWritten) {
         // Never point the user at a file that is not there.
-        text = std::string(kAppName) + " has crashed, and the crash log could not be written to\n" + s.logPath
-               + "\nPlease send the text below and a short description of what you were doing, to:\n";
+        text.put(" has crashed, and the crash log could not be written to\n");
+        text.put(s.logPath);
+        text.put("\nPlease send the text below and a short description of what you were doing, to:\n");
     } else if (s.logOnDesktop) {
-        text = std::string(kAppName) + " has crashed and a crash log has been written to\n" + kCrashLogFileName
-               + " on your Desktop.\nPlease send that file and a short description of what you were doing, to:\n";
+        text.put(" has crashed and a crash log has been written to\n");
+        text.put(kCrashLogFileName);
+        text.put(" on your Desktop.\nPlease send that file and a short description of what you were doing, to:\n");
     } else {
-        text = std::string(kAppName) + " has crashed and a crash log has been written to\n" + s.logPath
-               + "\nPlease send that file and a short description of what you were doing, to:\n";
+        text.put(" has crashed and a crash log has been written to\n");
+        text.put(s.logPath);
+        text.put("\nPlease send that file and a short description of what you were doing, to:\n");
     }
-    return text + kSupportAddress + "\n-----\n" + stackText;
+    text.put(kSupportAddress);
+    text.put("\n-----\n");
+    text.put(stackText);
+}
+
+// What the helper copy of the crashed process is asked for, and where its answer goes.
+constexpr std::size_t kHelperAnswerBytes = 256 * 1024;
+constexpr std::size_t kAddressTextBytes = kMaxCrashStackFrames * 24;
+constexpr std::size_t kMessageBytes = 64 * 1024;
+
+struct HelperJob
+{
+    std::uintptr_t addresses[kMaxCrashStackFrames] = {};
+    std::size_t count = 0;
+    bool exactFirst = false;
+};
+
+// Keeps whole entries only, so a cut list never ends inside a name.
+void cutEntries(std::string &entries, std::size_t limit)
+{
+    if (entries.size() <= limit)
+        return;
+    const std::size_t end = entries.rfind('\n', limit);
+    entries.resize(end == std::string::npos ? 0 : end);
+}
+
+// Runs in the helper: the stack text, the undo entries and the redo entries, each ended by a
+// zero byte.
+bool nameFramesAndUndoSteps(int fd, void *context)
+{
+    const auto *job = static_cast<const HelperJob *>(context);
+    std::string answer;
+    try {
+        answer = formatStackText(CrashSignals::resolveFrames(job->addresses, job->count, job->exactFirst));
+        std::string undo;
+        std::string redo;
+        crashUndoEntries(undo, redo);
+        const std::size_t room = (kHelperAnswerBytes - std::min(kHelperAnswerBytes, answer.size() + 3)) / 2;
+        cutEntries(undo, room);
+        cutEntries(redo, room);
+        answer.append(1, '\0').append(undo).append(1, '\0').append(redo).append(1, '\0');
+    } catch (...) {
+        return false;
+    }
+    return CrashSignals::writeAll(fd, answer.data(), answer.size());
+}
+
+// Splits the helper's answer; false unless all three parts arrived.
+bool splitAnswer(std::string_view answer, std::string_view parts[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t end = answer.find('\0');
+        if (end == std::string_view::npos)
+            return false;
+        parts[i] = answer.substr(0, end);
+        answer.remove_prefix(end + 1);
+    }
+    return answer.empty();
 }
 
 } // namespace
@@ -151,8 +244,13 @@ std::string formatStackText(const std::vector<CrashSignals::StackFrame> &frames)
             text += kNoSymbolsText;
             continue;
         }
-        const std::string name =
-            frame.name.empty() ? std::string(kUnmappedText) : frame.name.substr(0, kMaxCrashFunctionName);
+        std::string name = frame.name.substr(0, kMaxCrashFunctionName);
+        if (name.empty()) {
+            char address[2 + 2 * sizeof frame.programCounter + 1];
+            FixedText hex(address, sizeof address);
+            hex.putHex(frame.programCounter);
+            name = std::string(kUnmappedText) + " " + std::string(hex.view());
+        }
         text += name;
         text += frame.line > 0 ? "  (" + std::to_string(frame.line) + ")\n" : std::string("\n");
         if (name == kFunctionMain)
@@ -161,7 +259,19 @@ std::string formatStackText(const std::vector<CrashSignals::StackFrame> &frames)
     return text;
 }
 
-bool writeCrashLog(const std::string &stackText)
+void crashUndoEntries(std::string &undoEntries, std::string &redoEntries)
+{
+    std::vector<std::string> undoNames;
+    std::vector<std::string> redoNames;
+    if (const CrashUndoNamesSource source = setup().undoNames)
+        source(undoNames, redoNames);
+    for (const std::string &name : undoNames)
+        undoEntries += "\n" + name;
+    for (const std::string &name : redoNames)
+        redoEntries += "\n" + name;
+}
+
+bool writeCrashLog(std::string_view stackText, std::string_view undoEntries, std::string_view redoEntries)
 {
     const CrashLogSetup &s = setup();
     if (s.logPath.empty())
@@ -170,25 +280,17 @@ bool writeCrashLog(const std::string &stackText)
     if (fd < 0)
         return false;
     LogWriter log(fd);
-    log.put(s.header + stackText);
-
-    std::vector<std::string> undoNames;
-    std::vector<std::string> redoNames;
-    if (s.undoNames) {
-        try {
-            s.undoNames(undoNames, redoNames);
-        } catch (...) {
-            // A damaged undo stack must not cost the rest of the log.
-        }
-    }
+    log.put(s.header);
+    log.put(stackText);
     log.put("\n\nUndo Stack:\n");
-    for (const std::string &name : undoNames)
-        log.put("\n" + name);
+    log.put(undoEntries);
     log.put("\n\nRedo Stack:\n");
-    for (const std::string &name : redoNames)
-        log.put("\n" + name);
-    if (!s.supportText.empty())
-        log.put("\n\nSupport Data:\n" + s.supportText + "\n\n");
+    log.put(redoEntries);
+    if (!s.supportText.empty()) {
+        log.put("\n\nSupport Data:\n");
+        log.put(s.supportText);
+        log.put("\n\n");
+    }
     return log.finish();
 }
 
@@ -199,24 +301,38 @@ int crashHandler(const CrashSignals::Crash &crash)
         s.message("Crash", "Kerfora has crashed.\n\n");
         return kCrashExitCode;
     }
+    CrashSignals::armBackstop(kCrashReportSeconds, kCrashExitCode);
 
-    std::string stackText;
-    try {
-        stackText = formatStackText(CrashSignals::captureStack(crash.programCounter, kMaxCrashStackFrames));
-    } catch (...) {
-        stackText = kStackUnavailableText;
+    // Static, not on the stack: the alternate signal stack is small next to the answer.
+    static HelperJob job;
+    static char answer[kHelperAnswerBytes];
+    static char addressText[kAddressTextBytes];
+    static char message[kMessageBytes];
+
+    job.count = CrashSignals::captureAddresses(crash.programCounter, job.addresses, kMaxCrashStackFrames,
+                                               &job.exactFirst);
+    std::size_t received = 0;
+    std::string_view parts[3];
+    const bool named = CrashSignals::runInHelper(&nameFramesAndUndoSteps, &job, answer, sizeof answer, &received,
+                                                 kCrashHelperTimeoutMs)
+                       && splitAnswer(std::string_view(answer, received), parts);
+    if (!named) {
+        // No names to be had: the addresses alone, and the undo headings stay empty.
+        FixedText raw(addressText, sizeof addressText);
+        for (std::size_t i = 0; i < job.count; ++i) {
+            raw.putHex(job.addresses[i]);
+            raw.put("\n");
+        }
+        parts[0] = raw.view();
+        parts[1] = parts[2] = std::string_view();
     }
-    bool written = false;
-    try {
-        written = writeCrashLog(stackText);
-    } catch (...) {
-        written = false;
-    }
-    try {
-        s.message("Kerfora Stack Trace", crashMessage(written, stackText).c_str());
-    } catch (...) {
-        CrashSignals::writeStderr(written ? "Kerfora has crashed; see the crash log.\n"
-                                          : "Kerfora has crashed; no crash log could be written.\n");
-    }
+    const bool written = writeCrashLog(parts[0], parts[1], parts[2]);
+
+    FixedText text(message, sizeof message - 1);
+    crashMessage(text, written, parts[0]);
+    message[text.view().size()] = '\0';
+    // The log is safe on disk; the message may wait for the user, but not for ever.
+    CrashSignals::armBackstop(kCrashMessageSeconds, kCrashExitCode);
+    s.message("Kerfora Stack Trace", message);
     return kCrashExitCode;
 }

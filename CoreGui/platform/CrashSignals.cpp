@@ -1,6 +1,7 @@
 #include "platform/CrashSignals.h"
 
 #include <boost/stacktrace.hpp>
+#include <boost/stacktrace/safe_dump_to.hpp>
 
 #include <atomic>
 #include <cerrno>
@@ -10,7 +11,10 @@
 #include <iterator>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -19,12 +23,26 @@ namespace {
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr std::size_t kSignalCount = std::size(kFatalSignals);
-// Symbol lookup and name demangling run on this stack; they need more than a few pages.
+// The report runs on this stack, and so does the helper copy that resolves symbol names,
+// which needs more than a few pages.
 constexpr std::size_t kAltStackBytes = 1024 * 1024;
 // Frames of the signal delivery and of this file sit above the faulting frame.
 constexpr std::size_t kOwnFramesSearched = 64;
+// The most frames anyone asks for below the faulting one.
+constexpr std::size_t kMaxCapturedFrames = 64;
+// How often the end of a helper process is looked for once its answer is complete.
+constexpr long kHelperPollNs = 5 * 1000 * 1000;
 // The exit code when the handler itself fails, the same a finished report uses.
 constexpr int kFailedHandlerExitCode = 1;
+
+// The code between the signal and the end of the process. Under AddressSanitizer a call to a
+// function that never returns first asks the run-time to tidy the stack, which reads the
+// thread's stack bounds through the C library and allocates: not here.
+#if defined(__SANITIZE_ADDRESS__)
+#define KF_CRASH_PATH __attribute__((no_sanitize("address")))
+#else
+#define KF_CRASH_PATH
+#endif
 
 struct sigaction g_previous[kSignalCount];
 std::atomic<CrashHandlerFn> g_handler{nullptr};
@@ -32,13 +50,14 @@ std::terminate_handler g_previousTerminate = nullptr;
 std::atomic<long> g_reportingThread{0};
 char *g_altStack = nullptr;
 bool g_installed = false;
+volatile sig_atomic_t g_backstopExitCode = kFailedHandlerExitCode;
 
 long currentThreadId()
 {
     return long(::syscall(SYS_gettid));
 }
 
-[[noreturn]] void report(const Crash &crash)
+KF_CRASH_PATH [[noreturn]] void report(const Crash &crash)
 {
     const long self = currentThreadId();
     long expected = 0;
@@ -70,7 +89,20 @@ std::uintptr_t programCounterOf(const void *context)
 #endif
 }
 
-void onFatalSignal(int signal, siginfo_t *, void *context)
+std::int64_t monotonicMs()
+{
+    timespec now = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+KF_CRASH_PATH void onBackstop(int)
+{
+    writeStderr("Kerfora: the crash report did not finish in time.\n");
+    ::_exit(g_backstopExitCode);
+}
+
+KF_CRASH_PATH void onFatalSignal(int signal, siginfo_t *, void *context)
 {
     Crash crash;
     crash.kind = CrashKind::Fault;
@@ -115,8 +147,11 @@ bool install(CrashHandlerFn handler)
         ok = ::sigaction(kFatalSignals[i], &action, &g_previous[i]) == 0 && ok;
     g_previousTerminate = std::set_terminate(&onTerminate);
     g_installed = true;
-    // Load the symbol tables now, while the process is healthy.
-    captureStack(0, 1);
+    // Load the unwinder and the symbol tables now, while the process is healthy.
+    std::uintptr_t address = 0;
+    bool exact = false;
+    if (captureAddresses(0, &address, 1, &exact) == 1)
+        resolveFrames(&address, 1, exact);
     return ok;
 }
 
@@ -131,27 +166,41 @@ void uninstall()
     g_installed = false;
 }
 
-std::vector<StackFrame> captureStack(std::uintptr_t programCounter, std::size_t maxFrames)
+std::size_t captureAddresses(std::uintptr_t programCounter, std::uintptr_t *out, std::size_t maxFrames,
+                             bool *exactFirst)
 {
-    std::vector<StackFrame> frames;
-    const boost::stacktrace::stacktrace trace(0, kOwnFramesSearched + maxFrames);
-    const auto &raw = trace.as_vector();
+    // The walk itself: the unwinder's frame lookup neither allocates nor locks once loaded.
+    void *raw[kOwnFramesSearched + kMaxCapturedFrames + 1];
+    const std::size_t stored = boost::stacktrace::safe_dump_to(0, raw, sizeof raw);
+    std::size_t count = 0;
+    while (count < stored && raw[count])
+        ++count;
     std::size_t start = 0;
-    bool exactFirst = false;
-    for (std::size_t i = 0; programCounter != 0 && i < raw.size(); ++i) {
-        if (std::uintptr_t(raw[i].address()) == programCounter) {
+    *exactFirst = false;
+    for (std::size_t i = 0; programCounter != 0 && i < count; ++i) {
+        if (std::uintptr_t(raw[i]) == programCounter) {
             start = i;
-            exactFirst = true;
+            *exactFirst = true;
             break;
         }
     }
-    for (std::size_t i = start; i < raw.size() && frames.size() < maxFrames; ++i) {
+    std::size_t n = 0;
+    for (std::size_t i = start; i < count && n < maxFrames; ++i)
+        out[n++] = std::uintptr_t(raw[i]);
+    return n;
+}
+
+std::vector<StackFrame> resolveFrames(const std::uintptr_t *addresses, std::size_t count, bool exactFirst)
+{
+    std::vector<StackFrame> frames;
+    frames.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         StackFrame frame;
-        frame.programCounter = std::uintptr_t(raw[i].address());
+        frame.programCounter = addresses[i];
         if (frame.programCounter != 0) {
             // A return address points past its call, which may already be the next line
             // or, after a call that never returns, the next function.
-            const bool exact = exactFirst && i == start;
+            const bool exact = exactFirst && i == 0;
             const boost::stacktrace::frame lookup(
                 reinterpret_cast<const void *>(exact ? frame.programCounter : frame.programCounter - 1));
             frame.name = lookup.name();
@@ -160,6 +209,88 @@ std::vector<StackFrame> captureStack(std::uintptr_t programCounter, std::size_t 
         frames.push_back(std::move(frame));
     }
     return frames;
+}
+
+KF_CRASH_PATH bool runInHelper(HelperWork work, void *context, char *out, std::size_t capacity, std::size_t *received,
+                 int timeoutMs)
+{
+    *received = 0;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    // Not fork(): its handlers take the allocator's lock, which the crashed thread may hold.
+    const long pid = ::syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, nullptr);
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        struct sigaction plain = {};
+        plain.sa_handler = SIG_DFL;
+        sigemptyset(&plain.sa_mask);
+        for (int signal : kFatalSignals)
+            ::sigaction(signal, &plain, nullptr);
+        ::sigaction(SIGALRM, &plain, nullptr);
+        // The copy may inherit a held lock or a damaged heap: it gets a deadline of its own.
+        ::alarm(unsigned(timeoutMs / 1000 + 1));
+        ::_exit(work(fds[1], context) ? 0 : 1);
+    }
+    ::close(fds[1]);
+
+    const std::int64_t deadline = monotonicMs() + timeoutMs;
+    bool ended = false;
+    char discard[256];
+    for (;;) {
+        const std::int64_t left = deadline - monotonicMs();
+        if (left <= 0)
+            break;
+        pollfd p = {fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        // Past the capacity the answer is read and dropped, so the child never blocks on a
+        // full pipe.
+        char *into = *received < capacity ? out + *received : discard;
+        const std::size_t room = *received < capacity ? capacity - *received : sizeof discard;
+        const ssize_t n = ::read(fds[0], into, room);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ended = n == 0;
+            break;
+        }
+        if (into != discard)
+            *received += std::size_t(n);
+    }
+    ::close(fds[0]);
+
+    int status = 0;
+    long waited = 0;
+    while (ended && (waited = ::waitpid(pid_t(pid), &status, WNOHANG)) == 0 && monotonicMs() < deadline) {
+        const timespec pause = {0, kHelperPollNs};
+        ::nanosleep(&pause, nullptr);
+    }
+    if (waited != pid_t(pid)) {
+        ::kill(pid_t(pid), SIGKILL);
+        while (::waitpid(pid_t(pid), &status, 0) < 0 && errno == EINTR) {
+        }
+        return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void armBackstop(unsigned seconds, int exitCode)
+{
+    g_backstopExitCode = exitCode;
+    struct sigaction action = {};
+    action.sa_handler = &onBackstop;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, nullptr);
+    ::alarm(seconds);
 }
 
 int createFile(const char *path)

@@ -36,7 +36,7 @@ TEST(CrashStackText, FormatsEachKindOfFrame)
     const Case cases[] = {
         {"name and line", {{0x10, "render(int)", 42}}, "render(int)  (42)\n"},
         {"name without line", {{0x10, "render(int)", 0}}, "render(int)\n"},
-        {"no symbol", {{0x10, "", 7}}, "<couldn't map PC to fn name>  (7)\n"},
+        {"no symbol shows the address", {{0x7f3a10, "", 7}}, "<couldn't map PC to fn name> 0x7f3a10  (7)\n"},
         {"zero program counter", {{0, "ignored", 3}, {0x10, "f", 0}}, "(No Symbols: PC == 0)f\n"},
         {"main ends the walk", {{0x10, "inner()", 5}, {0x20, "main", 9}, {0x30, "__libc_start_call_main", 0}},
          "inner()  (5)\nmain  (9)\n"},
@@ -91,7 +91,10 @@ TEST_F(CrashLogTest, WritesHeaderStackUndoRedoAndSupportData)
     g_redo = {"Delete"};
     setCrashSupportInfo(QStringLiteral("eJzLSM3JyQcABiwCFQ=="));
     EXPECT_EQ(crashLogPath(), logPath());
-    ASSERT_TRUE(writeCrashLog("f()  (3)\nmain\n"));
+    std::string undo;
+    std::string redo;
+    crashUndoEntries(undo, redo);
+    ASSERT_TRUE(writeCrashLog("f()  (3)\nmain\n", undo, redo));
     EXPECT_EQ(readAll(logPath()), header() + "f()  (3)\nmain\n"
                                   "\n\nUndo Stack:\n\nMove\nAdd line \xc3\xa4"
                                   "\n\nRedo Stack:\n\nDelete"
@@ -105,7 +108,10 @@ TEST_F(CrashLogTest, EmptyStacksAndNoSupportTextAndAnOldLogReplaced)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(5000, 'o'));
     }
-    ASSERT_TRUE(writeCrashLog("s\n"));
+    std::string undo;
+    std::string redo;
+    crashUndoEntries(undo, redo);
+    ASSERT_TRUE(writeCrashLog("s\n", undo, redo));
     EXPECT_EQ(readAll(logPath()), header() + "s\n\n\nUndo Stack:\n\n\nRedo Stack:\n");
 }
 
@@ -115,7 +121,7 @@ TEST_F(CrashLogTest, UnwritableFolderIsReportedAsNotWritten)
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     setCrashLogFolder(dir.filePath("plain"));
-    EXPECT_FALSE(writeCrashLog("s\n"));
+    EXPECT_FALSE(writeCrashLog("s\n", "", ""));
 }
 
 } // namespace

@@ -6,12 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
+#include <thread>
+
+#include <sched.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// GCC ships the sanitizer run-time without its interface headers.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void *, std::size_t),
+                                                         void (*onFree)(const volatile void *));
+// The C library's own allocator, which AddressSanitizer leaves in place beside its own.
+extern "C" void *__libc_malloc(std::size_t size);
+extern "C" void __libc_free(void *block);
+#endif
 
 namespace {
 
@@ -67,10 +82,72 @@ void throwThroughNoexcept() noexcept
     throwNobodyCatches();
 }
 
+// Heap damage that the C library's allocator detects inside free(), which then aborts.
+[[gnu::noinline]] void freeTwice()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    void *volatile block = __libc_malloc(64);
+    __libc_free(block);
+    __libc_free(block);
+#else
+    void *volatile block = std::malloc(64);
+    std::free(block);
+    std::free(block);
+#endif
+}
+
 void fakeUndoNames(std::vector<std::string> &undo, std::vector<std::string> &redo)
 {
     undo = {"Move", "Add line"};
     redo = {"Delete"};
+}
+
+void undoNamesThatNeverReturn(std::vector<std::string> &, std::vector<std::string> &)
+{
+    for (;;)
+        ::pause();
+}
+
+// Set just before a test crashes: from then on the crashed process must not touch the heap,
+// since after real heap damage the allocator may be locked or broken. The helper process
+// that names the frames is another process and may.
+std::atomic<pid_t> g_heapForbiddenIn{0};
+
+#if defined(__SANITIZE_ADDRESS__)
+// Not instrumented: the sanitizer's own tidying before _exit would allocate again.
+__attribute__((no_sanitize("address"))) void tripOnHeapUse()
+{
+    if (g_heapForbiddenIn.load() == ::getpid()) {
+        CrashSignals::writeStderr("the crashed process used the heap\n");
+        ::_exit(77);
+    }
+}
+void onMalloc(const volatile void *, std::size_t)
+{
+    tripOnHeapUse();
+}
+void onFree(const volatile void *)
+{
+    tripOnHeapUse();
+}
+#endif
+
+// Crashes with a second thread running that keeps spinning without touching the heap.
+void crashBesideAnotherThread(void (*crash)())
+{
+    static std::atomic<bool> spinning{false};
+    static std::thread other([] {
+        spinning = true;
+        for (;;)
+            ::sched_yield();
+    });
+    while (!spinning)
+        ::sched_yield();
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_install_malloc_and_free_hooks(&onMalloc, &onFree);
+#endif
+    g_heapForbiddenIn = ::getpid();
+    crash();
 }
 
 const char kSupportText[] = "eJzLSM3JyQcABiwCFQ==";
@@ -132,6 +209,63 @@ TEST_F(CrashSignalsTest, SegfaultWritesTheLogWithStackUndoRedoAndSupportData)
     // The walk ends with main; the C run-time frames below it are left out.
     ASSERT_EQ(lines.last(), QByteArray());
     EXPECT_TRUE(lines[lines.size() - 2].startsWith("main")) << text.toStdString();
+}
+
+TEST_F(CrashSignalsTest, EndsWithALogAndWithoutTheHeapWhileAnotherThreadRuns)
+{
+    struct Case {
+        const char *name;
+        void (*crash)();
+        const char *frame; // a frame the stack text must name
+    };
+    const Case cases[] = {
+        {"heap damage caught inside free", &freeTwice, "freeTwice"},
+        {"segfault", [] { crashLevel1(); }, "crashLevel3"},
+        {"abort", [] { abortLevel1(); }, "abortLevel1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EXIT(crashWith([&] { crashBesideAnotherThread(c.crash); }),
+                    ::testing::ExitedWithCode(kCrashExitCode), "crash log has been written");
+        EXPECT_LT(clock.elapsed(), qint64(kCrashHelperTimeoutMs)) << "the report never waited for a deadline";
+
+        const QList<QByteArray> lines = stackLines();
+        ASSERT_FALSE(lines.isEmpty()) << log().toStdString();
+        bool named = false;
+        for (const QByteArray &line : lines)
+            named = named || line.contains(c.frame);
+        EXPECT_TRUE(named) << log().toStdString();
+        EXPECT_TRUE(log().contains("\n\nUndo Stack:\n\nMove\nAdd line\n\nRedo Stack:\n\nDelete")) << log().toStdString();
+    }
+}
+
+TEST_F(CrashSignalsTest, AHelperThatHangsLeavesTheAddressesWithinTheDeadline)
+{
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EXIT(
+        {
+            crashWith([] {
+                setCrashUndoNamesSource(&undoNamesThatNeverReturn);
+                crashBesideAnotherThread([] { crashLevel1(); });
+            });
+        },
+        ::testing::ExitedWithCode(kCrashExitCode), "crash log has been written[^\n]*\n.*\n-----\n0x");
+    EXPECT_LT(clock.elapsed(), qint64(kCrashReportSeconds) * 1000);
+
+    const QByteArray text = log();
+    QList<QByteArray> lines = stackLines();
+    ASSERT_FALSE(lines.isEmpty()) << text.toStdString();
+    EXPECT_EQ(lines.takeLast(), QByteArray());
+    EXPECT_LE(lines.size(), qsizetype(kMaxCrashStackFrames));
+    for (const QByteArray &line : lines) {
+        bool isHex = false;
+        EXPECT_TRUE(line.startsWith("0x") && (line.mid(2).toULongLong(&isHex, 16), isHex)) << line.toStdString();
+    }
+    EXPECT_TRUE(text.endsWith("\n\nUndo Stack:\n\n\nRedo Stack:\n\n\nSupport Data:\neJzLSM3JyQcABiwCFQ==\n\n"))
+        << text.toStdString();
 }
 
 TEST_F(CrashSignalsTest, AbortWritesTheLog)
