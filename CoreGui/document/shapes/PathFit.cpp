@@ -67,6 +67,17 @@ void replaceLists(PathShape &path, FitOutput &out)
     path.markChanged();
 }
 
+// Whether a run that has reached vertex end may go on into a primitive that starts at vertex
+// start. Only where the two meet, by index or as separate records of one point: a run across a
+// gap would fit its arc or line over the gap and cut where the drawing has nothing. Nor through
+// the start vertex, which must stay a vertex of the path.
+bool runContinues(const PathShape &path, int32_t end, int32_t start)
+{
+    if (end == path.StartV || start == path.StartV)
+        return false;
+    return end == start || path.vertexPos(end) == path.vertexPos(start);
+}
+
 inline bool quarterTurn(const QList<Point2> &pts, Point2 centre)
 {
     return (pts.first() - centre).normalized().dot((pts.last() - centre).normalized()) >= 0.0f;
@@ -107,8 +118,7 @@ bool PathShape::LineFit(float tolerance)
     if (n < 3)
         return changed;
 
-    // Runs of collinear lines merge into one. A run stops at the start vertex, which must
-    // stay a vertex of the path.
+    // Runs of collinear lines merge into one.
     const bool closed = isClosed();
     const int vn = verts.size();
     FitOutput out(*this);
@@ -142,7 +152,7 @@ bool PathShape::LineFit(float tolerance)
             int i = step(l);
             while (i != n && i != l) {
                 const PathPrimitive &p = prims.at(i);
-                if (!p.isLine() || p.p0 != runEnd || runEnd == StartV)
+                if (!p.isLine() || !runContinues(*this, runEnd, p.p0))
                     break;
                 pts.append(verts.at(p.p1).pos());
                 if (marked[static_cast<size_t>(p.p1)] || lineFitError(pts) > tolerance) {
@@ -158,7 +168,7 @@ bool PathShape::LineFit(float tolerance)
                 for (;;) {
                     const int j = (l + n - 1) % n;
                     const PathPrimitive &p = prims.at(j);
-                    if (j == d || !p.isLine() || p.p1 != o || o == StartV)
+                    if (j == d || !p.isLine() || !runContinues(*this, p.p1, o))
                         break;
                     pts.prepend(verts.at(p.p0).pos());
                     if (lineFitError(pts) > tolerance) {
@@ -261,8 +271,7 @@ bool PathShape::fitArcs(float tolerance)
             int i = (I + 1) % n;
             while (i != I) {
                 const PathPrimitive &p = prims.at(i);
-                // The start vertex must stay a vertex, so no arc runs through it.
-                if (!p.isLine() || p.p0 == StartV)
+                if (!p.isLine() || !runContinues(*this, prims.at((i + n - 1) % n).p1, p.p0))
                     break;
                 pts.append(verts.at(p.p1).pos());
                 lastDev = arcFitError(pts, centre, radius, deviation);
@@ -278,7 +287,8 @@ bool PathShape::fitArcs(float tolerance)
             if (firstIteration && closed && lastDev <= tolerance && lastQuarter) {
                 for (;;) {
                     const int j = (I + n - 1) % n;
-                    if (j == c || !prims.at(j).isLine() || prims.at(I).p0 == StartV)
+                    if (j == c || !prims.at(j).isLine()
+                        || !runContinues(*this, prims.at(j).p1, prims.at(I).p0))
                         break;
                     pts.prepend(verts.at(prims.at(j).p0).pos());
                     if (!fits(arcFitError(pts, centre, radius, deviation))) {

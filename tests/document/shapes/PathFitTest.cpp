@@ -290,3 +290,239 @@ TEST(FitArcs, ClosedCircleStaysClosedAndTrue)
     EXPECT_EQ(path->vertexPos(path->StartV), pts[4]);
     EXPECT_GT(path->vertexUseCount(path->StartV), 0);
 }
+
+namespace {
+
+// One path of several polylines, each with vertices of its own, so that consecutive pieces
+// meet only where a piece starts at the very point the one before ended.
+std::unique_ptr<PathShape> pieces(const std::vector<std::vector<Point2>> &polylines)
+{
+    auto path = std::make_unique<PathShape>();
+    for (const std::vector<Point2> &pts : polylines) {
+        const int first = path->vertCount();
+        for (const Point2 &p : pts)
+            path->verts.append(PathVertex::at(p));
+        for (int i = 0; i + 1 < static_cast<int>(pts.size()); ++i)
+            path->prims.append({Prim::Line, first + i, first + i + 1});
+    }
+    return path;
+}
+
+// Appends a polygon closed by index, its edges in order from the one leaving vertex firstEdge.
+void appendLoop(PathShape &path, const std::vector<Point2> &pts, int firstEdge)
+{
+    const int base = path.vertCount();
+    const int n = static_cast<int>(pts.size());
+    for (const Point2 &p : pts)
+        path.verts.append(PathVertex::at(p));
+    for (int k = 0; k < n; ++k) {
+        const int from = (firstEdge + k) % n;
+        path.prims.append({Prim::Line, base + from, base + (from + 1) % n});
+    }
+}
+
+struct Stretch
+{
+    Point2 start;
+    Point2 end;
+};
+
+// The path as runs of primitives that each start where the one before ended.
+std::vector<Stretch> stretchesOf(const PathShape &path)
+{
+    std::vector<Stretch> runs;
+    for (int i = 0; i < path.primCount(); ++i) {
+        const Point2 s = path.vertexPos(path.prims.at(i).p0);
+        const Point2 e = path.vertexPos(path.prims.at(i).p1);
+        if (runs.empty() || runs.back().end != s)
+            runs.push_back({s, e});
+        else
+            runs.back().end = e;
+    }
+    return runs;
+}
+
+// Start, start control, end control and end of every primitive; the ends twice for a line.
+std::vector<Point2> curveGeometry(const PathShape &path)
+{
+    std::vector<Point2> out;
+    for (int i = 0; i < path.primCount(); ++i) {
+        const PathPrimitive &p = path.prims.at(i);
+        const PathVertex &s = path.verts.at(p.p0);
+        const PathVertex &e = path.verts.at(p.p1);
+        if (p.isCubic())
+            out.insert(out.end(), {s.pos(), s.c0(), e.c1(), e.pos()});
+        else
+            out.insert(out.end(), {s.pos(), s.pos(), e.pos(), e.pos()});
+    }
+    return out;
+}
+
+float degreesOf(Point2 p)
+{
+    return std::atan2(p.y, p.x) / kDeg;
+}
+
+} // namespace
+
+TEST(FitArcs, ArcsOnOneCircleWithAGapStaySeparate)
+{
+    // Two arcs of 30 degrees in 5-degree lines on the circle of radius 20 round (0, 0): had
+    // they been fitted as one, the arc would cut through the gap between them.
+    constexpr float kRadius = 20;
+    constexpr float kEndSlackDegrees = 1e-3f;
+    struct Case { float gapDegrees; float tol; };
+    const Case cases[] = {{1, 0.05f}, {5, 0.05f}, {20, 0.05f}, {1, 0.5f}, {5, 0.5f}, {20, 0.5f}};
+    for (const Case &c : cases) [&] {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gapDegrees << " degrees, tolerance " << c.tol);
+        const float secondStart = 30 + c.gapDegrees;
+        const std::vector<Point2> first = arcPoints(kRadius, 0, 5, 6);
+        const std::vector<Point2> second = arcPoints(kRadius, secondStart, 5, 6);
+        auto path = pieces({first, second});
+        ASSERT_TRUE(path->fitArcs(c.tol));
+        ASSERT_TRUE(path->hasValidIndices());
+        EXPECT_EQ(cubicCount(*path), path->primCount());
+        EXPECT_LT(worstRadialError(*path, kRadius), c.tol);
+
+        const std::vector<Stretch> runs = stretchesOf(*path);
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[0].start, first.front());
+        EXPECT_EQ(runs[0].end, first.back());
+        EXPECT_EQ(runs[1].start, second.front());
+        EXPECT_EQ(runs[1].end, second.back());
+
+        // Every primitive lies on one side of the gap.
+        for (int i = 0; i < path->primCount(); ++i) {
+            SCOPED_TRACE(testing::Message() << "primitive " << i);
+            const float a = degreesOf(path->vertexPos(path->prims.at(i).p0));
+            const float b = degreesOf(path->vertexPos(path->prims.at(i).p1));
+            const bool inFirst = a >= -kEndSlackDegrees && b <= 30 + kEndSlackDegrees;
+            const bool inSecond = a >= secondStart - kEndSlackDegrees && b <= secondStart + 30 + kEndSlackDegrees;
+            EXPECT_TRUE(inFirst || inSecond) << a << " to " << b << " degrees";
+        }
+    }();
+
+    // Without a gap the second arc continues the first even from a vertex record of its own:
+    // the fit is the one of the same points joined by index.
+    const std::vector<Point2> whole = arcPoints(kRadius, 0, 5, 12);
+    const std::vector<Point2> first(whole.begin(), whole.begin() + 7);
+    const std::vector<Point2> second(whole.begin() + 6, whole.end());
+    auto joined = pieces({first, second});
+    auto connected = polyline(whole, false);
+    ASSERT_TRUE(joined->fitArcs(0.05f));
+    ASSERT_TRUE(connected->fitArcs(0.05f));
+    EXPECT_EQ(cubicCount(*joined), joined->primCount());
+    EXPECT_EQ(curveGeometry(*joined), curveGeometry(*connected));
+}
+
+TEST(FitArcs, ClosedLoopsOnOneCircleStaySeparate)
+{
+    // Two outlines in one closed path, each an arc of radius 20 closed by its chord. The second
+    // ends at -5 degrees, just short of where the first begins; stepping back from the first
+    // primitive must not carry the first arc over into the second outline.
+    constexpr float kRadius = 20;
+    const std::vector<Point2> arcA = arcPoints(kRadius, 0, 5, 12);    // 0 to 60 degrees
+    const std::vector<Point2> arcB = arcPoints(kRadius, -60, 5, 11);  // -60 to -5 degrees
+    PathShape path;
+    appendLoop(path, arcA, 0);
+    appendLoop(path, arcB, static_cast<int>(arcB.size()) - 1); // the chord first: it ends on the arc
+    // The first chord as a straight cubic: a run that stops at a curve rather than at a line off
+    // the circle still fits, which is when the fit steps back across the start of the path.
+    const int chord = static_cast<int>(arcA.size()) - 1;
+    path.prims[chord].T = Prim::Cubic;
+    path.verts[chord].setC0(arcA.back() + (arcA.front() - arcA.back()) / 3.0f);
+    path.verts[0].setC1(arcA.front() + (arcA.back() - arcA.front()) / 3.0f);
+    ASSERT_TRUE(path.isClosed());
+    for (float tol : {0.05f, 0.5f}) {
+        SCOPED_TRACE(testing::Message() << "tolerance " << tol);
+        PathShape fitted;
+        fitted.verts.items = path.verts.items;
+        fitted.prims.items = path.prims.items;
+        ASSERT_TRUE(fitted.fitArcs(tol));
+        ASSERT_TRUE(fitted.hasValidIndices());
+        // Each outline still ends where it starts.
+        const std::vector<Stretch> runs = stretchesOf(fitted);
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[0].start, arcA.front());
+        EXPECT_EQ(runs[0].end, arcA.front());
+        EXPECT_EQ(runs[1].start, arcB.back());
+        EXPECT_EQ(runs[1].end, arcB.back());
+        // No primitive joins a point of one outline to a point of the other.
+        for (int i = 0; i < fitted.primCount(); ++i) {
+            SCOPED_TRACE(testing::Message() << "primitive " << i);
+            const float a = degreesOf(fitted.vertexPos(fitted.prims.at(i).p0));
+            const float b = degreesOf(fitted.vertexPos(fitted.prims.at(i).p1));
+            EXPECT_EQ(a >= -1e-3f, b >= -1e-3f) << a << " to " << b << " degrees";
+        }
+    }
+}
+
+TEST(LineFit, CollinearPiecesWithAGapStaySeparate)
+{
+    // Two runs of collinear lines on one straight line, the second starting a gap beyond the
+    // end of the first; also along a diagonal, where the positions are not exact.
+    struct Case { const char *name; Point2 dir; float gap; float tol; };
+    const Case cases[] = {
+        {"small gap, tight", {1, 0}, 0.01f, 0.01f},
+        {"small gap, coarse", {1, 0}, 0.01f, 0.5f},
+        {"wide gap, tight", {1, 0}, 3.0f, 0.01f},
+        {"wide gap, coarse", {1, 0}, 3.0f, 0.5f},
+        {"diagonal, small gap", Point2(3, 4) * 0.2f, 0.05f, 0.01f},
+        {"diagonal, wide gap", Point2(3, 4) * 0.2f, 2.0f, 0.5f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto along = [&](float t) { return Point2(1, 2) + c.dir * t; };
+        const std::vector<Point2> first = {along(0), along(1), along(2), along(3)};
+        const float s = 3 + c.gap;
+        const std::vector<Point2> second = {along(s), along(s + 1), along(s + 2)};
+        auto path = pieces({first, second});
+        ASSERT_TRUE(path->LineFit(c.tol));
+        ASSERT_TRUE(path->hasValidIndices());
+        ASSERT_EQ(path->primCount(), 2);
+        EXPECT_EQ(path->vertCount(), 4);
+        const std::vector<Stretch> runs = stretchesOf(*path);
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[0].start, first.front());
+        EXPECT_EQ(runs[0].end, first.back());
+        EXPECT_EQ(runs[1].start, second.front());
+        EXPECT_EQ(runs[1].end, second.back());
+    }
+
+    // Without a gap the second piece continues the first even from a vertex record of its own.
+    auto joined = pieces({{{0, 0}, {1, 0}, {2, 0}}, {{2, 0}, {3, 0}, {4, 0}}});
+    ASSERT_TRUE(joined->LineFit(0.01f));
+    EXPECT_EQ(curveGeometry(*joined), (std::vector<Point2>{{0, 0}, {0, 0}, {4, 0}, {4, 0}}));
+}
+
+TEST(LineFit, ClosedOutlinesOnOneLineStaySeparate)
+{
+    // Two squares in one closed path; the second ends on the line the first begins on, a unit
+    // short of it. Stepping back from the first primitive must stay in the first square.
+    PathShape path;
+    appendLoop(path, {{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, 0);
+    appendLoop(path, {{-1, 0}, {-1, -1}, {-1, -2}, {-3, -2}, {-3, 0}}, 0);
+    ASSERT_TRUE(path.isClosed());
+    for (float tol : {0.01f, 0.5f}) {
+        SCOPED_TRACE(testing::Message() << "tolerance " << tol);
+        PathShape fitted;
+        fitted.verts.items = path.verts.items;
+        fitted.prims.items = path.prims.items;
+        ASSERT_TRUE(fitted.LineFit(tol));
+        ASSERT_TRUE(fitted.hasValidIndices());
+        EXPECT_TRUE(fitted.isClosed());
+        EXPECT_EQ(fitted.primCount(), 8); // the split side of each square merged
+        const std::vector<Stretch> runs = stretchesOf(fitted);
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[0].start, Point2(0, 0));
+        EXPECT_EQ(runs[0].end, Point2(0, 0));
+        EXPECT_EQ(runs[1].start, Point2(-1, 0));
+        EXPECT_EQ(runs[1].end, Point2(-1, 0));
+        for (int i = 0; i < fitted.primCount(); ++i) {
+            SCOPED_TRACE(testing::Message() << "primitive " << i);
+            const Point2 a = fitted.vertexPos(fitted.prims.at(i).p0);
+            const Point2 b = fitted.vertexPos(fitted.prims.at(i).p1);
+            EXPECT_EQ(a.x >= 0, b.x >= 0) << a.x << ", " << a.y << " to " << b.x << ", " << b.y;
+        }
+    }
+}
