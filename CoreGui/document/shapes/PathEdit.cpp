@@ -207,6 +207,20 @@ bool PathShape::closeGaps(float tolerance, bool average)
     return changed;
 }
 
+namespace {
+
+// The tabs of the list that lie on the piece. The trimming works on list 1 of a piece that has
+// list 1 selected, so every list passes through there and the caller puts the result in place.
+QList<Point2> tabsOnPiece(PathShape &piece, const QList<Point2> &tabs)
+{
+    piece.setTabPoints(tabs, true);
+    piece.markOutputDirty(); // a trim leaves the piece clean, and a clean piece is not trimmed again
+    piece.snapManualTabs(true, 0.0f);
+    return piece.tabs1;
+}
+
+} // namespace
+
 void PathShape::splitSubpaths(QList<Shape *> &out)
 {
     const int n = prims.size();
@@ -249,14 +263,24 @@ void PathShape::splitSubpaths(QList<Shape *> &out)
         }
     }
 
-    const bool manual = activeTabsManual();
+    // A piece takes the source's active-set switch and manual bits, and of each manual list only
+    // the tabs that lie on it; automatic tabs are generated anew for the piece. List 2 is the
+    // layer editor's working copy, remade from list 1 each time it is selected, so an inactive
+    // list 2 is not carried; list 1 holds the shape's own tabs, which come back when the editor
+    // closes, so a piece keeps its share of them while list 2 is active.
+    const bool second = usesTabSet2();
+    const bool manual1 = hasState(ShapeState::tabsManual1);
+    const bool manual2 = hasState(ShapeState::tabsManual2);
     for (PathShape *pc : std::as_const(pieces)) {
-        if (manual) {
-            pc->setTabPoints(tabs1, true);
-            pc->snapManualTabs(true, 0.0f); // keeps the tabs that lie on the piece
-        } else {
-            pc->markOutputDirty(); // its automatic tabs are generated anew
-        }
+        const QList<Point2> own2 = second && manual2 ? tabsOnPiece(*pc, tabs2) : QList<Point2>();
+        const QList<Point2> own1 = manual1 ? tabsOnPiece(*pc, tabs1) : QList<Point2>();
+        pc->tabs1 = own1;
+        pc->tabs2 = own2;
+        pc->setState(ShapeState::tabsManual1, manual1);
+        pc->setState(ShapeState::tabsManual2, manual2);
+        pc->setState(ShapeState::useTabSet2, second);
+        if (!(second ? manual2 : manual1))
+            pc->markOutputDirty();
     }
 }
 

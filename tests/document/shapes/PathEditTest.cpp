@@ -66,6 +66,15 @@ void expectNear(Point2 a, Point2 b, float tol = 1e-5f)
     EXPECT_NEAR(a.y, b.y, tol);
 }
 
+void expectPoints(const QList<Point2> &got, const QList<Point2> &want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        expectNear(got[i], want[i], 1e-4f);
+    }
+}
+
 } // namespace
 
 TEST(PathEdit, IsCompoundAndOpenEnds)
@@ -249,6 +258,94 @@ TEST(PathEdit, SplitSubpathsKeepsManualTabsOnTheirPiece)
     expectNear(out[0]->tabs1[0], {5, 0});
     expectNear(out[1]->tabs1[0], {30, 5});
     qDeleteAll(out);
+}
+
+TEST(PathEdit, SplitSubpathsGivesEachPieceItsShareOfTheActiveTabs)
+{
+    // Three squares of side 10 at x = 0, 20 and 40 (local coordinates; the path itself is moved),
+    // tabs of both lists on each, and one tab per list on none of them.
+    const QList<Point2> list1 = {{5, 0}, {30, 10}, {20, 5}, {50, 5}, {70, 70}};
+    const QList<Point2> list2 = {{0, 5}, {10, 5}, {25, 0}, {45, 10}, {-5, -5}};
+    const QList<Point2> share1[] = {{{5, 0}}, {{30, 10}, {20, 5}}, {{50, 5}}};
+    const QList<Point2> share2[] = {{{0, 5}, {10, 5}}, {{25, 0}}, {{45, 10}}};
+    struct Case
+    {
+        const char *name;
+        bool second; // list 2 active
+        bool activeManual;
+        bool inactiveManual;
+    };
+    const Case cases[] = {
+        {"list 1 manual", false, true, true},
+        {"list 1 automatic", false, false, true},
+        {"list 2 manual", true, true, true},
+        {"list 2 automatic", true, false, true},
+        {"list 2 manual, list 1 automatic", true, true, false},
+        {"list 1 manual, list 2 automatic", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool manual1 = c.second ? c.inactiveManual : c.activeManual;
+        const bool manual2 = c.second ? c.activeManual : c.inactiveManual;
+        // Automatic tabs: four per piece from set 1, two from set 2.
+        CutSetting layer;
+        layer.subLayers[0].type = CutType::Line;
+        layer.subLayers[0].tabsEnabled = true;
+        layer.tabs.tabsUseSpacing = false;
+        layer.tabs.tabCount = 4;
+        layer.tabs.manualTabs = manual1;
+        layer.tabs2 = layer.tabs;
+        layer.tabs2.tabCount = 2;
+        layer.tabs2.tabsEnabled = true;
+        layer.tabs2.manualTabs = manual2;
+        layer.secondTabSetSelected = c.second;
+
+        PathShape squares;
+        squares.cutSetting = &layer;
+        squares.transform = Matrix2x3::fromTranslation({100, 50});
+        for (float x : {0.0f, 20.0f, 40.0f})
+            appendSquare(squares, {x, 0}, 10);
+        squares.setTabPoints(list1, manual1);
+        squares.selectTabSet(true, false);
+        squares.setTabPoints(list2, manual2);
+        squares.selectTabSet(c.second, false);
+
+        QList<Shape *> out;
+        squares.splitSubpaths(out);
+        ASSERT_EQ(out.size(), 3);
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            Shape *piece = out[k];
+            const float x0 = 20.0f * static_cast<float>(k);
+            const QList<Point2> &activeShare = c.second ? share2[k] : share1[k];
+            EXPECT_EQ(piece->usesTabSet2(), c.second);
+            EXPECT_EQ(piece->hasState(ShapeState::tabsManual1), manual1);
+            EXPECT_EQ(piece->hasState(ShapeState::tabsManual2), manual2);
+            if (c.activeManual) {
+                expectPoints(piece->activeTabs(), activeShare);
+            } else {
+                EXPECT_TRUE(piece->activeTabs().isEmpty());
+                EXPECT_TRUE(piece->hasState(ShapeState::outputDirty));
+            }
+            // List 1, the shape's own tabs, stays with the piece while list 2 is active; an
+            // inactive list 2 is only a stale working copy and is not carried.
+            if (c.second)
+                expectPoints(piece->tabs1, manual1 ? share1[k] : QList<Point2>());
+            else
+                EXPECT_TRUE(piece->tabs2.isEmpty());
+
+            // What the job gets: the manual share, or tabs made for this piece alone.
+            QList<Point2> want = activeShare;
+            if (!c.activeManual && c.second)
+                want = {{x0 + 10, 0}, {x0, 10}};
+            else if (!c.activeManual)
+                want = {{x0 + 5, 0}, {x0 + 10, 5}, {x0 + 5, 10}, {x0, 5}};
+            expectPoints(piece->tabPoints(false, false), want);
+        }
+        expectPoints(squares.tabs1, list1);
+        expectPoints(squares.tabs2, list2);
+        qDeleteAll(out);
+    }
 }
 
 TEST(PathEdit, CompactVerticesKeepsTheStartVertex)
