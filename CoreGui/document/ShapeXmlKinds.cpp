@@ -278,15 +278,6 @@ void finishText(LaserDocument *document, TextShape *t)
 
 // --- Bitmaps. ---
 
-// The cache the bitmap code itself interns into, so that hashes recorded here find the images
-// that loading stored.
-DocumentImageCache *readerCache(LaserDocument *document)
-{
-    if (DocumentImageCache *cache = BitmapShape::currentCache())
-        return cache;
-    return &document->imageCache;
-}
-
 // The user's own choice while a read holds the preference on.
 bool userSharesImages(const LaserDocument *document)
 {
@@ -308,16 +299,19 @@ void readBitmapAttributes(LaserDocument *document, const QXmlStreamAttributes &a
     b->enhanceDenoise = attributeInt(a, u"EnhanceDenoise", b->enhanceDenoise);
     b->filePath = attrValue(a, u"File").toString();
 
+    // Images are shared within the document being read, which need not be the current one
+    // (a project opened beside it, a paste, no document shown yet): loading interns into its
+    // cache, and the numbers recorded here are looked up there.
+    DocumentImageCache *cache = &document->imageCache;
     bool loaded = false;
     if (hasAttr(a, u"Data")) {
         const QStringView data = attrValue(a, u"Data");
         if (!data.isEmpty())
-            loaded = b->loadFromData(QByteArray::fromBase64(data.toLatin1()), false);
+            loaded = b->loadFromData(QByteArray::fromBase64(data.toLatin1()), false, cache);
         else
             loaded = b->loadFromFile(b->filePath, document);
     }
 
-    DocumentImageCache *cache = readerCache(document);
     if (hasAttr(a, u"SourceHash")) {
         const QString key = attrValue(a, u"SourceHash").toString();
         if (loaded) {
@@ -340,7 +334,7 @@ void readBitmapAttributes(LaserDocument *document, const QXmlStreamAttributes &a
             // The user keeps images apart: this bitmap holds its own copy.
             b->setUncached(true, true);
             b->setImage(copy, false, false, false);
-        } else if (!b->useCachedImage(hash)) {
+        } else if (!b->useCachedImage(hash, cache)) {
             qDebug().noquote() << "Failed to load image from cache: " + hash;
             state.drop = true;
         }

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -203,7 +204,9 @@ void fillFixture(LaserDocument &doc)
 
     auto *bitmap = new BitmapShape;
     bitmap->cutSetting = cutSettingAt(4, true);
-    bitmap->setImage(checkerImage(), false, false, false);
+    // Shared through its own document's cache, as every bitmap the program makes is.
+    bitmap->setUncached(false, true);
+    bitmap->setImage(checkerImage(), false, false, false, &doc.imageCache);
     bitmap->setTransform(Matrix2x3::fromTranslation({10, 90}));
     doc.addShape(bitmap, true);
 
@@ -755,6 +758,105 @@ TEST_F(ProjectFileTest, ReadingAProjectAsShapesTakesOnlyItsShapes)
     EXPECT_EQ(target->notes, "mine");
     EXPECT_EQ(target->appVersion, doc->appVersion);
     EXPECT_FLOAT_EQ(target->materialHeight, 0.0f);
+}
+
+// A grey test image whose pixels depend on seed, so that two seeds never share an image.
+QImage seededImage(int seed)
+{
+    QImage img(5, 3, QImage::Format_Grayscale8);
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x)
+            img.scanLine(y)[x] = uchar((x * 37 + y * 11 + seed * 53) & 0xFF);
+    }
+    return img;
+}
+
+// Documents are read in the background of the current one (a project opened in another tab,
+// a paste or an art-library entry while the design is open): the bitmaps must find each
+// other's images in the document being read, whichever document the user has in front.
+TEST_F(ProjectFileTest, BitmapsSharingAnImageKeepItWhenReadOutsideTheCurrentDocument)
+{
+    enum class Current { None, Bystander, Reader };
+    enum class Read { Project, ShapesOnly };
+    struct Case { const char *name; Current current; Read read; };
+    const Case cases[] = {
+        {"project, no current document", Current::None, Read::Project},
+        {"project, another document current", Current::Bystander, Read::Project},
+        {"shapes-only, no current document", Current::None, Read::ShapesOnly},
+        {"shapes-only, another document current", Current::Bystander, Read::ShapesOnly},
+        {"project, read into the current document", Current::Reader, Read::Project},
+        {"shapes-only, read into the current document", Current::Reader, Read::ShapesOnly},
+    };
+    // Three bitmaps of one image and two of another, interleaved.
+    const int seeds[] = {1, 2, 1, 1, 2};
+    constexpr int kDistinctImages = 2;
+    constexpr int kBitmaps = int(std::size(seeds));
+
+    auto source = newDocument();
+    source->formatVersion = 1;
+    appGlobals.document = source.get();
+    for (int seed : seeds) {
+        auto *b = new BitmapShape;
+        b->cutSetting = cutSettingAt(4, true);
+        b->setUncached(false, true);
+        ASSERT_TRUE(b->setImage(seededImage(seed), false, false, false));
+        source->addShape(b, true);
+    }
+    ASSERT_EQ(source->imageCache.imageCount(), kDistinctImages);
+    const QByteArray project = save(*source, 1);
+    QByteArray shapesOnly;
+    {
+        QList<Shape *> all;
+        for (MinNode *n = source->shapes.head; n; n = n->next)
+            all.append(static_cast<Shape *>(n));
+        QBuffer buffer(&shapesOnly);
+        buffer.open(QIODevice::WriteOnly);
+        ProjectFile::writeShapes(*source, &buffer, all);
+    }
+    appGlobals.document = nullptr;
+    ASSERT_EQ(project.count(" Data=\""), kDistinctImages);
+    ASSERT_EQ(shapesOnly.count(" Data=\""), kDistinctImages);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bystander = newDocument();
+        auto reader = newDocument();
+        appGlobals.document = c.current == Current::None        ? nullptr
+                            : c.current == Current::Bystander ? bystander.get()
+                                                              : reader.get();
+        QBuffer in;
+        in.setData(c.read == Read::Project ? project : shapesOnly);
+        in.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(c.read == Read::Project ? reader->loadProject(&in)
+                                            : ProjectFile::ReadShapes(*reader, &in, true));
+        ASSERT_EQ(topLevelCount(*reader), kBitmaps);
+
+        QList<BitmapShape *> bitmaps;
+        for (MinNode *n = reader->shapes.head; n; n = n->next)
+            bitmaps.append(static_cast<BitmapShape *>(n));
+        for (int i = 0; i < kBitmaps; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(bitmaps.at(i)->kind(), ShapeKind::Bitmap);
+            const QImage *image = bitmaps.at(i)->image;
+            EXPECT_NE(image, nullptr);
+            if (image) {
+                EXPECT_EQ(*image, seededImage(seeds[i]));
+            }
+            EXPECT_TRUE(reader->imageCache.holds(image));
+        }
+        // One image object per distinct image, held by the reading document alone.
+        EXPECT_EQ(bitmaps.at(0)->image, bitmaps.at(2)->image);
+        EXPECT_EQ(bitmaps.at(0)->image, bitmaps.at(3)->image);
+        EXPECT_EQ(bitmaps.at(1)->image, bitmaps.at(4)->image);
+        EXPECT_EQ(reader->imageCache.imageCount(), kDistinctImages);
+        EXPECT_EQ(bystander->imageCache.imageCount(), 0);
+
+        // Saved again, still outside the current document: each image's data goes out once.
+        const QByteArray again = save(*reader, 1);
+        EXPECT_EQ(again.count(" Data=\""), kDistinctImages) << again.toStdString();
+        EXPECT_EQ(again.count(" SourceHash=\""), kBitmaps);
+        appGlobals.document = nullptr;
+    }
 }
 
 // A device that accepts only so many bytes, like a full disk.

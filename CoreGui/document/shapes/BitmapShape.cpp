@@ -479,9 +479,12 @@ QImage BitmapShape::toGreyImage(const QImage &source, bool mirror, bool keepAlph
     return argb;
 }
 
-void BitmapShape::adoptImage(QImage *fresh, bool correctResolution)
+void BitmapShape::adoptImage(QImage *fresh, bool correctResolution, DocumentImageCache *cache)
 {
-    DocumentImageCache *cache = uncached ? nullptr : currentCache();
+    if (uncached)
+        cache = nullptr;
+    else if (!cache)
+        cache = currentCache();
     imageHash.clear();
     if (!cache) {
         image = fresh;
@@ -501,7 +504,8 @@ void BitmapShape::adoptImage(QImage *fresh, bool correctResolution)
     image = held;
 }
 
-bool BitmapShape::setImage(const QImage &newImage, bool mirror, bool keepColour, bool keepAlpha)
+bool BitmapShape::setImage(const QImage &newImage, bool mirror, bool keepColour, bool keepAlpha,
+                           DocumentImageCache *cache)
 {
     if (newImage.width() == 0 && newImage.height() == 0)
         return false;
@@ -517,7 +521,7 @@ bool BitmapShape::setImage(const QImage &newImage, bool mirror, bool keepColour,
         return false;
     }
     giveUpImage();
-    adoptImage(new QImage(std::move(prepared)), true);
+    adoptImage(new QImage(std::move(prepared)), true, cache);
     setSizeFromImage(keepAlpha);
     return true;
 }
@@ -535,7 +539,7 @@ bool BitmapShape::replaceImage(const QImage &newImage, Point2 scale, bool fitOld
     }
     fixUnsetResolution(prepared);
     giveUpImage();
-    adoptImage(new QImage(std::move(prepared)), false);
+    adoptImage(new QImage(std::move(prepared)), false, nullptr);
     const Rect2 oldBounds = bounds();
 
     const float newWidth = float(image->width()) / float(image->dotsPerMeterX()) * kMmPerMetre;
@@ -625,15 +629,16 @@ bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document)
     QImage decoded;
     if (!decodeImageData(data, decoded))
         return false;
-    return setImage(decoded, true, false, false);
+    DocumentImageCache *cache = doc && gServices.imageCache ? gServices.imageCache(doc) : nullptr;
+    return setImage(decoded, true, false, false, cache);
 }
 
-bool BitmapShape::loadFromData(const QByteArray &data, bool mirror)
+bool BitmapShape::loadFromData(const QByteArray &data, bool mirror, DocumentImageCache *cache)
 {
     QImage decoded;
     if (!decodeImageData(data, decoded))
         return false;
-    if (!setImage(decoded, mirror, false, false))
+    if (!setImage(decoded, mirror, false, false, cache))
         return false;
     if (!mirror) {
         encodedData = data;
@@ -693,9 +698,10 @@ void BitmapShape::setSizeFromImage(bool keepPreview)
     blurDirty = true;
 }
 
-bool BitmapShape::useCachedImage(const QString &hash)
+bool BitmapShape::useCachedImage(const QString &hash, DocumentImageCache *cache)
 {
-    DocumentImageCache *cache = currentCache();
+    if (!cache)
+        cache = currentCache();
     QImage *held = cache ? cache->acquire(hash) : nullptr;
     giveUpImage();
     if (!held)

@@ -74,21 +74,27 @@ public:
     // --- Images. ---
     // Makes image (grey unless keepColour or keepAlpha; alpha kept as the alpha of a 32-bit
     // grey image) the shape's image, sized from its resolution. False for a 0 x 0 image.
-    bool setImage(const QImage &newImage, bool mirror, bool keepColour, bool keepAlpha);
+    // cache is the image cache of the shape's document, where an identical image is shared;
+    // null: the current document's. A shape of a document being read outside the current
+    // one must name its own document's cache.
+    bool setImage(const QImage &newImage, bool mirror, bool keepColour, bool keepAlpha,
+                  DocumentImageCache *cache = nullptr);
     // The undo commands' replacement: the new image takes the old one's place, scaled by
     // `scale` or fitted into the old bounds.
     bool replaceImage(const QImage &newImage, Point2 scale, bool fitOldBounds, bool mirror,
                       bool applyFit, bool useScale);
-    // Reads and decodes the file; a moved file is looked for in the document's folder.
-    // document null: the current one.
+    // Reads and decodes the file; a moved file is looked for in the document's folder, and
+    // the image is shared through that document's cache. document null: the current one.
     bool loadFromFile(const QString &path, LaserDocument *document = nullptr);
-    // Decodes the bytes; unmirrored loads keep them as the image's encoded data.
-    bool loadFromData(const QByteArray &data, bool mirror);
+    // Decodes the bytes; unmirrored loads keep them as the image's encoded data. cache as
+    // for setImage.
+    bool loadFromData(const QByteArray &data, bool mirror, DocumentImageCache *cache = nullptr);
     // Replaces the image from a file through an undo command.
     bool replaceImageFromFile(const QString &path, bool fitOldBounds, int applyFit);
     void setSizeFromImage(bool keepPreview);
-    // Takes the image the current document's cache holds under hash (one more user).
-    bool useCachedImage(const QString &hash);
+    // Takes the image that cache (null: the current document's) holds under hash, as one
+    // more user of it.
+    bool useCachedImage(const QString &hash, DocumentImageCache *cache = nullptr);
     void ensureCached();
     void setUncached(bool flag, bool force);
     void clearMask();
@@ -164,10 +170,11 @@ private:
     // Grey (Grayscale8, or ARGB32 with alpha's values as its alpha), mirrored for the view
     // when asked. Null when a conversion fails.
     static QImage toGreyImage(const QImage &source, bool mirror, bool keepAlpha);
-    // Keeps the image unless an identical one is held: then that one is used and the given
-    // one deleted. Scales the transform when the held one's resolution differs and
+    // Keeps the image unless an identical one is held in cache (null: the current
+    // document's; none while the shape is uncached): then that one is used and the given one
+    // deleted. Scales the transform when the held one's resolution differs and
     // correctResolution is set.
-    void adoptImage(QImage *fresh, bool correctResolution);
+    void adoptImage(QImage *fresh, bool correctResolution, DocumentImageCache *cache);
     void applyAdjustments();
     void applyEnhancement();
     void propertyChanged();
