@@ -1,5 +1,6 @@
 #include "document/library/CutLibrary.h"
 
+#include "core/FileOps.h"
 #include "document/library/CutLibraryEntry.h"
 
 #include <QDebug>
@@ -196,6 +197,12 @@ void CutLibrary::rebuildLinkMap()
 
 bool CutLibrary::save(const QString &path)
 {
+    FileOps files;
+    return save(path, files);
+}
+
+bool CutLibrary::save(const QString &path, FileOps &files)
+{
     const QFileInfo info(path);
     QDir().mkpath(info.absolutePath());
     if (displayName.isEmpty())
@@ -213,14 +220,32 @@ bool CutLibrary::save(const QString &path)
     if (!written || out.error() != QFileDevice::NoError)
         return false;
 
-    if (QFile::exists(path)) {
-        QFile::remove(oldPath);
-        if (!QFile::rename(path, oldPath))
+    const bool hadPrevious = QFile::exists(path);
+    if (hadPrevious) {
+        files.remove(oldPath);
+        if (!files.rename(path, oldPath)) {
+            qWarning().noquote() << "Couldn't move the previous library file aside to" << oldPath
+                                 << "- the new library waits in" << newPath;
             return false;
+        }
     }
-    if (!QFile::rename(newPath, path))
+    if (!files.rename(newPath, path)) {
+        // The previous file is only out of the way: put it back, so that the path still opens
+        // as the library the user had, and keep the new content for another try.
+        if (!hadPrevious) {
+            qWarning().noquote() << "Couldn't put the new library file in place at" << path
+                                 << "- it waits in" << newPath;
+        } else if (files.rename(oldPath, path)) {
+            qWarning().noquote() << "Couldn't put the new library file in place at" << path
+                                 << "- the previous one is back, the new one waits in" << newPath;
+        } else {
+            qWarning().noquote() << "Couldn't put the new library file in place at" << path
+                                 << "- the previous one is in" << oldPath << "and the new one in"
+                                 << newPath;
+        }
         return false;
-    QFile::remove(oldPath);
+    }
+    files.remove(oldPath);
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 class CutLibraryEntry;
 class CutSetting;
+class FileOps;
 class QIODevice;
 class QXmlStreamReader;
 
@@ -36,8 +37,12 @@ public:
     // returns true and is reported through hadXmlError()/xmlErrorText().
     bool load(const QString &path);
     // Writes through path + ".new", keeping the previous file as ".old" until the new one
-    // is in place. Neither call changes the modified flag or the file path.
+    // is in place. On failure the previous file stays at path (put back when it was already
+    // moved aside, left as ".old" only when even that fails) and the new content waits in
+    // ".new". Neither call changes the modified flag or the file path.
     bool save(const QString &path);
+    // The same, with the renames and removals made through files.
+    bool save(const QString &path, FileOps &files);
 
     bool hadXmlError() const { return !m_xmlError.isEmpty(); }
     QString xmlErrorText() const { return m_xmlError; }

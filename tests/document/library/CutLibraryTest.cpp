@@ -1,4 +1,5 @@
 #include "core/AppGlobals.h"
+#include "core/FileOps.h"
 #include "document/CutLayerLists.h"
 #include "document/library/CutLibrary.h"
 #include "document/library/CutLibraryEntry.h"
@@ -10,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QPair>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -239,9 +242,82 @@ TEST_F(CutLibraryTest, SaveIsSafe)
     writeAll(path("stuck.clb"), "old");
     ASSERT_TRUE(QDir(dir.path()).mkpath("stuck.clb.old"));
     writeAll(path("stuck.clb.old/keep"), "x");
-    EXPECT_FALSE(lib.save(path("stuck.clb")));
+    {
+        testsupport::LogCapture log;
+        EXPECT_FALSE(lib.save(path("stuck.clb")));
+        EXPECT_TRUE(log.contains("Couldn't move the previous library file aside"));
+    }
     EXPECT_EQ(readAll(path("stuck.clb")), "old");
     EXPECT_TRUE(readAll(path("stuck.clb.new")).contains("KerforaLibrary"));
+}
+
+namespace {
+
+// Does every file operation except the renames it is told to refuse.
+class RefusingFileOps : public FileOps
+{
+public:
+    bool rename(const QString &from, const QString &to) override
+    {
+        if (refused.contains({from, to}))
+            return false;
+        return FileOps::rename(from, to);
+    }
+    QList<QPair<QString, QString>> refused;
+};
+
+} // namespace
+
+TEST_F(CutLibraryTest, SaveWhoseNewFileCannotTakeThePlaceLosesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        bool hasPrevious;
+        bool putBackFails;
+        const char *atPath; // null: no file
+        const char *atOld;  // null: no file
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"previous file put back", true, false, "old", nullptr, "the previous one is back"},
+        {"putting it back fails too", true, true, nullptr, "old", "the previous one is in"},
+        {"first save", false, false, nullptr, nullptr, "it waits in"},
+    };
+    CutLibrary lib;
+    lib.addEntry("M", 1, "d", "", line, false);
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("lib%1.clb").arg(n++));
+        if (c.hasPrevious)
+            writeAll(file, "old");
+        RefusingFileOps files;
+        files.refused.append({file + ".new", file});
+        if (c.putBackFails)
+            files.refused.append({file + ".old", file});
+        {
+            testsupport::LogCapture log;
+            EXPECT_FALSE(lib.save(file, files));
+            EXPECT_TRUE(log.contains("Couldn't put the new library file in place"));
+            EXPECT_TRUE(log.contains(c.logged)) << log.messages().join('\n').toStdString();
+        }
+        EXPECT_EQ(QFile::exists(file), c.atPath != nullptr);
+        if (c.atPath) {
+            EXPECT_EQ(readAll(file), c.atPath);
+        }
+        EXPECT_EQ(QFile::exists(file + ".old"), c.atOld != nullptr);
+        if (c.atOld) {
+            EXPECT_EQ(readAll(file + ".old"), c.atOld);
+        }
+        EXPECT_TRUE(readAll(file + ".new").contains("KerforaLibrary"));
+
+        // Whatever was left behind, the next save goes through and tidies up.
+        ASSERT_TRUE(lib.save(file));
+        EXPECT_TRUE(readAll(file).contains("KerforaLibrary"));
+        EXPECT_FALSE(QFile::exists(file + ".old"));
+        EXPECT_FALSE(QFile::exists(file + ".new"));
+    }
 }
 
 TEST_F(CutLibraryTest, MergePolicies)

@@ -1,0 +1,14 @@
+#include "core/FileOps.h"
+
+#include <QFile>
+#include <QString>
+
+bool FileOps::rename(const QString &from, const QString &to)
+{
+    return QFile::rename(from, to);
+}
+
+bool FileOps::remove(const QString &path)
+{
+    return QFile::remove(path);
+}
