@@ -2,7 +2,8 @@
 // explode do) and pasting those 2500 shapes again, with the document's list pooling on. A
 // user waits for both with the mouse held still, so they must stay well below a second.
 
-#include "document/SharedListPool.h"
+#include "core/AppGlobals.h"
+#include "document/LaserDocument.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
@@ -17,14 +18,6 @@ namespace {
 
 constexpr int kGridSide = 50;
 constexpr int kSourcePoints = 120; // a detailed part: a wavy outline of curves
-
-SharedListPool gPrimPool;
-SharedListPool gVertexPool;
-
-void shareWithPools(PathShape *path)
-{
-    SharedListPool::sharePath(*path, gPrimPool, gVertexPool);
-}
 
 std::unique_ptr<PathShape> detailedPart()
 {
@@ -42,13 +35,15 @@ std::unique_ptr<PathShape> detailedPart()
     return p;
 }
 
+// The copiers take the current document, whose pools the copied paths join.
 struct ArrayFixture
 {
     ArrayFixture()
     {
-        PathShape::setGeometrySharer(shareWithPools);
+        document.shareGeometry = true;
+        appGlobals.document = &document;
         part = detailedPart();
-        part->shareGeometry();
+        part->shareGeometry(document);
         array.addSources({part.get()});
         array.params.numCols = kGridSide;
         array.params.numRows = kGridSide;
@@ -57,8 +52,9 @@ struct ArrayFixture
     ~ArrayFixture()
     {
         array.detachSources();
-        PathShape::setGeometrySharer(nullptr);
+        appGlobals.document = nullptr;
     }
+    LaserDocument document; // outlives the paths released into its pools
     std::unique_ptr<PathShape> part;
     ArrayShape array;
 };

@@ -3,6 +3,8 @@
 // current objects. Built before main and destroyed after it returns. It owns its value
 // members; the objects behind its pointers belong to whoever the comment names, and
 // AppGlobals never deletes them.
+// It is the composition root: the one core file that includes the model (document/ and
+// above, CoreGui/LAYERS.md), so core code that needs the model reaches it through here.
 
 #include "core/DisplayUnits.h"
 #include "core/ToolModel.h"

@@ -2,7 +2,6 @@
 
 #include "core/AppGlobals.h"
 #include "core/Version.h"
-#include "document/undo/UndoNode.h"
 #include "platform/CrashSignals.h"
 
 #include <QDir>
@@ -30,11 +29,12 @@ void writeMessageToStderr(const char *title, const char *text)
 // The names of the global undo and redo steps, newest first.
 void globalUndoNames(std::vector<std::string> &undoNames, std::vector<std::string> &redoNames)
 {
-    const UndoStack &stack = appGlobals.undoStack;
-    for (const MinNode *n = stack.undoList.head; n; n = n->next)
-        undoNames.push_back(static_cast<const UndoNode *>(n)->name().toStdString());
-    for (const MinNode *n = stack.redoList.head; n; n = n->next)
-        redoNames.push_back(static_cast<const UndoNode *>(n)->name().toStdString());
+    // The stack is reached through the application state, the one core header that holds
+    // the model.
+    for (const QString &name : appGlobals.undoStack.undoNames())
+        undoNames.push_back(name.toStdString());
+    for (const QString &name : appGlobals.undoStack.redoNames())
+        redoNames.push_back(name.toStdString());
 }
 
 // Everything the handler writes, prepared while the process is healthy.

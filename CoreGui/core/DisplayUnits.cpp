@@ -1,5 +1,7 @@
 #include "core/DisplayUnits.h"
 
+#include "core/geometry/Units.h"
+
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 
@@ -7,7 +9,7 @@
 
 namespace {
 
-constexpr float kMmPerInch = 25.4f;
+using geom::kMmPerInch;
 constexpr float kSecondsPerMinute = 60.0f;
 
 struct UnitKindRow

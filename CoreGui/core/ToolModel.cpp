@@ -1,8 +1,8 @@
 #include "core/ToolModel.h"
 
+#include "core/DeviceToolValues.h"
 #include "core/LaserEvent.h"
-#include "document/DeviceDefinition.h"
-#include "ui/ControlWidgetBase.h"
+#include "core/ToolModelView.h"
 
 #include <QMutexLocker>
 
@@ -78,7 +78,7 @@ void AxisPosition::clear()
 
 ToolSettings::ToolSettings(QObject *parent) : QObject(parent) {}
 
-void ToolSettings::loadFromDevice(const DeviceDefinition *device)
+void ToolSettings::loadFromDevice(const DeviceToolValues *device)
 {
     if (!device)
         return;
@@ -91,7 +91,7 @@ void ToolSettings::loadFromDevice(const DeviceDefinition *device)
     m_continuousJog = device->JogContinuous;
 }
 
-void ToolSettings::saveToDevice(DeviceDefinition *device) const
+void ToolSettings::saveToDevice(DeviceToolValues *device) const
 {
     if (!device)
         return;
@@ -248,12 +248,12 @@ ToolModel::ToolModel(QObject *parent) : QObject(parent) {}
 
 ToolModel::~ToolModel() = default;
 
-void ToolModel::registerView(ControlWidgetBase *view)
+void ToolModel::registerView(ToolModelView *view)
 {
     m_views.insert(view);
 }
 
-void ToolModel::unregisterView(ControlWidgetBase *view)
+void ToolModel::unregisterView(ToolModelView *view)
 {
     m_views.remove(view);
 }
@@ -261,8 +261,8 @@ void ToolModel::unregisterView(ControlWidgetBase *view)
 void ToolModel::notifyViews(QObject *sender)
 {
     // A view may unregister (be destroyed) while others refresh; walk a copy.
-    const QSet<ControlWidgetBase *> views = m_views;
-    for (ControlWidgetBase *view : views) {
+    const QSet<ToolModelView *> views = m_views;
+    for (ToolModelView *view : views) {
         if (m_views.contains(view))
             view->toolModelUpdated(sender);
     }

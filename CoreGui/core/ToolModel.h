@@ -8,7 +8,7 @@
 #include <QRecursiveMutex>
 #include <QSet>
 
-class ControlWidgetBase;
+class ToolModelView;
 
 struct OptionalFloat
 {
@@ -47,7 +47,7 @@ enum : int {
 };
 } // namespace PositionSpace
 
-class DeviceDefinition;
+struct DeviceToolValues;
 
 class ToolSettings : public QObject
 {
@@ -80,9 +80,10 @@ public:
     bool vacuumRequested() const { return m_vacuumRequested; }
     void setVacuumRequested(bool value, QObject *sender);
 
-    // Copies the device's jog, tool-power and origin settings in without emitting.
-    void loadFromDevice(const DeviceDefinition *device);
-    void saveToDevice(DeviceDefinition *device) const;
+    // Copies the device's jog, tool-power and origin settings in without emitting; a
+    // DeviceDefinition is passed as is.
+    void loadFromDevice(const DeviceToolValues *device);
+    void saveToDevice(DeviceToolValues *device) const;
 
 signals:
     void updated(QObject *sender);
@@ -153,8 +154,8 @@ public:
     ToolSettings *settings() { return &m_settings; }
     ToolState *state() { return &m_state; }
 
-    void registerView(ControlWidgetBase *view);
-    void unregisterView(ControlWidgetBase *view);
+    void registerView(ToolModelView *view);
+    void unregisterView(ToolModelView *view);
     // Every registered view refreshes unless it is the sender.
     void notifyViews(QObject *sender);
 
@@ -169,5 +170,5 @@ private slots:
 private:
     ToolState m_state;
     ToolSettings m_settings;
-    QSet<ControlWidgetBase *> m_views;
+    QSet<ToolModelView *> m_views;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DeviceToolValues.h"
 #include "document/CutSetting.h"
 
 #include <QIcon>
@@ -63,7 +64,7 @@ private:
 // One configured machine: driver and connection kind, bed, offsets, jog defaults, scan-offset
 // tables, layer lists, user coordinates, macros and a free JSON object of further settings.
 // The preferences own the definitions; a definition owns its layers.
-class DeviceDefinition
+class DeviceDefinition : public DeviceToolValues
 {
 public:
     DeviceDefinition();
@@ -133,13 +134,7 @@ public:
     DeviceLayerList imageCutList;
     QList<DeviceMacro> Macros;
     QString Checklist;
-    float MoveJogSpeed = 100.0f;
-    float MoveJogZSpeed = 10.0f;
-    float MoveJogDistance = 10.0f;
-    float MoveJogZDistance = 10.0f;
-    float ToolPower = 0.0f;
-    bool MoveJogFromOrigin = true;
-    bool JogContinuous = false;
+    // The jog and tool values sit in the DeviceToolValues base, where the tool model reads them.
     bool PositionTimerEnable = true;
 
     // Reported by the controller at run time; never stored.

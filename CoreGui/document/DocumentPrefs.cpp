@@ -3,7 +3,6 @@
 #include "core/AppGlobals.h"
 #include "document/DeviceDefinition.h"
 #include "document/UIPrefs.h"
-#include "document/text/FontRegistry.h"
 
 #include <QString>
 
@@ -16,7 +15,8 @@ bool gMirrorX = false;
 bool gMirrorY = false;
 
 bool gImageCacheOn = true;
-FontRegistry *gFontRegistry = nullptr;
+bool gLooseColorMatch = true;
+bool gMatchToolLayerColors = false;
 
 QString &defaultFont()
 {
@@ -47,17 +47,15 @@ UIPrefs defaultOptimizePrefs()
     p.Optimize_OverlapDist = 0.025f;
     p.Optimize_CutSelected = false;
     p.Optimize_UseSelectedOrigin = false;
-    p.CutOrigin = kDefaultCutOrigin;
-    p.AlignH = kDefaultAlignH;
-    p.AlignV = kDefaultAlignV;
     return p;
 }
 
 struct ProjectState
 {
-    UIPrefs optimize = defaultOptimizePrefs();
+    UIPrefs optimize = defaultOptimizePrefs(); // its job-origin fields are never read
     bool saveSelection = false;
     bool saveJobOrigin = false;
+    // The job origin; the current device's own values win where it has them.
     int32_t cutOrigin = kDefaultCutOrigin;
     int32_t alignH = kDefaultAlignH;
     int32_t alignV = kDefaultAlignV;
@@ -143,19 +141,33 @@ void setDefaultFontName(const QString &name)
     defaultFont() = name;
 }
 
-FontRegistry *fontRegistry()
+bool looseColorMatch()
 {
-    return gFontRegistry ? gFontRegistry : globalFontRegistry;
+    return gLooseColorMatch;
 }
 
-void setFontRegistry(FontRegistry *registry)
+void setLooseColorMatch(bool on)
 {
-    gFontRegistry = registry;
+    gLooseColorMatch = on;
 }
 
-const UIPrefs &optimizePrefs()
+bool matchToolLayerColors()
 {
-    return projectState().optimize;
+    return gMatchToolLayerColors;
+}
+
+void setMatchToolLayerColors(bool on)
+{
+    gMatchToolLayerColors = on;
+}
+
+UIPrefs optimizePrefs()
+{
+    UIPrefs p = projectState().optimize;
+    p.CutOrigin = cutOrigin();
+    p.AlignH = alignH();
+    p.AlignV = alignV();
+    return p;
 }
 
 void setOptimizePrefs(const UIPrefs &prefs)

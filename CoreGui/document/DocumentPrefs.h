@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-class FontRegistry;
 class QString;
 struct UIPrefs;
 
@@ -44,16 +43,22 @@ void setImageCacheOn(bool on);
 QString defaultFontName();
 void setDefaultFontName(const QString &name);
 
-// The registry the shape reader looks fonts up in: the program's own unless another is
-// installed (tests install theirs; null goes back to the program's).
-FontRegistry *fontRegistry();
-void setFontRegistry(FontRegistry *registry);
+// --- Import colour matching ---
+
+// "LooseColorMatch": an imported colour matches a layer colour within the wider distance.
+bool looseColorMatch();
+void setLooseColorMatch(bool on);
+
+// "MatchToolLayerColors": imported colours may land on the tool layers T1 and T2.
+bool matchToolLayerColors();
+void setMatchToolLayerColors(bool on);
 
 // --- Project sections ---
 
-// The preferences' "Optimize_*" values in a UIPrefs record, which new projects start from;
-// its job-origin fields are ignored here (cutOrigin, alignH and alignV below hold those).
-const UIPrefs &optimizePrefs();
+// The preferences' UIPrefs record, which new projects start from: the "Optimize_*" values
+// stored here and the job origin as cutOrigin, alignH and alignV below answer it. Those hold
+// the job origin alone: setOptimizePrefs ignores the record's job-origin fields.
+UIPrefs optimizePrefs();
 void setOptimizePrefs(const UIPrefs &prefs);
 
 // Whether selection and job-origin choices are put into project files.

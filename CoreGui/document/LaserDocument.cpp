@@ -7,11 +7,8 @@
 #include "document/LayerPaletteEntry.h"
 #include "document/ProjectSections.h"
 #include "document/shapes/ArrayShape.h"
-#include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
-#include "document/shapes/ShapeCopier.h"
-#include "document/shapes/TabGenerator.h"
 #include "document/shapes/TextShape.h"
 #include "planning/ThumbnailRenderer.h"
 
@@ -25,54 +22,6 @@ QHash<int32_t, PendingLink> &pendingLinks()
 {
     static QHash<int32_t, PendingLink> links;
     return links;
-}
-
-// The current document's interning, for paths that ask on their own.
-void shareWithCurrentDocument(PathShape *path)
-{
-    if (appGlobals.document && path)
-        appGlobals.document->sharePathGeometry(path);
-}
-
-// Installs what the shape model asks of the document model; idempotent.
-void installDocumentServices()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-
-    PathShape::setGeometrySharer(&shareWithCurrentDocument);
-
-    ShapeCopier::LinkMap map;
-    map.linkShapes = [](LaserDocument *d, Shape *a, Shape *b) {
-        if (d)
-            d->linkShapes(a, b);
-    };
-    map.unlinkShape = [](LaserDocument *d, Shape *s) {
-        if (d)
-            d->unlinkShape(s);
-    };
-    map.unlinkShapeTree = [](LaserDocument *d, Shape *s) {
-        if (d)
-            d->unlinkShapeTree(s);
-    };
-    ShapeCopier::setLinkMap(map);
-
-    // Holding tabs of a layer are planned over every shape the current document has on it.
-    TabGenerator::setLayerShapesLookup([](CutSetting *layer, Shape *asking) -> QList<Shape *> {
-        if (appGlobals.document && layer) {
-            QList<Shape *> onLayer = appGlobals.document->shapesUsingCutSetting(layer->paletteEntry);
-            if (!onLayer.isEmpty())
-                return onLayer;
-        }
-        return {asking};
-    });
-
-    BitmapServices services = BitmapShape::services();
-    services.imageCache = [](LaserDocument *d) -> DocumentImageCache * { return d ? &d->imageCache : nullptr; };
-    services.folder = [](LaserDocument *d) { return d ? d->projectFolder() : QString(); };
-    BitmapShape::setServices(services);
 }
 
 bool hasOutline(const Shape *s)
@@ -92,25 +41,10 @@ void collectAll(Shape *s, bool includeGroups, QList<Shape *> &out)
     out.append(s);
 }
 
-// Makes `partner` the path a text follows or the crop shape of an image.
-void setPartnerOf(Shape *user, Shape *partner)
-{
-    if (user->kind() == ShapeKind::Bitmap) {
-        static_cast<BitmapShape *>(user)->cropShape = partner;
-        return;
-    }
-    if (user->kind() == ShapeKind::Text) {
-        static_cast<TextShape *>(user)->pathShape = partner;
-        return;
-    }
-    if (const ShapeCopier::KindHooks hooks = ShapeCopier::kindHooks(user->kind()); hooks.setPartner)
-        hooks.setPartner(user, partner);
-}
-
 // The link step both fix-ups share once the partner is known.
 void tieToPartner(Shape *user, Shape *partner)
 {
-    setPartnerOf(user, partner);
+    user->setPartner(partner);
     partner->usedBy = user;
     partner->setState(ShapeState::usedByOther, true);
     if (user->kind() == ShapeKind::Bitmap)
@@ -190,10 +124,7 @@ bool versionPart(const QString &part, bool last, int64_t &value)
 
 } // namespace
 
-LaserDocument::LaserDocument() : uiPrefs(uiPrefsFromPreferences()), appVersion(versionText())
-{
-    installDocumentServices();
-}
+LaserDocument::LaserDocument() : uiPrefs(uiPrefsFromPreferences()), appVersion(versionText()) {}
 
 LaserDocument::~LaserDocument()
 {
@@ -219,6 +150,7 @@ LaserDocument::~LaserDocument()
 
 void LaserDocument::noteInserted(Shape *shape, bool adjustUseCounts)
 {
+    adoptGeometry(shape);
     if (adjustUseCounts) {
         shape->adjustUseCounts(+1);
         m_raisedCounts.insert(shape);
@@ -469,12 +401,33 @@ void LaserDocument::poolPathData()
     if (!shareGeometry)
         return;
     for (Shape *s : allShapes(false)) {
+        if (s->kind() == ShapeKind::Path)
+            static_cast<PathShape *>(s)->shareGeometry(*this);
+        else if (s->kind() == ShapeKind::Text)
+            static_cast<TextShape *>(s)->shareGeometry(*this);
+    }
+}
+
+void LaserDocument::adoptGeometry(Shape *shape)
+{
+    if (!shareGeometry)
+        return;
+    const auto adopt = [this](PathShape *path) {
+        // Lists that name these pools already came through this document's reader or copier;
+        // hashing them again would cost every load its time twice.
+        if (path && (path->verts.pool != &vertexPool || path->prims.pool != &primPool))
+            sharePathGeometry(path);
+    };
+    QList<Shape *> leaves{shape};
+    if (shape->kind() == ShapeKind::Group)
+        leaves = static_cast<GroupShape *>(shape)->leafShapes();
+    for (Shape *s : std::as_const(leaves)) {
         if (s->kind() == ShapeKind::Path) {
-            sharePathGeometry(static_cast<PathShape *>(s));
+            adopt(static_cast<PathShape *>(s));
         } else if (s->kind() == ShapeKind::Text) {
             auto *text = static_cast<TextShape *>(s);
-            if (text->usesBackupPath && text->backupPath)
-                sharePathGeometry(text->backupPath);
+            if (text->usesBackupPath)
+                adopt(text->backupPath);
         }
     }
 }

@@ -43,6 +43,7 @@ public:
 
     // --- Shape list (top level; group members live in their group). ---
     // Appends at the top; with adjust raises the layer use counts (groups: every member).
+    // While geometry is shared, the paths the shape brings join this document's pools.
     void addShape(Shape *shape, bool adjustUseCounts);
     // Directly after `after`, or at the bottom when it is null.
     void insertShapeAfter(Shape *shape, bool adjustUseCounts, Shape *after);
@@ -164,6 +165,9 @@ public:
 
 private:
     void noteInserted(Shape *shape, bool adjustUseCounts);
+    // While geometry is shared: interns the paths the shape brings along (group members at
+    // any depth, a text's backup outline in use) that are not in this document's pools yet.
+    void adoptGeometry(Shape *shape);
 
     QSet<const Shape *> m_raisedCounts;
 };

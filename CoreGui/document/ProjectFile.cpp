@@ -4,15 +4,15 @@
 #include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
 #include "document/DocumentPrefs.h"
+#include "document/GalvoRotaryConfig.h"
 #include "document/LaserDocument.h"
 #include "document/LayerPaletteEntry.h"
+#include "document/LegacyCutSettings.h"
 #include "document/ProjectSections.h"
 #include "document/ShapeXml.h"
 #include "document/XmlValues.h"
 #include "document/shapes/Shape.h"
 #include "document/text/VariableText.h"
-#include "laser/GalvoRotaryConfig.h"
-#include "laser/LegacyCutSettings.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

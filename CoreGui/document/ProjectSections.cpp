@@ -4,10 +4,10 @@
 #include "document/AutoFeedPrefs.h"
 #include "document/DeviceDefinition.h"
 #include "document/DocumentPrefs.h"
+#include "document/GalvoRotaryConfig.h"
 #include "document/LaserDocument.h"
 #include "document/UIPrefs.h"
 #include "document/XmlValues.h"
-#include "laser/GalvoRotaryConfig.h"
 #include "laser/Protocol.h"
 
 #include <QXmlStreamReader>
@@ -49,11 +49,7 @@ int32_t readJobOriginValue(const QXmlStreamReader &reader)
 
 UIPrefs uiPrefsFromPreferences()
 {
-    UIPrefs p = DocumentPrefs::optimizePrefs();
-    p.CutOrigin = DocumentPrefs::cutOrigin();
-    p.AlignH = DocumentPrefs::alignH();
-    p.AlignV = DocumentPrefs::alignV();
-    return p;
+    return DocumentPrefs::optimizePrefs();
 }
 
 UIPrefs copyUIPrefs(const UIPrefs &source)

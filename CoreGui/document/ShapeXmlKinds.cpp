@@ -6,13 +6,13 @@
 #include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
 #include "document/image/DocumentImageCache.h"
+#include "document/shapeops/ArrayParams.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/ModelShape.h"
 #include "document/shapes/TextShape.h"
 #include "document/text/FontRegistry.h"
-#include "ui/shapeops/ArrayParams.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -112,7 +112,7 @@ void readTextFont(LaserDocument *document, const QXmlStreamAttributes &a, TextSh
         f.fromString(fontText);
         name = f.family();
     }
-    FontRegistry *registry = DocumentPrefs::fontRegistry();
+    FontRegistry *registry = globalFontRegistry;
     if (registry && !name.isEmpty() && registry->hasFont(name)) {
         FontEntry entry = shx ? registry->findShxFont(name) : registry->findSystemFont(name);
         t->font = entry.name.isEmpty() ? registry->findFont(name) : entry;

@@ -1,7 +1,7 @@
 #include "laser/Protocol.h"
 
 #include "document/DeviceDefinition.h"
-#include "laser/GalvoRotaryConfig.h"
+#include "document/GalvoRotaryConfig.h"
 
 Protocol::Protocol(DeviceDefinition *device)
     : m_device(device)

@@ -2,6 +2,8 @@
 // The driver of the current device, reduced to what the document layer asks of it: the
 // cylinder correction and the rotary set-up. The device drivers derive from it; the one
 // current driver is appGlobals.protocol. The device belongs to the preferences' device list.
+// The driver contract: the one laser header the planner and the project file's machine
+// sections may include (CoreGui/LAYERS.md), so it stays free of driver internals.
 
 #include <cstdint>
 

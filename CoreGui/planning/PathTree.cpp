@@ -2,9 +2,9 @@
 
 #include "document/CutSetting.h"
 #include "document/LayerPaletteEntry.h"
+#include "document/shapeops/ShapeGrid.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"
-#include "ui/shapeops/ShapeGrid.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

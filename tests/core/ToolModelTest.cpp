@@ -1,7 +1,7 @@
 #include "core/LaserEvent.h"
 #include "core/ToolModel.h"
+#include "core/ToolModelView.h"
 #include "document/DeviceDefinition.h"
-#include "ui/ControlWidgetBase.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,8 @@ signals:
     void received();
 };
 
-class CountingView : public ControlWidgetBase
+// A view is a QObject like the panels, since a refresh names its sender by that pointer.
+class CountingView : public QObject, public ToolModelView
 {
 public:
     void toolModelUpdated(QObject *sender) override

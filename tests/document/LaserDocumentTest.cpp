@@ -110,7 +110,7 @@ TEST_F(LaserDocumentTest, RemovingTheLastUserMarksTheLayerUnused)
     EXPECT_EQ(l3->priority, -1);
 }
 
-TEST_F(LaserDocumentTest, LayerTabsAreGeneratedOverTheCurrentDocumentsShapes)
+TEST_F(LaserDocumentTest, LayerTabsAreGeneratedOverTheDocumentsShapes)
 {
     CutSetting *l4 = layer(4);
     l4->mainSubLayer().tabsEnabled = true;
@@ -119,16 +119,42 @@ TEST_F(LaserDocumentTest, LayerTabsAreGeneratedOverTheCurrentDocumentsShapes)
     l4->tabs.tabCount = 4;
     l4->tabs.skipInnerTabs = true;
     LaserDocument doc;
-    appGlobals.document = &doc;
     PathShape *part = square(0, 0, 10, l4);
     PathShape *hole = square(3, 3, 4, l4);
     doc.addShape(part, true);
     doc.addShape(hole, true);
     // Asking for one shape's tabs plans the whole layer: the hole inside the part gets none,
     // which it can only know from the part beside it in the document.
-    EXPECT_TRUE(hole->tabPoints(true, false).isEmpty());
+    EXPECT_TRUE(hole->tabPoints(true, false, &doc).isEmpty());
     EXPECT_EQ(part->tabs1.size(), 4);
-    appGlobals.document = nullptr;
+}
+
+TEST_F(LaserDocumentTest, ShapesTakenInJoinTheDocumentsPoolsWhileItSharesGeometry)
+{
+    for (const bool sharing : {true, false}) {
+        SCOPED_TRACE(sharing);
+        LaserDocument doc;
+        doc.shareGeometry = sharing;
+        PathShape *top = square(0, 0, 10, layer(0));
+        auto *group = new GroupShape;
+        auto *inner = new GroupShape;
+        PathShape *nested = square(0, 0, 10, layer(0));
+        inner->addChild(nested, false);
+        group->addChild(inner, false);
+        PathShape *after = square(0, 0, 10, layer(0));
+        doc.addShape(top, false);
+        doc.addShape(group, false);
+        doc.insertShapeAfter(after, false, nullptr);
+
+        for (PathShape *p : {top, nested, after}) {
+            EXPECT_EQ(p->verts.pool, sharing ? &doc.vertexPool : nullptr);
+            EXPECT_EQ(p->prims.pool, sharing ? &doc.primPool : nullptr);
+        }
+        // Equal lists: one copy each in the pools.
+        EXPECT_EQ(top->verts.sharesStorageWith(nested->verts), sharing);
+        EXPECT_EQ(after->prims.sharesStorageWith(top->prims), sharing);
+        EXPECT_EQ(doc.vertexPool.size(), sharing ? 1 : 0);
+    }
 }
 
 TEST_F(LaserDocumentTest, PristineAndCounts)

@@ -21,6 +21,7 @@
 #include "document/text/FontRegistry.h"
 #include "document/text/VariableText.h"
 #include "support/FakeProtocol.h"
+#include "support/ScopedFontRegistry.h"
 #include "support/Oracle.h"
 
 #include <QBuffer>
@@ -261,19 +262,16 @@ protected:
         variableText.fileName.clear();
         appGlobals.device = nullptr;
         appGlobals.protocol = nullptr;
-        m_savedRegistry = DocumentPrefs::fontRegistry();
         FontEntry dejaVu;
         dejaVu.name = dejaVu.displayName = QStringLiteral("DejaVu Sans");
         dejaVu.font = QFont(dejaVu.name);
         m_fonts.addFont(dejaVu);
-        DocumentPrefs::setFontRegistry(&m_fonts);
     }
     void TearDown() override
     {
         appGlobals.device = nullptr;
         appGlobals.protocol = nullptr;
         DocumentPrefs::setMirror(false, false);
-        DocumentPrefs::setFontRegistry(m_savedRegistry);
     }
 
     std::unique_ptr<LaserDocument> newDocument()
@@ -284,8 +282,7 @@ protected:
         return doc;
     }
 
-    FontRegistry m_fonts;
-    FontRegistry *m_savedRegistry = nullptr;
+    testsupport::ScopedFontRegistry m_fonts;
 };
 
 TEST_F(ProjectFileTest, FixtureMatchesTheCommittedFiles)

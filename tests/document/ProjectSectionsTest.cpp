@@ -2,10 +2,10 @@
 #include "document/AutoFeedPrefs.h"
 #include "document/DeviceDefinition.h"
 #include "document/DocumentPrefs.h"
+#include "document/GalvoRotaryConfig.h"
 #include "document/LaserDocument.h"
 #include "document/ProjectSections.h"
 #include "document/UIPrefs.h"
-#include "laser/GalvoRotaryConfig.h"
 #include "support/FakeProtocol.h"
 
 #include <QXmlStreamReader>

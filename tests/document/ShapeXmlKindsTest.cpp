@@ -7,6 +7,7 @@
 #include "document/shapes/ModelShape.h"
 #include "document/shapes/TextShape.h"
 #include "document/text/FontRegistry.h"
+#include "support/ScopedFontRegistry.h"
 
 #include "support/LogCapture.h"
 
@@ -40,17 +41,15 @@ protected:
         FontEntry sans;
         sans.name = sans.displayName = QStringLiteral("TestSans");
         sans.font = QFont(QStringLiteral("TestSans"));
-        registry.addFont(sans);
+        fonts.addFont(sans);
         FontEntry shx;
         shx.name = shx.displayName = QStringLiteral("romans");
         shx.flags = FontIsShx;
-        registry.addFont(shx);
-        DocumentPrefs::setFontRegistry(&registry);
+        fonts.addFont(shx);
         DocumentPrefs::setImageCacheOn(true);
     }
     void TearDown() override
     {
-        DocumentPrefs::setFontRegistry(nullptr);
         DocumentPrefs::setImageCacheOn(true);
         appGlobals.document = nullptr;
         ShapeXmlFixture::TearDown();
@@ -66,7 +65,7 @@ protected:
         return std::unique_ptr<TextShape>(static_cast<TextShape *>(s.release()));
     }
 
-    FontRegistry registry;
+    testsupport::ScopedFontRegistry fonts;
 };
 
 TEST_F(ShapeXmlKindsTest, TextVersionFixUps)
@@ -126,7 +125,7 @@ TEST_F(ShapeXmlKindsTest, TextRoundTrip)
 {
     LaserDocument doc;
     auto t = std::make_unique<TextShape>();
-    t->font = registry.findFont("TestSans");
+    t->font = fonts.registry().findFont("TestSans");
     t->setText("Line");
     t->height = 12.5f;
     t->letterSpacing = 3;
@@ -170,7 +169,7 @@ TEST_F(ShapeXmlKindsTest, ShxFontsAndMissingFonts)
 {
     LaserDocument doc;
     std::unique_ptr<TextShape> shx = readText(doc, "");
-    shx->font = registry.findShxFont("romans");
+    shx->font = fonts.registry().findShxFont("romans");
     const QString xml = writeElement(doc, shx.get(), 1);
     EXPECT_TRUE(xml.contains("FontFlags=\"2\" Font=\"romans\"")) << xml.toStdString();
 

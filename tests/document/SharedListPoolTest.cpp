@@ -1,4 +1,5 @@
 #include "document/SharedListPool.h"
+#include "document/LaserDocument.h"
 #include "document/shapes/PathShape.h"
 
 #include <gtest/gtest.h>
@@ -149,22 +150,25 @@ TEST(SharedListPool, NumbersListsForSaving)
     EXPECT_EQ(pool.size(), 0);
 }
 
-TEST(SharedListPool, PathAsksTheCurrentDocumentToShare)
+TEST(SharedListPool, PathSharesThroughTheDocumentItIsGiven)
 {
-    static Pools *current = nullptr;
-    Pools pools;
-    current = &pools;
-    PathShape::setGeometrySharer([](PathShape *p) { current->share(*p); });
+    LaserDocument sharing;
+    sharing.shareGeometry = true;
     auto a = square(1);
     auto b = square(1);
-    a->shareGeometry();
-    b->shareGeometry();
+    a->shareGeometry(sharing);
+    b->shareGeometry(sharing);
     EXPECT_TRUE(a->verts.sharesStorageWith(b->verts));
+    EXPECT_EQ(a->verts.pool, &sharing.vertexPool);
 
-    PathShape::setGeometrySharer(nullptr);
+    // A document that keeps its paths' lists apart leaves them private.
+    LaserDocument apart;
     auto c = square(1);
-    c->shareGeometry();
+    c->shareGeometry(apart);
     EXPECT_EQ(c->verts.pool, nullptr);
+    a.reset();
+    b.reset();
+    EXPECT_EQ(sharing.vertexPool.size(), 0);
 }
 
 } // namespace

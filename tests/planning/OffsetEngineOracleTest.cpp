@@ -3,7 +3,7 @@
 
 #include "planning/OffsetEngine.h"
 
-#include "PathFixtures.h"
+#include "support/PathBuilders.h"
 
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"

@@ -3,7 +3,7 @@
 
 #include "planning/PathTree.h"
 
-#include "PathFixtures.h"
+#include "support/PathBuilders.h"
 
 #include "support/Oracle.h"
 

@@ -1,6 +1,6 @@
 #include "planning/PathTree.h"
 
-#include "PathFixtures.h"
+#include "support/PathBuilders.h"
 
 #include "document/CutSetting.h"
 #include "document/LayerPaletteEntry.h"

@@ -3,7 +3,7 @@
 #include "core/geometry/CubicBezier.h"
 #include "planning/PathWalker.h"
 
-#include "PathFixtures.h"
+#include "support/PathBuilders.h"
 
 #include <gtest/gtest.h>
 

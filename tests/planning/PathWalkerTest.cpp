@@ -1,6 +1,6 @@
 #include "planning/PathWalker.h"
 
-#include "PathFixtures.h"
+#include "support/PathBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,9 @@
 #pragma once
 // A stand-in for the kinds that keep a partner pointer or a serial offset in their own data
 // (a text on a path, a barcode): any kind number, a rectangle in local coordinates, and the
-// ShapeCopier hooks that reach its partner and serial offset.
+// partner and serial overrides those kinds give the shape interface.
 
 #include "document/shapes/Shape.h"
-#include "document/shapes/ShapeCopier.h"
 
 namespace testsupport {
 
@@ -21,7 +20,7 @@ public:
     {
         auto *copy = new FakeLinkedShape(fakeKind, local);
         copy->copyBaseFrom(*this);
-        copy->partner = partner;
+        copy->partnerShape = partnerShape;
         copy->serialOffset = serialOffset;
         if (observer)
             observer->shapeCloned(copy, this);
@@ -47,35 +46,25 @@ public:
         }
     }
     void collectHits(Point2, float, QList<ShapeHit> &, int) override {}
+    Shape *partner() const override { return partnerShape; }
+    void setPartner(Shape *p) override { partnerShape = p; }
+    // Like a text or a barcode, what shows the number is built again.
+    void advanceSerialOffset(int step) override
+    {
+        serialOffset += step;
+        markContentChanged();
+    }
 
     // Puts this shape on `p` the way a text is placed on a path.
     void linkTo(Shape *p)
     {
-        partner = p;
+        partnerShape = p;
         setState(ShapeState::hasPartner, true);
         p->setState(ShapeState::usedByOther, true);
         p->usedBy = this;
     }
 
-    // Installs the hooks for kind; the guard puts back what was there.
-    struct HooksGuard
-    {
-        explicit HooksGuard(int kind) : kind(kind), saved(ShapeCopier::kindHooks(kind))
-        {
-            ShapeCopier::KindHooks h;
-            h.partner = [](Shape *s) { return static_cast<FakeLinkedShape *>(s)->partner; };
-            h.setPartner = [](Shape *s, Shape *p) { static_cast<FakeLinkedShape *>(s)->partner = p; };
-            h.advanceSerial = [](Shape *s, int step) { static_cast<FakeLinkedShape *>(s)->serialOffset += step; };
-            ShapeCopier::setKindHooks(kind, h);
-        }
-        ~HooksGuard() { ShapeCopier::setKindHooks(kind, saved); }
-        HooksGuard(const HooksGuard &) = delete;
-        HooksGuard &operator=(const HooksGuard &) = delete;
-        int kind;
-        ShapeCopier::KindHooks saved;
-    };
-
-    Shape *partner = nullptr; // not owned
+    Shape *partnerShape = nullptr; // not owned
     int serialOffset = 0;
 
 private:

@@ -4,7 +4,7 @@
 // With `hasDevice` off its getters and setters answer false and touch nothing, like a
 // driver without a device.
 
-#include "laser/GalvoRotaryConfig.h"
+#include "document/GalvoRotaryConfig.h"
 #include "laser/Protocol.h"
 
 #include <QStringList>

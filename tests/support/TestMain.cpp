@@ -1,28 +1,9 @@
-// Shared entry for every test binary: one QApplication (offscreen under CTest),
-// so tests can use signals, queued connections, fonts and widgets.
+// Shared entry for the program's test binaries: one QApplication (offscreen under CTest),
+// so tests can use signals, queued connections, fonts and widgets. The sanitizer settings
+// come with every test binary from SanitizerOptions.cpp.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
-// Sanitizer settings for every test binary, however it is started (CTest, by hand, a
-// death-test child): any report ends the test with a failure.
-extern "C" const char *__asan_default_options()
-{
-    return "detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0";
-}
-
-extern "C" const char *__ubsan_default_options()
-{
-    return "print_stacktrace=1:halt_on_error=1";
-}
-
-// Leaks inside system libraries that Qt loads (fonts, D-Bus, GLib); none are ours.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n"
-           "leak:libdbus\n"
-           "leak:libglib\n";
-}
 
 int main(int argc, char **argv)
 {

@@ -2,6 +2,7 @@
 
 #include "core/geometry/LineIntersection.h"
 #include "core/geometry/Rect2.h"
+#include "core/geometry/Units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +26,6 @@ constexpr float kOnCurveTol = 1e-4f;
 // How far a root's point may lie outside the segment's extent before it is rejected.
 constexpr float kSegmentExtentSlack = 4e-4f;
 constexpr float kTouchTol = 1e-5f;
-// 2π and 4π as single-precision values, widened.
-constexpr double kTwoPiF = 6.2831854820251465;
-constexpr double kFourPiF = 12.566370964050293;
 
 Rect2 splitHullBounds(const CubicBezier &c)
 {
@@ -220,8 +218,10 @@ void cubicRoots(float a, float b, float c, float d, Point3 *roots)
         const double theta = std::acos(R / std::sqrt(-Q * Q * Q));
         const double m = 2.0 * std::sqrt(-Q);
         r[0] = m * std::cos(theta / 3.0) - A / 3.0;
-        r[1] = m * std::cos((theta + kTwoPiF) / 3.0) - A / 3.0;
-        r[2] = m * std::cos((theta + kFourPiF) / 3.0) - A / 3.0;
+        // 2π and 4π as single-precision values, widened.
+        const double twoPi = double(geom::kTwoPi);
+        r[1] = m * std::cos((theta + twoPi) / 3.0) - A / 3.0;
+        r[2] = m * std::cos((theta + 2.0 * twoPi) / 3.0) - A / 3.0;
     }
     // Values that are not numbers stay as they are: callers reject them by their 0..1 test.
     for (double &v : r) {

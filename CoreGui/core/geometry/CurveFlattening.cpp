@@ -3,6 +3,7 @@
 #include "core/geometry/GeometryLog.h"
 #include "core/geometry/LineIntersection.h"
 #include "core/geometry/Rect2.h"
+#include "core/geometry/Units.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -14,8 +15,6 @@ namespace {
 // Flattening stops subdividing here: 1023 points at most between a cubic's ends.
 constexpr int kMaxFlattenDepth = 10;
 constexpr int kMaxNearDepth = 10;
-constexpr float kFullTurn = 6.2831855f;
-constexpr float kQuarterTurn = 1.5707964f;
 // Arc sweeps at or below this draw nothing.
 constexpr float kMinArcSweep = 1e-5f;
 // Keeps the repeated subtraction of equal pieces from leaving a sliver piece.
@@ -149,11 +148,11 @@ void flattenBezierStepD(QPointF start, QPointF control1, QPointF control2, QPoin
 int appendArcBeziers(Point2 centre, float radius, float startAngle, float endAngle, QList<Point2> &points)
 {
     const float direction = startAngle < endAngle ? 1.0f : -1.0f;
-    const float sweep = std::min(std::fabs(endAngle - startAngle), kFullTurn);
+    const float sweep = std::min(std::fabs(endAngle - startAngle), geom::kTwoPi);
 
     int count = 0;
     for (float remaining = sweep; remaining > kMinArcSweep;) {
-        remaining -= std::min(remaining, kQuarterTurn);
+        remaining -= std::min(remaining, geom::kHalfPi);
         ++count;
     }
     if (count > 0) {

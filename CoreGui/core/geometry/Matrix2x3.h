@@ -4,6 +4,7 @@
 
 #include "core/geometry/Point2.h"
 #include "core/geometry/Rect2.h"
+#include "core/geometry/Units.h"
 
 #include <bit>
 #include <cmath>
@@ -14,7 +15,6 @@ class QTransform;
 namespace geom {
 // An inverse never divides by a determinant smaller than this in magnitude.
 inline constexpr float kDeterminantFloor = 1e-10f;
-inline constexpr float kHalfPi = 1.5707964f;
 } // namespace geom
 
 struct Matrix2x3

@@ -3,10 +3,7 @@
 // (x·m[0] + y·m[3] + z·m[6] + tx, x·m[1] + y·m[4] + z·m[7] + ty, x·m[2] + y·m[5] + z·m[8] + tz).
 
 #include "core/geometry/Point3.h"
-
-namespace geom {
-inline constexpr float kDegreesToRadians = 0.017453292f;
-} // namespace geom
+#include "core/geometry/Units.h"
 
 struct Matrix3x4
 {

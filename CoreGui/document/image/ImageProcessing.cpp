@@ -1,6 +1,7 @@
 #include "document/image/ImageProcessing.h"
 
 #include "core/LogHandler.h"
+#include "core/geometry/Units.h"
 #include "document/DocumentPrefs.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
@@ -201,7 +202,7 @@ void scalePreviews(const QImage &finalImage, const QPixmap &full, QPixmap &quart
 } // namespace ImageProcessing
 
 namespace {
-constexpr float kMmPerMetre = 1000.0f;
+using geom::kMmPerMetre;
 constexpr float kInchesPerMetre = 39.37008f;
 const QRgb kTransparentWhite = qRgba(255, 255, 255, 0);
 } // namespace

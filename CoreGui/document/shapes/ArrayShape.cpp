@@ -3,8 +3,6 @@
 #include <utility>
 
 namespace {
-ArrayShape::PartnerLookup partnerLookup = nullptr;
-
 void setAuxiliary(Shape *s, bool on)
 {
     s->extraFlags = on ? (s->extraFlags | ShapeExtra::auxiliarySource)
@@ -16,11 +14,6 @@ bool isAuxiliary(const Shape *s)
     return (s->extraFlags & ShapeExtra::auxiliarySource) != 0;
 }
 } // namespace
-
-void ArrayShape::setPartnerLookup(PartnerLookup lookup)
-{
-    partnerLookup = lookup;
-}
 
 ArrayShape::ArrayShape() = default;
 
@@ -150,11 +143,8 @@ void ArrayShape::addSource(Shape *s, bool notify, bool auxiliary)
     }
     setAuxiliary(s, auxiliary);
     sources.append(s);
-    const bool keepsPartner = s->kind() == ShapeKind::Text || s->kind() == ShapeKind::Bitmap;
-    if (keepsPartner && s->hasState(ShapeState::hasPartner) && partnerLookup) {
-        if (Shape *partner = partnerLookup(s))
-            addSource(partner, false, true);
-    }
+    if (Shape *partner = s->partnerInUse())
+        addSource(partner, false, true);
     if (notify) {
         markChanged();
         rebuildNeeded = true;

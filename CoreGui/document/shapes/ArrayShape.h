@@ -3,8 +3,8 @@
 // copying them until output needs real shapes. The sources stay in the document and are not
 // owned; the copies the layout generates are, until takeInstances hands them over.
 
+#include "document/shapeops/ArrayParams.h"
 #include "document/shapes/Shape.h"
-#include "ui/shapeops/ArrayParams.h"
 
 #include <QList>
 
@@ -57,11 +57,6 @@ public:
     QList<Shape *> takeInstances();
     // The same layout and base state with no sources.
     ArrayShape *duplicateLayout() const;
-
-    // The text-on-path path or crop shape that s depends on, or null. The kinds that keep
-    // such a partner install the lookup; without one no partner is found.
-    using PartnerLookup = Shape *(*)(Shape *s);
-    static void setPartnerLookup(PartnerLookup lookup);
 
     QList<Shape *> sources; // not owned; each has arrayOwner == this
     ArrayParams params;

@@ -1,14 +1,16 @@
 #include "document/shapes/BitmapShape.h"
 
 #include "core/AppGlobals.h"
+#include "core/MessageBoxes.h"
+#include "core/geometry/Units.h"
 #include "document/CutSetting.h"
 #include "document/DocumentPrefs.h"
+#include "document/LaserDocument.h"
 #include "document/image/DocumentImageCache.h"
 #include "document/image/ExifResolution.h"
 #include "document/image/ImageProcessing.h"
 #include "document/image/MonoBmp.h"
 #include "document/shapes/ShapeFillPainter.h"
-#include "document/undo/UndoStack.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -26,8 +28,8 @@
 namespace {
 constexpr const char *kContext = "BitmapShape";
 constexpr float kPercent = 100.0f;
-constexpr float kMmPerMetre = 1000.0f;
-constexpr float kMmPerInch = 25.4f;
+using geom::kMmPerInch;
+using geom::kMmPerMetre;
 constexpr float kLargestFloat = std::numeric_limits<float>::max();
 constexpr float kGammaStep = 0.05f;
 constexpr float kPercentLimit = 100.0f;
@@ -40,8 +42,6 @@ constexpr float kCropResolution = 254.0f;
 // Forces every processing stage to run again.
 constexpr float kForceRebuild = 1e26f;
 constexpr int kMinBytesForBmp = 3;
-
-BitmapServices gServices;
 
 // Dots per metre with an unset resolution taken as 72 dots per inch.
 int effectiveDpm(int dpm)
@@ -105,21 +105,9 @@ BitmapShape::~BitmapShape()
     giveUpImage();
 }
 
-void BitmapShape::setServices(const BitmapServices &services)
-{
-    gServices = services;
-}
-
-const BitmapServices &BitmapShape::services()
-{
-    return gServices;
-}
-
 DocumentImageCache *BitmapShape::currentCache()
 {
-    if (!appGlobals.document || !gServices.imageCache)
-        return nullptr;
-    return gServices.imageCache(appGlobals.document);
+    return appGlobals.document ? &appGlobals.document->imageCache : nullptr;
 }
 
 void BitmapShape::giveUpImage()
@@ -222,7 +210,7 @@ void BitmapShape::updateBounds()
 void BitmapShape::addToOutputBounds(const Matrix2x3 *extra, Rect2 &bounds, bool &started,
                                     bool anyOutput, bool anyFrame)
 {
-    if (!cutSetting || (!anyFrame && !cutSetting->frame) || (!anyOutput && !cutSetting->doOutput))
+    if (!countsForOutput(anyOutput, anyFrame))
         return;
     if (cropShape) {
         cropShape->addToOutputBounds(extra, bounds, started, true, true);
@@ -607,8 +595,8 @@ bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document)
     filePath = path;
     QString openPath = path;
     LaserDocument *doc = document ? document : appGlobals.document;
-    if (!QFileInfo::exists(path) && doc && gServices.folder) {
-        const QString folder = gServices.folder(doc);
+    if (!QFileInfo::exists(path) && doc) {
+        const QString folder = doc->projectFolder();
         if (!folder.isEmpty()) {
             // Only the name is taken from the stored path, so the search stays in that folder.
             openPath = QDir(folder).filePath(QFileInfo(path).fileName());
@@ -621,15 +609,14 @@ bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document)
         const QString text = QCoreApplication::translate(kContext, "The image file '") + path
                            + QCoreApplication::translate(kContext, "' could not be found");
         qWarning().noquote() << "Bitmap:" << text;
-        if (gServices.showCriticalMessage)
-            gServices.showCriticalMessage(title, text);
+        MessageBoxes::installed().showCriticalMessage(title, text);
         return false;
     }
     const QByteArray data = file.readAll();
     QImage decoded;
     if (!decodeImageData(data, decoded))
         return false;
-    DocumentImageCache *cache = doc && gServices.imageCache ? gServices.imageCache(doc) : nullptr;
+    DocumentImageCache *cache = doc ? &doc->imageCache : nullptr;
     return setImage(decoded, true, false, false, cache);
 }
 
@@ -655,15 +642,8 @@ bool BitmapShape::replaceImageFromFile(const QString &path, bool fitOldBounds, i
     const QImage decoded = QImage::fromData(file.readAll());
     if (decoded.isNull())
         return false;
-    const QString text = QStringLiteral("Image");
-    if (gServices.makeReplaceCommand) {
-        appGlobals.undoStack.push(
-            gServices.makeReplaceCommand(this, decoded, path, text, fitOldBounds, applyFit != 0));
-    } else {
-        // No undo command to record it: the replacement is made directly, as the command would.
-        replaceImage(decoded, {transform.m11, transform.m22}, fitOldBounds, true, applyFit != 0, false);
-        filePath = path;
-    }
+    replaceImage(decoded, {transform.m11, transform.m22}, fitOldBounds, true, applyFit != 0, false);
+    filePath = path;
     hasEncodedData = false;
     encodedData.clear();
     return true;

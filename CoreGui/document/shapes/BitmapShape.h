@@ -17,23 +17,6 @@
 
 class DocumentImageCache;
 class LaserDocument;
-class UndoNode;
-class BitmapShape;
-
-// What a bitmap needs of its document and of the user interface, installed by the document
-// model and the main window. Without them a bitmap keeps its image to itself, looks for moved
-// files nowhere else and reports failures to the log only.
-struct BitmapServices
-{
-    // The document's image cache.
-    DocumentImageCache *(*imageCache)(LaserDocument *document) = nullptr;
-    // The folder of the document's project file; empty for a project never saved.
-    QString (*folder)(LaserDocument *document) = nullptr;
-    void (*showCriticalMessage)(const QString &title, const QString &text) = nullptr;
-    // The undo command that replaces the shape's image (it applies the change when built).
-    UndoNode *(*makeReplaceCommand)(BitmapShape *shape, const QImage &image, const QString &path,
-                                    const QString &text, bool fitOldBounds, bool applyFit) = nullptr;
-};
 
 class BitmapShape : public Shape
 {
@@ -70,6 +53,8 @@ public:
     bool supportsTabs() const override { return false; }
     bool isFillable() override { return false; }
     void notifyDependents() override;
+    Shape *partner() const override { return cropShape; }
+    void setPartner(Shape *partner) override { cropShape = partner; }
 
     // --- Images. ---
     // Makes image (grey unless keepColour or keepAlpha; alpha kept as the alpha of a 32-bit
@@ -84,12 +69,14 @@ public:
     bool replaceImage(const QImage &newImage, Point2 scale, bool fitOldBounds, bool mirror,
                       bool applyFit, bool useScale);
     // Reads and decodes the file; a moved file is looked for in the document's folder, and
-    // the image is shared through that document's cache. document null: the current one.
+    // the image is shared through that document's cache. document null: the current one. A
+    // file that does not open is reported through the installed message boxes.
     bool loadFromFile(const QString &path, LaserDocument *document = nullptr);
     // Decodes the bytes; unmirrored loads keep them as the image's encoded data. cache as
     // for setImage.
     bool loadFromData(const QByteArray &data, bool mirror, DocumentImageCache *cache = nullptr);
-    // Replaces the image from a file through an undo command.
+    // Replaces the image from a file, as the replace command would, but records no undo step:
+    // there is no replace command yet.
     bool replaceImageFromFile(const QString &path, bool fitOldBounds, int applyFit);
     void setSizeFromImage(bool keepPreview);
     // Takes the image that cache (null: the current document's) holds under hash, as one
@@ -119,9 +106,7 @@ public:
     // What an image without resolution is taken to have: 72 dots per inch.
     static constexpr int kDefaultDotsPerMetre = 2834;
 
-    static void setServices(const BitmapServices &services);
-    static const BitmapServices &services();
-    // The current document's image cache, null without a document or a cache lookup.
+    // The current document's image cache, null without a current document.
     static DocumentImageCache *currentCache();
 
     // --- The record. ---

@@ -135,6 +135,11 @@ void GroupShape::invalidateChildren()
     });
 }
 
+void GroupShape::advanceSerialOffset(int step)
+{
+    forEachChild(children, [step](Shape *child) { child->advanceSerialOffset(step); });
+}
+
 void GroupShape::setTransform(const Matrix2x3 &m)
 {
     Shape::setTransform(m);

@@ -32,6 +32,8 @@ public:
     void markOutputDirty() override;
     void clearOutputDirty() override;
     bool isFillable() override;
+    // Every member moves its serial number by step.
+    void advanceSerialOffset(int step) override;
 
     // Appends child and makes this its parent; with notify the group is marked changed.
     void addChild(Shape *child, bool notify);

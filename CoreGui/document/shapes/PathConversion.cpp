@@ -3,6 +3,7 @@
 #include "core/geometry/CubicBezier.h"
 #include "core/geometry/CurveFlattening.h"
 #include "core/geometry/LineIntersection.h"
+#include "core/geometry/Units.h"
 #include "document/DocumentPrefs.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/GroupShape.h"
@@ -16,8 +17,8 @@ namespace {
 
 // The running best of nearestStartPrimitive starts above any real distance.
 constexpr float kFarDistance = 1e26f;
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kHalfPi = 1.5707964f;
+using geom::kDegreesToRadians;
+using geom::kHalfPi;
 // Below this lead angle (degrees) an arc lead is drawn straight.
 constexpr float kMinArcLeadAngle = 0.1f;
 

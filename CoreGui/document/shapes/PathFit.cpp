@@ -4,6 +4,7 @@
 #include "document/shapes/PathShape.h"
 
 #include "core/geometry/CurveFlattening.h"
+#include "core/geometry/Units.h"
 #include "document/shapes/LineFit.h"
 
 #include <QDebug>
@@ -14,9 +15,9 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using geom::kPi;
 // The full turn the angles are reduced by.
-constexpr float kTwoPi = 6.2831855f;
+using geom::kTwoPi;
 // Arcs are only fitted between these radii: smaller ones are noise, larger ones are as good as
 // straight.
 constexpr float kMinArcRadius = 0.1f;

@@ -3,8 +3,10 @@
 #include "core/geometry/CubicBezier.h"
 #include "core/geometry/CurveFlattening.h"
 #include "core/geometry/LineIntersection.h"
+#include "core/geometry/Units.h"
 #include "document/CutSetting.h"
 #include "document/DocumentPrefs.h"
+#include "document/LaserDocument.h"
 
 #include <cmath>
 #include <utility>
@@ -12,7 +14,7 @@
 namespace {
 
 // One full turn as the arc builder reduces sweeps by it.
-constexpr float kTwoPi = 6.2831855f;
+using geom::kTwoPi;
 
 // The plannerFlags bits a copy keeps: raster-scan output and the containment tree's marks.
 constexpr uint8_t kClonedPlannerBits =
@@ -23,8 +25,6 @@ constexpr uint8_t kConstructorClearedPlannerBits = 0x07;
 // The caches an edit of the lists makes stale; the caller does the notifications.
 constexpr uint8_t kListEditedCaches = ShapeCache::boundsDirty | ShapeCache::controlBoundsDirty
     | ShapeCache::closedDirty | ShapeCache::subpathsClosedDirty;
-
-PathShape::GeometrySharer gGeometrySharer = nullptr;
 
 inline bool withinSquared(Point2 a, Point2 b, float tol)
 {
@@ -63,15 +63,9 @@ PathShape::~PathShape()
     prims.release();
 }
 
-void PathShape::setGeometrySharer(GeometrySharer sharer)
+void PathShape::shareGeometry(LaserDocument &document)
 {
-    gGeometrySharer = sharer;
-}
-
-void PathShape::shareGeometry()
-{
-    if (gGeometrySharer)
-        gGeometrySharer(this);
+    document.sharePathGeometry(this);
 }
 
 bool PathShape::isClosed()
@@ -172,11 +166,7 @@ void PathShape::updateBounds()
 void PathShape::addToOutputBounds(const Matrix2x3 *extra, Rect2 &bounds, bool &started, bool anyOutput,
                                   bool anyFrame)
 {
-    if (!cutSetting)
-        return;
-    if (!anyFrame && !cutSetting->frame)
-        return;
-    if (!anyOutput && !cutSetting->doOutput)
+    if (!countsForOutput(anyOutput, anyFrame))
         return;
     Matrix2x3 m = worldTransform();
     if (extra)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+class LaserDocument;
 struct CubicBezier;
 
 class PathShape : public Shape
@@ -40,12 +41,8 @@ public:
     bool isFillable() override { return isClosed(); }
 
     // --- Storage. ---
-    // Asks the current document to intern both lists; nothing without a document.
-    void shareGeometry();
-    // The current document's interning of a path's lists, installed by the document while it
-    // is current; null when there is none.
-    using GeometrySharer = void (*)(PathShape *path);
-    static void setGeometrySharer(GeometrySharer sharer);
+    // Interns both lists in the document's pools while the document shares geometry.
+    void shareGeometry(LaserDocument &document);
     // Start, start c0, end c1, end (local) of a cubic; false and out untouched for a line.
     bool bezierAt(int primitive, CubicBezier &out) const;
     bool hasOnlyLines() const;

@@ -1,11 +1,13 @@
 #include "document/shapes/PolygonShape.h"
 
+#include "core/geometry/Units.h"
+
 #include <QCoreApplication>
 
 #include <cmath>
 
 namespace {
-constexpr float kTwoPi = 6.2831855f;
+using geom::kTwoPi;
 // The range the editors offer.
 constexpr int kMinSides = 3;
 constexpr int kMaxSides = 40;

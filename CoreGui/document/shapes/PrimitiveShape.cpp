@@ -109,11 +109,6 @@ void PrimitiveShape::copyPrimitiveTo(PrimitiveShape &copy) const
         copy.cachedOutline.reset(static_cast<PathShape *>(cachedOutline->clone(nullptr)));
 }
 
-bool PrimitiveShape::countsForOutput(bool anyOutput, bool anyFrame) const
-{
-    return cutSetting && (anyFrame || cutSetting->frame) && (anyOutput || cutSetting->doOutput);
-}
-
 Matrix2x3 PrimitiveShape::outputTransform(const Matrix2x3 *extra) const
 {
     Matrix2x3 m = worldTransform();

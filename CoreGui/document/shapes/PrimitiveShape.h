@@ -68,8 +68,6 @@ protected:
 
     // The base state, the half sizes and a copy of a built outline, for clone.
     void copyPrimitiveTo(PrimitiveShape &copy) const;
-    // Whether a shape on this layer counts for output bounds with these flags.
-    bool countsForOutput(bool anyOutput, bool anyFrame) const;
     // The world transform followed by extra (when given).
     Matrix2x3 outputTransform(const Matrix2x3 *extra) const;
     // Hands the outline a transform; its position-derived caches follow.

@@ -255,6 +255,20 @@ void Shape::notifyDependents()
     }
 }
 
+Shape *Shape::partner() const
+{
+    return nullptr;
+}
+
+void Shape::setPartner(Shape *) {}
+
+void Shape::advanceSerialOffset(int) {}
+
+bool Shape::countsForOutput(bool anyOutput, bool anyFrame) const
+{
+    return cutSetting && (anyFrame || cutSetting->frame) && (anyOutput || cutSetting->doOutput);
+}
+
 const Rect2 &Shape::bounds()
 {
     if (hasCache(ShapeCache::kAnyBoundsDirty)) {

@@ -17,6 +17,7 @@
 class ArrayShape;
 class CutSetting;
 class GroupShape;
+class LaserDocument;
 class PathShape;
 class Shape;
 struct LayerPaletteEntry;
@@ -134,6 +135,17 @@ public:
     // Tells the array this shape feeds and the shape using it as a partner that it changed.
     virtual void notifyDependents();
 
+    // --- Partners and serial numbers: the kinds that keep them in their own data. ---
+    // The partner pointer itself (a text's path, an image's crop shape), whatever the
+    // hasPartner bit says; kinds without one answer null.
+    virtual Shape *partner() const;
+    // Stores the partner pointer; kinds without one ignore it. The caller keeps the link bits
+    // of both shapes and marks the changes.
+    virtual void setPartner(Shape *partner);
+    // Moves the serial number the shape shows on by step (texts, barcodes; a group passes it
+    // to its members) and marks what it generates from it stale.
+    virtual void advanceSerialOffset(int step);
+
     // --- Caches and change marking. ---
     const Rect2 &bounds();
     const Rect2 &controlBounds();
@@ -157,6 +169,8 @@ public:
     int cutPriority() const;
 
     // --- Identity and queries. ---
+    // The partner while the hasPartner bit is set, else null.
+    Shape *partnerInUse() const { return hasState(ShapeState::hasPartner) ? partner() : nullptr; }
     QString typeName() const { return typeNameOf(kind()); }
     // "Path", "Ellipse", ... for kinds 0-11, empty otherwise.
     static QString typeNameOf(int kind);
@@ -181,10 +195,12 @@ public:
     bool activeTabsManual() const;
 
     // --- Holding tabs: current positions, automatic generation, manual snapping. ---
-    // The list in use in local coordinates, regenerated or re-snapped first when stale.
-    QList<Point2> tabPoints(bool useBaseSet, bool force);
-    // Automatic tabs for every shape of this shape's layer in one run.
-    void regenerateLayerTabs();
+    // The list in use in local coordinates, regenerated or re-snapped first when stale. A
+    // regeneration covers every shape `document` has on this shape's layer; without a
+    // document only this shape (and its members).
+    QList<Point2> tabPoints(bool useBaseSet, bool force, const LaserDocument *document = nullptr);
+    // Automatic tabs for the layer's shapes of `document` (or for this shape alone) in one run.
+    void regenerateLayerTabs(const LaserDocument *document = nullptr);
     // Moves p (local) onto the nearest primitive of the outline within maxDistance.
     bool snapTabPoint(Point2 &p, float maxDistance);
     void snapManualTabs(bool small, float maxDistance);
@@ -238,6 +254,10 @@ public:
 
 protected:
     Shape();
+
+    // Whether this shape's layer lets it count for output bounds with these flags (a shape
+    // without a layer never does).
+    bool countsForOutput(bool anyOutput, bool anyFrame) const;
 
     // The outline path's answer for intersectsRect/hitTest/containsPoint: gives a generated
     // outline this shape's document transform first. Null when there is no outline.

@@ -1,40 +1,11 @@
 #include "document/shapes/ShapeCopier.h"
 
 #include "core/AppGlobals.h"
-#include "document/shapes/BitmapShape.h"
+#include "document/LaserDocument.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 
-#include <array>
-
 namespace {
-
-Shape *bitmapCrop(Shape *s)
-{
-    return static_cast<BitmapShape *>(s)->cropShape;
-}
-
-void setBitmapCrop(Shape *s, Shape *crop)
-{
-    static_cast<BitmapShape *>(s)->cropShape = crop;
-}
-
-constexpr std::array<ShapeCopier::KindHooks, ShapeKind::Count> makeDefaultHooks()
-{
-    std::array<ShapeCopier::KindHooks, ShapeKind::Count> hooks{};
-    hooks[ShapeKind::Bitmap].partner = bitmapCrop;
-    hooks[ShapeKind::Bitmap].setPartner = setBitmapCrop;
-    return hooks;
-}
-
-// Constant-initialised, so kinds may install their hooks from static initialisers too.
-constinit std::array<ShapeCopier::KindHooks, ShapeKind::Count> gKindHooks = makeDefaultHooks();
-constinit ShapeCopier::LinkMap gLinkMap;
-
-bool keepsPartner(const Shape *s)
-{
-    return s->kind() == ShapeKind::Text || s->kind() == ShapeKind::Bitmap;
-}
 
 GroupShape *asGroup(Shape *s)
 {
@@ -59,7 +30,7 @@ void collectPartners(Shape *s, QList<Shape *> &list)
             collectPartners(c, list);
         return;
     }
-    Shape *partner = ShapeCopier::partnerOf(s);
+    Shape *partner = s->partnerInUse();
     if (partner && !heldByList(list, partner))
         list.append(partner);
 }
@@ -75,58 +46,6 @@ void appendFlat(Shape *copy, QList<Shape *> &flat)
 }
 
 } // namespace
-
-void ShapeCopier::setKindHooks(int kind, const KindHooks &hooks)
-{
-    if (kind >= 0 && kind < ShapeKind::Count)
-        gKindHooks[kind] = hooks;
-}
-
-ShapeCopier::KindHooks ShapeCopier::kindHooks(int kind)
-{
-    if (kind >= 0 && kind < ShapeKind::Count)
-        return gKindHooks[kind];
-    return {};
-}
-
-void ShapeCopier::setLinkMap(const LinkMap &map)
-{
-    gLinkMap = map;
-}
-
-void ShapeCopier::unlinkShapeTree(LaserDocument *doc, Shape *s)
-{
-    if (doc && s && gLinkMap.unlinkShapeTree)
-        gLinkMap.unlinkShapeTree(doc, s);
-}
-
-Shape *ShapeCopier::partnerOf(Shape *s)
-{
-    if (!s || !s->hasState(ShapeState::hasPartner) || !keepsPartner(s))
-        return nullptr;
-    const KindHooks &hooks = gKindHooks[s->kind()];
-    return hooks.partner ? hooks.partner(s) : nullptr;
-}
-
-void ShapeCopier::advanceSerialOffsets(Shape *s, int step)
-{
-    if (GroupShape *g = asGroup(s)) {
-        for (Shape *c = g->firstChild(); c; c = c->nextShape())
-            advanceSerialOffsets(c, step);
-        return;
-    }
-    if (s->kind() != ShapeKind::Text && s->kind() != ShapeKind::BarCode)
-        return;
-    const KindHooks &hooks = gKindHooks[s->kind()];
-    if (!hooks.advanceSerial)
-        return;
-    hooks.advanceSerial(s, step);
-    // A barcode's symbol is generated from its content, so it must be built again.
-    if (s->kind() == ShapeKind::BarCode) {
-        s->markContentChanged();
-        s->markChanged();
-    }
-}
 
 ShapeCopier::ShapeCopier() : document(appGlobals.document) {}
 
@@ -150,7 +69,7 @@ void ShapeCopier::collectPairs(Shape *s)
         for (Shape *c = g->firstChild(); c; c = c->nextShape())
             collectPairs(c);
     }
-    Shape *partner = partnerOf(s);
+    Shape *partner = s->partnerInUse();
     if (!partner)
         return;
     // A partner that is itself only reached through an added partner was not copied; the
@@ -191,10 +110,10 @@ void ShapeCopier::copyShapes(const QList<Shape *> &shapes, int serialStep)
         copies.append(copy);
         appendFlat(copy, flatCopies);
         if (serialStep != 0)
-            advanceSerialOffsets(copy, serialStep);
-        if (copy->kind() == ShapeKind::Path) {
-            static_cast<PathShape *>(s)->shareGeometry();
-            static_cast<PathShape *>(copy)->shareGeometry();
+            copy->advanceSerialOffset(serialStep);
+        if (document && copy->kind() == ShapeKind::Path) {
+            static_cast<PathShape *>(s)->shareGeometry(*document);
+            static_cast<PathShape *>(copy)->shareGeometry(*document);
         }
     }
 
@@ -207,12 +126,8 @@ void ShapeCopier::relinkCopies()
     for (qsizetype i = relinkedPairs; i < linkedCopies.size(); ++i) {
         Shape *copy = linkedCopies.at(i);
         Shape *partnerCopy = partnerCopies.at(i);
-        if (!keepsPartner(copy))
-            continue;
-        const KindHooks &hooks = gKindHooks[copy->kind()];
         copy->setState(ShapeState::hasPartner, true);
-        if (hooks.setPartner)
-            hooks.setPartner(copy, partnerCopy);
+        copy->setPartner(partnerCopy);
         partnerCopy->setState(ShapeState::usedByOther, true);
         partnerCopy->usedBy = copy;
         partnerCopy->markChanged();
@@ -223,18 +138,16 @@ void ShapeCopier::relinkCopies()
 
 void ShapeCopier::registerLinks()
 {
-    if (!document || !gLinkMap.linkShapes)
+    if (!document)
         return;
-    for (qsizetype i = 0; i < linkedCopies.size(); ++i) {
-        if (keepsPartner(linkedCopies.at(i)))
-            gLinkMap.linkShapes(document, linkedCopies.at(i), partnerCopies.at(i));
-    }
+    for (qsizetype i = 0; i < linkedCopies.size(); ++i)
+        document->linkShapes(linkedCopies.at(i), partnerCopies.at(i));
 }
 
 void ShapeCopier::removeFromDocument()
 {
-    if (!document || !gLinkMap.unlinkShape)
+    if (!document)
         return;
     for (Shape *copy : std::as_const(linkedCopies))
-        gLinkMap.unlinkShape(document, copy);
+        document->unlinkShape(copy);
 }

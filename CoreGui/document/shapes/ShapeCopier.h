@@ -15,36 +15,6 @@ class Shape;
 class ShapeCopier
 {
 public:
-    // What the copier needs of the kinds that keep a partner pointer or a serial offset in
-    // their own data (texts, bitmaps, barcodes). Each such kind installs its hooks once; a
-    // kind without hooks has no partner and no serial offset. Bitmaps come with theirs.
-    struct KindHooks
-    {
-        // The text's path or the bitmap's crop shape; null when there is none.
-        Shape *(*partner)(Shape *s) = nullptr;
-        void (*setPartner)(Shape *s, Shape *partner) = nullptr;
-        // Adds step to the shape's serial offset; the copier marks the changes.
-        void (*advanceSerial)(Shape *s, int step) = nullptr;
-    };
-    static void setKindHooks(int kind, const KindHooks &hooks);
-    static KindHooks kindHooks(int kind);
-
-    // The document's link map, installed by the document class; without it (or without a
-    // document) links are not recorded.
-    struct LinkMap
-    {
-        void (*linkShapes)(LaserDocument *document, Shape *a, Shape *b) = nullptr;
-        void (*unlinkShape)(LaserDocument *document, Shape *s) = nullptr;
-        void (*unlinkShapeTree)(LaserDocument *document, Shape *s) = nullptr;
-    };
-    static void setLinkMap(const LinkMap &map);
-    static void unlinkShapeTree(LaserDocument *document, Shape *s);
-
-    // The partner of a shape with the hasPartner bit, through its kind's hooks; else null.
-    static Shape *partnerOf(Shape *s);
-    // Group members, texts and barcodes below s advance their serial offsets by step.
-    static void advanceSerialOffsets(Shape *s, int step);
-
     // Empty lists; document = the current document.
     ShapeCopier();
 
@@ -54,12 +24,14 @@ public:
     void copyShape(Shape *shape, int serialStep);
     // Links the copied texts and images to their copied partners.
     void relinkCopies();
-    // Records the copied links in the document, once the copies are in it.
+    // Records the copied links in the document's link map, once the copies are in it.
     void registerLinks();
     // Takes the copied texts and images out of the document's link map (undo of a paste).
     void removeFromDocument();
 
     QList<Shape *> copies; // top-level copies, in list order
+    // Its link map and shared pools take the copies; null: links are not recorded and paths
+    // not pooled.
     LaserDocument *document = nullptr;
     QMap<Shape *, int32_t> sourceIndex; // source (group members too) -> its copy in flatCopies
     QList<Shape *> flatCopies;          // every copy, group members before their group

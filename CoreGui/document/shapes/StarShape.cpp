@@ -1,11 +1,13 @@
 #include "document/shapes/StarShape.h"
 
+#include "core/geometry/Units.h"
+
 #include <QCoreApplication>
 
 #include <cmath>
 
 namespace {
-constexpr float kTwoPi = 6.2831855f;
+using geom::kTwoPi;
 // Inner vertices reach a third of the way towards their neighbours' handles.
 constexpr float kInnerHandleFraction = 0.33f;
 constexpr int kMinPoints = 3;

@@ -3,6 +3,7 @@
 #include "core/geometry/CubicBezier.h"
 #include "document/CutSetting.h"
 #include "document/DocumentPrefs.h"
+#include "document/LaserDocument.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeIterator.h"
@@ -21,8 +22,6 @@ constexpr float kSnapLineOvershoot = 0.075f;
 constexpr float kSmallSnapDistance = 0.001f;
 // Manual tabs are re-snapped within this many tab sizes.
 constexpr float kSnapTabSizes = 4.0f;
-
-TabGenerator::LayerShapesLookup gLayerShapesLookup = nullptr;
 
 Point2 walkerPosition(const PathWalker &walker)
 {
@@ -46,14 +45,16 @@ TabGenerator::~TabGenerator()
     clearWork();
 }
 
-void TabGenerator::setLayerShapesLookup(LayerShapesLookup lookup)
+QList<Shape *> TabGenerator::layerShapes(const LaserDocument *document, Shape *asking)
 {
-    gLayerShapesLookup = lookup;
-}
-
-TabGenerator::LayerShapesLookup TabGenerator::layerShapesLookup()
-{
-    return gLayerShapesLookup;
+    if (document && asking->cutSetting) {
+        QList<Shape *> onLayer = document->shapesUsingCutSetting(asking->cutSetting->paletteEntry);
+        if (!onLayer.isEmpty())
+            return onLayer;
+    }
+    if (asking->outlinePath() || asking->kind() == ShapeKind::Group)
+        return {asking};
+    return {};
 }
 
 const TabParams &TabGenerator::selectedSet(const CutSetting &layer)
@@ -177,13 +178,13 @@ QList<Point2> TabGenerator::tabsAlongPath(Shape *piece, float spacing, float off
 // ---------------------------------------------------------------------------------------------
 // The shape side of tabs.
 
-QList<Point2> Shape::tabPoints(bool useBaseSet, bool force)
+QList<Point2> Shape::tabPoints(bool useBaseSet, bool force, const LaserDocument *document)
 {
     const bool second = !useBaseSet && usesTabSet2();
     if (kind() == ShapeKind::Group) {
         ShapeIterator it(static_cast<GroupShape *>(this)->firstChild());
         for (Shape *s = it.current(); s; s = it.next(true) ? it.current() : nullptr)
-            s->tabPoints(useBaseSet, force);
+            s->tabPoints(useBaseSet, force, document);
     }
     if (cutSetting) {
         CutSetting &layer = *cutSetting;
@@ -201,7 +202,7 @@ QList<Point2> Shape::tabPoints(bool useBaseSet, bool force)
     }
     if (hasState(ShapeState::outputDirty) || (cutSetting && cutSetting->tabsChanged)) {
         if (!hasState(manualBitOf(second)))
-            regenerateLayerTabs();
+            regenerateLayerTabs(document);
         else if (!tabs1.isEmpty())
             snapManualTabs(false, 0.0f);
         clearOutputDirty();
@@ -209,16 +210,13 @@ QList<Point2> Shape::tabPoints(bool useBaseSet, bool force)
     return second ? tabs2 : tabs1;
 }
 
-void Shape::regenerateLayerTabs()
+void Shape::regenerateLayerTabs(const LaserDocument *document)
 {
     if (!cutSetting)
         return;
     TabGenerator generator(cutSetting);
     generator.skipInner = TabGenerator::selectedSet(*cutSetting).skipInnerTabs;
-    if (TabGenerator::LayerShapesLookup lookup = TabGenerator::layerShapesLookup())
-        generator.shapes = lookup(cutSetting, this);
-    else if (outlinePath() || kind() == ShapeKind::Group)
-        generator.shapes = {this};
+    generator.shapes = TabGenerator::layerShapes(document, this);
     generator.run();
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class CutSetting;
+class LaserDocument;
 class Shape;
 struct TabParams;
 
@@ -33,11 +34,10 @@ public:
     // The layer's tab set that is selected now (set 2 while the layer editor works on it).
     static const TabParams &selectedSet(const CutSetting &layer);
 
-    // The document's shapes on a layer that have an outline. The current document installs it;
-    // without one a layer's run sees only the shape that asked.
-    using LayerShapesLookup = QList<Shape *> (*)(CutSetting *layer, Shape *asking);
-    static void setLayerShapesLookup(LayerShapesLookup lookup);
-    static LayerShapesLookup layerShapesLookup();
+    // The shapes one run for `asking`'s layer covers: the document's shapes on that layer that
+    // have an outline, or only `asking` (when it has an outline or is a group) without a
+    // document or when the document lists none.
+    static QList<Shape *> layerShapes(const LaserDocument *document, Shape *asking);
 
     CutSetting *setting = nullptr; // not owned
     QList<Shape *> shapes;         // not owned

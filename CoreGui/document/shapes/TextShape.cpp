@@ -1,12 +1,9 @@
 #include "document/shapes/TextShape.h"
 
-#include "core/AppGlobals.h"
 #include "document/CutSetting.h"
 #include "document/DocumentPrefs.h"
-#include "document/shapes/ArrayShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
-#include "document/shapes/ShapeCopier.h"
 #include "document/text/GlyphOutline.h"
 #include "document/text/TextMetrics.h"
 #include "document/text/TextSwitches.h"
@@ -55,11 +52,7 @@ PathShape *clonePath(const PathShape *p)
 
 } // namespace
 
-TextShape::TextShape()
-{
-    static const bool hooksInstalled = (installShapeHooks(), true);
-    Q_UNUSED(hooksInstalled)
-}
+TextShape::TextShape() = default;
 
 TextShape::~TextShape()
 {
@@ -67,19 +60,11 @@ TextShape::~TextShape()
     delete backupPath;
 }
 
-void TextShape::installShapeHooks()
+void TextShape::advanceSerialOffset(int step)
 {
-    ShapeCopier::KindHooks hooks;
-    hooks.partner = [](Shape *s) -> Shape * { return static_cast<TextShape *>(s)->pathShape; };
-    hooks.setPartner = [](Shape *s, Shape *partner) { static_cast<TextShape *>(s)->pathShape = partner; };
-    hooks.advanceSerial = [](Shape *s, int step) {
-        static_cast<TextShape *>(s)->variableOffset += step;
-        // The copy's cloned outline still shows the old number.
-        s->markContentChanged();
-    };
-    ShapeCopier::setKindHooks(ShapeKind::Text, hooks);
-    // Bitmaps' crop shapes come through the same lookup.
-    ArrayShape::setPartnerLookup(&ShapeCopier::partnerOf);
+    variableOffset += step;
+    // A copy's cloned outline still shows the old number.
+    markContentChanged();
 }
 
 float TextShape::viewSignX()
@@ -166,11 +151,7 @@ void TextShape::updateBounds()
 void TextShape::addToOutputBounds(const Matrix2x3 *extra, Rect2 &bounds, bool &started, bool anyOutput,
                                   bool anyFrame)
 {
-    if (!cutSetting)
-        return;
-    if (!anyFrame && !cutSetting->frame)
-        return;
-    if (!anyOutput && !cutSetting->doOutput)
+    if (!countsForOutput(anyOutput, anyFrame))
         return;
     PathShape *o = outlinePath();
     if (!o)
@@ -432,10 +413,10 @@ float TextShape::widthScaleFactor()
     return widthScale;
 }
 
-void TextShape::shareGeometry()
+void TextShape::shareGeometry(LaserDocument &document)
 {
-    if (appGlobals.document && usesBackupPath && backupPath)
-        backupPath->shareGeometry();
+    if (usesBackupPath && backupPath)
+        backupPath->shareGeometry(document);
 }
 
 // --- Glyph copies. ---

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class LaserDocument;
 class QPainterPath;
 
 class TextShape : public Shape
@@ -64,6 +65,10 @@ public:
     void translate(Point2 offset) override;
     bool isFillable() override { return !font.isShx(); }
     void notifyDependents() override;
+    Shape *partner() const override { return pathShape; }
+    void setPartner(Shape *partner) override { pathShape = partner; }
+    // The variable text's serial offset; the outline is built again with the new number.
+    void advanceSerialOffset(int step) override;
 
     // --- Text and layout. ---
     // Tabs become spaces; the outline is regenerated on next use.
@@ -76,8 +81,8 @@ public:
     // The uniform scale that makes every line fit maxWidth when squeezing is off, cached
     // until the next notifyDependents.
     float widthScaleFactor();
-    // Hands the backup outline to the current document's shared pools.
-    void shareGeometry();
+    // Hands the backup outline in use to the document's shared pools.
+    void shareGeometry(LaserDocument &document);
     // Millimetres per design unit, width scale included.
     float designScale() { return height / designSize * widthScaleFactor(); }
 
@@ -100,10 +105,6 @@ public:
     // Width in mm of character index of s, letter spacing included; 0 past the end.
     float charAdvanceMm(const QString &s, int index);
     CaretSegment caretSegment(int index) const;
-
-    // The ShapeCopier and ArrayShape hooks that reach a text's path; installed by the first
-    // text constructed, or explicitly.
-    static void installShapeHooks();
 
     // --- The record. ---
     FontEntry font;

@@ -1,17 +1,19 @@
 #include "document/text/ShxOutline.h"
 
+#include "core/geometry/Units.h"
+
 #include <cmath>
 
 namespace {
 // One full turn as the path builders write it (2π rounded to float).
-constexpr float kFullTurn = 6.2831855f;
+using geom::kTwoPi;
 // A sweep this small is drawn as a straight line, as the arc flattener does.
 constexpr float kMinSweep = 1e-5f;
 
 // Angle a lies within the sweep that starts at `start` (either direction).
 bool angleInSweep(double a, double start, double sweep)
 {
-    const double turn = 2.0 * M_PI;
+    const double turn = geom::kTwoPiD;
     double d = sweep >= 0 ? a - start : start - a;
     d = std::fmod(d, turn);
     if (d < 0)
@@ -93,10 +95,10 @@ ShxArcGeometry ShxOutline::arcGeometry(const ShxStroke &s)
 
     float sweep = endAngle - startAngle;
     if (clockwise && sweep >= 0)
-        sweep -= kFullTurn;
+        sweep -= kTwoPi;
     else if (!clockwise && sweep <= 0)
-        sweep += kFullTurn;
-    sweep = std::fmax(-kFullTurn, std::fmin(kFullTurn, sweep));
+        sweep += kTwoPi;
+    sweep = std::fmax(-kTwoPi, std::fmin(kTwoPi, sweep));
     if (std::fabs(sweep) <= kMinSweep)
         return g;
     g.centre = centre;
@@ -115,7 +117,7 @@ Rect2 ShxOutline::bounds() const
     // Where the transformed circle is extreme in x and in y.
     const double ax = std::atan2(m.m21, m.m11);
     const double ay = std::atan2(m.m22, m.m12);
-    const double candidates[4] = {ax, ax + M_PI, ay, ay + M_PI};
+    const double candidates[4] = {ax, ax + geom::kPiD, ay, ay + geom::kPiD};
     for (const ShxStroke &s : m_strokes) {
         r.uniteWithPoint(m.map(s.from));
         r.uniteWithPoint(m.map(s.to));

@@ -1,5 +1,6 @@
 #include "document/text/ShxRenderer.h"
 
+#include "core/geometry/Units.h"
 #include "document/shapes/PathShape.h"
 
 #include <QChar>
@@ -24,7 +25,7 @@ constexpr int kUniFontInfoLength = 6;
 // x' = x + 0.3·y in font units: the lean of italic glyphs, the same share of the height at
 // every size.
 constexpr float kItalicSlant = 0.3f;
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+using geom::kDegreesToRadians;
 constexpr float kOctantDegrees = 45.0f;
 constexpr float kFractionalArcSteps = 256.0f; // arc offsets are in 1/256 of an octant
 constexpr float kMaxBulge = 127.0f;           // a bulge of 127 is a half circle
@@ -453,8 +454,8 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
         p += step;
     };
     auto arc = [&](float radius, float a0Deg, float a1Deg, bool clockwise) {
-        const float a0 = a0Deg * kDegToRad;
-        const float a1 = a1Deg * kDegToRad;
+        const float a0 = a0Deg * kDegreesToRadians;
+        const float a1 = a1Deg * kDegreesToRadians;
         const Point2 centre = p - Point2(std::cos(a0), std::sin(a0)) * radius;
         // A full turn ends where it starts, and a path arc from a point to itself draws
         // nothing; whether the computed end rounds onto the start depends on where the glyph
@@ -465,7 +466,7 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
         else if (!clockwise && sweepDeg <= 0)
             sweepDeg += 360.0f;
         if (std::fabs(sweepDeg) >= 360.0f) {
-            const float mid = (a0Deg + sweepDeg / 2) * kDegToRad;
+            const float mid = (a0Deg + sweepDeg / 2) * kDegreesToRadians;
             const Point2 across = centre + Point2(std::cos(mid), std::sin(mid)) * radius;
             if (m_penDown && m_drawEnabled && radius > 0) {
                 path.addArc(p, across, centre, radius, a0, mid, clockwise);

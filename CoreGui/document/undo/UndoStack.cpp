@@ -9,6 +9,14 @@ namespace {
 
 UndoNode *asUndo(MinNode *n) { return static_cast<UndoNode *>(n); }
 
+QStringList stepNames(const MinList &list)
+{
+    QStringList names;
+    for (const MinNode *n = list.head; n; n = n->next)
+        names << static_cast<const UndoNode *>(n)->name();
+    return names;
+}
+
 void notifyRecorded()
 {
     sendLaserEvent(LaserEventType::ViewChanged);
@@ -159,6 +167,16 @@ QString UndoStack::undoText() const
 QString UndoStack::redoText() const
 {
     return redoList.head ? asUndo(redoList.head)->name() : QString();
+}
+
+QStringList UndoStack::undoNames() const
+{
+    return stepNames(undoList);
+}
+
+QStringList UndoStack::redoNames() const
+{
+    return stepNames(redoList);
 }
 
 void UndoStack::clear()

@@ -6,6 +6,7 @@
 #include "core/MinList.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -32,6 +33,9 @@ public:
     bool canRedo() const { return redoList.count > 0; }
     QString undoText() const;
     QString redoText() const;
+    // The step names of each list, the step undo or redo would take first.
+    QStringList undoNames() const;
+    QStringList redoNames() const;
     void clear();
     void clearRedo();
     bool dropLastOfType(int32_t typeId);

@@ -19,18 +19,15 @@ std::unique_ptr<RectShape> rectAt(float cx, float cy, float w = 2.0f, float h = 
     return r;
 }
 
-// Stands in for a text placed on a path: kind 3 with a partner the lookup knows.
+// Stands in for a text placed on a path: kind 3 whose partner is its path.
 class TextOnPath : public RectShape
 {
 public:
     int kind() const override { return ShapeKind::Text; }
+    Shape *partner() const override { return path; }
+    void setPartner(Shape *p) override { path = p; }
     Shape *path = nullptr;
 };
-
-Shape *textPartner(Shape *s)
-{
-    return static_cast<TextOnPath *>(s)->path;
-}
 
 bool isAuxiliary(const Shape &s)
 {
@@ -48,12 +45,7 @@ void placeCopies(ArrayShape &a, const QList<Point2> &offsets)
     a.cacheFlags |= ShapeCache::kAnyBoundsDirty;
 }
 
-class ArrayShapeTest : public testing::Test
-{
-protected:
-    void SetUp() override { ArrayShape::setPartnerLookup(textPartner); }
-    void TearDown() override { ArrayShape::setPartnerLookup(nullptr); }
-};
+using ArrayShapeTest = testing::Test;
 
 } // namespace
 

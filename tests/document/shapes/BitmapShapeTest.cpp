@@ -6,11 +6,12 @@
 #include "core/AppGlobals.h"
 #include "document/CutSetting.h"
 #include "document/DocumentPrefs.h"
+#include "document/LaserDocument.h"
 #include "document/image/DocumentImageCache.h"
 #include "document/image/ImageProcessing.h"
 #include "document/shapes/RectShape.h"
-#include "document/undo/UndoNode.h"
 #include "document/undo/UndoStack.h"
+#include "support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,32 +24,12 @@
 
 namespace {
 
-// A stand-in for the document: its image cache and its project folder.
-struct FakeDocument
-{
-    DocumentImageCache cache;
-    QString folder;
-};
-
-struct Messages
-{
-    inline static QStringList shown;
-};
-
 class BitmapShapeTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        BitmapServices services;
-        services.imageCache = [](LaserDocument *d) { return &reinterpret_cast<FakeDocument *>(d)->cache; };
-        services.folder = [](LaserDocument *d) { return reinterpret_cast<FakeDocument *>(d)->folder; };
-        services.showCriticalMessage = [](const QString &title, const QString &text) {
-            Messages::shown.append(title + '|' + text);
-        };
-        BitmapShape::setServices(services);
-        Messages::shown.clear();
-        appGlobals.document = reinterpret_cast<LaserDocument *>(&document);
+        appGlobals.document = &document;
         // Any preferences record: bitmaps then use the document's cache.
         appGlobals.prefs = reinterpret_cast<AppPrefs *>(&prefsStandIn);
     }
@@ -56,7 +37,6 @@ protected:
     {
         appGlobals.document = nullptr;
         appGlobals.prefs = nullptr;
-        BitmapShape::setServices({});
         DocumentPrefs::setMirror(false, false);
     }
 
@@ -69,9 +49,11 @@ protected:
         return path;
     }
 
-    FakeDocument document;
+    LaserDocument document;
     int prefsStandIn = 0;
     QTemporaryDir dir;
+    testsupport::ScriptedMessageBoxes messageBoxes;
+    testsupport::InstalledMessageBoxes installedBoxes{messageBoxes};
 };
 
 QImage greyImage(int w, int h, int dpm)
@@ -314,21 +296,21 @@ TEST_F(BitmapShapeTest, TwoBitmapsFromOneFileShareOneImageAndFreeItOnce)
     ASSERT_NE(first->image, nullptr);
     EXPECT_EQ(first->image, second->image);
     EXPECT_EQ(first->imageHash, second->imageHash);
-    EXPECT_EQ(document.cache.useCount(first->imageHash), 2);
+    EXPECT_EQ(document.imageCache.useCount(first->imageHash), 2);
 
     // A clone is one more user of the same image.
     std::unique_ptr<Shape> copy(first->clone(nullptr));
     auto *clone = static_cast<BitmapShape *>(copy.get());
     EXPECT_EQ(clone->image, first->image);
-    EXPECT_EQ(document.cache.useCount(first->imageHash), 3);
+    EXPECT_EQ(document.imageCache.useCount(first->imageHash), 3);
 
     const QString hash = first->imageHash;
     first.reset();
     copy.reset();
-    EXPECT_EQ(document.cache.useCount(hash), 1);
-    EXPECT_TRUE(document.cache.holds(second->image));
+    EXPECT_EQ(document.imageCache.useCount(hash), 1);
+    EXPECT_TRUE(document.imageCache.holds(second->image));
     second.reset(); // frees the image; a second delete would be reported by ASan
-    EXPECT_EQ(document.cache.imageCount(), 0);
+    EXPECT_EQ(document.imageCache.imageCount(), 0);
 }
 
 TEST_F(BitmapShapeTest, BitmapsOfADocumentThatIsNotCurrentReleaseIntoTheirOwnCache)
@@ -339,23 +321,23 @@ TEST_F(BitmapShapeTest, BitmapsOfADocumentThatIsNotCurrentReleaseIntoTheirOwnCac
     second->setImage(greyImage(16, 16, 10000), false, false, false);
     std::unique_ptr<Shape> copy(first->clone(nullptr));
     ASSERT_EQ(first->image, second->image);
-    ASSERT_EQ(document.cache.useCount(first->imageHash), 3);
+    ASSERT_EQ(document.imageCache.useCount(first->imageHash), 3);
 
     // Another document becomes current while these shapes are deleted.
-    FakeDocument other;
-    appGlobals.document = reinterpret_cast<LaserDocument *>(&other);
+    LaserDocument other;
+    appGlobals.document = &other;
     first.reset();
-    EXPECT_EQ(document.cache.useCount(second->imageHash), 2);
+    EXPECT_EQ(document.imageCache.useCount(second->imageHash), 2);
     copy.reset();
     second.reset(); // freed once, from the cache that held it
-    EXPECT_EQ(document.cache.imageCount(), 0);
-    EXPECT_EQ(other.cache.imageCount(), 0);
+    EXPECT_EQ(document.imageCache.imageCount(), 0);
+    EXPECT_EQ(other.imageCache.imageCount(), 0);
 }
 
 TEST_F(BitmapShapeTest, SharedImagesOutliveTheirDocumentsCacheAndAreFreedOnce)
 {
-    auto cache = std::make_unique<FakeDocument>();
-    appGlobals.document = reinterpret_cast<LaserDocument *>(cache.get());
+    auto cache = std::make_unique<LaserDocument>();
+    appGlobals.document = cache.get();
     auto first = std::make_unique<BitmapShape>();
     auto second = std::make_unique<BitmapShape>();
     first->setImage(greyImage(16, 16, 10000), false, false, false);
@@ -363,7 +345,7 @@ TEST_F(BitmapShapeTest, SharedImagesOutliveTheirDocumentsCacheAndAreFreedOnce)
     ASSERT_EQ(first->image, second->image);
 
     // The document goes; its shapes live on in undo commands.
-    appGlobals.document = reinterpret_cast<LaserDocument *>(&document);
+    appGlobals.document = &document;
     cache.reset();
     std::unique_ptr<Shape> copy(first->clone(nullptr));
     auto *clone = static_cast<BitmapShape *>(copy.get());
@@ -372,7 +354,7 @@ TEST_F(BitmapShapeTest, SharedImagesOutliveTheirDocumentsCacheAndAreFreedOnce)
     EXPECT_EQ(second->image->width(), 16); // still alive
     second.reset();                        // freed here; ASan reports a second free
     copy.reset();
-    EXPECT_EQ(document.cache.imageCount(), 0);
+    EXPECT_EQ(document.imageCache.imageCount(), 0);
 }
 
 TEST_F(BitmapShapeTest, UncachedBitmapsAndClonesOwnTheirImages)
@@ -381,7 +363,7 @@ TEST_F(BitmapShapeTest, UncachedBitmapsAndClonesOwnTheirImages)
     b.setUncached(true, false);
     b.setImage(greyImage(8, 8, 10000), false, false, false);
     EXPECT_TRUE(b.imageHash.isEmpty());
-    EXPECT_EQ(document.cache.imageCount(), 0);
+    EXPECT_EQ(document.imageCache.imageCount(), 0);
     std::unique_ptr<Shape> copy(b.clone(nullptr));
     auto *clone = static_cast<BitmapShape *>(copy.get());
     ASSERT_NE(clone->image, nullptr);
@@ -411,19 +393,21 @@ TEST_F(BitmapShapeTest, AHeldImageOfOtherResolutionScalesTheShapeToTheNewSize)
 
 TEST_F(BitmapShapeTest, MovedFilesAreFoundInTheProjectFolderAndMissingOnesReported)
 {
-    document.folder = dir.path();
+    document.filePath = dir.filePath(QStringLiteral("project.kfpj2"));
     writeFile(QStringLiteral("moved.png"), png(greyImage(10, 10, 10000)));
     BitmapShape b;
     ASSERT_TRUE(b.loadFromFile(QStringLiteral("/nonexistent/elsewhere/moved.png")));
     EXPECT_EQ(b.filePath, dir.filePath(QStringLiteral("moved.png")));
-    EXPECT_TRUE(Messages::shown.isEmpty());
+    EXPECT_TRUE(messageBoxes.shown.isEmpty());
 
     BitmapShape missing;
     EXPECT_FALSE(missing.loadFromFile(QStringLiteral("/nonexistent/gone.png")));
     EXPECT_EQ(missing.image, nullptr);
-    ASSERT_EQ(Messages::shown.size(), 1);
-    EXPECT_EQ(Messages::shown.first(),
-              QStringLiteral("Image not found|The image file '/nonexistent/gone.png' could not be found"));
+    ASSERT_EQ(messageBoxes.shown.size(), 1);
+    EXPECT_EQ(messageBoxes.shown.first(),
+              (testsupport::ScriptedMessageBoxes::Shown{
+                  QStringLiteral("critical"), QStringLiteral("Image not found"),
+                  QStringLiteral("The image file '/nonexistent/gone.png' could not be found")}));
 }
 
 TEST_F(BitmapShapeTest, LoadFromDataKeepsTheBytesAndRefusesGarbage)
@@ -604,7 +588,7 @@ TEST_F(BitmapShapeTest, ReplaceImageScalesOrFitsTheOldBounds)
     EXPECT_FLOAT_EQ(b.transform.m22, 4.0f);
     EXPECT_FLOAT_EQ(b.width, 2.0f);
     EXPECT_FLOAT_EQ(b.halfHeight, 0.5f);
-    EXPECT_EQ(document.cache.imageCount(), 1);
+    EXPECT_EQ(document.imageCache.imageCount(), 1);
 }
 
 TEST_F(BitmapShapeTest, UseCachedImageAndEnsureCachedShareThroughTheCache)
@@ -618,41 +602,27 @@ TEST_F(BitmapShapeTest, UseCachedImageAndEnsureCachedShareThroughTheCache)
     EXPECT_EQ(byReference.image, owner.image);
     EXPECT_EQ(byReference.imageHash, hash);
     EXPECT_FLOAT_EQ(byReference.width, 3.0f);
-    EXPECT_EQ(document.cache.useCount(hash), 2);
+    EXPECT_EQ(document.imageCache.useCount(hash), 2);
     BitmapShape unknown;
     EXPECT_FALSE(unknown.useCachedImage(QStringLiteral("00000000000000000000000000000000")));
     EXPECT_EQ(unknown.image, nullptr);
-    EXPECT_EQ(document.cache.useCount(hash), 2);
+    EXPECT_EQ(document.imageCache.useCount(hash), 2);
 
     // Made while no document was current: the image joins the cache later.
     appGlobals.document = nullptr;
     BitmapShape early;
     early.setImage(greyImage(30, 10, 10000), false, false, false);
     EXPECT_TRUE(early.imageHash.isEmpty());
-    appGlobals.document = reinterpret_cast<LaserDocument *>(&document);
+    appGlobals.document = &document;
     early.ensureCached();
     EXPECT_EQ(early.image, owner.image); // identical pixels: the held image, its own freed
     EXPECT_EQ(early.imageHash, hash);
-    EXPECT_EQ(document.cache.useCount(hash), 3);
+    EXPECT_EQ(document.imageCache.useCount(hash), 3);
 }
 
-// Records that it was built and applies the change the way the replace command does.
-class RecordingReplace : public UndoNode
-{
-public:
-    RecordingReplace(BitmapShape *shape, const QImage &image, const QString &path, bool fit, bool apply)
-    {
-        shape->replaceImage(image, {shape->transform.m11, shape->transform.m22}, fit, true, apply, false);
-        shape->filePath = path;
-        ++built;
-    }
-    QString name() const override { return QStringLiteral("Replace Image"); }
-    void undo() override {}
-    void redo() override {}
-    inline static int built = 0;
-};
-
-TEST_F(BitmapShapeTest, ReplaceImageFromFileGoesThroughTheUndoStack)
+// Until there is a replace command, the replacement is applied as the command would apply it
+// and no undo step is recorded.
+TEST_F(BitmapShapeTest, ReplaceImageFromFileAppliesTheNewImageWithoutAnUndoStep)
 {
     const QString path = writeFile(QStringLiteral("new.png"), png(greyImage(50, 20, 10000)));
     BitmapShape b;
@@ -665,22 +635,13 @@ TEST_F(BitmapShapeTest, ReplaceImageFromFileGoesThroughTheUndoStack)
 
     UndoStack &stack = appGlobals.undoStack;
     stack.clear();
-    BitmapServices services = BitmapShape::services();
-    services.makeReplaceCommand = [](BitmapShape *shape, const QImage &image, const QString &p,
-                                     const QString &text, bool fit, bool apply) -> UndoNode * {
-        EXPECT_EQ(text, QStringLiteral("Image"));
-        return new RecordingReplace(shape, image, p, fit, apply);
-    };
-    BitmapShape::setServices(services);
-    RecordingReplace::built = 0;
     EXPECT_TRUE(b.replaceImageFromFile(path, false, 0));
-    EXPECT_EQ(RecordingReplace::built, 1);
-    EXPECT_TRUE(stack.canUndo());
+    EXPECT_FALSE(stack.canUndo());
     EXPECT_EQ(b.filePath, path);
     EXPECT_EQ(b.image->size(), QSize(50, 20));
+    EXPECT_FLOAT_EQ(b.width, 5.0f); // 50 pixels at 10000 dots per metre
     EXPECT_FALSE(b.hasEncodedData);
     EXPECT_TRUE(b.encodedData.isEmpty());
-    stack.clear(); // the recorded command refers to this test's shape
 }
 
 TEST_F(BitmapShapeTest, OutputBoundsFollowTheLayerFlagsAndTheCropShape)

@@ -6,6 +6,8 @@
 #include "document/shapes/PathShape.h"
 #include "document/shapes/RectShape.h"
 
+#include "support/PathBuilders.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,18 +16,7 @@
 
 namespace {
 
-std::unique_ptr<PathShape> polyline(std::initializer_list<Point2> points, bool closed)
-{
-    auto path = std::make_unique<PathShape>();
-    const int n = static_cast<int>(points.size());
-    for (Point2 p : points)
-        path->verts.append(PathVertex::at(p));
-    for (int i = 0; i + 1 < n; ++i)
-        path->prims.append({PathPrimitive::Line, i, i + 1});
-    if (closed)
-        path->prims.append({PathPrimitive::Line, n - 1, 0});
-    return path;
-}
+using fixtures::polyline;
 
 std::unique_ptr<PathShape> square(float x0, float y0, float x1, float y1)
 {

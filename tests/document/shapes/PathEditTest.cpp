@@ -5,6 +5,8 @@
 #include "core/geometry/CubicBezier.h"
 #include "document/shapes/PathShape.h"
 
+#include "support/PathBuilders.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,19 +17,7 @@ namespace {
 
 using Prim = PathPrimitive;
 
-// A path of lines through the points; closed by index when asked (the last line ends on vertex 0).
-std::unique_ptr<PathShape> polyline(const std::vector<Point2> &pts, bool closed)
-{
-    auto path = std::make_unique<PathShape>();
-    const int n = static_cast<int>(pts.size());
-    for (const Point2 &p : pts)
-        path->verts.append(PathVertex::at(p));
-    for (int i = 0; i + 1 < n; ++i)
-        path->prims.append({Prim::Line, i, i + 1});
-    if (closed)
-        path->prims.append({Prim::Line, n - 1, 0});
-    return path;
-}
+using fixtures::polyline;
 
 // Appends a closed square run with its own vertices.
 void appendSquare(PathShape &path, Point2 origin, float side)

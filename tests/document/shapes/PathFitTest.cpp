@@ -4,6 +4,8 @@
 #include "document/shapes/LineFit.h"
 #include "document/shapes/PathShape.h"
 
+#include "support/PathBuilders.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,18 +17,7 @@ namespace {
 using Prim = PathPrimitive;
 constexpr float kDeg = 3.14159265f / 180.0f;
 
-std::unique_ptr<PathShape> polyline(const std::vector<Point2> &pts, bool closed)
-{
-    auto path = std::make_unique<PathShape>();
-    const int n = static_cast<int>(pts.size());
-    for (const Point2 &p : pts)
-        path->verts.append(PathVertex::at(p));
-    for (int i = 0; i + 1 < n; ++i)
-        path->prims.append({Prim::Line, i, i + 1});
-    if (closed)
-        path->prims.append({Prim::Line, n - 1, 0});
-    return path;
-}
+using fixtures::polyline;
 
 // count + 1 points on a circle round (0, 0), stepDegrees apart from startDegrees.
 std::vector<Point2> arcPoints(float radius, float startDegrees, float stepDegrees, int count)

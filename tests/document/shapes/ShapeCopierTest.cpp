@@ -1,4 +1,5 @@
 #include "core/AppGlobals.h"
+#include "document/LaserDocument.h"
 #include "document/SharedListPool.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
@@ -48,24 +49,10 @@ public:
     QList<std::pair<Shape *, Shape *>> pairs;
 };
 
-// Records the copier's calls on the document's link map.
-struct LinkLog
-{
-    static inline QList<std::pair<Shape *, Shape *>> linked;
-    static inline QList<Shape *> unlinked;
-    static inline LaserDocument *seen = nullptr;
-};
-
 class ShapeCopierTest : public testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        appGlobals.document = nullptr;
-        ShapeCopier::setLinkMap({});
-    }
-    FakeLinkedShape::HooksGuard textHooks{ShapeKind::Text};
-    FakeLinkedShape::HooksGuard barcodeHooks{ShapeKind::BarCode};
+    void TearDown() override { appGlobals.document = nullptr; }
 };
 
 } // namespace
@@ -89,12 +76,12 @@ TEST_F(ShapeCopierTest, ATextOnAPathBringsItsPathAndTheCopiesAreLinked)
 
     copier.relinkCopies();
     EXPECT_TRUE(textCopy->hasState(ShapeState::hasPartner));
-    EXPECT_EQ(textCopy->partner, pathCopy);
+    EXPECT_EQ(textCopy->partner(), pathCopy);
     EXPECT_TRUE(pathCopy->hasState(ShapeState::usedByOther));
     EXPECT_EQ(pathCopy->usedBy, textCopy);
     EXPECT_TRUE(textCopy->hasCache(ShapeCache::outlineDirty));
     // The sources keep their own link.
-    EXPECT_EQ(text.partner, path.get());
+    EXPECT_EQ(text.partner(), path.get());
     EXPECT_EQ(path->usedBy, &text);
     EXPECT_TRUE(path->hasState(ShapeState::usedByOther));
 }
@@ -112,7 +99,7 @@ TEST_F(ShapeCopierTest, ATextListedWithItsPathGivesExactlyTwoCopies)
         copier.relinkCopies();
         const bool textFirst = order.first() == &text;
         auto *textCopy = static_cast<FakeLinkedShape *>(copier.copies[textFirst ? 0 : 1]);
-        EXPECT_EQ(textCopy->partner, copier.copies[textFirst ? 1 : 0]);
+        EXPECT_EQ(textCopy->partner(), copier.copies[textFirst ? 1 : 0]);
     }
 }
 
@@ -162,7 +149,7 @@ TEST_F(ShapeCopierTest, APartnerInsideAListedGroupIsNotCopiedAgain)
     ASSERT_EQ(copier.copies.size(), 2);
     copier.relinkCopies();
     auto *groupCopy = static_cast<GroupShape *>(copier.copies[1]);
-    EXPECT_EQ(static_cast<FakeLinkedShape *>(copier.copies[0])->partner, groupCopy->firstChild());
+    EXPECT_EQ(static_cast<FakeLinkedShape *>(copier.copies[0])->partner(), groupCopy->firstChild());
 }
 
 TEST_F(ShapeCopierTest, NumbersMatchTheFlatCopyOrderOfNestedGroups)
@@ -230,7 +217,7 @@ TEST_F(ShapeCopierTest, AClearedPartnerIsNeitherCopiedNorLinked)
     text.setState(ShapeState::hasPartner, true); // partner pointer null
     auto path = lineAt(0);
     FakeLinkedShape unlinked(ShapeKind::Text);
-    unlinked.partner = path.get(); // no hasPartner bit: not a partner
+    unlinked.partnerShape = path.get(); // no hasPartner bit: not a partner
 
     ShapeCopier copier;
     copier.copyShapes({&text, &unlinked}, 0);
@@ -263,70 +250,68 @@ TEST_F(ShapeCopierTest, APartnerReachedOnlyThroughAnAddedPartnerIsNotLinkedToASt
 
 TEST_F(ShapeCopierTest, LinksGoToTheDocumentOnlyWhenAsked)
 {
-    ShapeCopier::LinkMap map;
-    map.linkShapes = [](LaserDocument *doc, Shape *a, Shape *b) {
-        LinkLog::seen = doc;
-        LinkLog::linked.append(std::make_pair(a, b));
-    };
-    map.unlinkShape = [](LaserDocument *, Shape *s) { LinkLog::unlinked.append(s); };
-    ShapeCopier::setLinkMap(map);
-    LinkLog::linked.clear();
-    LinkLog::unlinked.clear();
-    int documentStandIn = 0;
-    auto *doc = reinterpret_cast<LaserDocument *>(&documentStandIn);
-    appGlobals.document = doc;
+    LaserDocument doc;
+    appGlobals.document = &doc;
 
     auto path = lineAt(0);
     FakeLinkedShape text(ShapeKind::Text);
     text.linkTo(path.get());
     ShapeCopier copier;
-    EXPECT_EQ(copier.document, doc);
+    EXPECT_EQ(copier.document, &doc);
     copier.copyShapes({&text}, 0);
     Copies owned(copier.copies);
     copier.relinkCopies();
-    EXPECT_TRUE(LinkLog::linked.isEmpty());
+    EXPECT_TRUE(doc.links.isEmpty());
     copier.registerLinks();
-    EXPECT_EQ(LinkLog::seen, doc);
-    EXPECT_EQ(LinkLog::linked, (QList<std::pair<Shape *, Shape *>>{{copier.copies[0], copier.copies[1]}}));
+    EXPECT_EQ(doc.links.size(), 2); // one link, both directions
+    EXPECT_EQ(doc.linkedPartner(copier.copies[0]), copier.copies[1]);
+    EXPECT_EQ(doc.linkedPartner(copier.copies[1]), copier.copies[0]);
     copier.removeFromDocument();
-    EXPECT_EQ(LinkLog::unlinked, (QList<Shape *>{copier.copies[0]}));
+    EXPECT_TRUE(doc.links.isEmpty());
 
     // Without a document nothing is recorded.
-    LinkLog::linked.clear();
     ShapeCopier detached;
     detached.document = nullptr;
     detached.copyShapes({&text}, 0);
     Copies owned2(detached.copies);
     detached.relinkCopies();
     detached.registerLinks();
-    EXPECT_TRUE(LinkLog::linked.isEmpty());
+    EXPECT_TRUE(doc.links.isEmpty());
 }
 
 TEST_F(ShapeCopierTest, CopiedPathsShareTheirListsThroughTheDocumentPools)
 {
-    static SharedListPool prims;
-    static SharedListPool verts;
-    PathShape::setGeometrySharer([](PathShape *p) { SharedListPool::sharePath(*p, prims, verts); });
+    LaserDocument doc;
+    doc.shareGeometry = true;
     auto source = lineAt(0);
     ShapeCopier copier;
+    copier.document = &doc;
     copier.copyShapes({source.get()}, 0);
     Copies owned(copier.copies);
     auto *copy = static_cast<PathShape *>(copier.copies[0]);
-    EXPECT_EQ(source->verts.pool, &verts);
-    EXPECT_EQ(copy->verts.pool, &verts);
-    EXPECT_EQ(copy->prims.pool, &prims);
+    EXPECT_EQ(source->verts.pool, &doc.vertexPool);
+    EXPECT_EQ(copy->verts.pool, &doc.vertexPool);
+    EXPECT_EQ(copy->prims.pool, &doc.primPool);
     EXPECT_TRUE(copy->verts.sharesStorageWith(source->verts));
-    PathShape::setGeometrySharer(nullptr);
     owned.list.clear();
     delete copy;
     source.reset();
-    EXPECT_EQ(verts.size(), 0);
+    EXPECT_EQ(doc.vertexPool.size(), 0);
+
+    // A document that does not share geometry leaves the lists private.
+    LaserDocument apart;
+    auto other = lineAt(0);
+    ShapeCopier plain;
+    plain.document = &apart;
+    plain.copyShapes({other.get()}, 0);
+    Copies owned2(plain.copies);
+    EXPECT_EQ(other->verts.pool, nullptr);
+    EXPECT_EQ(static_cast<PathShape *>(plain.copies[0])->verts.pool, nullptr);
 }
 
-// The real text kind: its own hooks reach the path and the serial offset.
+// The real text kind: its own overrides reach the path and the serial offset.
 TEST(ShapeCopierText, ATextShapeOnAPathIsCopiedAsALinkedPairWithItsSerialAdvanced)
 {
-    TextShape::installShapeHooks();
     auto path = lineAt(0);
     TextShape text;
     text.pathShape = path.get();

@@ -1,6 +1,8 @@
 #include "document/shapes/PathShape.h"
 #include "document/shapes/TabGaps.h"
 
+#include "support/PathBuilders.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,18 +11,7 @@
 
 namespace {
 
-std::unique_ptr<PathShape> polyline(std::initializer_list<Point2> points, bool closed)
-{
-    auto path = std::make_unique<PathShape>();
-    const int n = static_cast<int>(points.size());
-    for (Point2 p : points)
-        path->verts.append(PathVertex::at(p));
-    for (int i = 0; i + 1 < n; ++i)
-        path->prims.append({PathPrimitive::Line, i, i + 1});
-    if (closed)
-        path->prims.append({PathPrimitive::Line, n - 1, 0});
-    return path;
-}
+using fixtures::polyline;
 
 // The 40 mm square the examples use, starting at the origin, counter-clockwise.
 std::unique_ptr<PathShape> square10() { return polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true); }

@@ -1,4 +1,5 @@
 #include "document/CutSetting.h"
+#include "document/LaserDocument.h"
 #include "document/shapes/EllipseShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
@@ -47,24 +48,6 @@ void expectPoints(const QList<Point2> &got, const QList<Point2> &want)
         EXPECT_NEAR(got[i].y, want[i].y, 1e-4f);
     }
 }
-
-// The shapes the fake document lists for a layer.
-QList<Shape *> gLayerShapes;
-QList<Shape *> layerShapes(CutSetting *, Shape *) { return gLayerShapes; }
-
-struct LookupGuard
-{
-    explicit LookupGuard(QList<Shape *> shapes)
-    {
-        gLayerShapes = std::move(shapes);
-        TabGenerator::setLayerShapesLookup(&layerShapes);
-    }
-    ~LookupGuard()
-    {
-        TabGenerator::setLayerShapesLookup(nullptr);
-        gLayerShapes.clear();
-    }
-};
 
 } // namespace
 
@@ -122,18 +105,20 @@ TEST(TabGenerator, SkipInnerLeavesHolesWithoutTabs)
         layer->tabs.tabsUseSpacing = false;
         layer->tabs.tabCount = 4;
         layer->tabs.skipInnerTabs = skip;
-        auto part = squareAt(0, 0, 10);
-        auto hole = squareAt(3, 3, 4);
-        auto other = squareAt(20, 0, 10);
-        for (PathShape *s : {part.get(), hole.get(), other.get()})
+        LaserDocument doc;
+        PathShape *part = squareAt(0, 0, 10).release();
+        PathShape *hole = squareAt(3, 3, 4).release();
+        PathShape *other = squareAt(20, 0, 10).release();
+        for (PathShape *s : {part, hole, other}) {
             s->cutSetting = layer.get();
-        LookupGuard guard({part.get(), hole.get(), other.get()});
+            doc.addShape(s, false);
+        }
 
         // One call regenerates the whole layer.
-        expectPoints(part->tabPoints(true, false), {{5, 0}, {10, 5}, {5, 10}, {0, 5}});
+        expectPoints(part->tabPoints(true, false, &doc), {{5, 0}, {10, 5}, {5, 10}, {0, 5}});
         EXPECT_EQ(other->tabs1.size(), 4);
         EXPECT_EQ(hole->tabs1.size(), skip ? 0 : 4);
-        EXPECT_EQ(hole->tabPoints(true, false).size(), skip ? 0 : 4);
+        EXPECT_EQ(hole->tabPoints(true, false, &doc).size(), skip ? 0 : 4);
     }
 }
 

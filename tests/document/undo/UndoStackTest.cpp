@@ -315,3 +315,19 @@ TEST_F(UndoStackTest, ClearLeavesOpenGroupsAndUnpairedEndGroupIsHarmless)
     stack.endGroup();
     EXPECT_EQ(stack.undoText(), "b");
 }
+
+// The crash log lists these names, so the order must be the one undo and redo take.
+TEST_F(UndoStackTest, StepNamesInTheOrderUndoAndRedoTakeThem)
+{
+    EXPECT_TRUE(stack.undoNames().isEmpty());
+    stack.push(cmd("a"));
+    stack.push(cmd("b"));
+    stack.push(cmd("c"));
+    stack.undo();
+    stack.undo();
+    EXPECT_EQ(stack.undoNames(), QStringList({"a"}));
+    EXPECT_EQ(stack.redoNames(), QStringList({"b", "c"}));
+    stack.redo();
+    EXPECT_EQ(stack.undoNames(), QStringList({"b", "a"}));
+    EXPECT_EQ(stack.redoNames(), QStringList({"c"}));
+}

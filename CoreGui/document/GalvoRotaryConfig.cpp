@@ -1,4 +1,4 @@
-#include "laser/GalvoRotaryConfig.h"
+#include "document/GalvoRotaryConfig.h"
 
 #include "document/XmlValues.h"
 

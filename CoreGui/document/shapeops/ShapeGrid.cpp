@@ -1,4 +1,4 @@
-#include "ui/shapeops/ShapeGrid.h"
+#include "document/shapeops/ShapeGrid.h"
 
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"

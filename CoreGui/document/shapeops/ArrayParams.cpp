@@ -1,7 +1,9 @@
-#include "ui/shapeops/ArrayParams.h"
+#include "document/shapeops/ArrayParams.h"
 
 #include "core/AppGlobals.h"
+#include "core/geometry/Units.h"
 #include "document/DocumentPrefs.h"
+#include "document/LaserDocument.h"
 #include "document/shapes/Shape.h"
 #include "document/shapes/ShapeCopier.h"
 #include "document/shapes/ShapeListBounds.h"
@@ -14,8 +16,6 @@
 #include <utility>
 
 namespace {
-// A full turn as the random rotations have always been scaled (float 2 pi).
-constexpr double kFullTurn = 6.2831855;
 // Each row draws its rotations from its own sequence, so adding rows or columns keeps the
 // angles of the cells that were there before.
 constexpr int kRowSeedShift = 16;
@@ -146,7 +146,7 @@ bool ArrayParams::computeLayout()
             m.translate({-c.x, -c.y});
             m.scaleByPoint({r.x * k.x, r.y * k.y});
             if (randomRotation)
-                m.rotate(static_cast<float>(random.generateDouble() * kFullTurn));
+                m.rotate(static_cast<float>(random.generateDouble() * geom::kTwoPiFloatTextD));
             m.translate({c.x + static_cast<float>(j) * sx + (isOdd(i) ? rowShift : 0.0f),
                          c.y + static_cast<float>(i) * sy + (isOdd(j) ? colShift : 0.0f)});
             cellTransforms[i][j] = m;
@@ -197,8 +197,10 @@ void ArrayParams::clearCopies()
 {
     // Emptied first: a copy's destructor must not find itself still listed.
     const QList<Shape *> old = std::exchange(copies, {});
+    LaserDocument *document = appGlobals.document;
     for (Shape *s : old) {
-        ShapeCopier::unlinkShapeTree(appGlobals.document, s);
+        if (document)
+            document->unlinkShapeTree(s);
         delete s;
     }
 }

@@ -1,6 +1,6 @@
-#include "ui/shapeops/ShapeGrid.h"
+#include "document/shapeops/ShapeGrid.h"
 
-#include "../../planning/PathFixtures.h"
+#include "support/PathBuilders.h"
 
 #include "document/shapes/PathShape.h"
 

@@ -1,17 +1,23 @@
 #pragma once
-// Straight-line paths for the path engine tests.
+// Straight-line paths built from points, for tests of anything that takes a PathShape.
 
 #include "document/shapes/PathShape.h"
 
 #include <QList>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace fixtures {
 
-inline std::unique_ptr<PathShape> polyline(const QList<Point2> &points, bool closed)
+namespace detail {
+
+template <typename Points>
+std::unique_ptr<PathShape> linesThrough(const Points &points, bool closed)
 {
     auto path = std::make_unique<PathShape>();
     for (Point2 p : points)
@@ -19,9 +25,29 @@ inline std::unique_ptr<PathShape> polyline(const QList<Point2> &points, bool clo
     const int n = static_cast<int>(points.size());
     for (int i = 0; i + 1 < n; ++i)
         path->prims.append(PathPrimitive{PathPrimitive::Line, i, i + 1});
+    // Fewer than three points enclose nothing: a closing line would only double back.
     if (closed && n > 2)
         path->prims.append(PathPrimitive{PathPrimitive::Line, n - 1, 0});
     return path;
+}
+
+} // namespace detail
+
+// A line from each point to the next; closed, the last line ends on vertex 0 (closed by index).
+// One overload per container the tests keep their points in.
+inline std::unique_ptr<PathShape> polyline(std::initializer_list<Point2> points, bool closed)
+{
+    return detail::linesThrough(points, closed);
+}
+
+inline std::unique_ptr<PathShape> polyline(const QList<Point2> &points, bool closed)
+{
+    return detail::linesThrough(points, closed);
+}
+
+inline std::unique_ptr<PathShape> polyline(const std::vector<Point2> &points, bool closed)
+{
+    return detail::linesThrough(points, closed);
 }
 
 inline QList<Point2> rectPoints(float x, float y, float w, float h, bool ccw = true)

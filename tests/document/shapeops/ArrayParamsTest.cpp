@@ -1,11 +1,12 @@
 #include "core/AppGlobals.h"
 #include "document/DocumentPrefs.h"
+#include "document/LaserDocument.h"
+#include "document/shapeops/ArrayParams.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/RectShape.h"
 #include "document/shapes/ShapeCopier.h"
 #include "support/FakeLinkedShape.h"
-#include "ui/shapeops/ArrayParams.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,8 @@ protected:
     void TearDown() override
     {
         DocumentPrefs::setMirror(false, false);
-        ShapeCopier::setLinkMap({});
         appGlobals.document = nullptr;
     }
-    FakeLinkedShape::HooksGuard textHooks{ShapeKind::Text};
     std::unique_ptr<RectShape> square = rectWithCorner(0, 0);
 };
 
@@ -228,7 +227,7 @@ TEST_F(ArrayParamsTest, ATextOnItsPathIsCopiedAsALinkedPairInEveryCell)
         SCOPED_TRACE(cell);
         auto *textCopy = static_cast<FakeLinkedShape *>(p.copies[2 * cell]);
         Shape *pathCopy = p.copies[2 * cell + 1];
-        EXPECT_EQ(textCopy->partner, pathCopy);
+        EXPECT_EQ(textCopy->partner(), pathCopy);
         EXPECT_EQ(pathCopy->usedBy, textCopy);
         EXPECT_EQ(pathCopy->transform, Matrix2x3::fromTranslation({15.0f * float(cell + 1), 0}));
     }
@@ -268,21 +267,24 @@ TEST_F(ArrayParamsTest, AFailedRebuildLeavesNoStaleCopies)
 
 TEST_F(ArrayParamsTest, ClearingTakesTheCopiesOutOfTheDocumentsLinkMap)
 {
-    static QList<Shape *> unlinked;
-    unlinked.clear();
-    ShapeCopier::LinkMap map;
-    map.unlinkShapeTree = [](LaserDocument *, Shape *s) { unlinked.append(s); };
-    ShapeCopier::setLinkMap(map);
-    int documentStandIn = 0;
-    appGlobals.document = reinterpret_cast<LaserDocument *>(&documentStandIn);
+    LaserDocument doc;
+    appGlobals.document = &doc;
+    auto path = std::make_unique<PathShape>();
+    path->addLine({0, 0}, {10, 0});
+    FakeLinkedShape text(ShapeKind::Text, Rect2(0, 0, 10, 4));
+    text.linkTo(path.get());
 
     ArrayParams p;
     p.numCols = 3;
-    p.sources = {square.get()};
+    p.sources = {&text};
     ASSERT_TRUE(p.rebuild(false));
-    const QList<Shape *> made = p.copies;
+    ASSERT_EQ(p.copies.size(), 4);
+    // The copies' links as a paste of them would have recorded them.
+    for (qsizetype i = 0; i < p.copies.size(); i += 2)
+        doc.linkShapes(p.copies[i], p.copies[i + 1]);
+    ASSERT_EQ(doc.links.size(), 4);
     p.clearCopies();
-    EXPECT_EQ(unlinked, made);
+    EXPECT_TRUE(doc.links.isEmpty());
     EXPECT_TRUE(p.copies.isEmpty());
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The rotary set-up of a galvo machine as the galvo drivers exchange it in one piece; the
+// The rotary set-up of a galvo machine, the record the galvo drivers exchange whole; the
 // drivers keep it in the device's settings. The rotary's on/off switch is not part of it:
 // it travels through Protocol::GetRotaryEnabled and Protocol::SetRotaryEnabled.
 

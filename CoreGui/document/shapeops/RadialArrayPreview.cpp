@@ -1,9 +1,11 @@
-#include "ui/shapeops/RadialArrayPreview.h"
+#include "document/shapeops/RadialArrayPreview.h"
 
 #include "core/AppGlobals.h"
 #include "core/geometry/Matrix2x3.h"
 #include "core/geometry/Rect2.h"
+#include "core/geometry/Units.h"
 #include "document/DocumentPrefs.h"
+#include "document/LaserDocument.h"
 #include "document/shapes/Shape.h"
 #include "document/shapes/ShapeCopier.h"
 #include "document/shapes/ShapeListBounds.h"
@@ -13,7 +15,7 @@
 
 namespace {
 constexpr float kFullCircleDegrees = 360.0f;
-constexpr float kRadiansPerDegree = 0.017453292f;
+using geom::kDegreesToRadians;
 } // namespace
 
 RadialArrayPreview::~RadialArrayPreview()
@@ -24,8 +26,10 @@ RadialArrayPreview::~RadialArrayPreview()
 void RadialArrayPreview::clearCopies()
 {
     const QList<Shape *> old = std::exchange(previewCopies, {});
+    LaserDocument *document = appGlobals.document;
     for (Shape *s : old) {
-        ShapeCopier::unlinkShapeTree(appGlobals.document, s);
+        if (document)
+            document->unlinkShapeTree(s);
         delete s;
     }
 }
@@ -57,7 +61,7 @@ void RadialArrayPreview::rebuild()
     const Point2 arm = pivot - centre;
     for (int i = 1; i <= last; ++i) {
         const float angle = (sweep / static_cast<float>(numCopies) * static_cast<float>(i) + startAngle)
-                          * kRadiansPerDegree * sign;
+                          * kDegreesToRadians * sign;
         copier.copyShapes(toCopy, incVariableText ? i * incAmount : 0);
         copier.relinkCopies();
         const Point2 turnedArm = Matrix2x3().fromRotation(angle).mapVector(arm);

@@ -1,8 +1,8 @@
 #include "document/DocumentPrefs.h"
+#include "document/shapeops/RadialArrayPreview.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/RectShape.h"
 #include "support/FakeLinkedShape.h"
-#include "ui/shapeops/RadialArrayPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,6 @@ class RadialArrayPreviewTest : public testing::Test
 {
 protected:
     void TearDown() override { DocumentPrefs::setMirror(false, false); }
-    FakeLinkedShape::HooksGuard textHooks{ShapeKind::Text};
     std::unique_ptr<RectShape> source = rectCentredAt(10, 0);
 };
 
@@ -170,7 +169,7 @@ TEST_F(RadialArrayPreviewTest, ATextOnAPathFollowsItsPathInsteadOfTurning)
     ASSERT_EQ(preview.previewCopies.size(), 6);
     auto *textCopy = static_cast<FakeLinkedShape *>(preview.previewCopies[0]);
     Shape *pathCopy = preview.previewCopies[1];
-    EXPECT_EQ(textCopy->partner, pathCopy);
+    EXPECT_EQ(textCopy->partner(), pathCopy);
     EXPECT_TRUE(textCopy->transform.isTranslationOnly());
     expectNear(pathCopy->transform.map({12, 0}), turned({12, 0}, {0, 0}, 90));
 }

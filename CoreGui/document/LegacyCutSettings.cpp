@@ -1,4 +1,4 @@
-#include "laser/LegacyCutSettings.h"
+#include "document/LegacyCutSettings.h"
 
 #include "core/MinList.h"
 #include "document/CutSetting.h"
