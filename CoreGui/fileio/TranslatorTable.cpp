@@ -1,0 +1,99 @@
+#include "fileio/TranslatorTable.h"
+
+#include "core/MinList.h"
+#include "document/translators/Translator.h"
+#include "document/translators/TranslatorLookup.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace {
+
+// One explicit table rather than descriptors that register themselves from their own files:
+// the order decides which format wins an extension and how the dialogs list them, and the
+// order in which static objects of different files are built is not defined.
+// Formats whose translator is not part of this build have no factory and stay out of the
+// registry.
+constexpr TranslatorRow kTable[] = {
+    {"Illustrator", {"ai"}, true, true, nullptr},
+    {"PDF", {"pdf"}, true, false, nullptr},
+    {"SignCut", {"sc"}, true, false, nullptr},
+    {"AutoCAD DXF", {"dxf"}, true, true, nullptr},
+    {"GCode File", {"gc", "gcode", "nc"}, true, false, nullptr},
+    {"HPGL Plot", {"hpgl", "plt"}, true, false, nullptr},
+    {"Ruida UFile", {"rd"}, true, false, nullptr},
+    {"SignCut Pro", {"scpro2"}, true, false, nullptr},
+    {"SVG", {"svg"}, true, true, nullptr},
+    // The sibling product Grindle's projects open as our own.
+    {"KFPJ", {"kfpj", "kfpj2", "grnd"}, true, false, nullptr},
+};
+
+// Owns the descriptors the registry links; destroys them in reverse order of construction.
+struct Registry
+{
+    MinList list;
+    std::vector<std::unique_ptr<TranslatorDescriptor>> descriptors;
+
+    Registry()
+    {
+        list.ownsNodes = false;
+        for (const TranslatorRow &row : kTable) {
+            if (!row.factory)
+                continue;
+            descriptors.push_back(std::make_unique<TranslatorDescriptor>(
+                QString::fromLatin1(row.displayName), row.extensionList(), row.canImport, row.canExport,
+                row.factory));
+            list.append(descriptors.back().get());
+        }
+    }
+
+    ~Registry()
+    {
+        while (!descriptors.empty()) {
+            list.remove(descriptors.back().get());
+            descriptors.pop_back();
+        }
+    }
+
+    Registry(const Registry &) = delete;
+    Registry &operator=(const Registry &) = delete;
+};
+
+} // namespace
+
+QStringList TranslatorRow::extensionList() const
+{
+    QStringList out;
+    for (const char *extension : extensions) {
+        if (extension)
+            out.append(QString::fromLatin1(extension));
+    }
+    return out;
+}
+
+std::span<const TranslatorRow> translatorTable()
+{
+    return kTable;
+}
+
+const MinList &translatorRegistry()
+{
+    static Registry registry;
+    return registry.list;
+}
+
+const TranslatorDescriptor *firstTranslatorDescriptor()
+{
+    return static_cast<const TranslatorDescriptor *>(translatorRegistry().head);
+}
+
+std::unique_ptr<Translator> createTranslatorForExtension(const QString &extension, int32_t direction)
+{
+    return createTranslatorForExtension(translatorRegistry(), extension, direction);
+}
+
+bool isImportableFile(const QString &text)
+{
+    return isImportableFile(translatorRegistry(), text);
+}
