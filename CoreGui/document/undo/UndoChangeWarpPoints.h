@@ -1,0 +1,27 @@
+#pragma once
+// Moves the warp tool's corner points. The tool is not owned: it drops every entry of this
+// type from the head of the history before it goes, so no entry outlives it.
+
+#include "core/geometry/Point2.h"
+#include "document/undo/UndoNode.h"
+#include "document/undo/WarpTarget.h"
+
+class UndoChangeWarpPoints final : public UndoNode
+{
+public:
+    using Corners = Point2[WarpTarget::kCornerCount];
+
+    UndoChangeWarpPoints(WarpTarget *tool, const Corners &oldCorners, const Corners &newCorners);
+
+    QString name() const override;
+    void undo() override;
+    void redo() override;
+    int32_t typeId() const override { return UndoType::ChangeWarpPoints; }
+
+private:
+    void apply(const Corners &corners);
+
+    WarpTarget *tool; // not owned
+    Corners oldCorners;
+    Corners newCorners;
+};
