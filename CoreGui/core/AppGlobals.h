@@ -11,6 +11,7 @@
 #include "core/Workspace.h"
 #include "document/CutSetting.h"
 #include "document/library/CutLibrary.h"
+#include "document/shapes/ShapeSelection.h"
 #include "document/undo/UndoStack.h"
 
 #include <QColor>
@@ -82,6 +83,9 @@ struct AppGlobals
     QList<ArtLibrary *> artLibraries;
     bool closing = false; // set while the main window's close handler runs
     CutLibrary cutLibrary; // the active material library
+    // The selection until the main window exists; it then points `selection` at its own.
+    ShapeSelection startupSelection{ShapeSelection::kSelectionSlot};
+    ShapeSelection *selection = &startupSelection; // the main window's selection list
 };
 
 extern AppGlobals appGlobals;

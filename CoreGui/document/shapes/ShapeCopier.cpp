@@ -5,6 +5,8 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 
+#include <utility>
+
 namespace {
 
 GroupShape *asGroup(Shape *s)
@@ -150,4 +152,21 @@ void ShapeCopier::removeFromDocument()
         return;
     for (Shape *copy : std::as_const(linkedCopies))
         document->unlinkShape(copy);
+}
+
+void ShapeCopier::deleteCopies(bool takeOutOfDocument)
+{
+    removeFromDocument();
+    const QList<Shape *> owned = std::exchange(copies, {});
+    for (Shape *copy : owned) {
+        // Counts the document raised for a copy are lowered with it; others were never raised.
+        if (takeOutOfDocument && document && document->containsShape(copy))
+            document->removeShape(copy, document->countsRaisedFor(copy));
+        delete copy; // a group takes its members along
+    }
+    sourceIndex.clear();
+    flatCopies.clear();
+    linkedCopies.clear();
+    partnerCopies.clear();
+    relinkedPairs = 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The deep copy of a list of shapes that keeps texts on their paths and images on their crop
 // shapes among the copies (duplicate, paste, the art library, arrays, copy along a path).
-// Lives for one operation; the copies belong to its caller, the copier never deletes them.
+// Lives for one operation; the copies belong to its caller, and the copier deletes them only
+// when that caller asks (deleteCopies).
 
 #include <QList>
 #include <QMap>
@@ -28,6 +29,10 @@ public:
     void registerLinks();
     // Takes the copied texts and images out of the document's link map (undo of a paste).
     void removeFromDocument();
+    // For the caller that owns the copies: takes their pairs out of the link map, with
+    // takeOutOfDocument takes the copies out of the document too, deletes them and empties
+    // the copier.
+    void deleteCopies(bool takeOutOfDocument);
 
     QList<Shape *> copies; // top-level copies, in list order
     // Its link map and shared pools take the copies; null: links are not recorded and paths
