@@ -12,8 +12,9 @@ packages=(
     libboost-stacktrace1.81-dev zlib1g-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 python3-shapely python3-fonttools python3-numpy
+    python3 python3-shapely python3-fonttools python3-numpy python3-lxml
     fonts-dejavu-core fonts-liberation2 libimage-exiftool-perl imagemagick libxml2-utils
+    python3-svgelements potrace librsvg2-bin
 )
 
 missing=()

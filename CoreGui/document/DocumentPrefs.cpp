@@ -13,6 +13,8 @@ float gOutputTolerance = DocumentPrefs::kDefaultOutputTolerance;
 float gDisplayTolerance = DocumentPrefs::kDefaultDisplayTolerance;
 bool gMirrorX = false;
 bool gMirrorY = false;
+bool gSvg96dpi = true;
+bool gSvgAutoDpi = true;
 
 bool gImageCacheOn = true;
 bool gLooseColorMatch = true;
@@ -119,6 +121,26 @@ void setMirror(bool x, bool y)
 {
     gMirrorX = x;
     gMirrorY = y;
+}
+
+bool svg96dpi()
+{
+    return gSvg96dpi;
+}
+
+void setSvg96dpi(bool on)
+{
+    gSvg96dpi = on;
+}
+
+bool svgAutoDpi()
+{
+    return gSvgAutoDpi;
+}
+
+void setSvgAutoDpi(bool on)
+{
+    gSvgAutoDpi = on;
 }
 
 bool imageCacheOn()

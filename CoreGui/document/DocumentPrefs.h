@@ -32,6 +32,14 @@ bool mirrorX();
 bool mirrorY();
 void setMirror(bool x, bool y);
 
+// "Svg96dpi": an SVG user unit is 1/96 inch (off: 1/72 inch). On by default.
+bool svg96dpi();
+void setSvg96dpi(bool on);
+// "SvgAutoDpi": the SVG import recognises producers that assume 72 or 96 user units per inch
+// and follows them. On by default.
+bool svgAutoDpi();
+void setSvgAutoDpi(bool on);
+
 // --- Document and shape reader ---
 
 // Identical images of bitmaps are shared through the document's image cache and a

@@ -3,6 +3,7 @@
 #include "core/MinList.h"
 #include "document/translators/Translator.h"
 #include "document/translators/TranslatorLookup.h"
+#include "fileio/SVGTranslator.h"
 
 #include <QString>
 
@@ -24,7 +25,7 @@ constexpr TranslatorRow kTable[] = {
     {"HPGL Plot", {"hpgl", "plt"}, true, false, nullptr},
     {"Ruida UFile", {"rd"}, true, false, nullptr},
     {"SignCut Pro", {"scpro2"}, true, false, nullptr},
-    {"SVG", {"svg"}, true, true, nullptr},
+    {"SVG", {"svg"}, true, true, &createSvgTranslator},
     // The sibling product Grindle's projects open as our own.
     {"KFPJ", {"kfpj", "kfpj2", "grnd"}, true, false, nullptr},
 };

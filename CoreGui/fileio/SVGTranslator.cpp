@@ -1,0 +1,490 @@
+#include "fileio/SVGTranslator.h"
+
+#include "core/MessageBoxes.h"
+#include "document/DocumentPrefs.h"
+#include "document/shapes/GroupShape.h"
+#include "document/shapes/Shape.h"
+#include "fileio/SvgNesting.h"
+#include "fileio/SvgNumbers.h"
+#include "fileio/SvgPathData.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDomComment>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+constexpr float kPercent = 100.0f;
+constexpr float kMmPerCm = 10.0f;
+constexpr float kPointsPerPica = 12.0f;
+
+const char *const kContext = "SVGTranslator";
+
+// What the walk does with a child element, by its local name.
+enum class Action {
+    Ignore,
+    NestedSvg,
+    Path,
+    Group,
+    Symbol,
+    StyleSheet,
+};
+
+struct ElementRow
+{
+    const char *name;
+    Action action;
+};
+
+// Case-sensitive. The basic shapes, clip paths, images, references and text have no handler
+// in this build and are skipped with their subtrees like any other unknown element, defs
+// among them (the definitions pass reads the first defs on its own).
+constexpr ElementRow kElementTable[] = {
+    {"svg", Action::NestedSvg}, {"path", Action::Path},     {"g", Action::Group},
+    {"switch", Action::Group},  {"symbol", Action::Symbol}, {"style", Action::StyleSheet},
+};
+
+Action actionFor(QStringView localName)
+{
+    for (const ElementRow &row : kElementTable) {
+        if (localName == QLatin1String(row.name))
+            return row.action;
+    }
+    return Action::Ignore;
+}
+
+QStringView localNameOf(const QString &tagName)
+{
+    const qsizetype colon = tagName.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? QStringView(tagName) : QStringView(tagName).mid(colon + 1);
+}
+
+// The comments by which producers that assume 72 or 96 user units per inch give themselves
+// away, tested in this order.
+struct ProducerMark
+{
+    const char *text;
+    float factor; // 0: leave the factor as it is
+};
+constexpr ProducerMark kProducerMarks[] = {
+    {"Silhouette Studio", 0.0f},
+    {"Adobe Illustrator", SVGTranslator::kUserUnit72},
+    {"Created with Inkscape", SVGTranslator::kUserUnit96},
+};
+
+// Every shape of the tree below and including root, groups before their members.
+QList<Shape *> shapesOfTree(Shape *root)
+{
+    QList<Shape *> out;
+    QList<Shape *> pending{root};
+    while (!pending.isEmpty()) {
+        Shape *s = pending.takeLast();
+        out.append(s);
+        if (s->kind() == ShapeKind::Group) {
+            for (MinNode *n = static_cast<GroupShape *>(s)->children.head; n; n = n->next)
+                pending.append(static_cast<Shape *>(n));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::unique_ptr<Translator> createSvgTranslator()
+{
+    return std::make_unique<SVGTranslator>();
+}
+
+SVGTranslator::SVGTranslator()
+    : m_userUnitFactor(DocumentPrefs::svg96dpi() ? kUserUnit96 : kUserUnit72)
+{
+}
+
+SVGTranslator::~SVGTranslator()
+{
+    for (const SvgDefinition &d : std::as_const(m_definitions)) {
+        if (d.owned)
+            delete d.shape;
+    }
+}
+
+QString SVGTranslator::name() const
+{
+    return QStringLiteral("SVG");
+}
+
+void SVGTranslator::reportParseError(const QString &message, int line, int column) const
+{
+    const QString title = QCoreApplication::translate(kContext, "Error parsing SVG");
+    const QString text = QCoreApplication::translate(kContext, "An error occurred while reading:\n%1 - on line %2, column %3")
+                             .arg(message, QString::number(line), QString::number(column));
+    if (m_quiet)
+        qDebug().noquote() << text;
+    else
+        MessageBoxes::installed().showCriticalMessage(title, text);
+}
+
+GroupShape *SVGTranslator::importData(const char *data, qint64 size)
+{
+    m_definitionsMode = false;
+    QByteArray bytes = QByteArray::fromRawData(data, data ? size : 0);
+
+    qint64 capLine = 0;
+    qint64 capColumn = 0;
+    if (exceedsNestingDepth(bytes, kMaxNestingDepth, capLine, capColumn)) {
+        reportParseError(QCoreApplication::translate(kContext, "Elements nested deeper than 256 levels"),
+                         int(capLine), int(capColumn));
+        return nullptr;
+    }
+
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(&buffer, false, &message, &line, &column)) {
+        reportParseError(message, line, column);
+        return nullptr;
+    }
+
+    if (DocumentPrefs::svgAutoDpi()) {
+        for (QDomNode n = document.firstChild(); !n.isNull(); n = n.nextSibling()) {
+            if (!n.isComment())
+                continue;
+            const QString text = n.toComment().data();
+            for (const ProducerMark &mark : kProducerMarks) {
+                if (text.contains(QLatin1String(mark.text))) {
+                    if (mark.factor != 0.0f)
+                        m_userUnitFactor = mark.factor;
+                    break;
+                }
+            }
+        }
+    }
+
+    const QDomElement root = document.documentElement();
+    if (root.isNull())
+        return nullptr;
+
+    auto result = std::make_unique<GroupShape>();
+    m_documentMatrix = Matrix2x3();
+    readViewport(root, m_documentMatrix);
+    flipForView(m_documentMatrix);
+    importDefinitions(root, QColor());
+    const Matrix2x3 document0 = m_documentMatrix;
+    importChildren(root, document0, result.get(), QColor());
+
+    if (!result->firstChild())
+        return nullptr;
+    assignImportLayers(colorMap());
+    result->markChanged();
+    return result.release();
+}
+
+void SVGTranslator::flipForView(Matrix2x3 &m)
+{
+    m.m22 = -m.m22; // SVG's y axis points down, the document's up
+    if (DocumentPrefs::mirrorX())
+        m.m11 = -m.m11;
+    if (DocumentPrefs::mirrorY())
+        m.m22 = -m.m22;
+}
+
+float SVGTranslator::toMillimetres(float value, SvgUnit unit) const
+{
+    switch (unit) {
+    case SvgUnit::None:
+    case SvgUnit::Px:
+        return value * m_userUnitFactor;
+    case SvgUnit::Mm:
+        return value;
+    case SvgUnit::Cm:
+        return value * kMmPerCm;
+    case SvgUnit::In:
+        return value * geom::kMmPerInch;
+    case SvgUnit::Pt:
+        return value * kPointFactor;
+    case SvgUnit::Pc:
+        return value * kPointsPerPica * kPointFactor;
+    case SvgUnit::Percent:
+        return value;
+    }
+    return value;
+}
+
+void SVGTranslator::readViewport(const QDomElement &e, Matrix2x3 &m)
+{
+    const auto attribute = [&e](const char *name) { return e.attribute(QLatin1String(name)).trimmed(); };
+    const QString xText = attribute("x");
+    const QString yText = attribute("y");
+    const QString widthText = attribute("width");
+    const QString heightText = attribute("height");
+    const QString viewBox = attribute("viewBox");
+
+    if (DocumentPrefs::svgAutoDpi()
+        && (!e.attribute(QStringLiteral("inkscape:version")).isEmpty()
+            || !e.attribute(QStringLiteral("xmlns:inkscape")).isEmpty()
+            || !e.attribute(QStringLiteral("xmlns:sodipodi")).isEmpty()))
+        m_userUnitFactor = kUserUnit96;
+
+    float w = 0.0f;
+    float h = 0.0f;
+    SvgUnit uw = SvgUnit::None;
+    SvgUnit uh = SvgUnit::None;
+    const bool widthOk = !widthText.isEmpty() && parseSvgLength(widthText, w, uw);
+    const bool heightOk = !heightText.isEmpty() && parseSvgLength(heightText, h, uh);
+    const auto offsetMm = [this](const QString &text) {
+        float v = 0.0f;
+        SvgUnit u = SvgUnit::None;
+        return !text.isEmpty() && parseSvgLength(text, v, u) ? toMillimetres(v, u) : 0.0f;
+    };
+    const float xMm = offsetMm(xText);
+    const float yMm = offsetMm(yText);
+
+    const auto factor = [this](SvgUnit unit, float value) {
+        switch (unit) {
+        case SvgUnit::Mm:
+            return 1.0f;
+        case SvgUnit::Cm:
+            return kMmPerCm;
+        case SvgUnit::In:
+            return geom::kMmPerInch;
+        case SvgUnit::Pt:
+            return kPointFactor;
+        case SvgUnit::Pc:
+            return kPointsPerPica * kPointFactor;
+        case SvgUnit::Percent:
+            return value / kPercent * m_userUnitFactor;
+        case SvgUnit::None:
+        case SvgUnit::Px:
+            break;
+        }
+        return m_userUnitFactor;
+    };
+
+    float sx = 1.0f;
+    float sy = 1.0f;
+    float dx = 0.0f;
+    float dy = 0.0f;
+    float pageWidth = 0.0f;
+    if (widthOk && heightOk) {
+        sx = factor(uw, w);
+        sy = factor(uh, h);
+        pageWidth = w * sx;
+    }
+
+    if (!viewBox.isEmpty()) {
+        static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+        const QStringList parts = viewBox.split(separators);
+        float box[4] = {0.0f, 0.0f, -1.0f, -1.0f}; // x, y, width, height
+        if (parts.size() >= 4) {
+            for (int i = 0; i < 4; ++i) {
+                float v = 0.0f;
+                SvgUnit unused = SvgUnit::None;
+                if (parseSvgLength(parts.at(i), v, unused))
+                    box[i] = v;
+            }
+        }
+        // A viewBox without a width above 0 would mirror the import (the unread width -1) or
+        // make its scale infinite; it is ignored as a whole.
+        if (box[2] > 0.0f) {
+            bool given = widthOk && heightOk;
+            if (!given && box[3] >= 0.0f) {
+                pageWidth = box[2] * m_userUnitFactor;
+                given = true;
+            }
+            if (widthOk && uw == SvgUnit::Percent)
+                pageWidth = box[2] * sx;
+            const float scale = pageWidth / box[2];
+            if (given && std::isfinite(scale)) {
+                dx = -box[0];
+                dy = -box[1];
+                sx = sy = scale;
+            }
+        }
+    }
+
+    m.m11 = sx;
+    m.m22 = sy;
+    m.dx = dx + xMm;
+    m.dy = dy + yMm;
+}
+
+void SVGTranslator::importChildren(const QDomElement &parent, const Matrix2x3 &current, GroupShape *target,
+                                   QColor colour)
+{
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tagName = child.tagName();
+        QColor own = colour;
+        switch (actionFor(localNameOf(tagName))) {
+        case Action::NestedSvg:
+            importNestedSvg(child, target);
+            break;
+        case Action::Path:
+            if (m_definitionsMode && !target)
+                importDefinitionPath(child, current, &own);
+            else
+                importPath(child, current, target, &own);
+            break;
+        case Action::Group:
+            importGroup(child, current, target, &own);
+            break;
+        case Action::Symbol:
+            importSymbol(child, own);
+            break;
+        case Action::StyleSheet:
+            parseStyleSheet(child);
+            break;
+        case Action::Ignore:
+            break;
+        }
+    }
+}
+
+void SVGTranslator::importDefinitionPath(const QDomElement &e, const Matrix2x3 &current, QColor *colour)
+{
+    auto group = std::make_unique<GroupShape>();
+    importPath(e, current, group.get(), colour);
+    if (group->countShapes() >= 1)
+        registerDefinition(e, group.release(), current);
+}
+
+void SVGTranslator::importNestedSvg(const QDomElement &e, GroupShape *target)
+{
+    const Matrix2x3 saved = m_documentMatrix;
+    m_documentMatrix = Matrix2x3();
+    readViewport(e, m_documentMatrix);
+    flipForView(m_documentMatrix);
+    importDefinitions(e, QColor());
+    const Matrix2x3 nested = m_documentMatrix;
+    importChildren(e, nested, target, QColor());
+    m_documentMatrix = saved;
+}
+
+void SVGTranslator::importSymbol(const QDomElement &e, QColor colour)
+{
+    const Matrix2x3 saved = m_documentMatrix;
+    m_documentMatrix = Matrix2x3();
+    readViewport(e, m_documentMatrix);
+    auto group = std::make_unique<GroupShape>();
+    importDefinitions(e, colour);
+    const Matrix2x3 symbol = m_documentMatrix;
+    importChildren(e, symbol, group.get(), colour);
+    if (group->countShapes() >= 1)
+        registerDefinition(e, group.release(), Matrix2x3());
+    else
+        discardShape(group.release());
+    m_documentMatrix = saved;
+}
+
+void SVGTranslator::importDefinitions(const QDomElement &parent, QColor colour)
+{
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tagName = child.tagName();
+        if (localNameOf(tagName) != QLatin1String("defs"))
+            continue;
+        const bool saved = m_definitionsMode;
+        m_definitionsMode = true;
+        importChildren(child, Matrix2x3(), nullptr, colour);
+        m_definitionsMode = saved;
+        return;
+    }
+}
+
+void SVGTranslator::importGroup(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour)
+{
+    const QString id = e.attribute(QStringLiteral("id"));
+    Matrix2x3 t;
+    parseSvgTransform(e, t);
+    Matrix2x3::multiply(t, &t, parent);
+    bool unusedNoPaint = false;
+    resolveColour(e, *colour, unusedNoPaint);
+    if (e.firstChildElement().isNull())
+        return;
+
+    auto group = std::make_unique<GroupShape>();
+    importChildren(e, t, group.get(), *colour);
+    Shape *shape = group->firstChild();
+    if (!shape)
+        return;
+    if (!shape->next) {
+        group->removeChild(shape, false);
+    } else {
+        shape = group.release();
+    }
+
+    if (target) {
+        target->addChild(shape, false);
+        if (!id.isEmpty())
+            recordReference(id, shape, parent);
+    } else {
+        registerDefinition(e, shape, parent);
+    }
+}
+
+void SVGTranslator::recordReference(const QString &id, Shape *shape, const Matrix2x3 &transform)
+{
+    dropDefinition(id);
+    SvgDefinition d;
+    d.transform = transform;
+    d.shape = shape;
+    d.hasColour = false;
+    d.owned = false;
+    m_definitions.insert(id, d);
+}
+
+void SVGTranslator::discardShape(Shape *shape)
+{
+    for (Shape *s : shapesOfTree(shape))
+        colorMap().removeShape(s);
+    delete shape;
+}
+
+void SVGTranslator::dropDefinition(const QString &id)
+{
+    const auto found = m_definitions.find(id);
+    if (found == m_definitions.end())
+        return;
+    const SvgDefinition old = found.value();
+    m_definitions.erase(found);
+    if (!old.owned)
+        return; // the shape belongs to the group it was added to
+    const QList<Shape *> tree = shapesOfTree(old.shape);
+    const QSet<Shape *> members(tree.cbegin(), tree.cend());
+    // References into the shape would dangle once it is gone.
+    for (auto it = m_definitions.begin(); it != m_definitions.end();) {
+        if (members.contains(it.value().shape))
+            it = m_definitions.erase(it);
+        else
+            ++it;
+    }
+    discardShape(old.shape);
+}
+
+void SVGTranslator::registerDefinition(const QDomElement &e, Shape *shape, const Matrix2x3 &transform)
+{
+    const QString id = e.attribute(QStringLiteral("id"));
+    if (id.isEmpty()) {
+        discardShape(shape);
+        return;
+    }
+    QColor colour;
+    bool noPaint = false;
+    resolveColour(e, colour, noPaint);
+    dropDefinition(id);
+    SvgDefinition d;
+    d.transform = transform;
+    d.shape = shape;
+    d.hasColour = !noPaint;
+    d.colour = d.hasColour ? colour : QColor();
+    d.owned = true;
+    m_definitions.insert(id, d);
+}

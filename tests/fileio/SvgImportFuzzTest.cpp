@@ -1,0 +1,104 @@
+// A bounded mutation fuzz of the SVG import: small documents damaged at random in their
+// structure, numbers and path data must import, or be refused, without a sanitizer report and
+// with finite coordinates. Fixed seed, short enough for the ordinary test run.
+#include "SvgTestSupport.h"
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kIterations = 20000;
+
+const char *const kSeeds[] = {
+    "<svg width='100mm' height='50mm' viewBox='0 0 200 100'><defs><path id='p' d='M0,0 L5,5'/>"
+    "<g id='g'><path d='M1,1 h3'/><path d='M2,2 v3'/></g></defs>"
+    "<g transform='translate(3,4) rotate(30 1 1) scale(2)' stroke='red'><path d='M0,0 C1,2 3,4 5,6 S7,8 9,0 Z'/>"
+    "<switch><path d='m1,1 q2,2 4,0 t4,0'/></switch></g></svg>",
+    "<svg><style>.a{stroke:#f00} .b{fill:none}</style><g class='a'><path class='b' d='M0 0 A5 5 0 1 1 10 0 a3,2 45 0 0 -4,4'/>"
+    "</g><svg x='5' width='2in' height='1in' viewBox='0 0 10 5'><path style='stroke:rgb(10%,20,30)' d='M0,0 L1,1'/></svg>"
+    "<symbol id='s' viewBox='0 0 4 4'><path d='M0,0 L4,4'/></symbol></svg>",
+    "<svg viewBox='-5 -5 50 50'><path transform='matrix(1 0.5 -0.5 1 3 4)' d='M10-20.5.5e-3,4zM5,5l1,1,2,2H9V1z'/>"
+    "<g id='x'><g id='x'><path d='M0,0L1,0'/><path d='M0,1L1,1'/></g></g></svg>",
+};
+
+// Characters that steer the readers: commands, digits, signs, markup and separators.
+const char kAlphabet[] = "MmLlHhVvCcSsQqTtAaZz0123456789-+.eE ,()<>/=\"'#%;:{}\x01\x7f";
+const char *const kNumbers[] = {"nan", "inf", "-inf", "1e39", "-1e39", "1e-45", "3e38", "0", "-0", "nan(ind)", "1e400"};
+
+QByteArray mutate(QByteArray text, QRandomGenerator &rng)
+{
+    const int edits = 1 + int(rng.bounded(4));
+    for (int e = 0; e < edits && !text.isEmpty(); ++e) {
+        const qsizetype at = qsizetype(rng.bounded(quint32(text.size())));
+        switch (rng.bounded(6)) {
+        case 0:
+            text[at] = kAlphabet[rng.bounded(quint32(sizeof kAlphabet - 1))];
+            break;
+        case 1:
+            text.remove(at, qsizetype(rng.bounded(10)));
+            break;
+        case 2: {
+            const qsizetype len = qMin<qsizetype>(qsizetype(rng.bounded(60)), text.size() - at);
+            text.insert(at, text.mid(at, len));
+            break;
+        }
+        case 3:
+            text.insert(at, kNumbers[rng.bounded(quint32(std::size(kNumbers)))]);
+            break;
+        case 4:
+            text.insert(at, QByteArray::number(double(rng.generateDouble() * 2e6 - 1e6), 'g', 3 + int(rng.bounded(12))));
+            break;
+        default:
+            text.truncate(at);
+            break;
+        }
+    }
+    return text;
+}
+
+bool finiteTree(const GroupShape *g)
+{
+    for (PathShape *p : svgtest::pathsOf(g)) {
+        if (!p->hasValidIndices())
+            return false;
+        for (int i = 0; i < p->vertCount(); ++i) {
+            const PathVertex &v = p->verts.at(i);
+            for (float f : {v.vx, v.vy, v.c0x, v.c0y, v.c1x, v.c1y}) {
+                if (!std::isfinite(f))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(SvgImportFuzz, DamagedDocumentsNeverBreakTheImport)
+{
+    buildDefaultCutLayers();
+    testsupport::LogCapture quiet;
+    QRandomGenerator rng(0x5e7f);
+    int imported = 0;
+    for (int i = 0; i < kIterations; ++i) {
+        const QByteArray seed = kSeeds[i % std::size(kSeeds)];
+        const QByteArray svg = mutate(seed, rng);
+        SVGTranslator t;
+        t.setQuiet(true);
+        auto result = svgtest::import(t, svg);
+        if (result) {
+            ++imported;
+            ASSERT_TRUE(finiteTree(result.get())) << svg.toStdString();
+        }
+        quiet.clear();
+    }
+    // The mutations leave most documents readable, so the walk itself was exercised.
+    EXPECT_GT(imported, kIterations / 10);
+    RecordProperty("imported", imported);
+}
