@@ -450,8 +450,17 @@ bool PathShape::deleteVertex(int vertex, int &inPrim, int &outPrim, PathVertex &
         if (outPrim < 0 && prims.at(i).p0 == vertex)
             outPrim = i;
     }
-    if (inPrim >= 0 && inPrim == outPrim)
+    const bool selfLoop = inPrim >= 0 && inPrim == outPrim;
+    if (selfLoop)
         outPrim = -1; // a loop on the vertex
+    // A branch vertex (files and imports make them) has more users than its in/out pair;
+    // removing it would leave those on a renumbered neighbour, so nothing changes.
+    const int pairEnds = (inPrim >= 0 ? 1 : 0) + (outPrim >= 0 ? 1 : 0) + (selfLoop ? 1 : 0);
+    if (vertexUseCount(vertex) != pairEnds) {
+        inPrim = -1;
+        outPrim = -1;
+        return false;
+    }
     removedVertex = verts.at(vertex);
     if (inPrim >= 0 && outPrim >= 0) {
         removedPrims.append(prims.at(inPrim));

@@ -104,6 +104,8 @@ public:
     bool chainPrimitives();
     void reverse();
     void rotatePrimitives(int count);
+    // False, and the path unchanged, for a vertex that primitives besides the one ending and
+    // the one starting there name.
     bool deleteVertex(int vertex, int &inPrim, int &outPrim, PathVertex &removedVertex,
                       QList<PathPrimitive> &removedPrims);
     void restoreVertex(int vertexIndex, int inPrim, int outPrim, const PathVertex &vertex,
