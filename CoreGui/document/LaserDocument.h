@@ -75,6 +75,8 @@ public:
     QList<Shape *> shapesOnLayer(const LayerPaletteEntry *entry, QList<Shape *> *parents = nullptr) const;
     QList<Shape *> shapesWithCutSetting(const CutSetting *setting, QList<Shape *> *parents = nullptr) const;
     void invalidateShapesOfCutSetting(const LayerPaletteEntry *entry);
+    // Deletes shapesOnLayer(entry) as one undo step, "Delete Layer" (the current document only).
+    void deleteShapesOfLayer(const LayerPaletteEntry *entry);
     bool hasVariableShapes() const;
     void refreshVariableShapes();
 

@@ -48,6 +48,8 @@ public:
     bool replaceSource(Shape *oldSource, Shape *newSource, bool notify);
     void attachSources();
     void detachSources();
+    // A detached copy of the source list, for a caller that goes on to change the sources.
+    QList<Shape *> sourceShapes() const { return sources; }
 
     // Lays out again when forced or when a change asked for it.
     void updateArray(bool force);

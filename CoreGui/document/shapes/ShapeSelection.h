@@ -4,6 +4,7 @@
 // shapes: clearing the list or removing a shape from it deletes the shape.
 
 #include <QList>
+#include <QSet>
 
 #include <cstdint>
 
@@ -32,6 +33,15 @@ public:
     bool removeShapeFromList(Shape *shape);
     // False for an index outside the list; deselects and unlists, never deletes.
     bool removeAt(int index);
+    // False for a null shape or one listed already; else appends it (selected in slot 0).
+    bool add(Shape *shape);
+    // When `oldShape` is listed, `newShape` takes its place and its selected bit; else nothing.
+    void replace(Shape *oldShape, Shape *newShape);
+    // As add for each shape in order, looking the list up once rather than per shape.
+    void addShapes(const QList<Shape *> &list);
+    // Unlists every listed member of the set in one pass, as removeShapeFromList would one by
+    // one; returns how many went. For large deletions, which would search the list per shape.
+    int removeShapesFromList(const QSet<Shape *> &drop);
 
     bool ownsShapes() const { return slot == kOwningSlot; }
     int size() const { return static_cast<int>(shapes.size()); }

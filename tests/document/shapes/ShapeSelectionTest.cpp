@@ -92,6 +92,62 @@ TEST(ShapeSelection, InsertAndRemoveAtCheckTheirIndex)
     EXPECT_EQ(sel.shapes, (QList<Shape *>{c.get(), a.get()}));
 }
 
+TEST(ShapeSelection, AddAndReplaceMoveTheSelectedBitOnlyInTheSelectionSlot)
+{
+    std::unique_ptr<RectShape> a(newRect(0, 0)), b(newRect(1, 0)), c(newRect(2, 0));
+    for (const int32_t slot : {ShapeSelection::kSelectionSlot, ShapeSelection::kOwningSlot}) {
+        SCOPED_TRACE(slot);
+        const bool marks = slot == ShapeSelection::kSelectionSlot;
+        ShapeSelection sel(slot);
+        EXPECT_FALSE(sel.add(nullptr));
+        EXPECT_TRUE(sel.add(a.get()));
+        EXPECT_FALSE(sel.add(a.get()));
+        EXPECT_TRUE(sel.add(b.get()));
+        EXPECT_EQ(sel.shapes, (QList<Shape *>{a.get(), b.get()}));
+        EXPECT_EQ(a->isSelected(), marks);
+
+        // c is not listed: nothing happens.
+        sel.replace(c.get(), b.get());
+        EXPECT_EQ(sel.shapes, (QList<Shape *>{a.get(), b.get()}));
+        sel.replace(a.get(), c.get());
+        EXPECT_EQ(sel.shapes, (QList<Shape *>{c.get(), b.get()}));
+        EXPECT_FALSE(a->isSelected());
+        EXPECT_TRUE(c->isSelected());
+        c->setState(ShapeState::selected, false);
+        // Taken back before the owning slot's destructor would delete them.
+        sel.shapes.clear();
+        b->setState(ShapeState::selected, false);
+    }
+}
+
+TEST(ShapeSelection, BulkAddAndRemoveMatchDoingItShapeByShape)
+{
+    std::unique_ptr<RectShape> a(newRect(0, 0)), b(newRect(1, 0)), c(newRect(2, 0)),
+        d(newRect(3, 0));
+    ShapeSelection sel(ShapeSelection::kSelectionSlot);
+    sel.setShapes({a.get(), b.get()});
+    // Listed ones, repeats and nulls are skipped; the order of the rest is kept.
+    sel.addShapes({d.get(), b.get(), nullptr, c.get(), d.get()});
+    EXPECT_EQ(sel.shapes, (QList<Shape *>{a.get(), b.get(), d.get(), c.get()}));
+    EXPECT_TRUE(d->isSelected());
+
+    EXPECT_EQ(sel.removeShapesFromList({}), 0);
+    EXPECT_EQ(sel.removeShapesFromList({b.get(), c.get()}), 2);
+    EXPECT_EQ(sel.shapes, (QList<Shape *>{a.get(), d.get()}));
+    EXPECT_FALSE(b->isSelected());
+    EXPECT_FALSE(c->isSelected());
+    EXPECT_TRUE(a->isSelected());
+
+    const int alive = Shape::liveShapeCount;
+    ShapeSelection owned(ShapeSelection::kOwningSlot);
+    RectShape *x = newRect(4, 0);
+    RectShape *y = newRect(5, 0);
+    owned.addShapes({x, y});
+    EXPECT_EQ(owned.removeShapesFromList({x}), 1);
+    EXPECT_EQ(Shape::liveShapeCount, alive + 1);
+    EXPECT_EQ(owned.shapes, QList<Shape *>{y});
+}
+
 TEST(ShapeListBounds, UnitesBoundsAndIgnoresNulls)
 {
     std::unique_ptr<RectShape> a(newRect(0, 0)), b(newRect(10, 5, 2));
