@@ -1,20 +1,27 @@
-// Path engine speed: the containment tree over many outlines, and one large outline offset
-// by the engine next to raw Clipper on the same integer input, so that the engine's own
-// overhead (flattening, nesting, conversion, building paths) is visible.
+// Path engine speed: the containment tree over many outlines, next to Shapely's STRtree
+// answering the same question on the same outlines (run as a peer through python3 and timed
+// by itself); one large outline offset by the engine next to raw Clipper on the same
+// integer input, so that the engine's own overhead (flattening, nesting, conversion,
+// building paths) is visible; and many small outlines offset together, next to GEOS's
+// buffer of them and to raw Clipper offsetting each one alone, the floor for any split.
 
+#include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "planning/OffsetEngine.h"
 #include "planning/PathTree.h"
 
 #include <QApplication>
+#include <QTemporaryFile>
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -75,7 +82,118 @@ void BM_PathTreeBuild(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * speckles.list.size());
 }
-BENCHMARK(BM_PathTreeBuild)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathTreeBuild)->Arg(10000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+
+// What an offset fill leaves: rings around one centre, each inside the next.
+struct Rings
+{
+    std::vector<std::unique_ptr<PathShape>> owned;
+    QList<Shape *> list;
+
+    explicit Rings(int count)
+    {
+        std::mt19937 rng(3);
+        for (int i = 0; i < count; ++i) {
+            owned.push_back(closedPolygon(wobblyCircle({0, 0}, 1.0f + 0.05f * i, 32, 0.0f, rng)));
+            list.append(owned.back().get());
+        }
+    }
+};
+
+void BM_PathTreeRings(benchmark::State &state)
+{
+    Rings rings(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        PathTree tree;
+        tree.logTiming = false;
+        tree.build(rings.list, false, false, true);
+        benchmark::DoNotOptimize(tree.nodes.data());
+    }
+    state.SetItemsProcessed(state.iterations() * rings.list.size());
+}
+BENCHMARK(BM_PathTreeRings)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// The peer: Shapely's STRtree over the same outlines; for each one the smallest larger
+// outline that contains it, candidates tried in ascending area and the first hit kept, as
+// the tree does. Only the tree and its queries are timed.
+constexpr const char *kShapelyContainment = R"PY(
+import sys, time
+from shapely.geometry import Polygon
+from shapely.prepared import prep
+from shapely.strtree import STRtree
+polys = []
+with open(sys.argv[1]) as f:
+    for line in f:
+        v = list(map(float, line.split()))
+        polys.append(Polygon(list(zip(v[0::2], v[1::2]))))
+start = time.perf_counter()
+areas = [p.area for p in polys]
+tree = STRtree(polys)
+index = {id(p): i for i, p in enumerate(polys)}
+prepared = {}
+parents = 0
+for i, p in enumerate(polys):
+    cands = sorted((index[id(c)] for c in tree.query(p) if areas[index[id(c)]] > areas[i]),
+                   key=lambda j: (areas[j], j))
+    for j in cands:
+        pp = prepared.get(j)
+        if pp is None:
+            pp = prepared[j] = prep(polys[j])
+        if pp.contains(p):
+            parents += 1
+            break
+print(time.perf_counter() - start, parents)
+)PY";
+
+void runShapelyPeer(benchmark::State &state, const QList<Shape *> &list)
+{
+    QTemporaryFile data;
+    QTemporaryFile script;
+    if (!data.open() || !script.open()) {
+        state.SkipWithError("no temporary files");
+        return;
+    }
+    for (Shape *s : list) {
+        std::string line;
+        for (const PathVertex &v : static_cast<PathShape *>(s)->verts.items)
+            line += std::to_string(v.vx) + ' ' + std::to_string(v.vy) + ' ';
+        line += '\n';
+        data.write(line.data(), static_cast<qint64>(line.size()));
+    }
+    data.flush();
+    script.write(kShapelyContainment);
+    script.flush();
+    const std::string command = "/usr/bin/python3 " + script.fileName().toStdString() + ' ' + data.fileName().toStdString();
+    for (auto _ : state) {
+        FILE *pipe = popen(command.c_str(), "r");
+        double seconds = -1.0;
+        long parents = 0;
+        if (!pipe || std::fscanf(pipe, "%lf %ld", &seconds, &parents) != 2 || seconds < 0) {
+            if (pipe)
+                pclose(pipe);
+            state.SkipWithError("python3 with Shapely did not answer");
+            return;
+        }
+        pclose(pipe);
+        state.SetIterationTime(seconds);
+        state.counters["parents"] = static_cast<double>(parents);
+    }
+    state.SetItemsProcessed(state.iterations() * list.size());
+}
+
+void BM_ShapelyContainment(benchmark::State &state)
+{
+    Speckles speckles(static_cast<int>(state.range(0)));
+    runShapelyPeer(state, speckles.list);
+}
+BENCHMARK(BM_ShapelyContainment)->Arg(10000)->Arg(100000)->Arg(400000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ShapelyContainmentRings(benchmark::State &state)
+{
+    Rings rings(static_cast<int>(state.range(0)));
+    runShapelyPeer(state, rings.list);
+}
+BENCHMARK(BM_ShapelyContainmentRings)->Arg(8000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 constexpr float kOffsetDistance = 1.0f;
 constexpr double kArcTolerance = 2.0; // what the engine picks for this distance
@@ -135,6 +253,183 @@ void BM_RawClipperOffset(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RawClipperOffset)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// A sheet of small parts: outlines on a jittered 5 mm grid, close enough that about one
+// neighbour in ten meets another once grown by the offset distance.
+struct SmallOutlines
+{
+    std::vector<std::unique_ptr<PathShape>> owned;
+    QList<Shape *> list;
+
+    explicit SmallOutlines(int count)
+    {
+        std::mt19937 rng(13);
+        std::uniform_real_distribution<float> jitter(-0.75f, 0.75f);
+        std::uniform_real_distribution<float> radius(1.0f, 1.5f);
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+        for (int i = 0; i < count; ++i) {
+            const Point2 c(5.0f * (i % side) + jitter(rng), 5.0f * (i / side) + jitter(rng));
+            owned.push_back(closedPolygon(wobblyCircle(c, radius(rng), 48, 0.1f, rng)));
+            list.append(owned.back().get());
+        }
+    }
+
+    std::vector<ClipperLib::Path> clipperPaths() const
+    {
+        std::vector<ClipperLib::Path> out;
+        for (const auto &p : owned) {
+            ClipperLib::Path path;
+            for (const PathVertex &v : p->verts.items)
+                path.push_back({std::llround(v.vx * OffsetEngine::kScale), std::llround(v.vy * OffsetEngine::kScale)});
+            out.push_back(std::move(path));
+        }
+        return out;
+    }
+};
+
+// The whole engine over the sheet, fresh each time: flattening, nesting, offsetting, paths.
+void BM_OffsetEngineManyOutlines(benchmark::State &state)
+{
+    SmallOutlines outlines(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        OffsetEngine engine;
+        engine.shapes = outlines.list;
+        engine.distance = kOffsetDistance;
+        engine.compute(false, 0);
+        std::unique_ptr<Shape> result(engine.result);
+        engine.result = nullptr;
+        benchmark::DoNotOptimize(result.get());
+    }
+    state.SetItemsProcessed(state.iterations() * outlines.list.size());
+}
+BENCHMARK(BM_OffsetEngineManyOutlines)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A live preview of the sheet: flattening and nesting kept, offsetting and paths timed.
+void BM_OffsetEngineManyOutlinesCached(benchmark::State &state)
+{
+    SmallOutlines outlines(static_cast<int>(state.range(0)));
+    OffsetEngine engine;
+    engine.shapes = outlines.list;
+    engine.distance = kOffsetDistance;
+    size_t answers = 0;
+    for (auto _ : state) {
+        engine.compute(false, 0);
+        std::unique_ptr<Shape> result(engine.result);
+        engine.result = nullptr;
+        answers = 0;
+        if (result && result->kind() == ShapeKind::Group)
+            for (Shape *c = static_cast<GroupShape *>(result.get())->firstChild(); c; c = c->nextShape())
+                ++answers;
+        benchmark::DoNotOptimize(result.get());
+    }
+    state.counters["answers"] = static_cast<double>(answers);
+    state.SetItemsProcessed(state.iterations() * outlines.list.size());
+}
+BENCHMARK(BM_OffsetEngineManyOutlinesCached)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Raw Clipper over the whole sheet in one call, as the engine used to offset it.
+void BM_RawClipperOneCallManyOutlines(benchmark::State &state)
+{
+    const std::vector<ClipperLib::Path> paths = SmallOutlines(static_cast<int>(state.range(0))).clipperPaths();
+    size_t answers = 0;
+    for (auto _ : state) {
+        ClipperLib::ClipperOffset co(kMiterLimit, kArcTolerance);
+        for (const ClipperLib::Path &p : paths)
+            co.AddPath(p, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+        ClipperLib::Paths out;
+        co.Execute(out, kOffsetDistance * OffsetEngine::kScale);
+        answers = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["answers"] = static_cast<double>(answers);
+    state.SetItemsProcessed(state.iterations() * paths.size());
+}
+BENCHMARK(BM_RawClipperOneCallManyOutlines)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The floor: raw Clipper offsetting each outline alone in a call of its own, summed.
+void BM_RawClipperEachOutlineAlone(benchmark::State &state)
+{
+    const std::vector<ClipperLib::Path> paths = SmallOutlines(static_cast<int>(state.range(0))).clipperPaths();
+    for (auto _ : state) {
+        for (const ClipperLib::Path &p : paths) {
+            ClipperLib::ClipperOffset co(kMiterLimit, kArcTolerance);
+            co.AddPath(p, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+            ClipperLib::Paths out;
+            co.Execute(out, kOffsetDistance * OffsetEngine::kScale);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * paths.size());
+}
+BENCHMARK(BM_RawClipperEachOutlineAlone)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The peer: GEOS (through Shapely) growing the same outlines and uniting what meets, with
+// as many segments per quarter circle as the offsetter's arc tolerance gives at this
+// distance. Both ways Shapely offers are timed and the faster one reported; only the
+// geometry work is timed, not reading the input.
+constexpr const char *kShapelyBuffer = R"PY(
+import sys, time
+from shapely.geometry import Polygon, GeometryCollection
+from shapely.ops import unary_union
+distance, segments = float(sys.argv[2]), int(sys.argv[3])
+polys = []
+with open(sys.argv[1]) as f:
+    for line in f:
+        v = list(map(float, line.split()))
+        polys.append(Polygon(list(zip(v[0::2], v[1::2]))))
+start = time.perf_counter()
+whole = GeometryCollection(polys).buffer(distance, resolution=segments)
+collection = time.perf_counter() - start
+start = time.perf_counter()
+each = unary_union([p.buffer(distance, resolution=segments) for p in polys])
+separate = time.perf_counter() - start
+count = len(getattr(whole, 'geoms', [whole]))
+print(min(collection, separate), count)
+)PY";
+
+void BM_ShapelyBufferManyOutlines(benchmark::State &state)
+{
+    SmallOutlines outlines(static_cast<int>(state.range(0)));
+    QTemporaryFile data;
+    QTemporaryFile script;
+    if (!data.open() || !script.open()) {
+        state.SkipWithError("no temporary files");
+        return;
+    }
+    for (const auto &p : outlines.owned) {
+        std::string line;
+        for (const PathVertex &v : p->verts.items)
+            line += std::to_string(v.vx) + ' ' + std::to_string(v.vy) + ' ';
+        line += '\n';
+        data.write(line.data(), static_cast<qint64>(line.size()));
+    }
+    data.flush();
+    script.write(kShapelyBuffer);
+    script.flush();
+    // The offsetter's steps for a full circle at this distance and arc tolerance.
+    const double radius = kOffsetDistance * OffsetEngine::kScale;
+    const int quarterSegments =
+        static_cast<int>(std::lround(std::numbers::pi / std::acos(1.0 - kArcTolerance / radius) / 4.0));
+    const std::string command = "/usr/bin/python3 " + script.fileName().toStdString() + ' '
+                                + data.fileName().toStdString() + ' ' + std::to_string(kOffsetDistance) + ' '
+                                + std::to_string(quarterSegments);
+    for (auto _ : state) {
+        FILE *pipe = popen(command.c_str(), "r");
+        double seconds = -1.0;
+        long answers = 0;
+        if (!pipe || std::fscanf(pipe, "%lf %ld", &seconds, &answers) != 2 || seconds < 0) {
+            if (pipe)
+                pclose(pipe);
+            state.SkipWithError("python3 with Shapely did not answer");
+            return;
+        }
+        pclose(pipe);
+        state.SetIterationTime(seconds);
+        state.counters["answers"] = static_cast<double>(answers);
+    }
+    state.SetItemsProcessed(state.iterations() * outlines.list.size());
+}
+BENCHMARK(BM_ShapelyBufferManyOutlines)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -123,10 +125,373 @@ void takeLeaves(GroupShape *group, QList<Shape *> &out)
         delete pending[g];
 }
 
+
+// How far past its input an offset can reach, per unit of distance: a round join or end
+// puts its points on the circle of the distance (the arc tolerance only cuts chords inside
+// it), a butt end stays on it, a square one reaches its corner (sqrt 2), a miter its limit,
+// which the offsetter never takes below 2. The slack covers the offsetter's rounding to
+// whole units.
+constexpr double kRoundReach = 1.0;
+constexpr double kSquareReach = 1.5;
+constexpr double kOffsetterMinMiterReach = 2.0;
+constexpr double kReachSlack = 4.0;
+
+// Winding number of a closed path around a point; nonzero inside any part of it, however the
+// path crosses itself.
+int windingAround(const ClipperLib::IntPoint &p, const ClipperLib::Path &path)
+{
+    int winding = 0;
+    const size_t n = path.size();
+    for (size_t i = 0; i < n; ++i) {
+        const ClipperLib::IntPoint &a = path[i];
+        const ClipperLib::IntPoint &b = path[(i + 1) % n];
+        const double side = static_cast<double>(b.X - a.X) * static_cast<double>(p.Y - a.Y)
+                            - static_cast<double>(p.X - a.X) * static_cast<double>(b.Y - a.Y);
+        if (a.Y <= p.Y) {
+            if (b.Y > p.Y && side > 0)
+                ++winding;
+        } else if (b.Y <= p.Y && side < 0) {
+            --winding;
+        }
+    }
+    return winding;
+}
+
+double squaredDistanceToSegment(const ClipperLib::IntPoint &p, const ClipperLib::IntPoint &a,
+                                const ClipperLib::IntPoint &b)
+{
+    const double dx = static_cast<double>(b.X - a.X);
+    const double dy = static_cast<double>(b.Y - a.Y);
+    const double px = static_cast<double>(p.X - a.X);
+    const double py = static_cast<double>(p.Y - a.Y);
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0.0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+    const double ex = px - t * dx;
+    const double ey = py - t * dy;
+    return ex * ex + ey * ey;
+}
+
+double cross(const ClipperLib::IntPoint &o, const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b)
+{
+    return static_cast<double>(a.X - o.X) * static_cast<double>(b.Y - o.Y)
+           - static_cast<double>(a.Y - o.Y) * static_cast<double>(b.X - o.X);
+}
+
+// Segments within the distance of each other (crossing ones are at distance 0).
+bool segmentsWithin(const ClipperLib::IntPoint &a0, const ClipperLib::IntPoint &a1, const ClipperLib::IntPoint &b0,
+                    const ClipperLib::IntPoint &b1, double squaredReach)
+{
+    const double d0 = cross(a0, a1, b0);
+    const double d1 = cross(a0, a1, b1);
+    const double d2 = cross(b0, b1, a0);
+    const double d3 = cross(b0, b1, a1);
+    if (((d0 > 0 && d1 < 0) || (d0 < 0 && d1 > 0)) && ((d2 > 0 && d3 < 0) || (d2 < 0 && d3 > 0)))
+        return true;
+    return squaredDistanceToSegment(b0, a0, a1) <= squaredReach || squaredDistanceToSegment(b1, a0, a1) <= squaredReach
+           || squaredDistanceToSegment(a0, b0, b1) <= squaredReach || squaredDistanceToSegment(a1, b0, b1) <= squaredReach;
+}
+
+struct Box
+{
+    ClipperLib::cInt left = 0;
+    ClipperLib::cInt top = 0;
+    ClipperLib::cInt right = 0;
+    ClipperLib::cInt bottom = 0;
+};
+
+// The offsetter's own notion of a path's lowest point (greatest y, then least x) after it
+// drops repeated points; false for a closed path it would drop as degenerate.
+bool lowestPoint(const ClipperLib::Path &path, ClipperLib::IntPoint &lowest)
+{
+    size_t high = path.size() - 1;
+    while (high > 0 && path[0] == path[high])
+        --high;
+    ClipperLib::IntPoint previous = path[0];
+    lowest = path[0];
+    int distinct = 0;
+    for (size_t i = 1; i <= high; ++i) {
+        if (path[i] == previous)
+            continue;
+        ++distinct;
+        previous = path[i];
+        if (path[i].Y > lowest.Y || (path[i].Y == lowest.Y && path[i].X < lowest.X))
+            lowest = path[i];
+    }
+    return distinct >= 2;
+}
+
+bool lower(const ClipperLib::IntPoint &a, const ClipperLib::IntPoint &b)
+{
+    return a.Y > b.Y || (a.Y == b.Y && a.X < b.X);
+}
+
+// The offsetter sweeps from greatest y down and emits each answer path about where the sweep
+// first meets it; merging separate answers on that point keeps their order close to what one
+// call over everything gives.
+struct SweepKey
+{
+    ClipperLib::cInt y = 0;
+    ClipperLib::cInt x = 0;
+};
+
+SweepKey sweepKey(const ClipperLib::Path &path)
+{
+    SweepKey k{path.empty() ? 0 : path[0].Y, path.empty() ? 0 : path[0].X};
+    for (const ClipperLib::IntPoint &p : path)
+        if (p.Y > k.y || (p.Y == k.y && p.X < k.x))
+            k = {p.Y, p.X};
+    return k;
+}
+
 } // namespace
 
+// The offsetter's input kept as runs, so that runs whose reach cannot meet are offset in
+// calls of their own: one call over many outlines costs far more than the sum of its parts.
+struct OffsetEngine::OffsetterInput
+{
+    struct Run
+    {
+        ClipperLib::Path points;
+        ClipperLib::JoinType join = ClipperLib::jtRound;
+        ClipperLib::EndType end = ClipperLib::etClosedPolygon;
+        Box box;
+    };
+
+    std::vector<Run> runs;
+    double miterLimit = kInitialMiterLimit;
+    double arcTolerance = kInitialArcTolerance;
+
+    void add(const ClipperLib::Path &points, ClipperLib::JoinType join, ClipperLib::EndType end)
+    {
+        Run run{points, join, end, {}};
+        run.box = {points[0].X, points[0].Y, points[0].X, points[0].Y};
+        for (const ClipperLib::IntPoint &p : points) {
+            run.box.left = std::min(run.box.left, p.X);
+            run.box.right = std::max(run.box.right, p.X);
+            run.box.top = std::min(run.box.top, p.Y);
+            run.box.bottom = std::max(run.box.bottom, p.Y);
+        }
+        runs.push_back(std::move(run));
+    }
+
+    void executeAll(ClipperLib::Paths &answer, double delta) const
+    {
+        ClipperLib::ClipperOffset offsetter(miterLimit, arcTolerance);
+        for (const Run &run : runs)
+            offsetter.AddPath(run.points, run.join, run.end);
+        offsetter.Execute(answer, delta);
+    }
+
+    // Whether the offsets of two runs whose boxes come within reach can meet. Far from its
+    // outline an offset's winding is the outline's own, so they cannot when neither lies
+    // inside the other (where a hole lies inside its outline) and their lines stay further
+    // apart than both reaches.
+    static bool meet(const Run &a, const Run &b, ClipperLib::cInt reach)
+    {
+        if (a.end == ClipperLib::etClosedPolygon && windingAround(b.points[0], a.points) != 0)
+            return true;
+        if (b.end == ClipperLib::etClosedPolygon && windingAround(a.points[0], b.points) != 0)
+            return true;
+        const auto near = [reach](const ClipperLib::IntPoint &p, const ClipperLib::IntPoint &q, const Box &box) {
+            return std::max(p.X, q.X) + reach >= box.left && std::min(p.X, q.X) - reach <= box.right
+                   && std::max(p.Y, q.Y) + reach >= box.top && std::min(p.Y, q.Y) - reach <= box.bottom;
+        };
+        // Only the segments near the other run's box can come within reach of it.
+        const auto segmentsNear = [&near](const Run &run, const Box &box) {
+            std::vector<size_t> out;
+            const size_t n = run.points.size();
+            // A closed run closes back to its start; a run of one point is a point.
+            const size_t count = run.end == ClipperLib::etClosedPolygon ? n : std::max<size_t>(n - 1, 1);
+            for (size_t i = 0; i < count; ++i)
+                if (near(run.points[i], run.points[(i + 1) % n], box))
+                    out.push_back(i);
+            return out;
+        };
+        const std::vector<size_t> nearB = segmentsNear(a, b.box);
+        if (nearB.empty())
+            return false;
+        const std::vector<size_t> nearA = segmentsNear(b, a.box);
+        const double squaredReach = static_cast<double>(reach) * static_cast<double>(reach);
+        const size_t na = a.points.size();
+        const size_t nb = b.points.size();
+        for (size_t i : nearB)
+            for (size_t j : nearA)
+                if (segmentsWithin(a.points[i], a.points[(i + 1) % na], b.points[j], b.points[(j + 1) % nb],
+                                   squaredReach))
+                    return true;
+        return false;
+    }
+
+    // Groups of runs (by first run, runs in input order) whose offsets may meet.
+    std::vector<std::vector<size_t>> groups(double delta) const
+    {
+        double reach = kRoundReach;
+        for (const Run &run : runs) {
+            if (run.join == ClipperLib::jtMiter)
+                reach = std::max(reach, std::max(miterLimit, kOffsetterMinMiterReach));
+            else if (run.join == ClipperLib::jtSquare || run.end == ClipperLib::etOpenSquare)
+                reach = std::max(reach, kSquareReach);
+        }
+        const auto grow = static_cast<ClipperLib::cInt>(std::ceil(std::fabs(delta) * reach + kReachSlack));
+
+        std::vector<size_t> root(runs.size());
+        std::iota(root.begin(), root.end(), size_t{0});
+        const auto find = [&](size_t i) {
+            while (root[i] != i)
+                i = root[i] = root[root[i]];
+            return i;
+        };
+        // Sweep along the axis the outlines spread over most: a column of outlines swept
+        // across would keep all of them active at once.
+        ClipperLib::cInt minX = runs[0].box.left, maxX = minX, minY = runs[0].box.top, maxY = minY;
+        for (const Run &run : runs) {
+            minX = std::min(minX, run.box.left);
+            maxX = std::max(maxX, run.box.left);
+            minY = std::min(minY, run.box.top);
+            maxY = std::max(maxY, run.box.top);
+        }
+        const bool alongX = maxX - minX >= maxY - minY;
+        const auto lo = [alongX](const Box &b) { return alongX ? b.left : b.top; };
+        const auto hi = [alongX](const Box &b) { return alongX ? b.right : b.bottom; };
+        const auto crossLo = [alongX](const Box &b) { return alongX ? b.top : b.left; };
+        const auto crossHi = [alongX](const Box &b) { return alongX ? b.bottom : b.right; };
+        std::vector<size_t> byLow(runs.size());
+        std::iota(byLow.begin(), byLow.end(), size_t{0});
+        std::sort(byLow.begin(), byLow.end(), [&](size_t a, size_t b) {
+            const ClipperLib::cInt la = lo(runs[a].box);
+            const ClipperLib::cInt lb = lo(runs[b].box);
+            return la < lb || (la == lb && a < b);
+        });
+        // Boxes grown by the reach on every side meet when both ranges overlap (touching
+        // counts, so that no two answers can share a point).
+        std::vector<size_t> active;
+        for (size_t i : byLow) {
+            const Box &b = runs[i].box;
+            size_t kept = 0;
+            for (size_t a : active) {
+                const Box &o = runs[a].box;
+                if (hi(o) + 2 * grow < lo(b))
+                    continue;
+                active[kept++] = a;
+                if (crossLo(o) - 2 * grow <= crossHi(b) && crossLo(b) - 2 * grow <= crossHi(o)
+                    && find(a) != find(i) && meet(runs[a], runs[i], 2 * grow)) {
+                    const size_t ra = find(a);
+                    const size_t rb = find(i);
+                    if (ra != rb)
+                        root[std::max(ra, rb)] = std::min(ra, rb);
+                }
+            }
+            active.resize(kept);
+            active.push_back(i);
+        }
+        std::vector<std::vector<size_t>> out;
+        std::vector<size_t> groupOf(runs.size(), SIZE_MAX);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const size_t r = find(i);
+            if (groupOf[r] == SIZE_MAX) {
+                groupOf[r] = out.size();
+                out.emplace_back();
+            }
+            out[groupOf[r]].push_back(i);
+        }
+        return out;
+    }
+
+    // The offsetter turns every closed path around when its lowest path runs clockwise. Calls
+    // of their own then agree with one call only if each group's lowest path turns the way
+    // the overall lowest one does.
+    bool orientationAgrees(const std::vector<std::vector<size_t>> &parts) const
+    {
+        bool anyLowest = false;
+        ClipperLib::IntPoint overall;
+        bool overallTurn = false;
+        std::vector<int8_t> turnOfPart(parts.size(), -1);
+        for (size_t g = 0; g < parts.size(); ++g) {
+            ClipperLib::IntPoint lowest;
+            for (size_t i : parts[g]) {
+                const Run &run = runs[i];
+                ClipperLib::IntPoint p;
+                if (run.end != ClipperLib::etClosedPolygon || !lowestPoint(run.points, p))
+                    continue;
+                if (turnOfPart[g] < 0 || lower(p, lowest)) {
+                    lowest = p;
+                    turnOfPart[g] = ClipperLib::Orientation(run.points) ? 1 : 0;
+                }
+            }
+            if (turnOfPart[g] >= 0 && (!anyLowest || lower(lowest, overall))) {
+                anyLowest = true;
+                overall = lowest;
+                overallTurn = turnOfPart[g] == 1;
+            }
+        }
+        for (int8_t turn : turnOfPart)
+            if (turn >= 0 && (turn == 1) != overallTurn)
+                return false;
+        return true;
+    }
+
+    void execute(ClipperLib::Paths &answer, double delta) const
+    {
+        answer.clear();
+        if (runs.size() < 2) {
+            executeAll(answer, delta);
+            return;
+        }
+        const std::vector<std::vector<size_t>> parts = groups(delta);
+        if (parts.size() < 2 || !orientationAgrees(parts)) {
+            executeAll(answer, delta);
+            return;
+        }
+        std::vector<ClipperLib::Paths> answers(parts.size());
+        for (size_t g = 0; g < parts.size(); ++g) {
+            ClipperLib::ClipperOffset offsetter(miterLimit, arcTolerance);
+            for (size_t i : parts[g])
+                offsetter.AddPath(runs[i].points, runs[i].join, runs[i].end);
+            offsetter.Execute(answers[g], delta);
+        }
+
+        // Merge, each group's answer keeping its own order. One call emits its answers in the
+        // order its sweep first meets them; where two first meet on the same y its order comes
+        // from an unstable sort over every outline in the call, so there the merge settles it
+        // by x and then by group instead.
+        struct Head
+        {
+            SweepKey key;
+            size_t group;
+            size_t at;
+        };
+        const auto after = [](const Head &a, const Head &b) {
+            if (a.key.y != b.key.y)
+                return a.key.y < b.key.y;
+            if (a.key.x != b.key.x)
+                return a.key.x > b.key.x;
+            return a.group > b.group;
+        };
+        std::vector<Head> heap;
+        size_t total = 0;
+        for (size_t g = 0; g < answers.size(); ++g) {
+            total += answers[g].size();
+            if (!answers[g].empty())
+                heap.push_back({sweepKey(answers[g][0]), g, 0});
+        }
+        std::make_heap(heap.begin(), heap.end(), after);
+        answer.reserve(total);
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), after);
+            Head &h = heap.back();
+            answer.push_back(std::move(answers[h.group][h.at]));
+            if (++h.at < answers[h.group].size()) {
+                h.key = sweepKey(answers[h.group][h.at]);
+                std::push_heap(heap.begin(), heap.end(), after);
+            } else {
+                heap.pop_back();
+            }
+        }
+    }
+};
+
 OffsetEngine::OffsetEngine()
-    : offsetter(std::make_unique<ClipperLib::ClipperOffset>(kInitialMiterLimit, kInitialArcTolerance))
+    : input(std::make_unique<OffsetterInput>())
 {
 }
 
@@ -183,11 +548,11 @@ void OffsetEngine::compute(bool fast, uint8_t arcFit)
         prepare();
         const qint64 prepMs = timer.restart();
 
-        offsetter->ArcTolerance = arcTolerance != 0.0
+        input->arcTolerance = arcTolerance != 0.0
                                       ? arcTolerance
                                       : (distance >= kCoarseArcDistance ? kCoarseArcTolerance
                                                                         : kFineArcTolerance);
-        offsetter->MiterLimit = kMiterLimit;
+        input->miterLimit = kMiterLimit;
 
         // Repeat mode starts with the cleaned-up outline itself (distance 0).
         int pass = repeat ? 0 : 1;
@@ -214,7 +579,7 @@ void OffsetEngine::compute(bool fast, uint8_t arcFit)
             QElapsedTimer step;
             step.start();
             answer.clear();
-            offsetter->Execute(answer, static_cast<double>(pass) * distance * scale);
+            input->execute(answer, static_cast<double>(pass) * distance * scale);
             offsetMs += step.restart();
 
             CutSetting *setting = majorityCutSetting();
@@ -341,7 +706,7 @@ void OffsetEngine::prepare()
 
     lastJoinType = joinType;
     lastOuterOnly = outerOnly;
-    offsetter->Clear();
+    input->runs.clear();
     for (Shape *s : std::as_const(flatPaths)) {
         if (outerOnly && tree) {
             const PathTreeNode *node = tree->nodeOf.value(s);
@@ -390,7 +755,7 @@ void OffsetEngine::addPath(Shape *shape)
             continue; // flattened input has no curves
         if (p.p0 != previousEnd) {
             if (!run.empty())
-                offsetter->AddPath(run, join, end);
+                input->add(run, join, end);
             run.clear();
             run.push_back(toClipper(verts[p.p0].pos(), scale));
         }
@@ -398,7 +763,7 @@ void OffsetEngine::addPath(Shape *shape)
         previousEnd = p.p1;
     }
     if (!run.empty())
-        offsetter->AddPath(run, join, end);
+        input->add(run, join, end);
 }
 
 void OffsetEngine::orderRings(GroupShape *group)

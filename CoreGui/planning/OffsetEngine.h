@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <memory>
 
-namespace ClipperLib {
-class ClipperOffset;
-}
-
 class CutSetting;
 class GroupShape;
 class PathShape;
@@ -80,5 +76,6 @@ private:
     void orderRings(GroupShape *group);
     CutSetting *majorityCutSetting() const;
 
-    std::unique_ptr<ClipperLib::ClipperOffset> offsetter;
+    struct OffsetterInput;
+    std::unique_ptr<OffsetterInput> input; // the runs handed to the offsetter, in order
 };

@@ -9,11 +9,11 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QProgressDialog>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,19 +98,6 @@ void PathTree::build(const QList<Shape *> &shapes, bool sameLayerOnly, bool skip
     QElapsedTimer timer;
     timer.start();
 
-    // Only these can become containers.
-    QList<Shape *> containers;
-    for (Shape *s : shapes) {
-        if (!isTreeKind(s))
-            continue;
-        PathShape *outline = s->outlinePath();
-        if (outline && outline->vertCount() >= kMinContainerVertices && (includeOpen || s->isClosed()))
-            containers.append(s);
-    }
-    ShapeGrid grid;
-    grid.logFloaters = logTiming;
-    grid.build(containers, ShapeGrid::Bounds);
-
     QList<PathTreeNode *> order;
     for (int i = 0; i < shapes.size(); ++i) {
         auto *node = new PathTreeNode;
@@ -135,12 +122,39 @@ void PathTree::build(const QList<Shape *> &shapes, bool sameLayerOnly, bool skip
     // placed node can leave the grid since every later node is at least as large.
     std::stable_sort(order.begin(), order.end(), byAbsArea);
 
+    // Only these can become containers. A shape listed twice answers through its last node,
+    // the one nodeOf keeps. The grid takes them in the order candidates are tried (ties by
+    // list position, so that equal areas resolve the same way every run): its slots then
+    // rank the candidates, and a search can stop at the first container it proves.
+    QList<Shape *> containers;
+    std::vector<PathTreeNode *> containerNodes;
+    for (PathTreeNode *node : std::as_const(nodes)) {
+        Shape *s = node->shape;
+        if (!s || nodeOf.value(s) != node)
+            continue;
+        if (node->path->vertCount() >= kMinContainerVertices && (includeOpen || s->isClosed()))
+            containerNodes.push_back(node);
+    }
+    std::sort(containerNodes.begin(), containerNodes.end(), [](const PathTreeNode *a, const PathTreeNode *b) {
+        const float fa = std::fabs(a->area);
+        const float fb = std::fabs(b->area);
+        return fa < fb || (fa == fb && a->index < b->index);
+    });
+    std::vector<float> containerAreas;
+    containerAreas.reserve(containerNodes.size());
+    containers.reserve(static_cast<qsizetype>(containerNodes.size()));
+    for (const PathTreeNode *c : containerNodes) {
+        containers.append(c->shape);
+        containerAreas.push_back(std::fabs(c->area));
+    }
+    ShapeGrid grid;
+    grid.logFloaters = logTiming;
+    grid.build(containers, ShapeGrid::Bounds);
+
     // The first node updates the dialog at once, so a dialog cancelled before the build
     // stops it before anything is placed.
     qint64 lastUpdate = -kProgressIntervalMs - 1;
     const int n = static_cast<int>(order.size());
-    QSet<Shape *> found;
-    QList<PathTreeNode *> candidates;
     for (int k = 0; k < n; ++k) {
         PathTreeNode *node = order[k];
         if (progressDialog && timer.elapsed() - lastUpdate > kProgressIntervalMs) {
@@ -152,53 +166,41 @@ void PathTree::build(const QList<Shape *> &shapes, bool sameLayerOnly, bool skip
                 return;
         }
 
-        grid.query(node->shape->bounds(), found);
-        found.remove(node->shape);
-        found.remove(node->path);
-        candidates.clear();
-        for (Shape *s : std::as_const(found))
-            if (PathTreeNode *c = nodeOf.value(s))
-                candidates.append(c);
-        // Ties by list position so that equal areas resolve the same way every run.
-        std::sort(candidates.begin(), candidates.end(), [](const PathTreeNode *a, const PathTreeNode *b) {
-            const float fa = std::fabs(a->area);
-            const float fb = std::fabs(b->area);
-            return fa < fb || (fa == fb && a->index < b->index);
-        });
-
         const float nodeArea = std::fabs(node->area);
         const int nodeLayer = layerIndexOf(node->path);
         const int nodeSubLayer = subLayerIndexOf(node->path);
+        // Containers no larger than the node cannot qualify; the slots before them are skipped.
+        const auto firstLarger = static_cast<int32_t>(
+            std::upper_bound(containerAreas.begin(), containerAreas.end(), nodeArea) - containerAreas.begin());
         PathTreeNode *best = nullptr;
-        float bestArea = 0.0f;
-        for (PathTreeNode *c : std::as_const(candidates)) {
+        grid.visitInSlotOrder(node->shape->bounds(), firstLarger, [&](int32_t slot, Shape *s) {
+            if (s == node->shape || s == node->path)
+                return false;
+            PathTreeNode *c = containerNodes[static_cast<size_t>(slot)];
             const float cArea = std::fabs(c->area);
             if (!(nodeArea < cArea))
-                continue;
+                return false;
             const int cLayer = layerIndexOf(c->path);
             const int cSubLayer = subLayerIndexOf(c->path);
             if (!sameLayerOnly || anyLayer) {
                 if (cLayer == nodeLayer && cSubLayer != nodeSubLayer)
-                    continue;
+                    return false;
             } else if (cLayer != nodeLayer || cSubLayer != nodeSubLayer) {
-                continue;
+                return false;
             }
             if (skipFillContainers && (c->path->plannerFlags & kFillPathBit))
-                continue;
+                return false;
             if (!anyLayer && c->path->cutSetting == node->path->cutSetting
                 && !(c->path->cutSetting && c->path->cutSetting->plannerMark))
-                continue;
-            if (bestArea != 0.0f && !(cArea < bestArea))
-                continue;
+                return false;
             const bool inside = (c->straight && node->straight)
                                     ? c->path->enclosesPolygon(*node->path, skipEdgeCheck)
                                     : c->path->encloses(*node->path);
             if (!inside)
-                continue;
+                return false;
             best = c;
-            bestArea = cArea;
-            break; // candidates ascend, so the first container found is the smallest
-        }
+            return true; // candidates ascend, so the first container found is the smallest
+        });
         if (best) {
             best->children.append(node);
             node->parent = best;

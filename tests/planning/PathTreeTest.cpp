@@ -4,6 +4,7 @@
 
 #include "document/CutSetting.h"
 #include "document/LayerPaletteEntry.h"
+#include "document/shapeops/ShapeGrid.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -251,4 +255,195 @@ TEST(PathTree, RemoveReplaceAndCopy)
 
     // The copy is untouched by edits of the original.
     EXPECT_EQ(copy.nodeOf.value(innerA)->parent, copy.nodeOf.value(middle));
+}
+
+namespace {
+
+// The build before it learned to stop at the first container in slot order: every candidate
+// the grid returns is collected and sorted, then walked. With allLive the candidates are
+// every container not yet placed whose bounds hold the node's (both containment tests start
+// by rejecting any other), which no grid can add to.
+struct ReferenceNode
+{
+    int parent = -1;
+    int depth = 0;
+};
+
+std::vector<ReferenceNode> referenceBuild(const QList<Shape *> &shapes, bool sameLayerOnly, bool skipFill,
+                                          bool anyLayer, bool includeOpen, bool skipEdgeCheck, bool allLive)
+{
+    const int count = static_cast<int>(shapes.size());
+    std::vector<ReferenceNode> out(static_cast<size_t>(count));
+    QHash<Shape *, int> last;
+    for (int i = 0; i < count; ++i)
+        last.insert(shapes[i], i);
+    QList<Shape *> containers;
+    QSet<Shape *> live;
+    for (Shape *s : shapes) {
+        PathShape *o = s->outlinePath();
+        if (o && o->vertCount() >= 3 && (includeOpen || s->isClosed())) {
+            containers.append(s);
+            live.insert(s);
+        }
+    }
+    ShapeGrid grid;
+    grid.logFloaters = false;
+    grid.build(containers, ShapeGrid::Bounds);
+    std::vector<float> areas;
+    for (Shape *s : shapes)
+        areas.push_back(std::fabs(s->outlinePath()->signedArea(nullptr)));
+    auto absArea = [&](int i) { return areas[static_cast<size_t>(i)]; };
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[static_cast<size_t>(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return absArea(a) < absArea(b); });
+    auto layer = [](PathShape *p) { return p->paletteEntry() ? p->paletteEntry()->index : -1; };
+    auto sub = [](PathShape *p) { return p->cutSetting ? p->cutSetting->sourceSubLayer : 0; };
+    for (int k : order) {
+        PathShape *np = shapes[k]->outlinePath();
+        QSet<Shape *> found;
+        if (allLive) {
+            const Rect2 box = np->bounds();
+            for (Shape *s : std::as_const(live))
+                if (s->outlinePath()->bounds().contains(box))
+                    found.insert(s);
+        } else {
+            grid.query(shapes[k]->bounds(), found);
+        }
+        found.remove(shapes[k]);
+        found.remove(np);
+        std::vector<int> cands;
+        for (Shape *s : std::as_const(found))
+            cands.push_back(last.value(s));
+        std::sort(cands.begin(), cands.end(), [&](int a, int b) {
+            return absArea(a) < absArea(b) || (absArea(a) == absArea(b) && a < b);
+        });
+        const float nodeArea = absArea(k);
+        for (int c : cands) {
+            PathShape *cp = shapes[c]->outlinePath();
+            if (!(nodeArea < absArea(c)))
+                continue;
+            if (!sameLayerOnly || anyLayer) {
+                if (layer(cp) == layer(np) && sub(cp) != sub(np))
+                    continue;
+            } else if (layer(cp) != layer(np) || sub(cp) != sub(np)) {
+                continue;
+            }
+            if (skipFill && (cp->plannerFlags & PathShape::rasterScanOutput))
+                continue;
+            if (!anyLayer && cp->cutSetting == np->cutSetting && !(cp->cutSetting && cp->cutSetting->plannerMark))
+                continue;
+            const bool inside = (cp->hasOnlyLines() && np->hasOnlyLines()) ? cp->enclosesPolygon(*np, skipEdgeCheck)
+                                                                           : cp->encloses(*np);
+            if (!inside)
+                continue;
+            out[static_cast<size_t>(k)].parent = c;
+            grid.remove(shapes[k]);
+            live.remove(shapes[k]);
+            break;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        for (int p = out[static_cast<size_t>(i)].parent; p >= 0; p = out[static_cast<size_t>(p)].parent)
+            ++out[static_cast<size_t>(i)].depth;
+    return out;
+}
+
+std::vector<Point2> wobbly(Point2 c, float r, int n, float wobble, std::mt19937 &rng)
+{
+    std::uniform_real_distribution<float> jitter(1.0f - wobble, 1.0f);
+    std::vector<Point2> pts;
+    for (int i = 0; i < n; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        const float rr = r * jitter(rng);
+        pts.push_back({c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
+    }
+    return pts;
+}
+
+} // namespace
+
+TEST(PathTree, SlotOrderSearchMatchesCollectAndSortOnRandomLayouts)
+{
+    LayerPaletteEntry slotA;
+    LayerPaletteEntry slotB;
+    slotA.index = 1;
+    slotB.index = 2;
+    slotA.owned = slotB.owned = false;
+    CutSetting a0, a1, b0;
+    a0.setPaletteEntry(&slotA);
+    a1.setPaletteEntry(&slotA);
+    a1.sourceSubLayer = 1;
+    b0.setPaletteEntry(&slotB);
+    b0.plannerMark = true;
+    CutSetting *settings[] = {nullptr, &a0, &a1, &b0};
+
+    std::mt19937 rng(20240611);
+    int compared = 0;
+    int nested = 0;
+    // The last round holds enough shapes for a grid finer than the least one.
+    constexpr int kRounds = 41;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        Layout l;
+        const bool big = round == kRounds - 1;
+        std::uniform_int_distribution<int> countOf(1, big ? 12000 : 400);
+        std::uniform_real_distribution<float> where(0.0f, big ? 1500.0f : round % 3 == 0 ? 40.0f : 400.0f);
+        std::uniform_real_distribution<float> radius(0.5f, round % 2 ? 30.0f : 6.0f);
+        std::uniform_int_distribution<int> pick(0, 99);
+        const int count = big ? 12000 : countOf(rng);
+        while (static_cast<int>(l.list.size()) < count) {
+            const int kind = pick(rng);
+            const Point2 c(where(rng), where(rng));
+            if (kind < 10 && !l.list.isEmpty()) { // an exact copy: equal areas
+                auto *src = static_cast<PathShape *>(l.list[pick(rng) % l.list.size()]);
+                auto copy = std::make_unique<PathShape>();
+                copy->verts = src->verts;
+                copy->prims = src->prims;
+                l.add(std::move(copy));
+            } else if (kind < 14 && !l.list.isEmpty()) { // the same shape twice in the list
+                l.list.append(l.list[pick(rng) % l.list.size()]);
+            } else if (kind < 30) { // concentric rings
+                const float r = radius(rng);
+                for (int ring = 0; ring < 5; ++ring)
+                    l.add(fixtures::polyline(wobbly(c, r * (1.0f + 0.3f * ring), 12, 0.0f, rng), true));
+            } else if (kind < 36) {
+                l.add(fixtures::polyline(wobbly(c, radius(rng), 7, 0.3f, rng), false));
+            } else {
+                l.add(fixtures::polyline(wobbly(c, radius(rng), 3 + pick(rng) % 20, 0.4f, rng), true));
+            }
+        }
+        for (Shape *s : std::as_const(l.list)) {
+            auto *p = static_cast<PathShape *>(s);
+            p->cutSetting = settings[pick(rng) % 4];
+            p->plannerFlags = pick(rng) < 10 ? PathShape::rasterScanOutput : 0;
+        }
+        const bool sameLayerOnly = pick(rng) < 30;
+        const bool skipFill = pick(rng) < 50;
+        const bool anyLayer = pick(rng) < 60;
+        const bool includeOpen = pick(rng) < 50;
+        const bool skipEdgeCheck = pick(rng) < 50;
+
+        const auto brute = referenceBuild(l.list, sameLayerOnly, skipFill, anyLayer, includeOpen, skipEdgeCheck, true);
+        const auto collected =
+            referenceBuild(l.list, sameLayerOnly, skipFill, anyLayer, includeOpen, skipEdgeCheck, false);
+        PathTree tree;
+        tree.logTiming = false;
+        tree.includeOpen = includeOpen;
+        tree.skipEdgeCheck = skipEdgeCheck;
+        tree.build(l.list, sameLayerOnly, skipFill, anyLayer);
+        ASSERT_EQ(tree.nodes.size(), l.list.size());
+        for (qsizetype i = 0; i < l.list.size(); ++i) {
+            const PathTreeNode *node = tree.nodes[i];
+            const int parent = node->parent ? node->parent->index : -1;
+            EXPECT_EQ(parent, brute[static_cast<size_t>(i)].parent) << "node " << i;
+            EXPECT_EQ(parent, collected[static_cast<size_t>(i)].parent) << "node " << i;
+            EXPECT_EQ(node->depth, brute[static_cast<size_t>(i)].depth) << "node " << i;
+            for (qsizetype c = 1; c < node->children.size(); ++c)
+                EXPECT_LE(std::fabs(node->children[c - 1]->area), std::fabs(node->children[c]->area));
+            ++compared;
+            nested += parent >= 0;
+        }
+    }
+    EXPECT_GT(nested, compared / 4) << "the layouts must nest to test anything";
 }

@@ -1,15 +1,17 @@
 #pragma once
-// Fixed 64 x 64 spatial index over the union of a shape list's bounds, so that the shape
-// operations and the path tree find neighbours without comparing every pair. It holds
-// pointers only; the shapes belong to the caller.
+// Spatial index over the union of a shape list's bounds, so that the shape operations and the
+// path tree find neighbours without comparing every pair. Its answers are candidate sets:
+// callers keep their own exact tests. It holds pointers only; the shapes belong to the caller.
 
 #include "core/geometry/Point2.h"
 #include "core/geometry/Rect2.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class Shape;
@@ -23,7 +25,11 @@ public:
         Bounds = 2,    // every shape under the cells its bounds cover, or as a floater
     };
 
-    static constexpr int kCellsPerSide = 64;
+    // The grid grows with the list so that a cell keeps holding a handful of shapes: with a
+    // fixed side every query would return a share of the whole list.
+    static constexpr int kMinCellsPerSide = 64;
+    static constexpr int kMaxCellsPerSide = 1024;
+    static constexpr int kShapesPerCell = 2;
     // Above this product of index differences a bounds-mode shape becomes a floater.
     static constexpr int kMaxCellSpan = 256;
 
@@ -32,6 +38,7 @@ public:
     ShapeGrid &operator=(const ShapeGrid &) = delete;
 
     // Rebuilds the grid over the list; in bounds mode logs the floater count when logFloaters.
+    // A shape's slot is its list position; shapes added later take the next free slots.
     void build(const QList<Shape *> &shapes, int mode);
     void add(Shape *shape, int mode);
     void remove(Shape *shape);
@@ -42,10 +49,18 @@ public:
     // The path tree's containment query: only floaters whose bounds hold all of rect can
     // contain a shape of those bounds, so the others are left out.
     void query(const Rect2 &rect, QSet<Shape *> &result) const;
+    // The candidates of query(rect) from slot firstSlot on, each once and in ascending slot,
+    // until visit returns true. A caller that registers in the order it wants to test in can
+    // stop at its first hit instead of collecting and sorting every candidate.
+    void visitInSlotOrder(const Rect2 &rect, int32_t firstSlot,
+                          const std::function<bool(int32_t slot, Shape *shape)> &visit) const;
 
     // Clamped cell of a point, as registration uses it.
     int columnOf(float x) const;
     int rowOf(float y) const;
+    // The shapes registered in one cell.
+    QSet<Shape *> cellShapes(int column, int row) const;
+    int32_t cellCount() const { return columns * rows; }
 
     bool logFloaters = true;
     float cellWidth = 0.0f;
@@ -55,10 +70,19 @@ public:
     int32_t mode = Bounds;
     int32_t columns = 0;
     int32_t rows = 0;
-    std::vector<QSet<Shape *>> cells; // cell (c, r) at c + 64 * r; empty before a build
     QSet<Shape *> floaters;
 
 private:
+    int unclampedIndex(float offset, float cellSize) const;
+    int clampedIndex(float offset, float cellSize) const;
     void collectCells(const Rect2 &rect, QSet<Shape *> &result) const;
-    void addToCell(int column, int row, Shape *shape);
+    void addToCell(int column, int row, int32_t slot);
+    int32_t newSlot(Shape *shape);
+
+    // Cell (c, r) at c + columns * r holds slots in ascending order; a removed shape leaves
+    // its slot empty (null in slotShapes) rather than being searched out of every cell.
+    std::vector<std::vector<int32_t>> cells;
+    std::vector<int32_t> floaterSlots; // ascending, may hold emptied slots
+    std::vector<Shape *> slotShapes;
+    QHash<Shape *, int32_t> slotOf;    // live registrations only
 };

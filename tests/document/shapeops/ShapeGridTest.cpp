@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -24,8 +26,9 @@ std::unique_ptr<PathShape> dotAt(Point2 p)
 int cellsHolding(const ShapeGrid &grid, Shape *s)
 {
     int n = 0;
-    for (const QSet<Shape *> &cell : grid.cells)
-        n += cell.contains(s);
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.columns; ++c)
+            n += grid.cellShapes(c, r).contains(s);
     return n;
 }
 
@@ -39,8 +42,8 @@ TEST(ShapeGrid, ZeroSizeAreaStillGetsCells)
     grid.build({a.get(), b.get()}, ShapeGrid::Bounds);
     EXPECT_FLOAT_EQ(grid.cellWidth, 1.0f / 64);
     EXPECT_FLOAT_EQ(grid.cellHeight, 1.0f / 64);
-    ASSERT_EQ(grid.cells.size(), 64u * 64u);
-    EXPECT_EQ(grid.cells[0], (QSet<Shape *>{a.get(), b.get()}));
+    ASSERT_EQ(grid.cellCount(), 64 * 64);
+    EXPECT_EQ(grid.cellShapes(0, 0), (QSet<Shape *>{a.get(), b.get()}));
     EXPECT_EQ(cellsHolding(grid, a.get()), 1);
 }
 
@@ -126,4 +129,55 @@ TEST(ShapeGrid, RemovedShapeIsNeverFoundAgain)
     EXPECT_FALSE(found.contains(small.get()));
     EXPECT_FALSE(found.contains(big.get()));
     EXPECT_TRUE(found.contains(frame.get()));
+}
+
+TEST(ShapeGrid, CellsFollowTheShapeCountAndOrderedVisitsMatchTheQuery)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> where(0.0f, 1000.0f);
+    std::uniform_real_distribution<float> size(0.1f, 8.0f);
+    std::vector<std::unique_ptr<PathShape>> owned;
+    QList<Shape *> list;
+    for (int i = 0; i < 20000; ++i) {
+        // Every hundredth shape is large enough to float.
+        const float s = i % 100 == 0 ? 400.0f : size(rng);
+        owned.push_back(fixtures::rect(where(rng), where(rng), s, s));
+        list.append(owned.back().get());
+    }
+    ShapeGrid grid;
+    grid.logFloaters = false;
+    grid.build(list, ShapeGrid::Bounds);
+    EXPECT_EQ(grid.columns, 100) << "about two shapes a cell";
+    EXPECT_EQ(grid.rows, 100);
+    ASSERT_FALSE(grid.floaters.isEmpty());
+    for (int i = 0; i < 20000; i += 7)
+        grid.remove(list[i]);
+
+    std::uniform_int_distribution<int> slot(0, 20000);
+    for (int q = 0; q < 300; ++q) {
+        const Rect2 r(where(rng), where(rng), size(rng) * (q % 5 == 0 ? 30.0f : 1.0f), size(rng));
+        const int first = slot(rng);
+        QSet<Shape *> found;
+        grid.query(r, found);
+        std::vector<int32_t> expected;
+        for (Shape *s : std::as_const(found)) {
+            const auto at = static_cast<int32_t>(list.indexOf(s));
+            if (at >= first)
+                expected.push_back(at);
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<int32_t> visited;
+        grid.visitInSlotOrder(r, first, [&](int32_t at, Shape *s) {
+            EXPECT_EQ(s, list[at]);
+            visited.push_back(at);
+            return false;
+        });
+        EXPECT_EQ(visited, expected);
+        // Stopping at the first hit visits just the prefix.
+        if (!expected.empty()) {
+            int calls = 0;
+            grid.visitInSlotOrder(r, first, [&](int32_t, Shape *) { return ++calls == 1; });
+            EXPECT_EQ(calls, 1);
+        }
+    }
 }
