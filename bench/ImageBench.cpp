@@ -1,6 +1,7 @@
 // The bitmap pipeline on large images: the tone table and the contrast enhancement redone
 // after a property change, and the content hash the document's image cache takes of every
-// image it interns.
+// image it interns. Each stage runs beside the OpenCV call that does the same work
+// (cv::LUT, cv::GaussianBlur, cv::addWeighted), the yardstick for how fast it can be.
 
 #include "document/image/DocumentImageCache.h"
 #include "document/image/ImageProcessing.h"
@@ -8,9 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -19,6 +24,7 @@ constexpr int kPhotoWidth = 8000;
 constexpr int kPhotoHeight = 6000;
 constexpr int kEnhanceRadius = 20;
 constexpr int kHashSide = 10000; // 100 megapixels
+constexpr float kEnhanceAmount = 1.5f; // 150 in the property panel
 
 QImage noisyGrey(int w, int h, QImage::Format format)
 {
@@ -40,7 +46,7 @@ void BM_AdjustAndEnhance(benchmark::State &state)
     bitmap.setUncached(true, true);
     bitmap.image = new QImage(noisyGrey(kPhotoWidth, kPhotoHeight, QImage::Format_Grayscale8));
     bitmap.setIntProperty(BitmapShape::EnhanceRadiusProperty, kEnhanceRadius);
-    bitmap.setFloatProperty(BitmapShape::EnhanceAmountProperty, 150.0f);
+    bitmap.setFloatProperty(BitmapShape::EnhanceAmountProperty, kEnhanceAmount * 100.0f);
     bitmap.setFloatProperty(BitmapShape::GammaProperty, 1.2f);
     bool flip = false;
     for (auto _ : state) {
@@ -56,9 +62,12 @@ BENCHMARK(BM_AdjustAndEnhance)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ToneTableOnly(benchmark::State &state)
 {
     const QImage src = noisyGrey(kPhotoWidth, kPhotoHeight, QImage::Format_Grayscale8);
+    // Into the storage of the previous result, as the bitmap keeps its working image.
+    QImage working;
     for (auto _ : state) {
         const auto table = ImageProcessing::buildToneTable(0.1f, 0.25f, 1.2f);
-        benchmark::DoNotOptimize(ImageProcessing::applyToneTable(src, table));
+        ImageProcessing::applyToneTable(src, table, working);
+        benchmark::DoNotOptimize(working.constBits());
     }
     state.SetItemsProcessed(state.iterations() * kPhotoWidth * kPhotoHeight);
 }
@@ -67,11 +76,88 @@ BENCHMARK(BM_ToneTableOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_BlurOnly(benchmark::State &state)
 {
     const QImage src = noisyGrey(kPhotoWidth, kPhotoHeight, QImage::Format_Grayscale8);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ImageProcessing::blurGrey(src, kEnhanceRadius));
+    QImage blurred;
+    for (auto _ : state) {
+        ImageProcessing::blurGrey(src, kEnhanceRadius, blurred);
+        benchmark::DoNotOptimize(blurred.constBits());
+    }
     state.SetItemsProcessed(state.iterations() * kPhotoWidth * kPhotoHeight);
 }
 BENCHMARK(BM_BlurOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EnhanceOnly(benchmark::State &state)
+{
+    const QImage src = noisyGrey(kPhotoWidth, kPhotoHeight, QImage::Format_Grayscale8);
+    const QImage blurred = ImageProcessing::blurGrey(src, kEnhanceRadius);
+    QImage working = src.copy();
+    for (auto _ : state) {
+        ImageProcessing::enhance(working, blurred, kEnhanceAmount, 0);
+        benchmark::DoNotOptimize(working.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * kPhotoWidth * kPhotoHeight);
+}
+BENCHMARK(BM_EnhanceOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same contrast change as three OpenCV calls on a matrix of the same photo: the table,
+// the blur and s + (s - b) * amount as a weighted sum. Outputs are reused between runs, as
+// OpenCV callers do.
+void BM_OpenCvContrastChange(benchmark::State &state)
+{
+    const QImage src = noisyGrey(kPhotoWidth, kPhotoHeight, QImage::Format_Grayscale8);
+    const cv::Mat source(src.height(), src.width(), CV_8UC1, const_cast<uchar *>(src.constBits()),
+                         size_t(src.bytesPerLine()));
+    const int k = 2 * kEnhanceRadius - 1;
+    cv::Mat table(1, 256, CV_8U);
+    cv::Mat toned;
+    cv::Mat blurred;
+    cv::Mat enhanced;
+    bool flip = false;
+    for (auto _ : state) {
+        const auto tone = ImageProcessing::buildToneTable(0.0f, flip ? 0.20f : 0.25f, 1.2f);
+        flip = !flip;
+        std::copy(tone.begin(), tone.end(), table.ptr<uchar>());
+        cv::LUT(source, table, toned);
+        cv::GaussianBlur(toned, blurred, cv::Size(k, k), 0.0, 0.0, cv::BORDER_REFLECT_101);
+        cv::addWeighted(toned, 1.0 + kEnhanceAmount, blurred, -kEnhanceAmount, 0.0, enhanced);
+        benchmark::DoNotOptimize(enhanced.data);
+    }
+    state.SetItemsProcessed(state.iterations() * kPhotoWidth * kPhotoHeight);
+}
+BENCHMARK(BM_OpenCvContrastChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenCvLut(benchmark::State &state)
+{
+    const QImage src = noisyGrey(kPhotoWidth, kPhotoHeight, QImage::Format_Grayscale8);
+    const cv::Mat source(src.height(), src.width(), CV_8UC1, const_cast<uchar *>(src.constBits()),
+                         size_t(src.bytesPerLine()));
+    cv::Mat table(1, 256, CV_8U);
+    cv::Mat toned;
+    for (auto _ : state) {
+        const auto tone = ImageProcessing::buildToneTable(0.1f, 0.25f, 1.2f);
+        std::copy(tone.begin(), tone.end(), table.ptr<uchar>());
+        cv::LUT(source, table, toned);
+        benchmark::DoNotOptimize(toned.data);
+    }
+    state.SetItemsProcessed(state.iterations() * kPhotoWidth * kPhotoHeight);
+}
+BENCHMARK(BM_OpenCvLut)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenCvAddWeighted(benchmark::State &state)
+{
+    const QImage src = noisyGrey(kPhotoWidth, kPhotoHeight, QImage::Format_Grayscale8);
+    const QImage blur = ImageProcessing::blurGrey(src, kEnhanceRadius);
+    const cv::Mat source(src.height(), src.width(), CV_8UC1, const_cast<uchar *>(src.constBits()),
+                         size_t(src.bytesPerLine()));
+    const cv::Mat blurred(blur.height(), blur.width(), CV_8UC1, const_cast<uchar *>(blur.constBits()),
+                          size_t(blur.bytesPerLine()));
+    cv::Mat enhanced;
+    for (auto _ : state) {
+        cv::addWeighted(source, 1.0 + kEnhanceAmount, blurred, -kEnhanceAmount, 0.0, enhanced);
+        benchmark::DoNotOptimize(enhanced.data);
+    }
+    state.SetItemsProcessed(state.iterations() * kPhotoWidth * kPhotoHeight);
+}
+BENCHMARK(BM_OpenCvAddWeighted)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Interning hashes every pixel: a 100-megapixel grey image and its 32-bit form.
 void BM_HashImage(benchmark::State &state)

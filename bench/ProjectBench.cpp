@@ -1,7 +1,8 @@
 // Opening and saving large projects (traced photos and DXF maps bring 10^5 paths with
 // millions of vertices) runs on the GUI thread, so it stalls the program for as long as it
 // takes. Each size is timed next to `xmllint --stream` reading the same file: the cost of
-// just parsing that much XML, the floor the project reader cannot go below.
+// just parsing that much XML, the floor the project reader cannot go below. Saving is timed
+// next to Python's lxml serialising the same tree and a plain write of the same bytes.
 //
 // The default run stops at 10^4 paths; KF_BENCH_LARGE=1 adds 10^5.
 
@@ -133,7 +134,60 @@ void BM_XmllintStream(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
 }
 
-void sizes(benchmark::internal::Benchmark *b)
+// The save floors: Python's lxml serialising the same tree (parsed beforehand, untimed) and a
+// plain write of the file's bytes, both to a file beside the one the project save writes.
+const char *const kLxmlWrite = R"PY(
+import sys, time
+from lxml import etree
+tree = etree.parse(sys.argv[1])
+start = time.perf_counter()
+tree.write(sys.argv[2], xml_declaration=True, encoding="UTF-8")
+print(time.perf_counter() - start)
+)PY";
+
+// Debian's interpreter, where python3-lxml installs; another python3 on the path may lack it.
+QString systemPython()
+{
+    const QString system = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    return system.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : system;
+}
+
+void BM_LxmlWrite(benchmark::State &state)
+{
+    const QString python = systemPython();
+    const QString path = projectFile(int(state.range(0)), int(state.range(1)));
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("lxml.kfpj"));
+    for (auto _ : state) {
+        QProcess p;
+        p.start(python, {QStringLiteral("-c"), QString::fromLatin1(kLxmlWrite), path, out});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            state.SkipWithError("python3 with lxml failed (python3-lxml)");
+            return;
+        }
+        state.SetIterationTime(p.readAllStandardOutput().trimmed().toDouble());
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+}
+
+void BM_RawWrite(benchmark::State &state)
+{
+    const QString path = projectFile(int(state.range(0)), int(state.range(1)));
+    QFile in(path);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("raw.kfpj"));
+    for (auto _ : state) {
+        QFile file(out);
+        file.open(QIODevice::WriteOnly);
+        if (file.write(bytes) != bytes.size())
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void sizeArgs(benchmark::internal::Benchmark *b)
 {
     b->ArgNames({"paths", "fv"});
     QList<int> counts = {1000, 10000};
@@ -144,10 +198,25 @@ void sizes(benchmark::internal::Benchmark *b)
         b->Args({n, 1});
     }
     b->Unit(benchmark::kMillisecond);
+}
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    sizeArgs(b);
     b->UseRealTime();
 }
 
+// The peer reports its own time, leaving out the interpreter's start and the parse.
+void manualSizes(benchmark::internal::Benchmark *b)
+{
+    sizeArgs(b);
+    b->UseManualTime();
+}
+
+// Each operation beside its peer and floor: save, lxml, raw write; open, xmllint.
 BENCHMARK(BM_SaveProject)->Apply(sizes);
+BENCHMARK(BM_LxmlWrite)->Apply(manualSizes);
+BENCHMARK(BM_RawWrite)->Apply(sizes);
 BENCHMARK(BM_OpenProject)->Apply(sizes);
 BENCHMARK(BM_XmllintStream)->Apply(sizes);
 

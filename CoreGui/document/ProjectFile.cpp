@@ -362,8 +362,8 @@ bool writeProject(LaserDocument &document, QIODevice *device)
     writeLayers(w, true, everyLayer);
     if (w.hasError())
         return false;
-    writeShapeList(&document, document.shapes, document.formatVersion, w);
-    if (w.hasError())
+    // Between two children of the root here, where path elements may bypass the writer.
+    if (!writeTopLevelShapeList(&document, document.shapes, document.formatVersion, w) || w.hasError())
         return false;
 
     document.clearIdMaps();

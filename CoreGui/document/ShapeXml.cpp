@@ -15,10 +15,14 @@
 #include "document/shapes/RectShape.h"
 #include "document/shapes/StarShape.h"
 
+#include <QCoreApplication>
+#include <QIODevice>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -138,7 +142,7 @@ void finishPathGeometry(LaserDocument *document, PathShape &path, shapexml::Read
 
 void readVertList(LaserDocument *document, QXmlStreamReader &reader, PathShape &path, int32_t vertId, bool &pooled)
 {
-    const QByteArray text = reader.readElementText().toUtf8();
+    const QByteArray text = readElementUtf8(reader);
     // A list given here replaces one named by id, so the path never mixes two lists.
     path.verts.release();
     path.verts.pool = nullptr;
@@ -154,7 +158,7 @@ void readVertList(LaserDocument *document, QXmlStreamReader &reader, PathShape &
 
 void readPrimList(LaserDocument *document, QXmlStreamReader &reader, PathShape &path, int32_t primId, bool &pooled)
 {
-    const QByteArray text = reader.readElementText().toUtf8();
+    const QByteArray text = readElementUtf8(reader);
     path.prims.release();
     path.prims.pool = nullptr;
     parsePrimitiveList(text, path);
@@ -276,9 +280,10 @@ void writePrimitiveAttributes(Shape *shape, QXmlStreamWriter &w)
 
 // "VertID"/"PrimID" of a path in a sharing save: the saved index of its content, -1 when the
 // pool holds none (no sharing, or a list the numbering did not see).
-int32_t savedIdOf(const SharedListPool &pool, const QByteArray &digest)
+template <typename List>
+int32_t savedIdOf(const SharedListPool &pool, const List &list)
 {
-    return pool.size() == 0 ? -1 : pool.savedIndexOf(digest);
+    return pool.size() == 0 ? -1 : pool.savedIndexOf(list);
 }
 
 void writeVertexElements(const PathShape &path, QXmlStreamWriter &w)
@@ -333,11 +338,222 @@ void writePathGeometry(LaserDocument *document, PathShape &path, int32_t formatV
 
 // --- Numbers. ---
 
+namespace {
+
+// A float's value is m * 2^e with m below 2^24. Scaled by a power of ten it stays exact in 64
+// bits over the range geometry lives in (about 1e-10 to 1e18), so %g's rounding of the exact
+// binary value (to nearest, ties to even) can be done on integers; anything else goes to
+// std::to_chars, which the fast path matches digit for digit.
+constexpr int kMaxExactDigits = 9;
+constexpr int kMaxFivePower = 17; // 5^17 * 2^24 < 2^64
+constexpr int kMaxTenPower = 19;
+constexpr int kMaxLeftShift = 39;
+// floor(n * log10(2)) as (n * 78913) >> 18, exact for |n| below 1650.
+constexpr int kLog10Of2Mul = 78913;
+constexpr int kLog10Of2Shift = 18;
+// %g's own switch to exponent notation below 1e-4.
+constexpr int kLowestFixedExponent = -4;
+
+template <uint64_t Base, int Count>
+constexpr std::array<uint64_t, Count> powerTable()
+{
+    std::array<uint64_t, Count> t{};
+    uint64_t v = 1;
+    for (int i = 0; i < Count; ++i, v *= Base)
+        t[size_t(i)] = v;
+    return t;
+}
+constexpr auto kPowersOf5 = powerTable<5, kMaxFivePower + 1>();
+constexpr auto kPowersOf10 = powerTable<10, kMaxTenPower + 1>();
+
+constexpr uint64_t powerOf(uint64_t base, int n)
+{
+    return base == 5 ? kPowersOf5[size_t(n)] : kPowersOf10[size_t(n)];
+}
+
+constexpr int kLowestTableExponent = -12;
+constexpr int kHighestTableExponent = 20;
+constexpr auto kDoublePowersOf10 = [] {
+    std::array<double, kHighestTableExponent - kLowestTableExponent + 1> t{};
+    for (int i = kLowestTableExponent; i <= kHighestTableExponent; ++i) {
+        double v = 1.0;
+        for (int k = 0; k < (i < 0 ? -i : i); ++k)
+            v = i < 0 ? v / 10.0 : v * 10.0;
+        t[size_t(i - kLowestTableExponent)] = v;
+    }
+    return t;
+}();
+
+// "00" to "99", two digits at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[size_t(2 * i)] = char('0' + i / 10);
+        t[size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return t;
+}();
+
+// floor(m * 2^e * 10^s) and how the dropped part compares with one half (-1, 0, 1); false
+// when that is not exact in 64 bits.
+bool scaledFloor(uint64_t m, int e, int s, uint64_t &t, int &half)
+{
+    if (s >= 0) {
+        if (s > kMaxFivePower)
+            return false;
+        const uint64_t num = m * powerOf(5, s);
+        const int shift = e + s;
+        if (shift >= 0) {
+            if (shift > kMaxLeftShift || (num >> (63 - shift)) != 0)
+                return false;
+            t = num << shift;
+            half = -1;
+            return true;
+        }
+        const int right = -shift;
+        if (right > 63)
+            return false;
+        t = num >> right;
+        const uint64_t rem = num & ((uint64_t(1) << right) - 1);
+        const uint64_t mid = uint64_t(1) << (right - 1);
+        half = rem < mid ? -1 : (rem == mid ? 0 : 1);
+        return true;
+    }
+    const int n = -s;
+    if (n > kMaxTenPower || e < 0 || e > kMaxLeftShift || (m >> (63 - e)) != 0)
+        return false;
+    const uint64_t num = m << e;
+    const uint64_t d = powerOf(10, n);
+    t = num / d;
+    const uint64_t rem = num % d;
+    const uint64_t rest = d - rem;
+    half = rem < rest ? -1 : (rem == rest ? 0 : 1);
+    return true;
+}
+
+// The value's `digits` significant digits as an integer in [10^(digits-1), 10^digits) and
+// the decimal exponent of its first digit.
+bool roundFloat(float value, int digits, uint64_t &q, int &x)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const int biased = int((bits >> 23) & 0xffu);
+    if (biased == 0)
+        return false; // subnormal: far below the exact range
+    const uint64_t m = (bits & 0x7fffffu) | 0x800000u;
+    const int e = biased - 127 - 23;
+    // m has 24 bits, so value lies in [2^(e+23), 2^(e+24)): its decimal exponent is this
+    // estimate or one more. The comparison settles most cases at once; the check on t below
+    // catches any it gets wrong.
+    x = ((e + 23) * kLog10Of2Mul) >> kLog10Of2Shift;
+    if (x + 1 >= kLowestTableExponent && x + 1 <= kHighestTableExponent
+        && double(value) >= kDoublePowersOf10[size_t(x + 1 - kLowestTableExponent)])
+        ++x;
+    const uint64_t low = powerOf(10, digits - 1);
+    const uint64_t high = powerOf(10, digits);
+    uint64_t t = 0;
+    int half = 0;
+    if (!scaledFloor(m, e, digits - 1 - x, t, half))
+        return false;
+    if (t >= high) {
+        ++x;
+        if (!scaledFloor(m, e, digits - 1 - x, t, half))
+            return false;
+    }
+    if (t < low || t >= high)
+        return false;
+    if (half > 0 || (half == 0 && (t & 1) != 0))
+        ++t;
+    if (t == high) {
+        t = low;
+        ++x;
+    }
+    q = t;
+    return true;
+}
+
+char *writeFloatGeneral(char *out, float value, int digits, bool &done)
+{
+    done = false;
+    if (!std::isfinite(value) || value == 0.0f || digits < 1 || digits > kMaxExactDigits)
+        return out;
+    uint64_t q = 0;
+    int x = 0;
+    if (!roundFloat(std::fabs(value), digits, q, x))
+        return out;
+    // At most nine digits: 32-bit arithmetic from here on.
+    uint32_t rest = uint32_t(q);
+    int used = digits; // without the trailing zeros %g drops
+    while (used > 1 && rest % 10 == 0) {
+        rest /= 10;
+        --used;
+    }
+    char d[kMaxExactDigits + 1];
+    int i = used;
+    while (i >= 2) {
+        const size_t pair = size_t(rest % 100) * 2;
+        rest /= 100;
+        d[--i] = kDigitPairs[pair + 1];
+        d[--i] = kDigitPairs[pair];
+    }
+    if (i == 1)
+        d[0] = char('0' + rest);
+    if (value < 0.0f)
+        *out++ = '-';
+    if (x >= kLowestFixedExponent && x < digits) {
+        if (x >= 0) {
+            // The whole part keeps its zeros; only the fraction loses them.
+            for (int k = 0; k <= x; ++k)
+                *out++ = k < used ? d[k] : '0';
+            if (used > x + 1) {
+                *out++ = '.';
+                for (int k = x + 1; k < used; ++k)
+                    *out++ = d[k];
+            }
+        } else {
+            *out++ = '0';
+            *out++ = '.';
+            for (int k = 0; k < -x - 1; ++k)
+                *out++ = '0';
+            for (int k = 0; k < used; ++k)
+                *out++ = d[k];
+        }
+    } else {
+        *out++ = d[0];
+        if (used > 1) {
+            *out++ = '.';
+            for (int k = 1; k < used; ++k)
+                *out++ = d[k];
+        }
+        *out++ = 'e';
+        *out++ = x < 0 ? '-' : '+';
+        const int ax = x < 0 ? -x : x;
+        if (ax >= 100)
+            *out++ = char('0' + ax / 100);
+        *out++ = char('0' + ax / 10 % 10);
+        *out++ = char('0' + ax % 10);
+    }
+    done = true;
+    return out;
+}
+
+} // namespace
+
+char *writeGeneral(char *out, double value, int digits)
+{
+    const float narrow = static_cast<float>(value);
+    if (static_cast<double>(narrow) == value) {
+        bool done = false;
+        char *end = writeFloatGeneral(out, narrow, digits, done);
+        if (done)
+            return end;
+    }
+    return std::to_chars(out, out + kGeneralTextMax, value, std::chars_format::general, digits).ptr;
+}
+
 void appendGeneral(QByteArray &out, double value, int digits)
 {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-    out.append(buf, r.ptr - buf);
+    char buf[kGeneralTextMax];
+    out.append(buf, writeGeneral(buf, value, digits) - buf);
 }
 
 float parseListNumber(const char *begin, const char *end)
@@ -430,6 +646,54 @@ void addLoadWarning(LaserDocument *document, const QString &text)
         return;
     if (document->loadWarnings.isEmpty() || document->loadWarnings.constLast() != text)
         document->loadWarnings.append(text);
+}
+
+QByteArray readElementUtf8(QXmlStreamReader &reader)
+{
+    if (!reader.isStartElement())
+        return {};
+    // The usual element is one run of text, converted straight from the reader's buffer.
+    // Further runs (split by comments or sections) join in UTF-16 as readElementText does;
+    // valid UTF-16 comes back from UTF-8 unchanged, any other first run is kept as it was.
+    QByteArray utf8;
+    QString joined;
+    bool inUtf16 = false;
+    bool first = true;
+    const auto take = [&](QStringView piece) {
+        if (first) {
+            first = false;
+            if (piece.isValidUtf16()) {
+                utf8 = piece.toUtf8();
+            } else {
+                joined = piece.toString();
+                inUtf16 = true;
+            }
+            return;
+        }
+        if (!inUtf16) {
+            joined = QString::fromUtf8(utf8);
+            inUtf16 = true;
+        }
+        joined.append(piece);
+    };
+    const auto result = [&]() { return inUtf16 ? joined.toUtf8() : utf8; };
+    for (;;) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            take(reader.text());
+            break;
+        case QXmlStreamReader::EndElement:
+            return result();
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::Comment:
+            break;
+        default:
+            if (!reader.hasError())
+                reader.raiseError(QCoreApplication::translate("QXmlStream", "Expected character data."));
+            return result();
+        }
+    }
 }
 
 // --- Path lists. ---
@@ -552,26 +816,40 @@ QByteArray formatVertexList(const PathShape &path)
 {
     QByteArray out;
     out.reserve(path.vertCount() * kVertexTextReserve);
-    const auto control = [&out](const char *name, float value) {
+    appendVertexList(out, path);
+    return out;
+}
+
+void appendVertexList(QByteArray &out, const PathShape &path)
+{
+    // Written in place: room for the longest vertex text, cut back to what was written.
+    constexpr qsizetype kLongestVertex = 1 + 2 * kGeneralTextMax + 4 * (3 + kGeneralTextMax) + 1;
+    const qsizetype start = out.size();
+    out.resize(start + path.vertCount() * kLongestVertex);
+    char *const begin = out.data();
+    char *p = begin + start;
+    const auto control = [&p](char which, char axis, float value) {
         if (value != 0.0f) {
-            out.append(name);
-            appendGeneral(out, value, kGeometryDigits);
+            *p++ = 'c';
+            *p++ = which;
+            *p++ = axis;
+            p = writeGeneral(p, value, kGeometryDigits);
         }
     };
     for (int i = 0; i < path.vertCount(); ++i) {
         const PathVertex &v = path.verts.at(i);
-        out.append('V');
-        appendGeneral(out, v.vx, kGeometryDigits);
-        out.append(' ');
-        appendGeneral(out, v.vy, kGeometryDigits);
-        control("c0x", v.c0x);
-        control("c0y", v.c0y);
-        control("c1x", v.c1x);
-        control("c1y", v.c1y);
+        *p++ = 'V';
+        p = writeGeneral(p, v.vx, kGeometryDigits);
+        *p++ = ' ';
+        p = writeGeneral(p, v.vy, kGeometryDigits);
+        control('0', 'x', v.c0x);
+        control('0', 'y', v.c0y);
+        control('1', 'x', v.c1x);
+        control('1', 'y', v.c1y);
         if (v.sm != 0)
-            out.append('S');
+            *p++ = 'S';
     }
-    return out;
+    out.resize(p - begin);
 }
 
 QByteArray formatPrimitiveList(const PathShape &path)
@@ -889,8 +1167,8 @@ void writeShapeElement(LaserDocument *document, Shape *shape, int32_t formatVers
     int32_t primId = -1;
     PathShape *path = kind == ShapeKind::Path ? static_cast<PathShape *>(shape) : nullptr;
     if (path && formatVersion == 1 && allowSharing) {
-        vertId = savedIdOf(document->vertexPool, path->verts.digest());
-        primId = savedIdOf(document->primPool, path->prims.digest());
+        vertId = savedIdOf(document->vertexPool, path->verts);
+        primId = savedIdOf(document->primPool, path->prims);
         if (vertId >= 0)
             w.writeAttribute(QStringLiteral("VertID"), QString::number(vertId));
         if (primId >= 0)
@@ -927,4 +1205,225 @@ void writeShapeList(LaserDocument *document, const MinList &shapeList, int32_t f
             continue;
         writeShapeElement(document, s, formatVersion, writer, QStringLiteral("Shape"), true);
     }
+}
+
+namespace {
+
+// Bytes gathered before they go to the device, so that a large save makes few, large writes.
+constexpr qsizetype kRawFlushBytes = qsizetype(1) << 20;
+
+// Appends byte text for the path elements of the top-level list, laid out as the
+// auto-formatting writer lays out what writeShapeElement asks of it: each element on a new
+// line indented one unit per level, text elements on one line, empty elements closed with
+// "/>". Every value written here is number or list text, which needs no escaping.
+class RawPathWriter
+{
+public:
+    RawPathWriter(LaserDocument *document, int32_t formatVersion, int indentSetting)
+        : document(document)
+        , formatVersion(formatVersion)
+    {
+        // The writer's setting: a count of spaces, or of tabs when negative.
+        const QByteArray unit = indentSetting < 0 ? QByteArray(-indentSetting, '\t')
+                                                  : QByteArray(indentSetting, ' ');
+        shapeLine = '\n' + unit;
+        childLine = shapeLine + unit;
+        typeName = Shape::typeNameOf(ShapeKind::Path).toLatin1();
+    }
+
+    void append(PathShape *path, QByteArray &out)
+    {
+        out += shapeLine;
+        out += "<Shape Type=\"";
+        out += typeName;
+        out += '"';
+        if (path->cutSetting && path->cutSetting->paletteEntry)
+            integer(out, "CutIndex", path->cutSetting->paletteEntry->index);
+        if (path->cutOrder != 0)
+            integer(out, "CutOrder", path->cutOrder);
+        if (path->powerScale != 1.0f)
+            real(out, "PowerScale", double(path->powerScale) * 100.0, kShortDigits);
+        if (!path->parent && path->isLocked())
+            out += " Locked=\"1\"";
+        if (const int32_t id = document->shapeIds.value(path, -1); id >= 0)
+            integer(out, "ShapeID", id);
+        if (path->hasState(ShapeState::usedByOther) && path->usedBy) {
+            if (const auto it = document->shapeIds.constFind(path->usedBy); it != document->shapeIds.constEnd())
+                integer(out, "UsedByID", it.value());
+        }
+        if (path->arrayOwner) {
+            if (const auto it = document->arrayIds.constFind(path->arrayOwner); it != document->arrayIds.constEnd())
+                integer(out, "VArrayID", it.value());
+        }
+        if (PathShape *outline = path->outlinePath()) {
+            if (outline->StartV != -1)
+                integer(out, "StartV", outline->StartV);
+            if (outline->Direction != 0)
+                integer(out, "Direction", outline->Direction);
+        }
+        int32_t vertId = -1;
+        int32_t primId = -1;
+        if (formatVersion == 1) {
+            vertId = savedIdOf(document->vertexPool, path->verts);
+            primId = savedIdOf(document->primPool, path->prims);
+            if (vertId >= 0)
+                integer(out, "VertID", vertId);
+            if (primId >= 0)
+                integer(out, "PrimID", primId);
+        }
+        out += '>';
+
+        openText(out, "XForm");
+        const Matrix2x3 &m = path->transform;
+        const float v[6] = {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy};
+        for (int i = 0; i < 6; ++i) {
+            if (i)
+                out += ' ';
+            appendGeneral(out, v[i], kGeometryDigits);
+        }
+        out += "</XForm>";
+        if (path->hasState(ShapeState::tabsManual1) && !path->tabs1.isEmpty()) {
+            openText(out, "Tabs");
+            for (const Point2 &p : std::as_const(path->tabs1)) {
+                appendGeneral(out, p.x, kGeometryDigits);
+                out += ',';
+                appendGeneral(out, p.y, kGeometryDigits);
+                out += ' ';
+            }
+            out += "</Tabs>";
+        }
+        if (formatVersion == 0)
+            appendVertexElements(*path, out);
+        else if (formatVersion == 1)
+            appendLists(*path, vertId, primId, out);
+        out += shapeLine;
+        out += "</Shape>";
+    }
+
+private:
+    static void name(QByteArray &out, const char *key)
+    {
+        out += ' ';
+        out += key;
+        out += "=\"";
+    }
+
+    static void integer(QByteArray &out, const char *key, int32_t value)
+    {
+        name(out, key);
+        char buf[16];
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr - buf);
+        out += '"';
+    }
+
+    static void real(QByteArray &out, const char *key, double value, int digits)
+    {
+        name(out, key);
+        appendGeneral(out, value, digits);
+        out += '"';
+    }
+
+    void openText(QByteArray &out, const char *element) const
+    {
+        out += childLine;
+        out += '<';
+        out += element;
+        out += '>';
+    }
+
+    void appendVertexElements(const PathShape &path, QByteArray &out) const
+    {
+        for (int i = 0; i < path.vertCount(); ++i) {
+            const PathVertex &v = path.verts.at(i);
+            out += childLine;
+            out += "<V";
+            real(out, "vx", v.vx, kGeometryDigits);
+            real(out, "vy", v.vy, kGeometryDigits);
+            if (v.c0x != kV0ControlX)
+                real(out, "c0x", v.c0x, kGeometryDigits);
+            if (v.c0y != kV0ControlY)
+                real(out, "c0y", v.c0y, kGeometryDigits);
+            if (v.c1x != kV0ControlX)
+                real(out, "c1x", v.c1x, kGeometryDigits);
+            if (v.c1y != kV0ControlY)
+                real(out, "c1y", v.c1y, kGeometryDigits);
+            if (v.sm != 0)
+                integer(out, "sm", v.sm);
+            out += "/>";
+        }
+        for (int i = 0; i < path.primCount(); ++i) {
+            const PathPrimitive &p = path.prims.at(i);
+            out += childLine;
+            out += p.isCubic() ? "<P T=\"B\"" : "<P T=\"L\"";
+            integer(out, "p0", p.p0);
+            integer(out, "p1", p.p1);
+            out += "/>";
+        }
+    }
+
+    void appendLists(const PathShape &path, int32_t vertId, int32_t primId, QByteArray &out) const
+    {
+        if (vertId < 0 || !document->vertexPool.writtenIds.contains(vertId)) {
+            if (vertId >= 0)
+                document->vertexPool.writtenIds.insert(vertId);
+            openText(out, "VertList");
+            appendVertexList(out, path);
+            out += "</VertList>";
+        }
+        if (primId < 0 || !document->primPool.writtenIds.contains(primId)) {
+            if (primId >= 0)
+                document->primPool.writtenIds.insert(primId);
+            openText(out, "PrimList");
+            out += formatPrimitiveList(path);
+            out += "</PrimList>";
+        }
+    }
+
+    LaserDocument *document;
+    int32_t formatVersion;
+    QByteArray shapeLine;
+    QByteArray childLine;
+    QByteArray typeName;
+};
+
+bool flushRaw(QIODevice *device, QByteArray &pending)
+{
+    if (pending.isEmpty())
+        return true;
+    const bool ok = device->write(pending) == pending.size();
+    pending.resize(0); // keeps the allocation for the next block
+    return ok;
+}
+
+} // namespace
+
+bool writeTopLevelShapeList(LaserDocument *document, const MinList &shapeList, int32_t formatVersion,
+                            QXmlStreamWriter &writer)
+{
+    QIODevice *device = writer.device();
+    if (!device || !writer.autoFormatting()) {
+        writeShapeList(document, shapeList, formatVersion, writer);
+        return true;
+    }
+    RawPathWriter raw(document, formatVersion, writer.autoFormattingIndent());
+    QByteArray pending;
+    pending.reserve(kRawFlushBytes + kRawFlushBytes / 4);
+    bool ok = true;
+    for (MinNode *n = shapeList.head; n; n = n->next) {
+        Shape *s = static_cast<Shape *>(n);
+        if (s->kind() == ShapeKind::Path && static_cast<PathShape *>(s)->primCount() == 0)
+            continue;
+        if (s->kind() == ShapeKind::Array && static_cast<ArrayShape *>(s)->sources.isEmpty())
+            continue;
+        if (s->kind() == ShapeKind::Path) {
+            raw.append(static_cast<PathShape *>(s), pending);
+            if (pending.size() >= kRawFlushBytes)
+                ok = flushRaw(device, pending) && ok;
+            continue;
+        }
+        // The writer goes straight to the device: what was gathered must be there first.
+        ok = flushRaw(device, pending) && ok;
+        writeShapeElement(document, s, formatVersion, writer, QStringLiteral("Shape"), true);
+    }
+    return flushRaw(device, pending) && ok;
 }

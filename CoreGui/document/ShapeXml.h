@@ -44,6 +44,12 @@ void readShapeChildren(LaserDocument *document, QXmlStreamReader &reader, GroupS
 // Every shape of the list but paths without primitives and arrays without sources.
 void writeShapeList(LaserDocument *document, const MinList &shapeList, int32_t formatVersion,
                     QXmlStreamWriter &writer);
+// The same for the top level of a project, where the writer (auto-formatting, on a device)
+// stands between two children of the root: path elements, the bulk of a large project, go to
+// the device as bytes built here, exactly as the writer would lay them out. False when the
+// device refused a write.
+bool writeTopLevelShapeList(LaserDocument *document, const MinList &shapeList,
+                            int32_t formatVersion, QXmlStreamWriter &writer);
 
 // FormatVersion 0: one "V" or "P" element; the reader stays on the element.
 bool readVertexElement(const QXmlStreamReader &reader, PathShape &path);
@@ -53,7 +59,12 @@ bool readPrimitiveElement(const QXmlStreamReader &reader, PathShape &path);
 void parseVertexList(const QByteArray &text, PathShape &path);
 void parsePrimitiveList(const QByteArray &text, PathShape &path);
 QByteArray formatVertexList(const PathShape &path);
+// The same text appended to out.
+void appendVertexList(QByteArray &out, const PathShape &path);
 QByteArray formatPrimitiveList(const PathShape &path);
+// The same bytes as reader.readElementText().toUtf8(), reader left in the same place, without
+// the intermediate string for an element of one text run.
+QByteArray readElementUtf8(QXmlStreamReader &reader);
 // Reads the element's text (the reader ends on its end tag) into six numbers over the
 // identity.
 void readTransformElement(QXmlStreamReader &reader, Matrix2x3 &matrix);
@@ -64,6 +75,9 @@ void parseTabPoints(const QString &text, QList<Point2> &points);
 // a lenient decimal reader (whitespace, sign, fraction, exponent; anything that does not
 // parse, and anything not finite, reads as 0).
 void appendGeneral(QByteArray &out, double value, int digits);
+// The same text written at out, returning its end; room for kGeneralTextMax characters.
+inline constexpr int kGeneralTextMax = 32;
+char *writeGeneral(char *out, double value, int digits);
 float parseListNumber(const char *begin, const char *end);
 // Leading decimal digits with an optional sign; 0 for none or beyond 32 bits.
 int32_t parseListInteger(const char *begin, const char *end);

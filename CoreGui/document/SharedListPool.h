@@ -6,11 +6,12 @@
 #include "document/shapes/PooledLists.h"
 
 #include <QByteArray>
-#include <QMap>
+#include <QHash>
 #include <QSet>
 
 #include <cstdint>
-#include <map>
+#include <cstring>
+#include <unordered_map>
 
 class PathShape;
 
@@ -36,6 +37,10 @@ public:
     void numberForSave();
     // -1 when the pool holds no list with that digest.
     int32_t savedIndexOf(const QByteArray &digest) const;
+    // The saved index of the list's content: found through the storage it shares with the
+    // pool's copy when it does, else through its digest.
+    int32_t savedIndexOf(const PooledPrimList &list) const;
+    int32_t savedIndexOf(const PooledVertexList &list) const;
     void clear();
 
     // Pooled lists of either element type.
@@ -54,7 +59,7 @@ public:
     static void sharePath(PathShape &path, SharedListPool &primPool, SharedListPool &vertexPool);
 
     QSet<int32_t> writtenIds;           // saved indices already written in full this save
-    QMap<int32_t, QByteArray> hashById; // during a load: file list id -> digest
+    QHash<int32_t, QByteArray> hashById; // during a load: file list id -> digest
 
 private:
     template <typename T>
@@ -63,13 +68,48 @@ private:
         QList<T> items;
         int32_t savedIndex = -1;
     };
-    template <typename List, typename T>
-    bool internInto(std::map<QByteArray, Entry<T>> &lists, List &list, int32_t id);
-    template <typename List, typename T>
-    List byId(const std::map<QByteArray, Entry<T>> &lists, int32_t id) const;
+    // The keys are MD5 digests, uniformly spread already: their first bytes are the hash.
+    struct DigestHash
+    {
+        size_t operator()(const QByteArray &digest) const noexcept
+        {
+            size_t h = 0;
+            if (digest.size() >= qsizetype(sizeof h))
+                std::memcpy(&h, digest.constData(), sizeof h);
+            else
+                h = qHash(digest);
+            return h;
+        }
+    };
     template <typename T>
-    static void dropFrom(std::map<QByteArray, Entry<T>> &lists, const QByteArray &digest);
+    using EntryMap = std::unordered_map<QByteArray, Entry<T>, DigestHash>;
 
-    std::map<QByteArray, Entry<PathPrimitive>> primLists;
-    std::map<QByteArray, Entry<PathVertex>> vertexLists;
+    // A list sharing the storage of a pooled copy has that copy's content: the pool never
+    // writes its copies, and a list writing to shared storage gets storage of its own first.
+    // So the first element's address finds the entry without hashing the content again.
+    // Nodes of the maps stay where they are until erased, so the index may point at them.
+    template <typename T>
+    using StorageIndex = std::unordered_map<const T *, typename EntryMap<T>::value_type *>;
+    template <typename T>
+    StorageIndex<T> &storageIndex();
+    template <typename T>
+    const StorageIndex<T> &storageIndex() const;
+    template <typename T>
+    typename EntryMap<T>::value_type *sharedEntry(const QList<T> &items) const;
+
+    template <typename List, typename T>
+    bool internInto(EntryMap<T> &lists, List &list, int32_t id);
+
+    template <typename List, typename T>
+    List byId(const EntryMap<T> &lists, int32_t id) const;
+    template <typename T>
+    void dropFrom(EntryMap<T> &lists, const QByteArray &digest);
+    // Saved indices from `next` on, in digest order.
+    template <typename T>
+    static void numberInDigestOrder(EntryMap<T> &lists, int32_t &next);
+
+    EntryMap<PathPrimitive> primLists;
+    EntryMap<PathVertex> vertexLists;
+    StorageIndex<PathPrimitive> primsByStorage; // first element of a pooled copy -> its entry
+    StorageIndex<PathVertex> vertsByStorage;
 };

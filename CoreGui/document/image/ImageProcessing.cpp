@@ -7,6 +7,7 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/ShapeFillPainter.h"
 
+#include <QColorSpace>
 #include <QDebug>
 #include <QPainter>
 
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace ImageProcessing {
 
@@ -57,6 +59,78 @@ bool isThirtyTwoBit(QImage::Format f)
     // Not the premultiplied form: grey values above the alpha would make invalid pixels.
     return f == QImage::Format_ARGB32 || f == QImage::Format_RGB32;
 }
+
+// Below this many pixels the threads cost more than they save.
+constexpr qint64 kParallelPixels = qint64(1) << 18;
+// Rows of roughly this many pixels go to one thread at a time.
+constexpr qint64 kPixelsPerBand = qint64(1) << 16;
+
+// Runs body(firstRow, endRow) over bands of rows covering 0..rows, on OpenCV's thread pool
+// when the image is large. Bands write disjoint rows, so the result is the same however the
+// rows are split.
+template <typename Body>
+void forRowBands(int rows, int width, Body body)
+{
+    const qint64 pixels = qint64(rows) * width;
+    if (pixels < kParallelPixels) {
+        body(0, rows);
+        return;
+    }
+    cv::parallel_for_(
+        cv::Range(0, rows), [&body](const cv::Range &r) { body(r.start, r.end); },
+        double(std::max<qint64>(1, pixels / kPixelsPerBand)));
+}
+
+// What QImage::copy() carries besides the pixels (none of these formats has a colour table).
+void copyImageMetadata(const QImage &from, QImage &to)
+{
+    to.setDotsPerMeterX(from.dotsPerMeterX());
+    to.setDotsPerMeterY(from.dotsPerMeterY());
+    to.setDevicePixelRatio(from.devicePixelRatio());
+    to.setOffset(from.offset());
+    for (const QString &key : from.textKeys())
+        to.setText(key, from.text(key));
+    to.setColorSpace(from.colorSpace());
+}
+
+// ARGB32 words are read whole; on a little-endian machine the first byte is the lowest.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+
+uchar pixelFirstByte(uint32_t pixel)
+{
+    return uchar(pixel & 0xffu);
+}
+
+// The pixel's first three bytes set to v, its alpha byte kept.
+uint32_t withGreyColour(uint32_t pixel, uchar v)
+{
+    return (pixel & 0xff000000u) | (uint32_t(v) * 0x010101u);
+}
+
+size_t pairIndex(uchar s, uchar b)
+{
+    return (size_t(s) << 8) | b;
+}
+
+// s + (s - b) * amount rounded to nearest and clamped, for every pair; with denoise >= 0 a
+// pair whose |s - b| is at most denoise keeps s.
+std::vector<uchar> enhancementTable(float amount, int denoise)
+{
+    std::vector<uchar> table(size_t(256) * 256);
+    for (int s = 0; s < 256; ++s) {
+        for (int b = 0; b < 256; ++b) {
+            const int d = s - b;
+            uchar value = uchar(s);
+            if (denoise < 0 || std::abs(d) > denoise) {
+                const float v = static_cast<float>(s) + static_cast<float>(d) * amount;
+                // Negative values clamp to 0 whichever way they round.
+                value = v <= 0.0f ? 0 : clampToByte(v + 0.5f);
+            }
+            table[pairIndex(uchar(s), uchar(b))] = value;
+        }
+    }
+    return table;
+}
 } // namespace
 
 ToneTable buildToneTable(float brightness, float contrast, float gamma)
@@ -88,29 +162,59 @@ ToneTable buildToneTable(float brightness, float contrast, float gamma)
 
 QImage applyToneTable(const QImage &source, const ToneTable &table)
 {
-    QImage working = source.copy();
-    if (working.isNull())
-        return working;
-    const int w = working.width();
-    const int h = working.height();
-    if (working.format() == QImage::Format_Grayscale8) {
-        for (int y = 0; y < h; ++y) {
-            uchar *row = working.scanLine(y);
-            for (int x = 0; x < w; ++x)
-                row[x] = table[row[x]];
-        }
-    } else if (isThirtyTwoBit(working.format())) {
-        for (int y = 0; y < h; ++y) {
-            uchar *p = working.scanLine(y);
-            for (int x = 0; x < w; ++x, p += 4) {
-                const uchar v = table[p[0]];
-                p[0] = v;
-                p[1] = v;
-                p[2] = v;
-            }
-        }
-    }
+    QImage working;
+    applyToneTable(source, table, working);
     return working;
+}
+
+void applyToneTable(const QImage &source, const ToneTable &table, QImage &working)
+{
+    const QImage::Format f = source.format();
+    const bool grey = f == QImage::Format_Grayscale8;
+    if (!grey && !isThirtyTwoBit(f)) {
+        working = source.copy();
+        return;
+    }
+    // The old pixels are overwritten whole, so storage nobody else sees can take the new ones;
+    // the text keys must match because a key once set cannot be taken away again.
+    const bool reusable = working.isDetached() && working.size() == source.size()
+                          && working.format() == f && working.bytesPerLine() == source.bytesPerLine()
+                          && working.textKeys() == source.textKeys();
+    if (!reusable)
+        working = QImage(source.size(), f);
+    // An image over foreign memory may have rows of another length; the plain copy keeps its
+    // exact bytes there, and the table then runs over that copy in place.
+    const bool sameLayout = !working.isNull() && working.bytesPerLine() == source.bytesPerLine();
+    if (!sameLayout) {
+        working = source.copy();
+        if (working.isNull())
+            return;
+    } else {
+        copyImageMetadata(source, working);
+    }
+    uchar *to = working.bits();
+    const uchar *from = sameLayout ? source.constBits() : to;
+    const qsizetype bpl = working.bytesPerLine();
+    const int w = working.width();
+    const qsizetype rowBytes = qsizetype(w) * (grey ? 1 : 4);
+    forRowBands(working.height(), w, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uchar *s = from + y * bpl;
+            uchar *d = to + y * bpl;
+            if (grey) {
+                for (int x = 0; x < w; ++x)
+                    d[x] = table[s[x]];
+            } else {
+                const auto *sp = reinterpret_cast<const uint32_t *>(s);
+                auto *dp = reinterpret_cast<uint32_t *>(d);
+                for (int x = 0; x < w; ++x)
+                    dp[x] = withGreyColour(sp[x], table[pixelFirstByte(sp[x])]);
+            }
+            // Row padding stays as the copy would have it.
+            if (from != to && bpl > rowBytes)
+                std::memcpy(d + rowBytes, s + rowBytes, size_t(bpl - rowBytes));
+        }
+    });
 }
 
 QImage greyCopy(const QImage &image)
@@ -125,15 +229,34 @@ constexpr int kMaxEnhanceRadius = 100;
 
 QImage blurGrey(const QImage &image, int radius)
 {
-    if (radius <= 0 || image.isNull())
-        return {};
+    QImage blurred;
+    blurGrey(image, radius, blurred);
+    return blurred;
+}
+
+void blurGrey(const QImage &image, int radius, QImage &blurred)
+{
+    if (radius <= 0 || image.isNull()) {
+        blurred = QImage();
+        return;
+    }
     // The radius can come from a project file: keep it to the editor's range so the
     // kernel size neither overflows nor stalls the blur.
     radius = std::min(radius, kMaxEnhanceRadius);
     const QImage grey = greyCopy(image);
-    QImage blurred(grey.size(), QImage::Format_Grayscale8);
-    if (grey.isNull() || blurred.isNull())
-        return {};
+    // Storage nobody else sees, that carries nothing a fresh image would not, takes the
+    // result; the blur reads no pixel of its target.
+    const bool reusable = blurred.isDetached() && blurred.size() == grey.size()
+                          && blurred.format() == QImage::Format_Grayscale8
+                          && blurred.constBits() != grey.constBits() && blurred.offset().isNull()
+                          && blurred.devicePixelRatio() == 1.0 && blurred.textKeys().isEmpty()
+                          && !blurred.colorSpace().isValid();
+    if (!reusable)
+        blurred = QImage(grey.size(), QImage::Format_Grayscale8);
+    if (grey.isNull() || blurred.isNull()) {
+        blurred = QImage();
+        return;
+    }
     const cv::Mat src(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
                       static_cast<size_t>(grey.bytesPerLine()));
     cv::Mat dst(blurred.height(), blurred.width(), CV_8UC1, blurred.bits(),
@@ -142,7 +265,6 @@ QImage blurGrey(const QImage &image, int radius)
     cv::GaussianBlur(src, dst, cv::Size(k, k), 0.0, 0.0, cv::BORDER_REFLECT_101);
     blurred.setDotsPerMeterX(image.dotsPerMeterX());
     blurred.setDotsPerMeterY(image.dotsPerMeterY());
-    return blurred;
 }
 
 void enhance(QImage &working, const QImage &blurred, float amount, int denoise)
@@ -155,30 +277,33 @@ void enhance(QImage &working, const QImage &blurred, float amount, int denoise)
     const QImage sourceGrey = grey ? QImage() : greyCopy(working);
     if (!grey && sourceGrey.isNull())
         return;
-    const int w = working.width();
-    const int h = working.height();
     const bool every = grey && denoise <= 0;
-    for (int y = 0; y < h; ++y) {
-        uchar *out = working.scanLine(y);
-        const uchar *s = grey ? out : sourceGrey.constScanLine(y);
-        const uchar *b = blurred.constScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const int d = int(s[x]) - int(b[x]);
-            if (!every && std::abs(d) <= denoise)
-                continue;
-            const float v = static_cast<float>(s[x]) + static_cast<float>(d) * amount;
-            // Rounded to nearest; negative values clamp to 0 whichever way they round.
-            const uchar value = v <= 0.0f ? 0 : clampToByte(v + 0.5f);
+    // Every (s, b) pair has one answer, so the float formula runs 65536 times instead of once
+    // per pixel; a pair the denoise threshold protects keeps s, which for grey pixels is
+    // the pixel itself.
+    const std::vector<uchar> result = enhancementTable(amount, every ? -1 : denoise);
+    const uchar *lut = result.data();
+    const int w = working.width();
+    uchar *bits = working.bits();
+    const qsizetype bpl = working.bytesPerLine();
+    forRowBands(working.height(), w, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uchar *out = bits + y * bpl;
+            const uchar *b = blurred.constScanLine(y);
             if (grey) {
-                out[x] = value;
-            } else {
-                uchar *p = out + 4 * x;
-                p[0] = value;
-                p[1] = value;
-                p[2] = value;
+                for (int x = 0; x < w; ++x)
+                    out[x] = lut[pairIndex(out[x], b[x])];
+                continue;
+            }
+            const uchar *s = sourceGrey.constScanLine(y);
+            auto *p = reinterpret_cast<uint32_t *>(out);
+            for (int x = 0; x < w; ++x) {
+                const int d = int(s[x]) - int(b[x]);
+                if (std::abs(d) > denoise)
+                    p[x] = withGreyColour(p[x], lut[pairIndex(s[x], b[x])]);
             }
         }
-    }
+    });
 }
 
 void scalePreviews(const QImage &finalImage, const QPixmap &full, QPixmap &quarter, QPixmap &eighth)

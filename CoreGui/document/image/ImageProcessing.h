@@ -27,6 +27,9 @@ ToneTable buildToneTable(float brightness, float contrast, float gamma);
 // its first byte (ARGB32 and RGB32, alpha kept) looked up in the table; other formats are
 // copied unchanged. A null image when the copy cannot be made.
 QImage applyToneTable(const QImage &source, const ToneTable &table);
+// The same into working, whose pixel storage is reused when nothing else shares it and it
+// has the source's size, format and text keys.
+void applyToneTable(const QImage &source, const ToneTable &table, QImage &working);
 
 // The image as Grayscale8 (itself when it already is).
 QImage greyCopy(const QImage &image);
@@ -34,6 +37,9 @@ QImage greyCopy(const QImage &image);
 // The Gaussian blur of the grey form of image with a (2r - 1) square kernel, sigma derived from
 // the kernel and reflected borders. A null image for radius <= 0 or a null input.
 QImage blurGrey(const QImage &image, int radius);
+// The same into blurred, whose storage is reused when nothing else shares it and it is a
+// plain grey image of the right size.
+void blurGrey(const QImage &image, int radius, QImage &blurred);
 
 // Pushes each pixel away from the blurred image: s + (s - b) * amount, rounded and clamped.
 // Grayscale8 changes every pixel when denoise <= 0, else only those with |s - b| > denoise;

@@ -766,6 +766,9 @@ QImage BitmapShape::contentMask(int threshold, bool invert) const
 QImage BitmapShape::adjustedImage()
 {
     if ((adjustDirty || maskDirty) && image) {
+        // Replaced below in any case; letting go now leaves the working image unshared, so
+        // the stages can rewrite its storage instead of allocating another.
+        finalImage = QImage();
         const QImage::Format f = image->format();
         const bool processable = f == QImage::Format_Grayscale8 || f == QImage::Format_ARGB32;
         if (!processable || (brightness == 0.0f && contrast == 0.0f && gamma == 1.0f)) {
@@ -790,7 +793,8 @@ QImage BitmapShape::adjustedImage()
         }
         maskDirty = false;
     }
-    return finalImage.copy();
+    // Implicitly shared: the caller's first write makes its own copy.
+    return finalImage;
 }
 
 void BitmapShape::applyAdjustments()
@@ -805,7 +809,7 @@ void BitmapShape::applyAdjustments()
     cachedContrast = contrast;
     cachedGamma = gamma;
     cachedAmount = -1.0f;
-    workingImage = ImageProcessing::applyToneTable(*image, table);
+    ImageProcessing::applyToneTable(*image, table, workingImage);
 }
 
 void BitmapShape::applyEnhancement()
@@ -815,7 +819,7 @@ void BitmapShape::applyEnhancement()
         return;
     if (blurDirty) {
         if (enhanceRadius > 0)
-            blurredImage = ImageProcessing::blurGrey(workingImage, enhanceRadius);
+            ImageProcessing::blurGrey(workingImage, enhanceRadius, blurredImage);
         blurDirty = false;
     }
     if (enhanceRadius > 0)

@@ -1,0 +1,475 @@
+// The project save that writes path elements as bytes, the in-place number text and the
+// hashed list pool, each against the way they were done before, kept here as the reference:
+// the whole QXmlStreamWriter save, std::to_chars for every number, and an ordered map for
+// the pool's numbering. Saved files must agree byte for byte and read back alike.
+
+#include "core/Version.h"
+#include "document/CutLayerLists.h"
+#include "document/CutSetting.h"
+#include "document/DocumentPrefs.h"
+#include "document/LaserDocument.h"
+#include "document/LayerPaletteEntry.h"
+#include "document/ProjectFile.h"
+#include "document/ProjectSections.h"
+#include "document/ShapeXml.h"
+#include "document/SharedListPool.h"
+#include "document/XmlValues.h"
+#include "document/shapes/EllipseShape.h"
+#include "document/shapes/GroupShape.h"
+#include "document/shapes/PathShape.h"
+#include "document/shapes/RectShape.h"
+#include "document/text/VariableText.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace {
+
+// --- The reference: the save as it was, every element through the stream writer. ---
+
+void referenceWriteLayers(QXmlStreamWriter &writer, bool image, bool everyLayer)
+{
+    const QString element = image ? QStringLiteral("CutSetting_Img") : QStringLiteral("CutSetting");
+    const QList<CutSetting *> layers = cutLayerList(image);
+    for (const CutSetting *layer : layers) {
+        if (!layer || !layer->paletteEntry)
+            continue;
+        const int32_t index = layer->paletteEntry->index;
+        if (index < 0 || index > kLayerSlotCount - 1)
+            continue;
+        if (!everyLayer && layer->useCount < 1)
+            continue;
+        writer.writeStartElement(element);
+        layer->writeXml(&writer);
+        writer.writeEndElement();
+    }
+}
+
+QString referenceBoolText(bool on)
+{
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool referenceWriteProject(LaserDocument &document, QIODevice *device)
+{
+    QXmlStreamWriter w(device);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QLatin1String(ProjectFile::kProjectRoot));
+    w.writeAttribute(QStringLiteral("AppVersion"), versionText());
+    w.writeAttribute(QStringLiteral("DeviceName"), document.deviceName);
+    w.writeAttribute(QStringLiteral("FormatVersion"), QString::number(document.formatVersion));
+    w.writeAttribute(QStringLiteral("MaterialHeight"), formatGeneral(double(document.materialHeight), 8));
+    w.writeAttribute(QStringLiteral("MirrorX"), referenceBoolText(DocumentPrefs::mirrorX()));
+    w.writeAttribute(QStringLiteral("MirrorY"), referenceBoolText(DocumentPrefs::mirrorY()));
+    if (!document.thumbnail.isEmpty()) {
+        w.writeEmptyElement(QStringLiteral("Thumbnail"));
+        w.writeAttribute(QStringLiteral("Source"), QString::fromLatin1(document.thumbnail.toBase64()));
+    }
+    w.writeStartElement(QStringLiteral("VariableText"));
+    variableText.writeXml(w);
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("UIPrefs"));
+    writeUIPrefs(w, document.uiPrefs);
+    w.writeEndElement();
+    if (autoFeedPrefsNeedSaving(document.autoFeedPrefs)) {
+        w.writeStartElement(QStringLiteral("AutoFeedPrefs"));
+        writeAutoFeedPrefs(w, document.autoFeedPrefs);
+        w.writeEndElement();
+    }
+    const bool everyLayer = document.shapes.head == nullptr;
+    writeMachineSections(w);
+    referenceWriteLayers(w, false, everyLayer);
+    referenceWriteLayers(w, true, everyLayer);
+    writeShapeList(&document, document.shapes, document.formatVersion, w);
+    document.clearIdMaps();
+    clearPendingLinks();
+    w.writeEmptyElement(QStringLiteral("Notes"));
+    w.writeAttribute(QStringLiteral("ShowOnLoad"), QString::number(document.notesShowOnLoad));
+    w.writeAttribute(QStringLiteral("Notes"), document.notes);
+    w.writeEndElement();
+    w.writeEndDocument();
+    return !w.hasError();
+}
+
+// The numbering saveProject does before writing, then the reference writer.
+QByteArray referenceSave(LaserDocument &document, int32_t formatVersion)
+{
+    document.poolPathData();
+    document.primPool.writtenIds.clear();
+    document.primPool.numberForSave();
+    document.vertexPool.writtenIds.clear();
+    document.vertexPool.numberForSave();
+    clearPendingLinks();
+    document.numberLinkedShapes();
+    document.imageCache.numberEntries();
+    document.numberArrays();
+    document.formatVersion = formatVersion;
+    document.deviceName = QString();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(referenceWriteProject(document, &buffer));
+    return bytes;
+}
+
+QByteArray save(LaserDocument &document, int32_t formatVersion)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(ProjectFile::saveProject(document, &buffer, formatVersion, {}));
+    return bytes;
+}
+
+std::unique_ptr<LaserDocument> load(const QByteArray &bytes)
+{
+    auto doc = std::make_unique<LaserDocument>();
+    doc->setSharedGeometry(true);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    bool xmlError = false;
+    EXPECT_TRUE(ProjectFile::loadProject(*doc, &buffer, &xmlError));
+    EXPECT_FALSE(xmlError);
+    return doc;
+}
+
+// --- Random documents. ---
+
+float randomCoordinate(std::mt19937 &rng)
+{
+    switch (rng() % 6) {
+    case 0: return float(int(rng() % 2001) - 1000); // whole millimetres
+    case 1: return std::ldexp(float(rng() % (1u << 24)), int(rng() % 60) - 50); // any scale
+    case 2: return std::bit_cast<float>(uint32_t(rng())); // any bits, NaN and infinity too
+    case 3: return float(rng() % 100000) * 0.001f - 50.0f;
+    default: return std::uniform_real_distribution<float>(-800.0f, 800.0f)(rng);
+    }
+}
+
+PathShape *randomPath(std::mt19937 &rng)
+{
+    auto *path = new PathShape;
+    const int n = 2 + int(rng() % 20);
+    for (int i = 0; i < n; ++i) {
+        PathVertex v = PathVertex::at({randomCoordinate(rng), randomCoordinate(rng)});
+        if (rng() % 3 == 0) {
+            v.c0x = randomCoordinate(rng);
+            v.c0y = rng() % 2 ? 0.0f : randomCoordinate(rng);
+            v.c1x = rng() % 4 == 0 ? 1.0f : randomCoordinate(rng);
+            v.c1y = randomCoordinate(rng);
+        }
+        v.sm = rng() % 5 == 0 ? 1 : 0;
+        path->verts.append(v);
+    }
+    const bool closed = rng() % 2;
+    for (int i = 0; i + 1 < n; ++i)
+        path->prims.append(PathPrimitive{rng() % 4 == 0 ? PathPrimitive::Cubic : PathPrimitive::Line, i, i + 1});
+    if (closed)
+        path->prims.append(PathPrimitive{PathPrimitive::Line, n - 1, 0});
+    if (rng() % 5 == 0) // a list that is no chain
+        path->prims.append(PathPrimitive{PathPrimitive::Line, int(rng() % uint32_t(n)), int(rng() % uint32_t(n))});
+    path->cutSetting = cutSettingAt(int(rng() % 30), false);
+    if (rng() % 4 == 0)
+        path->cutOrder = int(rng() % 7) - 3;
+    if (rng() % 4 == 0)
+        path->powerScale = float(rng() % 1000) / 937.0f;
+    if (rng() % 6 == 0)
+        path->setState(ShapeState::locked, true);
+    if (rng() % 5 == 0)
+        path->StartV = int(rng() % uint32_t(n));
+    if (rng() % 5 == 0)
+        path->Direction = 1;
+    path->setTransform(Matrix2x3(1.0f, 0.0f, 0.0f, 1.0f, randomCoordinate(rng), float(rng() % 100) * 0.37f));
+    if (rng() % 6 == 0)
+        path->setTabPoints({Point2(randomCoordinate(rng), 1.5f), Point2(2.25f, randomCoordinate(rng))}, true);
+    return path;
+}
+
+// Paths (some of them copies, so that lists are shared), with other shapes and groups of
+// paths between them, where the stream writer takes over.
+std::unique_ptr<LaserDocument> randomDocument(std::mt19937 &rng, int count)
+{
+    auto doc = std::make_unique<LaserDocument>();
+    doc->uiPrefs = uiPrefsFromPreferences();
+    doc->setSharedGeometry(true);
+    PathShape *last = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t pick = rng() % 10;
+        if (pick == 0 && last) {
+            auto *copy = static_cast<PathShape *>(last->clone(nullptr));
+            copy->setTransform(Matrix2x3::fromTranslation({float(i), 0.0f}));
+            doc->addShape(copy, true);
+        } else if (pick == 1) {
+            auto *rect = new RectShape;
+            rect->halfWidth = randomCoordinate(rng);
+            rect->halfHeight = 3.5f;
+            rect->cutSetting = cutSettingAt(int(rng() % 30), false);
+            doc->addShape(rect, true);
+        } else if (pick == 2) {
+            auto *group = new GroupShape;
+            group->addChild(randomPath(rng), false);
+            auto *ellipse = new EllipseShape;
+            ellipse->halfWidth = ellipse->halfHeight = 2.0f;
+            ellipse->cutSetting = cutSettingAt(3, false);
+            group->addChild(ellipse, false);
+            group->addChild(randomPath(rng), false);
+            doc->addShape(group, true);
+        } else if (pick == 3) {
+            auto *empty = new PathShape; // no primitives: not written
+            empty->verts.append(PathVertex::at({1.0f, 2.0f}));
+            empty->cutSetting = cutSettingAt(1, false);
+            doc->addShape(empty, true);
+        } else {
+            last = randomPath(rng);
+            doc->addShape(last, true);
+        }
+    }
+    return doc;
+}
+
+QList<Shape *> topLevel(const LaserDocument &doc)
+{
+    QList<Shape *> shapes;
+    for (MinNode *n = doc.shapes.head; n; n = n->next)
+        shapes.append(static_cast<Shape *>(n));
+    return shapes;
+}
+
+void expectSamePaths(const LaserDocument &a, const LaserDocument &b)
+{
+    const QList<Shape *> as = topLevel(a);
+    const QList<Shape *> bs = topLevel(b);
+    ASSERT_EQ(as.size(), bs.size());
+    for (qsizetype i = 0; i < as.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(as[i]->kind(), bs[i]->kind());
+        EXPECT_EQ(as[i]->cutOrder, bs[i]->cutOrder);
+        EXPECT_EQ(as[i]->cutSetting, bs[i]->cutSetting);
+        EXPECT_EQ(as[i]->isLocked(), bs[i]->isLocked());
+        if (as[i]->kind() != ShapeKind::Path)
+            continue;
+        const auto *pa = static_cast<const PathShape *>(as[i]);
+        const auto *pb = static_cast<const PathShape *>(bs[i]);
+        ASSERT_EQ(pa->vertCount(), pb->vertCount());
+        for (int k = 0; k < pa->vertCount(); ++k) {
+            const PathVertex &va = pa->verts.at(k);
+            const PathVertex &vb = pb->verts.at(k);
+            // Bit patterns, so that two NaNs read back alike compare equal.
+            EXPECT_EQ(std::bit_cast<uint32_t>(va.vx), std::bit_cast<uint32_t>(vb.vx));
+            EXPECT_EQ(std::bit_cast<uint32_t>(va.vy), std::bit_cast<uint32_t>(vb.vy));
+            EXPECT_EQ(std::bit_cast<uint32_t>(va.c0x), std::bit_cast<uint32_t>(vb.c0x));
+            EXPECT_EQ(std::bit_cast<uint32_t>(va.c1y), std::bit_cast<uint32_t>(vb.c1y));
+            EXPECT_EQ(va.sm, vb.sm);
+        }
+        EXPECT_EQ(pa->prims.items, pb->prims.items);
+    }
+}
+
+class ProjectFileEquivalence : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        buildDefaultCutLayers();
+        DocumentPrefs::resetProjectPrefs();
+        DocumentPrefs::setMirror(false, false);
+        variableText.reset();
+        variableText.fileName.clear();
+    }
+};
+
+TEST_F(ProjectFileEquivalence, SavedFilesMatchTheStreamWriterByteForByte)
+{
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 12; ++round) {
+        for (int fv : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " format " << fv);
+            auto doc = randomDocument(rng, 1 + round * 9);
+            const QByteArray expected = referenceSave(*doc, fv);
+            const QByteArray actual = save(*doc, fv);
+            ASSERT_EQ(actual.size(), expected.size());
+            ASSERT_TRUE(actual == expected);
+
+            // Both read back to the same document, which saves to the same file again.
+            auto fromActual = load(actual);
+            auto fromExpected = load(expected);
+            expectSamePaths(*fromActual, *fromExpected);
+            EXPECT_TRUE(save(*fromActual, fv) == referenceSave(*fromExpected, fv));
+        }
+    }
+}
+
+TEST_F(ProjectFileEquivalence, ALargeSaveSpanningManyWritesMatchesTheStreamWriter)
+{
+    // Far more than one gathered block of bytes, so that blocks meet the writer's output.
+    std::mt19937 rng(77);
+    auto doc = randomDocument(rng, 6000);
+    for (int fv : {1, 0}) {
+        SCOPED_TRACE(fv);
+        const QByteArray expected = referenceSave(*doc, fv);
+        ASSERT_GT(expected.size(), 2 << 20);
+        EXPECT_TRUE(save(*doc, fv) == expected);
+    }
+}
+
+// --- Number text: std::to_chars as the reference. ---
+
+std::string referenceGeneral(double value, int digits)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    return std::string(buf, r.ptr);
+}
+
+std::string fastGeneral(double value, int digits)
+{
+    char buf[kGeneralTextMax];
+    return std::string(buf, writeGeneral(buf, value, digits));
+}
+
+TEST(NumberTextEquivalence, MatchesToCharsOnRandomFloatsAndDoubles)
+{
+    std::mt19937 rng(1);
+    const float edges[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 1234567.25f, 1234567.75f, 99999995.0f,
+                           9999999.5f, 99999.995f, 1e-4f, 9.9999997e-5f, 1e-5f, 1e8f, 1e18f, 1e19f,
+                           3.4028235e38f, 1.1754944e-38f, 1e-45f, 0.5f, 2.5f, 12345678.0f,
+                           123456789.0f, 16777216.0f, 16777217.0f,
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    for (float f : edges)
+        for (int digits = 1; digits <= 17; ++digits)
+            ASSERT_EQ(fastGeneral(f, digits), referenceGeneral(f, digits)) << f << " " << digits;
+    for (int i = 0; i < 2000000; ++i) {
+        float f = 0.0f;
+        switch (i % 4) {
+        case 0: f = std::bit_cast<float>(uint32_t(rng())); break;
+        case 1: f = std::ldexp(float(rng() % (1u << 24)), int(rng() % 80) - 60); break;
+        case 2: f = float(int(rng() % 2000001) - 1000000) / float(1 + rng() % 1000); break;
+        default: f = float(rng() % 100000000) * (rng() % 2 ? 1.0f : -1.0f); break;
+        }
+        for (int digits : {8, 6}) {
+            if (fastGeneral(f, digits) != referenceGeneral(f, digits)) {
+                FAIL() << "float bits " << std::bit_cast<uint32_t>(f) << " digits " << digits << ": "
+                       << fastGeneral(f, digits) << " vs " << referenceGeneral(f, digits);
+            }
+        }
+    }
+    // Values that are no float take the library's path.
+    for (int i = 0; i < 100000; ++i) {
+        const double d = std::bit_cast<double>(uint64_t(rng()) << 32 | rng());
+        ASSERT_EQ(fastGeneral(d, 6), referenceGeneral(d, 6));
+    }
+    // Every digit count over a run of random floats.
+    for (int i = 0; i < 200000; ++i) {
+        const float f = std::bit_cast<float>(uint32_t(rng()));
+        const int digits = 1 + int(rng() % 12);
+        ASSERT_EQ(fastGeneral(f, digits), referenceGeneral(f, digits)) << std::bit_cast<uint32_t>(f);
+    }
+}
+
+// --- The pool: numbering in digest order, as the ordered map gave it. ---
+
+TEST(SharedListPoolEquivalence, HashedPoolNumbersAndFindsListsAsTheOrderedMapDid)
+{
+    std::mt19937 rng(3);
+    SharedListPool pool;
+    std::vector<PooledVertexList> lists;
+    for (int i = 0; i < 3000; ++i) {
+        PooledVertexList list;
+        const int n = int(rng() % 6);
+        for (int k = 0; k < n; ++k)
+            list.append(PathVertex::at({float(rng() % 50), float(rng() % 3)}));
+        list.pool = &pool;
+        pool.intern(list, rng() % 3 == 0 ? int32_t(i) : -1);
+        lists.push_back(list);
+    }
+    // Interning again, through shared storage or by content, changes nothing.
+    for (int i = 0; i < 500; ++i) {
+        PooledVertexList copy;
+        copy.items = lists[size_t(i)].items;
+        if (i % 2)
+            copy.items.detach();
+        pool.intern(copy, -1);
+        EXPECT_TRUE(copy.items == lists[size_t(i)].items);
+    }
+    pool.numberForSave();
+
+    std::map<QByteArray, int32_t> reference;
+    for (const PooledVertexList &list : lists)
+        reference.emplace(list.digest(), -1);
+    int32_t next = 0;
+    for (auto &[digest, index] : reference)
+        index = next++;
+    EXPECT_EQ(pool.size(), int(reference.size()));
+    for (const PooledVertexList &list : lists) {
+        const QByteArray digest = list.digest();
+        EXPECT_EQ(pool.savedIndexOf(digest), reference.at(digest));
+        EXPECT_EQ(pool.savedIndexOf(list), reference.at(digest));
+        PooledVertexList unshared;
+        unshared.items = list.items;
+        unshared.items.detach();
+        EXPECT_EQ(pool.savedIndexOf(unshared), reference.at(digest));
+    }
+    EXPECT_EQ(pool.savedIndexOf(QByteArray("no such digest")), -1);
+    for (PooledVertexList &list : lists)
+        list.release();
+    EXPECT_EQ(pool.size(), 0);
+}
+
+// --- Element text: readElementText().toUtf8() as the reference. ---
+
+TEST(ElementTextEquivalence, MatchesReadElementTextAndLeavesTheReaderAlike)
+{
+    const char *const cases[] = {
+        "<L>V1 2V3 4</L><Next/>",
+        "<L></L><Next/>",
+        "<L/><Next/>",
+        "<L>V1<!-- note -->2</L><Next/>",
+        "<L>V1<?pi x?> 2</L><Next/>",
+        "<L>a&amp;b&lt;c&#233;&#x1F600;</L><Next/>",
+        "<L><![CDATA[V1 2]]>V3</L><Next/>",
+        "<L>\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80</L><Next/>",
+        "<L>V1 2<Child/>V3</L><Next/>",
+        "<L>V1 2",
+        "<L>V1 2</Wrong><Next/>",
+        "<L>V1 &bogus; 2</L><Next/>",
+        "<L>line one\r\nline two</L><Next/>",
+    };
+    for (const char *c : cases) {
+        SCOPED_TRACE(c);
+        const QByteArray xml = QByteArray("<Doc>") + c + (QByteArray(c).endsWith("2") ? "" : "</Doc>");
+        QXmlStreamReader expected(xml);
+        QXmlStreamReader actual(xml);
+        ASSERT_TRUE(expected.readNextStartElement());
+        ASSERT_TRUE(actual.readNextStartElement());
+        ASSERT_TRUE(expected.readNextStartElement());
+        ASSERT_TRUE(actual.readNextStartElement());
+        const QByteArray want = expected.readElementText().toUtf8();
+        const QByteArray got = readElementUtf8(actual);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(actual.tokenType(), expected.tokenType());
+        EXPECT_EQ(actual.hasError(), expected.hasError());
+        EXPECT_EQ(actual.errorString(), expected.errorString());
+        EXPECT_EQ(actual.lineNumber(), expected.lineNumber());
+        EXPECT_EQ(actual.characterOffset(), expected.characterOffset());
+        const bool more = expected.readNextStartElement();
+        EXPECT_EQ(actual.readNextStartElement(), more);
+        EXPECT_EQ(actual.name(), expected.name());
+    }
+}
+
+} // namespace
