@@ -245,7 +245,7 @@ bool DeviceDefinition::fromJson(const QJsonObject &in)
     const ConnectionKind *kind = findConnectionKindByName(typeText);
     if (!kind)
         return false;
-    connectionKind = kind->id;
+    connectionKind = kind->kindId;
     return true;
 }
 

@@ -1,5 +1,10 @@
 #include "laser/ConnectionKind.h"
 
+#include "laser/connections/Connection.h"
+#include "laser/connections/Connection_None.h"
+
+#include <QCoreApplication>
+
 #include <deque>
 
 namespace {
@@ -11,25 +16,56 @@ std::deque<ConnectionKind> &registry()
     return kinds;
 }
 
-} // namespace
+const char *const kTranslationContext = "Connection";
 
-void registerConnectionKind(const QString &shortName, int32_t id)
+std::unique_ptr<Connection> makeNoneConnection(bool)
 {
-    if (findConnectionKind(id))
-        return;
-    registry().push_back(ConnectionKind{shortName, id});
+    return std::make_unique<Connection_None>();
 }
 
-void registerBuiltinConnectionKinds()
+struct KindRow
 {
-    registerConnectionKind(QStringLiteral("Serial"), ConnectionKindId::Serial);
-    registerConnectionKind(QStringLiteral("CDM"), ConnectionKindId::CDM);
-    registerConnectionKind(QStringLiteral("UDP"), ConnectionKindId::UDP);
-    registerConnectionKind(QStringLiteral("TCP"), ConnectionKindId::TCP);
-    registerConnectionKind(QStringLiteral("TCP_R"), ConnectionKindId::TCP_R);
-    registerConnectionKind(QStringLiteral("LibUSB"), ConnectionKindId::LibUSB);
-    registerConnectionKind(QStringLiteral("HTTP"), ConnectionKindId::HTTP);
-    registerConnectionKind(QStringLiteral("None"), ConnectionKindId::None);
+    const char *shortName;
+    const char *displayName;
+    const char *iconPath;
+    int32_t kindId;
+    ConnectionFactory factory;
+};
+
+// The order is the one the device dialogs list the kinds in. A kind without a factory
+// still has its row: device definitions need its name.
+const KindRow kKindRows[] = {
+    {"CDM", QT_TRANSLATE_NOOP("Connection", "Packet/USB"), ":/res/icons/usb-off-128.png",
+     ConnectionKindId::CDM, nullptr},
+    {"LibUSB", QT_TRANSLATE_NOOP("Connection", "USB"), ":/res/icons/usb-off-128.png",
+     ConnectionKindId::LibUSB, nullptr},
+    {"TCP", QT_TRANSLATE_NOOP("Connection", "Ethernet/TCP"), ":/res/icons/ethernet-off-128.png",
+     ConnectionKindId::TCP, nullptr},
+    {"UDP", QT_TRANSLATE_NOOP("Connection", "Ethernet/UDP"), ":/res/icons/ethernet-off-128.png",
+     ConnectionKindId::UDP, nullptr},
+    {"Serial", QT_TRANSLATE_NOOP("Connection", "Serial/USB"), ":/res/icons/usb-off-128.png",
+     ConnectionKindId::Serial, nullptr},
+    {"HTTP", QT_TRANSLATE_NOOP("Connection", "Ethernet/HTTP"), ":/res/icons/ethernet-off-128.png",
+     ConnectionKindId::HTTP, nullptr},
+    {"TCP_R", QT_TRANSLATE_NOOP("Connection", "Kerfora Bridge"), ":/res/icons/kf_bridge-128.png",
+     ConnectionKindId::TCP_R, nullptr},
+    {"None", QT_TRANSLATE_NOOP("Connection", "None"), ":/res/icons/ban-128.png",
+     ConnectionKindId::None, makeNoneConnection},
+};
+
+} // namespace
+
+void registerConnectionKinds()
+{
+    // Device definitions read in tests and tools register on their own; one table is enough.
+    if (!registry().empty())
+        return;
+    for (const KindRow &row : kKindRows) {
+        registry().push_back(ConnectionKind{
+            QString::fromLatin1(row.shortName),
+            QCoreApplication::translate(kTranslationContext, row.displayName),
+            QString::fromLatin1(row.iconPath), row.kindId, row.factory});
+    }
 }
 
 QList<ConnectionKind> connectionKinds()
@@ -37,10 +73,10 @@ QList<ConnectionKind> connectionKinds()
     return QList<ConnectionKind>(registry().begin(), registry().end());
 }
 
-const ConnectionKind *findConnectionKind(int32_t id)
+const ConnectionKind *findConnectionKind(int32_t kindId)
 {
     for (const ConnectionKind &k : registry()) {
-        if (k.id == id)
+        if (k.kindId == kindId)
             return &k;
     }
     return nullptr;
@@ -53,4 +89,12 @@ const ConnectionKind *findConnectionKindByName(const QString &shortName)
             return &k;
     }
     return nullptr;
+}
+
+std::unique_ptr<Connection> createConnection(int32_t kindId, bool asyncSerial)
+{
+    const ConnectionKind *kind = findConnectionKind(kindId);
+    if (!kind || !kind->factory)
+        return nullptr;
+    return kind->factory(asyncSerial);
 }

@@ -2,6 +2,7 @@
 
 #include "document/DeviceDefinition.h"
 #include "document/GalvoRotaryConfig.h"
+#include "laser/connections/Connection.h"
 
 Protocol::Protocol(DeviceDefinition *device)
     : m_device(device)
@@ -9,6 +10,16 @@ Protocol::Protocol(DeviceDefinition *device)
 }
 
 Protocol::~Protocol() = default;
+
+void Protocol::SetConnection(Connection *connection)
+{
+    m_connection = connection;
+}
+
+bool Protocol::IsConnectionAvailable()
+{
+    return m_connection && m_connection->IsAvailable();
+}
 
 bool Protocol::IsGalvo() const
 {

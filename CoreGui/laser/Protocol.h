@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class Connection;
 class DeviceDefinition;
 struct GalvoRotaryConfig;
 
@@ -21,6 +22,13 @@ public:
 
     DeviceDefinition *device() const { return m_device; }
     void setDevice(DeviceDefinition *device) { m_device = device; }
+
+    // The connection the driver talks through; it belongs to the main window, which detaches
+    // it (null) before it deletes it.
+    Connection *connection() const { return m_connection; }
+    virtual void SetConnection(Connection *connection);
+    // Whether the connection's device can be found now; false without a connection.
+    virtual bool IsConnectionAvailable();
 
     virtual bool IsGalvo() const;
     virtual bool SupportsCylinderCorrection() const;
@@ -47,6 +55,7 @@ public:
 
 protected:
     DeviceDefinition *m_device = nullptr;
+    Connection *m_connection = nullptr;
     // The correction's switch lives only here: it is never stored with the device.
     bool m_cylinderCorrectionOn = false;
 };

@@ -25,7 +25,7 @@ class DeviceDefinitionTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        registerBuiltinConnectionKinds();
+        registerConnectionKinds();
         buildDefaultCutLayers();
     }
 };

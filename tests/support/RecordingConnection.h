@@ -1,0 +1,63 @@
+#pragma once
+// A connection for tests: it records every call that opens, drains or shuts it down, in
+// order, and opens or refuses to open as told. It carries no bytes.
+
+#include "laser/ConnectionKind.h"
+#include "laser/connections/Connection.h"
+
+#include <QStringList>
+
+namespace testsupport {
+
+class RecordingConnection : public Connection
+{
+public:
+    bool opens = true;     // OpenWait succeeds
+    bool available = true; // IsAvailable answer
+    QStringList calls;     // "OpenWait(ms)", "WaitForWritesDone(ms)", "Shutdown", ...
+
+    int32_t GetType() override { return ConnectionKindId::TCP; }
+    bool IsAvailable() override
+    {
+        calls << QStringLiteral("IsAvailable");
+        return available;
+    }
+    bool IsOpen() override { return open; }
+    bool OpenWait(int32_t timeoutMs) override
+    {
+        calls << QStringLiteral("OpenWait(%1)").arg(timeoutMs);
+        open = opens;
+        return open;
+    }
+    void Open() override
+    {
+        calls << QStringLiteral("Open");
+        open = opens;
+    }
+    void Close() override
+    {
+        calls << QStringLiteral("Close");
+        open = false;
+    }
+    void Disconnect() override
+    {
+        calls << QStringLiteral("Disconnect");
+        open = false;
+    }
+    void Shutdown() override
+    {
+        calls << QStringLiteral("Shutdown");
+        open = false;
+    }
+    void WaitForWritesDone(int32_t timeoutMs) override
+    {
+        calls << QStringLiteral("WaitForWritesDone(%1)").arg(timeoutMs);
+    }
+    int32_t Write(const char *, int32_t length) override { return open ? length : 0; }
+    bool Read(QByteArray &) override { return false; }
+    bool ReadLine(QByteArray &) override { return false; }
+
+    bool open = false;
+};
+
+} // namespace testsupport
