@@ -32,9 +32,18 @@ enum class Action {
     Ignore,
     NestedSvg,
     Path,
+    ClipPath,
+    Polygon,
+    Polyline,
+    Circle,
+    Ellipse,
+    Rect,
+    Line,
+    Image,
     Group,
     Symbol,
     StyleSheet,
+    Use,
 };
 
 struct ElementRow
@@ -43,12 +52,15 @@ struct ElementRow
     Action action;
 };
 
-// Case-sensitive. The basic shapes, clip paths, images, references and text have no handler
-// in this build and are skipped with their subtrees like any other unknown element, defs
-// among them (the definitions pass reads the first defs on its own).
+// Case-sensitive. Text has no handler in this build and is skipped with its subtree like any
+// other unknown element, defs among them (the definitions pass reads the first defs on its
+// own).
 constexpr ElementRow kElementTable[] = {
-    {"svg", Action::NestedSvg}, {"path", Action::Path},     {"g", Action::Group},
-    {"switch", Action::Group},  {"symbol", Action::Symbol}, {"style", Action::StyleSheet},
+    {"svg", Action::NestedSvg},   {"path", Action::Path},         {"clipPath", Action::ClipPath},
+    {"polygon", Action::Polygon}, {"polyline", Action::Polyline}, {"circle", Action::Circle},
+    {"ellipse", Action::Ellipse}, {"rect", Action::Rect},         {"line", Action::Line},
+    {"image", Action::Image},     {"g", Action::Group},           {"symbol", Action::Symbol},
+    {"switch", Action::Group},    {"style", Action::StyleSheet},  {"use", Action::Use},
 };
 
 Action actionFor(QStringView localName)
@@ -134,6 +146,7 @@ void SVGTranslator::reportParseError(const QString &message, int line, int colum
 GroupShape *SVGTranslator::importData(const char *data, qint64 size)
 {
     m_definitionsMode = false;
+    m_copiedUnits = 0;
     QByteArray bytes = QByteArray::fromRawData(data, data ? size : 0);
 
     qint64 capLine = 0;
@@ -324,7 +337,8 @@ void SVGTranslator::importChildren(const QDomElement &parent, const Matrix2x3 &c
     for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tagName = child.tagName();
         QColor own = colour;
-        switch (actionFor(localNameOf(tagName))) {
+        const Action action = actionFor(localNameOf(tagName));
+        switch (action) {
         case Action::NestedSvg:
             importNestedSvg(child, target);
             break;
@@ -333,6 +347,31 @@ void SVGTranslator::importChildren(const QDomElement &parent, const Matrix2x3 &c
                 importDefinitionPath(child, current, &own);
             else
                 importPath(child, current, target, &own);
+            break;
+        case Action::ClipPath:
+            importClipPath(child, current, target, &own);
+            break;
+        case Action::Polygon:
+        case Action::Polyline:
+            importPoly(child, current, target, &own, action == Action::Polygon);
+            break;
+        case Action::Circle:
+            importCircle(child, current, target, &own);
+            break;
+        case Action::Ellipse:
+            importEllipse(child, current, target, &own);
+            break;
+        case Action::Rect:
+            importRect(child, current, target, &own);
+            break;
+        case Action::Line:
+            importLine(child, current, target, &own);
+            break;
+        case Action::Image:
+            importImage(child, current, target, &own);
+            break;
+        case Action::Use:
+            importUse(child, current, target, &own);
             break;
         case Action::Group:
             importGroup(child, current, target, &own);
@@ -412,22 +451,33 @@ void SVGTranslator::importGroup(const QDomElement &e, const Matrix2x3 &parent, G
 
     auto group = std::make_unique<GroupShape>();
     importChildren(e, t, group.get(), *colour);
-    Shape *shape = group->firstChild();
+    Shape *shape = collapseGroup(std::move(group));
     if (!shape)
         return;
-    if (!shape->next) {
-        group->removeChild(shape, false);
-    } else {
-        shape = group.release();
-    }
+    addImported(e, shape, target, parent);
+    if (target && !id.isEmpty())
+        recordReference(id, shape, parent);
+}
 
-    if (target) {
+Shape *SVGTranslator::collapseGroup(std::unique_ptr<GroupShape> group)
+{
+    Shape *shape = group->firstChild();
+    if (!shape)
+        return nullptr;
+    if (shape->next)
+        return group.release();
+    group->removeChild(shape, false);
+    return shape;
+}
+
+void SVGTranslator::addImported(const QDomElement &e, Shape *shape, GroupShape *target, const Matrix2x3 &transform)
+{
+    if (target)
         target->addChild(shape, false);
-        if (!id.isEmpty())
-            recordReference(id, shape, parent);
-    } else {
-        registerDefinition(e, shape, parent);
-    }
+    else if (m_definitionsMode)
+        registerDefinition(e, shape, transform);
+    else
+        discardShape(shape);
 }
 
 void SVGTranslator::recordReference(const QString &id, Shape *shape, const Matrix2x3 &transform)
@@ -443,7 +493,17 @@ void SVGTranslator::recordReference(const QString &id, Shape *shape, const Matri
 
 void SVGTranslator::discardShape(Shape *shape)
 {
-    for (Shape *s : shapesOfTree(shape))
+    const QList<Shape *> tree = shapesOfTree(shape);
+    const QSet<Shape *> members(tree.cbegin(), tree.cend());
+    // Entries that point into the tree would dangle once it is gone: a later use of their id
+    // finds nothing.
+    for (auto it = m_definitions.begin(); it != m_definitions.end();) {
+        if (members.contains(it.value().shape))
+            it = m_definitions.erase(it);
+        else
+            ++it;
+    }
+    for (Shape *s : tree)
         colorMap().removeShape(s);
     delete shape;
 }
@@ -455,18 +515,8 @@ void SVGTranslator::dropDefinition(const QString &id)
         return;
     const SvgDefinition old = found.value();
     m_definitions.erase(found);
-    if (!old.owned)
-        return; // the shape belongs to the group it was added to
-    const QList<Shape *> tree = shapesOfTree(old.shape);
-    const QSet<Shape *> members(tree.cbegin(), tree.cend());
-    // References into the shape would dangle once it is gone.
-    for (auto it = m_definitions.begin(); it != m_definitions.end();) {
-        if (members.contains(it.value().shape))
-            it = m_definitions.erase(it);
-        else
-            ++it;
-    }
-    discardShape(old.shape);
+    if (old.owned)
+        discardShape(old.shape); // else the shape belongs to the group it was added to
 }
 
 void SVGTranslator::registerDefinition(const QDomElement &e, Shape *shape, const Matrix2x3 &transform)

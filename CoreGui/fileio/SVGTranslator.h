@@ -7,13 +7,22 @@
 #include "core/geometry/Matrix2x3.h"
 #include "document/shapes/GroupShape.h"
 #include "document/translators/Translator.h"
+#include "fileio/SvgExportCopies.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMap>
 #include <QString>
 
 #include <memory>
 
+class BitmapShape;
+class EllipseShape;
+class PathShape;
+class QIODevice;
+class QXmlStreamWriter;
+class RectShape;
+struct PathTreeNode;
 class QDomElement;
 class Shape;
 enum class SvgUnit : int;
@@ -27,6 +36,7 @@ struct SvgDefinition
     QColor colour;            // its own paint colour; invalid when it has none
     bool hasColour = false;   // it was not explicitly unpainted
     bool owned = false;       // the translator deletes shape when it is destroyed
+    qint64 copyCost = -1;     // shapes and path vertices one copy makes; -1 until counted
 };
 
 class SVGTranslator : public Translator
@@ -40,6 +50,10 @@ public:
     // Elements may nest this deep; a deeper file is refused before its tree is built, since
     // building and walking the tree slow down with depth.
     static constexpr int kMaxNestingDepth = 256;
+    // What the copies of use and clip-path references may add up to in one import, counted in
+    // shapes plus path vertices. Copies can copy copies, so a small file could otherwise ask
+    // for 10^10 shapes; real files stay far below this.
+    static constexpr qint64 kMaxCopiedUnits = qint64(1) << 21;
 
     SVGTranslator();
     ~SVGTranslator() override;
@@ -70,7 +84,19 @@ public:
 
     // --- Element handlers. ---
     void importPath(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour);
+    void importCircle(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour);
+    void importEllipse(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour);
+    void importRect(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour);
+    void importLine(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour);
+    void importPoly(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour, bool closed);
     void importGroup(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour);
+    void importClipPath(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour);
+    void importImage(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour);
+    void importUse(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour);
+    // Positions the image from e's attributes, applies e's clip path and adds the image; an
+    // image that cannot be placed (nothing decoded, a transform that is not finite) is deleted.
+    void placeImage(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour,
+                    BitmapShape *image);
     void parseStyleSheet(const QDomElement &style);
 
     // --- Styles and colours. ---
@@ -82,6 +108,28 @@ public:
     QMap<QString, QString> inlineStyleMap(const QDomElement &e) const;
     static bool styleValue(const QString &declarations, const QString &property, QString &value);
 
+    // --- Export (SvgExport.cpp): the shapes as one SVG document in millimetres. ---
+    // False, with nothing written, for an empty list; false too when the device reports a
+    // write error.
+    bool exportShapes(const QList<Shape *> &shapes, QIODevice *device) override;
+    bool writeDocument(const QList<Shape *> &shapes, QXmlStreamWriter &w);
+    // Sorts one shape into the fill paths to merge (owned by the caller) and the shapes to
+    // write one by one; copies taken from virtual arrays stay with this translator.
+    void collectExportShapes(Shape *shape, QList<PathShape *> &fillPaths, QList<Shape *> &direct);
+    // Appends the fill paths of node's descendants, depth first, to target.
+    void mergeNestedPaths(PathShape *target, const PathTreeNode *node,
+                          const QHash<Shape *, PathShape *> &conversion);
+    void writeShape(QXmlStreamWriter &w, Shape *shape);
+    void writePath(QXmlStreamWriter &w, Shape *shape, PathShape *path);
+    void writeEllipse(QXmlStreamWriter &w, EllipseShape *ellipse);
+    void writeRect(QXmlStreamWriter &w, RectShape *rect);
+    void writeImage(QXmlStreamWriter &w, BitmapShape *bitmap);
+    void writeTransform(QXmlStreamWriter &w, Shape *shape);
+    void writeStyle(QXmlStreamWriter &w, Shape *shape);
+
+    bool writeShapeIds = false;       // every element gets an "id"
+    bool writeShapesDirectly = false; // no fill merging
+
 private:
     void importNestedSvg(const QDomElement &e, GroupShape *target);
     void importSymbol(const QDomElement &e, QColor colour);
@@ -90,12 +138,28 @@ private:
     static void flipForView(Matrix2x3 &m);
     // Records a group added to a target so that a later reference can find it; not owned.
     void recordReference(const QString &id, Shape *shape, const Matrix2x3 &transform);
-    // Takes the shape and everything inside it out of the colour map and deletes it.
+    // Takes the shape and everything inside it out of the colour map and the definition table
+    // and deletes it.
     void discardShape(Shape *shape);
     // Drops the definition stored under id: an owned shape is discarded, and so is every
     // entry that points into it.
     void dropDefinition(const QString &id);
     void reportParseError(const QString &message, int line, int column) const;
+    // The handlers' common ending: into the target, or into the definition table under e's id
+    // (with transform) inside definitions without one; dropped otherwise.
+    void addImported(const QDomElement &e, Shape *shape, GroupShape *target, const Matrix2x3 &transform);
+    // The painted shapes' common ending for a parametric shape placed by m: filed under the
+    // colour and added; a placement that is not finite drops it.
+    void addPlaced(const QDomElement &e, std::unique_ptr<Shape> shape, const Matrix2x3 &m, GroupShape *target,
+                   const QColor &colour);
+    // Replaces a group of one child by that child; null for an empty group.
+    static Shape *collapseGroup(std::unique_ptr<GroupShape> group);
+    // A copy of the definition's shape with the links among its members, or null when it would
+    // take the copies of this import past kMaxCopiedUnits.
+    Shape *copyOfDefinition(const QString &id, SvgDefinition &d);
+    // Where a copy lands under t: its own placement, with what a shape drawn in the content was
+    // already read with undone, then t.
+    static Matrix2x3 copyPlacement(const SvgDefinition &d, const Shape &copy, const Matrix2x3 &t);
 
     float m_userUnitFactor = kUserUnit96;
     bool m_quiet = false;
@@ -103,6 +167,9 @@ private:
     Matrix2x3 m_documentMatrix;
     QMap<QString, QString> m_classStyles;
     QMap<QString, SvgDefinition> m_definitions;
+    qint64 m_copiedUnits = 0; // what the copies of the current import have made
+    int m_runningIndex = 1;   // the next export sequence number
+    SvgExportCopies m_arrayCopies;
 };
 
 // The registry's factory: a new SVGTranslator, owned by the caller.

@@ -1,6 +1,7 @@
 // The SVG import's geometry judged by svgelements, an independent SVG parser: on files read
-// the SVG way (viewBox at the origin, same aspect, transforms only on groups and paths), every
-// subpath must trace the same curve in millimetres.
+// the SVG way (viewBox at the origin, same aspect, transforms only on groups, paths and shapes,
+// use offsets only without a transform of the use), every subpath must trace the same curve in
+// millimetres.
 #include "SvgTestSupport.h"
 
 #include "core/geometry/CubicBezier.h"
@@ -98,7 +99,111 @@ QList<QPointF> denseOf(const PathShape *p)
     return out;
 }
 
+// The same for every drawn shape of any kind, as svgelements turns it into a path.
+const char kShapesScript[] = R"PY(
+import sys
+from svgelements import SVG, Path, Shape, Move, Close
+MM = 25.4 / 96.0
+N = int(sys.argv[1]) if len(sys.argv) > 1 else 400
+svg = SVG.parse(sys.stdin.readline().strip(), reify=True, ppi=96)
+for e in svg.elements():
+    if not isinstance(e, Shape):
+        continue
+    # segments() applies a transform that reify could not fold into the shape (a rotated rect).
+    p = e if isinstance(e, Path) else Path(e.segments())
+    print("P")
+    start = None
+    for seg in p:
+        if isinstance(seg, Move):
+            start = seg.end
+            continue
+        if seg.start is None or seg.end is None:
+            continue
+        # A reified shape's closing segment keeps its untransformed end: it closes on the
+        # subpath's start instead.
+        point = (lambda t, a=seg.start, b=start: a + (b - a) * t) if isinstance(seg, Close) else seg.point
+        end = point(1.0)
+        print("E %.9f %.9f" % (end.x * MM, -end.y * MM))
+        for k in range(N + 1):
+            q = point(k / N)
+            print("S %.9f %.9f" % (q.x * MM, -q.y * MM))
+)PY";
+
+QList<Subpath> readSubpaths(const QByteArray &out)
+{
+    QList<Subpath> subpaths;
+    for (const QByteArray &line : out.split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.value(0) == "P")
+            subpaths.append(Subpath());
+        else if (f.size() == 3 && !subpaths.isEmpty())
+            (f[0] == "E" ? subpaths.last().ends : subpaths.last().samples).append(Point2(f[1].toFloat(), f[2].toFloat()));
+    }
+    return subpaths;
+}
+
+// A leaf's outline (a path is its own) sampled in document millimetres, and its vertices.
+struct LeafCurve
+{
+    QList<QPointF> samples;
+    QList<Point2> vertices;
+};
+
+LeafCurve curveOf(Shape *leaf)
+{
+    LeafCurve out;
+    PathShape *p = leaf->kind() == ShapeKind::Path ? static_cast<PathShape *>(leaf) : leaf->outlinePath();
+    if (!p)
+        return out;
+    const Matrix2x3 w = leaf->worldTransform();
+    for (const QPointF &q : denseOf(p))
+        out.samples.append(w.map(Point2::fromQPointF(q)).toQPointF());
+    for (int i = 0; i < p->vertCount(); ++i)
+        out.vertices.append(w.map(p->vertexPos(i)));
+    return out;
+}
+
 } // namespace
+
+TEST(SvgOracle, ShapesGroupsAndUsesMatchSvgelements)
+{
+    buildDefaultCutLayers();
+    const QString path = testsupport::dataPath(QStringLiteral("svg/oracle-shapes.svg"));
+    const testsupport::ToolResult r = testsupport::runPython(kShapesScript, path.toUtf8() + "\n");
+    if (!r.started || r.err.contains("No module named")) {
+        GTEST_SKIP() << "python3-svgelements is not installed";
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QList<Subpath> theirs = readSubpaths(r.out);
+
+    auto result = import(fixture(QStringLiteral("oracle-shapes.svg")));
+    ASSERT_TRUE(result);
+    const QList<Shape *> ours = result->leafShapes();
+    ASSERT_EQ(ours.size(), theirs.size());
+    // Circles and rounded corners are cubic approximations: about 2.7e-4 of the radius (25
+    // user units at most here).
+    const double tolerance = 2.7e-4 * 25.0 * 25.4 / 96.0 + 1e-4;
+    for (qsizetype i = 0; i < ours.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "shape " << i << " kind " << ours[i]->kind());
+        const LeafCurve curve = curveOf(ours[i]);
+        ASSERT_FALSE(curve.samples.isEmpty());
+        for (Point2 e : theirs[i].ends) {
+            double best = 1e300;
+            for (Point2 v : curve.vertices)
+                best = std::min(best, double((v - e).length()));
+            EXPECT_LT(best, 1e-3) << e.x << "," << e.y;
+        }
+        QList<QPointF> theirCurve;
+        for (Point2 p : theirs[i].samples)
+            theirCurve.append(p.toQPointF());
+        double worst = 0;
+        for (const QPointF &q : curve.samples)
+            worst = std::max(worst, distanceToPolyline(Point2::fromQPointF(q), theirCurve));
+        for (Point2 p : theirs[i].samples)
+            worst = std::max(worst, distanceToPolyline(p, curve.samples));
+        EXPECT_LT(worst, tolerance);
+    }
+}
 
 TEST(SvgOracle, GeometryMatchesSvgelements)
 {

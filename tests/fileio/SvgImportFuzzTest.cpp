@@ -25,6 +25,14 @@ const char *const kSeeds[] = {
     "<symbol id='s' viewBox='0 0 4 4'><path d='M0,0 L4,4'/></symbol></svg>",
     "<svg viewBox='-5 -5 50 50'><path transform='matrix(1 0.5 -0.5 1 3 4)' d='M10-20.5.5e-3,4zM5,5l1,1,2,2H9V1z'/>"
     "<g id='x'><g id='x'><path d='M0,0L1,0'/><path d='M0,1L1,1'/></g></g></svg>",
+    "<svg xmlns:xlink='x'><defs><clipPath id='c'><circle cx='2' cy='2' r='2'/></clipPath>"
+    "<g id='d'><rect x='1' y='1' width='4' height='2' rx='1'/><use xlink:href='#e'/></g>"
+    "<ellipse id='e' cx='3' cy='3' rx='2' ry='1'/></defs>"
+    "<polygon points='0,0 10,0 5,8'/><polyline points='0,0 1,1 2,0 0,0'/><line x1='0' y1='0' x2='3' y2='4'/>"
+    "<g id='g'><use xlink:href='#d' x='5' y='5' width='50%' height='50%'/><use xlink:href='#g'/></g>"
+    "<clipPath><circle r='3'/></clipPath><use xlink:href='#g' transform='rotate(10)'/>"
+    "<image x='1' y='2' width='3' height='4mm' clip-path='url(#c)' xlink:href='data:image/png;base64,"
+    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAAAAABX3VL4AAAADklEQVR4nGNgYGBgYGAAAAAFAAFvXMrZAAAAAElFTkSuQmCC'/></svg>",
 };
 
 // Characters that steer the readers: commands, digits, signs, markup and separators.
@@ -62,8 +70,15 @@ QByteArray mutate(QByteArray text, QRandomGenerator &rng)
     return text;
 }
 
-bool finiteTree(const GroupShape *g)
+bool finiteTree(GroupShape *g)
 {
+    for (Shape *s : g->leafShapes()) {
+        const Matrix2x3 m = s->worldTransform();
+        for (float f : {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy}) {
+            if (!std::isfinite(f))
+                return false;
+        }
+    }
     for (PathShape *p : svgtest::pathsOf(g)) {
         if (!p->hasValidIndices())
             return false;
