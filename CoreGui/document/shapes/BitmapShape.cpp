@@ -11,6 +11,8 @@
 #include "document/image/ImageProcessing.h"
 #include "document/image/MonoBmp.h"
 #include "document/shapes/ShapeFillPainter.h"
+#include "document/undo/UndoReplaceBitmap.h"
+#include "document/undo/UndoStack.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -642,8 +644,8 @@ bool BitmapShape::replaceImageFromFile(const QString &path, bool fitOldBounds, i
     const QImage decoded = QImage::fromData(file.readAll());
     if (decoded.isNull())
         return false;
-    replaceImage(decoded, {transform.m11, transform.m22}, fitOldBounds, true, applyFit != 0, false);
-    filePath = path;
+    appGlobals.undoStack.push(new UndoReplaceBitmap(this, decoded, path, QStringLiteral("Image"),
+                                                    fitOldBounds, applyFit != 0));
     hasEncodedData = false;
     encodedData.clear();
     return true;

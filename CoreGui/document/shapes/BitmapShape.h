@@ -75,8 +75,8 @@ public:
     // Decodes the bytes; unmirrored loads keep them as the image's encoded data. cache as
     // for setImage.
     bool loadFromData(const QByteArray &data, bool mirror, DocumentImageCache *cache = nullptr);
-    // Replaces the image from a file, as the replace command would, but records no undo step:
-    // there is no replace command yet.
+    // Replaces the image from a file as one undo step, "Replace Image" when fitOldBounds is
+    // set, else "Refresh Image". False, with nothing recorded, when the file does not decode.
     bool replaceImageFromFile(const QString &path, bool fitOldBounds, int applyFit);
     void setSizeFromImage(bool keepPreview);
     // Takes the image that cache (null: the current document's) holds under hash, as one

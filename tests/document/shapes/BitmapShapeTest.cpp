@@ -622,7 +622,7 @@ TEST_F(BitmapShapeTest, UseCachedImageAndEnsureCachedShareThroughTheCache)
 
 // Until there is a replace command, the replacement is applied as the command would apply it
 // and no undo step is recorded.
-TEST_F(BitmapShapeTest, ReplaceImageFromFileAppliesTheNewImageWithoutAnUndoStep)
+TEST_F(BitmapShapeTest, ReplaceImageFromFileRecordsOneUndoStep)
 {
     const QString path = writeFile(QStringLiteral("new.png"), png(greyImage(50, 20, 10000)));
     BitmapShape b;
@@ -635,13 +635,22 @@ TEST_F(BitmapShapeTest, ReplaceImageFromFileAppliesTheNewImageWithoutAnUndoStep)
 
     UndoStack &stack = appGlobals.undoStack;
     stack.clear();
+    EXPECT_FALSE(stack.canUndo()); // a file that does not decode records nothing
+    const QString oldPath = b.filePath;
     EXPECT_TRUE(b.replaceImageFromFile(path, false, 0));
-    EXPECT_FALSE(stack.canUndo());
+    EXPECT_EQ(stack.undoNames(), QStringList{QStringLiteral("Refresh Image")});
     EXPECT_EQ(b.filePath, path);
     EXPECT_EQ(b.image->size(), QSize(50, 20));
     EXPECT_FLOAT_EQ(b.width, 5.0f); // 50 pixels at 10000 dots per metre
     EXPECT_FALSE(b.hasEncodedData);
     EXPECT_TRUE(b.encodedData.isEmpty());
+
+    stack.undo();
+    EXPECT_EQ(b.filePath, oldPath);
+    EXPECT_TRUE(*b.image == greyImage(10, 10, 10000));
+    EXPECT_FLOAT_EQ(b.width, 1.0f);
+    EXPECT_FLOAT_EQ(b.height, 1.0f);
+    stack.clear();
 }
 
 TEST_F(BitmapShapeTest, OutputBoundsFollowTheLayerFlagsAndTheCropShape)
