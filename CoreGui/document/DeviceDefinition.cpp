@@ -474,6 +474,14 @@ void DeviceDefinition::removeSetting(const QString &key)
     Settings.remove(key);
 }
 
+bool DeviceDefinition::isNetworkConnection() const
+{
+    // The connection-kind numbers of the laser layer, which this layer may not include.
+    constexpr int32_t kUdp = 2, kTcp = 3, kTcpRelay = 4, kHttp = 7;
+    return connectionKind == kUdp || connectionKind == kTcp || connectionKind == kTcpRelay
+        || connectionKind == kHttp;
+}
+
 QIcon DeviceDefinition::icon() const
 {
     QString encoded;
@@ -482,8 +490,8 @@ QIcon DeviceDefinition::icon() const
         return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
     }
     const ProtocolDescriptor *descriptor = findProtocolDescriptor(Name);
-    if (descriptor && !descriptor->logoPath.isEmpty()) {
-        const QImage logo(descriptor->logoPath);
+    if (descriptor && !descriptor->logoResource.isEmpty()) {
+        const QImage logo(descriptor->logoResource);
         if (!logo.isNull())
             return QIcon(QPixmap::fromImage(logo));
     }

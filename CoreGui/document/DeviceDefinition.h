@@ -103,6 +103,8 @@ public:
 
     QString Name;
     int32_t connectionKind;
+    // UDP, TCP, the bridge relay or HTTP: the kinds addressed by host rather than by port name.
+    bool isNetworkConnection() const;
     QString Info;
     QString ProfilePath;
     QString profilePart1;

@@ -5,40 +5,214 @@
 // The driver contract: the one laser header the planner and the project file's machine
 // sections may include (CoreGui/LAYERS.md), so it stays free of driver internals.
 
+#include "core/ToolModel.h" // OptionalFloat, AxisPosition
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
 #include <cstdint>
 
 class Connection;
+class CutBuilder;
 class DeviceDefinition;
+class JobSetup;
+class Shape;
+class CutSetting;
+struct ExternalAxisConfig;
 struct GalvoRotaryConfig;
+struct MachineSettingsTable;
+struct MotionSimSettings;
+struct ProtocolSettingDef;
+struct ScanOffsetTable;
 
-class Protocol
+// Receiver of a driver's status and error texts; the main window implements it. Drivers call
+// it from their worker threads, so an implementation queues and returns at once.
+class ProtocolMsgCallback
 {
 public:
+    virtual ~ProtocolMsgCallback() = default;
+    virtual void ProtocolMessage(const QString &text, int level) = 0;
+
+    static constexpr int kLevelError = 2;       // firmware error or alarm, halted job, lost link
+    static constexpr int kLevelDetail = 1;      // the explanation that follows an error line
+    static constexpr int kLevelInfo = 0;        // information, or the echo of a sent line
+    static constexpr int kLevelStatus = -1;     // progress or status line
+    static constexpr int kLevelPause = -2;      // pause notice or prompt
+    static constexpr int kLevelMachineSize = -3; // the controller reports another bed size
+};
+
+struct WorkOffsets
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f, a = 0.0f;
+};
+
+class Protocol : public QObject
+{
+    Q_OBJECT
+public:
     explicit Protocol(DeviceDefinition *device = nullptr);
-    virtual ~Protocol();
+    ~Protocol() override;
 
     Protocol(const Protocol &) = delete;
     Protocol &operator=(const Protocol &) = delete;
 
     DeviceDefinition *device() const { return m_device; }
-    void setDevice(DeviceDefinition *device) { m_device = device; }
+    void setDevice(DeviceDefinition *device) { SetDevice(device); }
+
+    // Set by the activator right after creation; every sender checks it for null.
+    ProtocolMsgCallback *messageCallback = nullptr;
+    // Millimetres; only the kinds that answer SupportsZFocusOffset use them.
+    float zFocusOffset = 0.0f;
+    bool zFocusOffsetReload = false;
 
     // The connection the driver talks through; it belongs to the main window, which detaches
     // it (null) before it deletes it.
     Connection *connection() const { return m_connection; }
-    virtual void SetConnection(Connection *connection);
     // Whether the connection's device can be found now; false without a connection.
     virtual bool IsConnectionAvailable();
 
-    virtual bool IsGalvo() const;
-    virtual bool SupportsCylinderCorrection() const;
-    virtual bool SupportsRotary() const;
+    // Set-up and identity.
+    virtual bool GetUDPPorts(uint16_t &first, uint16_t &second);
+    virtual bool GetTCPPort(uint16_t &port);
+    // Each id is the vendor id shifted left by 16 bits, OR the product id.
+    virtual bool GetUSBDeviceIDs(QList<int> &ids);
+    // Pure, with a body that stores the link: every kind calls it and then sets its port defaults.
+    virtual void SetConnection(Connection *connection) = 0;
+    virtual void LoadSettings();
+    virtual void SetDevice(DeviceDefinition *device);
+    virtual bool IsGCodeBased();
+    virtual void SetOutputAxes(bool swapXY, bool negativeWorkspace);
+    virtual bool AllowsComms();
+    virtual bool HasControllerModels();
+    virtual QStringList GetControllerModels();
+    virtual QString GetExtraText();
+    virtual bool Reserved23();
+    virtual bool Initialize() = 0;
+    virtual QString GetName() = 0;
+    virtual bool IsGrbl();
+    virtual bool IsCustomGCode();
+    virtual bool IsXTool();
+    virtual int GetLaserCount();
+    virtual int GetEnabledLasers(); // bit 0 laser 1, bit 1 laser 2
 
-    // Getters answer false and leave their outputs alone when there is nothing to read from.
-    virtual bool GetCylinderCorrection(bool &enabled, int32_t &axis, float &diameter, float &focus,
-                                       bool &convex);
-    virtual bool SetCylinderCorrection(bool enabled, int32_t axis, float diameter, float focus,
-                                       bool convex);
+    // Controller settings and simulation values.
+    virtual bool SupportsMachineSettings();
+    virtual void GetMachineSettingsTable(MachineSettingsTable &table);
+    virtual bool ReadMachineSettings(MachineSettingsTable &table);
+    virtual bool WriteMachineSettings(MachineSettingsTable &table);
+    virtual bool SupportsReadSimParams();
+    virtual bool ReadSimParams(MotionSimSettings &settings);
+
+    // Connection options.
+    virtual bool SupportsDTR();
+    virtual bool SupportsControllerInfo();
+    virtual bool GetControllerInfo(QString &info);
+    virtual bool SupportsBaudRate();
+    virtual int GetBaudRate();
+    virtual void SetBaudRate(int baud);
+    virtual bool SupportsAutoPort();
+    virtual bool SupportsGCodeClustering();
+    virtual bool SupportsStartFromModes();
+
+    // Origins, finish position and bounds.
+    virtual bool UsesControllerOrigin();
+    virtual bool SupportsUserOrigin();
+    virtual bool SetUserOrigin();
+    virtual bool ClearUserOrigin();
+    virtual bool SupportsGoToOrigin();
+    virtual bool GetUserOrigin(float origin[2]);
+    virtual bool SupportsFinishPosition();
+    virtual bool SetFinishPosition();
+    virtual bool ControllerChecksBounds();
+    virtual bool SupportsFrameBoundsCheck();
+
+    // Z, focus and axes.
+    virtual bool SupportsZAxis();
+    virtual bool SupportsZJog();
+    virtual bool SupportsRelativeZOnly();
+    virtual bool SupportsNegativeZ();
+    virtual bool SupportsAutoFocus();
+    virtual bool SupportsAAxis();
+    virtual bool SupportsUAxis();
+    virtual bool SupportsMaterialHeight();
+    virtual bool SupportsFocusHeight();
+    virtual bool SupportsSkipWhite();
+
+    // Console, streaming and device class.
+    virtual bool HasConsole();
+    virtual bool SendCommand(const QByteArray &text, bool flag);
+    virtual bool IsStreaming();
+    virtual bool IsGalvo() const;
+    virtual bool PulseWidthIsFractional();
+    virtual bool ExternalFrameTriggered();
+    virtual bool ExternalStartTriggered();
+    virtual bool ExternalStopTriggered();
+
+    // Layer options.
+    virtual bool SupportsConstantPower();
+    virtual bool SupportsCutThrough();
+    virtual bool SupportsStartEndPause();
+    virtual bool SupportsDotMode();
+    virtual bool SupportsOverscan();
+    virtual bool SupportsG0Overscan();
+    virtual bool SupportsMachineCoordinates();
+    virtual bool SupportsOutlineFrame();
+    virtual bool SupportsMinPower();
+    virtual bool SupportsFrequency();
+    virtual bool SupportsPulseWidth();
+    virtual bool SupportsMaxPowerEdit();
+    virtual bool SupportsPPI();
+    virtual bool SupportsAirAssistPower();
+    virtual bool SupportsAutoAirAssist();
+    virtual bool LacksFastPausing();
+    virtual bool SupportsDefaultSpeed();
+    virtual bool SupportsDefaultPower();
+    virtual bool SupportsJobStartDelay();
+    virtual bool SupportsJobEndDelay();
+    virtual bool SupportsNetworkTimeout();
+    virtual bool SupportsFloodFill();
+    virtual bool SupportsGalvoTimings();
+    virtual bool SupportsGalvoLaser2();
+
+    // S value and Marlin options.
+    virtual bool UsesSScale();
+    virtual float GetSScale();
+    virtual void SetSScale(float scale);
+    virtual bool SupportsToolIndex();
+    virtual bool SupportsM3Option();
+    virtual bool SupportsInlinePower();
+    virtual bool SupportsLaserFire();
+    virtual bool SupportsAirAssistOptions();
+
+    // Accessory command texts: empty means "not available" and the caller sends nothing.
+    // The G-code worker thread asks these too.
+    virtual QByteArray FireOnCommand(float powerPercent);
+    virtual QByteArray FireOffCommand();
+    virtual QByteArray ToolOnCommand(float power);
+    virtual QByteArray ToolOffCommand();
+    virtual QByteArray AirOffCommand();
+    virtual QByteArray AirOnCommand();
+    virtual QByteArray CoolantOffCommand();
+    virtual QByteArray CoolantOnCommand();
+    virtual QByteArray VacuumOffCommand();
+    virtual QByteArray VacuumOnCommand();
+
+    // Rotary, feeder, external axes and cylinder correction. Getters answer false and leave
+    // their outputs alone when there is no device to read from.
+    virtual bool SupportsRotaryAxis(int axis);
+    virtual int RotaryAxisMode(int axis);
+    virtual bool SupportsFeeder();
+    virtual bool SupportsFeedFirst();
+    virtual bool SupportsFeedPause();
+    virtual bool SupportsFeedDelay();
+    virtual bool SupportsRotary() const;
+    virtual bool RotaryIsOnController();
     virtual bool GetRotaryConfig(bool &enabled, int32_t &axis, float &stepsPerRotation,
                                  float &diameter);
     virtual bool SetRotaryConfig(bool enabled, int32_t axis, float stepsPerRotation, float diameter);
@@ -46,6 +220,128 @@ public:
     virtual bool SetRotaryEnabled(bool enabled);
     virtual bool GetGalvoRotaryConfig(GalvoRotaryConfig &config);
     virtual bool SetGalvoRotaryConfig(const GalvoRotaryConfig &config);
+    virtual bool MoveExternalAxis(int axis, float position, float speed, float acceleration,
+                                  bool relative, bool wait);
+    virtual bool HomeExternalAxis(int axis, int timeoutMs, int &result);
+    virtual bool IsExternalAxisMoving();
+    virtual bool GetExternalAxisConfig(ExternalAxisConfig &config, int index);
+    virtual bool SetExternalAxisConfig(const ExternalAxisConfig &config, int index);
+    virtual bool SupportsCylinderCorrection() const;
+    virtual bool GetCylinderCorrection(bool &enabled, int32_t &axis, float &diameter, float &focus,
+                                       bool &convex);
+    virtual bool SetCylinderCorrection(bool enabled, int32_t axis, float diameter, float focus,
+                                       bool convex);
+    virtual bool GetCylinderCorrectionEnabled(bool &enabled);
+    virtual bool SetCylinderCorrectionEnabled(bool enabled);
+    virtual bool InvertZJog();
+
+    // Run state.
+    virtual bool IsConnected();
+    virtual bool IsReady();
+    virtual bool IsBusy();
+    virtual bool CanSend();
+    virtual float GetJobProgress(); // 0 to 1, -1 without a job
+    virtual float GetElapsedTime(); // seconds, -1 without a job
+    virtual float GetTotalTime();   // seconds, -1 without a job
+    virtual bool IsPaused();
+    virtual bool Pause();
+    virtual bool Resume(bool flag);
+    virtual bool Stop();
+
+    // Framing and the galvo frame loop.
+    virtual bool ShowTightFrame(const QList<Shape *> &shapes, const QRectF &bounds,
+                                CutSetting *settings, float speed, int flags);
+    virtual bool SupportsContinuousFrame();
+    virtual bool HidesOutlineFrame();
+    virtual void ResetFrameShapes();
+    virtual void SetFrameShapes(const QList<Shape *> &shapes, QPointF offset);
+    virtual void RunFrameLoop();
+    virtual void StopExecution();
+    virtual void SetRedLight(bool on);
+
+    // Position and jogging. An axis's `valid` flag says whether the driver could read it.
+    virtual bool GetPosition(OptionalFloat &x, OptionalFloat &y, OptionalFloat &z,
+                             OptionalFloat &u) = 0;
+    virtual bool GetPositionXY(OptionalFloat &x, OptionalFloat &y);
+    virtual bool GetAllPositions(AxisPosition &positions);
+    virtual bool JogXY(float x, float y, float speed, float power, int jogOriginType) = 0;
+    virtual bool JogZ(float z, float speed, float power, int jogOriginType) = 0;
+    virtual bool JogA(float a, float speed, float power, int jogOriginType);
+    virtual bool JogXYZ(float x, float y, float z, float xySpeed, float zSpeed, float power,
+                        int jogOriginType);
+    virtual bool Capability167();
+    virtual bool SupportsJogXY();
+    virtual bool Capability169();
+    virtual bool SupportsJogZ();
+    virtual bool SupportsJogA();
+    virtual bool SupportsJog();
+    virtual int JogPositionMode();
+    virtual bool SupportsContinuousJogXY();
+    virtual bool SupportsContinuousJogZ();
+    virtual bool SupportsContinuousJogA();
+    virtual bool SupportsContinuousJog();
+    virtual bool StartContinuousJog(char axis, int direction, float speed);
+    virtual bool StopContinuousJog(char axis);
+    virtual bool SupportsZeroAxis(int axis);
+    virtual bool ZeroAxis(int axis);
+    virtual bool ZeroAll();
+    virtual bool SupportsOverrides(int kind);
+    virtual bool OverrideSpeed(int code);
+    virtual bool OverridePower(int code);
+
+    // Jobs.
+    virtual bool SupportsJobFile();
+    virtual QString GetJobFileType() = 0;
+    virtual QString GetJobFileFilter() = 0;
+    virtual bool HomeAxis(int axis, float value);
+    virtual bool Home() = 0;
+    virtual bool AutoFocus();
+    virtual void SetEstimatedTime(float seconds);
+    // kJobSent or kJobRefused.
+    virtual int SendJob(const QByteArray &job, const QString &name, int flags) = 0;
+    virtual bool BuildGalvoJob(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
+                               QRectF &bounds);
+    virtual bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
+                              QRectF &bounds) = 0;
+
+    // Scan offsets and files in controller memory.
+    virtual bool SupportsScanOffsetIO();
+    virtual bool ReadScanOffsets(ScanOffsetTable &table);
+    virtual bool WriteScanOffsets(const ScanOffsetTable &table);
+    virtual bool SupportsSendToMemory();
+    virtual bool SupportsFileDownload();
+    virtual bool SupportsFileTimeEstimate();
+    virtual bool ListFiles(QStringList &files, bool flag);
+    virtual int UploadFile(const QByteArray &data, const QString &name, int flags);
+    virtual bool FilesByIndex();
+    virtual bool Reserved205(int fileIndex, int value);
+    virtual bool FindFile(const QString &name, int &index);
+    virtual bool RunFile(int index);
+    virtual bool RunFileByName(const QString &name);
+    virtual bool EstimateFileTime(int index);
+    virtual bool EstimateFileTimeByName(const QString &name);
+    virtual bool DeleteFile(int index);
+    virtual bool DeleteFileByName(const QString &name);
+    virtual bool DeleteAllFiles();
+
+    // Miscellaneous.
+    virtual bool IsTravelLimitError(const QString &reply);
+    virtual bool SupportsAxisCalibration();
+    virtual QMap<QChar, int> GetAxisScaleSettings(const MachineSettingsTable &table);
+    virtual bool UsesInverseAxisScale();
+    virtual bool Capability218();
+    virtual bool SupportsZFocusOffset();
+    virtual float DefaultZFocusOffset();
+    virtual void ApplyZFocusOffset();
+    virtual int ReadInputPort(int port);
+    virtual bool IsDoorOpen();
+    virtual bool HasWorkOffsets();
+    virtual WorkOffsets GetWorkOffsets();
+    // The definitions are the driver's own static table; the list does not own them.
+    virtual QList<const ProtocolSettingDef *> GetCustomSettingDefs();
+
+    static constexpr int kJobSent = 0;
+    static constexpr int kJobRefused = 2;
 
     // Defaults of the cylinder correction before the device's settings are overlaid.
     static constexpr int32_t kDefaultCcAxis = 0;
@@ -53,9 +349,23 @@ public:
     static constexpr float kDefaultCcFocus = 100.0f;
     static constexpr bool kDefaultCcConvex = true;
 
+    // Defaults of the rotary set-up before the device's settings are overlaid.
+    static constexpr int32_t kDefaultRotaryAxis = 1;
+    static constexpr float kDefaultRotarySteps = 360.0f;
+    static constexpr float kDefaultRotaryDiameter = 50.0f;
+
 protected:
+    // The rotary set-up as the G-code and galvo kinds keep it in the device's settings; the
+    // base slots answer false, so these are for the kinds that store it this way. Each answers
+    // false and touches nothing without a device.
+    bool readRotaryConfig(bool &enabled, int32_t &axis, float &stepsPerRotation, float &diameter);
+    bool writeRotaryConfig(bool enabled, int32_t axis, float stepsPerRotation, float diameter);
+    bool readRotaryEnabled(bool &enabled);
+    bool writeRotaryEnabled(bool enabled);
+
     DeviceDefinition *m_device = nullptr;
     Connection *m_connection = nullptr;
-    // The correction's switch lives only here: it is never stored with the device.
-    bool m_cylinderCorrectionOn = false;
+    // The correction's switch lives only here: it is never stored with the device, so every
+    // new driver starts with it off.
+    bool cylinderCorrectionEnabled = false;
 };

@@ -1,16 +1,27 @@
 #include "laser/ProtocolDescriptor.h"
 
-#include <vector>
+#include "laser/Protocol.h"
 
-namespace {
-
-std::vector<const ProtocolDescriptor *> &registry()
+ProtocolDescriptor::ProtocolDescriptor(const QString &name, const QString &logoResource,
+                                       int32_t kind, ProtocolFactory factory)
+    : name(name)
+    , logoResource(logoResource)
+    , connectionKinds{kind}
+    , factory(factory)
 {
-    static std::vector<const ProtocolDescriptor *> descriptors;
-    return descriptors;
+    protocolDescriptorRegistry().append(this);
 }
 
-} // namespace
+ProtocolDescriptor::ProtocolDescriptor(const QString &name, const QString &logoResource,
+                                       int32_t firstKind, int32_t secondKind,
+                                       ProtocolFactory factory)
+    : name(name)
+    , logoResource(logoResource)
+    , connectionKinds{firstKind, secondKind}
+    , factory(factory)
+{
+    protocolDescriptorRegistry().append(this);
+}
 
 QString ProtocolDescriptor::familyText() const
 {
@@ -21,17 +32,36 @@ QString ProtocolDescriptor::familyText() const
     return QStringLiteral("GCode");
 }
 
-void registerProtocolDescriptor(const ProtocolDescriptor *descriptor)
+MinList &protocolDescriptorRegistry()
 {
-    if (descriptor)
-        registry().push_back(descriptor);
+    // Completed inside the first descriptor's constructor, so it is destroyed after every
+    // descriptor; it never deletes them, they are static objects.
+    struct Registry : MinList
+    {
+        Registry() { ownsNodes = false; }
+    };
+    static Registry registry;
+    return registry;
+}
+
+const ProtocolDescriptor *firstProtocolDescriptor()
+{
+    return static_cast<const ProtocolDescriptor *>(protocolDescriptorRegistry().head);
 }
 
 const ProtocolDescriptor *findProtocolDescriptor(const QString &name)
 {
-    for (const ProtocolDescriptor *d : registry()) {
+    for (const ProtocolDescriptor *d = firstProtocolDescriptor(); d; d = d->nextDescriptor()) {
         if (d->name == name)
             return d;
     }
     return nullptr;
+}
+
+Protocol *createProtocol(const QString &name)
+{
+    const ProtocolDescriptor *descriptor = findProtocolDescriptor(name);
+    if (!descriptor || !descriptor->factory)
+        return nullptr;
+    return descriptor->factory();
 }

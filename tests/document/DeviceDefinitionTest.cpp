@@ -599,11 +599,9 @@ TEST_F(DeviceDefinitionTest, Icon)
     ASSERT_TRUE(dir.isValid());
     const QString logo = dir.filePath(QStringLiteral("logo.png"));
     QImage(8, 8, QImage::Format_RGB32).save(logo);
-    static ProtocolDescriptor withLogo{QStringLiteral("IconTestDevice"), QString(), false, false};
-    withLogo.logoPath = logo;
-    static ProtocolDescriptor noLogo{QStringLiteral("IconTestNoLogo"), QString(), false, false};
-    registerProtocolDescriptor(&withLogo);
-    registerProtocolDescriptor(&noLogo);
+    static ProtocolDescriptor withLogo{QStringLiteral("IconTestDevice"), QString(), 0, nullptr};
+    withLogo.logoResource = logo;
+    static ProtocolDescriptor noLogo{QStringLiteral("IconTestNoLogo"), QString(), 0, nullptr};
 
     DeviceDefinition fallback;
     fallback.Name = QStringLiteral("IconTestDevice");

@@ -7,6 +7,7 @@
 #include "document/ProjectSections.h"
 #include "document/UIPrefs.h"
 #include "support/FakeProtocol.h"
+#include "support/MinimalProtocol.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -507,7 +508,7 @@ TEST_F(ProjectSections, CylinderCorrectionNeedsOnlyASupportingDriver)
 // The base driver keeps the correction's values in the device settings and its switch in memory.
 TEST_F(ProjectSections, BaseDriverStoresCylinderCorrectionInTheDevice)
 {
-    Protocol base;
+    testsupport::MinimalProtocol base; // the base readers, untouched by any override
     bool enabled = true;
     int32_t axis = 9;
     float diameter = 1, focus = 2;

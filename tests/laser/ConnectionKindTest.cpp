@@ -86,19 +86,21 @@ TEST(ConnectionKind, CreateConnectionGivesTheKindOrNull)
 
 TEST(ProtocolDescriptor, FamilyTextAndLookup)
 {
-    static const ProtocolDescriptor ruida{QStringLiteral("Ruida"), QString(), true, false};
-    static const ProtocolDescriptor jcz{QStringLiteral("JCZFiber"), QString(), false, true};
-    static const ProtocolDescriptor grbl{QStringLiteral("GRBL"), QString(), false, false};
-    static const ProtocolDescriptor both{QStringLiteral("Both"), QString(), true, true};
+    static ProtocolDescriptor ruida{QStringLiteral("Ruida"), QString(), 2, nullptr};
+    ruida.isDSP = true;
+    static ProtocolDescriptor jcz{QStringLiteral("JCZFiber"), QString(), 5, nullptr};
+    jcz.isGalvo = true;
+    static ProtocolDescriptor grbl{QStringLiteral("GRBL"), QString(), 0, nullptr};
+    static ProtocolDescriptor both{QStringLiteral("Both"), QString(), 0, nullptr};
+    both.isDSP = true;
+    both.isGalvo = true;
     EXPECT_EQ(ruida.familyText(), QStringLiteral("DSP"));
     EXPECT_EQ(jcz.familyText(), QStringLiteral("Galvo"));
     EXPECT_EQ(grbl.familyText(), QStringLiteral("GCode"));
     EXPECT_EQ(both.familyText(), QStringLiteral("DSP")); // the DSP flag is tested first
 
-    registerProtocolDescriptor(&ruida);
-    registerProtocolDescriptor(&grbl);
-    registerProtocolDescriptor(nullptr);
     EXPECT_EQ(findProtocolDescriptor(QStringLiteral("GRBL")), &grbl);
+    EXPECT_EQ(findProtocolDescriptor(QStringLiteral("JCZFiber")), &jcz);
     EXPECT_EQ(findProtocolDescriptor(QStringLiteral("grbl")), nullptr);
-    EXPECT_EQ(findProtocolDescriptor(QStringLiteral("JCZFiber")), nullptr);
+    EXPECT_EQ(findProtocolDescriptor(QStringLiteral("Unregistered")), nullptr);
 }

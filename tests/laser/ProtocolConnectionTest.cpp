@@ -1,4 +1,5 @@
 #include "laser/Protocol.h"
+#include "support/MinimalProtocol.h"
 #include "support/RecordingConnection.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@ using testsupport::RecordingConnection;
 
 TEST(ProtocolConnection, AvailabilityFollowsTheAttachedConnection)
 {
-    Protocol protocol;
+    testsupport::MinimalProtocol protocol;
     EXPECT_FALSE(protocol.IsConnectionAvailable());
 
     RecordingConnection connection;

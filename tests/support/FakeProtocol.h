@@ -34,6 +34,22 @@ public:
     GalvoRotaryConfig galvoConfig;
     QStringList calls; // setter names in call order
 
+    // The abstract slots, answering like a connected machine that accepts everything.
+    void SetConnection(Connection *connection) override { Protocol::SetConnection(connection); }
+    bool Initialize() override { return true; }
+    QString GetName() override { return QStringLiteral("Fake"); }
+    bool GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &, OptionalFloat &) override
+    {
+        return false;
+    }
+    bool JogXY(float, float, float, float, int) override { return true; }
+    bool JogZ(float, float, float, int) override { return true; }
+    QString GetJobFileType() override { return {}; }
+    QString GetJobFileFilter() override { return {}; }
+    bool Home() override { return true; }
+    int SendJob(const QByteArray &, const QString &, int) override { return kJobSent; }
+    bool GenerateCuts(CutBuilder *, JobSetup *, QByteArray &, QRectF &) override { return false; }
+
     bool IsGalvo() const override { return galvo; }
     bool SupportsCylinderCorrection() const override { return cylinderCorrection; }
     bool SupportsRotary() const override { return rotary; }
