@@ -338,6 +338,8 @@ void Shape::copyBaseFrom(const Shape &other)
     reserved = other.reserved;
     cutOrder = other.cutOrder;
     powerScale = other.powerScale;
+    // Copies of a plan shape (sub-layers, slices) stay in their scan group.
+    sourceGroup = other.sourceGroup;
     tabs1 = other.tabs1;
     tabs2 = other.tabs2;
     setConvertedCopy(other.isConvertedCopy());

@@ -251,6 +251,9 @@ public:
     uintptr_t tag = 0;           // the creator's value (importers: colour group + 1)
     Shape *usedBy = nullptr;     // meaningful while usedByOther is set; not owned
     ArrayShape *arrayOwner = nullptr; // not owned
+    int32_t orderKey = 0;        // cut-ordering scratch; not copied
+    // The document group or text a flattened plan shape came from; not owned.
+    Shape *sourceGroup = nullptr;
 
 protected:
     Shape();

@@ -1,0 +1,87 @@
+#pragma once
+// The cut plan: the flattened output paths in cut order with the job-local layer settings
+// they point to, and the bookkeeping the build stages share. It owns every shape of its shape
+// lists and variants, every job-local setting, scratch object and layer group; never a
+// document shape or a document setting. A caller keeps an output shape by setting its entry
+// in `output` to null. A local value of its caller, used on the GUI thread only.
+
+#include "core/geometry/Point2.h"
+#include "core/geometry/Rect2.h"
+#include "planning/CutOrderGraph.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CutSetting;
+class Shape;
+struct LayerGroup;
+struct RepeatVariants;
+
+class CutBuilder
+{
+public:
+    // options bits.
+    enum : uint32_t {
+        OptimizeCuts = 0x1,     // document ordering criteria and optimisation switches
+        InnerToOuter = 0x2,     // the last Line sub-layer of a layer nests inner before outer
+        SameLayerNesting = 0x4, // containers only within the same layer; set by the build itself
+        RemoveOverlaps = 0x80,
+        PreviewJob = 0x400,     // image rasters leave out the device's scan offset
+    };
+
+    CutBuilder();
+    ~CutBuilder();
+
+    CutBuilder(const CutBuilder &) = delete;
+    CutBuilder &operator=(const CutBuilder &) = delete;
+
+    void setOption(uint32_t bit, bool on);
+    bool hasOption(uint32_t bit) const { return (options & bit) != 0; }
+
+    // Back to the empty plan; the options, flags, order graph and the job placement fields
+    // stay as they are.
+    void clear();
+    // The union of the bounds of the output shapes, (0, 0, 0, 0) when there are none.
+    Rect2 outputBounds() const;
+    // Appends to out (the caller owns them) the parts of the output in from <= c < to along X
+    // (alongX non-zero) or Y; the output itself is not changed.
+    void sliceOutput(float from, float to, int alongX, QList<Shape *> &out) const;
+    void deleteScratch();
+    // Deletes the layer groups of the pass (not their shapes).
+    void resetPassData();
+    // The shape joins the variants kept for key; a new record takes this setting.
+    void addRepeatVariant(Shape *key, CutSetting *setting, Shape *shape);
+    // Renumbers the job-local priorities to consecutive ranks from 0, keeping their order.
+    void rankLayerPriorities();
+
+    uint32_t options = 0;
+    bool cancelled = false;    // the last build gave no usable plan
+    bool problemShown = false; // the user chose "Show me" in a pre-flight dialog
+    float fastPauseInterval = 0.0f; // seconds, 0 = off
+    CutOrderGraph orderGraph;
+    std::map<CutSetting *, std::unique_ptr<LayerGroup>> layerGroups; // of the current pass
+    QList<LayerGroup *> layerGroupList;                               // the same, in creation order
+    std::map<Shape *, std::unique_ptr<RepeatVariants>> repeatVariants;
+    QList<Shape *> passShapes;    // owned; entries taken out (null) pass by pass
+    QList<Shape *> plannedShapes; // owned
+    QList<Shape *> output;        // owned; PathShape or BitmapShape with a job-local setting
+    QList<CutSetting *> jobSettings; // owned
+    QMap<int, QMap<int, CutSetting *>> jobSettingIndex; // priority -> sub-layer -> job setting
+    QMap<CutSetting *, bool> layerHasTabs; // effective document setting -> some shape has tabs
+    QSet<CutSetting *> usedSettings;       // effective document settings drawn on
+    QMap<Shape *, Shape *> sourceOf;       // output shape -> document shape, or null
+    QStringList warnings;
+    std::vector<std::unique_ptr<Shape>> scratch; // array copies and bitmap outlines of a build
+    Point2 currentPoint;
+    Point2 lastDirection;
+    Point2 jobOrigin;
+    Rect2 jobBounds;
+    float zStart = 0.0f; // mm
+};

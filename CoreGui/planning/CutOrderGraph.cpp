@@ -1,0 +1,130 @@
+#include "planning/CutOrderGraph.h"
+
+#include <utility>
+
+CutOrderGraph::~CutOrderGraph()
+{
+    clear();
+}
+
+OrderNode *CutOrderGraph::addNode(void *key, int32_t kind)
+{
+    auto *node = new OrderNode;
+    node->key = key;
+    node->kind = kind;
+    owned.insert(node);
+    nodes.insert(key, node);
+    return node;
+}
+
+OrderNode *CutOrderGraph::findNode(void *key) const
+{
+    return nodes.value(key, nullptr);
+}
+
+void CutOrderGraph::addDependency(void *key, int32_t kind, void *prerequisiteKey, int32_t prerequisiteKind)
+{
+    OrderNode *node = findNode(key);
+    if (!node)
+        node = addNode(key, kind);
+    OrderNode *prerequisite = findNode(prerequisiteKey);
+    if (!prerequisite)
+        prerequisite = addNode(prerequisiteKey, prerequisiteKind);
+    prerequisite->dependents.insert(node);
+    node->prerequisites.insert(prerequisite);
+}
+
+void CutOrderGraph::collectReady()
+{
+    ready.clear();
+    for (OrderNode *node : std::as_const(nodes)) {
+        if (node->prerequisites.isEmpty())
+            ready.insert(node);
+    }
+}
+
+void CutOrderGraph::release(void *key, QSet<OrderNode *> &freed)
+{
+    OrderNode *node = findNode(key);
+    if (!node)
+        return;
+    nodes.remove(key);
+    // A copy: a node that waits for itself sits in both of its own sets.
+    const QSet<OrderNode *> dependents = node->dependents;
+    for (OrderNode *dependent : dependents) {
+        dependent->prerequisites.remove(node);
+        if (dependent->prerequisites.isEmpty()) {
+            ready.insert(dependent);
+            freed.insert(dependent);
+        }
+    }
+    ready.remove(node);
+    freed.remove(node);
+    destroyNode(node);
+}
+
+void CutOrderGraph::replaceKey(void *oldKey, void *newKey)
+{
+    OrderNode *node = findNode(oldKey);
+    if (!node)
+        return;
+    nodes.remove(oldKey);
+    node->key = newKey;
+    nodes.insert(newKey, node);
+}
+
+void CutOrderGraph::absorb(void *key, void *intoKey)
+{
+    OrderNode *source = findNode(key);
+    OrderNode *target = findNode(intoKey);
+    if (!source || !target || source == target)
+        return;
+    // An edge between the two merged nodes would make the target wait for itself.
+    const QSet<OrderNode *> prerequisites = source->prerequisites;
+    for (OrderNode *prerequisite : prerequisites) {
+        if (prerequisite == target || prerequisite == source)
+            continue;
+        prerequisite->dependents.insert(target);
+        target->prerequisites.insert(prerequisite);
+    }
+    const QSet<OrderNode *> dependents = source->dependents;
+    for (OrderNode *dependent : dependents) {
+        if (dependent == target || dependent == source)
+            continue;
+        target->dependents.insert(dependent);
+        dependent->prerequisites.insert(target);
+    }
+    remove(key);
+}
+
+void CutOrderGraph::remove(void *key)
+{
+    OrderNode *node = findNode(key);
+    if (!node)
+        return;
+    nodes.remove(key);
+    // The dependents are left as they are; only the deleted node itself may not stay in ready.
+    ready.remove(node);
+    destroyNode(node);
+}
+
+void CutOrderGraph::clear()
+{
+    for (OrderNode *node : std::as_const(owned))
+        delete node;
+    owned.clear();
+    nodes.clear();
+    ready.clear();
+}
+
+void CutOrderGraph::destroyNode(OrderNode *node)
+{
+    const QSet<OrderNode *> prerequisites = node->prerequisites;
+    for (OrderNode *prerequisite : prerequisites)
+        prerequisite->dependents.remove(node);
+    const QSet<OrderNode *> dependents = node->dependents;
+    for (OrderNode *dependent : dependents)
+        dependent->prerequisites.remove(node);
+    owned.remove(node);
+    delete node;
+}

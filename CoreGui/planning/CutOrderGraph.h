@@ -1,0 +1,49 @@
+#pragma once
+// Which shapes of a cut plan must be cut before which: the build fills it per pass, the
+// rasteriser keeps it current and the travel optimiser drains it. The graph owns its nodes,
+// never their keys. GUI thread only.
+
+#include "planning/OrderNode.h"
+
+#include <QMap>
+#include <QSet>
+
+#include <cstdint>
+
+class CutOrderGraph
+{
+public:
+    CutOrderGraph() = default;
+    ~CutOrderGraph();
+
+    CutOrderGraph(const CutOrderGraph &) = delete;
+    CutOrderGraph &operator=(const CutOrderGraph &) = delete;
+
+    // A new node entered under key without looking for an existing one; callers look first.
+    OrderNode *addNode(void *key, int32_t kind);
+    OrderNode *findNode(void *key) const;
+    // key waits for prerequisiteKey; a missing node is created with its kind.
+    void addDependency(void *key, int32_t kind, void *prerequisiteKey, int32_t prerequisiteKind);
+    // Refills ready with every node, of either kind, that waits for nothing.
+    void collectReady();
+    // Deletes key's node; dependents left with nothing to wait for join ready and freed.
+    void release(void *key, QSet<OrderNode *> &freed);
+    // Moves oldKey's node, edges and all, to newKey.
+    void replaceKey(void *oldKey, void *newKey);
+    // Hands key's edges to intoKey's node, then removes key.
+    void absorb(void *key, void *intoKey);
+    // Deletes key's node and its edges; dependents become ready only at the next collectReady.
+    void remove(void *key);
+    void clear();
+
+    QSet<OrderNode *> ready;
+    QMap<void *, OrderNode *> nodes;
+
+private:
+    // Unlinks node from every node it shares an edge with, then deletes it.
+    void destroyNode(OrderNode *node);
+
+    // Every node alive, also those that addNode or replaceKey pushed out of `nodes` by
+    // entering another node under their key: the graph still owns and frees them.
+    QSet<OrderNode *> owned;
+};
