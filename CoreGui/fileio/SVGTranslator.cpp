@@ -44,6 +44,7 @@ enum class Action {
     Symbol,
     StyleSheet,
     Use,
+    Text,
 };
 
 struct ElementRow
@@ -52,15 +53,15 @@ struct ElementRow
     Action action;
 };
 
-// Case-sensitive. Text has no handler in this build and is skipped with its subtree like any
-// other unknown element, defs among them (the definitions pass reads the first defs on its
-// own).
+// Case-sensitive. Unknown elements are skipped with their subtree, defs among them (the
+// definitions pass reads the first defs on its own).
 constexpr ElementRow kElementTable[] = {
     {"svg", Action::NestedSvg},   {"path", Action::Path},         {"clipPath", Action::ClipPath},
     {"polygon", Action::Polygon}, {"polyline", Action::Polyline}, {"circle", Action::Circle},
     {"ellipse", Action::Ellipse}, {"rect", Action::Rect},         {"line", Action::Line},
     {"image", Action::Image},     {"g", Action::Group},           {"symbol", Action::Symbol},
     {"switch", Action::Group},    {"style", Action::StyleSheet},  {"use", Action::Use},
+    {"text", Action::Text},
 };
 
 Action actionFor(QStringView localName)
@@ -372,6 +373,9 @@ void SVGTranslator::importChildren(const QDomElement &parent, const Matrix2x3 &c
             break;
         case Action::Use:
             importUse(child, current, target, &own);
+            break;
+        case Action::Text:
+            importText(child, current, target, &own);
             break;
         case Action::Group:
             importGroup(child, current, target, &own);

@@ -24,7 +24,9 @@ class QXmlStreamWriter;
 class RectShape;
 struct PathTreeNode;
 class QDomElement;
+class QDomNode;
 class Shape;
+struct SvgTextState;
 enum class SvgUnit : int;
 
 // One entry of the definition table: a shape that use, clip-path and symbol references find
@@ -93,6 +95,12 @@ public:
     void importClipPath(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour);
     void importImage(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour);
     void importUse(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour);
+    // Every run of character data inside the text element becomes one text shape in parent,
+    // laid out along one pen.
+    void importText(const QDomElement &text, const Matrix2x3 &current, GroupShape *parent, QColor *colour);
+    // node is the text element, a tspan (or any element inside a text, read like one) or a run;
+    // state is the caller's copy and pen is shared by the whole text element.
+    void importTextNode(const QDomNode &node, Point2 &pen, SvgTextState &state, GroupShape *parent);
     // Positions the image from e's attributes, applies e's clip path and adds the image; an
     // image that cannot be placed (nothing decoded, a transform that is not finite) is deleted.
     void placeImage(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour,

@@ -1,0 +1,250 @@
+// The text of SVGTranslator: every run of character data inside a text element becomes one
+// text shape that keeps its string and font, the runs placed one after the other along a pen
+// shared by the whole element.
+#include "fileio/SVGTranslator.h"
+
+#include "document/DocumentPrefs.h"
+#include "document/shapes/GroupShape.h"
+#include "document/shapes/TextShape.h"
+#include "document/text/FontRegistry.h"
+#include "document/text/TextMetrics.h"
+#include "fileio/SvgNumbers.h"
+#include "fileio/SvgPathData.h"
+#include "fileio/SvgTextState.h"
+
+#include <QDomElement>
+#include <QDomNode>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Runs are measured at this pixel size, so an advance scales by height / kAdvanceSize.
+constexpr int kAdvanceSize = 100;
+// The stored letter spacing is percent of the height, and the font reads a quarter of it.
+constexpr float kLetterSpacingScale = 400.0f;
+
+bool isFinite(const Matrix2x3 &m)
+{
+    return std::isfinite(m.m11) && std::isfinite(m.m12) && std::isfinite(m.m21) && std::isfinite(m.m22)
+        && std::isfinite(m.dx) && std::isfinite(m.dy);
+}
+
+QStringView localNameOf(const QDomNode &node)
+{
+    const QString &tag = node.nodeName();
+    const qsizetype colon = tag.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? QStringView(tag) : QStringView(tag).mid(colon + 1);
+}
+
+bool isTspan(const QDomNode &node)
+{
+    return node.isElement() && localNameOf(node) == QLatin1String("tspan");
+}
+
+// The first entry of a family list; single quotes round it go, double quotes stay.
+QString cleanFamily(const QString &text)
+{
+    QString family = text;
+    const qsizetype comma = family.indexOf(QLatin1Char(','));
+    if (comma > 0)
+        family = family.left(comma);
+    if (family.size() >= 2 && family.startsWith(QLatin1Char('\'')) && family.endsWith(QLatin1Char('\'')))
+        family = family.mid(1, family.size() - 2);
+    return family;
+}
+
+int horizontalCode(const QString &anchor)
+{
+    if (anchor == QLatin1String("middle"))
+        return TextShape::AlignCentre;
+    if (anchor == QLatin1String("end"))
+        return TextShape::AlignRight;
+    return TextShape::AlignLeft;
+}
+
+int verticalCode(const QString &baseline)
+{
+    if (baseline == QLatin1String("top") || baseline == QLatin1String("hanging"))
+        return TextShape::AlignTop;
+    if (baseline == QLatin1String("middle") || baseline == QLatin1String("central"))
+        return TextShape::AlignMiddle;
+    return TextShape::AlignBottom;
+}
+
+bool isBold(const QString &weight)
+{
+    return weight == QLatin1String("bold");
+}
+
+// The family, size and anchor texts of an element: its attributes, replaced by what its inline
+// style map says.
+struct FontTexts
+{
+    QString family;
+    QString size;
+    QString anchor;
+};
+
+void applyStyleMap(const QMap<QString, QString> &style, FontTexts &texts)
+{
+    texts.family = style.value(QStringLiteral("font-family"), texts.family);
+    texts.size = style.value(QStringLiteral("font-size"), texts.size);
+    texts.anchor = style.value(QStringLiteral("text-anchor"), texts.anchor);
+}
+
+FontEntry fontFor(const QString &family)
+{
+    const FontRegistry &registry = *globalFontRegistry;
+    if (!family.isEmpty() && registry.hasSystemFont(family))
+        return registry.findSystemFont(family);
+    return registry.findSystemFont(DocumentPrefs::defaultFontName());
+}
+
+// Positions and sizes: "px" is taken as millimetres here (letter spacing excepted, which is a
+// length like any other); a refused number leaves value as it was.
+void readTextLength(const SVGTranslator &t, const QString &text, float &value, bool pxIsUserUnit)
+{
+    float v = 0.0f;
+    SvgUnit unit = SvgUnit::None;
+    if (!parseSvgLength(text, v, unit))
+        return;
+    value = unit == SvgUnit::Px && !pxIsUserUnit ? v : t.toMillimetres(v, unit);
+}
+
+} // namespace
+
+void SVGTranslator::importText(const QDomElement &text, const Matrix2x3 &current, GroupShape *parent,
+                               QColor *colour)
+{
+    Matrix2x3 transform;
+    parseSvgTransform(text, transform);
+    Matrix2x3::multiply(transform, &transform, current);
+
+    bool noPaint = false;
+    resolveColour(text, *colour, noPaint);
+    if (noPaint)
+        return;
+
+    const auto attribute = [&text](const char *name) { return text.attribute(QLatin1String(name)); };
+    FontTexts texts{attribute("font-family"), attribute("font-size"), attribute("text-anchor")};
+    QString weight = attribute("font-weight");
+    const QMap<QString, QString> style = inlineStyleMap(text);
+
+    const QString classes = classStyle(text);
+    if (!classes.isEmpty()) {
+        styleValue(classes, QStringLiteral("font-weight"), weight);
+        styleValue(classes, QStringLiteral("font-family"), texts.family);
+        styleValue(classes, QStringLiteral("font-size"), texts.size);
+    }
+    applyStyleMap(style, texts);
+    float letterSpacing = 0.0f;
+    readTextLength(*this, style.value(QStringLiteral("letter-spacing")), letterSpacing, true);
+
+    SvgTextState state;
+    state.fontFamily = cleanFamily(texts.family);
+    if (!texts.size.isEmpty())
+        readTextLength(*this, texts.size, state.fontSize, false);
+    Point2 pen{0.0f, 0.0f};
+    readTextLength(*this, attribute("x"), pen.x, false);
+    readTextLength(*this, attribute("y"), pen.y, false);
+    state.bold = isBold(weight);
+    QString baseline = attribute("alignment-baseline");
+    if (baseline.isEmpty())
+        baseline = attribute("dominant-baseline");
+    state.alignV = verticalCode(baseline);
+    // A text of size 0 has no letter spacing to scale; 0/0 would reach the shape as NaN.
+    const float spacing = state.fontSize != 0.0f ? kLetterSpacingScale * letterSpacing / state.fontSize : 0.0f;
+    state.letterSpacing = std::isfinite(spacing) ? spacing : 0.0f;
+    if (!texts.anchor.isEmpty())
+        state.alignH = horizontalCode(texts.anchor);
+    state.transform = transform;
+    state.colour = *colour;
+
+    if (parent) {
+        importTextNode(text, pen, state, parent);
+        return;
+    }
+    // Inside definitions the runs are kept together under the text's id.
+    auto group = std::make_unique<GroupShape>();
+    importTextNode(text, pen, state, group.get());
+    if (group->firstChild())
+        addImported(text, collapseGroup(std::move(group)), nullptr, current);
+}
+
+void SVGTranslator::importTextNode(const QDomNode &node, Point2 &pen, SvgTextState &state, GroupShape *parent)
+{
+    if (node.isElement()) {
+        const QDomElement e = node.toElement();
+        QColor own;
+        bool noPaint = false;
+        if (resolveColour(e, own, noPaint)) {
+            if (noPaint)
+                return;
+            state.colour = own;
+        }
+        const auto attribute = [&e](const char *name) { return e.attribute(QLatin1String(name)); };
+        FontTexts texts{attribute("font-family"), attribute("font-size"), attribute("text-anchor")};
+        applyStyleMap(inlineStyleMap(e), texts);
+        const QString family = cleanFamily(texts.family);
+        if (!family.isEmpty())
+            state.fontFamily = family;
+        // Absolute positions only; dx and dy move nothing.
+        readTextLength(*this, attribute("x"), pen.x, false);
+        readTextLength(*this, attribute("y"), pen.y, false);
+        if (isBold(attribute("font-weight")))
+            state.bold = true;
+        if (!texts.anchor.isEmpty())
+            state.alignH = horizontalCode(texts.anchor);
+        if (!texts.size.isEmpty())
+            readTextLength(*this, texts.size, state.fontSize, false);
+    } else if (node.isText()) {
+        QString run = node.nodeValue();
+        bool addSpace = false;
+        if (run.contains(QLatin1Char('\n'))) {
+            run = run.trimmed();
+            addSpace = true;
+        }
+        const QDomNode owner = node.parentNode();
+        if (!(isTspan(owner) && isTspan(owner.nextSibling())))
+            addSpace = true;
+
+        auto shape = std::make_unique<TextShape>();
+        shape->alignH = state.alignH;
+        shape->alignV = state.alignV;
+        shape->setText(run);
+        shape->font = fontFor(state.fontFamily);
+        shape->height = state.fontSize;
+        shape->weld = false;
+        shape->bold = state.bold;
+        shape->letterSpacing = state.letterSpacing;
+
+        Matrix2x3 m;
+        if (DocumentPrefs::mirrorX())
+            m.m11 = -1.0f;
+        if (!DocumentPrefs::mirrorY())
+            m.m22 = -1.0f;
+        m.dx += pen.x;
+        m.dy += pen.y;
+        Matrix2x3::multiply(m, &m, state.transform);
+
+        FontEntry measured = shape->font;
+        measured.setPixelSize(kAdvanceSize);
+        const QString advanced = addSpace ? run + QLatin1Char(' ') : run;
+        pen.x += TextMetrics(measured).horizontalAdvance(advanced) * state.fontSize / kAdvanceSize;
+
+        // Finite attributes can still multiply out of range (scale(1e30) twice).
+        if (isFinite(m)) {
+            colorMap().addShape(state.colour, shape.get());
+            shape->setTransform(m);
+            shape->markChanged();
+            parent->addChild(shape.release(), false);
+        }
+    }
+
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        SvgTextState copy = state;
+        importTextNode(child, pen, copy, parent);
+    }
+}

@@ -1,0 +1,185 @@
+// The SVG import's text: runs become text shapes with the family, size, weight, anchor,
+// baseline and letter spacing they inherit, placed one after the other along the pen.
+#include "SvgTestSupport.h"
+
+#include "document/DocumentPrefs.h"
+#include "document/shapes/TextShape.h"
+#include "document/text/PinnedFonts.h"
+
+#include "support/ScopedFontRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace svgtest;
+
+namespace {
+
+constexpr float kTol = 1e-3f;
+constexpr float kUu96 = 25.4f / 96.0f;
+
+class SvgTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        buildDefaultCutLayers();
+        dejaVu = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
+        liberation = pinnedfonts::systemFont(pinnedfonts::kLiberationSans);
+        ASSERT_FALSE(dejaVu.name.isEmpty());
+        ASSERT_FALSE(liberation.name.isEmpty());
+        fonts.addFont(dejaVu);
+        fonts.addFont(liberation);
+        savedDefault = DocumentPrefs::defaultFontName();
+        savedMirrorX = DocumentPrefs::mirrorX();
+        savedMirrorY = DocumentPrefs::mirrorY();
+        DocumentPrefs::setDefaultFontName(dejaVu.name);
+        DocumentPrefs::setMirror(false, false);
+    }
+    void TearDown() override
+    {
+        DocumentPrefs::setDefaultFontName(savedDefault);
+        DocumentPrefs::setMirror(savedMirrorX, savedMirrorY);
+    }
+
+    // The text shapes of a document with the given body, in document order.
+    QList<TextShape *> texts(const QString &body)
+    {
+        result = import(("<svg xmlns=\"http://www.w3.org/2000/svg\">" + body + "</svg>").toUtf8());
+        QList<TextShape *> out;
+        if (!result)
+            return out;
+        for (Shape *s : result->leafShapes()) {
+            if (s->kind() == ShapeKind::Text)
+                out.append(static_cast<TextShape *>(s));
+        }
+        return out;
+    }
+
+    testsupport::ScopedFontRegistry fonts;
+    FontEntry dejaVu;
+    FontEntry liberation;
+    std::unique_ptr<GroupShape> result;
+    QString savedDefault;
+    bool savedMirrorX = false;
+    bool savedMirrorY = false;
+};
+
+TEST_F(SvgTextTest, RunsTakeTheirFontSizeSpacingAndAlignmentFromAttributesClassesAndStyles)
+{
+    struct Case
+    {
+        const char *body;
+        const char *font; // "D" DejaVu Sans, "L" Liberation Sans
+        float height;
+        float letterSpacing;
+        bool bold;
+        int alignH;
+        int alignV;
+    };
+    const Case cases[] = {
+        {"<text font-family=\"'Liberation Sans', DejaVu Sans\">1</text>", "L", 10, 0, false, 0, 2},
+        {"<text font-family=\"DejaVu Sans,'Liberation Sans'\">1</text>", "D", 10, 0, false, 0, 2},
+        {"<text font-family='\"Liberation Sans\"'>1</text>", "D", 10, 0, false, 0, 2}, // double quotes stay
+        {"<text font-family=\"No Such Family\">1</text>", "D", 10, 0, false, 0, 2},
+        {"<text font-size=\"12px\">1</text>", "D", 12, 0, false, 0, 2},
+        {"<text font-size=\"12\">1</text>", "D", 12 * kUu96, 0, false, 0, 2},
+        {"<text font-size=\"12pt\">1</text>", "D", 4.23333f, 0, false, 0, 2},
+        {"<text font-size=\"NaN\">1</text>", "D", 10, 0, false, 0, 2},
+        {"<text font-size=\"10mm\" style=\"letter-spacing:1mm\">1</text>", "D", 10, 40, false, 0, 2},
+        {"<text font-size=\"0\" style=\"letter-spacing:1mm\">1</text>", "D", 0, 0, false, 0, 2},
+        {"<text font-size=\"0\">1</text>", "D", 0, 0, false, 0, 2},
+        {"<g style=\"font-size:7mm\"><text font-size=\"3mm\">1</text></g>", "D", 7, 0, false, 0, 2},
+        {"<g style=\"font-size:7mm\"><text font-size=\"3mm\" style=\"font-size:5mm\">1</text></g>", "D", 5, 0, false, 0,
+         2},
+        {"<style>.c{font-size:6mm;font-weight:bold;font-family:Liberation Sans}</style>"
+         "<text class=\"c\" font-size=\"3mm\">1</text>",
+         "L", 3, 0, true, 0, 2},
+        {"<text font-weight=\"700\">1</text>", "D", 10, 0, false, 0, 2},
+        {"<text font-weight=\"bold\" text-anchor=\"middle\" dominant-baseline=\"central\">1</text>", "D", 10, 0, true,
+         1, 1},
+        {"<text text-anchor=\"end\" alignment-baseline=\"hanging\" dominant-baseline=\"central\">1</text>", "D", 10,
+         0, false, 2, 0},
+        {"<text style=\"text-anchor:end\" text-anchor=\"middle\" dominant-baseline=\"alphabetic\">1</text>", "D", 10,
+         0, false, 2, 2},
+        {"<text><tspan font-weight=\"bold\" text-anchor=\"end\" font-size=\"4mm\" "
+         "font-family=\"Liberation Sans\">1</tspan></text>",
+         "L", 4, 0, true, 2, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        const QList<TextShape *> shapes = texts(QString::fromUtf8(c.body));
+        ASSERT_EQ(shapes.size(), 1);
+        const TextShape *t = shapes.first();
+        EXPECT_EQ(t->text, QStringLiteral("1"));
+        EXPECT_EQ(t->font.name, QString::fromLatin1(c.font) == "L" ? liberation.name : dejaVu.name);
+        EXPECT_NEAR(t->height, c.height, kTol);
+        EXPECT_NEAR(t->letterSpacing, c.letterSpacing, kTol);
+        EXPECT_EQ(t->bold, c.bold);
+        EXPECT_EQ(t->alignH, c.alignH);
+        EXPECT_EQ(t->alignV, c.alignV);
+        EXPECT_FALSE(t->weld);
+    }
+}
+
+TEST_F(SvgTextTest, UnpaintedTextsAreSkippedWithTheirChildren)
+{
+    struct Case
+    {
+        const char *body;
+        QStringList runs;
+    };
+    const Case cases[] = {
+        {"<text stroke=\"none\" fill=\"none\">1<tspan fill=\"red\">2</tspan></text>", {}},
+        // A tspan's own "none" finds no colour, so it keeps the text's paint.
+        {"<text>1<tspan stroke=\"none\" fill=\"none\">2<tspan>3</tspan></tspan>4</text>", {"1", "2", "3", "4"}},
+        {"<text style=\"fill:none\">1</text><text>2</text>", {"2"}},
+        {"<text>1<!-- a note -->2</text>", {"1", "2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        QStringList runs;
+        for (const TextShape *t : texts(QString::fromUtf8(c.body)))
+            runs.append(t->text);
+        EXPECT_EQ(runs, c.runs);
+    }
+}
+
+TEST_F(SvgTextTest, RunTransformFollowsTheViewMirrorFlags)
+{
+    // A document whose user unit is a millimetre: it flips y and mirrors as the view does, the
+    // run's own scales (x -1 when the view mirrors X, y -1 unless it mirrors Y) come first, so
+    // the glyphs stay upright and the mirrors move only the pen (3, 4).
+    struct Case
+    {
+        bool mirrorX;
+        bool mirrorY;
+        Matrix2x3 expected;
+    };
+    const Case cases[] = {
+        {false, false, {1, 0, 0, 1, 3, -4}},
+        {true, false, {1, 0, 0, 1, -3, -4}},
+        {false, true, {1, 0, 0, 1, 3, 4}},
+        {true, true, {1, 0, 0, 1, -3, 4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mirror x " << c.mirrorX << " y " << c.mirrorY);
+        DocumentPrefs::setMirror(c.mirrorX, c.mirrorY);
+        result = import(QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" "
+                                          "height=\"100mm\" viewBox=\"0 0 100 100\">"
+                                          "<text x=\"3px\" y=\"4px\" font-size=\"5mm\">1</text></svg>"));
+        ASSERT_TRUE(result);
+        const QList<Shape *> leaves = result->leafShapes();
+        ASSERT_EQ(leaves.size(), 1);
+        const Matrix2x3 m = leaves.first()->transform;
+        EXPECT_NEAR(m.m11, c.expected.m11, kTol);
+        EXPECT_NEAR(m.m12, c.expected.m12, kTol);
+        EXPECT_NEAR(m.m21, c.expected.m21, kTol);
+        EXPECT_NEAR(m.m22, c.expected.m22, kTol);
+        EXPECT_NEAR(m.dx, c.expected.dx, kTol);
+        EXPECT_NEAR(m.dy, c.expected.dy, kTol);
+    }
+}
+
+} // namespace
