@@ -20,7 +20,6 @@ using namespace undoscene;
 namespace {
 
 constexpr int kSelectionGeometryChanged = 1006;
-constexpr int kGeometryChanged = 1012;
 
 BitmapShape *freeImage(Scene &scene, Point2 centre)
 {

@@ -17,10 +17,28 @@
 
 
 #include <QImage>
+#include <QSet>
 
 #include <vector>
 
 namespace undoscene {
+
+// The document events the shape commands send.
+constexpr int kShapesChanged = 1010;
+constexpr int kGeometryChanged = 1012;
+constexpr int kSelectionChanged = 1013;
+constexpr int kCutListChanged = 1015;
+
+inline QSet<Shape *> asSet(const QList<Shape *> &list)
+{
+    return QSet<Shape *>(list.begin(), list.end());
+}
+
+// The main selection as a set, for comparisons that ignore order.
+inline QSet<Shape *> selectedSet()
+{
+    return asSet(appGlobals.selection->shapes);
+}
 
 // 20 x 20 pixels at 10000 dots per metre: a 2 mm square image.
 constexpr int kImagePixels = 20;

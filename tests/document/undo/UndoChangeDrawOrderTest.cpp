@@ -17,7 +17,6 @@ using namespace undoscene;
 
 namespace {
 
-constexpr int kGeometryChanged = 1012;
 
 } // namespace
 

@@ -26,8 +26,6 @@ using namespace undoscene;
 
 namespace {
 
-constexpr int kGeometryChanged = 1012;
-constexpr int kSelectionChanged = 1013;
 // Glyph outlines of the same text laid out twice, compared in document units.
 constexpr float kBoundsTol = 1e-3f;
 

@@ -16,10 +16,6 @@ using namespace undoscene;
 
 namespace {
 
-QSet<Shape *> asSet(const QList<Shape *> &list)
-{
-    return QSet<Shape *>(list.begin(), list.end());
-}
 
 // The user copy stands on the used copy: pointers and bits both ways, and a pair in the map.
 void expectLinked(const LaserDocument &doc, Shape *user, Shape *used)

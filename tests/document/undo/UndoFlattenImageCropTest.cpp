@@ -23,7 +23,6 @@ using namespace undoscene;
 namespace {
 
 constexpr int kSelectionGeometryChanged = 1006;
-constexpr int kGeometryChanged = 1012;
 // 100 x 60 pixels at 10000 dots per metre: 10 mm x 6 mm, centred on (50, 50).
 constexpr int kWidthPx = 100;
 constexpr int kHeightPx = 60;

@@ -21,7 +21,6 @@ using namespace undoscene;
 namespace {
 
 constexpr int kSelectionGeometryChanged = 1006;
-constexpr int kGeometryChanged = 1012;
 const std::vector<int> kMoveEvents{kSelectionGeometryChanged, kGeometryChanged};
 
 // Positions that are not exactly representable sums, so that rounding would show.

@@ -25,11 +25,6 @@ using namespace undoscene;
 
 namespace {
 
-constexpr int kShapesChanged = 1010;
-constexpr int kGeometryChanged = 1012;
-constexpr int kSelectionChanged = 1013;
-constexpr int kCutListChanged = 1015;
-
 // Shapes a command is handed, built outside the document. The clipboard of a paste stays with
 // the test; the others go to the command.
 struct Handed

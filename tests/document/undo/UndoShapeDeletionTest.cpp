@@ -24,21 +24,6 @@ using namespace undoscene;
 
 namespace {
 
-constexpr int kShapesChanged = 1010;
-constexpr int kGeometryChanged = 1012;
-constexpr int kSelectionChanged = 1013;
-constexpr int kCutListChanged = 1015;
-
-QSet<Shape *> asSet(const QList<Shape *> &list)
-{
-    return QSet<Shape *>(list.begin(), list.end());
-}
-
-QSet<Shape *> selectedSet()
-{
-    return asSet(appGlobals.selection->shapes);
-}
-
 // Walks the document's list both ways: every link answered by its partner, the ends right,
 // and as many nodes as the list counts.
 void expectListConsistent(const LaserDocument &doc)

@@ -26,21 +26,6 @@ using namespace undoscene;
 
 namespace {
 
-constexpr int kShapesChanged = 1010;
-constexpr int kGeometryChanged = 1012;
-constexpr int kSelectionChanged = 1013;
-constexpr int kCutListChanged = 1015;
-
-QSet<Shape *> asSet(const QList<Shape *> &list)
-{
-    return QSet<Shape *>(list.begin(), list.end());
-}
-
-QSet<Shape *> selectedSet()
-{
-    return asSet(appGlobals.selection->shapes);
-}
-
 void expectChildListConsistent(const MinList &list, const GroupShape *owner, int &count)
 {
     int n = 0;

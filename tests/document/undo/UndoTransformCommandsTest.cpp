@@ -29,7 +29,6 @@ using namespace undoscene;
 namespace {
 
 constexpr int kSelectionGeometryChanged = 1006;
-constexpr int kGeometryChanged = 1012;
 constexpr int kShapePropertiesChanged = 1014;
 
 QTransform qt(const Matrix2x3 &m)
