@@ -33,6 +33,11 @@ const char *const kSeeds[] = {
     "<clipPath><circle r='3'/></clipPath><use xlink:href='#g' transform='rotate(10)'/>"
     "<image x='1' y='2' width='3' height='4mm' clip-path='url(#c)' xlink:href='data:image/png;base64,"
     "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAAAAABX3VL4AAAADklEQVR4nGNgYGBgYGAAAAAFAAFvXMrZAAAAAElFTkSuQmCC'/></svg>",
+    "<svg viewBox='0 0 100 50'><style>.t{font-family:'DejaVu Sans';font-weight:bold}</style>"
+    "<text x='5' y='20' font-size='12px' letter-spacing='2' text-anchor='middle' class='t' stroke='blue'>"
+    "Ab<tspan x='30' dy='4' style='font-size:8;dominant-baseline:middle'>12</tspan><tspan>3\n4</tspan>"
+    "</text><defs><text id='d' font-size='0' transform='scale(3e38)'>x</text></defs>"
+    "<g transform='rotate(20)'><text y='40' style='font-family:Nowhere, serif'>kf</text></g></svg>",
 };
 
 // Characters that steer the readers: commands, digits, signs, markup and separators.
