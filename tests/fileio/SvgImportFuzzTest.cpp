@@ -4,12 +4,17 @@
 #include "SvgTestSupport.h"
 
 #include "support/LogCapture.h"
+#include "support/Oracle.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -98,6 +103,41 @@ bool finiteTree(GroupShape *g)
     return true;
 }
 
+// The outside corpus is read in place; without it the run uses our own files alone.
+const char kCorpus[] = KF_TEST_DATA_DIR "/../../../shared/corpus/resvg-test-suite";
+// Small corpus files only, so the mutations stay near the markup that matters.
+constexpr qint64 kMaxCorpusSeedBytes = 4096;
+constexpr int kMaxCorpusSeeds = 400;
+
+QList<QByteArray> filesUnder(const QString &folder, qint64 maxBytes, int maxFiles)
+{
+    QList<QByteArray> out;
+    QDirIterator it(folder, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList paths;
+    while (it.hasNext())
+        paths.append(it.next());
+    paths.sort(); // a fixed order keeps the run repeatable
+    for (const QString &path : std::as_const(paths)) {
+        if (out.size() >= maxFiles)
+            break;
+        QFile f(path);
+        if (f.size() <= maxBytes && f.open(QIODevice::ReadOnly))
+            out.append(f.readAll());
+    }
+    return out;
+}
+
+QList<QByteArray> allSeeds()
+{
+    QList<QByteArray> seeds;
+    for (const char *seed : kSeeds)
+        seeds.append(seed);
+    seeds += filesUnder(testsupport::dataPath(QStringLiteral("svg")), std::numeric_limits<qint64>::max(),
+                        std::numeric_limits<int>::max());
+    seeds += filesUnder(QString::fromLatin1(kCorpus), kMaxCorpusSeedBytes, kMaxCorpusSeeds);
+    return seeds;
+}
+
 } // namespace
 
 TEST(SvgImportFuzz, DamagedDocumentsNeverBreakTheImport)
@@ -105,9 +145,11 @@ TEST(SvgImportFuzz, DamagedDocumentsNeverBreakTheImport)
     buildDefaultCutLayers();
     testsupport::LogCapture quiet;
     QRandomGenerator rng(0x5e7f);
+    const QList<QByteArray> seeds = allSeeds();
+    RecordProperty("seeds", int(seeds.size()));
     int imported = 0;
     for (int i = 0; i < kIterations; ++i) {
-        const QByteArray seed = kSeeds[i % std::size(kSeeds)];
+        const QByteArray &seed = seeds.at(i % seeds.size());
         const QByteArray svg = mutate(seed, rng);
         SVGTranslator t;
         t.setQuiet(true);
