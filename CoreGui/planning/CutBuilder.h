@@ -21,6 +21,7 @@
 
 class CutSetting;
 class Shape;
+struct Matrix2x3;
 struct LayerGroup;
 struct RepeatVariants;
 
@@ -60,6 +61,12 @@ public:
     void addRepeatVariant(Shape *key, CutSetting *setting, Shape *shape);
     // Renumbers the job-local priorities to consecutive ranks from 0, keeping their order.
     void rankLayerPriorities();
+    // Turns a document shape (groups entered, arrays expanded) into plan paths and images in
+    // job coordinates through outputTransform; the document shape itself is left as it is.
+    void flattenShape(Shape *shape, const Matrix2x3 &outputTransform);
+    // Takes over shape (a new path or bitmap): it enters output on its layer's job-local
+    // setting, or is deleted. source is the document shape it came from.
+    void addFlattenedPath(Shape *shape, Shape *source);
 
     uint32_t options = 0;
     bool cancelled = false;    // the last build gave no usable plan
