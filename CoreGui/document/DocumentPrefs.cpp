@@ -4,7 +4,10 @@
 #include "document/DeviceDefinition.h"
 #include "document/UIPrefs.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QString>
+#include <QStringList>
 
 namespace {
 
@@ -250,6 +253,43 @@ void setAlignV(int32_t value)
 void resetProjectPrefs()
 {
     projectState() = ProjectState();
+}
+
+} // namespace DocumentPrefs
+
+namespace {
+
+// Copied from the GUI thread and from the serial I/O threads.
+QMutex gSerialPrefsMutex;
+bool gPreferencesExist = false;
+QStringList gSerialPortExcludes;
+
+} // namespace
+
+namespace DocumentPrefs {
+
+bool preferencesExist()
+{
+    QMutexLocker lock(&gSerialPrefsMutex);
+    return gPreferencesExist;
+}
+
+void setPreferencesExist(bool on)
+{
+    QMutexLocker lock(&gSerialPrefsMutex);
+    gPreferencesExist = on;
+}
+
+QStringList serialPortExcludes()
+{
+    QMutexLocker lock(&gSerialPrefsMutex);
+    return gSerialPortExcludes;
+}
+
+void setSerialPortExcludes(const QStringList &names)
+{
+    QMutexLocker lock(&gSerialPrefsMutex);
+    gSerialPortExcludes = names;
 }
 
 } // namespace DocumentPrefs

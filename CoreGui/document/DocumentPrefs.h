@@ -4,6 +4,8 @@
 // subsystem writes the user's values here when it loads or changes them, or when a device
 // becomes current (the mirror flags and the job origin follow the device).
 
+#include <QStringList>
+
 #include <cstdint>
 
 class QString;
@@ -89,5 +91,16 @@ void setAlignV(int32_t value);
 // Puts the project-section values above (optimisation, the two switches, the job origin) back
 // to the preferences' defaults; used by tests and at start-up. The other values are untouched.
 void resetProjectPrefs();
+
+// --- Serial ports ---
+
+// Whether the preferences record has been loaded; until then the exclusion list below does
+// not hide ports. Off at start.
+bool preferencesExist();
+void setPreferencesExist(bool on);
+// "SerialPortExcludes": port names the port lists leave out. The serial port list reads and
+// changes it under its own lock; the two calls here only copy it.
+QStringList serialPortExcludes();
+void setSerialPortExcludes(const QStringList &names);
 
 } // namespace DocumentPrefs

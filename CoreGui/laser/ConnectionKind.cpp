@@ -2,6 +2,7 @@
 
 #include "laser/connections/Connection.h"
 #include "laser/connections/Connection_None.h"
+#include "laser/connections/Connection_Serial_Sync.h"
 
 #include <QCoreApplication>
 
@@ -17,6 +18,14 @@ std::deque<ConnectionKind> &registry()
 }
 
 const char *const kTranslationContext = "Connection";
+
+// The threaded serial kind is not available yet; only the blocking one is made.
+std::unique_ptr<Connection> makeSerialConnection(bool asyncSerial)
+{
+    if (asyncSerial)
+        return nullptr;
+    return std::make_unique<Connection_Serial_Sync>();
+}
 
 std::unique_ptr<Connection> makeNoneConnection(bool)
 {
@@ -44,7 +53,7 @@ const KindRow kKindRows[] = {
     {"UDP", QT_TRANSLATE_NOOP("Connection", "Ethernet/UDP"), ":/res/icons/ethernet-off-128.png",
      ConnectionKindId::UDP, nullptr},
     {"Serial", QT_TRANSLATE_NOOP("Connection", "Serial/USB"), ":/res/icons/usb-off-128.png",
-     ConnectionKindId::Serial, nullptr},
+     ConnectionKindId::Serial, makeSerialConnection},
     {"HTTP", QT_TRANSLATE_NOOP("Connection", "Ethernet/HTTP"), ":/res/icons/ethernet-off-128.png",
      ConnectionKindId::HTTP, nullptr},
     {"TCP_R", QT_TRANSLATE_NOOP("Connection", "Kerfora Bridge"), ":/res/icons/kf_bridge-128.png",

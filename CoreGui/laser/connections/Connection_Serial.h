@@ -1,8 +1,20 @@
 #pragma once
 // The common base of the two serial kinds (blocking and with its own I/O thread): both are
-// kind 0, and both can wait a bounded time for a reply line.
+// kind 0, both carry the port settings the drivers fill, and both find their port with the
+// same search.
 
 #include "laser/connections/Connection.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QSerialPort;
+class QSerialPortInfo;
 
 class Connection_Serial : public Connection
 {
@@ -13,6 +25,50 @@ public:
     ~Connection_Serial() override;
 
     int32_t GetType() override;
+    // True when the port list holds a port of serial hardware; the port specification is
+    // not consulted.
+    bool IsAvailable() override;
     // Like ReadLine, waiting at most `timeoutMs` for a whole line.
     virtual bool ReadLineTimeout(QByteArray &buffer, int32_t timeoutMs) = 0;
+
+    // A port name ("COM3", "ttyUSB0") or a ','-separated list of "product:vendor" pairs, each
+    // part decimal or "0x" hexadecimal; malformed pairs are skipped. A pair list keeps the
+    // earlier port name. Applies at the next open.
+    void setTargetPort(const QString &spec);
+
+    // The threaded kind found the target port but could not open it.
+    bool targetPortOpenFailed = false;
+    bool useHardwareFlow = false; // RTS/CTS; also keeps RTS from being raised after opening
+    bool enableDTR = false;       // raise DTR after opening instead of waiting a second
+    bool isTextBased = false;     // traffic lines show text instead of hexadecimal
+    int32_t baudRate = 115200;
+    int32_t writeChunk = 3968;    // largest block the threaded kind writes at once
+    QList<uint32_t> usbIds;       // (vendor << 16) | product; 0 in a half accepts any
+    QString targetPort;
+    QList<QByteArray> manufacturers;
+    QString lastPort;             // tried first at the next search
+
+protected:
+    struct OpenedPort
+    {
+        std::unique_ptr<QSerialPort> port;
+        std::unique_ptr<QSerialPortInfo> info;
+    };
+    // How the two kinds differ in the search.
+    struct SearchOptions
+    {
+        bool threaded = false;
+        // Tested before the search and before each port; true ends it unsuccessfully.
+        std::function<bool()> abandon;
+    };
+
+    // Writes the identifier and target lines the search starts with (file logging only).
+    void logSearchTargets() const;
+    // Finds and opens the first port that fits the settings, in the order of the search;
+    // an empty result when none opened. The port is open but not yet set up.
+    OpenedPort searchAndOpenPort(const SearchOptions &options);
+    // The settle after opening: DTR or the wait, RTS, and dropping what arrived meanwhile.
+    // `wait` waits the given milliseconds; the threaded kind's stops early on a stop request.
+    void settlePort(QSerialPort &port, bool raiseDtr,
+                    const std::function<void(int32_t)> &wait) const;
 };

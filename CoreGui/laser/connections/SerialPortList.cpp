@@ -1,0 +1,160 @@
+#include "laser/connections/SerialPortList.h"
+
+#include "core/AppGlobals.h"
+#include "core/LogHandler.h"
+#include "document/DocumentPrefs.h"
+#include "platform/SerialPortNames.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QtDebug>
+
+namespace {
+
+// Guards the two flags, the import and every read-modify-write of the exclusion list, so a
+// listing on one thread never sees half an import or a menu change of another.
+QMutex gListMutex;
+bool gExcludeFileImported = false;
+bool gShowExcluded = false;
+SerialPortLister gLister;
+SerialPortNameTest gNameTest;
+
+// A port name is a short word; longer lines are not names and are not imported.
+constexpr qsizetype kMaxImportedNameLength = 256;
+
+// Called with gListMutex held.
+void importExcludeFileLocked()
+{
+    const QString path = appGlobals.settingsFolder + QStringLiteral("/PortExclude.txt");
+    QFile file(path);
+    if (file.exists()) {
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            QStringList excludes = DocumentPrefs::serialPortExcludes();
+            const qsizetype before = excludes.size();
+            while (!file.atEnd()) {
+                // Files written on Windows end their lines in CR LF and often the last line
+                // in nothing; a blank line names no port.
+                const QString name = QString::fromUtf8(file.readLine()).trimmed();
+                if (name.isEmpty() || name.size() > kMaxImportedNameLength)
+                    continue;
+                if (!excludes.contains(name))
+                    excludes.append(name);
+            }
+            file.close();
+            if (excludes.size() != before)
+                DocumentPrefs::setSerialPortExcludes(excludes);
+        }
+        // Renamed even when it could not be read, so a broken file is not retried each run;
+        // when the rename fails it is read again next run and adds no duplicates.
+        QFile::rename(path, path + QStringLiteral(".old"));
+    }
+    gExcludeFileImported = true;
+}
+
+} // namespace
+
+QList<QSerialPortInfo> availableSerialPorts()
+{
+    SerialPortLister lister;
+    {
+        QMutexLocker lock(&gListMutex);
+        lister = gLister;
+    }
+    const QList<QSerialPortInfo> ports = lister ? lister() : QSerialPortInfo::availablePorts();
+
+    QMutexLocker lock(&gListMutex);
+    if (!gExcludeFileImported)
+        importExcludeFileLocked();
+    const QStringList excludes = DocumentPrefs::serialPortExcludes();
+    if (gShowExcluded || !DocumentPrefs::preferencesExist() || excludes.isEmpty())
+        return ports;
+
+    if (fileLoggingOn)
+        qDebug().noquote() << "Excluded ports: " + excludes.join(QStringLiteral(", "));
+    QList<QSerialPortInfo> kept;
+    for (const QSerialPortInfo &port : ports) {
+        if (!excludes.contains(port.portName()))
+            kept.append(port);
+    }
+    return kept;
+}
+
+bool serialPortMatches(const QSerialPortInfo &port, uint32_t idPair)
+{
+    const uint32_t productId = idPair & 0xFFFFu;
+    const uint32_t vendorId = idPair >> 16;
+    if (productId != 0 && productId != port.productIdentifier())
+        return false;
+    if (vendorId != 0 && vendorId != port.vendorIdentifier())
+        return false;
+    SerialPortNameTest nameTest;
+    {
+        QMutexLocker lock(&gListMutex);
+        nameTest = gNameTest;
+    }
+    return nameTest ? nameTest(port.portName()) : isSerialHardwarePortName(port.portName());
+}
+
+void excludeSerialPort(const QString &name)
+{
+    QMutexLocker lock(&gListMutex);
+    QStringList excludes = DocumentPrefs::serialPortExcludes();
+    if (!excludes.contains(name)) {
+        excludes.append(name);
+        DocumentPrefs::setSerialPortExcludes(excludes);
+    }
+    gExcludeFileImported = false;
+    gShowExcluded = false;
+}
+
+void includeSerialPort(const QString &name)
+{
+    QMutexLocker lock(&gListMutex);
+    QStringList excludes = DocumentPrefs::serialPortExcludes();
+    if (excludes.removeAll(name) > 0)
+        DocumentPrefs::setSerialPortExcludes(excludes);
+    gExcludeFileImported = false;
+    gShowExcluded = false;
+}
+
+void showExcludedSerialPorts()
+{
+    QMutexLocker lock(&gListMutex);
+    gShowExcluded = true;
+    gExcludeFileImported = false;
+}
+
+void hideExcludedSerialPorts()
+{
+    QMutexLocker lock(&gListMutex);
+    gShowExcluded = false;
+    gExcludeFileImported = false;
+}
+
+bool serialPortExcludeFileImported()
+{
+    QMutexLocker lock(&gListMutex);
+    return gExcludeFileImported;
+}
+
+bool serialShowExcludedPorts()
+{
+    QMutexLocker lock(&gListMutex);
+    return gShowExcluded;
+}
+
+void setSerialPortSource(SerialPortLister lister, SerialPortNameTest nameTest)
+{
+    QMutexLocker lock(&gListMutex);
+    gLister = std::move(lister);
+    gNameTest = std::move(nameTest);
+}
+
+void resetSerialPortListState()
+{
+    QMutexLocker lock(&gListMutex);
+    gExcludeFileImported = false;
+    gShowExcluded = false;
+}
