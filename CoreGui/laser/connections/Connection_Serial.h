@@ -25,7 +25,7 @@ public:
     ~Connection_Serial() override;
 
     int32_t GetType() override;
-    // True when the port list holds a port of serial hardware; the port specification is
+    // True when the port list holds a port of serial hardware; the target-port text is
     // not consulted.
     bool IsAvailable() override;
     // Like ReadLine, waiting at most `timeoutMs` for a whole line.

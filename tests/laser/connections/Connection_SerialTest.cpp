@@ -1,4 +1,4 @@
-// The port specification and the name test of serial hardware; no port is needed.
+// The target-port text and the name test of serial hardware; no port is needed.
 
 #include "laser/connections/Connection_Serial_Sync.h"
 #include "platform/SerialPortNames.h"
@@ -89,7 +89,7 @@ TEST(Connection_Serial, SetTargetPortParsesNamesAndPairLists)
     }
 }
 
-// Random specifications under the sanitizers: 20000 runs of up to 40 characters drawn from
+// Random target-port texts under the sanitizers: 20000 runs of up to 40 characters drawn from
 // the characters that matter to the parser. Every pair taken must fit 16 bits per half.
 TEST(Connection_Serial, SetTargetPortFuzz)
 {
