@@ -3,6 +3,7 @@
 #include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
 #include "document/undo/UndoStack.h"
+#include "document/undo/CutPriorityFixtures.h"
 #include "support/LaserEventRecorder.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,8 @@
 
 namespace {
 
-using testsupport::RecordedEvent;
-
-const std::vector<RecordedEvent> kApplied{{1010, nullptr}, {1015, nullptr}};
-
-// The priority of every layer of both lists, cut layers first.
-std::vector<int32_t> allPriorities()
-{
-    std::vector<int32_t> out;
-    for (bool image : {false, true}) {
-        for (const CutSetting *s : cutLayerList(image))
-            out.push_back(s->priority);
-    }
-    return out;
-}
+using cutpriority::allPriorities;
+using cutpriority::kApplied;
 
 class UndoChangeCutPriorityTest : public ::testing::Test
 {
