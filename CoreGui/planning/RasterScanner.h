@@ -1,0 +1,172 @@
+#pragma once
+// Turns the closed outlines and bitmaps of one fill or image layer into raster output: one
+// new path whose line primitives are the burning stretches of parallel scan lines, in the
+// order the head sweeps them. The rasterising stage owns one scanner and reuses it per layer
+// and pass; it takes `output` over after each call. GUI thread only.
+//
+// Scan space is document space rotated about the centre of the inputs' bounds by the scan
+// angle, so each scan line has one scan-space y and positions along it are scan-space x.
+
+#include "core/geometry/Matrix2x3.h"
+#include "core/geometry/Point2.h"
+#include "core/geometry/Rect2.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <memory>
+
+class BitmapShape;
+class PathShape;
+class QElapsedTimer;
+class QProgressDialog;
+class Shape;
+class SpatialQuery;
+
+// One intersection of a scan line with an outline edge, or one end of an image run.
+struct ScanCrossing
+{
+    float x = 0.0f;        // scan-space position along the line
+    int32_t direction = 0; // the edge's direction; carried along, never used for pairing
+    float value = 0.0f;    // power value, 0 to 1
+};
+
+// One straight outline segment in scan space, ordered top (smaller y) to bottom.
+struct ScanEdge
+{
+    float xTop = 0.0f;
+    float yTop = 0.0f;
+    float xBottom = 0.0f;
+    float yBottom = 0.0f;
+    Shape *shape = nullptr; // not owned
+    float value = 0.0f;     // first control-point x of the segment's start vertex
+    int32_t direction = 0;  // +1 when the segment runs towards larger scan y
+};
+
+class RasterScanner
+{
+public:
+    // The stages of rasterize, in order; a subclass hears each one before it runs.
+    enum class Step : int {
+        EmptyList = 1,
+        PassThroughSnap,
+        StoreParameters,
+        Bounds,
+        ScanTransform,
+        LineTable,
+        Crossings,
+        PreviewEnd,
+        DocumentTransform,
+        CreateOutput,
+        LineOffsetAndRamp,
+        Dots,
+        NearEqualPairs,
+        Sweeps,
+    };
+
+    RasterScanner();
+    RasterScanner(const RasterScanner &) = delete;
+    RasterScanner &operator=(const RasterScanner &) = delete;
+    virtual ~RasterScanner();
+
+    // Builds the raster of shapes (not owned) into a new `output`; angle in degrees. An empty
+    // list leaves `output` as it is. A null `output` afterwards means the layer was not
+    // rasterised: out of memory, or a spacing, angle or ramp length that cannot be scanned.
+    void rasterize(const QList<Shape *> &shapes, float angle, float interval, float overscan,
+                   bool bidirectional, bool floodFill, float joinDistance);
+    // Progress shown every 128 lines: base + line × span / lineCount.
+    void setProgress(QProgressDialog *dialog, int base, int span);
+
+    // Writers of the swept lines and of single dots; both append to output.
+    void emitScanLines(PathShape *output, float lineOffset, bool bidirectional, bool ramp, float rampLength,
+                       SpatialQuery *index);
+    void emitDots(PathShape *output, float lineOffset, bool bidirectional);
+
+    // Inserts a crossing into line `line`, keeping its list sorted by x (before an equal x).
+    // An index outside the table is dropped and logged.
+    void addCrossing(float x, int32_t direction, float value, int32_t line);
+
+    // --- The raster output path, shared by every producer of raster output. ---
+    // A fresh fill path for shapes (not empty): the first shape's layer, the fill bit, the
+    // scan angle in degrees, power scale 1, and the group link when every shape shares one.
+    static std::unique_ptr<PathShape> newOutputPath(const QList<Shape *> &shapes, float angleDegrees);
+    // Appends a vertex at a document position carrying power in both control-point x fields;
+    // sweepStart sets its flag. Returns its index.
+    static int32_t appendOutputVertex(PathShape &output, Point2 position, float power, bool sweepStart);
+    // A vertex with a single-point primitive on it (lead points, dots).
+    static void appendOutputPoint(PathShape &output, Point2 position, float power, bool sweepStart);
+    // Two vertices of their own joined by one line primitive.
+    static void appendOutputStretch(PathShape &output, Point2 from, Point2 to, float power, bool sweepStart);
+
+    // --- Set by the caller before rasterize. ---
+    float lineShift = 0.0f;   // alternates its sign on bidirectional sweeps
+    float startAdjust = 0.0f; // applies to both directions
+    float dotInset = 0.0f;    // every stretch shortened by this at both ends
+    bool moveOnPreviousLine = false;
+    bool previewOnly = false;
+    bool galvoSnake = false;
+    int32_t threshold = 128;
+
+    // The result of the last call; the caller takes it and clears the field.
+    PathShape *output = nullptr;
+
+    // --- Geometry of the current call. ---
+    Matrix2x3 toScan;
+    Matrix2x3 toDocument;
+    Point2 centre;
+    bool vertical = false;
+    bool horizontal = false;
+    float angle = 0.0f; // radians
+    float interval = 0.0f;
+    float overscan = 0.0f;
+    float joinDistance = 0.0f;
+    float scanTop = 0.0f;
+    float scanBottom = 0.0f;
+    float imageRowOffset = 0.0f;
+    int32_t firstLine = 0;
+    int32_t lastLine = 0;
+    int32_t lineCount = 0;
+    QList<Shape *> shapes; // not owned
+    QList<QList<ScanCrossing>> lines; // index 0 = smallest scan y
+    QList<float> lineY;
+    Rect2 scanBounds;
+
+    QProgressDialog *progressDialog = nullptr; // not owned
+    int32_t progressBase = 0;
+    int32_t progressSpan = 1;
+
+protected:
+    // Called before each step of rasterize; empty here. Tests throw from it to exercise the
+    // failure path.
+    virtual void enteringStep(Step step);
+
+private:
+    // Steps 2 to 14; throws on failure, returns false for values that cannot be scanned.
+    bool runSteps(const QList<Shape *> &list, float angleDegrees, float spacing, float overscanLength,
+                  bool bidirectional, bool floodFill, float join, qint64 &crossingMs,
+                  QElapsedTimer &outputTimer);
+    void collectCrossings(Shape *shape);
+    void collectEdges(Shape *shape, QList<ScanEdge> &edges);
+    void removeNearEqualPairs();
+    // Scan position s on the line at scan height y, in document space; fixed is toDocument of
+    // (0, y), which pins the other axis on axis-parallel scans.
+    Point2 toDoc(float s, float y, Point2 fixed) const;
+    void reportProgress(int32_t line);
+    void clearTables();
+
+    // --- Stages that other parts of the planner fill in. ---
+    // Crossings of a bitmap's image rows; a bitmap adds none yet.
+    void collectBitmapCrossings(BitmapShape *bitmap);
+    // Ramp mode: the edge index; none is built yet.
+    void prepareRamp();
+    // One ramped stretch in travel order; written as a plain stretch of constant power for now.
+    void emitRampSegment(PathShape *output, Point2 from, Point2 to, Point2 offset, float power, float rampLength,
+                         SpatialQuery *index);
+    // Flood fill region by region, and the galvo snake fill; ordinary sweeps for now.
+    void emitRegions(PathShape *output, float lineOffset, bool bidirectional, bool ramp, float rampLength,
+                     SpatialQuery *index);
+    void emitSnake(PathShape *output, float lineOffset);
+
+    std::unique_ptr<SpatialQuery> rampIndex;
+    QList<Shape *> rampPaths; // owned temporaries of ramp mode
+};

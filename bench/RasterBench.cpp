@@ -1,0 +1,252 @@
+// Raster scanner speed on vector fills: a large cross-hatched fill at a fine interval and a
+// sheet of filled letters, each next to Shapely intersecting the same scan lines with the
+// same outlines (run as a peer through python3 and timed inside it).
+
+#include "document/shapes/PathShape.h"
+#include "planning/RasterScanner.h"
+
+#include <QFont>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTemporaryFile>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kFineInterval = 0.05f;
+
+// Appends one closed ring as its own run of vertices and lines.
+void addRing(PathShape &path, const QList<Point2> &ring)
+{
+    const int first = path.vertCount();
+    for (Point2 p : ring)
+        path.verts.append(PathVertex::at(p));
+    const int n = static_cast<int>(ring.size());
+    for (int i = 0; i < n; ++i)
+        path.prims.append(PathPrimitive{PathPrimitive::Line, first + i, first + (i + 1) % n});
+}
+
+QList<Point2> ellipse(Point2 c, float rx, float ry, int n)
+{
+    QList<Point2> pts;
+    for (int i = 0; i < n; ++i) {
+        const double a = 6.283185307179586 * i / n;
+        pts.append({c.x + rx * static_cast<float>(std::cos(a)), c.y + ry * static_cast<float>(std::sin(a))});
+    }
+    return pts;
+}
+
+// A 400 x 300 mm outline (a rounded plate of 2,000 vertices) with 48 round holes.
+struct Plate
+{
+    std::unique_ptr<PathShape> path = std::make_unique<PathShape>();
+    QList<QList<Point2>> rings;
+    QList<Shape *> list;
+
+    Plate()
+    {
+        rings.append(ellipse({200, 150}, 200, 150, 2000));
+        for (int row = 0; row < 6; ++row)
+            for (int col = 0; col < 8; ++col)
+                rings.append(ellipse({80.0f + col * 34.0f, 65.0f + row * 34.0f}, 10, 10, 64));
+        for (const QList<Point2> &r : rings)
+            addRing(*path, r);
+        list = {path.get()};
+    }
+};
+
+// 2,000 letters 5 mm high on a 6 mm grid, each its own path of flattened glyph rings.
+struct Letters
+{
+    std::vector<std::unique_ptr<PathShape>> paths;
+    std::vector<QList<QList<Point2>>> rings;
+    QList<Shape *> list;
+
+    explicit Letters(int count)
+    {
+        QFont font("DejaVu Sans");
+        font.setPixelSize(100);
+        const QString alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        constexpr float kScale = 0.05f; // 100 px to 5 mm
+        constexpr int kColumns = 50;
+        constexpr float kPitch = 6.0f;
+        for (int i = 0; i < count; ++i) {
+            QPainterPath glyph;
+            glyph.addText(0, 0, font, QString(alphabet[i % alphabet.size()]));
+            const float ox = (i % kColumns) * kPitch;
+            const float oy = (i / kColumns) * kPitch;
+            auto path = std::make_unique<PathShape>();
+            QList<QList<Point2>> letterRings;
+            for (const QPolygonF &poly : glyph.toSubpathPolygons()) {
+                QList<Point2> ring;
+                for (qsizetype k = 0; k + 1 < poly.size(); ++k) // the last point repeats the first
+                    ring.append({ox + static_cast<float>(poly[k].x()) * kScale,
+                                 oy - static_cast<float>(poly[k].y()) * kScale});
+                if (ring.size() < 3)
+                    continue;
+                addRing(*path, ring);
+                letterRings.append(ring);
+            }
+            list.append(path.get());
+            paths.push_back(std::move(path));
+            rings.push_back(letterRings);
+        }
+    }
+};
+
+qint64 rasterizeOnce(RasterScanner &scanner, const QList<Shape *> &list, float angle, bool perShape)
+{
+    qint64 vertices = 0;
+    const auto one = [&](const QList<Shape *> &shapes) {
+        scanner.rasterize(shapes, angle, kFineInterval, 2.0f, true, false, 0);
+        if (scanner.output)
+            vertices += scanner.output->vertCount();
+        delete scanner.output;
+        scanner.output = nullptr;
+    };
+    if (perShape) {
+        for (Shape *s : list)
+            one({s});
+    } else {
+        one(list);
+    }
+    return vertices;
+}
+
+void BM_RasterFillCrossHatch(benchmark::State &state)
+{
+    Plate plate;
+    RasterScanner scanner;
+    qint64 vertices = 0;
+    for (auto _ : state) {
+        vertices = rasterizeOnce(scanner, plate.list, 0.0f, false);
+        vertices += rasterizeOnce(scanner, plate.list, 90.0f, false);
+    }
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.SetItemsProcessed(state.iterations() * vertices);
+}
+BENCHMARK(BM_RasterFillCrossHatch)->Unit(benchmark::kMillisecond);
+
+void BM_RasterLetters(benchmark::State &state)
+{
+    Letters letters(static_cast<int>(state.range(0)));
+    RasterScanner scanner;
+    qint64 vertices = 0;
+    // One call per letter, as individually scanned fills are; or one call for them all.
+    const bool merged = state.range(1) != 0;
+    for (auto _ : state)
+        vertices = rasterizeOnce(scanner, letters.list, 0.0f, !merged);
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.SetItemsProcessed(state.iterations() * vertices);
+}
+BENCHMARK(BM_RasterLetters)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
+
+// The peer: each outline as an even-odd Shapely polygon, intersected with every scan line
+// the scanner uses on it (half an interval off the interval grid, across its bounds, at
+// 0 and optionally 90 degrees). Only the intersections are timed.
+constexpr const char *kShapelyLines = R"PY(
+import json, sys, time
+from shapely.geometry import Polygon, LineString
+import math
+
+with open(sys.argv[1]) as f:
+    data = json.load(f)
+step = data["interval"]
+polys = []
+for rings in data["outlines"]:
+    g = Polygon()
+    for r in rings:
+        g = g.symmetric_difference(Polygon(r))
+    polys.append(g)
+
+def lines(lo, hi, c):
+    # Scan y relative to the centre, on the scanner's grid.
+    top = math.floor((lo - c) / step) * step + step * 0.5
+    y = top
+    while y <= hi - c + step:
+        yield c + y
+        y += step
+
+start = time.perf_counter()
+pieces = 0
+for g in polys:
+    minx, miny, maxx, maxy = g.bounds
+    cy = (miny + maxy) / 2
+    for y in lines(miny, maxy, cy):
+        r = g.intersection(LineString([(minx - 1, y), (maxx + 1, y)]))
+        pieces += len(r.geoms) if hasattr(r, "geoms") else (0 if r.is_empty else 1)
+    if data["crossHatch"]:
+        cx = (minx + maxx) / 2
+        for x in lines(minx, maxx, cx):
+            r = g.intersection(LineString([(x, miny - 1), (x, maxy + 1)]))
+            pieces += len(r.geoms) if hasattr(r, "geoms") else (0 if r.is_empty else 1)
+print(time.perf_counter() - start, pieces)
+)PY";
+
+void runShapelyPeer(benchmark::State &state, const std::vector<QList<QList<Point2>>> &outlines, bool crossHatch)
+{
+    QTemporaryFile data;
+    QTemporaryFile script;
+    if (!data.open() || !script.open()) {
+        state.SkipWithError("no temporary files");
+        return;
+    }
+    QJsonArray all;
+    for (const QList<QList<Point2>> &rings : outlines) {
+        QJsonArray rj;
+        for (const QList<Point2> &r : rings) {
+            QJsonArray pts;
+            for (Point2 p : r)
+                pts.append(QJsonArray{p.x, p.y});
+            rj.append(pts);
+        }
+        all.append(rj);
+    }
+    data.write(QJsonDocument(QJsonObject{{"interval", kFineInterval}, {"crossHatch", crossHatch}, {"outlines", all}})
+                   .toJson(QJsonDocument::Compact));
+    data.flush();
+    script.write(kShapelyLines);
+    script.flush();
+    const std::string command =
+        "/usr/bin/python3 " + script.fileName().toStdString() + ' ' + data.fileName().toStdString();
+    for (auto _ : state) {
+        FILE *pipe = popen(command.c_str(), "r");
+        double seconds = -1.0;
+        long pieces = 0;
+        if (!pipe || std::fscanf(pipe, "%lf %ld", &seconds, &pieces) != 2 || seconds < 0) {
+            if (pipe)
+                pclose(pipe);
+            state.SkipWithError("python3 with Shapely did not answer");
+            return;
+        }
+        pclose(pipe);
+        state.SetIterationTime(seconds);
+        state.counters["pieces"] = static_cast<double>(pieces);
+    }
+}
+
+void BM_ShapelyFillCrossHatch(benchmark::State &state)
+{
+    Plate plate;
+    runShapelyPeer(state, {plate.rings}, true);
+}
+BENCHMARK(BM_ShapelyFillCrossHatch)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ShapelyLetters(benchmark::State &state)
+{
+    Letters letters(static_cast<int>(state.range(0)));
+    runShapelyPeer(state, letters.rings, false);
+}
+BENCHMARK(BM_ShapelyLetters)->Arg(2000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
