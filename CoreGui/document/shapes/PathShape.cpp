@@ -20,7 +20,8 @@ using geom::kTwoPi;
 constexpr uint8_t kClonedPlannerBits =
     PathShape::rasterScanOutput | PathShape::oddNestingDepth | PathShape::secondTreeMark;
 // The bits the constructor clears.
-constexpr uint8_t kConstructorClearedPlannerBits = 0x07;
+constexpr uint8_t kConstructorClearedPlannerBits =
+    PathShape::rasterScanOutput | PathShape::isOffsetFill | PathShape::oddNestingDepth;
 
 // The caches an edit of the lists makes stale; the caller does the notifications.
 constexpr uint8_t kListEditedCaches = ShapeCache::boundsDirty | ShapeCache::controlBoundsDirty

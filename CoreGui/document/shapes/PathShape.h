@@ -15,9 +15,11 @@ struct CubicBezier;
 class PathShape : public Shape
 {
 public:
-    // plannerFlags bits.
+    // plannerFlags bits. A copy (clone, tab gaps) keeps all but isOffsetFill, which only the
+    // offset-fill stage sets on the path it makes; the constructor clears the lowest three.
     enum : uint8_t {
         rasterScanOutput = 0x01,
+        isOffsetFill = 0x02,
         oddNestingDepth = 0x04,
         secondTreeMark = 0x08,
     };

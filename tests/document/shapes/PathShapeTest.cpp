@@ -10,6 +10,7 @@
 #include <QIODevice>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -278,6 +279,32 @@ TEST(PathShape, CloneSharesListsAndCopiesPlannerState)
 
     copy->verts[0].vx = 5; // copy on write
     EXPECT_EQ(path->vertexPos(0), Point2(0, 0));
+}
+
+// Every planner mark but the offset-fill one survives a copy: that bit belongs to the one path
+// the offset-fill stage makes. A new path starts with the lowest three bits clear.
+TEST(PathShape, CopiesKeepEveryPlannerMarkButOffsetFill)
+{
+    constexpr uint8_t kAll = PathShape::rasterScanOutput | PathShape::isOffsetFill
+        | PathShape::oddNestingDepth | PathShape::secondTreeMark;
+    constexpr uint8_t kKept = kAll & ~PathShape::isOffsetFill;
+    EXPECT_EQ(PathShape().plannerFlags & (PathShape::rasterScanOutput | PathShape::isOffsetFill
+                                          | PathShape::oddNestingDepth), 0);
+
+    struct Case { const char *name; std::function<PathShape *(PathShape &)> copy; };
+    const Case cases[] = {
+        {"clone", [](PathShape &p) { return static_cast<PathShape *>(p.clone(nullptr)); }},
+        {"tab gaps", [](PathShape &p) { return p.withTabGaps(0.1f, 0.0f, 0.0f); }},
+        {"perforated", [](PathShape &p) { return p.perforated(0.2f, 0.1f, 0.2f); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto path = unitSquare();
+        path->plannerFlags = kAll;
+        std::unique_ptr<PathShape> copy(c.copy(*path));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->plannerFlags, kKept);
+    }
 }
 
 TEST(PathShape, HitTestAndRectangleTest)
