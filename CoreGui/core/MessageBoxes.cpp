@@ -8,6 +8,14 @@ MessageBoxes *gInstalled = nullptr;
 
 void MessageBoxes::showCriticalMessage(const QString &, const QString &) {}
 
+void MessageBoxes::showInfoMessage(const QString &, const QString &) {}
+
+QStringList MessageBoxes::getFileNames(QWidget *, const QString &, const QString &, const QString &, int,
+                                       const QString &, const QString &)
+{
+    return {};
+}
+
 MessageBoxes &MessageBoxes::installed()
 {
     static MessageBoxes silent;

@@ -4,7 +4,10 @@
 // while it lives, and a test installs a recording stand-in. Installed boxes are not owned
 // here. GUI thread only.
 
+#include <QStringList>
+
 class QString;
+class QWidget;
 
 class MessageBoxes
 {
@@ -13,6 +16,16 @@ public:
 
     // A modal box with the critical icon and one OK button.
     virtual void showCriticalMessage(const QString &title, const QString &text);
+    // A modal information box; the caller waits until it is closed.
+    virtual void showInfoMessage(const QString &title, const QString &text);
+
+    // The program's file dialog: mode 0 opens one existing file, 1 several, 2 chooses a file to
+    // save; fileName is the proposed name and suffix the default suffix. The chosen paths,
+    // empty when cancelled (the base chooses nothing).
+    enum FileDialogMode : int { OpenOneFile = 0, OpenFiles = 1, SaveFile = 2 };
+    virtual QStringList getFileNames(QWidget *parent, const QString &caption, const QString &filter,
+                                     const QString &folder, int mode, const QString &fileName,
+                                     const QString &suffix);
 
     // The installed boxes; the silent base while none are.
     static MessageBoxes &installed();

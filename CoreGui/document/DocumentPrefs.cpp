@@ -293,3 +293,27 @@ void setSerialPortExcludes(const QStringList &names)
 }
 
 } // namespace DocumentPrefs
+
+namespace {
+
+QString &nestPage()
+{
+    static QString url = QString::fromLatin1(DocumentPrefs::kDefaultNestPageUrl);
+    return url;
+}
+
+} // namespace
+
+namespace DocumentPrefs {
+
+QString nestPageUrl()
+{
+    return nestPage();
+}
+
+void setNestPageUrl(const QString &url)
+{
+    nestPage() = url;
+}
+
+} // namespace DocumentPrefs

@@ -103,4 +103,12 @@ void setPreferencesExist(bool on);
 QStringList serialPortExcludes();
 void setSerialPortExcludes(const QStringList &names);
 
+// --- Nesting ---
+
+// The outside nesting page the nest command opens in the browser. Only the preferences set it;
+// no device bundle or other outside file does.
+inline constexpr const char *kDefaultNestPageUrl = "https://svgnest.com/";
+QString nestPageUrl();
+void setNestPageUrl(const QString &url);
+
 } // namespace DocumentPrefs
