@@ -10,11 +10,14 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
     libpolyclipping-dev libopencv-dev libexif-dev
     libboost-stacktrace1.81-dev zlib1g-dev
+    libzint-dev libopencv-contrib-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev
     python3 python3-shapely python3-fonttools python3-numpy python3-lxml
     fonts-dejavu-core fonts-liberation2 libimage-exiftool-perl imagemagick libxml2-utils
     python3-svgelements potrace librsvg2-bin
+    python3-pil python3-opencv
+    zint zbar-tools zxing-cpp-tools dmtx-utils python3-apriltag
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "document/LayerPaletteEntry.h"
 #include "document/ProjectSections.h"
 #include "document/shapes/ArrayShape.h"
+#include "document/shapes/BarCodeShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/TextShape.h"
@@ -326,11 +327,22 @@ void LaserDocument::invalidateShapesOfCutSetting(const LayerPaletteEntry *entry)
         s->markOutputDirty();
 }
 
+namespace {
+// A text or barcode whose shown content is evaluated.
+bool isVariableShape(const Shape *s)
+{
+    if (s->kind() == ShapeKind::Text)
+        return static_cast<const TextShape *>(s)->evalMode != TextShape::EvalNormal;
+    if (s->kind() == ShapeKind::BarCode)
+        return static_cast<const BarCodeShape *>(s)->evalMode != BarCodeShape::EvalNone;
+    return false;
+}
+} // namespace
+
 bool LaserDocument::hasVariableShapes() const
 {
-    // Barcodes with variable input join this once the barcode kind exists.
     for (Shape *s : allShapes(false)) {
-        if (s->kind() != ShapeKind::Text || static_cast<TextShape *>(s)->evalMode == TextShape::EvalNormal)
+        if (!isVariableShape(s))
             continue;
         if (s->cutSetting && s->cutSetting->doOutput)
             return true;
@@ -341,7 +353,7 @@ bool LaserDocument::hasVariableShapes() const
 void LaserDocument::refreshVariableShapes()
 {
     for (Shape *s : allShapes(false)) {
-        if (s->kind() != ShapeKind::Text || static_cast<TextShape *>(s)->evalMode == TextShape::EvalNormal)
+        if (!isVariableShape(s))
             continue;
         s->cacheFlags |= ShapeCache::closedDirty | ShapeCache::subpathsClosedDirty | ShapeCache::outlineDirty
                        | ShapeCache::boundsDirty | ShapeCache::controlBoundsDirty | ShapeCache::inverseDirty;

@@ -28,6 +28,7 @@ class PathShape;
 class QIODevice;
 class QXmlStreamReader;
 class Shape;
+class SvgTextReader;
 struct LayerPaletteEntry;
 
 class LaserDocument
@@ -164,6 +165,9 @@ public:
     bool imageSharingWasOff = false;
     int32_t shapeCounter = 0;
     bool rotaryChangedByLoad = false;
+    // Reads the SVG that barcodes generate; not owned, null until whoever made the document
+    // sets it (barcodes then show a cross).
+    SvgTextReader *svgTextReader = nullptr;
 
 private:
     void noteInserted(Shape *shape, bool adjustUseCounts);
