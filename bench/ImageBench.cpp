@@ -6,6 +6,8 @@
 #include "document/image/DocumentImageCache.h"
 #include "document/image/ImageProcessing.h"
 #include "document/shapes/BitmapShape.h"
+#include "planning/DitherTables.h"
+#include "planning/ImageModes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +18,10 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -172,6 +177,86 @@ void BM_HashImage(benchmark::State &state)
 }
 BENCHMARK(BM_HashImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The image modes on a 300 x 300 mm photo at 254 and 508 dpi, through the dispatcher as the
+// image scanner calls it (level 128), in megapixels per second. The floor is a plain copy of
+// the same grey pixels.
+constexpr int kPhotoSide254 = 3000;
+constexpr int kPhotoSide508 = 6000;
+constexpr int kScannerLevel = 128;
+
+// A smooth ramp with grain, so that the kernels' branches see photo-like tones.
+const QImage &photoGrey(int side, QImage::Format format)
+{
+    static std::map<std::pair<int, int>, QImage> photos;
+    QImage &img = photos[{side, int(format)}];
+    if (img.isNull()) {
+        QImage grey(side, side, QImage::Format_Grayscale8);
+        std::mt19937 rng(side);
+        for (int y = 0; y < side; ++y) {
+            uchar *row = grey.scanLine(y);
+            for (int x = 0; x < side; ++x)
+                row[x] = uchar(std::clamp(int((x + y) * 255LL / (2 * side)) + int(rng() % 33) - 16, 0, 255));
+        }
+        img = format == QImage::Format_Grayscale8 ? grey : grey.convertToFormat(format);
+    }
+    return img;
+}
+
+void BM_DitherMode(benchmark::State &state)
+{
+    const int mode = int(state.range(0));
+    const int side = int(state.range(1));
+    const QImage &photo = photoGrey(side, QImage::Format_Grayscale8);
+    for (auto _ : state) {
+        DitherTables tables;
+        tables.init(1.0f);
+        const QImage out = ditherImage(tables, photo, mode, kScannerLevel);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(state.iterations()) * side * side / 1e6, benchmark::Counter::kIsRate);
+    static const char *const names[] = {"Threshold", "Ordered",   "Atkinson", "Dithered", "Stucki",
+                                        "Jarvis",    "Newsprint", "Halftone", "Sketch",   "Grayscale",
+                                        "3DSlice",   "Dot Mode",  "Hacktone"};
+    state.SetLabel(names[mode]);
+}
+BENCHMARK(BM_DitherMode)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 12, 1), {kPhotoSide254, kPhotoSide508}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Hacktone as the image scanner hands it: a 32-bit image, no widening in the dispatcher.
+void BM_HacktoneArgb(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    const QImage &photo = photoGrey(side, QImage::Format_ARGB32);
+    for (auto _ : state) {
+        DitherTables tables;
+        tables.init(1.0f);
+        const QImage out = ditherImage(tables, photo, 12, kScannerLevel);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(state.iterations()) * side * side / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HacktoneArgb)->Arg(kPhotoSide254)->Arg(kPhotoSide508)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GreyCopyFloor(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    const QImage &photo = photoGrey(side, QImage::Format_Grayscale8);
+    std::vector<uchar> copy(size_t(photo.sizeInBytes()));
+    for (auto _ : state) {
+        std::memcpy(copy.data(), photo.constBits(), copy.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(state.iterations()) * side * side / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GreyCopyFloor)->Arg(kPhotoSide254)->Arg(kPhotoSide508)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
+
 
 // Bitmaps hold pixmaps, which need a GUI application object.
