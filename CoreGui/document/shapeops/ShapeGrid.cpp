@@ -1,5 +1,7 @@
 #include "document/shapeops/ShapeGrid.h"
 
+#include "document/shapeops/LeafShapeList.h"
+
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"
 
@@ -95,6 +97,11 @@ void ShapeGrid::build(const QList<Shape *> &shapes, int newMode)
 
     if (newMode == Bounds && logFloaters)
         qDebug().noquote() << QString::number(floaters.size()) + QStringLiteral(" floaters");
+}
+
+void ShapeGrid::buildFromLeafList(const LeafShapeList &list, int newMode)
+{
+    build(list.shapes, newMode);
 }
 
 void ShapeGrid::addToCell(int column, int row, int32_t slot)

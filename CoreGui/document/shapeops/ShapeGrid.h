@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+class LeafShapeList;
 class Shape;
 
 class ShapeGrid
@@ -40,6 +41,8 @@ public:
     // Rebuilds the grid over the list; in bounds mode logs the floater count when logFloaters.
     // A shape's slot is its list position; shapes added later take the next free slots.
     void build(const QList<Shape *> &shapes, int mode);
+    // build over the leaf list's shapes, with its floater log line.
+    void buildFromLeafList(const LeafShapeList &list, int mode);
     void add(Shape *shape, int mode);
     void remove(Shape *shape);
 
