@@ -8,14 +8,17 @@
 #include "document/LaserDocument.h"
 #include "document/LayerPaletteEntry.h"
 #include "document/LegacyCutSettings.h"
+#include "document/ProjectByteReader.h"
 #include "document/ProjectSections.h"
 #include "document/ShapeXml.h"
 #include "document/XmlValues.h"
 #include "document/shapes/Shape.h"
 #include "document/text/VariableText.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -195,44 +198,20 @@ void numberForWriting(LaserDocument &document)
 
 namespace ProjectFile {
 
-bool loadProject(LaserDocument &document, QIODevice *device, bool *stoppedOnXmlError)
-{
-    document.loadWarnings.clear();
-    if (stoppedOnXmlError)
-        *stoppedOnXmlError = false;
-    QXmlStreamReader reader(device);
-    if (!reader.readNextStartElement()) {
-        // Nothing before the end: an empty device opens as an empty project. A file cut
-        // before its root opens the same way, but the caller learns it was cut.
-        if (stoppedOnXmlError)
-            *stoppedOnXmlError = reader.hasError() && reader.characterOffset() > 0;
-        return true;
-    }
-    if (!isProjectRoot(reader.name()))
-        return false;
-    return ReadProject(document, reader, stoppedOnXmlError);
-}
+namespace {
 
-bool ReadProject(LaserDocument &document, QXmlStreamReader &reader, bool *stoppedOnXmlError)
+void beginProjectRead(LaserDocument &document, const QXmlStreamReader &reader)
 {
     document.backupPathsToMirror.clear();
     document.shapeCounter = 0;
-    QElapsedTimer timer;
-    timer.start();
-
     readRootAttributes(reader.attributes(), document);
-
     document.clearIdMaps();
     forceImageSharing(document);
     document.clearArrayMaps();
+}
 
-    const bool saveRotaryConfig = saveRotaryConfigSetting();
-
-    while (reader.readNextStartElement()) {
-        readProjectChild(document, reader, saveRotaryConfig);
-        if (reader.hasError())
-            break;
-    }
+void endProjectRead(LaserDocument &document, const QXmlStreamReader &reader, bool *stoppedOnXmlError)
+{
     // The error may also come after the last child, where the loop ends by itself.
     const bool xmlError = reader.hasError();
     if (xmlError)
@@ -247,7 +226,144 @@ bool ReadProject(LaserDocument &document, QXmlStreamReader &reader, bool *stoppe
 
     if (!isVersionAtLeast(document.appVersion, QLatin1String(kLegacyTabsVersion)))
         fixLegacyCutSettings(&document, document.shapes);
+}
 
+bool loadWithStreamReader(LaserDocument &document, QIODevice *device, bool *stoppedOnXmlError)
+{
+    QXmlStreamReader reader(device);
+    if (!reader.readNextStartElement()) {
+        // Nothing before the end: an empty device opens as an empty project. A file cut
+        // before its root opens the same way, but the caller learns it was cut.
+        if (stoppedOnXmlError)
+            *stoppedOnXmlError = reader.hasError() && reader.characterOffset() > 0;
+        return true;
+    }
+    if (!isProjectRoot(reader.name()))
+        return false;
+    return ProjectFile::ReadProject(document, reader, stoppedOnXmlError);
+}
+
+// The stream reader gets the file in stretches between the path elements the byte reader
+// takes; it stops, wanting more, at the end of each stretch, always between two children of
+// the root. Whitespace between taken elements is not passed on, only its line breaks (and
+// those of the elements), so that the reader's line numbers stay those of the file.
+bool loadInStretches(LaserDocument &document, const QByteArray &bytes, bool *stoppedOnXmlError)
+{
+    ProjectByteReader scanner(bytes);
+    ProjectByteReader::Step step;
+    if (!scanner.usable() || !scanner.next(step)) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return loadWithStreamReader(document, &buffer, stoppedOnXmlError);
+    }
+    QXmlStreamReader reader;
+    qsizetype owedLines = 0;
+    const auto feed = [&](QByteArrayView piece) {
+        QByteArray data;
+        data.reserve(owedLines + piece.size());
+        data.append(owedLines, '\n');
+        data.append(piece);
+        owedLines = 0;
+        reader.addData(data);
+    };
+    feed(step.stretch);
+    if (!reader.readNextStartElement()) {
+        // The head holds a whole root start tag; whatever stopped the reader, it stops it
+        // over the whole file too, which reports it as before.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return loadWithStreamReader(document, &buffer, stoppedOnXmlError);
+    }
+    if (!isProjectRoot(reader.name()))
+        return false;
+
+    QElapsedTimer timer;
+    timer.start();
+    beginProjectRead(document, reader);
+    const bool saveRotaryConfig = saveRotaryConfigSetting();
+    bool elementPending = step.hasElement;
+    for (;;) {
+        while (reader.readNextStartElement()) {
+            readProjectChild(document, reader, saveRotaryConfig);
+            if (reader.hasError())
+                break;
+        }
+        if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            break;
+        bool fed = false;
+        while (!fed) {
+            if (elementPending) {
+                elementPending = false;
+                if (document.formatVersion == 1) {
+                    if (Shape *shape = readRawPathElement(&document, step.element))
+                        document.addShape(shape, true);
+                    owedLines += step.elementLines;
+                } else {
+                    feed(step.elementBytes);
+                    fed = true;
+                }
+                continue;
+            }
+            if (!scanner.next(step))
+                break;
+            elementPending = step.hasElement;
+            if (step.blank && step.hasElement) {
+                owedLines += step.stretchLines;
+                continue;
+            }
+            feed(step.stretch);
+            fed = true;
+        }
+        if (!fed)
+            break; // the file ended inside the root
+    }
+    endProjectRead(document, reader, stoppedOnXmlError);
+    qDebug() << "ReadProject:" << timer.elapsed() << "ms";
+    return true;
+}
+
+} // namespace
+
+bool loadProject(LaserDocument &document, QIODevice *device, bool *stoppedOnXmlError)
+{
+    document.loadWarnings.clear();
+    if (stoppedOnXmlError)
+        *stoppedOnXmlError = false;
+    if (!device || !device->isReadable())
+        return loadWithStreamReader(document, device, stoppedOnXmlError);
+    // A plain file is read through a mapping of what is left of it, which spares copying a
+    // large project into fresh memory; the device ends where readAll would leave it.
+    auto *file = qobject_cast<QFileDevice *>(device);
+    if (file && !file->isSequential() && !(file->openMode() & QIODevice::Text)) {
+        const qint64 at = file->pos();
+        const qint64 size = file->size() - at;
+        if (size > 0) {
+            if (uchar *mapped = file->map(at, size)) {
+                const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
+                const bool ok = loadInStretches(document, bytes, stoppedOnXmlError);
+                file->unmap(mapped);
+                file->seek(at + size);
+                return ok;
+            }
+        }
+    }
+    return loadInStretches(document, device->readAll(), stoppedOnXmlError);
+}
+
+bool ReadProject(LaserDocument &document, QXmlStreamReader &reader, bool *stoppedOnXmlError)
+{
+    QElapsedTimer timer;
+    timer.start();
+    beginProjectRead(document, reader);
+    const bool saveRotaryConfig = saveRotaryConfigSetting();
+    while (reader.readNextStartElement()) {
+        readProjectChild(document, reader, saveRotaryConfig);
+        if (reader.hasError())
+            break;
+    }
+    endProjectRead(document, reader, stoppedOnXmlError);
     qDebug() << "ReadProject:" << timer.elapsed() << "ms";
     return true;
 }

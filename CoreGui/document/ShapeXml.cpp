@@ -21,10 +21,12 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -140,12 +142,12 @@ void finishPathGeometry(LaserDocument *document, PathShape &path, shapexml::Read
     }
 }
 
-void readVertList(LaserDocument *document, QXmlStreamReader &reader, PathShape &path, int32_t vertId, bool &pooled)
+void applyVertList(LaserDocument *document, const QByteArray &text, PathShape &path, int32_t vertId, bool &pooled)
 {
-    const QByteArray text = readElementUtf8(reader);
     // A list given here replaces one named by id, so the path never mixes two lists.
     path.verts.release();
     path.verts.pool = nullptr;
+    path.verts.items.reserve(std::count(text.cbegin(), text.cend(), 'V')); // one per vertex
     parseVertexList(text, path);
     if (document->shareGeometry) {
         path.verts.pool = &document->vertexPool;
@@ -156,9 +158,8 @@ void readVertList(LaserDocument *document, QXmlStreamReader &reader, PathShape &
     }
 }
 
-void readPrimList(LaserDocument *document, QXmlStreamReader &reader, PathShape &path, int32_t primId, bool &pooled)
+void applyPrimList(LaserDocument *document, const QByteArray &text, PathShape &path, int32_t primId, bool &pooled)
 {
-    const QByteArray text = readElementUtf8(reader);
     path.prims.release();
     path.prims.pool = nullptr;
     parsePrimitiveList(text, path);
@@ -556,8 +557,102 @@ void appendGeneral(QByteArray &out, double value, int digits)
     out.append(buf, writeGeneral(buf, value, digits) - buf);
 }
 
+namespace {
+
+// Above this a decimal mantissa is no longer exact in a double.
+constexpr uint64_t kExactDoubleMantissa = uint64_t(1) << 53;
+constexpr int kMaxExactTenPower = 22; // 10^22 is the last power of ten a double holds exactly
+constexpr int kMaxMantissaDigits = 19;
+constexpr int kMaxExponentDigits = 3;
+constexpr int kFloatDropBits = 52 - 23; // double mantissa bits a float drops
+constexpr auto kExactTenPowers = [] {
+    std::array<double, kMaxExactTenPower + 1> t{};
+    double v = 1.0;
+    for (int i = 0; i <= kMaxExactTenPower; ++i, v *= 10.0)
+        t[size_t(i)] = v;
+    return t;
+}();
+
+// A list number of the plain form -?digits(.digits)?(e[+-]?digits)? from p, read
+// the way std::from_chars reads it: to the nearest float. A mantissa exact in a double
+// divided or multiplied by an exact power of ten rounds once, to the nearest double; rounding
+// that to a float gives the nearest float unless it lies exactly halfway between two floats,
+// which is left to std::from_chars, as is anything outside the normal float range. Returns
+// where the number ends; null when there is no such number or it is left to from_chars.
+const char *scanPlainListNumber(const char *p, const char *end, float &out)
+{
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    uint64_t m = 0;
+    int digits = 0;
+    int scale = 0;
+    const char *start = p;
+    while (p < end && *p >= '0' && *p <= '9') {
+        if (++digits > kMaxMantissaDigits)
+            return nullptr;
+        m = m * 10 + uint64_t(*p++ - '0');
+    }
+    if (p == start)
+        return nullptr;
+    if (p < end && *p == '.') {
+        ++p;
+        const char *fraction = p;
+        while (p < end && *p >= '0' && *p <= '9') {
+            if (++digits > kMaxMantissaDigits)
+                return nullptr;
+            m = m * 10 + uint64_t(*p++ - '0');
+            --scale;
+        }
+        if (p == fraction)
+            return nullptr;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p < end && (*p == '-' || *p == '+'))
+            negativeExponent = *p++ == '-';
+        int exponent = 0;
+        const char *exponentStart = p;
+        while (p < end && *p >= '0' && *p <= '9') {
+            if (p - exponentStart >= kMaxExponentDigits)
+                return nullptr;
+            exponent = exponent * 10 + (*p++ - '0');
+        }
+        if (p == exponentStart)
+            return nullptr;
+        scale += negativeExponent ? -exponent : exponent;
+    }
+    if (m == 0) {
+        out = negative ? -0.0f : 0.0f;
+        return p;
+    }
+    if (m > kExactDoubleMantissa || scale < -kMaxExactTenPower || scale > kMaxExactTenPower)
+        return nullptr;
+    const double tenPower = kExactTenPowers[size_t(scale < 0 ? -scale : scale)];
+    const double d = scale < 0 ? double(m) / tenPower : double(m) * tenPower;
+    if (!(d >= double(std::numeric_limits<float>::min()) && d <= double(std::numeric_limits<float>::max())))
+        return nullptr;
+    constexpr uint64_t kDropMask = (uint64_t(1) << kFloatDropBits) - 1;
+    constexpr uint64_t kHalfway = uint64_t(1) << (kFloatDropBits - 1);
+    if ((std::bit_cast<uint64_t>(d) & kDropMask) == kHalfway)
+        return nullptr;
+    const float f = float(d);
+    out = negative ? -f : f;
+    return p;
+}
+
+bool parsePlainListNumber(const char *p, const char *end, float &out)
+{
+    return scanPlainListNumber(p, end, out) == end;
+}
+
+} // namespace
+
 float parseListNumber(const char *begin, const char *end)
 {
+    if (float v = 0.0f; parsePlainListNumber(begin, end, v))
+        return v;
     while (begin < end && (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r'))
         ++begin;
     if (begin < end && *begin == '+')
@@ -735,7 +830,16 @@ void parseVertexList(const QByteArray &text, PathShape &path)
     bool open = false;
     bool good = true;
     const auto number = [&](float &out) {
-        const char *b = nullptr;
+        // A plain number that ends where its token ends is the token, read as
+        // parseListNumber reads it, in one pass.
+        const char *b = pos < end && *pos == ' ' ? pos + 1 : pos;
+        float plain = 0.0f;
+        if (const char *e = scanPlainListNumber(b, end, plain);
+            e && (e == end || isNumberEnd(*e)) && e - b <= kMaxListTokenLength) {
+            pos = e;
+            out = plain;
+            return;
+        }
         const char *e = nullptr;
         if (!nextToken(pos, end, b, e, isNumberEnd)) {
             good = false;
@@ -888,7 +992,11 @@ QByteArray formatPrimitiveList(const PathShape &path)
 
 void readTransformElement(QXmlStreamReader &reader, Matrix2x3 &matrix)
 {
-    const QString text = reader.readElementText();
+    parseTransformText(reader.readElementText(), matrix);
+}
+
+void parseTransformText(const QString &text, Matrix2x3 &matrix)
+{
     const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
     float v[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
     for (int i = 0; i < 6 && i < parts.size(); ++i) {
@@ -929,7 +1037,251 @@ void parseTabPoints(const QString &text, QList<Point2> &points)
 
 // --- The element. ---
 
+namespace {
+
+// The byte reader's attributes under the same look-ups; a value that is not a plain decimal
+// integer goes through the same conversion as the stream reader's.
+const RawShapeElement::Attribute *findAttr(const RawShapeElement &element, QStringView name)
+{
+    for (const RawShapeElement::Attribute &attr : element.attributes) {
+        if (attr.name.end - attr.name.begin != name.size())
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < name.size() && same; ++i)
+            same = char16_t(uchar(attr.name.begin[i])) == name[i].unicode();
+        if (same)
+            return &attr;
+    }
+    return nullptr;
+}
+
+QString attrString(const RawShapeElement::Attribute &attr)
+{
+    return QString::fromLatin1(attr.value.begin, attr.value.end - attr.value.begin);
+}
+
+bool hasAttr(const RawShapeElement &element, QStringView name)
+{
+    return findAttr(element, name) != nullptr;
+}
+
+// Digits beyond these may leave 32 bits.
+constexpr int kPlainIntegerDigits = 9;
+
+int32_t attributeInt(const RawShapeElement &element, QStringView name, int32_t absent)
+{
+    const RawShapeElement::Attribute *attr = findAttr(element, name);
+    if (!attr)
+        return absent;
+    const char *p = attr->value.begin;
+    const char *end = attr->value.end;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    const qsizetype digits = end - p;
+    bool plain = digits >= 1 && digits <= kPlainIntegerDigits && (*p != '0' || digits == 1);
+    int32_t v = 0;
+    for (const char *q = p; plain && q < end; ++q) {
+        plain = *q >= '0' && *q <= '9';
+        v = v * 10 + (*q - '0');
+    }
+    if (plain)
+        return negative ? -v : v;
+    bool ok = false;
+    const int parsed = attrString(*attr).toInt(&ok);
+    return ok ? parsed : 0;
+}
+
+float attributeReal(const RawShapeElement &element, QStringView name, float absent)
+{
+    const RawShapeElement::Attribute *attr = findAttr(element, name);
+    if (!attr)
+        return absent;
+    bool ok = false;
+    const float v = attrString(*attr).toFloat(&ok);
+    return ok && std::isfinite(v) ? v : 0.0f;
+}
+
+// Transform text of six plain decimals ("-12.5", at most 15 digits, no exponent) read as the
+// string conversion reads it: the nearest double, which is exact division here, then the
+// float nearest to that. False for any other text.
+constexpr int kPlainDecimalDigits = 15;
+
+bool parsePlainDecimal(const char *p, const char *end, float &out)
+{
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    uint64_t m = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    bool digitBeforePoint = false;
+    for (; p < end; ++p) {
+        if (*p == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (*p < '0' || *p > '9')
+            return false;
+        m = m * 10 + uint64_t(*p - '0');
+        if (++digits > kPlainDecimalDigits)
+            return false;
+        if (point)
+            ++fraction;
+        else
+            digitBeforePoint = true;
+    }
+    if (!digitBeforePoint || (point && fraction == 0) || (negative && m == 0))
+        return false;
+    const double d = double(m) / kDoublePowersOf10[size_t(fraction - kLowestTableExponent)];
+    out = float(negative ? -d : d);
+    return true;
+}
+
+void parseTransformBytes(const char *begin, const char *end, Matrix2x3 &matrix)
+{
+    constexpr int kTransformValues = 6;
+    float v[kTransformValues];
+    int count = 0;
+    const char *p = begin;
+    // Six values between single spaces, nothing before or after.
+    while (count < kTransformValues && p < end && *p != ' ') {
+        const char *stop = p;
+        while (stop < end && *stop != ' ')
+            ++stop;
+        if (!parsePlainDecimal(p, stop, v[count]))
+            break;
+        ++count;
+        p = stop;
+        if (p < end && count < kTransformValues)
+            ++p;
+    }
+    if (count == kTransformValues && p == end) {
+        matrix = Matrix2x3(v[0], v[1], v[2], v[3], v[4], v[5]);
+        return;
+    }
+    parseTransformText(QString::fromLatin1(begin, end - begin), matrix);
+}
+
+} // namespace
+
 namespace shapexml {
+
+// The common attributes in the order they take effect, then a path's list ids or another
+// kind's own attributes. Returns the layer index the attributes gave.
+template <typename Attrs>
+int32_t readShapeAttributes(LaserDocument *document, const Attrs &a, Shape *shape, GroupShape *parent,
+                            ReadState &state)
+{
+    // Sequence number, order, layer, power, lock, identity.
+    shape->shapeIndex = document->shapeCounter++;
+    if (hasAttr(a, u"CutOrder"))
+        shape->cutOrder = attributeInt(a, u"CutOrder", 0);
+    int32_t layerIndex = 0;
+    if (hasAttr(a, u"CutIndex"))
+        layerIndex = attributeInt(a, u"CutIndex", 0);
+    else if (hasAttr(a, u"LayerIndex"))
+        layerIndex = attributeInt(a, u"LayerIndex", 0);
+    applyLayerIndex(shape, layerIndex, shape->kind() == ShapeKind::Bitmap);
+    if (hasAttr(a, u"PowerScale"))
+        shape->powerScale = attributeReal(a, u"PowerScale", 100.0f) / 100.0f;
+    if (!parent && hasAttr(a, u"Locked"))
+        shape->setState(ShapeState::locked, attributeInt(a, u"Locked", 0) != 0);
+    if (hasAttr(a, u"ShapeID")) {
+        const int32_t id = attributeInt(a, u"ShapeID", 0);
+        document->shapeIds.insert(shape, id);
+        document->shapesById.insert(id, shape);
+    }
+
+    // Legacy pairing by a shared number.
+    for (const char16_t *name : {u"UsedByShape", u"UsesShape"}) {
+        if (!hasAttr(a, name))
+            continue;
+        const int32_t number = attributeInt(a, name, 0);
+        PendingLink earlier;
+        if (findPendingLink(number, earlier)) {
+            if (earlier.first != shape)
+                document->linkShapes(earlier.first, shape);
+        } else {
+            addPendingLink(PendingLink{shape, nullptr, number});
+        }
+        if (name == std::u16string_view(u"UsesShape"))
+            shape->setState(ShapeState::hasPartner, true);
+    }
+
+    // Array membership and the kind's attributes.
+    state.arrayId = hasAttr(a, u"VArrayID") ? attributeInt(a, u"VArrayID", -1) : -1;
+    const int kind = shape->kind();
+    PathShape *path = kind == ShapeKind::Path ? static_cast<PathShape *>(shape) : nullptr;
+    if (path) {
+        state.primId = attributeInt(a, u"PrimID", -1);
+        state.vertId = attributeInt(a, u"VertID", -1);
+        if (state.vertId >= 0) {
+            if (document->shareGeometry) {
+                path->verts = document->vertexPool.vertexListById(state.vertId);
+                state.vertsPooled = !path->verts.isEmpty();
+            } else if (const auto it = document->vertexListsById.constFind(state.vertId);
+                       it != document->vertexListsById.constEnd()) {
+                path->verts = it.value();
+            }
+        }
+    } else if constexpr (std::is_same_v<Attrs, QXmlStreamAttributes>) {
+        readPrimitiveAttributes(a, shape);
+        readKindAttributes(document, a, shape, state);
+    }
+
+    // Sources of an array, handed over after the file.
+    if (kind != ShapeKind::Array && state.arrayId >= 0)
+        document->arraySources[state.arrayId].append(shape);
+
+    // Where the outline's cut starts and which way it runs.
+    if (hasStartAndDirection(kind) && (hasAttr(a, u"StartV") || hasAttr(a, u"Direction"))) {
+        if (PathShape *outline = shape->outlinePath()) {
+            if (hasAttr(a, u"StartV"))
+                outline->StartV = attributeInt(a, u"StartV", 0);
+            if (hasAttr(a, u"Direction"))
+                outline->Direction = attributeInt(a, u"Direction", 0);
+        }
+    }
+
+    return layerIndex;
+}
+
+// After the children: a path's shared lists, the kinds' fix-ups, and the shape handed out
+// unless it came out empty.
+Shape *finishShapeRead(LaserDocument *document, std::unique_ptr<Shape> &owned, PathShape *path,
+                       ReadState &state, int64_t line)
+{
+    Shape *shape = owned.get();
+    if (path)
+        finishPathGeometry(document, *path, state, line);
+
+    // Interning; a list interned while its element was read is not hashed again.
+    if (document->shareGeometry && path) {
+        if (path->verts.pool != &document->vertexPool || !state.vertsPooled) {
+            path->verts.pool = &document->vertexPool;
+            document->vertexPool.intern(path->verts, -1);
+        }
+        if (path->prims.pool != &document->primPool || !state.primsPooled) {
+            path->prims.pool = &document->primPool;
+            document->primPool.intern(path->prims, -1);
+        }
+    }
+
+    // The kinds' fix-ups, then everything derived marked stale.
+    finishKindRead(document, shape, line, state);
+    shape->markChanged();
+
+    // Shapes that came out empty.
+    if (path && (path->vertCount() == 0 || path->primCount() == 0))
+        state.drop = true;
+    if (state.drop) {
+        forgetShape(document, shape);
+        return nullptr;
+    }
+    return owned.release();
+}
 
 Shape *readNestedShape(LaserDocument *document, QXmlStreamReader &reader, GroupShape *parent, int32_t depth)
 {
@@ -963,75 +1315,8 @@ Shape *readNestedShape(LaserDocument *document, QXmlStreamReader &reader, GroupS
     ReadState state;
     state.depth = depth;
 
-    // Sequence number, order, layer, power, lock, identity.
-    shape->shapeIndex = document->shapeCounter++;
-    if (hasAttr(a, u"CutOrder"))
-        shape->cutOrder = attributeInt(a, u"CutOrder", 0);
-    int32_t layerIndex = 0;
-    if (hasAttr(a, u"CutIndex"))
-        layerIndex = attributeInt(a, u"CutIndex", 0);
-    else if (hasAttr(a, u"LayerIndex"))
-        layerIndex = attributeInt(a, u"LayerIndex", 0);
-    applyLayerIndex(shape, layerIndex, kind == ShapeKind::Bitmap);
-    if (hasAttr(a, u"PowerScale"))
-        shape->powerScale = attributeReal(a, u"PowerScale", 100.0f) / 100.0f;
-    if (!parent && hasAttr(a, u"Locked"))
-        shape->setState(ShapeState::locked, attributeInt(a, u"Locked", 0) != 0);
-    if (hasAttr(a, u"ShapeID")) {
-        const int32_t id = attributeInt(a, u"ShapeID", 0);
-        document->shapeIds.insert(shape, id);
-        document->shapesById.insert(id, shape);
-    }
-
-    // Legacy pairing by a shared number.
-    for (const char16_t *name : {u"UsedByShape", u"UsesShape"}) {
-        if (!hasAttr(a, name))
-            continue;
-        const int32_t number = attributeInt(a, name, 0);
-        PendingLink earlier;
-        if (findPendingLink(number, earlier)) {
-            if (earlier.first != shape)
-                document->linkShapes(earlier.first, shape);
-        } else {
-            addPendingLink(PendingLink{shape, nullptr, number});
-        }
-        if (name == std::u16string_view(u"UsesShape"))
-            shape->setState(ShapeState::hasPartner, true);
-    }
-
-    // Array membership and the kind's attributes.
-    state.arrayId = hasAttr(a, u"VArrayID") ? attributeInt(a, u"VArrayID", -1) : -1;
     PathShape *path = kind == ShapeKind::Path ? static_cast<PathShape *>(shape) : nullptr;
-    if (path) {
-        state.primId = attributeInt(a, u"PrimID", -1);
-        state.vertId = attributeInt(a, u"VertID", -1);
-        if (state.vertId >= 0) {
-            if (document->shareGeometry) {
-                path->verts = document->vertexPool.vertexListById(state.vertId);
-                state.vertsPooled = !path->verts.isEmpty();
-            } else if (const auto it = document->vertexListsById.constFind(state.vertId);
-                       it != document->vertexListsById.constEnd()) {
-                path->verts = it.value();
-            }
-        }
-    } else {
-        readPrimitiveAttributes(a, shape);
-        readKindAttributes(document, a, shape, state);
-    }
-
-    // Sources of an array, handed over after the file.
-    if (kind != ShapeKind::Array && state.arrayId >= 0)
-        document->arraySources[state.arrayId].append(shape);
-
-    // Where the outline's cut starts and which way it runs.
-    if (hasStartAndDirection(kind) && (hasAttr(a, u"StartV") || hasAttr(a, u"Direction"))) {
-        if (PathShape *outline = shape->outlinePath()) {
-            if (hasAttr(a, u"StartV"))
-                outline->StartV = attributeInt(a, u"StartV", 0);
-            if (hasAttr(a, u"Direction"))
-                outline->Direction = attributeInt(a, u"Direction", 0);
-        }
-    }
+    const int32_t layerIndex = readShapeAttributes(document, a, shape, parent, state);
 
     // Children.
     const int32_t fv = document->formatVersion;
@@ -1052,9 +1337,9 @@ Shape *readNestedShape(LaserDocument *document, QXmlStreamReader &reader, GroupS
                 parseTabPoints(reader.readElementText(), points);
                 shape->setTabPoints(points, true);
             } else if (path && fv == 1 && name == u"VertList") {
-                readVertList(document, reader, *path, state.vertId, state.vertsPooled);
+                applyVertList(document, readElementUtf8(reader), *path, state.vertId, state.vertsPooled);
             } else if (path && fv == 1 && name == u"PrimList") {
-                readPrimList(document, reader, *path, state.primId, state.primsPooled);
+                applyPrimList(document, readElementUtf8(reader), *path, state.primId, state.primsPooled);
             } else if (path && fv == 0 && name == u"V") {
                 readVertexElement(reader, *path);
                 reader.skipCurrentElement();
@@ -1072,33 +1357,7 @@ Shape *readNestedShape(LaserDocument *document, QXmlStreamReader &reader, GroupS
     } else {
         reader.skipCurrentElement();
     }
-    if (path)
-        finishPathGeometry(document, *path, state, line);
-
-    // Interning; a list interned while its element was read is not hashed again.
-    if (document->shareGeometry && path) {
-        if (path->verts.pool != &document->vertexPool || !state.vertsPooled) {
-            path->verts.pool = &document->vertexPool;
-            document->vertexPool.intern(path->verts, -1);
-        }
-        if (path->prims.pool != &document->primPool || !state.primsPooled) {
-            path->prims.pool = &document->primPool;
-            document->primPool.intern(path->prims, -1);
-        }
-    }
-
-    // The kinds' fix-ups, then everything derived marked stale.
-    finishKindRead(document, shape, line, state);
-    shape->markChanged();
-
-    // Shapes that came out empty.
-    if (path && (path->vertCount() == 0 || path->primCount() == 0))
-        state.drop = true;
-    if (state.drop) {
-        forgetShape(document, shape);
-        return nullptr;
-    }
-    return owned.release();
+    return finishShapeRead(document, owned, path, state, line);
 }
 
 void readChildrenInto(LaserDocument *document, QXmlStreamReader &reader, GroupShape *group, int32_t depth)
@@ -1120,6 +1379,40 @@ void readChildrenInto(LaserDocument *document, QXmlStreamReader &reader, GroupSh
 Shape *readShapeElement(LaserDocument *document, QXmlStreamReader &reader, GroupShape *parent)
 {
     return shapexml::readNestedShape(document, reader, parent, 0);
+}
+
+Shape *readRawPathElement(LaserDocument *document, const RawShapeElement &element)
+{
+    std::unique_ptr<Shape> owned(new PathShape);
+    Shape *shape = owned.get();
+    auto *path = static_cast<PathShape *>(shape);
+    shapexml::ReadState state;
+    shapexml::readShapeAttributes(document, element, shape, nullptr, state);
+    for (const RawShapeElement::Child &child : element.children) {
+        const char *text = child.text.begin;
+        const qsizetype size = child.text.end - text;
+        switch (child.kind) {
+        case RawShapeElement::XForm: {
+            Matrix2x3 m;
+            parseTransformBytes(text, child.text.end, m);
+            shape->setTransform(m);
+            break;
+        }
+        case RawShapeElement::Tabs: {
+            QList<Point2> points;
+            parseTabPoints(QString::fromLatin1(text, size), points);
+            shape->setTabPoints(points, true);
+            break;
+        }
+        case RawShapeElement::VertList:
+            applyVertList(document, QByteArray::fromRawData(text, size), *path, state.vertId, state.vertsPooled);
+            break;
+        case RawShapeElement::PrimList:
+            applyPrimList(document, QByteArray::fromRawData(text, size), *path, state.primId, state.primsPooled);
+            break;
+        }
+    }
+    return shapexml::finishShapeRead(document, owned, path, state, element.line);
 }
 
 void readShapeChildren(LaserDocument *document, QXmlStreamReader &reader, GroupShape *group)

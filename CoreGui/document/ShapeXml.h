@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <cstdint>
 
@@ -68,6 +69,8 @@ QByteArray readElementUtf8(QXmlStreamReader &reader);
 // Reads the element's text (the reader ends on its end tag) into six numbers over the
 // identity.
 void readTransformElement(QXmlStreamReader &reader, Matrix2x3 &matrix);
+// The same from the element's text.
+void parseTransformText(const QString &text, Matrix2x3 &matrix);
 QString formatTransform(const Matrix2x3 &matrix);
 void parseTabPoints(const QString &text, QList<Point2> &points);
 
@@ -91,6 +94,35 @@ float attributeReal(const QXmlStreamAttributes &attrs, QStringView name, float a
 // Appends the warning unless the list ends with it already (nested readers meet the same
 // reader error on their way out).
 void addLoadWarning(LaserDocument *document, const QString &text);
+
+// A path element at the top level of a project as the byte reader took it apart (see
+// ProjectByteReader): names and texts point into the file's bytes and hold printable ASCII
+// without references, so they read exactly as the stream reader would give them.
+struct RawShapeElement
+{
+    struct Text
+    {
+        const char *begin = nullptr;
+        const char *end = nullptr;
+    };
+    struct Attribute
+    {
+        Text name;
+        Text value;
+    };
+    enum ChildKind { XForm, Tabs, VertList, PrimList };
+    struct Child
+    {
+        ChildKind kind;
+        Text text;
+    };
+    QVarLengthArray<Attribute, 16> attributes;
+    QVarLengthArray<Child, 4> children;
+    int64_t line = 0; // of the start tag, from 1
+};
+// What readShapeElement makes of the same element at the top level of a FormatVersion 1
+// project, whose "Type" is "Path"; null when the shape comes out empty.
+Shape *readRawPathElement(LaserDocument *document, const RawShapeElement &element);
 
 // The twenty layout attributes of an array element; each read only when present.
 class ArrayParams;

@@ -261,11 +261,12 @@ struct OffsetEngine::OffsetterInput
     double miterLimit = kInitialMiterLimit;
     double arcTolerance = kInitialArcTolerance;
 
-    void add(const ClipperLib::Path &points, ClipperLib::JoinType join, ClipperLib::EndType end)
+    void add(ClipperLib::Path points, ClipperLib::JoinType join, ClipperLib::EndType end)
     {
-        Run run{points, join, end, {}};
-        run.box = {points[0].X, points[0].Y, points[0].X, points[0].Y};
-        for (const ClipperLib::IntPoint &p : points) {
+        Run run{std::move(points), join, end, {}};
+        const ClipperLib::IntPoint first = run.points[0];
+        run.box = {first.X, first.Y, first.X, first.Y};
+        for (const ClipperLib::IntPoint &p : run.points) {
             run.box.left = std::min(run.box.left, p.X);
             run.box.right = std::max(run.box.right, p.X);
             run.box.top = std::min(run.box.top, p.Y);
@@ -707,6 +708,7 @@ void OffsetEngine::prepare()
     lastJoinType = joinType;
     lastOuterOnly = outerOnly;
     input->runs.clear();
+    input->runs.reserve(static_cast<size_t>(flatPaths.size()));
     for (Shape *s : std::as_const(flatPaths)) {
         if (outerOnly && tree) {
             const PathTreeNode *node = tree->nodeOf.value(s);
@@ -748,22 +750,26 @@ void OffsetEngine::addPath(Shape *shape)
         path->isClosed() ? ClipperLib::etClosedPolygon : static_cast<ClipperLib::EndType>(openEndType);
     const auto &prims = path->prims.items;
     const auto &verts = path->verts.items;
+    // Runs go to the input as they are: one chain of lines (the usual outline) is one run of
+    // one point more than it has lines.
     ClipperLib::Path run;
+    run.reserve(static_cast<size_t>(prims.size()) + 1);
     int previousEnd = -1;
     for (const PathPrimitive &p : prims) {
         if (!p.isLine())
             continue; // flattened input has no curves
         if (p.p0 != previousEnd) {
-            if (!run.empty())
-                input->add(run, join, end);
-            run.clear();
+            if (!run.empty()) {
+                input->add(std::move(run), join, end);
+                run = ClipperLib::Path();
+            }
             run.push_back(toClipper(verts[p.p0].pos(), scale));
         }
         run.push_back(toClipper(verts[p.p1].pos(), scale));
         previousEnd = p.p1;
     }
     if (!run.empty())
-        input->add(run, join, end);
+        input->add(std::move(run), join, end);
 }
 
 void OffsetEngine::orderRings(GroupShape *group)

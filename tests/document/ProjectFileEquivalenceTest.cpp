@@ -23,16 +23,21 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -378,6 +383,340 @@ TEST(NumberTextEquivalence, MatchesToCharsOnRandomFloatsAndDoubles)
         const float f = std::bit_cast<float>(uint32_t(rng()));
         const int digits = 1 + int(rng() % 12);
         ASSERT_EQ(fastGeneral(f, digits), referenceGeneral(f, digits)) << std::bit_cast<uint32_t>(f);
+    }
+}
+
+// --- Opening: the stream reader over the whole file as the reference. ---
+
+struct Loaded
+{
+    std::unique_ptr<LaserDocument> doc;
+    bool ok = false;
+    bool stopped = false;
+};
+
+Loaded newDocument(bool shared)
+{
+    Loaded out;
+    out.doc = std::make_unique<LaserDocument>();
+    out.doc->setSharedGeometry(shared);
+    return out;
+}
+
+// loadProject as it was: every element through QXmlStreamReader on the device.
+Loaded referenceLoad(const QByteArray &bytes, bool shared)
+{
+    Loaded out = newDocument(shared);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&buffer);
+    if (!reader.readNextStartElement()) {
+        out.stopped = reader.hasError() && reader.characterOffset() > 0;
+        out.ok = true;
+    } else if (reader.name() == QLatin1String(ProjectFile::kProjectRoot)) {
+        out.ok = ProjectFile::ReadProject(*out.doc, reader, &out.stopped);
+    }
+    return out;
+}
+
+Loaded byteLoad(const QByteArray &bytes, bool shared)
+{
+    Loaded out = newDocument(shared);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    out.ok = ProjectFile::loadProject(*out.doc, &buffer, &out.stopped);
+    return out;
+}
+
+void expectSameLoad(Loaded &actual, Loaded &expected)
+{
+    EXPECT_EQ(actual.ok, expected.ok);
+    EXPECT_EQ(actual.stopped, expected.stopped);
+    EXPECT_EQ(actual.doc->loadWarnings, expected.doc->loadWarnings);
+    EXPECT_EQ(actual.doc->shapeCounter, expected.doc->shapeCounter);
+    EXPECT_EQ(actual.doc->formatVersion, expected.doc->formatVersion);
+    EXPECT_EQ(actual.doc->vertexPool.size(), expected.doc->vertexPool.size());
+    EXPECT_EQ(actual.doc->primPool.size(), expected.doc->primPool.size());
+    expectSamePaths(*actual.doc, *expected.doc);
+    const QList<Shape *> as = topLevel(*actual.doc);
+    const QList<Shape *> es = topLevel(*expected.doc);
+    for (qsizetype i = 0; i < as.size() && i < es.size(); ++i) {
+        EXPECT_EQ(as[i]->shapeIndex, es[i]->shapeIndex);
+        const Matrix2x3 &a = as[i]->transform;
+        const Matrix2x3 &e = es[i]->transform;
+        for (auto field : {&Matrix2x3::m11, &Matrix2x3::m12, &Matrix2x3::m21, &Matrix2x3::m22, &Matrix2x3::dx, &Matrix2x3::dy})
+            EXPECT_EQ(std::bit_cast<uint32_t>(a.*field), std::bit_cast<uint32_t>(e.*field)) << i;
+    }
+    // Everything else a save carries: links, ids, layers, tabs, the lists' sharing.
+    for (int fv : {1, 0})
+        EXPECT_TRUE(save(*actual.doc, fv) == save(*expected.doc, fv)) << "format " << fv;
+}
+
+// Edits of a saved file, each something the byte reader must leave to the stream reader or
+// read exactly as it would: markup, references, line ends, odd attributes, cuts.
+QByteArray mutate(QByteArray bytes, std::mt19937 &rng)
+{
+    const auto somewhere = [&](const QByteArray &what) -> qsizetype {
+        QList<qsizetype> hits;
+        for (qsizetype at = bytes.indexOf(what); at >= 0; at = bytes.indexOf(what, at + 1))
+            hits.append(at);
+        return hits.isEmpty() ? -1 : hits[qsizetype(rng() % uint32_t(hits.size()))];
+    };
+    const auto replaceAt = [&](const QByteArray &what, const QByteArray &with) {
+        if (const qsizetype at = somewhere(what); at >= 0)
+            bytes.replace(at, what.size(), with);
+    };
+    switch (rng() % 18) {
+    case 0: bytes.truncate(qsizetype(rng() % uint32_t(bytes.size()))); break;
+    case 1: replaceAt("<VertList>", "<VertList><!-- note -->"); break;
+    case 2: replaceAt("<VertList>V", "<VertList>V&#32;"); break;
+    case 3: replaceAt("\n", "\r\n"); break;
+    case 4: replaceAt("Type=\"Path\"", "Type=\"Rect\""); break;
+    case 5: replaceAt("<Shape Type=\"Path\"", "<Shape CutIndex=\"2\" Type=\"Path\" CutIndex=\"3\""); break;
+    case 6: replaceAt(" CutIndex=", "\n CutIndex="); break;
+    case 7: replaceAt("LineClosed", "L0 1L1 999B1 0"); break;
+    case 8: replaceAt("<XForm>1 0 0 1", rng() % 2 ? "<XForm>1e-05 -0 0 1.5" : "<XForm> 2.25  0 0 1 9 9 9"); break;
+    case 9: replaceAt("</Shape>", "</Shape><Shape Type=\"Path\">"); break;
+    case 10: replaceAt(" VertID=\"", " VertID=\"1"); break;
+    case 11: replaceAt(" PrimID=\"", " PrimID=\"0"); break;
+    case 12: replaceAt("CutIndex=\"", "CutIndex=\"+0"); break;
+    case 13: replaceAt("<PrimList>", "<Tabs>1,2 3.5,4</Tabs><PrimList>"); break;
+    case 14: replaceAt("<Shape Type=\"Path\"", "<Shape xmlns=\"urn:x\" Type=\"Path\" PowerScale=\"50\" Locked=\"1\""); break;
+    case 15: replaceAt("FormatVersion=\"1\"", "FormatVersion=\"0\""); break;
+    case 16: replaceAt("V", rng() % 2 ? "V]]>" : "V\xc3\xa9"); break;
+    default: {
+        const qsizetype at = qsizetype(rng() % uint32_t(bytes.size()));
+        const char junk[] = {'<', '&', '"', '>', '\t', '\0', 'x', ' '};
+        bytes.insert(at, junk[rng() % sizeof junk]);
+        break;
+    }
+    }
+    return bytes;
+}
+
+TEST_F(ProjectFileEquivalence, ByteReaderOpensFilesAsTheStreamReaderDid)
+{
+    std::mt19937 rng(918);
+    int stoppedFiles = 0;
+    int warnedFiles = 0;
+    for (int round = 0; round < 24; ++round) {
+        const int fv = round % 4 == 3 ? 0 : 1;
+        const bool shared = round % 5 != 4;
+        SCOPED_TRACE(testing::Message() << "round " << round << " format " << fv);
+        auto doc = randomDocument(rng, 1 + round * 2);
+        const QByteArray bytes = save(*doc, fv);
+        for (int variant = 0; variant < 7; ++variant) {
+            SCOPED_TRACE(variant);
+            QByteArray input = bytes;
+            for (int edits = variant == 0 ? 0 : 1 + int(rng() % 2); edits > 0; --edits)
+                input = mutate(input, rng);
+            Loaded expected = referenceLoad(input, shared);
+            Loaded actual = byteLoad(input, shared);
+            expectSameLoad(actual, expected);
+            if (variant == 0)
+                EXPECT_FALSE(actual.stopped);
+            stoppedFiles += expected.stopped;
+            warnedFiles += !expected.doc->loadWarnings.isEmpty();
+            if (HasFailure()) {
+                ADD_FAILURE() << input.toStdString();
+                return;
+            }
+        }
+    }
+    // The edits reached the error paths, not only files that read cleanly.
+    EXPECT_GT(stoppedFiles, 10);
+    EXPECT_GT(warnedFiles, 10);
+}
+
+TEST_F(ProjectFileEquivalence, FilesTheByteReaderLeavesWholeOpenAsBefore)
+{
+    std::mt19937 rng(5);
+    auto doc = randomDocument(rng, 12);
+    const QByteArray bytes = save(*doc, 1);
+    const qsizetype root = bytes.indexOf("<KerforaProject");
+    ASSERT_GT(root, 0);
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("<?xml version=\"1.0\"?>"),
+        QByteArray(bytes).replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""),
+        QByteArray(bytes).insert(root, "<!DOCTYPE KerforaProject [<!ENTITY e \"x\">]>\n"),
+        QByteArray(bytes).insert(root, "<!-- saved by hand -->\n<?note ok?>\n"),
+        "\xef\xbb\xbf" + bytes,
+        QByteArray(bytes).replace("<KerforaProject", "<OtherRoot").replace("</KerforaProject>", "</OtherRoot>"),
+        bytes.left(root + 20),
+    };
+    for (const QByteArray &input : cases) {
+        SCOPED_TRACE(input.left(200).toStdString());
+        Loaded expected = referenceLoad(input, true);
+        Loaded actual = byteLoad(input, true);
+        expectSameLoad(actual, expected);
+    }
+}
+
+TEST_F(ProjectFileEquivalence, AFileOpensThroughItsMappingAsFromMemory)
+{
+    std::mt19937 rng(31);
+    auto doc = randomDocument(rng, 40);
+    const QByteArray bytes = save(*doc, 1);
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    ASSERT_EQ(file.write("junk" + bytes), bytes.size() + 4);
+    ASSERT_TRUE(file.seek(4)); // read from where the device stands
+    Loaded actual = newDocument(true);
+    actual.ok = ProjectFile::loadProject(*actual.doc, &file, &actual.stopped);
+    EXPECT_TRUE(file.atEnd());
+    Loaded expected = referenceLoad(bytes, true);
+    expectSameLoad(actual, expected);
+    EXPECT_GT(actual.doc->shapes.count, 20);
+}
+
+// --- List numbers: std::from_chars for every token as the reference. ---
+
+float referenceListNumber(const char *begin, const char *end)
+{
+    while (begin < end && (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r'))
+        ++begin;
+    if (begin < end && *begin == '+')
+        ++begin;
+    const char *first = begin;
+    if (first < end && *first == '-')
+        ++first;
+    if (first >= end || !(std::isdigit(static_cast<unsigned char>(*first)) || *first == '.'))
+        return 0.0f;
+    float v = 0.0f;
+    const auto r = std::from_chars(begin, end, v, std::chars_format::general);
+    if (r.ec != std::errc() || !std::isfinite(v))
+        return 0.0f;
+    return v;
+}
+
+TEST(ListNumberEquivalence, MatchesFromCharsOnWrittenAndRandomTokens)
+{
+    std::mt19937 rng(2024);
+    std::vector<std::string> tokens = {"0", "-0", "1", "-1.5", "1e5", "1E+05", "2.5e-3", "1.", ".5", "-.5", "+3",
+                                       " 4", "1e", "1e+", "nan", "inf", "-", "", "12345678901234567890",
+                                       "3.4028235e38", "3.4028236e38", "1.1754944e-38", "1e-45", "0.000",
+                                       "9007199254740993", "1e22", "1e23", "16777217", "1.5x", "0x10"};
+    for (int i = 0; i < 200000; ++i) {
+        QByteArray text;
+        switch (rng() % 4) {
+        case 0: appendGeneral(text, std::bit_cast<float>(uint32_t(rng())), kGeometryDigits); break;
+        case 1: appendGeneral(text, std::uniform_real_distribution<float>(-2000.0f, 2000.0f)(rng), kGeometryDigits); break;
+        case 2: { // decimals near halfway between two floats
+            const float f = std::uniform_real_distribution<float>(0.0f, 100.0f)(rng);
+            const double mid = (double(f) + double(std::nextafter(f, 200.0f))) / 2.0;
+            char buf[64];
+            text = QByteArray(buf, std::to_chars(buf, buf + sizeof buf, mid, std::chars_format::general,
+                                                 int(8 + rng() % 10)).ptr - buf);
+            break;
+        }
+        default: { // digit strings with a point and an exponent
+            std::string t = rng() % 2 ? "-" : "";
+            for (int k = 1 + int(rng() % 19); k > 0; --k)
+                t += char('0' + rng() % 10);
+            if (rng() % 2)
+                t.insert(t.size() - std::min<size_t>(t.size() - 1, rng() % 4), ".");
+            if (rng() % 3 == 0)
+                t += "e" + std::to_string(int(rng() % 60) - 30);
+            text = QByteArray::fromStdString(t);
+        }
+        }
+        tokens.push_back(text.toStdString());
+    }
+    for (const std::string &t : tokens) {
+        const char *b = t.data();
+        const char *e = b + t.size();
+        ASSERT_EQ(std::bit_cast<uint32_t>(parseListNumber(b, e)), std::bit_cast<uint32_t>(referenceListNumber(b, e))) << t;
+    }
+}
+
+// The vertex list reader as it was: each token cut out first, then read by from_chars.
+QList<PathVertex> referenceVertexList(const QByteArray &text)
+{
+    QList<PathVertex> out;
+    const char *pos = text.constData();
+    const char *end = pos + text.size();
+    const auto isEnd = [](char c) { return c == ' ' || c == 'S' || c == 'T' || c == 'V' || c == 'c'; };
+    PathVertex v;
+    bool open = false;
+    bool good = true;
+    const auto number = [&](float &value) {
+        if (pos < end && *pos == ' ')
+            ++pos;
+        const char *b = pos;
+        while (pos < end && !isEnd(*pos))
+            ++pos;
+        if (pos - b > kMaxListTokenLength) {
+            good = false;
+            value = 0.0f;
+            return;
+        }
+        value = referenceListNumber(b, pos);
+    };
+    const auto close = [&]() {
+        if (open && good)
+            out.append(v);
+        open = false;
+    };
+    while (pos < end) {
+        const char c = *pos;
+        if (c == 'V') {
+            close();
+            ++pos;
+            v = PathVertex{};
+            v.c0x = v.c0y = v.c1x = v.c1y = 0.0f;
+            open = true;
+            good = true;
+            number(v.vx);
+            number(v.vy);
+        } else if (c == 'S') {
+            ++pos;
+            if (open)
+                v.sm = 1;
+        } else if (c == 'c' && end - pos >= 3 && (pos[1] == '0' || pos[1] == '1') && (pos[2] == 'x' || pos[2] == 'y')) {
+            const bool first = pos[1] == '0';
+            const bool x = pos[2] == 'x';
+            pos += 3;
+            float value = 0.0f;
+            number(value);
+            if (open)
+                (first ? (x ? v.c0x : v.c0y) : (x ? v.c1x : v.c1y)) = value;
+        } else {
+            ++pos;
+        }
+    }
+    close();
+    return out;
+}
+
+TEST(ListNumberEquivalence, VertexListsReadAsWhenEachTokenWasCutOutFirst)
+{
+    std::mt19937 rng(606);
+    const char *const pieces[] = {"V", "V", "V", " ", "  ", "S", "c0x", "c1y", "c0", "T", "-", ".", "e", "e-",
+                                  "+", "x", "1e5", "nan", "0.5", "-12.25", "3", "99999999999999999999999999999999"};
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray text;
+        for (int k = int(rng() % 24); k > 0; --k) {
+            if (rng() % 3 == 0)
+                appendGeneral(text, std::bit_cast<float>(uint32_t(rng())), kGeometryDigits);
+            else if (rng() % 2)
+                appendGeneral(text, std::uniform_real_distribution<float>(-900.0f, 900.0f)(rng), kGeometryDigits);
+            else
+                text += pieces[rng() % std::size(pieces)];
+        }
+        PathShape path;
+        parseVertexList(text, path);
+        const QList<PathVertex> expected = referenceVertexList(text);
+        ASSERT_EQ(path.verts.items.size(), expected.size()) << text.toStdString();
+        for (qsizetype k = 0; k < expected.size(); ++k) {
+            const PathVertex &a = path.verts.items.at(k);
+            const PathVertex &e = expected.at(k);
+            for (auto field : {&PathVertex::vx, &PathVertex::vy, &PathVertex::c0x, &PathVertex::c0y, &PathVertex::c1x, &PathVertex::c1y})
+                ASSERT_EQ(std::bit_cast<uint32_t>(a.*field), std::bit_cast<uint32_t>(e.*field)) << text.toStdString();
+            ASSERT_EQ(a.sm, e.sm) << text.toStdString();
+        }
     }
 }
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-// Records are hashed through a buffer of this many bytes so that huge lists cost no big
-// temporary copy.
-constexpr qsizetype kDigestChunkBytes = 64 * 1024;
+// Records are hashed through a buffer of this many bytes on the stack, so that no list costs
+// a temporary copy on the heap: digests are taken for every list a large project reads.
+constexpr qsizetype kDigestChunkBytes = 4 * 1024;
 
 constexpr int kPrimRecordBytes = 3 * 4;
 constexpr int kVertexRecordBytes = 6 * 4 + 1;
@@ -34,14 +34,14 @@ QByteArray digestOf(const QList<T> &items, Encode encode)
         return {};
     QCryptographicHash md5(QCryptographicHash::Md5);
     constexpr qsizetype perChunk = kDigestChunkBytes / RecordBytes;
-    QByteArray buffer(perChunk * RecordBytes, Qt::Uninitialized);
+    char buffer[perChunk * RecordBytes];
     qsizetype i = 0;
     while (i < items.size()) {
         const qsizetype n = std::min(perChunk, items.size() - i);
-        char *out = buffer.data();
+        char *out = buffer;
         for (qsizetype k = 0; k < n; ++k)
             out = encode(out, items.at(i + k));
-        md5.addData(QByteArrayView(buffer.constData(), n * RecordBytes));
+        md5.addData(QByteArrayView(buffer, n * RecordBytes));
         i += n;
     }
     return md5.result();
