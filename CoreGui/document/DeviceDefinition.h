@@ -142,6 +142,9 @@ public:
     // Reported by the controller at run time; never stored.
     float controllerZTravel = 0.0f;
     bool controllerHomingEnabled = false;
+    // The device's driver streams commands / is a galvo; set when the device is activated.
+    bool isStreaming = false;
+    bool isGalvo = false;
 
 private:
     void readMacros(const QJsonObject &in);

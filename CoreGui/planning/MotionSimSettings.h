@@ -1,0 +1,40 @@
+#pragma once
+// The motion limits the run-time estimate models a machine with, stored per device under the
+// "Sim_" keys. A plain record: the simulator, the device dialogs and the drivers each hold a copy.
+
+class DeviceDefinition;
+
+struct MotionSimSettings
+{
+    // Fields in their stored order; the Z entries have no key (a driver may fill them).
+    float maxSpeedX = 500.0f;
+    float maxSpeedY = 400.0f;
+    float maxSpeedZ = 100.0f;
+    float maxAccelX = 3000.0f;
+    float maxAccelY = 3000.0f;
+    float maxAccelZ = 1000.0f;
+    float scanAccelX = 3000.0f;
+    float scanAccelY = 3000.0f;
+    float scanAccelZ = 1000.0f;
+    float cornerTolerance = 0.01f;
+    float minCornerSpeed = 1.0f;
+    float rapidSpeed = 400.0f;
+    bool fastWhiteScan = false;
+    float fastWhiteScanSpeed = 400.0f;
+    float speedFactor = 1.0f;
+    float globalFactor = 1.0f;
+
+    // All sixteen fields to the values of a gantry machine.
+    void setGantryDefaults();
+    // The speeds, accelerations, rapid speed and fast white scan of a galvo; the corner
+    // limits, the white scan speed and the factors are left as they are.
+    void setGalvoDefaults();
+
+    // Reads the 13 keys; a missing key leaves its field unchanged. A speed, acceleration or
+    // factor that is not a positive finite number is ignored the same way (it would make the
+    // times infinite) and logged; the corner limits and the white scan speed may be 0.
+    // A null device changes nothing.
+    void readDeviceKeys(const DeviceDefinition *device);
+    // Writes the 13 keys. A null device changes nothing.
+    void save(DeviceDefinition *device) const;
+};

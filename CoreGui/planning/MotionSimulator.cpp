@@ -1,0 +1,691 @@
+#include "planning/MotionSimulator.h"
+
+#include "document/CutSetting.h"
+#include "document/DeviceDefinition.h"
+#include "document/shapes/PathShape.h"
+#include "planning/PathWalker.h"
+
+#include <QDebug>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+// An acceleration no axis limit reaches: the start of the per-axis minimum.
+constexpr float kUnlimitedAccel = 1e23f;
+// Beyond this the move turns back on itself: the corner is taken at the minimum speed.
+constexpr float kReversalCosine = 0.999999f;
+// Scan angles this close to an axis direction are scanned row by row.
+constexpr double kAxisAngleTolerance = 1e-5;
+// A wobble circle's chord may cut this far inside the circle.
+constexpr float kWobbleChordDepth = 0.025f;
+constexpr int kMinWobbleSegments = 4;
+constexpr float kDefaultJumpSpeed = 4000.0f;
+constexpr float kFullCircleDegrees = 360.0f;
+constexpr float kHalfCircleDegrees = 180.0f;
+
+static_assert((MotionSimulator::kRingSize & (MotionSimulator::kRingSize - 1)) == 0,
+              "the ring indices wrap by masking");
+constexpr int kRingMask = MotionSimulator::kRingSize - 1;
+
+int nextIndex(int i) { return (i + 1) & kRingMask; }
+int prevIndex(int i) { return (i - 1) & kRingMask; }
+
+Point2 vertexAt(const PathShape &path, int index)
+{
+    const PathVertex &v = path.verts.at(index);
+    return {v.vx, v.vy};
+}
+
+// The output paths carry a vertex's power in its first control-point x.
+float vertexPower(const PathShape &path, int index)
+{
+    return path.verts.at(index).c0x;
+}
+
+// The angle taken into (-180, 180].
+double foldAngle(double degrees)
+{
+    double a = std::fmod(degrees, double(kFullCircleDegrees));
+    if (a <= -kHalfCircleDegrees)
+        a += kFullCircleDegrees;
+    else if (a > kHalfCircleDegrees)
+        a -= kFullCircleDegrees;
+    return a;
+}
+
+bool near(double a, double b) { return std::fabs(a - b) <= kAxisAngleTolerance; }
+
+// Rows run along x at 0 and 180 degrees, along y at +-90.
+bool horizontalRows(const PathShape &path)
+{
+    const double a = foldAngle(path.scanAngle);
+    return near(a, 0.0) || near(a, kHalfCircleDegrees);
+}
+
+struct Profile
+{
+    float vIn, vOut, vNom, a, length;
+};
+
+} // namespace
+
+MotionSimulator::MotionSimulator()
+{
+    setGantryDefaults();
+    pendingPoints.reserve(kRingSize);
+}
+
+void MotionSimulator::loadSettings(const DeviceDefinition *device)
+{
+    // Undo the swap of an earlier device first, so that loading twice gives the same limits.
+    if (swappedXY) {
+        std::swap(maxSpeedX, maxSpeedY);
+        std::swap(maxAccelX, maxAccelY);
+        std::swap(scanAccelX, scanAccelY);
+        swappedXY = false;
+    }
+    isStreaming = false;
+    alternatePasses = false;
+    dspScan = false;
+    galvoMode = false;
+    if (device) {
+        readDeviceKeys(device);
+        isStreaming = device->isStreaming;
+        if (device->isGalvo) {
+            float jump = kDefaultJumpSpeed;
+            if (device->getFloat(QStringLiteral("Default_JumpSpeed"), jump)
+                && !(std::isfinite(jump) && jump > 0.0f)) {
+                qWarning().noquote()
+                    << QStringLiteral("MotionSimulator: ignoring Default_JumpSpeed = %1 (not a positive "
+                                      "finite number)")
+                           .arg(double(jump));
+                jump = kDefaultJumpSpeed;
+            }
+            rapidSpeed = jump;
+            galvoMode = true;
+        }
+        if (!isStreaming) {
+            dspScan = !galvoMode;
+        } else {
+            bool swap = false;
+            if (device->getBool(QStringLiteral("SwapXYOutput"), swap) && swap) {
+                std::swap(maxSpeedX, maxSpeedY);
+                std::swap(maxAccelX, maxAccelY);
+                std::swap(scanAccelX, scanAccelY);
+                swappedXY = true;
+            }
+        }
+    }
+    workAccelX = maxAccelX;
+    workAccelY = maxAccelY;
+}
+
+void MotionSimulator::reset(bool resetTotals)
+{
+    itemIndex = passIndex = primIndex = atEnd = 0;
+    scanRowMode = wobbleMode = false;
+    pendingIndex = 0;
+    pendingPoints.clear();
+    totalTime = 0.0;
+    if (resetTotals) {
+        totalDistance = travelDistance = cutDistance = 0.0;
+        cutTime = travelTime = 0.0;
+        averageSpeed = 0.0;
+        segmentCount = 0;
+    }
+    consumedCount = 0;
+    blockTimeCache = 0.0f;
+    alternatePasses = false;
+    tail = head = 0;
+    nextHead = 1;
+    planned = 0;
+    prevNominalSq = 0.0f;
+    passCount = 1;
+}
+
+void MotionSimulator::startWalk()
+{
+    const int count = int(items.size());
+    while (itemIndex < count && primCountOf(itemIndex) == 0)
+        ++itemIndex;
+    if (itemIndex < count)
+        startItem(itemIndex);
+    prevUnit = Point2();
+    currentPosition = startPoint;
+}
+
+void MotionSimulator::fillRing()
+{
+    while (!ringFull()) {
+        if (nextBlocks() == 0)
+            break;
+    }
+}
+
+void MotionSimulator::removeOldest()
+{
+    if (tail == planned)
+        planned = nextIndex(planned);
+    tail = nextIndex(tail);
+}
+
+float MotionSimulator::run()
+{
+    reset(true);
+    startWalk();
+    fillRing();
+    while (!ringEmpty()) {
+        if (!ringFull())
+            nextBlocks();
+        const MotionBlock &b = blocks[size_t(tail)];
+        const double t = blockTime(tail);
+        ++segmentCount;
+        totalTime += t;
+        totalDistance += b.length;
+        if (b.power >= 0.0f) {
+            cutDistance += b.length;
+            cutTime += t;
+        } else {
+            travelDistance += b.length;
+            travelTime += t;
+        }
+        removeOldest();
+    }
+    averageSpeed = totalTime > 0.0 ? totalDistance / totalTime : 0.0;
+    logTotals();
+    return float(totalTime);
+}
+
+void MotionSimulator::logTotals() const
+{
+    // Beyond this the hundredths no longer fit a 64-bit count.
+    constexpr double kLargestFormattedTime = 1e15;
+    QString timeText;
+    if (std::isfinite(totalTime) && totalTime >= 0.0 && totalTime < kLargestFormattedTime) {
+        const long long whole = static_cast<long long>(totalTime);
+        const long long hundredths = static_cast<long long>(totalTime * 100.0) % 100;
+        timeText = QString::asprintf("%lld:%02lld.%02lld", whole / 60, whole % 60, hundredths);
+    } else {
+        timeText = QString::number(totalTime);
+    }
+    qInfo().noquote() << "total time:" << timeText << "distance:" << totalDistance
+                      << "avg speed:" << averageSpeed << "segments:" << segmentCount;
+}
+
+void MotionSimulator::restart(bool resetTotals)
+{
+    reset(resetTotals);
+    startWalk();
+    fillRing();
+}
+
+PathShape *MotionSimulator::pathOf(int index) const
+{
+    if (index < 0 || index >= int(items.size()))
+        return nullptr;
+    Shape *shape = items[size_t(index)].shape;
+    return shape ? shape->outlinePath() : nullptr;
+}
+
+int MotionSimulator::primCountOf(int index) const
+{
+    const PathShape *path = pathOf(index);
+    return path ? path->primCount() : 0;
+}
+
+void MotionSimulator::startItem(int index)
+{
+    PathShape *path = pathOf(index);
+    CutSetting *setting = index >= 0 && index < int(items.size()) ? items[size_t(index)].setting : nullptr;
+    travelSpeed = cutSpeed = rapidSpeed;
+    if (!path || !setting)
+        return;
+    alternatePasses = false;
+    const SubLayer &main = setting->constMainSubLayer();
+    if (setting->hasLine() || setting->hasOffsetFill()) {
+        cutSpeed = main.speed;
+        travelSpeed = rapidSpeed;
+        passCount = main.numPasses;
+        workAccelX = maxAccelX;
+        workAccelY = maxAccelY;
+        alternatePasses = isStreaming && passCount >= 2 && !path->allSubpathsClosed();
+    } else if (setting->isImage() || setting->hasScan()) {
+        cutSpeed = main.speed;
+        if (!fastWhiteScan)
+            travelSpeed = cutSpeed; // white gaps are crossed at the cut speed
+        else if (fastWhiteScanSpeed == 0.0f)
+            travelSpeed = rapidSpeed;
+        else
+            travelSpeed = fastWhiteScanSpeed > cutSpeed ? fastWhiteScanSpeed : rapidSpeed;
+        passCount = main.numPasses;
+        workAccelX = scanAccelX;
+        workAccelY = scanAccelY;
+    }
+    travelSpeed *= globalFactor;
+    cutSpeed *= globalFactor * speedFactor;
+}
+
+void MotionSimulator::nextItem()
+{
+    const int count = int(items.size());
+    ++itemIndex;
+    while (itemIndex < count && primCountOf(itemIndex) == 0)
+        ++itemIndex;
+    scanRowMode = false;
+    wobbleMode = false;
+    // Every item starts with its own speeds and passes, whichever mode the last one ran in.
+    if (itemIndex < count)
+        startItem(itemIndex);
+}
+
+void MotionSimulator::finishPass()
+{
+    primIndex = 0;
+    atEnd = 0;
+    ++passIndex;
+    if (passIndex >= passCount) {
+        passIndex = 0;
+        nextItem();
+    }
+}
+
+bool MotionSimulator::scanRowAllowed(const CutSetting &setting, const PathShape &path) const
+{
+    if (!dspScan || !(setting.hasScan() || setting.isImage()))
+        return false;
+    const double a = foldAngle(path.scanAngle);
+    return near(a, 0.0) || near(a, kHalfCircleDegrees) || near(a, 90.0) || near(a, -90.0);
+}
+
+bool MotionSimulator::wobbleAllowed(const CutSetting &setting) const
+{
+    if (!galvoMode)
+        return false;
+    const SubLayer &main = setting.constMainSubLayer();
+    return main.wobbleEnable && main.wobbleSize > 0.0f && main.wobbleStep > 0.0f;
+}
+
+int MotionSimulator::nextBlocks()
+{
+    int added = 0;
+    while (added == 0 && itemIndex < int(items.size())) {
+        PathShape *path = pathOf(itemIndex);
+        CutSetting *setting = items[size_t(itemIndex)].setting;
+        const int count = path ? path->primCount() : 0;
+        const bool pendingLeft = pendingIndex < int(pendingPoints.size());
+        if (primIndex >= count && !pendingLeft) {
+            finishPass();
+            continue;
+        }
+
+        if (setting && passIndex == 0 && primIndex == 0 && atEnd == 0 && !scanRowMode && !wobbleMode) {
+            if (scanRowAllowed(*setting, *path)) {
+                scanRowMode = true;
+                startItem(itemIndex);
+            } else if (wobbleAllowed(*setting)) {
+                wobbleMode = true;
+            }
+        }
+
+        if (scanRowMode || wobbleMode) {
+            if (pendingLeft) {
+                const PendingPoint p = pendingPoints[size_t(pendingIndex)];
+                ++pendingIndex;
+                addBlock(Point2(p.x, p.y), p.power, p.speed, (p.flags & PendingPoint::kLaserOn) != 0,
+                         itemIndex, passIndex, int32_t(p.flags & PendingPoint::kPrimitiveMask));
+                if (pendingIndex >= int(pendingPoints.size())) {
+                    pendingPoints.clear();
+                    pendingIndex = 0;
+                    if (primIndex >= count)
+                        finishPass();
+                }
+                // A dropped zero-length point still counts: the walk moved on.
+                return 1;
+            }
+            if (scanRowMode)
+                buildScanRow(*path, *setting);
+            else
+                buildWobbleRun(*path, *setting);
+            continue;
+        }
+
+        const bool reversed = alternatePasses && (passIndex & 1) != 0;
+        const int prim = reversed ? count - 1 - primIndex : primIndex;
+        const PathPrimitive &pr = path->prims.at(prim);
+        const int vertex = ((atEnd == 1) != reversed) ? pr.p1 : pr.p0;
+        const Point2 target = vertexAt(*path, vertex);
+        if (target != currentPosition) {
+            if (atEnd == 1) {
+                added += addBlock(target, vertexPower(*path, vertex), cutSpeed, true, itemIndex,
+                                  passIndex, prim);
+            } else if (primIndex > 0) {
+                added += addBlock(target, 0.0f, travelSpeed, false, itemIndex, passIndex, prim);
+            } else {
+                // The first move of a pass is a rapid; the item's own speeds follow it.
+                travelSpeed = cutSpeed = rapidSpeed;
+                added += addBlock(target, 0.0f, rapidSpeed, false, itemIndex, passIndex, prim);
+                startItem(itemIndex);
+            }
+        }
+        if (atEnd == 0) {
+            atEnd = 1;
+        } else {
+            atEnd = 0;
+            ++primIndex;
+            if (primIndex >= count)
+                finishPass();
+        }
+    }
+    return added;
+}
+
+void MotionSimulator::buildScanRow(const PathShape &path, const CutSetting &setting)
+{
+    const int count = path.primCount();
+    const bool horizontal = horizontalRows(path);
+    const auto rowOf = [horizontal](Point2 p) { return horizontal ? p.y : p.x; };
+
+    const int first = primIndex;
+    Point2 s = vertexAt(path, path.prims.at(first).p0);
+    const float row = rowOf(s);
+    int i = first;
+    while (i < count && rowOf(vertexAt(path, path.prims.at(i).p1)) == row)
+        ++i;
+    // A row whose first primitive leads off it is that primitive alone, so the walk advances.
+    if (i == first)
+        i = first + 1;
+    Point2 e = vertexAt(path, path.prims.at(i - 1).p1);
+
+    const float v = setting.constMainSubLayer().speed;
+    const float a = horizontal ? workAccelX : workAccelY;
+    const float overscan = v * v / (2.0f * a);
+    float &sScan = horizontal ? s.x : s.y;
+    float &eScan = horizontal ? e.x : e.y;
+    if (eScan >= sScan) {
+        sScan -= overscan;
+        eScan += overscan;
+    } else {
+        sScan += overscan;
+        eScan -= overscan;
+    }
+
+    pendingPoints.clear();
+    const auto push = [this](Point2 p, float power, float speed, bool on, int primitive) {
+        pendingPoints.push_back(PendingPoint{p.x, p.y, power, speed,
+                                             (on ? PendingPoint::kLaserOn : 0u)
+                                                 | (uint32_t(primitive) & PendingPoint::kPrimitiveMask)});
+    };
+    const bool firstRow = passIndex == 0 && first == 0;
+    push(s, 0.0f, firstRow ? travelSpeed : cutSpeed, false, first);
+    for (int j = first; j < i; ++j) {
+        const PathPrimitive &pr = path.prims.at(j);
+        const int ends[2] = {pr.p0, pr.p1};
+        for (int k = 0; k < 2; ++k) {
+            const Point2 p = vertexAt(path, ends[k]);
+            const PendingPoint &last = pendingPoints.back();
+            if (p.x == last.x && p.y == last.y)
+                continue;
+            push(p, vertexPower(path, ends[k]), cutSpeed, k == 1, j);
+        }
+    }
+    push(e, 0.0f, cutSpeed, false, i - 1);
+
+    atEnd = 0;
+    primIndex = i;
+    pendingIndex = 0;
+}
+
+void MotionSimulator::buildWobbleRun(PathShape &path, const CutSetting &setting)
+{
+    const SubLayer &main = setting.constMainSubLayer();
+    const float r = main.wobbleSize / 2.0f;
+    int n = kMinWobbleSegments;
+    if (r > kWobbleChordDepth) {
+        const double theta = std::acos(double((r - kWobbleChordDepth) / r));
+        n = std::max(kMinWobbleSegments, int(std::ceil(2.0 * std::numbers::pi / (2.0 * theta))));
+    }
+    const int m = 4 * (n / 4) + 4;
+
+    pendingPoints.clear();
+    const uint32_t primitive = uint32_t(primIndex) & PendingPoint::kPrimitiveMask;
+    PathWalker walker(&path);
+    do {
+        const Point2 p = walker.position();
+        const bool fresh = walker.jumped;
+        for (int k = 0; k <= m; ++k) {
+            const double angle = 2.0 * std::numbers::pi * k / m;
+            const bool on = !(k == 0 && fresh);
+            pendingPoints.push_back(PendingPoint{p.x + r * float(std::sin(angle)),
+                                                 p.y + r * float(std::cos(angle)), main.maxPower,
+                                                 on ? cutSpeed : travelSpeed,
+                                                 (on ? PendingPoint::kLaserOn : 0u) | primitive});
+        }
+    } while (walker.advance(main.wobbleStep));
+
+    atEnd = 0;
+    primIndex = path.primCount();
+    pendingIndex = 0;
+}
+
+bool MotionSimulator::addBlock(Point2 target, float power, float speed, bool laserOn, int32_t item,
+                               int32_t pass, int32_t primitive)
+{
+    const Point2 d = target - currentPosition;
+    const float length = d.length();
+    if (length == 0.0f)
+        return false;
+
+    MotionBlock &b = blocks[size_t(head)];
+    b.length = length;
+    b.startX = currentPosition.x;
+    b.startY = currentPosition.y;
+    b.endX = target.x;
+    b.endY = target.y;
+    b.item = item;
+    b.pass = pass;
+    b.primitive = primitive;
+    b.power = laserOn ? power : -1.0f;
+    b.accel = kUnlimitedAccel;
+
+    const Point2 u = d.normalized();
+    float c = 0.0f; // -(u . prevUnit): 1 for a full reversal, -1 straight on
+    if (u.x != 0.0f) {
+        const float ax = std::fabs(u.x);
+        b.accel = std::min(b.accel, workAccelX / ax);
+        speed = std::min(speed, maxSpeedX / ax);
+        c -= u.x * prevUnit.x;
+    }
+    if (u.y != 0.0f) {
+        const float ay = std::fabs(u.y);
+        b.accel = std::min(b.accel, workAccelY / ay);
+        speed = std::min(speed, maxSpeedY / ay);
+        c -= u.y * prevUnit.y;
+    }
+
+    const float minCornerSq = minCornerSpeed * minCornerSpeed;
+    float junctionSq;
+    if (ringEmpty()) {
+        b.entrySq = 0.0f;
+        junctionSq = 0.0f;
+    } else if (c > kReversalCosine) {
+        junctionSq = minCornerSq;
+    } else {
+        const float s = std::sqrt((1.0f - std::max(c, -kReversalCosine)) / 2.0f);
+        junctionSq = std::max(b.accel * cornerTolerance * s / (1.0f - s), minCornerSq);
+    }
+    b.nominalSq = speed * speed;
+    b.maxEntrySq = std::min({junctionSq, b.nominalSq, prevNominalSq});
+
+    prevUnit = u;
+    prevNominalSq = b.nominalSq;
+    currentPosition = target;
+    head = nextHead;
+    nextHead = nextIndex(nextHead);
+    replan();
+    return true;
+}
+
+void MotionSimulator::replan()
+{
+    const int newest = prevIndex(head);
+    if (newest == planned)
+        return;
+    MotionBlock &n = blocks[size_t(newest)];
+    n.entrySq = std::min(n.maxEntrySq, 2.0f * n.accel * n.length);
+
+    // Backward: each move may enter no faster than it can brake to its successor's entry.
+    for (int i = prevIndex(newest); i != planned; i = prevIndex(i)) {
+        MotionBlock &b = blocks[size_t(i)];
+        if (b.entrySq != b.maxEntrySq)
+            b.entrySq = std::min(b.maxEntrySq, blocks[size_t(nextIndex(i))].entrySq + 2.0f * b.accel * b.length);
+    }
+    // Forward: no move may enter faster than its predecessor can accelerate to; a move whose
+    // entry is fixed by either limit cannot change any more.
+    for (int r = planned; r != newest; r = nextIndex(r)) {
+        const int si = nextIndex(r);
+        const MotionBlock &rb = blocks[size_t(r)];
+        MotionBlock &sb = blocks[size_t(si)];
+        if (rb.entrySq < sb.entrySq) {
+            const float reachable = rb.entrySq + 2.0f * rb.accel * rb.length;
+            if (reachable < sb.entrySq) {
+                sb.entrySq = reachable;
+                planned = si;
+            }
+        }
+        if (sb.entrySq == sb.maxEntrySq)
+            planned = si;
+    }
+}
+
+namespace {
+
+Profile profileOf(const MotionBlock &b, float exitSq)
+{
+    return {std::sqrt(b.entrySq), std::sqrt(exitSq), std::sqrt(b.nominalSq), b.accel, b.length};
+}
+
+} // namespace
+
+float MotionSimulator::blockTime(int index) const
+{
+    const MotionBlock &b = blocks[size_t(index)];
+    const int next = nextIndex(index);
+    const float exitSq = next == head ? 0.0f : blocks[size_t(next)].entrySq;
+    if (b.entrySq == b.nominalSq && exitSq == b.nominalSq)
+        return b.length / std::sqrt(b.nominalSq);
+    const Profile p = profileOf(b, exitSq);
+    const float ta = (p.vNom - p.vIn) / p.a;
+    const float td = (p.vNom - p.vOut) / p.a;
+    const float la = (p.a / 2.0f * ta + p.vIn) * ta;
+    const float ld = (p.vNom - p.a / 2.0f * td) * td;
+    if (p.length >= la + ld)
+        return (p.length - la - ld) / p.vNom + ta + td;
+    // No cruise: rise from the lower end speed to the higher one, then a symmetric peak.
+    const float lo = std::min(p.vIn, p.vOut);
+    const float hi = std::max(p.vIn, p.vOut);
+    const float tr = (hi - lo) / p.a;
+    const float rest = std::max(0.0f, p.length - (lo + hi) / 2.0f * tr);
+    const float vp = std::sqrt(rest * p.a + hi * hi);
+    return rest / ((vp + hi) / 2.0f) + tr;
+}
+
+float MotionSimulator::blockFraction(int index) const
+{
+    const MotionBlock &b = blocks[size_t(index)];
+    const int next = nextIndex(index);
+    const float exitSq = next == head ? 0.0f : blocks[size_t(next)].entrySq;
+    const double t = playbackTime - totalTime;
+    if (b.length <= 0.0f)
+        return 1.0f;
+    if (b.entrySq == b.nominalSq && exitSq == b.nominalSq)
+        return blockTimeCache > 0.0f ? float(std::clamp(t / blockTimeCache, 0.0, 1.0)) : 1.0f;
+
+    const Profile p = profileOf(b, exitSq);
+    const double a = p.a;
+    double covered;
+    const double ta = (p.vNom - p.vIn) / a;
+    const double td = (p.vNom - p.vOut) / a;
+    const double la = (a / 2.0 * ta + p.vIn) * ta;
+    const double ld = (p.vNom - a / 2.0 * td) * td;
+    if (p.length >= la + ld) {
+        const double cruise = p.length - la - ld;
+        const double tc = ta + cruise / p.vNom;
+        if (t <= ta)
+            covered = a / 2.0 * t * t + p.vIn * t;
+        else if (t <= tc)
+            covered = (t - ta) * p.vNom + la;
+        else
+            covered = la + cruise + (t - tc) * p.vNom - a / 2.0 * (t - tc) * (t - tc);
+    } else {
+        const double lo = std::min(p.vIn, p.vOut);
+        const double hi = std::max(p.vIn, p.vOut);
+        const double tr = (hi - lo) / a;
+        const double half = std::max(0.0, (p.length - (lo + hi) / 2.0 * tr) / 2.0);
+        const double vp = std::sqrt(2.0 * half * a + hi * hi);
+        const double tp = half / ((vp + hi) / 2.0);
+        if (p.vIn >= p.vOut) {
+            if (t <= tp)
+                covered = a / 2.0 * t * t + hi * t;
+            else
+                covered = half + (t - tp) * vp - a / 2.0 * (t - tp) * (t - tp);
+        } else {
+            const double rise = tr + tp;
+            if (t <= rise)
+                covered = a / 2.0 * t * t + lo * t;
+            else
+                covered = (lo + hi) / 2.0 * tr + half + (t - rise) * vp - a / 2.0 * (t - rise) * (t - rise);
+        }
+    }
+    return float(std::clamp(covered / p.length, 0.0, 1.0));
+}
+
+bool MotionSimulator::step(Point2 &start, Point2 &end, float &power, float &fraction)
+{
+    if (ringEmpty()) {
+        position(start, end, power, fraction);
+        return false;
+    }
+    if (!ringFull())
+        nextBlocks();
+    blockTimeCache = blockTime(tail);
+    position(start, end, power, fraction);
+    if (totalTime + blockTimeCache < playbackTime) {
+        totalTime += blockTimeCache;
+        blockTimeCache = 0.0f;
+        removeOldest();
+        ++consumedCount;
+        return true;
+    }
+    return false;
+}
+
+void MotionSimulator::position(Point2 &start, Point2 &end, float &power, float &fraction) const
+{
+    if (ringEmpty()) {
+        start = end = currentPosition;
+        power = -1.0f;
+        fraction = 0.0f;
+        return;
+    }
+    const MotionBlock &b = blocks[size_t(tail)];
+    start = Point2(b.startX, b.startY);
+    end = Point2(b.endX, b.endY);
+    power = b.power;
+    fraction = blockTimeCache <= playbackTime - totalTime ? 1.0f : blockFraction(tail);
+}
+
+bool MotionSimulator::currentIds(int32_t &item, int32_t &pass, int32_t &primitive) const
+{
+    if (ringEmpty())
+        return false;
+    const MotionBlock &b = blocks[size_t(tail)];
+    item = b.item;
+    pass = b.pass;
+    primitive = b.primitive;
+    return true;
+}

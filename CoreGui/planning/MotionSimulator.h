@@ -1,0 +1,160 @@
+#pragma once
+// Replays a finished cut plan through a model of the motion controller (a 64-move look-ahead
+// planner with junction-deviation corners and trapezoid timing) to estimate the job's run time,
+// and plays the job back in time for the preview. Its user owns it and fills `items` and
+// `startPoint`; GUI thread only.
+
+#include "core/geometry/Point2.h"
+#include "planning/MotionSimSettings.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CutSetting;
+class DeviceDefinition;
+class PathShape;
+class Shape;
+
+// One straight move of the look-ahead ring.
+struct MotionBlock
+{
+    float entrySq = 0.0f;    // entry speed squared
+    float maxEntrySq = 0.0f; // its limit
+    float nominalSq = 0.0f;  // cruise speed squared
+    float accel = 0.0f;
+    float length = 0.0f;
+    float power = -1.0f;     // -1: laser off
+    float startX = 0.0f;
+    float startY = 0.0f;
+    float endX = 0.0f;
+    float endY = 0.0f;
+    int32_t item = 0;
+    int32_t pass = 0;
+    int32_t primitive = 0;
+};
+
+// A target of a scan row or a wobble run, consumed one per move.
+struct PendingPoint
+{
+    static constexpr uint32_t kLaserOn = 0x80000000u;
+    static constexpr uint32_t kPrimitiveMask = 0x7fffffffu;
+
+    float x = 0.0f;
+    float y = 0.0f;
+    float power = 0.0f;
+    float speed = 0.0f;
+    uint32_t flags = 0; // kLaserOn | primitive index
+};
+
+// One entry of the plan: an output path and its job-local cut setting (neither owned).
+struct MotionSimItem
+{
+    Shape *shape = nullptr;
+    CutSetting *setting = nullptr;
+};
+
+class MotionSimulator : public MotionSimSettings
+{
+public:
+    static constexpr int kRingSize = 64;
+
+    MotionSimulator();
+
+    // Takes the device's "Sim_" limits and its streaming and galvo flags. Null: gantry limits
+    // as they stand, no device flags.
+    void loadSettings(const DeviceDefinition *device);
+    // Times the whole plan; returns the estimate in seconds and logs the totals.
+    float run();
+    // Rewinds for playback: the walk starts again and the ring is refilled. The distances,
+    // the cut and travel times and the segment count survive unless resetTotals.
+    void restart(bool resetTotals);
+
+    // Playback: consumes the oldest move when it ends before `playbackTime` (true), else
+    // reports it with the fraction done (false). False with an empty ring.
+    bool step(Point2 &start, Point2 &end, float &power, float &fraction);
+    void position(Point2 &start, Point2 &end, float &power, float &fraction) const;
+    // The indices of the oldest move; false with an empty ring.
+    bool currentIds(int32_t &item, int32_t &pass, int32_t &primitive) const;
+
+    // The part of the length of the block at ring index `index` covered `playbackTime` - `totalTime` into it.
+    float blockFraction(int index) const;
+    // The time of the block at ring index `index` under its trapezoid profile.
+    float blockTime(int index) const;
+
+    // The walk (public for the planner's tests; `run` and `step` drive them).
+    void startItem(int itemIndex);
+    int nextBlocks();
+    bool addBlock(Point2 target, float power, float speed, bool laserOn, int32_t item, int32_t pass,
+                  int32_t primitive);
+    void replan();
+
+    // Totals. Accumulated in double: a job of millions of moves would lose whole seconds in a
+    // float sum.
+    double totalDistance = 0.0;
+    double travelDistance = 0.0;
+    double cutDistance = 0.0;
+    double totalTime = 0.0;
+    double cutTime = 0.0;
+    double travelTime = 0.0;
+    double averageSpeed = 0.0;
+    int32_t segmentCount = 0;
+
+    std::vector<MotionSimItem> items;
+    std::vector<PendingPoint> pendingPoints; // cleared, never shrunk: one allocation per job
+    int32_t pendingIndex = 0;
+
+    float workAccelX = 3000.0f;
+    float workAccelY = 3000.0f;
+    float travelSpeed = 0.0f;
+    float cutSpeed = 0.0f;
+    int32_t passCount = 1;
+
+    bool isStreaming = false;
+    bool alternatePasses = false;
+    bool dspScan = false;
+    bool scanRowMode = false;
+    bool galvoMode = false;
+    bool wobbleMode = false;
+
+    float prevNominalSq = 0.0f;
+    Point2 currentPosition; // end of the last move added
+    Point2 prevUnit;
+    Point2 startPoint;
+
+    std::array<MotionBlock, kRingSize> blocks;
+    int32_t tail = 0;
+    int32_t head = 0;
+    int32_t nextHead = 1;
+    int32_t planned = 0;
+
+    int32_t consumedCount = 0;
+    int32_t itemIndex = 0;
+    int32_t passIndex = 0;
+    int32_t primIndex = 0;
+    int32_t atEnd = 0;
+    float blockTimeCache = 0.0f;
+    double playbackTime = 0.0;
+
+private:
+    void reset(bool resetTotals);
+    void startWalk();
+    void fillRing();
+    void removeOldest();
+    bool ringEmpty() const { return tail == head; }
+    bool ringFull() const { return nextHead == tail; }
+
+    PathShape *pathOf(int index) const;
+    int primCountOf(int index) const;
+    // Next pass of the current item, or the next item after its last pass.
+    void finishPass();
+    // The next item that has primitives, with its speeds in force.
+    void nextItem();
+    bool scanRowAllowed(const CutSetting &setting, const PathShape &path) const;
+    bool wobbleAllowed(const CutSetting &setting) const;
+    void buildScanRow(const PathShape &path, const CutSetting &setting);
+    void buildWobbleRun(PathShape &path, const CutSetting &setting);
+    void logTotals() const;
+
+    bool swappedXY = false; // the X and Y limits are swapped for the loaded device
+};
