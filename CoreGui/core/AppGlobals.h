@@ -26,6 +26,7 @@ class CutSetting;
 class DeviceDefinition;
 class LaserDocument;
 class Protocol;
+class RecentFontSink;
 class StartupSettings;
 
 // What is selected, recomputed by the main window before it enables its commands.
@@ -86,6 +87,7 @@ struct AppGlobals
     // The selection until the main window exists; it then points `selection` at its own.
     ShapeSelection startupSelection{ShapeSelection::kSelectionSlot};
     ShapeSelection *selection = &startupSelection; // the main window's selection list
+    RecentFontSink *recentFonts = nullptr; // the main window's; null: chosen fonts are not noted
 };
 
 extern AppGlobals appGlobals;

@@ -91,45 +91,56 @@ PathShape *TextShape::outlinePath()
 Shape *TextShape::clone(CloneObserver *observer)
 {
     auto *copy = new TextShape;
-    copy->copyBaseFrom(*this);
-    copy->font = font;
-    copy->height = height;
-    copy->letterSpacing = letterSpacing;
-    copy->lineSpacing = lineSpacing;
-    copy->alignH = alignH;
-    copy->alignV = alignV;
-    copy->evalMode = evalMode;
-    copy->italic = italic;
-    copy->bold = bold;
-    copy->weld = weld;
-    copy->bendDistort = bendDistort;
-    copy->rightToLeft = rightToLeft;
-    copy->oldWidth = oldWidth;
-    copy->oldCentering = oldCentering;
-    copy->upperCase = upperCase;
-    copy->maxWidth = maxWidth;
-    copy->squeeze = squeeze;
-    copy->ignoreEmptyVars = ignoreEmptyVars;
-    copy->bendAvailable = bendAvailable;
-    copy->bend = bend;
-    copy->bendActive = bendActive;
-    copy->bendHandle = bendHandle;
-    copy->variableOffset = variableOffset;
-    copy->designSize = designSize;
-    copy->widthScale = widthScale;
-    copy->widthScaleDirty = widthScaleDirty;
-    copy->usesBackupPath = usesBackupPath;
-    copy->backupPath = clonePath(backupPath);
-    copy->missingFontName = missingFontName;
-    copy->missingFontFlags = missingFontFlags;
-    copy->text = text;
-    copy->lineCount = lineCount;
-    copy->outline = clonePath(outline);
-    copy->cacheFlags = static_cast<uint8_t>((copy->cacheFlags & ~ShapeCache::outlineDirty)
-                                            | (cacheFlags & ShapeCache::outlineDirty));
+    copy->copyFrom(*this);
     if (observer)
         observer->shapeCloned(copy, this);
     return copy;
+}
+
+void TextShape::copyFrom(const TextShape &other)
+{
+    if (&other == this)
+        return;
+    copyBaseFrom(other);
+    font = other.font;
+    height = other.height;
+    letterSpacing = other.letterSpacing;
+    lineSpacing = other.lineSpacing;
+    alignH = other.alignH;
+    alignV = other.alignV;
+    evalMode = other.evalMode;
+    italic = other.italic;
+    bold = other.bold;
+    weld = other.weld;
+    bendDistort = other.bendDistort;
+    rightToLeft = other.rightToLeft;
+    oldWidth = other.oldWidth;
+    oldCentering = other.oldCentering;
+    upperCase = other.upperCase;
+    maxWidth = other.maxWidth;
+    squeeze = other.squeeze;
+    ignoreEmptyVars = other.ignoreEmptyVars;
+    bendAvailable = other.bendAvailable;
+    bend = other.bend;
+    bendActive = other.bendActive;
+    bendHandle = other.bendHandle;
+    variableOffset = other.variableOffset;
+    designSize = other.designSize;
+    widthScale = other.widthScale;
+    widthScaleDirty = other.widthScaleDirty;
+    usesBackupPath = other.usesBackupPath;
+    delete backupPath;
+    backupPath = clonePath(other.backupPath);
+    missingFontName = other.missingFontName;
+    missingFontFlags = other.missingFontFlags;
+    text = other.text;
+    lineCount = other.lineCount;
+    // Caret segments come from a layout along this text's own path.
+    caretSegments.clear();
+    delete outline;
+    outline = clonePath(other.outline);
+    cacheFlags = static_cast<uint8_t>((cacheFlags & ~ShapeCache::outlineDirty)
+                                      | (other.cacheFlags & ShapeCache::outlineDirty));
 }
 
 void TextShape::updateBounds()

@@ -69,6 +69,10 @@ public:
     void setPartner(Shape *partner) override { pathShape = partner; }
     // The variable text's serial offset; the outline is built again with the new number.
     void advanceSerialOffset(int step) override;
+    // The whole state of another text in place of this one's: the base part, string, font,
+    // every property and flag, the bend and copies of its outlines. The path it follows, its
+    // links and its place in a list stay this text's.
+    void copyFrom(const TextShape &other);
 
     // --- Text and layout. ---
     // Tabs become spaces; the outline is regenerated on next use.
