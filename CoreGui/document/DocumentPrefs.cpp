@@ -1,6 +1,7 @@
 #include "document/DocumentPrefs.h"
 
 #include "core/AppGlobals.h"
+#include "core/geometry/Point2.h"
 #include "document/DeviceDefinition.h"
 #include "document/UIPrefs.h"
 
@@ -124,6 +125,11 @@ void setMirror(bool x, bool y)
 {
     gMirrorX = x;
     gMirrorY = y;
+}
+
+Point2 flipForView(Point2 p)
+{
+    return {gMirrorX ? -p.x : p.x, gMirrorY ? -p.y : p.y};
 }
 
 bool svg96dpi()

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class QString;
+struct Point2;
 struct UIPrefs;
 
 namespace DocumentPrefs {
@@ -33,6 +34,8 @@ void setDisplayTolerance(float tolerance);
 bool mirrorX();
 bool mirrorY();
 void setMirror(bool x, bool y);
+// p with x negated when the view is mirrored in X and y negated when it is mirrored in Y.
+Point2 flipForView(Point2 p);
 
 // "Svg96dpi": an SVG user unit is 1/96 inch (off: 1/72 inch). On by default.
 bool svg96dpi();
