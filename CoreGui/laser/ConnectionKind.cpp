@@ -2,6 +2,7 @@
 
 #include "laser/connections/Connection.h"
 #include "laser/connections/Connection_None.h"
+#include "laser/connections/Connection_Serial_Async.h"
 #include "laser/connections/Connection_Serial_Sync.h"
 
 #include <QCoreApplication>
@@ -19,11 +20,11 @@ std::deque<ConnectionKind> &registry()
 
 const char *const kTranslationContext = "Connection";
 
-// The threaded serial kind is not available yet; only the blocking one is made.
+// Streaming drivers get the kind with its own I/O thread.
 std::unique_ptr<Connection> makeSerialConnection(bool asyncSerial)
 {
     if (asyncSerial)
-        return nullptr;
+        return std::make_unique<Connection_Serial_Async>();
     return std::make_unique<Connection_Serial_Sync>();
 }
 

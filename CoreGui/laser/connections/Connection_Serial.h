@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,8 +37,9 @@ public:
     // earlier port name. Applies at the next open.
     void setTargetPort(const QString &spec);
 
-    // The threaded kind found the target port but could not open it.
-    bool targetPortOpenFailed = false;
+    // The threaded kind found the target port but could not open it; written by its I/O
+    // thread.
+    std::atomic<bool> targetPortOpenFailed{false};
     bool useHardwareFlow = false; // RTS/CTS; also keeps RTS from being raised after opening
     bool enableDTR = false;       // raise DTR after opening instead of waiting a second
     bool isTextBased = false;     // traffic lines show text instead of hexadecimal

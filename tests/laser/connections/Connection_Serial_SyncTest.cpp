@@ -5,6 +5,7 @@
 #include "document/DocumentPrefs.h"
 #include "laser/ConnectionKind.h"
 #include "laser/connections/ConnectionLease.h"
+#include "laser/connections/Connection_Serial_Async.h"
 #include "laser/connections/Connection_Serial_Sync.h"
 #include "laser/connections/SerialPortList.h"
 #include "support/LogCapture.h"
@@ -27,8 +28,9 @@ TEST(Connection_Serial_SyncKind, TheSerialFactoryMakesTheBlockingKind)
     registerConnectionKinds();
     std::unique_ptr<Connection> blocking = createConnection(ConnectionKindId::Serial, false);
     EXPECT_NE(dynamic_cast<Connection_Serial_Sync *>(blocking.get()), nullptr);
-    // The threaded kind is not part of this build yet.
-    EXPECT_EQ(createConnection(ConnectionKindId::Serial, true).get(), nullptr);
+    // Streaming drivers get the threaded kind.
+    std::unique_ptr<Connection> threaded = createConnection(ConnectionKindId::Serial, true);
+    EXPECT_NE(dynamic_cast<Connection_Serial_Async *>(threaded.get()), nullptr);
     // Nothing to open: every operation is harmless.
     QByteArray buffer("kept");
     EXPECT_FALSE(blocking->Read(buffer));
