@@ -1,7 +1,10 @@
 // Raster scanner speed on vector fills: a large cross-hatched fill at a fine interval and a
 // sheet of filled letters, each next to Shapely intersecting the same scan lines with the
-// same outlines (run as a peer through python3 and timed inside it).
+// same outlines (run as a peer through python3 and timed inside it). The same plate with a
+// ramp, and the letters in region fill and snake fill, run beside the plain sweep of the
+// same input, which is their floor.
 
+#include "document/CutSetting.h"
 #include "document/shapes/PathShape.h"
 #include "planning/RasterScanner.h"
 
@@ -150,6 +153,48 @@ void BM_RasterLetters(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * vertices);
 }
 BENCHMARK(BM_RasterLetters)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
+
+// Plain sweep (0), ramp of 1 mm where only the holes count (1), and where the outer edge
+// counts too (2); cross-hatched as above.
+void BM_RasterFillRamp(benchmark::State &state)
+{
+    Plate plate;
+    CutSetting layer;
+    const int mode = static_cast<int>(state.range(0));
+    layer.mainSubLayer().rampLength = mode == 0 ? 0.0f : 1.0f;
+    layer.mainSubLayer().rampOuter = mode == 2;
+    plate.path->cutSetting = &layer;
+    for (PathVertex &v : plate.path->verts.items)
+        v.c0x = 1.0f;
+    RasterScanner scanner;
+    qint64 vertices = 0;
+    for (auto _ : state) {
+        vertices = rasterizeOnce(scanner, plate.list, 0.0f, false);
+        vertices += rasterizeOnce(scanner, plate.list, 90.0f, false);
+    }
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.SetItemsProcessed(state.iterations() * vertices);
+}
+BENCHMARK(BM_RasterFillRamp)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The 2,000 letters in one call: plain sweep (0), region fill (1), galvo snake fill (2).
+void BM_RasterLettersFill(benchmark::State &state)
+{
+    Letters letters(2000);
+    const int mode = static_cast<int>(state.range(0));
+    RasterScanner scanner;
+    scanner.galvoSnake = mode == 2;
+    qint64 vertices = 0;
+    for (auto _ : state) {
+        scanner.rasterize(letters.list, 0.0f, kFineInterval, mode == 2 ? 0.0f : 2.0f, true, mode != 0, 0);
+        vertices = scanner.output ? scanner.output->vertCount() : 0;
+        delete scanner.output;
+        scanner.output = nullptr;
+    }
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.SetItemsProcessed(state.iterations() * vertices);
+}
+BENCHMARK(BM_RasterLettersFill)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The peer: each outline as an even-odd Shapely polygon, intersected with every scan line
 // the scanner uses on it (half an interval off the interval grid, across its bounds, at

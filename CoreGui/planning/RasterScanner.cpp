@@ -6,12 +6,14 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeFlags.h"
+#include "planning/PathTree.h"
 #include "planning/SpatialQuery.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProgressDialog>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +42,25 @@ constexpr float kLeadPointPower = 1.0f;
 constexpr int32_t kProgressLineMask = 127;
 constexpr float kHalfLine = 0.5f;
 
+// Ramp mode: the edge index's cells per side, and how close two samples' power factors must
+// be to share one primitive.
+constexpr int kRampIndexResolution = 96;
+constexpr float kRampFactorTol = 0.0001f;
+constexpr float kRampRejectMargin = 1.001f;
+// More samples than this on one stretch would only cost time: the runs merge them anyway.
+constexpr double kMaxRampSamples = 1e9;
+
+// Flood fill: the cost every pair beats, and the penalty per pair counted from the line's end.
+constexpr double kNoRegionCost = 1e23;
+constexpr double kRegionPositionPenalty = 2.0;
+
+// Snake fill: "no previous stretch", the widest gap (in intervals) still burned across, the
+// search's reach once it has found a line (mm), and the progress period.
+constexpr float kNoStretch = 1e26f;
+constexpr float kConnectIntervals = 10.0f;
+constexpr float kSnakeLookAhead = 50.0f;
+constexpr qint64 kSnakeProgressMs = 100;
+
 int compareEdges(const void *a, const void *b)
 {
     const ScanEdge &ea = *static_cast<const ScanEdge *>(a);
@@ -56,6 +77,15 @@ int compareEdges(const void *a, const void *b)
 }
 
 bool isFinite(Point2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Float to cell index as the spatial index converts it: a quotient outside the 32-bit range
+// (or NaN) becomes the most negative integer, which the clamps then take to the first cell.
+int truncToCell(float v)
+{
+    if (!(v > -2147483648.0f && v < 2147483648.0f))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
 
 bool isImageLayer(const Shape *shape) { return shape->cutSetting && shape->cutSetting->isImage(); }
 
@@ -161,6 +191,8 @@ void RasterScanner::rasterize(const QList<Shape *> &list, float angleDegrees, fl
     const qint64 outputMs = outputTimer.isValid() ? outputTimer.elapsed() : 0;
     clearTables();
     rampIndex.reset();
+    rampCellStart.clear();
+    rampSegments.clear();
     for (Shape *s : rampPaths)
         delete s;
     rampPaths.clear();
@@ -169,7 +201,7 @@ void RasterScanner::rasterize(const QList<Shape *> &list, float angleDegrees, fl
 }
 
 bool RasterScanner::runSteps(const QList<Shape *> &list, float angleDegrees, float spacing, float overscanLength,
-                             bool bidirectional, bool floodFill, float join, qint64 &crossingMs,
+                             bool bidirectional, bool regionFill, float join, qint64 &crossingMs,
                              QElapsedTimer &outputTimer)
 {
     Shape *first = list.first();
@@ -331,11 +363,11 @@ bool RasterScanner::runSteps(const QList<Shape *> &list, float angleDegrees, flo
     removeNearEqualPairs();
 
     enteringStep(Step::Sweeps);
-    if (floodFill) {
+    if (regionFill) {
         if (galvoSnake)
-            emitSnake(output, lineOffset);
+            snakeFill(lineOffset, true);
         else
-            emitRegions(output, lineOffset, bidirectional, ramp, rampLength, rampIndex.get());
+            floodFill(lineOffset, bidirectional, ramp, rampLength, rampIndex.get());
     } else {
         emitScanLines(output, lineOffset, bidirectional, ramp, rampLength, rampIndex.get());
     }
@@ -505,9 +537,16 @@ void RasterScanner::reportProgress(int32_t line)
 void RasterScanner::emitScanLines(PathShape *out, float lineOffset, bool bidirectional, bool ramp,
                                   float rampLength, SpatialQuery *index)
 {
+    sweepLines(out, 0, lineCount - 1, lineOffset, bidirectional, ramp, rampLength, index);
+}
+
+void RasterScanner::sweepLines(PathShape *out, int32_t firstIndex, int32_t lastIndex, float lineOffset,
+                               bool bidirectional, bool ramp, float rampLength, SpatialQuery *index)
+{
     float shift = lineShift;
     bool reversed = false;
-    for (int32_t i = 0; i < lineCount && i < lines.size(); ++i) {
+    const int32_t end = std::min<qsizetype>({static_cast<qsizetype>(lastIndex) + 1, lineCount, lines.size()});
+    for (int32_t i = std::max(firstIndex, 0); i < end; ++i) {
         const QList<ScanCrossing> &xs = lines.at(i);
         const qsizetype n = xs.size();
         if (n < 2)
@@ -586,26 +625,441 @@ void RasterScanner::emitDots(PathShape *out, float lineOffset, bool bidirectiona
     }
 }
 
-// --- Stages filled in by the image, ramp and region fill code. ---
+// --- Stages filled in by the image code. ---
 
 void RasterScanner::collectBitmapCrossings(BitmapShape *) {}
 
-void RasterScanner::prepareRamp() {}
 
-void RasterScanner::emitRampSegment(PathShape *out, Point2 from, Point2 to, Point2, float power, float,
-                                    SpatialQuery *)
+// --- Ramp mode. ---
+
+void RasterScanner::prepareRamp()
 {
-    appendOutputStretch(*out, from, to, power, false);
+    if (progressDialog)
+        progressDialog->setLabelText(QStringLiteral("Rasterizing 'ramp mode' output..."));
+    rampIndex = std::make_unique<SpatialQuery>(kRampIndexResolution);
+    rampIndex->logTiming = true;
+    if (shapes.isEmpty())
+        return;
+    const bool outerCounts = shapes.first()->cutSetting && shapes.first()->cutSetting->constMainSubLayer().rampOuter;
+    if (outerCounts) {
+        rampIndex->build(shapes, SpatialQuery::Primitives);
+        cacheRampSegments();
+        return;
+    }
+
+    // Only edges of outlines that lie inside another count: the outermost ones stay at full
+    // power up to their edge. A compound path is split first, so that the rings of one
+    // letter nest like separate outlines.
+    QList<Shape *> edgeList;
+    for (Shape *s : shapes) {
+        if (s->kind() != ShapeKind::Path)
+            continue;
+        auto *path = static_cast<PathShape *>(s);
+        if (path->isCompound()) {
+            // Straight into the owned list, so a failure half-way leaks no piece.
+            const qsizetype firstPiece = rampPaths.size();
+            path->splitSubpaths(rampPaths);
+            edgeList.append(rampPaths.mid(firstPiece));
+        } else {
+            edgeList.append(s);
+        }
+    }
+    PathTree tree;
+    tree.logTiming = true;
+    tree.markShapes = true;
+    tree.includeOpen = true;
+    tree.build(edgeList, false, false, true);
+    for (const PathTreeNode *node : tree.nodes) {
+        if (node->shape && node->depth == 0)
+            edgeList.removeAll(node->shape);
+    }
+    rampIndex->build(edgeList, SpatialQuery::Primitives);
+    tree.clear();
+    cacheRampSegments();
 }
 
-void RasterScanner::emitRegions(PathShape *out, float lineOffset, bool bidirectional, bool ramp, float rampLength,
-                                SpatialQuery *index)
+namespace {
+
+bool validLine(const PathShape &path, int32_t index)
 {
-    emitScanLines(out, lineOffset, bidirectional, ramp, rampLength, index);
+    if (index < 0 || index >= path.prims.size())
+        return false;
+    const PathPrimitive &prim = path.prims.at(index);
+    return prim.p0 >= 0 && prim.p1 >= 0 && prim.p0 < path.vertCount() && prim.p1 < path.vertCount();
 }
 
-void RasterScanner::emitSnake(PathShape *out, float lineOffset)
+} // namespace
+
+void RasterScanner::cacheRampSegments()
 {
-    // The snake runs back and forth by nature.
-    emitScanLines(out, lineOffset, true, false, 0.0f, nullptr);
+    rampCellStart.clear();
+    rampSegments.clear();
+    if (!rampIndex)
+        return;
+    rampCellStart.reserve(rampIndex->cells.size() + 1);
+    for (const QSet<SpatialEntry> &cell : rampIndex->cells) {
+        rampCellStart.push_back(static_cast<int32_t>(rampSegments.size()));
+        for (const SpatialEntry &e : cell) {
+            if (!validLine(*e.path, e.index))
+                continue;
+            const PathPrimitive &prim = e.path->prims.at(e.index);
+            const Point2 a = e.path->vertexPos(prim.p0);
+            const Point2 b = e.path->vertexPos(prim.p1);
+            rampSegments.push_back(
+                {a, b, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+        }
+    }
+    rampCellStart.push_back(static_cast<int32_t>(rampSegments.size()));
+}
+
+// The smallest of limit and the distances from q to the segments in every cell that the
+// square of half side radius around q touches: the cells the index's query visits. An entry
+// met in two cells is only looked at twice; the smallest distance stays the same.
+float RasterScanner::nearestRampEdge(Point2 q, float limit, float radius, const SpatialQuery &index) const
+{
+    if (index.cells.empty())
+        return limit;
+    const int colLo = std::max(0, truncToCell((q.x - radius - index.originX) / index.cellWidth));
+    const int colHi =
+        std::min(truncToCell(std::ceil((q.x + radius - index.originX) / index.cellWidth)), index.columns - 1);
+    const int rowLo = std::max(0, truncToCell((q.y - radius - index.originY) / index.cellHeight));
+    const int rowHi =
+        std::min(truncToCell(std::ceil((q.y + radius - index.originY) / index.cellHeight)), index.rows - 1);
+    const bool cached = &index == rampIndex.get() && rampCellStart.size() == index.cells.size() + 1;
+    float f = limit;
+    for (int r = rowLo; r <= rowHi; ++r) {
+        for (int c = colLo; c <= colHi; ++c) {
+            const size_t cell = static_cast<size_t>(r) * index.resolution + c;
+            if (!cached) {
+                for (const SpatialEntry &e : index.cells[cell]) {
+                    if (!validLine(*e.path, e.index))
+                        continue;
+                    const PathPrimitive &prim = e.path->prims.at(e.index);
+                    f = std::min(f, distanceToSegment(q, e.path->vertexPos(prim.p0), e.path->vertexPos(prim.p1)));
+                }
+                continue;
+            }
+            for (int32_t k = rampCellStart[cell]; k < rampCellStart[cell + 1]; ++k) {
+                const RampSegment &s = rampSegments[static_cast<size_t>(k)];
+                // A segment whose bounds lie clearly farther than f cannot come nearer; the margin
+                // keeps round-off in the distance from ever deciding it.
+                const float reach = f * kRampRejectMargin;
+                if (s.minX - q.x > reach || q.x - s.maxX > reach || s.minY - q.y > reach || q.y - s.maxY > reach)
+                    continue;
+                f = std::min(f, distanceToSegment(q, s.a, s.b));
+            }
+        }
+    }
+    return f;
+}
+
+void RasterScanner::emitRampSegment(PathShape *out, Point2 from, Point2 to, Point2 offset, float power,
+                                    float rampLength, SpatialQuery *index)
+{
+    const Point2 d = to - from;
+    // Without a usable interval (never the case inside rasterize) the stretch is one sample.
+    const bool spaced = std::isfinite(interval) && interval > 0.0f;
+    const double steps = spaced ? std::ceil(static_cast<double>(d.length()) / interval) : 1.0;
+    if (!(steps >= 1.0))
+        return;
+    const int64_t count = static_cast<int64_t>(std::min<double>(steps, kMaxRampSamples));
+    const Point2 origin = from - offset;
+
+    const auto factorAt = [&](int64_t i) {
+        const float t = static_cast<float>((static_cast<double>(i) + 0.5) / static_cast<double>(count));
+        const Point2 q = origin + d * t;
+        return (index ? nearestRampEdge(q, rampLength, rampLength, *index) : rampLength) / rampLength;
+    };
+
+    Point2 runStart = from;
+    int64_t i = 0;
+    float factor = factorAt(0);
+    while (i < count) {
+        // The run goes on while the factor stays within the tolerance of its first sample's.
+        int64_t u = i + 1;
+        float next = factor;
+        while (u < count) {
+            next = factorAt(u);
+            if (std::fabs(next - factor) >= kRampFactorTol)
+                break;
+            ++u;
+        }
+        const Point2 runEnd =
+            u >= count ? to : from + d * static_cast<float>(static_cast<double>(u) / static_cast<double>(count));
+        appendOutputStretch(*out, runStart, runEnd, power * factor, false);
+        runStart = runEnd;
+        i = u;
+        factor = next;
+    }
+}
+
+// --- Flood fill. ---
+
+namespace {
+
+// The complete pairs of a crossing list: the crossing count rounded down to even.
+qsizetype pairedCount(const QList<ScanCrossing> &line) { return line.size() & ~qsizetype(1); }
+
+// How badly a pair continues a region whose previous line spanned left .. right: how far each
+// end sticks out of, or lies beside, that extent, and how far the centres are apart.
+double pairCost(double h, double m, double left, double right)
+{
+    double cost = 0.0;
+    if (left > h)
+        cost += std::log(left - h);
+    if (h > right)
+        cost += std::log(h - right);
+    if (left > m)
+        cost += std::log(left - m);
+    if (m > right)
+        cost += std::log(m - right);
+    cost += std::log(std::fabs(h + m - (left + right)));
+    return cost;
+}
+
+} // namespace
+
+void RasterScanner::floodFill(float lineOffset, bool bidirectional, bool ramp, float rampLength,
+                              SpatialQuery *index)
+{
+    QList<QList<ScanCrossing>> pool = lines;
+    qint64 remaining = 0;
+    for (const QList<ScanCrossing> &line : pool)
+        remaining += pairedCount(line);
+    const int32_t count = static_cast<int32_t>(std::min<qsizetype>(lineCount, pool.size()));
+    // Lines above this one have given all their pairs away.
+    int32_t firstFull = 0;
+
+    while (remaining > 0) {
+        for (QList<ScanCrossing> &line : lines)
+            line.clear();
+        while (firstFull < count && pairedCount(pool.at(firstFull)) == 0)
+            ++firstFull;
+        if (firstFull >= count)
+            break;
+
+        bool started = false;
+        float left = 0.0f;
+        float right = 0.0f;
+        int32_t lastTaken = firstFull;
+        for (int32_t i = firstFull; i < count; ++i) {
+            QList<ScanCrossing> &src = pool[i];
+            const qsizetype n = pairedCount(src);
+            if (n == 0)
+                continue;
+            qsizetype pick = n - 2;
+            if (started) {
+                // Ties keep the pair nearer the line's end: only a strictly smaller cost wins.
+                double best = kNoRegionCost;
+                double penalty = kRegionPositionPenalty;
+                for (qsizetype j = n - 2; j >= 0; j -= 2) {
+                    const double cost = pairCost(src.at(j).x, src.at(j + 1).x, left, right) + penalty;
+                    if (cost < best) {
+                        best = cost;
+                        pick = j;
+                    }
+                    penalty += kRegionPositionPenalty;
+                }
+            }
+            left = src.at(pick).x;
+            right = src.at(pick + 1).x;
+            started = true;
+            const auto take = [&](qsizetype j) {
+                const ScanCrossing a = src.at(j);
+                const ScanCrossing b = src.at(j + 1);
+                addCrossing(a.x, a.direction, a.value, i);
+                addCrossing(b.x, b.direction, b.value, i);
+                src.remove(j, 2);
+                remaining -= 2;
+            };
+            take(pick);
+            lastTaken = i;
+
+            // Pairs touching the extent (within joinDistance) join the region on this line.
+            bool joined = true;
+            while (joined) {
+                joined = false;
+                for (qsizetype j = pairedCount(src) - 2; j >= 0; j -= 2) {
+                    const float a = src.at(j).x;
+                    const float b = src.at(j + 1).x;
+                    if (std::fabs(right - a) <= joinDistance || std::fabs(left - b) <= joinDistance) {
+                        take(j);
+                        left = std::min(left, a);
+                        right = std::max(right, b);
+                        joined = true;
+                    }
+                }
+            }
+        }
+        // Each region begins with a forward line and the positive scan offset, and its
+        // progress runs from the base again.
+        sweepLines(output, firstFull, lastTaken, lineOffset, bidirectional, ramp, rampLength, index);
+    }
+}
+
+// --- Snake fill. ---
+
+int RasterScanner::nextLineWithPairs(int line, int step) const
+{
+    const qint64 count = std::min<qsizetype>(lineCount, lines.size());
+    for (qint64 i = static_cast<qint64>(line) + step; i >= 0 && i < count; i += step) {
+        if (lines.at(i).size() > 1)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int RasterScanner::nearestLineWithPairs(int line, int step, float x, float lineCost) const
+{
+    const qint64 count = std::min<qsizetype>(lineCount, lines.size());
+    int bestLine = -1;
+    float bestCost = std::numeric_limits<float>::max();
+    float distance = 0.0f;
+    for (qint64 i = static_cast<qint64>(line) + step; i >= 0 && i < count; i += step) {
+        const QList<ScanCrossing> &xs = lines.at(i);
+        for (qsizetype j = 0; j + 1 < xs.size(); j += 2) {
+            const float cost = std::fabs((xs.at(j).x + xs.at(j + 1).x) * kHalfLine - x) + distance;
+            if (cost < bestCost) {
+                bestCost = cost;
+                bestLine = static_cast<int>(i);
+            }
+        }
+        distance += lineCost;
+        if (bestLine >= 0 && distance > kSnakeLookAhead)
+            break;
+    }
+    return bestLine;
+}
+
+void RasterScanner::snakeFill(float lineOffset, bool connect)
+{
+    qint64 total = 0;
+    for (const QList<ScanCrossing> &line : lines)
+        total += pairedCount(line);
+    qint64 remaining = total;
+    qint64 done = 0;
+    if (remaining < 1)
+        return;
+
+    bool forward = true;
+    int step = 1;
+    bool searching = true;
+    int c = -1;
+    float e = kNoStretch;
+    float f = 0.0f;
+    QElapsedTimer timer;
+    timer.start();
+
+    for (;;) {
+        int g = -1;
+        if (searching) {
+            const int g1 = nearestLineWithPairs(c, step, f, interval);
+            const int g2 = nearestLineWithPairs(c, -step, f, interval);
+            if (g1 < 0 && g2 < 0) {
+                qDebug().noquote() << "Done? (snake fill terminated early)";
+                writeRemainingPairs(lineOffset, forward);
+                return;
+            }
+            if (g1 < 0 || (g2 >= 0 && std::abs(g2 - c) < std::abs(g1 - c))) {
+                g = g2;
+                step = -step;
+            } else {
+                g = g1;
+            }
+            searching = false;
+        } else {
+            g = nextLineWithPairs(c, step);
+            if (g < 0) {
+                step = -step;
+                g = nextLineWithPairs(c, step);
+            }
+            if (g < 0) {
+                qDebug().noquote() << "Done? (snake fill terminated early)";
+                writeRemainingPairs(lineOffset, forward);
+                return;
+            }
+        }
+
+        // Only a stretch overlapping the previous one continues the walk; its entry end is
+        // the one the head meets first in the new direction.
+        QList<ScanCrossing> &xs = lines[g];
+        const bool any = e == kNoStretch;
+        const float lo = std::min(e, f);
+        const float hi = std::max(e, f);
+        qsizetype pick = -1;
+        float nearest = 0.0f;
+        for (qsizetype j = 0; j + 1 < xs.size(); j += 2) {
+            const float a = xs.at(j).x;
+            const float b = xs.at(j + 1).x;
+            if (!any && !(b > lo && a < hi))
+                continue;
+            const float gap = std::fabs((forward ? a : b) - f);
+            if (pick < 0 || gap < nearest) {
+                pick = j;
+                nearest = gap;
+            }
+        }
+        if (pick < 0) {
+            searching = true;
+            e = kNoStretch;
+            continue;
+        }
+
+        const ScanCrossing entry = forward ? xs.at(pick) : xs.at(pick + 1);
+        const ScanCrossing exit = forward ? xs.at(pick + 1) : xs.at(pick);
+        const bool burnAcross = connect && std::fabs(entry.x - f) < interval * kConnectIntervals && !any
+                                && std::abs(g - c) <= 1;
+        remaining -= 2;
+        done += 2;
+
+        const float y = lineOffset + lineY.at(g);
+        const Point2 fixed = toDocument.map({0.0f, y});
+        const int32_t previous = output->vertCount() - 1;
+        const int32_t in = appendOutputVertex(*output, toDoc(entry.x, y, fixed), entry.value, false);
+        if (burnAcross && previous >= 0)
+            output->prims.append(PathPrimitive{PathPrimitive::Line, previous, in});
+        const int32_t outV = appendOutputVertex(*output, toDoc(exit.x, y, fixed), entry.value, false);
+        output->prims.append(PathPrimitive{PathPrimitive::Line, in, outV});
+
+        e = entry.x;
+        f = exit.x;
+        xs.remove(pick, 2);
+        forward = !forward;
+
+        if (timer.elapsed() > kSnakeProgressMs) {
+            timer.restart();
+            if (progressDialog) {
+                progressDialog->setValue(static_cast<int>(progressSpan * done / total + progressBase));
+                if (progressDialog->wasCanceled())
+                    return;
+            }
+        }
+        if (remaining < 1)
+            return;
+        c = g;
+    }
+}
+
+// Both searches pass over the line the walk stands on, so pairs left there (or wherever the
+// walk could not reach) would be lost; they are burned here, each reached by a travel move.
+void RasterScanner::writeRemainingPairs(float lineOffset, bool &forward)
+{
+    const int32_t count = static_cast<int32_t>(std::min<qsizetype>(lineCount, lines.size()));
+    for (int32_t i = 0; i < count; ++i) {
+        QList<ScanCrossing> &xs = lines[i];
+        const qsizetype n = pairedCount(xs);
+        if (n == 0)
+            continue;
+        const float y = lineOffset + lineY.at(i);
+        const Point2 fixed = toDocument.map({0.0f, y});
+        for (qsizetype j = 0; j < n; j += 2) {
+            const ScanCrossing entry = forward ? xs.at(j) : xs.at(j + 1);
+            const ScanCrossing exit = forward ? xs.at(j + 1) : xs.at(j);
+            const int32_t in = appendOutputVertex(*output, toDoc(entry.x, y, fixed), entry.value, false);
+            const int32_t outV = appendOutputVertex(*output, toDoc(exit.x, y, fixed), entry.value, false);
+            output->prims.append(PathPrimitive{PathPrimitive::Line, in, outV});
+            forward = !forward;
+        }
+        xs.remove(0, n);
+    }
 }

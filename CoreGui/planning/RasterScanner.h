@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class BitmapShape;
 class PathShape;
@@ -82,6 +83,28 @@ public:
                        SpatialQuery *index);
     void emitDots(PathShape *output, float lineOffset, bool bidirectional);
 
+    // Ramp mode: one burning stretch in travel order, cut into runs of constant power that
+    // falls towards the outline edges in index (power x min(d, rampLength) / rampLength).
+    // offset is the sweep's scan offset in document space; samples are taken without it so
+    // both sweep directions measure the same place.
+    void emitRampSegment(PathShape *output, Point2 from, Point2 to, Point2 offset, float power, float rampLength,
+                         SpatialQuery *index);
+
+    // Flood fill: the stretches split into regions of at most one group of touching stretches
+    // per line, each written as ordinary sweeps into `output`. Takes every stretch out of the
+    // table; the table holds the last region afterwards.
+    void floodFill(float lineOffset, bool bidirectional, bool ramp, float rampLength, SpatialQuery *index);
+    // Galvo snake fill: one walk from stretch to stretch, alternating direction, joining
+    // stretches on neighbouring lines by burning along the edge when connect is set. Every
+    // complete pair is written and removed from the table, unless the dialog is cancelled.
+    void snakeFill(float lineOffset, bool connect);
+    // The next line from line in steps of step (+1 or -1) holding more than one crossing; -1
+    // when there is none.
+    int nextLineWithPairs(int line, int step) const;
+    // The line from line + step onwards whose pair centre lies nearest x, counting lineCost per
+    // line passed; -1 when no line in that direction holds a pair.
+    int nearestLineWithPairs(int line, int step, float x, float lineCost) const;
+
     // Inserts a crossing into line `line`, keeping its list sorted by x (before an equal x).
     // An index outside the table is dropped and logged.
     void addCrossing(float x, int32_t direction, float value, int32_t line);
@@ -143,7 +166,7 @@ protected:
 private:
     // Steps 2 to 14; throws on failure, returns false for values that cannot be scanned.
     bool runSteps(const QList<Shape *> &list, float angleDegrees, float spacing, float overscanLength,
-                  bool bidirectional, bool floodFill, float join, qint64 &crossingMs,
+                  bool bidirectional, bool regionFill, float join, qint64 &crossingMs,
                   QElapsedTimer &outputTimer);
     void collectCrossings(Shape *shape);
     void collectEdges(Shape *shape, QList<ScanEdge> &edges);
@@ -154,19 +177,33 @@ private:
     void reportProgress(int32_t line);
     void clearTables();
 
+    // The sweeps of lines first .. last (inclusive) of the table; lines with no pair are
+    // passed over, so any range holding every pair writes what the whole table would.
+    void sweepLines(PathShape *output, int32_t first, int32_t last, float lineOffset, bool bidirectional, bool ramp,
+                    float rampLength, SpatialQuery *index);
+    // The snake fill's last resort: whatever pairs remain, line by line in index order.
+    void writeRemainingPairs(float lineOffset, bool &forward);
+
     // --- Stages that other parts of the planner fill in. ---
     // Crossings of a bitmap's image rows; a bitmap adds none yet.
     void collectBitmapCrossings(BitmapShape *bitmap);
-    // Ramp mode: the edge index; none is built yet.
+    // Ramp mode: the index of the outline edges that count (all of them with rampOuter; else
+    // those of outlines inside another).
     void prepareRamp();
-    // One ramped stretch in travel order; written as a plain stretch of constant power for now.
-    void emitRampSegment(PathShape *output, Point2 from, Point2 to, Point2 offset, float power, float rampLength,
-                         SpatialQuery *index);
-    // Flood fill region by region, and the galvo snake fill; ordinary sweeps for now.
-    void emitRegions(PathShape *output, float lineOffset, bool bidirectional, bool ramp, float rampLength,
-                     SpatialQuery *index);
-    void emitSnake(PathShape *output, float lineOffset);
+
+    // The segments of each cell of rampIndex, copied out of their paths with their bounds, so
+    // the samples of a large fill read flat arrays instead of hash sets and paths.
+    struct RampSegment
+    {
+        Point2 a;
+        Point2 b;
+        float minX, minY, maxX, maxY;
+    };
+    void cacheRampSegments();
+    float nearestRampEdge(Point2 q, float limit, float radius, const SpatialQuery &index) const;
 
     std::unique_ptr<SpatialQuery> rampIndex;
     QList<Shape *> rampPaths; // owned temporaries of ramp mode
+    std::vector<int32_t> rampCellStart; // per cell of rampIndex, then one past the last
+    std::vector<RampSegment> rampSegments;
 };

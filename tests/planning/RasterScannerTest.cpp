@@ -531,9 +531,11 @@ TEST_F(RasterScannerTest, SweepsCarryTheCrossingPowerAndFullPowerLeads)
         powers.append(v.c0x);
     EXPECT_EQ(powers, (QList<float>{1.0f, 0.3f, 0.3f, 0.6f, 0.6f, 1.0f}));
 
-    // Ramp mode without its edge index yet writes the same stretches, unflagged.
+    // Ramp mode with no edge near (here no index at all) burns each stretch as one
+    // unflagged primitive at full power.
     PathShape ramped;
     sc.overscan = 0;
+    sc.interval = 1;
     sc.emitScanLines(&ramped, 0.5f, true, true, 3.0f, nullptr);
     EXPECT_EQ(describe(ramped), "s10,0.5>20,0.5 s30,0.5>40,0.5");
 }
