@@ -102,15 +102,53 @@ FontEntry fontFor(const QString &family)
     return registry.findSystemFont(DocumentPrefs::defaultFontName());
 }
 
-// Positions and sizes: "px" is taken as millimetres here (letter spacing excepted, which is a
-// length like any other); a refused number leaves value as it was.
-void readTextLength(const SVGTranslator &t, const QString &text, float &value, bool pxIsUserUnit)
+// Millimetres per user unit of a viewport's matrix, per axis and for sizes.
+struct ViewportScale
+{
+    float x = 1.0f;
+    float y = 1.0f;
+    float size = 1.0f;
+};
+
+ViewportScale viewportScale(const Matrix2x3 &viewport)
+{
+    // A degenerate viewport collapses everything anyway; 1 keeps the division finite.
+    const auto usable = [](float s) { return std::isfinite(s) && s > 0.0f ? s : 1.0f; };
+    ViewportScale scale;
+    scale.x = usable(std::fabs(viewport.m11));
+    scale.y = usable(std::fabs(viewport.m22));
+    scale.size = usable(std::sqrt(std::fabs(viewport.m11 * viewport.m22 - viewport.m12 * viewport.m21)));
+    return scale;
+}
+
+// A text length in the text's user units, the space its path neighbours are drawn in, since
+// the text's transform carries the viewport's scale to millimetres: plain numbers, "px" and "%"
+// are user units already; an absolute length (mm, cm, in, pt, pc) keeps its size in document
+// millimetres, so it is divided by the viewport's millimetres per user unit. A refused number
+// leaves value as it was.
+void readTextLength(const SVGTranslator &t, const QString &text, float &value, float mmPerUserUnit)
 {
     float v = 0.0f;
     SvgUnit unit = SvgUnit::None;
     if (!parseSvgLength(text, v, unit))
         return;
-    value = unit == SvgUnit::Px && !pxIsUserUnit ? v : t.toMillimetres(v, unit);
+    switch (unit) {
+    case SvgUnit::None:
+    case SvgUnit::Px:
+    case SvgUnit::Percent:
+        value = v;
+        return;
+    case SvgUnit::Mm:
+    case SvgUnit::Cm:
+    case SvgUnit::In:
+    case SvgUnit::Pt:
+    case SvgUnit::Pc:
+        break;
+    }
+    // A tiny viewport scale can push a finite length out of range; it is then refused too.
+    const float converted = t.toMillimetres(v, unit) / mmPerUserUnit;
+    if (std::isfinite(converted))
+        value = converted;
 }
 
 } // namespace
@@ -139,16 +177,17 @@ void SVGTranslator::importText(const QDomElement &text, const Matrix2x3 &current
         styleValue(classes, QStringLiteral("font-size"), texts.size);
     }
     applyStyleMap(style, texts);
+    const ViewportScale viewport = viewportScale(m_documentMatrix);
     float letterSpacing = 0.0f;
-    readTextLength(*this, style.value(QStringLiteral("letter-spacing")), letterSpacing, true);
+    readTextLength(*this, style.value(QStringLiteral("letter-spacing")), letterSpacing, viewport.size);
 
     SvgTextState state;
     state.fontFamily = cleanFamily(texts.family);
     if (!texts.size.isEmpty())
-        readTextLength(*this, texts.size, state.fontSize, false);
+        readTextLength(*this, texts.size, state.fontSize, viewport.size);
     Point2 pen{0.0f, 0.0f};
-    readTextLength(*this, attribute("x"), pen.x, false);
-    readTextLength(*this, attribute("y"), pen.y, false);
+    readTextLength(*this, attribute("x"), pen.x, viewport.x);
+    readTextLength(*this, attribute("y"), pen.y, viewport.y);
     state.bold = isBold(weight);
     QString baseline = attribute("alignment-baseline");
     if (baseline.isEmpty())
@@ -191,14 +230,15 @@ void SVGTranslator::importTextNode(const QDomNode &node, Point2 &pen, SvgTextSta
         if (!family.isEmpty())
             state.fontFamily = family;
         // Absolute positions only; dx and dy move nothing.
-        readTextLength(*this, attribute("x"), pen.x, false);
-        readTextLength(*this, attribute("y"), pen.y, false);
+        const ViewportScale viewport = viewportScale(m_documentMatrix);
+        readTextLength(*this, attribute("x"), pen.x, viewport.x);
+        readTextLength(*this, attribute("y"), pen.y, viewport.y);
         if (isBold(attribute("font-weight")))
             state.bold = true;
         if (!texts.anchor.isEmpty())
             state.alignH = horizontalCode(texts.anchor);
         if (!texts.size.isEmpty())
-            readTextLength(*this, texts.size, state.fontSize, false);
+            readTextLength(*this, texts.size, state.fontSize, viewport.size);
     } else if (node.isText()) {
         QString run = node.nodeValue();
         bool addSpace = false;

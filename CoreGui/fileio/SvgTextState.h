@@ -11,7 +11,7 @@ struct SvgTextState
 {
     static constexpr float kDefaultFontSize = 10.0f;
 
-    float fontSize = kDefaultFontSize; // mm
+    float fontSize = kDefaultFontSize; // user units of the text
     float letterSpacing = 0.0f;        // in the text shape's unit: percent of the height
     QColor colour;                     // decides the cut layer
     QString fontFamily;

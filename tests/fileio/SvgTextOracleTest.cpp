@@ -1,5 +1,6 @@
 // Pen advances of the SVG import's text runs against the font's own advance widths, as
-// fonttools reads them from the pinned DejaVu Sans file.
+// fonttools reads them from the pinned DejaVu Sans file; and where the runs land on the page
+// against rsvg-convert's rendering of the same file.
 #include "SvgTestSupport.h"
 
 #include "document/DocumentPrefs.h"
@@ -11,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -97,4 +103,110 @@ TEST(SvgTextOracle, PenAdvancesMatchTheFontsAdvanceWidths)
 
     DocumentPrefs::setDefaultFontName(savedDefault);
     DocumentPrefs::setMirror(savedX, savedY);
+}
+
+// rsvg-convert draws the file at a user unit of 1/96 inch, so the import is judged at the same
+// density, on files that give the page a size (without one the import takes a user unit as a
+// millimetre and the two no longer share a page).
+TEST(SvgTextOracle, GlyphsLandWhereRsvgDrawsThem)
+{
+    buildDefaultCutLayers();
+    testsupport::ScopedFontRegistry fonts;
+    const FontEntry dejaVu = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
+    ASSERT_FALSE(dejaVu.name.isEmpty());
+    fonts.addFont(dejaVu);
+    const QString savedDefault = DocumentPrefs::defaultFontName();
+    const bool savedX = DocumentPrefs::mirrorX();
+    const bool savedY = DocumentPrefs::mirrorY();
+    const bool saved96 = DocumentPrefs::svg96dpi();
+    DocumentPrefs::setDefaultFontName(dejaVu.name);
+    DocumentPrefs::setMirror(false, false);
+    DocumentPrefs::setSvg96dpi(true);
+
+    constexpr double kPixelsPerMm = 10.0;
+    constexpr int kInked = 128;
+    // Antialiasing and rounding of the page to whole pixels, at 10 px/mm.
+    constexpr double kTolMm = 0.2;
+    struct Case
+    {
+        const char *root;
+        double pageWidthMm;
+        double pageHeightMm;
+        const char *body;
+        bool centred; // a middle anchor: the glyph's ink is centred on the pen in both
+    };
+    const Case cases[] = {
+        {"width=\"100mm\" height=\"60mm\" viewBox=\"0 0 100 60\"", 100, 60,
+         "<text x=\"12\" y=\"34\" font-size=\"20\">H</text>", false},
+        {"width=\"226\" height=\"117\"", 226 * 25.4 / 96, 117 * 25.4 / 96,
+         "<text x=\"12\" y=\"116\" text-anchor=\"end\" font-size=\"20px\">5</text>", false},
+        {"width=\"400px\" height=\"200px\" viewBox=\"0 0 200 100\"", 400 * 25.4 / 96, 200 * 25.4 / 96,
+         "<g transform=\"translate(20,10) scale(1.5)\"><text x=\"10\" y=\"40\" font-size=\"24\">H<tspan "
+         "x=\"60\">E</tspan></text></g>", false},
+        {"width=\"400px\" height=\"200px\" viewBox=\"0 0 200 100\"", 400 * 25.4 / 96, 200 * 25.4 / 96,
+         "<g transform=\"translate(20,10)\"><g transform=\"scale(1.5)\"><text x=\"40\" y=\"40\" "
+         "text-anchor=\"middle\" font-size=\"24\">H</text></g></g>", true},
+        {"width=\"3in\" height=\"2in\" viewBox=\"0 0 300 200\"", 76.2, 50.8,
+         "<text x=\"150\" y=\"120\" text-anchor=\"middle\" font-size=\"60\">H</text>", true},
+    };
+    for (const Case &c : cases) {
+        const QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" %1>"
+                                              "<g font-family=\"DejaVu Sans\" fill=\"black\">%2</g></svg>")
+                                   .arg(QString::fromLatin1(c.root), QString::fromLatin1(c.body))
+                                   .toUtf8();
+        SCOPED_TRACE(svg.toStdString());
+        auto result = svgtest::import(svg);
+        ASSERT_TRUE(result);
+        bool started = false;
+        Rect2 ours;
+        for (Shape *s : result->leafShapes()) {
+            ASSERT_EQ(s->kind(), ShapeKind::Text);
+            const Rect2 b = s->bounds();
+            if (!started)
+                ours = b;
+            else
+                ours.unite(b);
+            started = true;
+        }
+        ASSERT_TRUE(started);
+
+        const int w = static_cast<int>(std::lround(c.pageWidthMm * kPixelsPerMm));
+        const int h = static_cast<int>(std::lround(c.pageHeightMm * kPixelsPerMm));
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("t.png"));
+        const testsupport::ToolResult r = testsupport::runTool(
+            QStringLiteral("rsvg-convert"),
+            {QStringLiteral("-w"), QString::number(w), QStringLiteral("-h"), QString::number(h), QStringLiteral("-b"),
+             QStringLiteral("white"), QStringLiteral("-o"), png},
+            svg);
+        ASSERT_TRUE(r.started);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QImage theirs = QImage(png).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_EQ(theirs.width(), w);
+        int left = w, right = -1, top = h, bottom = -1;
+        for (int y = 0; y < h; ++y) {
+            const uchar *row = theirs.constScanLine(y);
+            for (int x = 0; x < w; ++x) {
+                if (row[x] >= kInked)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GE(right, 0) << "rsvg drew nothing";
+        // Document y points up from the page's top edge. A start or end anchor places the
+        // ink differently (our runs align their ink, rsvg its advance box), so only the ink's
+        // width and height are compared there.
+        EXPECT_NEAR(ours.width, (right + 1 - left) / kPixelsPerMm, kTolMm);
+        if (c.centred)
+            EXPECT_NEAR(ours.x + ours.width / 2, (left + right + 1) / 2.0 / kPixelsPerMm, kTolMm);
+        EXPECT_NEAR(ours.y + ours.height, -top / kPixelsPerMm, kTolMm);
+        EXPECT_NEAR(ours.y, -(bottom + 1) / kPixelsPerMm, kTolMm);
+    }
+
+    DocumentPrefs::setDefaultFontName(savedDefault);
+    DocumentPrefs::setMirror(savedX, savedY);
+    DocumentPrefs::setSvg96dpi(saved96);
 }

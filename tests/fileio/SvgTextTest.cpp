@@ -17,7 +17,6 @@ using namespace svgtest;
 namespace {
 
 constexpr float kTol = 1e-3f;
-constexpr float kUu96 = 25.4f / 96.0f;
 
 class SvgTextTest : public ::testing::Test
 {
@@ -84,12 +83,15 @@ TEST_F(SvgTextTest, RunsTakeTheirFontSizeSpacingAndAlignmentFromAttributesClasse
         {"<text font-family='\"Liberation Sans\"'>1</text>", "D", 10, 0, false, 0, 2}, // double quotes stay
         {"<text font-family=\"No Such Family\">1</text>", "D", 10, 0, false, 0, 2},
         {"<text font-size=\"12px\">1</text>", "D", 12, 0, false, 0, 2},
-        {"<text font-size=\"12\">1</text>", "D", 12 * kUu96, 0, false, 0, 2},
+        // Without width, height and viewBox a user unit lands as a millimetre, as a path's does.
+        {"<text font-size=\"12\">1</text>", "D", 12, 0, false, 0, 2},
         {"<text font-size=\"12pt\">1</text>", "D", 4.23333f, 0, false, 0, 2},
         {"<text font-size=\"NaN\">1</text>", "D", 10, 0, false, 0, 2},
         {"<text font-size=\"10mm\" style=\"letter-spacing:1mm\">1</text>", "D", 10, 40, false, 0, 2},
         {"<text font-size=\"0\" style=\"letter-spacing:1mm\">1</text>", "D", 0, 0, false, 0, 2},
         {"<text font-size=\"0\">1</text>", "D", 0, 0, false, 0, 2},
+        {"<text font-size=\"8px\" style=\"letter-spacing:2px\">1</text>", "D", 8, 100, false, 0, 2},
+        {"<text font-size=\"8\" style=\"letter-spacing:2\">1</text>", "D", 8, 100, false, 0, 2},
         {"<g style=\"font-size:7mm\"><text font-size=\"3mm\">1</text></g>", "D", 7, 0, false, 0, 2},
         {"<g style=\"font-size:7mm\"><text font-size=\"3mm\" style=\"font-size:5mm\">1</text></g>", "D", 5, 0, false, 0,
          2},
@@ -179,6 +181,111 @@ TEST_F(SvgTextTest, RunTransformFollowsTheViewMirrorFlags)
         EXPECT_NEAR(m.m22, c.expected.m22, kTol);
         EXPECT_NEAR(m.dx, c.expected.dx, kTol);
         EXPECT_NEAR(m.dy, c.expected.dy, kTol);
+    }
+}
+
+// Where a run's origin and its font size land, against a line drawn from the same user
+// coordinates (x, y) to (x + size, y): the text must sit where its path neighbours sit.
+TEST_F(SvgTextTest, RunsLandWhereThePathsOfTheirUserSpaceLand)
+{
+    const char *const roots[] = {
+        "width=\"210mm\" height=\"297mm\" viewBox=\"0 0 210 297\"", // a millimetre drawing
+        "width=\"200px\" height=\"100px\"",
+        "width=\"200\" height=\"100\"", // as barcodes are generated
+        "width=\"400px\" height=\"200px\" viewBox=\"0 0 200 100\"",
+        "width=\"200\" height=\"100\" viewBox=\"10 20 100 50\"",
+        "width=\"4in\" height=\"2in\" viewBox=\"0 0 400 200\"",
+        "width=\"100mm\" height=\"50mm\"",
+        "viewBox=\"0 0 100 50\"",
+        "",
+    };
+    struct Body
+    {
+        const char *open;  // wraps both the text and the line
+        const char *close;
+        const char *unit;  // of the text's x, y and font-size
+        bool inTspan;      // the position is on a tspan rather than on the text
+    };
+    const Body bodies[] = {
+        {"", "", "", false},
+        {"", "", "px", false},
+        {"<g transform=\"translate(5,7)\"><g transform=\"rotate(30) scale(1.5)\">", "</g></g>", "", false},
+        {"<g transform=\"matrix(2,0,0,2,-3,4)\">", "</g>", "px", true},
+    };
+    constexpr float kX = 12.0f;
+    constexpr float kY = 34.0f;
+    constexpr float kSize = 20.0f;
+    for (const char *root : roots) {
+        for (const Body &b : bodies) {
+            const QString unit = QString::fromLatin1(b.unit);
+            const QString pos = QStringLiteral("x=\"%1%3\" y=\"%2%3\"").arg(kX).arg(kY).arg(unit);
+            const QString text = b.inTspan ? QStringLiteral("<text x=\"1\" y=\"2\" font-size=\"%1%2\"><tspan %3>H</tspan></text>")
+                                                 .arg(kSize)
+                                                 .arg(unit, pos)
+                                           : QStringLiteral("<text %1 font-size=\"%2%3\">H</text>").arg(pos).arg(kSize).arg(unit);
+            const QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" %1>%2%3"
+                                               "<line x1=\"%4\" y1=\"%5\" x2=\"%6\" y2=\"%5\" stroke=\"red\"/>%7</svg>")
+                                    .arg(QString::fromLatin1(root), QString::fromLatin1(b.open), text)
+                                    .arg(kX)
+                                    .arg(kY)
+                                    .arg(kX + kSize)
+                                    .arg(QString::fromLatin1(b.close));
+            SCOPED_TRACE(svg.toStdString());
+            result = import(svg.toUtf8());
+            ASSERT_TRUE(result);
+            const QList<PathShape *> lines = pathsOf(result.get());
+            ASSERT_EQ(lines.size(), 1);
+            const QList<Point2> ends = vertices(lines.first());
+            ASSERT_EQ(ends.size(), 2);
+            const TextShape *run = nullptr;
+            for (Shape *s : result->leafShapes()) {
+                if (s->kind() == ShapeKind::Text)
+                    run = static_cast<TextShape *>(s);
+            }
+            ASSERT_TRUE(run);
+            const Matrix2x3 &m = run->transform;
+            EXPECT_NEAR(m.dx, ends[0].x, kTol);
+            EXPECT_NEAR(m.dy, ends[0].y, kTol);
+            const float scale = std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21));
+            EXPECT_NEAR(run->height * scale, (ends[1] - ends[0]).length(), kTol);
+        }
+    }
+}
+
+// Absolute lengths keep their size in document millimetres whatever the viewport, and are
+// scaled only by the transforms of the elements round the text.
+TEST_F(SvgTextTest, AbsoluteTextLengthsKeepTheirMillimetres)
+{
+    struct Case
+    {
+        const char *root;
+        const char *body;
+        float heightMm;
+        float letterSpacing;
+        Point2 originMm;
+    };
+    const Case cases[] = {
+        {"width=\"200\" height=\"100\"", "<text x=\"3mm\" y=\"4mm\" font-size=\"12pt\">H</text>", 4.23333f, 0, {3, -4}},
+        {"width=\"4in\" height=\"2in\" viewBox=\"0 0 400 200\"",
+         "<text x=\"1in\" y=\"10mm\" font-size=\"5mm\" style=\"letter-spacing:1mm\">H</text>", 5, 80, {25.4f, -10}},
+        {"width=\"210mm\" height=\"297mm\" viewBox=\"0 0 210 297\"",
+         "<g transform=\"scale(2)\"><text x=\"1cm\" font-size=\"5mm\">H</text></g>", 10, 0, {20, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        result = import(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" %1>%2</svg>")
+                            .arg(QString::fromLatin1(c.root), QString::fromLatin1(c.body))
+                            .toUtf8());
+        ASSERT_TRUE(result);
+        const QList<Shape *> leaves = result->leafShapes();
+        ASSERT_EQ(leaves.size(), 1);
+        const TextShape *run = static_cast<const TextShape *>(leaves.first());
+        const Matrix2x3 &m = run->transform;
+        const float scale = std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21));
+        EXPECT_NEAR(run->height * scale, c.heightMm, kTol);
+        EXPECT_NEAR(run->letterSpacing, c.letterSpacing, kTol);
+        EXPECT_NEAR(m.dx, c.originMm.x, kTol);
+        EXPECT_NEAR(m.dy, c.originMm.y, kTol);
     }
 }
 

@@ -8,8 +8,10 @@
 #include "core/geometry/Units.h"
 #include "document/CutSetting.h"
 #include "document/shapes/BarCodeTypeTable.h"
+#include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeCopier.h"
+#include "document/shapes/TextShape.h"
 #include "document/text/VariableText.h"
 #include "document/text/VariableTextFormat.h"
 
@@ -359,6 +361,23 @@ TEST_F(BarCodeShapeTest, SymbolSvgText)
         "\"/>\n<text x=\"12\" y=\"116\" text-anchor=\"end\" font-family=\"monospace\" font-size=\"20\">5</text>\n"
         "<text x=\"70\" y=\"116\" text-anchor=\"middle\" font-family=\"monospace\" font-size=\"20\">901234</text>\n")));
     EXPECT_TRUE(svg.endsWith(QStringLiteral("</text>\n</g>\n</svg>\n")));
+
+    // Read back, the first digit stands where its user units say, at the page's 1/96 inch: it
+    // ends at x 12 on the baseline y 116, its ink as tall as a digit of font size 20.
+    std::unique_ptr<Shape> read(reader.readSvgText(svg.toUtf8()));
+    ASSERT_TRUE(read && read->kind() == ShapeKind::Group);
+    TextShape *digit = nullptr;
+    for (Shape *s : static_cast<GroupShape *>(read.get())->leafShapes()) {
+        if (s->kind() == ShapeKind::Text && static_cast<TextShape *>(s)->text == QStringLiteral("5"))
+            digit = static_cast<TextShape *>(s);
+    }
+    ASSERT_TRUE(digit);
+    constexpr float kUserUnit = 25.4f / 96.0f;
+    constexpr float kDigitHeight = 0.729f; // DejaVu Sans's figures, in em
+    const Rect2 ink = digit->bounds();
+    EXPECT_NEAR(ink.x + ink.width, 12 * kUserUnit, 0.05f);
+    EXPECT_NEAR(ink.y, -116 * kUserUnit, 0.1f); // the figure dips just below the baseline
+    EXPECT_NEAR(ink.height, kDigitHeight * 20 * kUserUnit, 0.1f);
 
     // Other families name the sans face; the text is escaped.
     code.setBarCodeType(20);
