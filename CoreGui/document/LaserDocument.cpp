@@ -417,6 +417,8 @@ void LaserDocument::poolPathData()
             static_cast<PathShape *>(s)->shareGeometry(*this);
         else if (s->kind() == ShapeKind::Text)
             static_cast<TextShape *>(s)->shareGeometry(*this);
+        else if (s->kind() == ShapeKind::BarCode)
+            sharePathGeometry(static_cast<BarCodeShape *>(s)->logoShape.get());
     }
 }
 
@@ -440,6 +442,9 @@ void LaserDocument::adoptGeometry(Shape *shape)
             auto *text = static_cast<TextShape *>(s);
             if (text->usesBackupPath)
                 adopt(text->backupPath);
+        } else if (s->kind() == ShapeKind::BarCode) {
+            // Logos are written with sharing allowed, like the paths of the list.
+            adopt(static_cast<BarCodeShape *>(s)->logoShape.get());
         }
     }
 }

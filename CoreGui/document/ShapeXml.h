@@ -2,7 +2,8 @@
 // The "Shape" element of project files, shapes-only files and the clipboard: one element per
 // drawable object, read into a new shape of its kind and written from one. The frame, the
 // common attributes and the path and basic-shape geometry live in ShapeXml.cpp; the kinds
-// with more than geometry (texts, images, groups, arrays, models) in ShapeXmlKinds.cpp.
+// with more than geometry (texts, images, groups, arrays, models) in ShapeXmlKinds.cpp, and
+// barcodes in ShapeXmlBarCode.cpp.
 // Nothing here keeps state between calls beyond what the document's tables hold.
 
 #include "core/geometry/Matrix2x3.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 
+class BarCodeShape;
 class GroupShape;
 class LaserDocument;
 class MinList;
@@ -143,7 +145,7 @@ struct ReadState
     bool primsPooled = false;
 };
 
-// The kind attributes of texts, bitmaps, arrays and models, read after the common ones.
+// The kind attributes of texts, bitmaps, barcodes, arrays and models, read after the common ones.
 void readKindAttributes(LaserDocument *document, const QXmlStreamAttributes &attrs, Shape *shape,
                         ReadState &state);
 // A kind's own child element; true when it was read (the reader on its end tag).
@@ -164,6 +166,14 @@ bool skipsWriting(Shape *shape);
 // Takes a shape the reader discards (and its members) out of the document's scratch tables,
 // so that no fix-up after the file meets it.
 void forgetShape(LaserDocument *document, Shape *shape);
+
+// Barcodes (ShapeXmlBarCode.cpp): the attributes after the common ones; the "LogoPath" child,
+// read in both format versions; the attributes and the logo as the writer lays them out.
+void readBarCodeAttributes(const QXmlStreamAttributes &attrs, BarCodeShape *code);
+void readBarCodeLogo(LaserDocument *document, QXmlStreamReader &reader, BarCodeShape *code,
+                     const ReadState &state);
+void writeBarCodeAttributes(LaserDocument *document, BarCodeShape *code, int32_t formatVersion,
+                            QXmlStreamWriter &writer);
 
 // Shared with the frame: the nested reader with its depth.
 Shape *readNestedShape(LaserDocument *document, QXmlStreamReader &reader, GroupShape *parent,

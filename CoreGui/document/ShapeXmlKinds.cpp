@@ -1,5 +1,5 @@
 // The parts of the "Shape" element that belong to the kinds carrying more than geometry:
-// texts, images, groups, arrays and models.
+// texts, images, groups, arrays and models (barcodes: ShapeXmlBarCode.cpp).
 
 #include "document/ShapeXml.h"
 
@@ -8,6 +8,7 @@
 #include "document/image/DocumentImageCache.h"
 #include "document/shapeops/ArrayParams.h"
 #include "document/shapes/ArrayShape.h"
+#include "document/shapes/BarCodeShape.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/ModelShape.h"
@@ -634,6 +635,8 @@ Shape *createKindShape(QStringView type)
 {
     if (type == u"Text")
         return new TextShape;
+    if (type == u"BarCode" || type == u"QrCode")
+        return new BarCodeShape;
     if (type == u"Bitmap") {
         // Images of a file being read go through the cache as the preference says (the
         // project reader holds it on while it reads).
@@ -653,6 +656,10 @@ void forgetShape(LaserDocument *document, Shape *shape)
     if (shape->kind() == ShapeKind::Text) {
         if (PathShape *backup = static_cast<TextShape *>(shape)->backupPath)
             forgetShape(document, backup);
+    }
+    if (shape->kind() == ShapeKind::BarCode) {
+        if (PathShape *logo = static_cast<BarCodeShape *>(shape)->logoShape.get())
+            forgetShape(document, logo);
     }
     if (const auto it = document->shapeIds.constFind(shape); it != document->shapeIds.constEnd()) {
         if (document->shapesById.value(it.value()) == shape)
@@ -694,6 +701,9 @@ void readKindAttributes(LaserDocument *document, const QXmlStreamAttributes &att
     case ShapeKind::Array:
         readArrayShape(document, attrs, static_cast<ArrayShape *>(shape), state);
         break;
+    case ShapeKind::BarCode:
+        readBarCodeAttributes(attrs, static_cast<BarCodeShape *>(shape));
+        break;
     default:
         // A model's "AsWireframe" and "Ppmm" are written for other readers only.
         break;
@@ -710,6 +720,11 @@ bool readKindChild(LaserDocument *document, QXmlStreamReader &reader, Shape *sha
     }
     if (kind == ShapeKind::Text && name == u"BackupPath") {
         readTextBackupPath(document, reader, static_cast<TextShape *>(shape), state);
+        return true;
+    }
+    // Logos are written in both versions and read in both, as models are.
+    if (kind == ShapeKind::BarCode && name == u"LogoPath") {
+        readBarCodeLogo(document, reader, static_cast<BarCodeShape *>(shape), state);
         return true;
     }
     // Models are written in both versions, and read in both: the legacy version still carries
@@ -752,6 +767,9 @@ void writeKindAttributes(LaserDocument *document, Shape *shape, int32_t formatVe
         break;
     case ShapeKind::Bitmap:
         writeBitmapAttributes(document, static_cast<BitmapShape *>(shape), formatVersion, w);
+        break;
+    case ShapeKind::BarCode:
+        writeBarCodeAttributes(document, static_cast<BarCodeShape *>(shape), formatVersion, w);
         break;
     case ShapeKind::Array: {
         auto *array = static_cast<ArrayShape *>(shape);

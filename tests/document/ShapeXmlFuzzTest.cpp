@@ -37,6 +37,11 @@ const char *const kSeeds[] = {
     "<Vert3List>V0 0 0V10 0 0V0 10 2.5V10 10 0</Vert3List><FaceList>T0 1 2N0 0 1P0 1 2 3N0 -1 0</FaceList></Shape>",
     "<Shape Type=\"Text\" Font=\"Sans,12,-1,5,50,0,0,0,0,0\" Str=\"Hi\" H=\"10\" Bend=\"1\" BendPX=\"30\" PathID=\"0\" HasBackupPath=\"1\">"
     "<BackupPath Type=\"Path\"><VertList>V0 0V1 0V1 1</VertList><PrimList>LineClosed</PrimList></BackupPath></Shape>",
+    "<Shape Type=\"BarCode\" CutIndex=\"2\" W=\"20\" H=\"20\" Content=\"A&lt;GS&gt;1\" VariableTextEval=\"3\" VariableOffset=\"2\" "
+    "BarCodeType=\"58\" Option_1=\"2\" ProcessControlChars=\"1\" InputMode=\"0\"><LogoPath Type=\"Path\" CutIndex=\"4\" "
+    "VArrayID=\"0\"><VertList>V0 0V3 0V3 3</VertList><PrimList>LineClosed</PrimList></LogoPath><XForm>1 0 0 1 5 5</XForm></Shape>",
+    "<Shape Type=\"QrCode\" Variable=\"1\" ErrorCorrection=\"2\" W=\"10\"><LogoPath Type=\"Path\"><V vx=\"0\" vy=\"0\"/>"
+    "<V vx=\"1\" vy=\"2\"/><P T=\"L\" p0=\"0\" p1=\"1\"/></LogoPath><LogoPath Type=\"Rect\" W=\"2\" H=\"2\"/></Shape>",
     "<Shape Type=\"Bitmap\" W=\"4\" H=\"4\" MaskID=\"0\" SourceHash=\"0\" Data=\"iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAAAAABX3VL4AAAAC0lEQVQImWNgAAIAAAUAAen63NgAAAAASUVORK5CYII=\"/>",
 };
 
