@@ -153,6 +153,22 @@ DeviceDefinition::DeviceDefinition()
 {
 }
 
+DeviceDefinition DeviceDefinition::fromDeviceType(const ProtocolDescriptor &type)
+{
+    DeviceDefinition device;
+    if (!type.connectionKinds.isEmpty())
+        device.connectionKind = type.connectionKinds.constFirst();
+    device.Name = type.name;
+    device.DisplayName = type.name;
+    device.Width = type.defaultWidth;
+    device.Height = type.defaultHeight;
+    device.MirrorX = type.defaultMirrorX;
+    device.MirrorY = type.defaultMirrorY;
+    device.HomeOnStartup = type.defaultHomeOnStartup;
+    device.setBool(QStringLiteral("EnableZ"), type.defaultEnableZ);
+    return device;
+}
+
 bool DeviceDefinition::fromJson(const QJsonObject &in)
 {
     readJsonString(in, "Name", Name);

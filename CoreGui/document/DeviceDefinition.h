@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class ProtocolDescriptor;
+
 // One row of a scan-offset table. Rows are expected in ascending "Speed".
 struct ReverseInterval
 {
@@ -68,6 +70,10 @@ class DeviceDefinition : public DeviceToolValues
 {
 public:
     DeviceDefinition();
+
+    // The definition a new device of that type starts from: its first connection kind, its
+    // name as "Name" and "DisplayName", its default size, origin corner, home and Z values.
+    static DeviceDefinition fromDeviceType(const ProtocolDescriptor &type);
 
     // Fills the definition; lists of layers grow by the object's entries, so several objects
     // can be layered onto one definition. False when "Type" names no registered kind.
