@@ -4,6 +4,8 @@
 #include "laser/connections/Connection_None.h"
 #include "laser/connections/Connection_Serial_Async.h"
 #include "laser/connections/Connection_Serial_Sync.h"
+#include "laser/connections/Connection_TCP.h"
+#include "laser/connections/Connection_TCP_Relay.h"
 
 #include <QCoreApplication>
 
@@ -33,6 +35,16 @@ std::unique_ptr<Connection> makeNoneConnection(bool)
     return std::make_unique<Connection_None>();
 }
 
+std::unique_ptr<Connection> makeTcpConnection(bool)
+{
+    return std::make_unique<Connection_TCP>();
+}
+
+std::unique_ptr<Connection> makeRelayConnection(bool)
+{
+    return std::make_unique<Connection_TCP_Relay>();
+}
+
 struct KindRow
 {
     const char *shortName;
@@ -50,7 +62,7 @@ const KindRow kKindRows[] = {
     {"LibUSB", QT_TRANSLATE_NOOP("Connection", "USB"), ":/res/icons/usb-off-128.png",
      ConnectionKindId::LibUSB, nullptr},
     {"TCP", QT_TRANSLATE_NOOP("Connection", "Ethernet/TCP"), ":/res/icons/ethernet-off-128.png",
-     ConnectionKindId::TCP, nullptr},
+     ConnectionKindId::TCP, makeTcpConnection},
     {"UDP", QT_TRANSLATE_NOOP("Connection", "Ethernet/UDP"), ":/res/icons/ethernet-off-128.png",
      ConnectionKindId::UDP, nullptr},
     {"Serial", QT_TRANSLATE_NOOP("Connection", "Serial/USB"), ":/res/icons/usb-off-128.png",
@@ -58,7 +70,7 @@ const KindRow kKindRows[] = {
     {"HTTP", QT_TRANSLATE_NOOP("Connection", "Ethernet/HTTP"), ":/res/icons/ethernet-off-128.png",
      ConnectionKindId::HTTP, nullptr},
     {"TCP_R", QT_TRANSLATE_NOOP("Connection", "Kerfora Bridge"), ":/res/icons/kf_bridge-128.png",
-     ConnectionKindId::TCP_R, nullptr},
+     ConnectionKindId::TCP_R, makeRelayConnection},
     {"None", QT_TRANSLATE_NOOP("Connection", "None"), ":/res/icons/ban-128.png",
      ConnectionKindId::None, makeNoneConnection},
 };

@@ -36,3 +36,5 @@ void Connection::WaitForSpace(int32_t) {}
 void Connection::ClearBuffers() {}
 
 void Connection::WaitForWritesDone(int32_t) {}
+
+void Connection::setNetworkPorts(uint16_t, uint16_t) {}

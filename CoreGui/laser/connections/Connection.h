@@ -50,6 +50,8 @@ public:
     virtual bool Read(QByteArray &buffer) = 0;
     // Delivers one received line.
     virtual bool ReadLine(QByteArray &buffer) = 0;
+    // The local and the peer's port of a network kind; the other kinds ignore them.
+    virtual void setNetworkPorts(uint16_t localPort, uint16_t remotePort);
 
     // Leases held on this connection; only ConnectionLease reads or writes it, on the thread
     // of the driver operation that holds the lease.

@@ -1,0 +1,157 @@
+#include "laser/connections/NetworkThread.h"
+
+#include "laser/connections/ByteRing.h"
+#include "laser/connections/ConnectionTrafficLog.h"
+#include "laser/connections/Connection_TCP.h"
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QtDebug>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The longest single sleep or socket wait, so a stop request is seen within this.
+constexpr int32_t kStopPollMs = 10;
+constexpr int32_t kFullRingRetryMs = 1;
+
+} // namespace
+
+NetworkThread::NetworkThread(Connection_TCP *owner_)
+    : owner(owner_)
+    , readRing(&owner_->readRing)
+    , writeRing(&owner_->writeRing)
+    , address(owner_->address)
+    , remotePort(owner_->remotePort)
+{
+}
+
+NetworkThread::~NetworkThread() = default;
+
+bool NetworkThread::sleepUnlessStopped(int32_t ms) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!stopRequested.load()) {
+        const int64_t left = ms - timer.elapsed();
+        if (left <= 0)
+            return true;
+        QThread::msleep(static_cast<unsigned long>(std::min<int64_t>(left, kStopPollMs)));
+    }
+    return false;
+}
+
+void NetworkThread::discardSocket()
+{
+    if (socket) {
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            socket->abort();
+        socket.reset();
+    }
+    connected = false;
+}
+
+void NetworkThread::loseLink()
+{
+    discardSocket();
+    writeRing->reset();
+}
+
+bool NetworkThread::connectSocket()
+{
+    connected = false;
+    socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(address, remotePort, QIODevice::ReadWrite);
+    QElapsedTimer timer;
+    timer.start();
+    while (!stopRequested.load() && socket->state() != QAbstractSocket::UnconnectedState) {
+        const int64_t left = kConnectWaitMs - timer.elapsed();
+        if (left <= 0)
+            break;
+        if (socket->waitForConnected(int(std::min<int64_t>(left, kStopPollMs))))
+            break;
+    }
+    const bool ok = socket->state() == QAbstractSocket::ConnectedState;
+    if (!ok)
+        discardSocket();
+    connected = ok;
+    return ok;
+}
+
+int32_t NetworkThread::sendStep(uint8_t *scratch)
+{
+    // Bytes are taken only once the socket has handed the last ones to the system, so a peer
+    // that stops reading holds them in the ring, where WaitForSpace sees them.
+    if (socket->bytesToWrite() > 0) {
+        socket->waitForBytesWritten(kIoWaitMs);
+        return 0;
+    }
+    const int32_t queued = writeRing->count();
+    if (queued <= 0)
+        return 0;
+    const int32_t taken = writeRing->read(scratch, std::min(queued, kSendChunk));
+    if (taken <= 0)
+        return 0;
+    logConnectionTraffic("O:", reinterpret_cast<const char *>(scratch), taken, TrafficFormat::Hex);
+    if (socket->write(reinterpret_cast<const char *>(scratch), taken) >= 0)
+        socket->waitForBytesWritten(kIoWaitMs);
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        qWarning().noquote() << "Socket write error:" << socket->errorString();
+        loseLink();
+    }
+    return taken;
+}
+
+bool NetworkThread::storeReceived(const uint8_t *piece, int32_t length)
+{
+    int32_t done = 0;
+    while (done < length) {
+        done += readRing->write(piece + done, length - done);
+        if (done < length && !sleepUnlessStopped(kFullRingRetryMs))
+            return false;
+    }
+    return true;
+}
+
+int32_t NetworkThread::receiveStep(uint8_t *scratch)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+        loseLink();
+        return 0;
+    }
+    if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(kIoWaitMs))
+        return 0;
+    const int32_t chunk = std::min(kReadChunk, readRing->capacity() - readRing->count());
+    if (chunk <= 0)
+        return 0;
+    int32_t received = 0;
+    while (!stopRequested.load()) {
+        const qint64 n = socket->read(reinterpret_cast<char *>(scratch), chunk);
+        if (n <= 0)
+            break;
+        logConnectionTraffic("  I:", reinterpret_cast<const char *>(scratch), int32_t(n),
+                             TrafficFormat::Hex);
+        if (!storeReceived(scratch, int32_t(n)))
+            break;
+        received += int32_t(n);
+    }
+    return received;
+}
+
+void NetworkThread::run()
+{
+    std::vector<uint8_t> scratch(size_t(std::max(readRing->capacity(), writeRing->capacity())));
+    while (!stopRequested.load()) {
+        if (!socket && !connectSocket()) {
+            sleepUnlessStopped(kRetryPauseMs);
+            continue;
+        }
+        const int32_t sent = sendStep(scratch.data());
+        const int32_t received = receiveStep(scratch.data());
+        if (sent == 0 && received == 0)
+            QThread::msleep(kIdleSleepMs);
+    }
+    discardSocket();
+}
