@@ -628,6 +628,17 @@ QString LaserDocument::projectFolder() const
     return QFileInfo(filePath).absolutePath();
 }
 
+void LaserDocument::setNotes(const QString &text)
+{
+    notes = text;
+}
+
+void LaserDocument::setShowNotesOnLoad(int32_t show)
+{
+    // The file holds a flag: any other number means on.
+    notesShowOnLoad = show != 0 ? 1 : 0;
+}
+
 bool isVersionAtLeast(const QString &version, const QString &reference)
 {
     const QStringList a = version.split(u'.');

@@ -122,6 +122,9 @@ public:
     void applyFileMirror();
     // The folder of filePath; empty when the project has no file.
     QString projectFolder() const;
+    // The project notes and whether they are shown when the project is opened (0 or 1).
+    void setNotes(const QString &text);
+    void setShowNotesOnLoad(int32_t show);
 
     // Whether this document raised the use counts of this top-level shape itself.
     bool countsRaisedFor(const Shape *shape) const { return m_raisedCounts.contains(shape); }

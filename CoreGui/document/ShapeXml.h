@@ -20,6 +20,7 @@ class BarCodeShape;
 class GroupShape;
 class LaserDocument;
 class MinList;
+class ModelShape;
 class PathShape;
 class QXmlStreamAttributes;
 class QXmlStreamReader;
@@ -75,6 +76,10 @@ void readTransformElement(QXmlStreamReader &reader, Matrix2x3 &matrix);
 void parseTransformText(const QString &text, Matrix2x3 &matrix);
 QString formatTransform(const Matrix2x3 &matrix);
 void parseTabPoints(const QString &text, QList<Point2> &points);
+// The text of the current element (a model's "Vert3List": "V" and three numbers per vertex,
+// each ended by a space or S, T, V or c) appended to the shape's vertices; the reader ends on
+// the end tag.
+void readVert3List(QXmlStreamReader &reader, ModelShape &shape);
 
 // Number text shared by the element readers and writers: C's %g with `digits` digits, and
 // a lenient decimal reader (whitespace, sign, fraction, exponent; anything that does not

@@ -451,23 +451,6 @@ float modelNumber(const char *&pos, const char *end, bool &good, bool faceNormal
     return ok ? parseListNumber(b, e) : 0.0f;
 }
 
-void parseVert3List(const QByteArray &text, ModelShape *model)
-{
-    const char *pos = text.constData();
-    const char *end = pos + text.size();
-    while (pos < end) {
-        if (*pos++ != 'V')
-            continue;
-        bool good = true;
-        Point3 p;
-        p.x = modelNumber(pos, end, good, false);
-        p.y = modelNumber(pos, end, good, false);
-        p.z = modelNumber(pos, end, good, false);
-        if (good)
-            model->vertices.append(p);
-    }
-}
-
 void parseFaceList(const QByteArray &text, ModelShape *model)
 {
     const char *pos = text.constData();
@@ -565,6 +548,25 @@ void writeModelChildren(ModelShape *model, QXmlStreamWriter &w)
 }
 
 } // namespace
+
+void readVert3List(QXmlStreamReader &reader, ModelShape &shape)
+{
+    const QByteArray text = reader.readElementText().toUtf8();
+    const char *pos = text.constData();
+    const char *end = pos + text.size();
+    while (pos < end) {
+        if (*pos++ != 'V')
+            continue;
+        // A number longer than a list token drops its vertex; missing numbers read as 0.
+        bool good = true;
+        Point3 p;
+        p.x = modelNumber(pos, end, good, false);
+        p.y = modelNumber(pos, end, good, false);
+        p.z = modelNumber(pos, end, good, false);
+        if (good)
+            shape.vertices.append(p);
+    }
+}
 
 void readArrayAttributes(const QXmlStreamAttributes &a, ArrayParams &p)
 {
@@ -736,7 +738,7 @@ bool readKindChild(LaserDocument *document, QXmlStreamReader &reader, Shape *sha
             return true;
         }
         if (name == u"Vert3List") {
-            parseVert3List(reader.readElementText().toUtf8(), model);
+            readVert3List(reader, *model);
             return true;
         }
         if (name == u"FaceList") {

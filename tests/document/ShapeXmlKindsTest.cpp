@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 using namespace shapexmltest;
 
@@ -294,6 +295,45 @@ TEST_F(ShapeXmlKindsTest, ModelGeometry)
     std::unique_ptr<Shape> o = readElement(old, writeElement(old, model.get(), 0));
     ASSERT_TRUE(o);
     EXPECT_EQ(static_cast<ModelShape *>(o.get())->faces.size(), 2);
+}
+
+// The vertex list reader on its own: separators, letters that end a number, short and
+// over-long vertices. Appends to what the shape holds already.
+TEST(Vert3List, ReadsVerticesAndRefusesOverlongNumbers)
+{
+    const QByteArray forty(40, '7');
+    struct Case
+    {
+        QByteArray text;
+        QList<Point3> vertices;
+    };
+    const Case cases[] = {
+        {"V1 2 3V4 5 6", {{1, 2, 3}, {4, 5, 6}}},
+        {"V 1 2 3 V 4 5 6", {{1, 2, 3}, {4, 5, 6}}},
+        {"V1 2 3c7V4 5 6", {{1, 2, 3}, {4, 5, 6}}},
+        {"V1 2 3c7", {{1, 2, 3}}},
+        {"V-1.5e1 .25 3S", {{-15, 0.25f, 3}}},
+        {"", {}},
+        {"V1 2", {{1, 2, 0}}},
+        {"xyz V1 2 3", {{1, 2, 3}}},
+        // A number beyond the token length drops its own vertex, and only that one.
+        {"V1 " + forty + " 3V4 5 6", {{4, 5, 6}}},
+        {"V" + forty, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.left(60).constData());
+        const QByteArray xml = "<Vert3List>" + c.text + "</Vert3List><After/>";
+        QXmlStreamReader reader(xml);
+        ASSERT_TRUE(reader.readNextStartElement());
+        ModelShape shape;
+        shape.vertices.append(Point3(9, 9, 9));
+        readVert3List(reader, shape);
+        EXPECT_TRUE(reader.isEndElement());
+        EXPECT_EQ(reader.name(), u"Vert3List");
+        QList<Point3> expected{Point3(9, 9, 9)};
+        expected.append(c.vertices);
+        EXPECT_EQ(shape.vertices, expected);
+    }
 }
 
 class BitmapXmlTest : public ShapeXmlKindsTest
