@@ -7,7 +7,10 @@
 #include "document/image/ImageProcessing.h"
 #include "document/shapes/BitmapShape.h"
 #include "planning/DitherTables.h"
+#include "planning/HT_Worker.h"
+#include "planning/Halftone.h"
 #include "planning/ImageModes.h"
+#include "planning/BitonalImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -255,6 +258,52 @@ void BM_GreyCopyFloor(benchmark::State &state)
         benchmark::Counter(double(state.iterations()) * side * side / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GreyCopyFloor)->Arg(kPhotoSide254)->Arg(kPhotoSide508)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The halftone screen at the layer's default angle on the 254 dpi photo: three bands at once
+// (two worker threads and the caller) beside the same rows as one band on the caller. Per
+// core is the three-band rate over three.
+constexpr float kBenchCellSize = 5.08f; // 50 cells per inch at 254 dpi
+constexpr float kBenchScreenAngle = 22.5f;
+constexpr int kHalftoneBands = 3;
+
+void BM_Halftone(benchmark::State &state)
+{
+    const QImage &photo = photoGrey(kPhotoSide254, QImage::Format_Grayscale8);
+    DitherTables tables;
+    tables.init(1.0f);
+    for (auto _ : state) {
+        const QImage out = halftoneImage(tables, photo, kBenchCellSize, kBenchScreenAngle);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    const double pixels = double(state.iterations()) * kPhotoSide254 * kPhotoSide254 / 1e6;
+    state.counters["Mpixel/s"] = benchmark::Counter(pixels, benchmark::Counter::kIsRate);
+    state.counters["Mpixel/s/core"] = benchmark::Counter(pixels / kHalftoneBands, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Halftone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HalftoneOneBand(benchmark::State &state)
+{
+    const QImage &photo = photoGrey(kPhotoSide254, QImage::Format_Grayscale8);
+    DitherTables tables;
+    tables.init(1.0f);
+    for (auto _ : state) {
+        QImage out = BitonalImage::create(photo.width(), photo.height());
+        HT_Worker worker;
+        worker.input = &photo;
+        worker.output = &out;
+        worker.cellSize = kBenchCellSize;
+        worker.angle = kBenchScreenAngle;
+        worker.screen.rotate(kBenchScreenAngle * 0.017453292f);
+        worker.screen.scaleUniform(1.0f / kBenchCellSize);
+        worker.outputBits = out.bits();
+        worker.outputStride = out.bytesPerLine();
+        worker.run();
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(state.iterations()) * kPhotoSide254 * kPhotoSide254 / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HalftoneOneBand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

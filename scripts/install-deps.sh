@@ -11,6 +11,7 @@ packages=(
     libpolyclipping-dev libopencv-dev libexif-dev
     libboost-stacktrace1.81-dev zlib1g-dev
     libzint-dev libopencv-contrib-dev
+    libpotrace-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev
     python3 python3-shapely python3-fonttools python3-numpy python3-lxml
