@@ -16,7 +16,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev
     python3 python3-shapely python3-fonttools python3-numpy python3-lxml
     fonts-dejavu-core fonts-liberation2 libimage-exiftool-perl imagemagick libxml2-utils
-    python3-svgelements potrace librsvg2-bin
+    python3-svgelements potrace librsvg2-bin pngcheck
     python3-pil python3-opencv
     zint zbar-tools zxing-cpp-tools dmtx-utils python3-apriltag
 )

@@ -564,10 +564,10 @@ void LaserDocument::updateThumbnail()
     ThumbnailRenderer renderer;
     renderer.setSize(kThumbnailSize, kThumbnailSize);
     renderer.setShapes(top);
-    renderer.render(true, 0);
+    renderer.render(true, true);
     QBuffer buffer(&thumbnail);
     buffer.open(QIODevice::WriteOnly);
-    renderer.image().save(&buffer, "PNG");
+    renderer.image.save(&buffer, "PNG");
 }
 
 void LaserDocument::applyFileMirror()

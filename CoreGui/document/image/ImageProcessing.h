@@ -3,6 +3,9 @@
 // brightness, contrast and gamma, the unsharp-mask style enhancement and the preview scaling.
 // Plain functions on images; BitmapShape keeps the results and decides when to rerun them.
 
+// The image commands reach ShapeBitmapRenderer::renderInto through this header.
+#include "document/image/ShapeBitmapRenderer.h"
+
 #include <QImage>
 #include <QPixmap>
 
@@ -54,11 +57,3 @@ void scalePreviews(const QImage &finalImage, const QPixmap &full, QPixmap &quart
 
 } // namespace ImageProcessing
 
-// Renders a bitmap's pixels masked by a shape: the painter's image filled into the closed
-// outlines of its shape (a group: its members) on a transparent white image of the same size,
-// at the painter's resolution. With cropToBounds only the part inside the shape's bounds is
-// kept. A null image when the result cannot be allocated.
-struct ShapeBitmapRenderer
-{
-    static QImage renderInto(ShapeFillPainter &painter, bool cropToBounds);
-};
