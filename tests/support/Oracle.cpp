@@ -1,5 +1,6 @@
 #include "support/Oracle.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryFile>
 
@@ -29,7 +30,9 @@ ToolResult runTool(const QString &program, const QStringList &args, const QByteA
 
 ToolResult runPython(const QByteArray &script, const QByteArray &input, int timeoutMs)
 {
-    QTemporaryFile file(QStringLiteral("kf_oracle_XXXXXX.py"));
+    // In the temporary folder, never the working directory: a test killed mid-run leaves no
+    // script behind in the tree.
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/kf_oracle_XXXXXX.py"));
     file.setAutoRemove(true);
     if (!file.open())
         return {};
