@@ -2,11 +2,15 @@
 // sheet of filled letters, each next to Shapely intersecting the same scan lines with the
 // same outlines (run as a peer through python3 and timed inside it). The same plate with a
 // ramp, and the letters in region fill and snake fill, run beside the plain sweep of the
-// same input, which is their floor.
+// same input, which is their floor. 3D slices of a photo run beside OpenCV's bilinear
+// warpAffine producing the same number of samples.
 
 #include "document/CutSetting.h"
+#include "document/shapes/BitmapShape.h"
 #include "document/shapes/PathShape.h"
+#include "planning/ImageLineSampler.h"
 #include "planning/RasterScanner.h"
+#include "planning/ScanlineHandler.h"
 
 #include <QFont>
 #include <QJsonArray>
@@ -17,10 +21,13 @@
 #include <QTemporaryFile>
 
 #include <benchmark/benchmark.h>
+#include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -295,3 +302,106 @@ void BM_ShapelyLetters(benchmark::State &state)
 BENCHMARK(BM_ShapelyLetters)->Arg(2000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// --- 3D slices. ---
+namespace {
+
+// A 300 x 300 mm photo at 254 dpi (10 px per mm), scanned at its own resolution at 30 degrees.
+constexpr int kSlicePhotoPixels = 3000;
+constexpr float kSlicePhotoHalfSize = 150.0f;
+constexpr float kSliceInterval = 0.1f;
+constexpr float kSliceAngle = 30.0f;
+constexpr int kSliceCount = 10;
+
+// Smooth shading with grain, so every threshold cuts runs of many lengths.
+QImage slicePhoto()
+{
+    QImage img(kSlicePhotoPixels, kSlicePhotoPixels, QImage::Format_Grayscale8);
+    std::mt19937 rng(254);
+    for (int y = 0; y < img.height(); ++y) {
+        uchar *row = img.scanLine(y);
+        for (int x = 0; x < img.width(); ++x) {
+            const double shade = 127.5 + 100.0 * std::sin(x * 0.004) * std::cos(y * 0.003);
+            row[x] = static_cast<uchar>(std::clamp(shade + int(rng() % 41) - 20, 0.0, 255.0));
+        }
+    }
+    return img;
+}
+
+class SampleCounter final : public ScanlineHandler
+{
+public:
+    void handleLine(int, const uint8_t *, const uint8_t *, int first, int end, const double *,
+                    const double *) override
+    {
+        samples += end - first;
+    }
+    int64_t samples = 0;
+};
+
+int64_t samplesPerSlice(const QImage &img)
+{
+    ImageLineSampler sampler(&img);
+    sampler.width = 2.0 * kSlicePhotoHalfSize;
+    sampler.height = 2.0 * kSlicePhotoHalfSize;
+    sampler.angle = kSliceAngle * 0.017453292f;
+    sampler.interval = kSliceInterval;
+    SampleCounter counter;
+    sampler.scanAll(&counter, 1);
+    return counter.samples;
+}
+
+} // namespace
+
+// Ten slices at falling thresholds, each sampled bilinearly along the 30-degree lines.
+void BM_RasterSlices(benchmark::State &state)
+{
+    CutSetting layer;
+    layer.mainSubLayer().type = CutType::Image;
+    BitmapShape bitmap;
+    const QImage photo = slicePhoto();
+    bitmap.setImage(photo, false, false, false);
+    bitmap.halfWidth = kSlicePhotoHalfSize;
+    bitmap.halfHeight = kSlicePhotoHalfSize;
+    bitmap.cutSetting = &layer;
+    const int64_t samples = samplesPerSlice(bitmap.adjustedImage()) * kSliceCount;
+    int64_t vertices = 0;
+    for (auto _ : state) {
+        vertices = 0;
+        for (int k = 0; k < kSliceCount; ++k) {
+            RasterScanner sc;
+            sc.threshold = 255 - 25 * k;
+            sc.rasterizeSlice(&bitmap, kSliceAngle, kSliceInterval, true);
+            vertices += sc.output ? sc.output->verts.size() : 0;
+        }
+    }
+    state.counters["samples"] = benchmark::Counter(double(samples));
+    state.counters["vertices"] = benchmark::Counter(double(vertices));
+    state.counters["samples/s"] =
+        benchmark::Counter(double(samples) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RasterSlices)->Unit(benchmark::kMillisecond);
+
+// The floor: OpenCV turning the same photo by 30 degrees with bilinear interpolation, ten
+// times, into images holding as many pixels as the slices take samples.
+void BM_WarpAffineSliceFloor(benchmark::State &state)
+{
+    const QImage photo = slicePhoto();
+    const int64_t perSlice = samplesPerSlice(photo);
+    const cv::Mat src(photo.height(), photo.width(), CV_8UC1, const_cast<uchar *>(photo.constBits()),
+                      static_cast<size_t>(photo.bytesPerLine()));
+    const int side = static_cast<int>(std::sqrt(double(perSlice)));
+    const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(kSlicePhotoPixels / 2.0f, kSlicePhotoPixels / 2.0f),
+                                                 kSliceAngle, 1.0);
+    cv::Mat dst;
+    for (auto _ : state) {
+        for (int k = 0; k < kSliceCount; ++k) {
+            cv::warpAffine(src, dst, turn, cv::Size(side, side), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+            benchmark::DoNotOptimize(dst.data);
+        }
+    }
+    const double samples = double(side) * side * kSliceCount;
+    state.counters["samples"] = benchmark::Counter(samples);
+    state.counters["samples/s"] = benchmark::Counter(samples * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WarpAffineSliceFloor)->Unit(benchmark::kMillisecond);

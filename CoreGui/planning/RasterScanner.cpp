@@ -6,7 +6,9 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeFlags.h"
+#include "planning/ImageLineSampler.h"
 #include "planning/PathTree.h"
+#include "planning/SLH_Threshold_ToPath.h"
 #include "planning/SpatialQuery.h"
 
 #include <QDebug>
@@ -26,6 +28,10 @@
 namespace {
 
 constexpr float kRadiansToDegrees = 57.29578f;
+constexpr float kSliceDegreesToRadians = 0.017453292f;
+// Slices are sampled bilinearly.
+constexpr int kSliceInterpolation = 1;
+constexpr int32_t kMaxGreyLevel = 255;
 // A pass-through bitmap turned a quarter turn is scanned along its columns.
 constexpr float kQuarterTurnDegrees = 90.0f;
 constexpr float kQuarterTurnTolerance = 0.0001f;
@@ -156,6 +162,73 @@ void RasterScanner::appendOutputStretch(PathShape &output, Point2 from, Point2 t
     const int32_t a = appendOutputVertex(output, from, power, sweepStart);
     const int32_t b = appendOutputVertex(output, to, power, false);
     output.prims.append(PathPrimitive{PathPrimitive::Line, a, b});
+}
+
+// --- rasterizeSlice. ---
+
+void RasterScanner::rasterizeSlice(BitmapShape *bitmap, float angleDegrees, float spacing, bool bidirectional)
+{
+    delete output;
+    output = nullptr;
+    if (!bitmap)
+        return;
+    if (!std::isfinite(angleDegrees)) {
+        qWarning().noquote() << "RasterScanner: scan angle is not a number:" << angleDegrees;
+        return;
+    }
+    if (!(std::isfinite(spacing) && spacing > 0.0f)) {
+        qWarning().noquote() << "RasterScanner: line interval is not a positive number:" << spacing;
+        return;
+    }
+    // A slice fails as a raster does: the rasterising stage reads a null slice as out of memory.
+    try {
+        const float turn = std::fabs(angleDegrees);
+        horizontal = turn == 0.0f || turn == 180.0f;
+        vertical = turn == 90.0f || turn == 270.0f;
+        angle = angleDegrees * kSliceDegreesToRadians;
+        interval = spacing;
+        overscan = 0.0f;
+        joinDistance = 0.0f;
+
+        std::unique_ptr<PathShape> path = newOutputPath(QList<Shape *>{bitmap}, angleDegrees);
+        enteringStep(Step::SliceOutput);
+
+        SLH_Threshold_ToPath handler;
+        handler.threshold = static_cast<uint8_t>(std::clamp(threshold, int32_t(0), kMaxGreyLevel));
+        handler.invert = bitmap->cutSetting && bitmap->cutSetting->negative;
+        handler.bidirectional = bidirectional;
+        handler.reversed = false;
+        handler.output = path.get();
+
+        QImage picture = bitmap->adjustedImage();
+        // The sampler reads 8-bit grey or 32-bit pixels (grey in byte 0, alpha in byte 3).
+        if (!picture.isNull() && picture.format() != QImage::Format_Grayscale8 && picture.depth() != 32)
+            picture = picture.convertToFormat(QImage::Format_ARGB32);
+        ImageLineSampler sampler(&picture);
+        sampler.angle = static_cast<double>(angle);
+        sampler.interval = static_cast<double>(interval);
+        const Matrix2x3 m = bitmap->worldTransform();
+        const double transform[6] = {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy};
+        std::copy(transform, transform + 6, sampler.transform);
+        sampler.width = 2.0 * static_cast<double>(bitmap->halfWidth);
+        sampler.height = 2.0 * static_cast<double>(bitmap->halfHeight);
+        if (!sampler.prepare()) {
+            qWarning().noquote() << "RasterScanner: slice image cannot be sampled:" << picture.size()
+                                 << "at interval" << spacing;
+            return;
+        }
+        enteringStep(Step::SliceScan);
+        sampler.scanAll(&handler, kSliceInterpolation);
+        output = path.release();
+    } catch (const std::bad_alloc &) {
+        delete output;
+        output = nullptr;
+        qWarning().noquote() << "Bad alloc in RasterScanner";
+    } catch (...) {
+        delete output;
+        output = nullptr;
+        qWarning().noquote() << "Unhandled exception in RasterScanner";
+    }
 }
 
 // --- rasterize. ---

@@ -63,6 +63,9 @@ public:
         Dots,
         NearEqualPairs,
         Sweeps,
+        // Of rasterizeSlice: the new output path exists; the sampler is about to run.
+        SliceOutput,
+        SliceScan,
     };
 
     RasterScanner();
@@ -77,6 +80,12 @@ public:
                    bool bidirectional, bool floodFill, float joinDistance);
     // Progress shown every 128 lines: base + line × span / lineCount.
     void setProgress(QProgressDialog *dialog, int base, int span);
+
+    // One 3D slice of bitmap (not owned) at the current `threshold` into a new `output`: the
+    // processed image sampled along scan lines at angle (degrees) and interval, its dark runs
+    // as line primitives. A null `output` afterwards means the slice was not built: out of
+    // memory, or an angle, interval or image that cannot be scanned.
+    void rasterizeSlice(BitmapShape *bitmap, float angle, float interval, bool bidirectional);
 
     // Writers of the swept lines and of single dots; both append to output.
     void emitScanLines(PathShape *output, float lineOffset, bool bidirectional, bool ramp, float rampLength,
