@@ -1,6 +1,8 @@
 #include "laser/ConnectionKind.h"
 
 #include "laser/connections/Connection.h"
+#include "laser/connections/Connection_CDM.h"
+#include "laser/connections/Connection_LibUSB.h"
 #include "laser/connections/Connection_None.h"
 #include "laser/connections/Connection_Serial_Async.h"
 #include "laser/connections/Connection_Serial_Sync.h"
@@ -28,6 +30,16 @@ std::unique_ptr<Connection> makeSerialConnection(bool asyncSerial)
     if (asyncSerial)
         return std::make_unique<Connection_Serial_Async>();
     return std::make_unique<Connection_Serial_Sync>();
+}
+
+std::unique_ptr<Connection> makeFtdiConnection(bool)
+{
+    return std::make_unique<Connection_CDM>();
+}
+
+std::unique_ptr<Connection> makeLibusbConnection(bool)
+{
+    return std::make_unique<Connection_LibUSB>();
 }
 
 std::unique_ptr<Connection> makeNoneConnection(bool)
@@ -58,9 +70,9 @@ struct KindRow
 // still has its row: device definitions need its name.
 const KindRow kKindRows[] = {
     {"CDM", QT_TRANSLATE_NOOP("Connection", "Packet/USB"), ":/res/icons/usb-off-128.png",
-     ConnectionKindId::CDM, nullptr},
+     ConnectionKindId::CDM, makeFtdiConnection},
     {"LibUSB", QT_TRANSLATE_NOOP("Connection", "USB"), ":/res/icons/usb-off-128.png",
-     ConnectionKindId::LibUSB, nullptr},
+     ConnectionKindId::LibUSB, makeLibusbConnection},
     {"TCP", QT_TRANSLATE_NOOP("Connection", "Ethernet/TCP"), ":/res/icons/ethernet-off-128.png",
      ConnectionKindId::TCP, makeTcpConnection},
     {"UDP", QT_TRANSLATE_NOOP("Connection", "Ethernet/UDP"), ":/res/icons/ethernet-off-128.png",
