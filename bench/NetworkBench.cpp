@@ -3,14 +3,19 @@
 
 #include "laser/connections/Connection_TCP.h"
 #include "laser/connections/Connection_TCP_Relay.h"
+#include "laser/connections/Connection_UDP.h"
 #include "support/LoopbackPeer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
 #include <QTcpSocket>
+#include <QUdpSocket>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using testsupport::LoopbackPeer;
@@ -173,5 +178,89 @@ void BM_RawSocketPacketRoundTrip(benchmark::State &state)
     reportPercentiles(state, ns);
 }
 BENCHMARK(BM_RawSocketPacketRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Answers every datagram at once, from its own thread, with the same bytes.
+class UdpEcho
+{
+public:
+    UdpEcho()
+        : worker([this] { run(); })
+    {
+        while (port.load() == 0)
+            std::this_thread::yield();
+    }
+    ~UdpEcho()
+    {
+        stop = true;
+        worker.join();
+    }
+    std::atomic<uint16_t> port{0};
+
+private:
+    void run()
+    {
+        QUdpSocket socket;
+        socket.bind(QHostAddress::LocalHost, 0);
+        port = socket.localPort();
+        while (!stop.load()) {
+            if (!socket.waitForReadyRead(10))
+                continue;
+            while (socket.hasPendingDatagrams()) {
+                const QNetworkDatagram d = socket.receiveDatagram();
+                socket.writeDatagram(d.data(), d.senderAddress(), quint16(d.senderPort()));
+            }
+        }
+    }
+
+    std::atomic<bool> stop{false};
+    std::thread worker;
+};
+
+void BM_UdpDatagramRoundTrip(benchmark::State &state)
+{
+    UdpEcho echo;
+    Connection_UDP udp;
+    aimAt(udp, echo.port.load());
+    udp.setNetworkPorts(0, echo.port.load()); // the system picks the local port
+    udp.OpenWait(1000);
+    const QByteArray payload(1024, 'u');
+    std::vector<int64_t> ns;
+    for (auto _ : state) {
+        for (int i = 0; i < kRoundTrips; ++i) {
+            QByteArray back;
+            QElapsedTimer timer;
+            timer.start();
+            udp.Write(payload.constData(), int32_t(payload.size()));
+            while (!udp.Read(back)) {
+            }
+            ns.push_back(timer.nsecsElapsed());
+        }
+    }
+    reportPercentiles(state, ns);
+}
+BENCHMARK(BM_UdpDatagramRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawUdpDatagramRoundTrip(benchmark::State &state)
+{
+    UdpEcho echo;
+    QUdpSocket socket;
+    socket.bind(QHostAddress::LocalHost, 0);
+    const QByteArray payload(1024, 'u');
+    QByteArray back(2048, Qt::Uninitialized);
+    std::vector<int64_t> ns;
+    for (auto _ : state) {
+        for (int i = 0; i < kRoundTrips; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            socket.writeDatagram(payload, QHostAddress::LocalHost, echo.port.load());
+            while (!socket.hasPendingDatagrams()) {
+            }
+            socket.readDatagram(back.data(), back.size());
+            ns.push_back(timer.nsecsElapsed());
+        }
+    }
+    reportPercentiles(state, ns);
+}
+BENCHMARK(BM_RawUdpDatagramRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

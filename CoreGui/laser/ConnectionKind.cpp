@@ -8,6 +8,7 @@
 #include "laser/connections/Connection_Serial_Sync.h"
 #include "laser/connections/Connection_TCP.h"
 #include "laser/connections/Connection_TCP_Relay.h"
+#include "laser/connections/Connection_UDP.h"
 
 #include <QCoreApplication>
 
@@ -57,6 +58,11 @@ std::unique_ptr<Connection> makeRelayConnection(bool)
     return std::make_unique<Connection_TCP_Relay>();
 }
 
+std::unique_ptr<Connection> makeUdpConnection(bool)
+{
+    return std::make_unique<Connection_UDP>();
+}
+
 struct KindRow
 {
     const char *shortName;
@@ -76,7 +82,7 @@ const KindRow kKindRows[] = {
     {"TCP", QT_TRANSLATE_NOOP("Connection", "Ethernet/TCP"), ":/res/icons/ethernet-off-128.png",
      ConnectionKindId::TCP, makeTcpConnection},
     {"UDP", QT_TRANSLATE_NOOP("Connection", "Ethernet/UDP"), ":/res/icons/ethernet-off-128.png",
-     ConnectionKindId::UDP, nullptr},
+     ConnectionKindId::UDP, makeUdpConnection},
     {"Serial", QT_TRANSLATE_NOOP("Connection", "Serial/USB"), ":/res/icons/usb-off-128.png",
      ConnectionKindId::Serial, makeSerialConnection},
     {"HTTP", QT_TRANSLATE_NOOP("Connection", "Ethernet/HTTP"), ":/res/icons/ethernet-off-128.png",
