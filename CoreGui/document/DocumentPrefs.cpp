@@ -13,6 +13,7 @@
 namespace {
 
 float gOutputTolerance = DocumentPrefs::kDefaultOutputTolerance;
+bool gSimpleMode = false;
 
 float gDisplayTolerance = DocumentPrefs::kDefaultDisplayTolerance;
 bool gMirrorX = false;
@@ -320,6 +321,16 @@ QString nestPageUrl()
 void setNestPageUrl(const QString &url)
 {
     nestPage() = url;
+}
+
+bool simpleMode()
+{
+    return gSimpleMode;
+}
+
+void setSimpleMode(bool on)
+{
+    gSimpleMode = on;
 }
 
 } // namespace DocumentPrefs

@@ -22,6 +22,10 @@ inline constexpr float kDefaultOutputTolerance = 0.05f;
 float outputTolerance();
 void setOutputTolerance(float mm);
 
+// "SimpleMode": job-local layers are reset to the beginner values before a job. Off by default.
+bool simpleMode();
+void setSimpleMode(bool on);
+
 // --- Bitmaps and the view ---
 
 // Default of "DisplayTolerance": how far a flattened curve may stray from the true one.

@@ -20,6 +20,10 @@
 #include <vector>
 
 class CutSetting;
+class GroupShape;
+class PathTree;
+class Protocol;
+class QProgressDialog;
 class Shape;
 struct Matrix2x3;
 struct LayerGroup;
@@ -37,8 +41,11 @@ public:
         PreviewJob = 0x400,     // image rasters leave out the device's scan offset
     };
 
+    // Each pass owns this many units of the build's progress dialog.
+    static constexpr int kPassProgressSpan = 5000;
+
     CutBuilder();
-    ~CutBuilder();
+    virtual ~CutBuilder();
 
     CutBuilder(const CutBuilder &) = delete;
     CutBuilder &operator=(const CutBuilder &) = delete;
@@ -67,6 +74,46 @@ public:
     // Takes over shape (a new path or bitmap): it enters output on its layer's job-local
     // setting, or is deleted. source is the document shape it came from.
     void addFlattenedPath(Shape *shape, Shape *source);
+
+    // Plans shapes (document shapes, taken as they are; only their tab state changes) for
+    // protocol, which must not be null, with the head at startPoint when the job starts. The
+    // caller sets `options` and `fastPauseInterval` first and reads `cancelled` afterwards: a
+    // cancelled plan is only fit for `clear` or destruction. GUI thread; shows a modal dialog.
+    void buildCuts(QList<Shape *> shapes, Point2 startPoint, Protocol *protocol,
+                   const Matrix2x3 &outputTransform);
+
+    // The stages the build drives, in the order it calls them.
+    bool checkDuplicatesAndOpenShapes();
+    void trimImageSubLayers(Protocol *protocol);
+    void expandSubLayers(PathTree &tree);
+    void adaptToDevice(Protocol *protocol);
+    // Fills groups with the group shapes it makes out of fill paths.
+    void groupFills(PathTree &tree, QList<GroupShape *> &groups);
+    // Reports progress from progressBase + 1000 to progressBase + 3000.
+    void rasterizeLayers(Protocol *protocol, const QList<GroupShape *> &groups, PathTree &tree,
+                         QProgressDialog *dialog, int progressBase);
+    void reducePassCounts();
+    bool checkLayers(Protocol *protocol, QProgressDialog *dialog);
+    // May set `cancelled`.
+    void finishOutput(Protocol *protocol, QProgressDialog *dialog, int passCount);
+
+    // Deletes a plan shape that a stage drops, and forgets where it came from: a later shape
+    // at the same address must not inherit its document source.
+    void discardShape(Shape *shape);
+
+protected:
+    // The build's modal progress dialog over [0, maximum]; the main window's build gives it
+    // its parent, tests watch it.
+    virtual std::unique_ptr<QProgressDialog> createProgressDialog(int maximum);
+
+private:
+    // A placeholder node per layer group's setting and a shape node per shape (a group's
+    // children), each sub-layer waiting for the one before it; appends the shapes to output.
+    void fillOrderGraph();
+    // Moves the layer groups' shapes that no owned list holds into output.
+    void keepLayerGroupShapes();
+
+public:
 
     uint32_t options = 0;
     bool cancelled = false;    // the last build gave no usable plan

@@ -66,6 +66,7 @@ namespace ShapeExtra {
 enum : uint8_t {
     auxiliarySource = 0x01,
     convertedCopy = 0x02,
+    tabsComputed = 0x04, // the cut planner refreshed the tab points for a job
 };
 }
 

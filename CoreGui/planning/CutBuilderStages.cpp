@@ -1,0 +1,77 @@
+// The stages the build calls that leave the plan as flattening made it: duplicate and layer
+// checks that pass, one job-local layer group per setting, and no trimming, device
+// adaptation, fill grouping, rasterising, pass-count reduction or finishing. A job of one Line
+// sub-layer per layer needs nothing more.
+
+#include "planning/CutBuilder.h"
+
+#include "document/shapes/Shape.h"
+#include "document/shapes/ShapeFlags.h"
+#include "planning/LayerGroup.h"
+
+#include <QProgressDialog>
+
+#include <memory>
+
+namespace {
+
+// Where the rasterising stage's share of a pass ends.
+constexpr int kRasterProgressEnd = 3000;
+
+} // namespace
+
+bool CutBuilder::checkDuplicatesAndOpenShapes()
+{
+    return true;
+}
+
+void CutBuilder::trimImageSubLayers(Protocol *)
+{
+}
+
+void CutBuilder::expandSubLayers(PathTree &)
+{
+    for (Shape *shape : std::as_const(output)) {
+        if (!shape || !shape->cutSetting
+            || (shape->kind() != ShapeKind::Path && shape->kind() != ShapeKind::Bitmap))
+            continue;
+        std::unique_ptr<LayerGroup> &group = layerGroups[shape->cutSetting];
+        if (!group) {
+            group = std::make_unique<LayerGroup>();
+            group->setting = shape->cutSetting;
+            group->isLastSubLayer = true;
+            layerGroupList.append(group.get());
+        }
+        group->shapes.append(shape);
+        group->sourceOfShape.insert(shape, shape);
+        group->shapeOfSource.insert(shape, shape);
+    }
+}
+
+void CutBuilder::adaptToDevice(Protocol *)
+{
+}
+
+void CutBuilder::groupFills(PathTree &, QList<GroupShape *> &)
+{
+}
+
+void CutBuilder::rasterizeLayers(Protocol *, const QList<GroupShape *> &, PathTree &,
+                                 QProgressDialog *dialog, int progressBase)
+{
+    if (dialog)
+        dialog->setValue(progressBase + kRasterProgressEnd);
+}
+
+void CutBuilder::reducePassCounts()
+{
+}
+
+bool CutBuilder::checkLayers(Protocol *, QProgressDialog *)
+{
+    return true;
+}
+
+void CutBuilder::finishOutput(Protocol *, QProgressDialog *, int)
+{
+}

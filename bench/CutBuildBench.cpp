@@ -1,0 +1,244 @@
+// The whole cut plan build for a vector job of letters in a pinned font and small circles on
+// two Line layers, every ordering option on, planned for a streaming G-code driver: its time,
+// the travel between outlines it leaves, the peak RSS, and the RSS after twenty builds of one
+// plan with a clear between them.
+
+#include "core/AppGlobals.h"
+#include "core/geometry/Matrix2x3.h"
+#include "document/CutLayerLists.h"
+#include "document/DocumentPrefs.h"
+#include "document/UIPrefs.h"
+#include "document/shapes/EllipseShape.h"
+#include "document/shapes/PathShape.h"
+#include "document/shapes/TextShape.h"
+#include "laser/Protocol.h"
+#include "planning/CutBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFontDatabase>
+
+#include <sys/resource.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kFontFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+constexpr int kCircleColumns = 200;
+constexpr float kCirclePitch = 3.0f; // mm
+constexpr float kCircleRadius = 1.0f;
+constexpr int kLettersPerLine = 60;
+constexpr Point2 kBed{1000.0f, 800.0f};
+constexpr int kRepeatedBuilds = 20;
+
+// A streaming G-code controller with nothing else to say.
+class GCodeLikeProtocol : public Protocol
+{
+public:
+    void SetConnection(Connection *connection) override { Protocol::SetConnection(connection); }
+    bool Initialize() override { return true; }
+    QString GetName() override { return QStringLiteral("G-code bench"); }
+    bool GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &, OptionalFloat &) override
+    {
+        return false;
+    }
+    bool JogXY(float, float, float, float, int) override { return true; }
+    bool JogZ(float, float, float, int) override { return true; }
+    QString GetJobFileType() override { return QStringLiteral("gc"); }
+    QString GetJobFileFilter() override { return {}; }
+    bool Home() override { return true; }
+    int SendJob(const QByteArray &, const QString &, int) override { return kJobSent; }
+    bool GenerateCuts(CutBuilder *, JobSetup *, QByteArray &, QRectF &) override { return false; }
+    bool IsGCodeBased() override { return true; }
+    bool IsStreaming() override { return true; }
+};
+
+FontEntry pinnedFont()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(kFontFile);
+        return id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString();
+    }();
+    FontEntry e;
+    e.name = e.displayName = family;
+    e.font = QFont(family);
+    return e;
+}
+
+QString words(int letters)
+{
+    const QString pool = QStringLiteral("laser cut engrave kerf focus power speed ");
+    QString s;
+    int column = 0;
+    int count = 0;
+    for (int i = 0; count < letters; ++i) {
+        const QChar c = pool.at(i % pool.size());
+        if (c == QLatin1Char(' ')) {
+            s += column >= kLettersPerLine ? QLatin1Char('\n') : c;
+            column = column >= kLettersPerLine ? 0 : column + 1;
+            continue;
+        }
+        s += c;
+        ++column;
+        ++count;
+    }
+    return s;
+}
+
+// A job of `shapes` outlines: a fifth letters on layer 0, the rest circles on layer 1.
+struct Job
+{
+    explicit Job(int shapeCount)
+    {
+        const int letters = shapeCount / 5;
+        auto text = std::make_unique<TextShape>();
+        text->font = pinnedFont();
+        text->height = 5;
+        text->alignH = TextShape::AlignLeft;
+        text->alignV = TextShape::AlignTop;
+        text->setText(words(letters));
+        text->cutSetting = cutSettingAt(0, false);
+        text->outlinePath();
+        shapes.push_back(std::move(text));
+        for (int i = 0; i < shapeCount - letters; ++i) {
+            auto circle = std::make_unique<EllipseShape>();
+            circle->halfWidth = circle->halfHeight = kCircleRadius;
+            circle->cutSetting = cutSettingAt(1, false);
+            circle->setTransform(Matrix2x3::fromTranslation(
+                {float(i % kCircleColumns) * kCirclePitch, 400.0f + float(i / kCircleColumns) * kCirclePitch}));
+            circle->outlinePath();
+            shapes.push_back(std::move(circle));
+        }
+        for (const auto &s : shapes)
+            list.append(s.get());
+    }
+    std::vector<std::unique_ptr<Shape>> shapes;
+    QList<Shape *> list;
+};
+
+Job &job(int shapeCount)
+{
+    static std::map<int, std::unique_ptr<Job>> jobs;
+    std::unique_ptr<Job> &j = jobs[shapeCount];
+    if (!j)
+        j = std::make_unique<Job>(shapeCount);
+    return *j;
+}
+
+void allOptimizeOptions()
+{
+    UIPrefs p = DocumentPrefs::optimizePrefs();
+    p.Optimize_ByLayer = 0;
+    p.Optimize_ByGroup = 1;
+    p.Optimize_ByPriority = 2;
+    p.Optimize_WhichDirection = 0;
+    p.Optimize_InnerToOuter = true;
+    p.Optimize_ByDirection = true;
+    p.Optimize_ReduceTravel = true;
+    p.Optimize_HideBacklash = true;
+    p.Optimize_ReduceDirChanges = true;
+    p.Optimize_ChooseCorners = true;
+    p.Optimize_AllowReverse = true;
+    p.Optimize_RemoveOverlaps = true;
+    p.Optimize_OptimalEntryPoint = true;
+    DocumentPrefs::setOptimizePrefs(p);
+}
+
+// The moves between outlines, from the start point to the first outline and from each
+// outline's end to the next one's start.
+double travel(const CutBuilder &plan, Point2 start)
+{
+    double total = 0;
+    Point2 at = start;
+    for (const Shape *s : plan.output) {
+        if (s->kind() != ShapeKind::Path)
+            continue;
+        const auto *p = static_cast<const PathShape *>(s);
+        if (p->prims.isEmpty())
+            continue;
+        total += (p->vertexPos(p->prims.at(0).p0) - at).length();
+        at = p->vertexPos(p->prims.at(p->prims.size() - 1).p1);
+    }
+    return total;
+}
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+double currentRssMb()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void BM_BuildCuts(benchmark::State &state)
+{
+    const Point2 savedBed = appGlobals.workspace.machineSize;
+    appGlobals.workspace.machineSize = kBed;
+    allOptimizeOptions();
+    Job &j = job(int(state.range(0)));
+    GCodeLikeProtocol protocol;
+    CutBuilder plan;
+    plan.setOption(CutBuilder::OptimizeCuts | CutBuilder::InnerToOuter | CutBuilder::RemoveOverlaps, true);
+    double moved = 0;
+    qsizetype outlines = 0;
+    for (auto _ : state) {
+        plan.clear();
+        plan.buildCuts(j.list, {0, 0}, &protocol, Matrix2x3::identity());
+        state.PauseTiming();
+        moved = travel(plan, {0, 0});
+        outlines = plan.output.size();
+        state.ResumeTiming();
+    }
+    state.counters["outlines"] = double(outlines);
+    state.counters["travel_mm"] = moved;
+    state.counters["peak_rss_MB"] = peakRssMb();
+    plan.clear();
+    DocumentPrefs::resetProjectPrefs();
+    appGlobals.workspace.machineSize = savedBed;
+}
+BENCHMARK(BM_BuildCuts)->Arg(1000)->Arg(4000)->Arg(25000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Twenty builds of one plan with a clear between them: the RSS after the first and after the
+// last.
+void BM_RepeatedBuildsKeepRssFlat(benchmark::State &state)
+{
+    const Point2 savedBed = appGlobals.workspace.machineSize;
+    appGlobals.workspace.machineSize = kBed;
+    allOptimizeOptions();
+    Job &j = job(int(state.range(0)));
+    GCodeLikeProtocol protocol;
+    CutBuilder plan;
+    plan.setOption(CutBuilder::OptimizeCuts | CutBuilder::InnerToOuter, true);
+    double first = 0;
+    double last = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kRepeatedBuilds; ++i) {
+            plan.buildCuts(j.list, {0, 0}, &protocol, Matrix2x3::identity());
+            plan.clear();
+            if (i == 0)
+                first = currentRssMb();
+        }
+        last = currentRssMb();
+    }
+    state.counters["rss_after_1_MB"] = first;
+    state.counters["rss_after_20_MB"] = last;
+    DocumentPrefs::resetProjectPrefs();
+    appGlobals.workspace.machineSize = savedBed;
+}
+BENCHMARK(BM_RepeatedBuildsKeepRssFlat)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
