@@ -2,6 +2,7 @@
 
 #include "laser/connections/Connection.h"
 #include "laser/connections/Connection_CDM.h"
+#include "laser/connections/Connection_HTTP_Sync.h"
 #include "laser/connections/Connection_LibUSB.h"
 #include "laser/connections/Connection_None.h"
 #include "laser/connections/Connection_Serial_Async.h"
@@ -63,6 +64,11 @@ std::unique_ptr<Connection> makeUdpConnection(bool)
     return std::make_unique<Connection_UDP>();
 }
 
+std::unique_ptr<Connection> makeHttpConnection(bool)
+{
+    return std::make_unique<Connection_HTTP_Sync>();
+}
+
 struct KindRow
 {
     const char *shortName;
@@ -86,7 +92,7 @@ const KindRow kKindRows[] = {
     {"Serial", QT_TRANSLATE_NOOP("Connection", "Serial/USB"), ":/res/icons/usb-off-128.png",
      ConnectionKindId::Serial, makeSerialConnection},
     {"HTTP", QT_TRANSLATE_NOOP("Connection", "Ethernet/HTTP"), ":/res/icons/ethernet-off-128.png",
-     ConnectionKindId::HTTP, nullptr},
+     ConnectionKindId::HTTP, makeHttpConnection},
     {"TCP_R", QT_TRANSLATE_NOOP("Connection", "Kerfora Bridge"), ":/res/icons/kf_bridge-128.png",
      ConnectionKindId::TCP_R, makeRelayConnection},
     {"None", QT_TRANSLATE_NOOP("Connection", "None"), ":/res/icons/ban-128.png",
