@@ -8,15 +8,14 @@
 #include "document/CutLayerLists.h"
 #include "document/DocumentPrefs.h"
 #include "document/UIPrefs.h"
-#include "document/shapes/EllipseShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/TextShape.h"
 #include "laser/Protocol.h"
 #include "planning/CutBuilder.h"
 
-#include <benchmark/benchmark.h>
+#include "support/BenchScenes.h"
 
-#include <QFontDatabase>
+#include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
@@ -26,11 +25,6 @@
 
 namespace {
 
-const QString kFontFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-constexpr int kCircleColumns = 200;
-constexpr float kCirclePitch = 3.0f; // mm
-constexpr float kCircleRadius = 1.0f;
-constexpr int kLettersPerLine = 60;
 constexpr Point2 kBed{1000.0f, 800.0f};
 constexpr int kRepeatedBuilds = 20;
 
@@ -56,75 +50,15 @@ public:
     bool IsStreaming() override { return true; }
 };
 
-FontEntry pinnedFont()
-{
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(kFontFile);
-        return id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString();
-    }();
-    FontEntry e;
-    e.name = e.displayName = family;
-    e.font = QFont(family);
-    return e;
-}
-
-QString words(int letters)
-{
-    const QString pool = QStringLiteral("laser cut engrave kerf focus power speed ");
-    QString s;
-    int column = 0;
-    int count = 0;
-    for (int i = 0; count < letters; ++i) {
-        const QChar c = pool.at(i % pool.size());
-        if (c == QLatin1Char(' ')) {
-            s += column >= kLettersPerLine ? QLatin1Char('\n') : c;
-            column = column >= kLettersPerLine ? 0 : column + 1;
-            continue;
-        }
-        s += c;
-        ++column;
-        ++count;
-    }
-    return s;
-}
-
 // A job of `shapes` outlines: a fifth letters on layer 0, the rest circles on layer 1.
-struct Job
-{
-    explicit Job(int shapeCount)
-    {
-        const int letters = shapeCount / 5;
-        auto text = std::make_unique<TextShape>();
-        text->font = pinnedFont();
-        text->height = 5;
-        text->alignH = TextShape::AlignLeft;
-        text->alignV = TextShape::AlignTop;
-        text->setText(words(letters));
-        text->cutSetting = cutSettingAt(0, false);
-        text->outlinePath();
-        shapes.push_back(std::move(text));
-        for (int i = 0; i < shapeCount - letters; ++i) {
-            auto circle = std::make_unique<EllipseShape>();
-            circle->halfWidth = circle->halfHeight = kCircleRadius;
-            circle->cutSetting = cutSettingAt(1, false);
-            circle->setTransform(Matrix2x3::fromTranslation(
-                {float(i % kCircleColumns) * kCirclePitch, 400.0f + float(i / kCircleColumns) * kCirclePitch}));
-            circle->outlinePath();
-            shapes.push_back(std::move(circle));
-        }
-        for (const auto &s : shapes)
-            list.append(s.get());
-    }
-    std::vector<std::unique_ptr<Shape>> shapes;
-    QList<Shape *> list;
-};
+using Job = LettersAndCircles;
 
 Job &job(int shapeCount)
 {
     static std::map<int, std::unique_ptr<Job>> jobs;
     std::unique_ptr<Job> &j = jobs[shapeCount];
     if (!j)
-        j = std::make_unique<Job>(shapeCount);
+        j = std::make_unique<Job>(shapeCount / 5, shapeCount - shapeCount / 5);
     return *j;
 }
 

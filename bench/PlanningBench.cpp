@@ -10,6 +10,8 @@
 #include "planning/OffsetEngine.h"
 #include "planning/PathTree.h"
 
+#include "support/PythonPeer.h"
+
 #include <QApplication>
 #include <QTemporaryFile>
 
@@ -17,7 +19,6 @@
 #include <polyclipping/clipper.hpp>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -148,8 +149,7 @@ print(time.perf_counter() - start, parents)
 void runShapelyPeer(benchmark::State &state, const QList<Shape *> &list)
 {
     QTemporaryFile data;
-    QTemporaryFile script;
-    if (!data.open() || !script.open()) {
+    if (!data.open()) {
         state.SkipWithError("no temporary files");
         return;
     }
@@ -161,23 +161,8 @@ void runShapelyPeer(benchmark::State &state, const QList<Shape *> &list)
         data.write(line.data(), static_cast<qint64>(line.size()));
     }
     data.flush();
-    script.write(kShapelyContainment);
-    script.flush();
-    const std::string command = "/usr/bin/python3 " + script.fileName().toStdString() + ' ' + data.fileName().toStdString();
-    for (auto _ : state) {
-        FILE *pipe = popen(command.c_str(), "r");
-        double seconds = -1.0;
-        long parents = 0;
-        if (!pipe || std::fscanf(pipe, "%lf %ld", &seconds, &parents) != 2 || seconds < 0) {
-            if (pipe)
-                pclose(pipe);
-            state.SkipWithError("python3 with Shapely did not answer");
-            return;
-        }
-        pclose(pipe);
-        state.SetIterationTime(seconds);
-        state.counters["parents"] = static_cast<double>(parents);
-    }
+    if (!timePythonPeer(state, kShapelyContainment, data.fileName(), "parents"))
+        return;
     state.SetItemsProcessed(state.iterations() * list.size());
 }
 
@@ -391,8 +376,7 @@ void BM_ShapelyBufferManyOutlines(benchmark::State &state)
 {
     SmallOutlines outlines(static_cast<int>(state.range(0)));
     QTemporaryFile data;
-    QTemporaryFile script;
-    if (!data.open() || !script.open()) {
+    if (!data.open()) {
         state.SkipWithError("no temporary files");
         return;
     }
@@ -404,29 +388,13 @@ void BM_ShapelyBufferManyOutlines(benchmark::State &state)
         data.write(line.data(), static_cast<qint64>(line.size()));
     }
     data.flush();
-    script.write(kShapelyBuffer);
-    script.flush();
     // The offsetter's steps for a full circle at this distance and arc tolerance.
     const double radius = kOffsetDistance * OffsetEngine::kScale;
     const int quarterSegments =
         static_cast<int>(std::lround(std::numbers::pi / std::acos(1.0 - kArcTolerance / radius) / 4.0));
-    const std::string command = "/usr/bin/python3 " + script.fileName().toStdString() + ' '
-                                + data.fileName().toStdString() + ' ' + std::to_string(kOffsetDistance) + ' '
-                                + std::to_string(quarterSegments);
-    for (auto _ : state) {
-        FILE *pipe = popen(command.c_str(), "r");
-        double seconds = -1.0;
-        long answers = 0;
-        if (!pipe || std::fscanf(pipe, "%lf %ld", &seconds, &answers) != 2 || seconds < 0) {
-            if (pipe)
-                pclose(pipe);
-            state.SkipWithError("python3 with Shapely did not answer");
-            return;
-        }
-        pclose(pipe);
-        state.SetIterationTime(seconds);
-        state.counters["answers"] = static_cast<double>(answers);
-    }
+    if (!timePythonPeer(state, kShapelyBuffer, data.fileName(), "answers",
+                        std::to_string(kOffsetDistance) + ' ' + std::to_string(quarterSegments)))
+        return;
     state.SetItemsProcessed(state.iterations() * outlines.list.size());
 }
 BENCHMARK(BM_ShapelyBufferManyOutlines)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

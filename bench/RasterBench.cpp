@@ -12,6 +12,8 @@
 #include "planning/RasterScanner.h"
 #include "planning/ScanlineHandler.h"
 
+#include "support/PythonPeer.h"
+
 #include <QFont>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,7 +27,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -248,8 +249,7 @@ print(time.perf_counter() - start, pieces)
 void runShapelyPeer(benchmark::State &state, const std::vector<QList<QList<Point2>>> &outlines, bool crossHatch)
 {
     QTemporaryFile data;
-    QTemporaryFile script;
-    if (!data.open() || !script.open()) {
+    if (!data.open()) {
         state.SkipWithError("no temporary files");
         return;
     }
@@ -267,24 +267,7 @@ void runShapelyPeer(benchmark::State &state, const std::vector<QList<QList<Point
     data.write(QJsonDocument(QJsonObject{{"interval", kFineInterval}, {"crossHatch", crossHatch}, {"outlines", all}})
                    .toJson(QJsonDocument::Compact));
     data.flush();
-    script.write(kShapelyLines);
-    script.flush();
-    const std::string command =
-        "/usr/bin/python3 " + script.fileName().toStdString() + ' ' + data.fileName().toStdString();
-    for (auto _ : state) {
-        FILE *pipe = popen(command.c_str(), "r");
-        double seconds = -1.0;
-        long pieces = 0;
-        if (!pipe || std::fscanf(pipe, "%lf %ld", &seconds, &pieces) != 2 || seconds < 0) {
-            if (pipe)
-                pclose(pipe);
-            state.SkipWithError("python3 with Shapely did not answer");
-            return;
-        }
-        pclose(pipe);
-        state.SetIterationTime(seconds);
-        state.counters["pieces"] = static_cast<double>(pieces);
-    }
+    timePythonPeer(state, kShapelyLines, data.fileName(), "pieces");
 }
 
 void BM_ShapelyFillCrossHatch(benchmark::State &state)

@@ -4,28 +4,15 @@
 #include "document/shapes/PathShape.h"
 #include "document/shapes/TextShape.h"
 
+#include "support/BenchScenes.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QFontDatabase>
 #include <QApplication>
 
 #include <memory>
 
 namespace {
-
-const QString kFontFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-
-FontEntry pinnedFont()
-{
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(kFontFile);
-        return id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString();
-    }();
-    FontEntry e;
-    e.name = e.displayName = family;
-    e.font = QFont(family);
-    return e;
-}
 
 // n characters of words in lines of about 60.
 QString paragraph(int n)

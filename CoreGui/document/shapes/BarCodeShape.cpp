@@ -6,6 +6,7 @@
 #include "document/LaserDocument.h"
 #include "document/SvgTextReader.h"
 #include "document/shapes/BarCodeTypeTable.h"
+#include "document/shapes/CenteredBoxBounds.h"
 #include "document/shapes/PathShape.h"
 #include "document/text/VariableText.h"
 #include "document/text/VariableTextFormat.h"
@@ -98,20 +99,7 @@ void BarCodeShape::addToOutputBounds(const Matrix2x3 *extra, Rect2 &bounds, bool
 {
     if (!countsForOutput(anyOutput, anyFrame))
         return;
-    Matrix2x3 m = worldTransform();
-    if (extra)
-        Matrix2x3::multiply(m, &m, *extra);
-    const Point2 corners[4] = {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight},
-                               {-halfWidth, halfHeight}, {halfWidth, halfHeight}};
-    for (const Point2 &c : corners) {
-        const Point2 p = m.map(c);
-        if (!started) {
-            bounds = Rect2::atPoint(p);
-            started = true;
-        } else {
-            bounds.uniteWithPoint(p);
-        }
-    }
+    uniteCenteredBoxBounds(worldTransform(), extra, halfWidth, halfHeight, bounds, started);
 }
 
 void BarCodeShape::collectHits(Point2, float, QList<ShapeHit> &, int filter)

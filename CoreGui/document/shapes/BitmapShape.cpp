@@ -10,6 +10,7 @@
 #include "document/image/ExifResolution.h"
 #include "document/image/ImageProcessing.h"
 #include "document/image/MonoBmp.h"
+#include "document/shapes/CenteredBoxBounds.h"
 #include "document/shapes/ShapeFillPainter.h"
 #include "document/undo/UndoReplaceBitmap.h"
 #include "document/undo/UndoStack.h"
@@ -218,20 +219,7 @@ void BitmapShape::addToOutputBounds(const Matrix2x3 *extra, Rect2 &bounds, bool 
         cropShape->addToOutputBounds(extra, bounds, started, true, true);
         return;
     }
-    Matrix2x3 m = worldTransform();
-    if (extra)
-        Matrix2x3::multiply(m, &m, *extra);
-    const Point2 corners[4] = {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight},
-                               {-halfWidth, halfHeight}, {halfWidth, halfHeight}};
-    for (const Point2 &c : corners) {
-        const Point2 p = m.map(c);
-        if (!started) {
-            bounds = Rect2::atPoint(p);
-            started = true;
-        } else {
-            bounds.uniteWithPoint(p);
-        }
-    }
+    uniteCenteredBoxBounds(worldTransform(), extra, halfWidth, halfHeight, bounds, started);
 }
 
 bool BitmapShape::hitTest(Point2 point, float tolerance, Shape **hit, bool includeHidden)

@@ -3,8 +3,8 @@
 #include "laser/connections/ByteRing.h"
 #include "laser/connections/ConnectionTrafficLog.h"
 #include "laser/connections/Connection_TCP.h"
+#include "laser/connections/StoppableWaits.h"
 
-#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QtDebug>
 
@@ -13,8 +13,6 @@
 
 namespace {
 
-// The longest single sleep or socket wait, so a stop request is seen within this.
-constexpr int32_t kStopPollMs = 10;
 constexpr int32_t kFullRingRetryMs = 1;
 
 } // namespace
@@ -32,15 +30,7 @@ NetworkThread::~NetworkThread() = default;
 
 bool NetworkThread::sleepUnlessStopped(int32_t ms) const
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!stopRequested.load()) {
-        const int64_t left = ms - timer.elapsed();
-        if (left <= 0)
-            return true;
-        QThread::msleep(static_cast<unsigned long>(std::min<int64_t>(left, kStopPollMs)));
-    }
-    return false;
+    return ::sleepUnlessStopped(stopRequested, ms);
 }
 
 void NetworkThread::discardSocket()
@@ -64,15 +54,7 @@ bool NetworkThread::connectSocket()
     connected = false;
     socket = std::make_unique<QTcpSocket>();
     socket->connectToHost(address, remotePort, QIODevice::ReadWrite);
-    QElapsedTimer timer;
-    timer.start();
-    while (!stopRequested.load() && socket->state() != QAbstractSocket::UnconnectedState) {
-        const int64_t left = kConnectWaitMs - timer.elapsed();
-        if (left <= 0)
-            break;
-        if (socket->waitForConnected(int(std::min<int64_t>(left, kStopPollMs))))
-            break;
-    }
+    waitForConnection(*socket, stopRequested, kConnectWaitMs);
     const bool ok = socket->state() == QAbstractSocket::ConnectedState;
     if (!ok)
         discardSocket();

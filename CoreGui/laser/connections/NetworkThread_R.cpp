@@ -2,6 +2,7 @@
 
 #include "laser/connections/ConnectionTrafficLog.h"
 #include "laser/connections/Connection_TCP_Relay.h"
+#include "laser/connections/StoppableWaits.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -11,9 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-// The longest single sleep or socket wait, so a stop request is seen within this.
-constexpr int32_t kStopPollMs = 10;
 
 bool meansNoBridge(QAbstractSocket::SocketError error)
 {
@@ -41,15 +39,7 @@ NetworkThread_R::~NetworkThread_R() = default;
 
 bool NetworkThread_R::sleepUnlessStopped(int32_t ms) const
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!stopRequested.load()) {
-        const int64_t left = ms - timer.elapsed();
-        if (left <= 0)
-            return true;
-        QThread::msleep(static_cast<unsigned long>(std::min<int64_t>(left, kStopPollMs)));
-    }
-    return false;
+    return ::sleepUnlessStopped(stopRequested, ms);
 }
 
 void NetworkThread_R::discardSocket()
@@ -72,15 +62,7 @@ bool NetworkThread_R::connectAttempt()
     if (!socket)
         socket = std::make_unique<QTcpSocket>();
     socket->connectToHost(address, remotePort, QIODevice::ReadWrite);
-    QElapsedTimer timer;
-    timer.start();
-    while (!stopRequested.load() && socket->state() != QAbstractSocket::UnconnectedState) {
-        const int64_t left = kConnectWaitMs - timer.elapsed();
-        if (left <= 0)
-            break;
-        if (socket->waitForConnected(int(std::min<int64_t>(left, kStopPollMs))))
-            break;
-    }
+    waitForConnection(*socket, stopRequested, kConnectWaitMs);
     const bool ok = socket->state() == QAbstractSocket::ConnectedState;
     if (ok) {
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferSize);
