@@ -3,7 +3,7 @@
 #include "core/LogHandler.h"
 #include "laser/ConnectionKind.h"
 #include "laser/connections/ConnectionTrafficLog.h"
-#include "laser/connections/UsbIdSpec.h"
+#include "laser/connections/UsbIdPairs.h"
 
 #include <QtDebug>
 
@@ -47,7 +47,7 @@ int32_t Connection_CDM::GetType()
 void Connection_CDM::setDeviceSpec(const QString &spec)
 {
     Close();
-    parseUsbIdSpec(spec, ExtraIdParts::Skip, usbIds, deviceName);
+    parseUsbIdPairs(spec, ExtraIdParts::Skip, usbIds, deviceName);
 }
 
 int Connection_CDM::findDevice(bool logCount, bool logDetails)

@@ -3,7 +3,7 @@
 #include "core/LogHandler.h"
 #include "laser/ConnectionKind.h"
 #include "laser/connections/ConnectionTrafficLog.h"
-#include "laser/connections/UsbIdSpec.h"
+#include "laser/connections/UsbIdPairs.h"
 
 #include <QtDebug>
 
@@ -81,7 +81,7 @@ int32_t Connection_LibUSB::GetType()
 void Connection_LibUSB::setDeviceSpec(const QString &spec)
 {
     Close();
-    parseUsbIdSpec(spec, ExtraIdParts::UseFirst, usbIds, deviceName);
+    parseUsbIdPairs(spec, ExtraIdParts::UseFirst, usbIds, deviceName);
 }
 
 int32_t Connection_LibUSB::selectedAddress(const QString &selected)

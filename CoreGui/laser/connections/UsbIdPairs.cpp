@@ -1,4 +1,4 @@
-#include "laser/connections/UsbIdSpec.h"
+#include "laser/connections/UsbIdPairs.h"
 
 #include <QStringList>
 
@@ -25,7 +25,7 @@ bool parseDecimalId(const QString &text, uint32_t &value)
 
 } // namespace
 
-void parseUsbIdSpec(const QString &spec, ExtraIdParts extra, QList<uint32_t> &usbIds,
+void parseUsbIdPairs(const QString &spec, ExtraIdParts extra, QList<uint32_t> &usbIds,
                     QString &deviceName)
 {
     usbIds.clear();

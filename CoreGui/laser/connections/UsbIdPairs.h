@@ -17,5 +17,5 @@ enum class ExtraIdParts
 // Empties `usbIds`. A text without ':' goes to `deviceName`; otherwise each piece whose
 // two numbers are decimal and below 65536 adds (vendor << 16) | product, and `deviceName`
 // keeps its value.
-void parseUsbIdSpec(const QString &spec, ExtraIdParts extra, QList<uint32_t> &usbIds,
+void parseUsbIdPairs(const QString &spec, ExtraIdParts extra, QList<uint32_t> &usbIds,
                     QString &deviceName);

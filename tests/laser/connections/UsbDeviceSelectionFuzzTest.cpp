@@ -35,7 +35,7 @@ QString randomText(QRandomGenerator &rng)
     return text;
 }
 
-TEST(UsbDeviceSpecFuzz, RandomTextsParseConsistently)
+TEST(UsbDeviceSelectionFuzz, RandomTextsParseConsistently)
 {
     QRandomGenerator rng(kSeed);
     Connection_CDM cdm;
