@@ -34,39 +34,11 @@ std::unique_ptr<Connection> makeSerialConnection(bool asyncSerial)
     return std::make_unique<Connection_Serial_Sync>();
 }
 
-std::unique_ptr<Connection> makeFtdiConnection(bool)
+// The kinds that take no options.
+template <typename Kind>
+std::unique_ptr<Connection> makeConnection(bool)
 {
-    return std::make_unique<Connection_CDM>();
-}
-
-std::unique_ptr<Connection> makeLibusbConnection(bool)
-{
-    return std::make_unique<Connection_LibUSB>();
-}
-
-std::unique_ptr<Connection> makeNoneConnection(bool)
-{
-    return std::make_unique<Connection_None>();
-}
-
-std::unique_ptr<Connection> makeTcpConnection(bool)
-{
-    return std::make_unique<Connection_TCP>();
-}
-
-std::unique_ptr<Connection> makeRelayConnection(bool)
-{
-    return std::make_unique<Connection_TCP_Relay>();
-}
-
-std::unique_ptr<Connection> makeUdpConnection(bool)
-{
-    return std::make_unique<Connection_UDP>();
-}
-
-std::unique_ptr<Connection> makeHttpConnection(bool)
-{
-    return std::make_unique<Connection_HTTP_Sync>();
+    return std::make_unique<Kind>();
 }
 
 struct KindRow
@@ -82,21 +54,21 @@ struct KindRow
 // still has its row: device definitions need its name.
 const KindRow kKindRows[] = {
     {"CDM", QT_TRANSLATE_NOOP("Connection", "Packet/USB"), ":/res/icons/usb-off-128.png",
-     ConnectionKindId::CDM, makeFtdiConnection},
+     ConnectionKindId::CDM, makeConnection<Connection_CDM>},
     {"LibUSB", QT_TRANSLATE_NOOP("Connection", "USB"), ":/res/icons/usb-off-128.png",
-     ConnectionKindId::LibUSB, makeLibusbConnection},
+     ConnectionKindId::LibUSB, makeConnection<Connection_LibUSB>},
     {"TCP", QT_TRANSLATE_NOOP("Connection", "Ethernet/TCP"), ":/res/icons/ethernet-off-128.png",
-     ConnectionKindId::TCP, makeTcpConnection},
+     ConnectionKindId::TCP, makeConnection<Connection_TCP>},
     {"UDP", QT_TRANSLATE_NOOP("Connection", "Ethernet/UDP"), ":/res/icons/ethernet-off-128.png",
-     ConnectionKindId::UDP, makeUdpConnection},
+     ConnectionKindId::UDP, makeConnection<Connection_UDP>},
     {"Serial", QT_TRANSLATE_NOOP("Connection", "Serial/USB"), ":/res/icons/usb-off-128.png",
      ConnectionKindId::Serial, makeSerialConnection},
     {"HTTP", QT_TRANSLATE_NOOP("Connection", "Ethernet/HTTP"), ":/res/icons/ethernet-off-128.png",
-     ConnectionKindId::HTTP, makeHttpConnection},
+     ConnectionKindId::HTTP, makeConnection<Connection_HTTP_Sync>},
     {"TCP_R", QT_TRANSLATE_NOOP("Connection", "Kerfora Bridge"), ":/res/icons/kf_bridge-128.png",
-     ConnectionKindId::TCP_R, makeRelayConnection},
+     ConnectionKindId::TCP_R, makeConnection<Connection_TCP_Relay>},
     {"None", QT_TRANSLATE_NOOP("Connection", "None"), ":/res/icons/ban-128.png",
-     ConnectionKindId::None, makeNoneConnection},
+     ConnectionKindId::None, makeConnection<Connection_None>},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // rendered at 254 dpi must cover the same pixels but for antialiased edges.
 
 #include "document/image/ShapeBitmapRenderer.h"
+#include "document/image/ShapeBitmapScene.h"
 
 #include "document/CutSetting.h"
 #include "document/shapes/PathShape.h"
@@ -17,35 +18,9 @@
 
 namespace {
 
-struct Layer
-{
-    Layer(std::initializer_list<int32_t> types, int32_t priority)
-    {
-        setting.subLayers.clear();
-        for (int32_t t : types) {
-            SubLayer sub;
-            sub.type = t;
-            setting.subLayers.append(sub);
-        }
-        setting.priority = priority;
-    }
-    CutSetting setting;
-};
-
-std::unique_ptr<PathShape> on(std::unique_ptr<PathShape> p, CutSetting *layer)
-{
-    p->cutSetting = layer;
-    p->markContentChanged();
-    return p;
-}
-
-std::unique_ptr<PathShape> ring(float x, float y, float outer, float inner, CutSetting *layer)
-{
-    auto p = fixtures::rect(x, y, outer, outer);
-    const float m = (outer - inner) / 2;
-    p->appendPath(*fixtures::rect(x + m, y + m, inner, inner));
-    return on(std::move(p), layer);
-}
+using bitmapscene::Layer;
+using bitmapscene::on;
+using bitmapscene::ring;
 
 // A circle of four cubics.
 std::unique_ptr<PathShape> circle(float cx, float cy, float r, CutSetting *layer)

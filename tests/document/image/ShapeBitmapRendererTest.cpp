@@ -3,6 +3,7 @@
 // round trip into a bitmap shape.
 
 #include "document/image/ShapeBitmapRenderer.h"
+#include "document/image/ShapeBitmapScene.h"
 
 #include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
@@ -22,35 +23,9 @@
 
 namespace {
 
-struct Layer
-{
-    Layer(std::initializer_list<int32_t> types, int32_t priority)
-    {
-        setting.subLayers.clear();
-        for (int32_t t : types) {
-            SubLayer sub;
-            sub.type = t;
-            setting.subLayers.append(sub);
-        }
-        setting.priority = priority;
-    }
-    CutSetting setting;
-};
-
-std::unique_ptr<PathShape> on(std::unique_ptr<PathShape> p, CutSetting *layer)
-{
-    p->cutSetting = layer;
-    p->markContentChanged();
-    return p;
-}
-
-std::unique_ptr<PathShape> ring(float x, float y, float outer, float inner, CutSetting *layer)
-{
-    auto p = fixtures::rect(x, y, outer, outer);
-    const float m = (outer - inner) / 2;
-    p->appendPath(*fixtures::rect(x + m, y + m, inner, inner));
-    return on(std::move(p), layer);
-}
+using bitmapscene::Layer;
+using bitmapscene::on;
+using bitmapscene::ring;
 
 long alphaSum(const QImage &image, QRect area = {})
 {
