@@ -13,49 +13,71 @@ UmockdevUsbBed::UmockdevUsbBed()
 
 UmockdevUsbBed::~UmockdevUsbBed()
 {
+    // The testbed goes first: it stops its worker thread, which calls into the boards.
     if (m_bed)
         g_object_unref(m_bed);
+    m_boards.clear();
 }
 
-bool UmockdevUsbBed::addBoard(uint16_t vendorId, uint16_t productId, uint8_t address,
-                              const std::string &serial)
+UsbdevfsBoard *UmockdevUsbBed::addBoard(uint16_t vendorId, uint16_t productId, uint8_t address,
+                                        const std::string &serial)
 {
+    UsbBoardSpec spec;
+    spec.vendorId = vendorId;
+    spec.productId = productId;
+    spec.address = address;
+    spec.serial = serial;
+    return addBoard(spec);
+}
+
+UsbdevfsBoard *UmockdevUsbBed::addBoard(const UsbBoardSpec &spec)
+{
+    auto board = std::make_unique<UsbdevfsBoard>(spec);
+    if (!board->attach(m_bed))
+        return nullptr;
     const int port = m_next++;
-    char node[32];
-    std::snprintf(node, sizeof node, "bus/usb/001/%03u", unsigned(address));
+    const std::string node = board->devnode().substr(5); // without "/dev/"
     // Device descriptor (USB 2.0, 64-byte endpoint 0, strings 1, 2 and, with a serial, 3), then
-    // one configuration with one vendor interface and bulk endpoints 0x81 and 0x01.
+    // configuration 1 with one vendor interface and its two bulk endpoints.
     char descriptors[160];
     std::snprintf(descriptors, sizeof descriptors,
-                  "12010002000000%02x%02x%02x%02x%02x00010102%02x01"
+                  "12010002000000%02x%02x%02x%02x%02x%02x%02x0102%02x01"
                   "0902200001010080fa"
                   "090400000002ff0000"
-                  "0705810240000000"
-                  "0705010240000000",
-                  64, vendorId & 0xFF, vendorId >> 8, productId & 0xFF, productId >> 8,
-                  serial.empty() ? 0 : 3);
+                  "0705%02x02%02x%02x00"
+                  "0705%02x02%02x%02x00",
+                  64, spec.vendorId & 0xFF, spec.vendorId >> 8, spec.productId & 0xFF,
+                  spec.productId >> 8, spec.deviceRelease & 0xFF, spec.deviceRelease >> 8,
+                  spec.serial.empty() ? 0 : 3, spec.inEndpoint, spec.maxPacket & 0xFF,
+                  spec.maxPacket >> 8, spec.outEndpoint, spec.maxPacket & 0xFF,
+                  spec.maxPacket >> 8);
     const std::string path = "/devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(port);
     std::string text =
         "P: " + path + "\n"
-        "N: " + std::string(node) + "\n"
+        "N: " + node + "\n"
         "E: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
-        "E: DEVNAME=/dev/" + std::string(node) + "\n"
-        "E: BUSNUM=001\nE: DEVNUM=" + std::string(node + 12) + "\n"
-        "A: busnum=1\nA: devnum=" + std::to_string(address) + "\nA: speed=480\n";
+        "E: DEVNAME=/dev/" + node + "\n"
+        "E: BUSNUM=001\nE: DEVNUM=" + node.substr(12) + "\n"
+        "A: busnum=1\nA: devnum=" + std::to_string(spec.address) + "\nA: speed=480\n"
+        "A: bConfigurationValue=1\n";
     char ids[32];
-    std::snprintf(ids, sizeof ids, "A: idVendor=%04x\nA: idProduct=%04x\n", vendorId, productId);
+    std::snprintf(ids, sizeof ids, "A: idVendor=%04x\nA: idProduct=%04x\n", spec.vendorId,
+                  spec.productId);
     text += ids;
-    if (!serial.empty())
-        text += "A: serial=" + serial + "\n";
+    if (!spec.serial.empty())
+        text += "A: serial=" + spec.serial + "\n";
     text += "H: descriptors=" + std::string(descriptors) + "\n";
     GError *error = nullptr;
-    const gboolean ok =
-        umockdev_testbed_add_from_string(static_cast<UMockdevTestbed *>(m_bed), text.c_str(), &error);
+    const gboolean ok = umockdev_testbed_add_from_string(static_cast<UMockdevTestbed *>(m_bed),
+                                                         text.c_str(), &error);
     if (error) {
         std::fprintf(stderr, "umockdev: %s\n", error->message);
         g_error_free(error);
     }
-    return ok;
+    if (!ok)
+        return nullptr;
+    m_boards.push_back(std::move(board));
+    return m_boards.back().get();
 }
 
 } // namespace testsupport
