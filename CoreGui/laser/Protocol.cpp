@@ -732,6 +732,11 @@ bool Protocol::StopContinuousJog(char)
     return false;
 }
 
+bool Protocol::StopContinuousJog(char axis, int)
+{
+    return StopContinuousJog(axis);
+}
+
 bool Protocol::SupportsZeroAxis(int)
 {
     return false;

@@ -282,6 +282,9 @@ public:
     virtual bool SupportsContinuousJog();
     virtual bool StartContinuousJog(char axis, int direction, float speed);
     virtual bool StopContinuousJog(char axis);
+    // The stop of a held jog button with the button's direction; kinds whose controller stops
+    // each direction on its own override it, the others stop the axis.
+    virtual bool StopContinuousJog(char axis, int direction);
     virtual bool SupportsZeroAxis(int axis);
     virtual bool ZeroAxis(int axis);
     virtual bool ZeroAll();

@@ -3,10 +3,17 @@
 // cylinder-correction state plain members, and it records which setters were called.
 // With `hasDevice` off its getters and setters answer false and touch nothing, like a
 // driver without a device.
+// For machine control its run-state and jog queries answer from a script, its position and
+// jog operations return scripted results, and each of those calls is logged with its arguments.
 
+#include "core/ToolModel.h"
 #include "document/GalvoRotaryConfig.h"
 #include "laser/Protocol.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
 #include <QStringList>
 
 namespace testsupport {
@@ -34,16 +41,133 @@ public:
     GalvoRotaryConfig galvoConfig;
     QStringList calls; // setter names in call order
 
+    // --- Machine control ---
+    // Answers of the queries below by operation name ("CanSend", "SupportsZJog", ...). A query
+    // not scripted answers like a connected, idle machine: CanSend true, every other one as
+    // the base class does.
+    QHash<QString, bool> answers;
+    int jogPositionMode = PositionSpace::Relative;
+    QByteArray fireOffText = "FIRE OFF";
+    // Results of the operations below by name ("JogXY", "GetPosition", ...); one not scripted
+    // succeeds.
+    QHash<QString, bool> results;
+    // Where a successful GetPosition stores `reportedPosition` as the machine position (and the
+    // work position the state's offset gives), as a driver's reply parser would; null: nowhere.
+    ToolState *positionSink = nullptr;
+    AxisPosition reportedPosition{0.0f, 0.0f, 0.0f, 0.0f};
+
+    struct Call
+    {
+        QString name;
+        QStringList args;
+        bool query = false; // a capability or run-state answer rather than an operation
+        QString text() const { return name + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')'); }
+    };
+    QList<Call> log; // queries and operations in call order
+
+    // The log as texts like "JogXY(10, 0, 5, 0, 0)"; only the operations unless withQueries.
+    QStringList logText(bool withQueries = true) const
+    {
+        QStringList out;
+        for (const Call &c : log)
+            if (withQueries || !c.query)
+                out << c.text();
+        return out;
+    }
+    QStringList operations() const { return logText(false); }
+
+    static QString num(float v) { return QString::number(double(v), 'g', 6); }
+
+    bool CanSend() override { return query("CanSend", true); }
+    bool IsBusy() override { return query("IsBusy", Protocol::IsBusy()); }
+    bool SupportsZJog() override { return query("SupportsZJog", Protocol::SupportsZJog()); }
+    bool SupportsAAxis() override { return query("SupportsAAxis", Protocol::SupportsAAxis()); }
+    bool SupportsContinuousJogXY() override
+    {
+        return query("SupportsContinuousJogXY", Protocol::SupportsContinuousJogXY());
+    }
+    bool SupportsContinuousJogZ() override
+    {
+        return query("SupportsContinuousJogZ", Protocol::SupportsContinuousJogZ());
+    }
+    bool SupportsContinuousJogA() override
+    {
+        return query("SupportsContinuousJogA", Protocol::SupportsContinuousJogA());
+    }
+    bool SupportsMachineCoordinates() override
+    {
+        return query("SupportsMachineCoordinates", Protocol::SupportsMachineCoordinates());
+    }
+    bool SupportsLaserFire() override { return query("SupportsLaserFire", Protocol::SupportsLaserFire()); }
+    bool InvertZJog() override { return query("InvertZJog", Protocol::InvertZJog()); }
+    bool SupportsUserOrigin() override { return query("SupportsUserOrigin", Protocol::SupportsUserOrigin()); }
+    bool SupportsFinishPosition() override
+    {
+        return query("SupportsFinishPosition", Protocol::SupportsFinishPosition());
+    }
+    bool SupportsGoToOrigin() override { return query("SupportsGoToOrigin", Protocol::SupportsGoToOrigin()); }
+    bool SupportsAutoFocus() override { return query("SupportsAutoFocus", Protocol::SupportsAutoFocus()); }
+    int JogPositionMode() override
+    {
+        log.append({QStringLiteral("JogPositionMode"), {}, true});
+        return jogPositionMode;
+    }
+    QByteArray FireOffCommand() override
+    {
+        log.append({QStringLiteral("FireOffCommand"), {}, true});
+        return fireOffText;
+    }
+
     // The abstract slots, answering like a connected machine that accepts everything.
     void SetConnection(Connection *connection) override { Protocol::SetConnection(connection); }
     bool Initialize() override { return true; }
     QString GetName() override { return QStringLiteral("Fake"); }
-    bool GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &, OptionalFloat &) override
+    bool GetPosition(OptionalFloat &x, OptionalFloat &y, OptionalFloat &z, OptionalFloat &u) override
     {
-        return false;
+        // The arguments record which axes the caller marked valid before the query.
+        const auto flag = [](const OptionalFloat &a) { return a.valid ? QStringLiteral("valid") : QStringLiteral("-"); };
+        if (!operation("GetPosition", {flag(x), flag(y), flag(z), flag(u)}))
+            return false;
+        x = reportedPosition.x;
+        y = reportedPosition.y;
+        z = reportedPosition.z;
+        u = reportedPosition.u;
+        if (positionSink) {
+            positionSink->setPositionIn(reportedPosition, PositionSpace::Machine, nullptr);
+            positionSink->setPositionIn(
+                positionSink->convertPosition(reportedPosition, PositionSpace::Machine, PositionSpace::Work),
+                PositionSpace::Work, nullptr);
+        }
+        return true;
     }
-    bool JogXY(float, float, float, float, int) override { return true; }
-    bool JogZ(float, float, float, int) override { return true; }
+    bool JogXY(float x, float y, float speed, float power, int mode) override
+    {
+        return operation("JogXY", {num(x), num(y), num(speed), num(power), QString::number(mode)});
+    }
+    bool JogZ(float z, float speed, float power, int mode) override
+    {
+        return operation("JogZ", {num(z), num(speed), num(power), QString::number(mode)});
+    }
+    bool JogA(float a, float speed, float power, int mode) override
+    {
+        return operation("JogA", {num(a), num(speed), num(power), QString::number(mode)});
+    }
+    bool StartContinuousJog(char axis, int direction, float speed) override
+    {
+        return operation("StartContinuousJog", {QString(QLatin1Char(axis)), QString::number(direction), num(speed)});
+    }
+    bool StopContinuousJog(char axis) override
+    {
+        return operation("StopContinuousJog", {QString(QLatin1Char(axis))});
+    }
+    bool StopContinuousJog(char axis, int direction) override
+    {
+        return operation("StopContinuousJog", {QString(QLatin1Char(axis)), QString::number(direction)});
+    }
+    bool SendCommand(const QByteArray &text, bool wait) override
+    {
+        return operation("SendCommand", {QString::fromLatin1(text), wait ? QStringLiteral("wait") : QStringLiteral("nowait")});
+    }
     QString GetJobFileType() override { return {}; }
     QString GetJobFileFilter() override { return {}; }
     bool Home() override { return true; }
@@ -125,6 +249,20 @@ public:
         calls << QStringLiteral("SetGalvoRotaryConfig");
         galvoConfig = config;
         return true;
+    }
+
+private:
+    bool query(const char *name, bool fallback)
+    {
+        const QString key = QLatin1String(name);
+        log.append({key, {}, true});
+        return answers.value(key, fallback);
+    }
+    bool operation(const char *name, const QStringList &args)
+    {
+        const QString key = QLatin1String(name);
+        log.append({key, args, false});
+        return results.value(key, true);
     }
 };
 
