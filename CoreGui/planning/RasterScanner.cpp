@@ -698,10 +698,7 @@ void RasterScanner::emitDots(PathShape *out, float lineOffset, bool bidirectiona
     }
 }
 
-// --- Stages filled in by the image code. ---
-
-void RasterScanner::collectBitmapCrossings(BitmapShape *) {}
-
+// The image stages (collectBitmapCrossings and what it calls) live in RasterScannerImage.cpp.
 
 // --- Ramp mode. ---
 

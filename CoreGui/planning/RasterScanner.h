@@ -11,6 +11,7 @@
 #include "core/geometry/Point2.h"
 #include "core/geometry/Rect2.h"
 
+#include <QImage>
 #include <QList>
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 class BitmapShape;
 class PathShape;
+class QTransform;
 class QElapsedTimer;
 class QProgressDialog;
 class Shape;
@@ -81,6 +83,14 @@ public:
     // Progress shown every 128 lines: base + line × span / lineCount.
     void setProgress(QProgressDialog *dialog, int base, int span);
 
+    // The image bitmap's layer would engrave (one-bit, or grey for the grey modes), one pixel
+    // per line interval of the layer's main pass, oriented as the view shows it. Call it on a
+    // scanner of its own; image is null when the bitmap gives no image.
+    void renderProcessedImage(BitmapShape *bitmap, QImage &image);
+    // Where previewOnly calls leave the engraving image; renderProcessedImage takes it out.
+    // One for the process, GUI thread only, null while idle.
+    static QImage processedImage;
+
     // One 3D slice of bitmap (not owned) at the current `threshold` into a new `output`: the
     // processed image sampled along scan lines at angle (degrees) and interval, its dark runs
     // as line primitives. A null `output` afterwards means the slice was not built: out of
@@ -113,6 +123,17 @@ public:
     // The line from line + step onwards whose pair centre lies nearest x, counting lineCost per
     // line passed; -1 when no line in that direction holds a pair.
     int nearestLineWithPairs(int line, int step, float x, float lineCost) const;
+
+    // --- Bitmaps, called from the edge collection. ---
+    // The one-bit modes: the processed image resampled into scan space, dithered, masked by
+    // its own alpha, its runs of burned pixels as crossing pairs at the bitmap's power scale.
+    void imageToCrossings(BitmapShape *bitmap);
+    // Grayscale and Dot Mode: runs of equal grey (or single pixels) at (254 - g) / 254 of the
+    // bitmap's power scale.
+    void greyImageToCrossings(BitmapShape *bitmap);
+    // Ramp mode of a threshold image: the power rises from 0 at the edge of the burned area to
+    // full power rampPixels inside it; the rows become crossings as in Grayscale.
+    void rampImage(const QImage &image, BitmapShape *bitmap, int rampPixels);
 
     // Inserts a crossing into line `line`, keeping its list sorted by x (before an equal x).
     // An index outside the table is dropped and logged.
@@ -193,9 +214,27 @@ private:
     // The snake fill's last resort: whatever pairs remain, line by line in index order.
     void writeRemainingPairs(float lineOffset, bool &forward);
 
-    // --- Stages that other parts of the planner fill in. ---
-    // Crossings of a bitmap's image rows; a bitmap adds none yet.
+    // --- Bitmaps: image row r becomes the crossing list of line r. ---
+    // The grey modes (Grayscale, Dot Mode) take the grey path, every other mode the one-bit one.
     void collectBitmapCrossings(BitmapShape *bitmap);
+    // The common start of both image stages: T (world transform, then the scan rotation), the
+    // box of the outline through T, and imageRowOffset.
+    Matrix2x3 imageTransform(BitmapShape *bitmap, Rect2 &box);
+    // Source pixels to target pixels: the bitmap's pixel grid, then T, the box moved to (0, 0)
+    // and a scale of (sx, sy) target pixels per millimetre.
+    static QTransform pixelsToTarget(const BitmapShape &bitmap, const QImage &source, const Matrix2x3 &t,
+                                     Rect2 box, double sx, double sy);
+    // source drawn through transform on a w x h ARGB32 canvas of transparent white (black when
+    // negative); throws std::bad_alloc when the canvas cannot be allocated.
+    static QImage drawTarget(const QImage &source, const QTransform &transform, int w, int h, bool negative,
+                             bool smooth);
+    // Whether a w x h target may be built; logs the refusal when file logging is on.
+    static bool targetSizeAllowed(double w, double h);
+    // Crossings of the runs of one grey row: equal values (runs) or single pixels (dots).
+    void greyRowCrossings(const uint8_t *row, int width, int line, float pitch, float half, float powerScale,
+                          bool dots);
+    // Puts a row's crossings into line line, straight when the line is still empty.
+    void storeRow(int line, QList<ScanCrossing> &row);
     // Ramp mode: the index of the outline edges that count (all of them with rampOuter; else
     // those of outlines inside another).
     void prepareRamp();
@@ -216,3 +255,8 @@ private:
     std::vector<int32_t> rampCellStart; // per cell of rampIndex, then one past the last
     std::vector<RampSegment> rampSegments;
 };
+
+// The distance (rounded, pixels) from (x, y) to the nearest off (white) pixel of a one-bit
+// image, searched in square rings out to limit; limit when none lies nearer. A limit of 1
+// or less comes back as it is.
+int distanceToOffPixel(const QImage &image, int x, int y, int limit);

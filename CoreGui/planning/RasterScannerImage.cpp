@@ -1,0 +1,563 @@
+// The bitmap stages of the raster scanner: a bitmap gives no edges; its processed image is
+// resampled into scan space at one pixel per interval, turned into the layer's engraving image
+// and every image row becomes the crossing list of the scan line with the same index.
+
+#include "planning/RasterScanner.h"
+
+#include "core/LogHandler.h"
+#include "core/geometry/Units.h"
+#include "document/CutSetting.h"
+#include "document/DocumentPrefs.h"
+#include "document/shapes/BitmapShape.h"
+#include "document/shapes/PathShape.h"
+#include "planning/BitonalImage.h"
+#include "planning/DitherTables.h"
+#include "planning/Halftone.h"
+#include "planning/ImageModes.h"
+
+#include <QDebug>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
+#include <vector>
+
+QImage RasterScanner::processedImage;
+
+namespace {
+
+constexpr float kRadiansToDegrees = 57.29578f;
+// Targets of this many pixels or more are not built.
+constexpr double kMaxTargetPixels = 536870912.0; // 2^29
+// An exact pass-through transform: a whole quarter-turn rotation, equal scales, no skew.
+constexpr float kPassThroughRotationTol = 0.0001f;
+constexpr float kPassThroughScaleTol = 0.0002f;
+constexpr float kPassThroughSkewTol = 0.0001f;
+constexpr float kQuarterTurnDegrees = 90.0f;
+// A grey pass-through image scanned a quarter turn on is read along its columns.
+constexpr float kGreyQuarterTurnTol = 0.001f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kPi = 3.1415927f;
+constexpr float kTargetGamma = 1.0f;
+// Pass-through images are only thresholded at mid grey.
+constexpr int kPassThroughLevel = 128;
+// Grey 254 burns at power 0 and 255 does not burn; lower values burn harder.
+constexpr int kNoBurnGrey = 255;
+constexpr int kZeroPowerGrey = 254;
+constexpr float kPowerPerGrey = 0.003937008f; // 1 / 254
+// Canvas pixels at or below this ARGB value lie outside the drawn image (grey modes).
+constexpr uint32_t kGreyOutsideLimit = 0x7F000000u;
+constexpr float kDotsPerMetrePerDotPerMm = 1000.0f;
+constexpr int kBlockSide = 8;
+constexpr int kRampProgressMask = 63;
+// The ramp's pixel reach is clamped here; no image is that wide, and limit² stays exact.
+constexpr double kMaxRampPixels = 1 << 30;
+
+bool isQuarterTurnMultiple(float degrees)
+{
+    const float turns = degrees / kQuarterTurnDegrees;
+    // 0, ±90 and ±180 only.
+    return std::fabs(turns) <= 2.0f + kPassThroughRotationTol
+           && std::fabs(degrees - std::round(turns) * kQuarterTurnDegrees) <= kPassThroughRotationTol;
+}
+
+// Power of grey value g at the bitmap's power scale.
+float greyPower(int g, float powerScale)
+{
+    return static_cast<float>(kZeroPowerGrey - g) * kPowerPerGrey * powerScale;
+}
+
+// The white value of a grey image: 254 (traced at the machine's minimum power) unless the
+// active laser's minimum power is 0.
+int greyWhiteValue(const CutSetting &setting)
+{
+    const SubLayer &sub = setting.constMainSubLayer();
+    if (sub.enableLaser1)
+        return sub.minPower != 0.0f ? kZeroPowerGrey : kNoBurnGrey;
+    if (sub.enableLaser2)
+        return sub.minPower2 != 0.0f ? kZeroPowerGrey : kNoBurnGrey;
+    return kZeroPowerGrey;
+}
+
+QImage checkedImage(int w, int h, QImage::Format format)
+{
+    QImage image(w, h, format);
+    if (image.isNull())
+        throw std::bad_alloc();
+    return image;
+}
+
+void invertBits(QImage &image)
+{
+    const qsizetype bytes = image.bytesPerLine();
+    for (int y = 0; y < image.height(); ++y) {
+        uint8_t *row = image.scanLine(y);
+        for (qsizetype i = 0; i < bytes; ++i)
+            row[i] = uint8_t(~row[i]);
+    }
+}
+
+} // namespace
+
+// --- The processed-image export. ---
+
+void RasterScanner::renderProcessedImage(BitmapShape *bitmap, QImage &image)
+{
+    image = QImage();
+    processedImage = QImage();
+    if (!bitmap || !bitmap->cutSetting)
+        return;
+    previewOnly = true;
+    const float spacing = bitmap->cutSetting->constMainSubLayer().interval;
+    rasterize(QList<Shape *>{bitmap}, 0.0f, spacing, 0.0f, true, false, 0.0f);
+    image = std::move(processedImage);
+    processedImage = QImage();
+    // The scene's y axis points up while image rows run down.
+    if (!image.isNull())
+        image = image.mirrored(DocumentPrefs::mirrorX(), !DocumentPrefs::mirrorY());
+}
+
+// --- Common to both stages. ---
+
+void RasterScanner::collectBitmapCrossings(BitmapShape *bitmap)
+{
+    if (!bitmap->cutSetting)
+        return;
+    const int mode = bitmap->cutSetting->ditherMode;
+    if (mode == DitherMode::Grayscale || mode == DitherMode::DotMode)
+        greyImageToCrossings(bitmap);
+    else
+        imageToCrossings(bitmap);
+}
+
+Matrix2x3 RasterScanner::imageTransform(BitmapShape *bitmap, Rect2 &box)
+{
+    Matrix2x3 t = bitmap->worldTransform();
+    t.rotate(angle);
+    box = Rect2();
+    const PathShape *outline = bitmap->outlinePath();
+    if (outline && !outline->verts.isEmpty()) {
+        box = Rect2::atPoint(t.map(outline->vertexPos(0)));
+        for (const PathVertex &v : outline->verts.items)
+            box.uniteWithPoint(t.map(v.pos()));
+    }
+    imageRowOffset = (box.height - scanBounds.height) * 0.5f;
+    return t;
+}
+
+QTransform RasterScanner::pixelsToTarget(const BitmapShape &bitmap, const QImage &source, const Matrix2x3 &t,
+                                         Rect2 box, double sx, double sy)
+{
+    // Pixel (0, 0) is the corner at (-halfWidth, -halfHeight) of the bitmap's local box.
+    const double hw = bitmap.halfWidth;
+    const double hh = bitmap.halfHeight;
+    const QTransform grid(2.0 * hw / source.width(), 0.0, 0.0, 2.0 * hh / source.height(), -hw, -hh);
+    return grid * t.toQTransform() * QTransform::fromTranslate(-double(box.x), -double(box.y))
+           * QTransform::fromScale(sx, sy);
+}
+
+QImage RasterScanner::drawTarget(const QImage &source, const QTransform &transform, int w, int h, bool negative,
+                                 bool smooth)
+{
+    QImage canvas = checkedImage(w, h, QImage::Format_ARGB32);
+    canvas.fill(negative ? qRgba(0, 0, 0, 0) : qRgba(255, 255, 255, 0));
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter.setTransform(transform);
+    painter.drawImage(0, 0, source);
+    painter.end();
+    return canvas;
+}
+
+bool RasterScanner::targetSizeAllowed(double w, double h)
+{
+    // In doubles: an int product of two large sides wraps and would pass the check.
+    const double pixels = w * h;
+    if (w >= 1.0 && h >= 1.0 && pixels < kMaxTargetPixels)
+        return true;
+    if (fileLoggingOn && !(pixels < kMaxTargetPixels))
+        qDebug().noquote() << "Rotated image exceeds allocation maximum:" << pixels << w << h;
+    return false;
+}
+
+void RasterScanner::storeRow(int line, QList<ScanCrossing> &row)
+{
+    if (line < 0 || line >= lineCount || line >= lines.size())
+        return;
+    QList<ScanCrossing> &target = lines[line];
+    if (target.isEmpty()) {
+        row.squeeze();
+        target = std::move(row);
+        return;
+    }
+    // Another shape of the call already crossed this line: keep the list sorted.
+    for (const ScanCrossing &c : row)
+        addCrossing(c.x, c.direction, c.value, line);
+}
+
+// --- One-bit modes. ---
+
+void RasterScanner::imageToCrossings(BitmapShape *bitmap)
+{
+    const CutSetting &setting = *bitmap->cutSetting;
+    const int mode = setting.ditherMode;
+    Rect2 box;
+    const Matrix2x3 t = imageTransform(bitmap, box);
+    const QImage source = bitmap->adjustedImage();
+    if (source.isNull() || box.width <= 0.0f || box.height <= 0.0f)
+        return;
+
+    float rotation = 0.0f;
+    Point2 translation;
+    Point2 scale;
+    float skew = 0.0f;
+    t.decompose(&rotation, &translation, &scale, &skew);
+    const float degrees = rotation * kRadiansToDegrees;
+    const bool exact = setting.passThrough && isQuarterTurnMultiple(degrees)
+                       && std::fabs(std::fabs(scale.x) - std::fabs(scale.y)) <= kPassThroughScaleTol
+                       && std::fabs(skew) <= kPassThroughSkewTol;
+
+    QImage target;
+    if (exact) {
+        // The stored pixels themselves, turned in whole quarter turns: nothing is resampled.
+        if (!targetSizeAllowed(source.width(), source.height()))
+            return;
+        QTransform turn;
+        turn.rotate(std::round(-degrees));
+        target = source.transformed(turn, Qt::FastTransformation);
+        if (scale.y < 0.0f)
+            target = target.mirrored(false, true);
+        target = target.convertToFormat(QImage::Format_ARGB32);
+        if (target.isNull())
+            throw std::bad_alloc();
+    } else {
+        const double w = std::trunc(double(box.width) / interval);
+        const double h = std::trunc(double(box.height) / interval);
+        if (!targetSizeAllowed(w, h))
+            return;
+        QTransform m = pixelsToTarget(*bitmap, source, t, box, 1.0 / interval, 1.0 / interval);
+        // Pixel edges stay on whole pixels.
+        double whole = 0.0;
+        const double fx = std::modf(m.dx(), &whole);
+        const double fy = std::modf(m.dy(), &whole);
+        m *= QTransform::fromTranslate(-fx, -fy);
+        target = drawTarget(source, m, int(w), int(h), setting.negative, !setting.passThrough);
+    }
+
+    DitherTables tables;
+    tables.init(kTargetGamma);
+    QImage image;
+    if (setting.passThrough) {
+        image = ditherImage(tables, target, DitherMode::Threshold, kPassThroughLevel);
+    } else if (mode == DitherMode::Halftone) {
+        const float cellSize = float(target.width()) / box.width * geom::kMmPerInch / setting.cellsPerInch;
+        image = halftoneImage(tables, target, cellSize, setting.halftoneAngle);
+    } else {
+        image = ditherImage(tables, target, mode, threshold);
+    }
+    if (image.isNull()) {
+        qWarning().noquote() << "RasterScanner: image mode" << mode << "gives no image for this bitmap";
+        return;
+    }
+    if (setting.negative)
+        invertBits(image);
+
+    if (mode != DitherMode::Hacktone) {
+        // Hacktone images are wider than the target and keep their pixels.
+        if (image.width() != target.width() || image.height() != target.height()) {
+            qWarning().noquote() << "RasterScanner: image mode" << mode << "changed the image size";
+            return;
+        }
+        for (int y = 0; y < target.height(); ++y) {
+            const auto *argb = reinterpret_cast<const int32_t *>(target.constScanLine(y));
+            uint8_t *bits = image.scanLine(y);
+            for (int x = 0; x < target.width(); ++x) {
+                if (argb[x] >= 0) // alpha below 128: outside the image
+                    BitonalImage::setWhite(bits, x);
+            }
+        }
+    }
+
+    if (previewOnly) {
+        image.setDotsPerMeterX(int(float(image.width()) / box.width * kDotsPerMetrePerDotPerMm));
+        image.setDotsPerMeterY(int(float(image.height()) / box.height * kDotsPerMetrePerDotPerMm));
+        processedImage = image;
+        return;
+    }
+
+    float pitch = setting.passThrough ? interval : geom::kMmPerInch / setting.dpi;
+    if (!(std::isfinite(pitch) && pitch > 0.0f)) {
+        qWarning().noquote() << "RasterScanner: image resolution is not a positive number:" << setting.dpi;
+        return;
+    }
+
+    const float rampLength = setting.constMainSubLayer().rampLength;
+    if (rampLength > 0.0f && mode == DitherMode::Threshold && !setting.passThrough) {
+        if (progressDialog)
+            progressDialog->setLabelText(QStringLiteral("Rasterizing 'ramp mode' output..."));
+        const double reach = std::min(std::trunc(double(rampLength) / pitch), kMaxRampPixels);
+        rampImage(image, bitmap, int(reach));
+        return;
+    }
+
+    const int width = image.width();
+    float half = float(width + 1) * pitch * 0.5f;
+    if (mode == DitherMode::Hacktone) {
+        half = float(width / kHacktoneSubPixels + 1) * pitch * 0.5f;
+        pitch /= float(kHacktoneSubPixels);
+    }
+    const float power = bitmap->powerScale;
+    const int rows = std::min(image.height(), lineCount);
+    QList<ScanCrossing> row;
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t *bits = image.constScanLine(r);
+        row.clear();
+        row.reserve(2 * qsizetype(width));
+        int j = 0;
+        while (j < width) {
+            // Whole bytes of off pixels first.
+            if ((j & 7) == 0 && j + kBlockSide <= width && bits[j >> 3] == 0xFF) {
+                j += kBlockSide;
+                continue;
+            }
+            if (BitonalImage::isWhite(bits, j)) {
+                ++j;
+                continue;
+            }
+            int k = j + 1;
+            while (k < width) {
+                if ((k & 7) == 0 && k + kBlockSide <= width && bits[k >> 3] == 0x00) {
+                    k += kBlockSide;
+                    continue;
+                }
+                if (BitonalImage::isWhite(bits, k))
+                    break;
+                ++k;
+            }
+            row.append({float(j) * pitch - half, 1, power});
+            row.append({float(k) * pitch - half, -1, power});
+            j = k;
+        }
+        storeRow(r, row);
+    }
+}
+
+// --- Grey modes. ---
+
+void RasterScanner::greyImageToCrossings(BitmapShape *bitmap)
+{
+    const CutSetting &setting = *bitmap->cutSetting;
+    const int mode = setting.ditherMode;
+    Rect2 box;
+    const Matrix2x3 t = imageTransform(bitmap, box);
+    const QImage source = bitmap->adjustedImage();
+    if (source.isNull() || box.width <= 0.0f || box.height <= 0.0f)
+        return;
+
+    double w = 0.0;
+    double h = 0.0;
+    if (setting.passThrough) {
+        w = source.width();
+        h = source.height();
+        // A quarter turn either way (90 or 270 degrees) scans the image along its columns.
+        const float fromHalfTurn = std::fabs(std::fmod(std::fabs(angle), kPi) - kHalfPi);
+        if (fromHalfTurn <= kGreyQuarterTurnTol)
+            std::swap(w, h);
+    } else {
+        w = std::trunc(double(box.width) / interval);
+        h = std::trunc(double(box.height) / interval);
+    }
+    if (!targetSizeAllowed(w, h))
+        return;
+    const QTransform m = setting.passThrough
+                             ? pixelsToTarget(*bitmap, source, t, box, w / box.width, h / box.height)
+                             : pixelsToTarget(*bitmap, source, t, box, 1.0 / interval, 1.0 / interval);
+    const QImage target = drawTarget(source, m, int(w), int(h), setting.negative, !setting.passThrough);
+
+    QImage grey = target.convertToFormat(QImage::Format_Grayscale8);
+    if (grey.isNull())
+        throw std::bad_alloc();
+    if (setting.negative)
+        grey.invertPixels();
+    const uint8_t white = uint8_t(greyWhiteValue(setting));
+    for (int y = 0; y < grey.height(); ++y) {
+        const auto *argb = reinterpret_cast<const uint32_t *>(target.constScanLine(y));
+        uint8_t *g = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            if (argb[x] <= kGreyOutsideLimit)
+                g[x] = kNoBurnGrey;
+            else if (g[x] == kNoBurnGrey)
+                g[x] = white;
+        }
+    }
+
+    if (previewOnly) {
+        processedImage = grey;
+        return;
+    }
+
+    const float pitch = setting.passThrough ? interval : geom::kMmPerInch / setting.dpi;
+    if (!(std::isfinite(pitch) && pitch > 0.0f)) {
+        qWarning().noquote() << "RasterScanner: image resolution is not a positive number:" << setting.dpi;
+        return;
+    }
+    const int width = grey.width();
+    const float half = float(width) * pitch * 0.5f;
+    const int rows = std::min(grey.height(), lineCount);
+    const bool dots = mode == DitherMode::DotMode;
+    for (int r = 0; r < rows; ++r)
+        greyRowCrossings(grey.constScanLine(r), width, r, pitch, half, bitmap->powerScale, dots);
+}
+
+void RasterScanner::greyRowCrossings(const uint8_t *g, int width, int line, float pitch, float half,
+                                     float powerScale, bool dots)
+{
+    QList<ScanCrossing> row;
+    if (dots) {
+        row.reserve(width);
+        for (int i = 0; i < width; ++i) {
+            if (g[i] != kNoBurnGrey)
+                row.append({float(i) * pitch - half, 1, greyPower(g[i], powerScale)});
+        }
+    } else {
+        row.reserve(2 * qsizetype(width));
+        int start = 0;
+        while (start < width) {
+            const uint8_t value = g[start];
+            int end = start + 1;
+            while (end < width && g[end] == value)
+                ++end;
+            if (value != kNoBurnGrey) {
+                const float power = greyPower(value, powerScale);
+                row.append({float(start) * pitch - half, 1, power});
+                row.append({float(end) * pitch - half, 1, power});
+            }
+            start = end;
+        }
+    }
+    storeRow(line, row);
+}
+
+// --- Ramp mode of threshold images. ---
+
+void RasterScanner::rampImage(const QImage &image, BitmapShape *bitmap, int rampPixels)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const int n = std::max(rampPixels, 0);
+    QImage grey = checkedImage(width, height, QImage::Format_Grayscale8);
+    grey.fill(0);
+
+    // A block is marked when any of its 8 x 8 pixels is off.
+    const int blockCols = (width + kBlockSide - 1) / kBlockSide;
+    const int blockRows = (height + kBlockSide - 1) / kBlockSide;
+    std::vector<uint8_t> marked(size_t(blockCols) * size_t(blockRows), 0);
+    const int lastByte = (width - 1) >> 3;
+    // Bits past the width in the last byte of a row are not pixels.
+    const uint8_t lastMask = uint8_t((1u << (((width - 1) & 7) + 1)) - 1u);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *bits = image.constScanLine(y);
+        uint8_t *blockRow = marked.data() + size_t(y / kBlockSide) * blockCols;
+        for (int b = 0; b <= lastByte; ++b) {
+            const uint8_t v = b == lastByte ? uint8_t(bits[b] & lastMask) : bits[b];
+            if (v)
+                blockRow[b] = 1;
+        }
+    }
+
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *bits = image.constScanLine(y);
+        uint8_t *out = grey.scanLine(y);
+        const int blockTop = std::max(0, y - n) / kBlockSide;
+        const int blockBottom = (std::min(height, y + n) + kBlockSide - 1) / kBlockSide - 1;
+        int x = 0;
+        while (x < width) {
+            if (BitonalImage::isWhite(bits, x)) {
+                out[x] = kNoBurnGrey;
+                ++x;
+                continue;
+            }
+            const int blockLeft = std::max(0, x - n) / kBlockSide;
+            const int blockRight =
+                int(std::min<int64_t>(int64_t(width) + 7, int64_t(x) + n + 15) / kBlockSide) - 1;
+            bool near = false;
+            for (int by = blockTop; by <= blockBottom && !near; ++by) {
+                const uint8_t *blockRow = marked.data() + size_t(by) * blockCols;
+                for (int bx = blockLeft; bx <= blockRight && bx < blockCols; ++bx) {
+                    if (blockRow[bx]) {
+                        near = true;
+                        break;
+                    }
+                }
+            }
+            if (!near) {
+                // No off pixel within reach of any of the next eight pixels either.
+                x += kBlockSide;
+                continue;
+            }
+            const int d = distanceToOffPixel(image, x, y, n);
+            if (d != n) {
+                const long level = std::lround(float(n - d) / float(n) * float(kZeroPowerGrey));
+                out[x] = uint8_t(std::clamp(level, 0L, long(kZeroPowerGrey)));
+            }
+            ++x;
+        }
+        if (progressDialog && (y & kRampProgressMask) == kRampProgressMask)
+            progressDialog->setValue(int(int64_t(y) * progressSpan / height + progressBase));
+    }
+
+    const float pitch = geom::kMmPerInch / bitmap->cutSetting->dpi;
+    const float half = float(width) * pitch * 0.5f;
+    const int rows = std::min(height, lineCount);
+    for (int r = 0; r < rows; ++r)
+        greyRowCrossings(grey.constScanLine(r), width, r, pitch, half, bitmap->powerScale, false);
+}
+
+int distanceToOffPixel(const QImage &image, int x, int y, int limit)
+{
+    if (limit <= 1)
+        return limit;
+    const int width = image.width();
+    const int height = image.height();
+    // Beyond this ring every ring lies wholly outside the image.
+    const int reach = std::max({x, y, width - 1 - x, height - 1 - y});
+    int64_t best = int64_t(limit) * limit;
+    bool found = false;
+    auto visit = [&](int px, int py, int64_t dx, int64_t dy) {
+        if (BitonalImage::isWhite(image.constScanLine(py), px)) {
+            const int64_t d2 = dx * dx + dy * dy;
+            if (d2 < best) {
+                best = d2;
+                found = true;
+            }
+        }
+    };
+    for (int64_t i = 1; i * i <= best && i < limit && i <= reach; ++i) {
+        const int x0 = int(std::max<int64_t>(0, x - i));
+        const int x1 = int(std::min<int64_t>(width - 1, x + i));
+        for (const int64_t dy : {-i, i}) {
+            const int64_t py = y + dy;
+            if (py < 0 || py >= height)
+                continue;
+            for (int px = x0; px <= x1; ++px)
+                visit(px, int(py), px - x, dy);
+        }
+        const int y0 = int(std::max<int64_t>(0, y - i + 1));
+        const int y1 = int(std::min<int64_t>(height - 1, y + i - 1));
+        for (const int64_t dx : {-i, i}) {
+            const int64_t px = x + dx;
+            if (px < 0 || px >= width)
+                continue;
+            for (int py = y0; py <= y1; ++py)
+                visit(int(px), py, dx, py - y);
+        }
+    }
+    return found ? int(std::sqrt(double(best)) + 0.45) : limit;
+}

@@ -1,0 +1,91 @@
+// Bitmaps through RasterScanner::rasterize: the 300 x 300 mm photo of the image-scanner bench
+// at 254 dpi (3000 x 3000 pixels) in several image modes, scanned at 0 and at 30 degrees (the
+// resampled target then grows to about 4100 x 4100 pixels), and the same photo as a ramped
+// threshold image. Mpixel/s counts the photo's own pixels.
+
+#include "core/geometry/Matrix2x3.h"
+#include "document/CutSetting.h"
+#include "document/shapes/BitmapShape.h"
+#include "document/shapes/PathShape.h"
+#include "planning/RasterScanner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr int kPhotoPixels = 3000;
+constexpr float kPhotoMm = 300.0f;
+constexpr float kDpi = 254.0f;
+constexpr float kInterval = 25.4f / kDpi;
+constexpr float kRampMm = 0.5f;
+
+// A grey ramp with rings and grain: tones everywhere, some flat areas.
+QImage photo()
+{
+    QImage image(kPhotoPixels, kPhotoPixels, QImage::Format_Grayscale8);
+    uint32_t state = 12345;
+    for (int y = 0; y < kPhotoPixels; ++y) {
+        uint8_t *row = image.scanLine(y);
+        for (int x = 0; x < kPhotoPixels; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const float r = std::hypot(float(x - 1500), float(y - 1200)) * 0.01f;
+            const float v = 128.0f + 90.0f * std::sin(r) + float(x) * 0.01f + float((state >> 24) & 31) - 16.0f;
+            row[x] = uint8_t(std::clamp(v, 0.0f, 255.0f));
+        }
+    }
+    return image;
+}
+
+void runScan(benchmark::State &state, int mode, float angle, float rampLength)
+{
+    static const QImage pixels = photo();
+    CutSetting layer;
+    layer.mainSubLayer().type = CutType::Image;
+    layer.mainSubLayer().rampLength = rampLength;
+    layer.ditherMode = mode;
+    layer.dpi = kDpi;
+    BitmapShape bitmap;
+    bitmap.halfWidth = kPhotoMm / 2;
+    bitmap.halfHeight = kPhotoMm / 2;
+    bitmap.setImage(pixels, false, false, false);
+    bitmap.setTransform(Matrix2x3::fromTranslation({kPhotoMm / 2, kPhotoMm / 2}));
+    bitmap.cutSetting = &layer;
+    const QList<Shape *> list{&bitmap};
+    int64_t vertices = 0;
+    for (auto _ : state) {
+        RasterScanner scanner;
+        scanner.rasterize(list, angle, kInterval, 2.0f, true, false, 0.0f);
+        vertices = scanner.output ? scanner.output->verts.size() : -1;
+        benchmark::DoNotOptimize(vertices);
+    }
+    state.counters["vertices"] = double(vertices);
+    state.counters["Mpixel/s"] = benchmark::Counter(double(kPhotoPixels) * kPhotoPixels * 1e-6,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(CutSetting::ditherModeName(mode).toStdString());
+}
+
+// range(0): image mode, range(1): scan angle in degrees.
+void BM_RasterizePhoto(benchmark::State &state)
+{
+    runScan(state, int(state.range(0)), float(state.range(1)), 0.0f);
+}
+
+void BM_RasterizeRampedThreshold(benchmark::State &state)
+{
+    runScan(state, DitherMode::Threshold, 0.0f, kRampMm);
+}
+
+} // namespace
+
+BENCHMARK(BM_RasterizePhoto)
+    ->ArgsProduct({{DitherMode::Threshold, DitherMode::Stucki, DitherMode::Halftone, DitherMode::Grayscale,
+                    DitherMode::DotMode, DitherMode::Hacktone},
+                   {0, 30}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterizeRampedThreshold)->Unit(benchmark::kMillisecond);
