@@ -57,6 +57,8 @@ void CutBuilder::clear()
     sourceOf.clear();
     layerHasTabs.clear();
     jobSettingIndex.clear();
+    keptSubLayers.clear();
+    settingsToAdapt.clear();
     resetPassData();
 }
 

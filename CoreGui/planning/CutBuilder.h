@@ -138,4 +138,18 @@ public:
     Point2 jobOrigin;
     Rect2 jobBounds;
     float zStart = 0.0f; // mm
+
+    // --- Sub-layer settings across passes. ---
+    // Applies the device rules to the job-local settings expandSubLayers made since the last
+    // adaptation; the build calls it on every pass after the first, which adaptToDevice covers.
+    void adaptNewSettingsToDevice(Protocol *protocol);
+    // The sub-layers a job-local setting kept when the device adaptation dropped its disabled
+    // ones, so that a later pass expands them under their first-pass indices.
+    struct KeptSubLayers
+    {
+        QList<int32_t> index; // for each sub-layer left, its index before
+        int32_t count = 0;    // how many there were before
+    };
+    QMap<CutSetting *, KeptSubLayers> keptSubLayers;
+    QList<CutSetting *> settingsToAdapt; // made by expandSubLayers, not yet adapted
 };

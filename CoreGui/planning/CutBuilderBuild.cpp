@@ -302,6 +302,8 @@ void CutBuilder::buildCuts(QList<Shape *> shapes, Point2 startPoint, Protocol *p
                          });
         if (pass == 0)
             adaptToDevice(protocol);
+        else
+            adaptNewSettingsToDevice(protocol);
 
         QList<GroupShape *> fillGroups;
         groupFills(*tree, fillGroups);

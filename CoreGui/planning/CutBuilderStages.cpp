@@ -25,33 +25,6 @@ bool CutBuilder::checkDuplicatesAndOpenShapes()
     return true;
 }
 
-void CutBuilder::trimImageSubLayers(Protocol *)
-{
-}
-
-void CutBuilder::expandSubLayers(PathTree &)
-{
-    for (Shape *shape : std::as_const(output)) {
-        if (!shape || !shape->cutSetting
-            || (shape->kind() != ShapeKind::Path && shape->kind() != ShapeKind::Bitmap))
-            continue;
-        std::unique_ptr<LayerGroup> &group = layerGroups[shape->cutSetting];
-        if (!group) {
-            group = std::make_unique<LayerGroup>();
-            group->setting = shape->cutSetting;
-            group->isLastSubLayer = true;
-            layerGroupList.append(group.get());
-        }
-        group->shapes.append(shape);
-        group->sourceOfShape.insert(shape, shape);
-        group->shapeOfSource.insert(shape, shape);
-    }
-}
-
-void CutBuilder::adaptToDevice(Protocol *)
-{
-}
-
 void CutBuilder::groupFills(PathTree &, QList<GroupShape *> &)
 {
 }
@@ -61,10 +34,6 @@ void CutBuilder::rasterizeLayers(Protocol *, const QList<GroupShape *> &, PathTr
 {
     if (dialog)
         dialog->setValue(progressBase + kRasterProgressEnd);
-}
-
-void CutBuilder::reducePassCounts()
-{
 }
 
 bool CutBuilder::checkLayers(Protocol *, QProgressDialog *)
