@@ -113,6 +113,11 @@ private:
     // Moves the layer groups' shapes that no owned list holds into output.
     void keepLayerGroupShapes();
 
+    // --- Pre-flight checks. ---
+    // Selects the document shapes among shapes (the plan's scratch objects left out) as one
+    // undo step named stepName, taking those in groups out of them first.
+    void selectProblemShapes(const QList<Shape *> &shapes, const QString &stepName);
+
 public:
 
     uint32_t options = 0;

@@ -20,11 +20,6 @@ constexpr int kRasterProgressEnd = 3000;
 
 } // namespace
 
-bool CutBuilder::checkDuplicatesAndOpenShapes()
-{
-    return true;
-}
-
 void CutBuilder::groupFills(PathTree &, QList<GroupShape *> &)
 {
 }
@@ -34,11 +29,6 @@ void CutBuilder::rasterizeLayers(Protocol *, const QList<GroupShape *> &, PathTr
 {
     if (dialog)
         dialog->setValue(progressBase + kRasterProgressEnd);
-}
-
-bool CutBuilder::checkLayers(Protocol *, QProgressDialog *)
-{
-    return true;
 }
 
 void CutBuilder::finishOutput(Protocol *, QProgressDialog *, int)

@@ -173,9 +173,11 @@ inline bool pathIsOpenByIndex(const PathShape &path)
     return !path.prims.isEmpty() && path.prims.at(0).p0 != path.prims.at(path.prims.size() - 1).p1;
 }
 
+// Within the tolerance on each axis, as pointsNearlyEqual compares: a copy nudged by the
+// tolerance in x and in y is still the same outline.
 inline bool pointsMatch(Point2 a, Point2 b, float tol)
 {
-    return (a - b).lengthSquared() <= tol * tol;
+    return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
 }
 
 } // namespace
