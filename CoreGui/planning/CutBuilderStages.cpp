@@ -20,10 +20,6 @@ constexpr int kRasterProgressEnd = 3000;
 
 } // namespace
 
-void CutBuilder::groupFills(PathTree &, QList<GroupShape *> &)
-{
-}
-
 void CutBuilder::rasterizeLayers(Protocol *, const QList<GroupShape *> &, PathTree &,
                                  QProgressDialog *dialog, int progressBase)
 {
