@@ -3,6 +3,15 @@
 #include "document/DeviceDefinition.h"
 #include "laser/ConnectionKind.h"
 #include "laser/design/Protocol_Dummy.h"
+#include "laser/gcode/Protocol_CanCam.h"
+#include "laser/gcode/Protocol_GRBL.h"
+#include "laser/gcode/Protocol_GRBL_LPC.h"
+#include "laser/gcode/Protocol_GRBL_M3.h"
+#include "laser/gcode/Protocol_Gerbil_STM.h"
+#include "laser/gcode/Protocol_LinuxCNC.h"
+#include "laser/gcode/Protocol_Marlin.h"
+#include "laser/gcode/Protocol_SnapMaker.h"
+#include "laser/gcode/Protocol_Smoothie.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -42,6 +51,12 @@ constexpr float kCommonBedHeight = 200.0f;
 Protocol *makeDummy()
 {
     return new Protocol_Dummy;
+}
+
+template <typename Driver>
+Protocol *makeDriver()
+{
+    return new Driver;
 }
 
 // The help texts are marked for the translation tools in the context "Protocol".
@@ -111,7 +126,7 @@ void glowmark(ProtocolDescriptor &d, float width, float height)
 
 CanCamDescriptor::CanCamDescriptor()
     : ProtocolDescriptor(QStringLiteral("CanCam"), QStringLiteral(":/res/graphics/cancam_logo.png"),
-                         kSerial, nullptr)
+                         kSerial, makeDriver<Protocol_CanCam>)
 {
     homeOption(*this, false);
 }
@@ -139,14 +154,14 @@ GCodeCustomDescriptor::GCodeCustomDescriptor()
 GerbilDescriptor::GerbilDescriptor()
     : ProtocolDescriptor(QStringLiteral("Gerbil-STM"),
                          QStringLiteral(":/res/icons/gerbil_logo.png"),
-                         kSerial, nullptr)
+                         kSerial, makeDriver<Protocol_Gerbil_STM>)
 {
     homeOption(*this, true);
 }
 
 GrblDescriptor::GrblDescriptor()
     : ProtocolDescriptor(QStringLiteral("GRBL"), QStringLiteral(":/res/icons/grbl_logo.png"),
-                         kSerial, kTcp, nullptr)
+                         kSerial, kTcp, makeDriver<Protocol_GRBL>)
 {
     helpText = help(QT_TRANSLATE_NOOP(
         "Protocol",
@@ -156,7 +171,7 @@ GrblDescriptor::GrblDescriptor()
 
 GrblLPCDescriptor::GrblLPCDescriptor()
     : ProtocolDescriptor(QStringLiteral("GRBL-LPC"), QStringLiteral(":/res/icons/grbl_logo.png"),
-                         kSerial, kTcp, nullptr)
+                         kSerial, kTcp, makeDriver<Protocol_GRBL_LPC>)
 {
     size(*this, kCommonBedWidth, kCommonBedHeight);
     homeOption(*this, true);
@@ -164,7 +179,8 @@ GrblLPCDescriptor::GrblLPCDescriptor()
 
 GrblM3Descriptor::GrblM3Descriptor()
     : ProtocolDescriptor(QStringLiteral("GRBL-M3 (1.1e or earlier)"),
-                         QStringLiteral(":/res/icons/grbl_logo.png"), kSerial, nullptr)
+                         QStringLiteral(":/res/icons/grbl_logo.png"), kSerial,
+                         makeDriver<Protocol_GRBL_M3>)
 {
     helpText = help(QT_TRANSLATE_NOOP(
         "Protocol",
@@ -176,21 +192,22 @@ GrblM3Descriptor::GrblM3Descriptor()
 LinuxCNCDescriptor::LinuxCNCDescriptor()
     : ProtocolDescriptor(QStringLiteral("LinuxCNC"),
                          QStringLiteral(":/res/icons/linuxcnc_logo.png"),
-                         kNone, nullptr)
+                         kNone, makeDriver<Protocol_LinuxCNC>)
 {
     homeForced(*this, false);
 }
 
 MarlinDescriptor::MarlinDescriptor()
     : ProtocolDescriptor(QStringLiteral("Marlin"), QStringLiteral(":/res/icons/marlin_logo.png"),
-                         kSerial, nullptr)
+                         kSerial, makeDriver<Protocol_Marlin>)
 {
     homeForced(*this, false);
 }
 
 SmoothieDescriptor::SmoothieDescriptor()
     : ProtocolDescriptor(QStringLiteral("Smoothieware"),
-                         QStringLiteral(":/res/icons/smoothie-icon.png"), kSerial, nullptr)
+                         QStringLiteral(":/res/icons/smoothie-icon.png"), kSerial,
+                         makeDriver<Protocol_Smoothie>)
 {
     size(*this, kCommonBedWidth, kCommonBedHeight);
     homeOption(*this, true);
@@ -198,7 +215,7 @@ SmoothieDescriptor::SmoothieDescriptor()
 
 SnapMakerDescriptor::SnapMakerDescriptor()
     : ProtocolDescriptor(QStringLiteral("SnapMaker"), QStringLiteral(":/res/icons/marlin_logo.png"),
-                         kSerial, nullptr)
+                         kSerial, makeDriver<Protocol_SnapMaker>)
 {
     homeForced(*this, false);
 }

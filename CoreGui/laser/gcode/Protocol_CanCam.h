@@ -1,0 +1,30 @@
+#pragma once
+// The driver of CanCam controllers: GRBL-style replies, the laser switched on and off around
+// every cut (M03/M05), no test fire, no homing command and no real-time abort.
+
+#include "laser/gcode/Protocol_GCode.h"
+
+class Protocol_CanCam : public Protocol_GCode
+{
+    Q_OBJECT
+public:
+    explicit Protocol_CanCam(DeviceDefinition *device = nullptr);
+
+    QString GetName() override;
+    Protocol_GCode_Thread *CreateThread() override;
+
+    bool SupportsDTR() override;
+    bool SupportsBaudRate() override;
+    bool SupportsAutoPort() override;
+    bool SupportsAutoFocus() override;
+    bool SupportsLaserFire() override;
+
+    QByteArray HomeCommand() override;
+    QByteArray AbortCommand() override;
+    QByteArray LaserOffCommand(bool on, bool dynamic) override;
+    bool ReportsInInches() override;
+
+protected:
+    void readConnectionSettings() override;
+    void setUpSerialPort(Connection_Serial &serial) override;
+};

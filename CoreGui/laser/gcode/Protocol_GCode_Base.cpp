@@ -1,0 +1,410 @@
+#include "laser/gcode/Protocol_GCode_Base.h"
+
+#include "core/AppGlobals.h"
+#include "document/DeviceDefinition.h"
+#include "laser/ConnectionKind.h"
+#include "laser/connections/Connection_Serial.h"
+#include "laser/gcode/GCodeNumber.h"
+
+#include <QDebug>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kUserOriginX = QStringLiteral("UserOriginX");
+const QString kUserOriginY = QStringLiteral("UserOriginY");
+const QString kEnableUserFinish = QStringLiteral("EnableUserFinish");
+const QString kUserFinishX = QStringLiteral("UserFinishX");
+const QString kUserFinishY = QStringLiteral("UserFinishY");
+const QString kSScale = QStringLiteral("S_Scale");
+const QString kSkipWhiteFlag = QStringLiteral("SkipWhiteFlag");
+const QString kSkipWhiteSpeed = QStringLiteral("SkipWhiteSpeed");
+const QString kUseG0ForOverscan = QStringLiteral("UseG0ForOverscan");
+const QString kEnableGrblJCommand = QStringLiteral("EnableGrblJCommand");
+const QString kSmoothieClustering = QStringLiteral("SmoothieClustering");
+const QString kGCodeClustering = QStringLiteral("GCodeClustering");
+const QString kForceSValueOutput = QStringLiteral("ForceSValueOutput");
+const QString kOptimizeZ = QStringLiteral("OptimizeZ");
+const QString kTransferMode = QStringLiteral("TransferMode");
+const QString kNegativeWorkspace = QStringLiteral("NegativeWorkspace");
+const QString kSwapXYOutput = QStringLiteral("SwapXYOutput");
+const QString kNetworkPort = QStringLiteral("NetworkPort");
+const QString kBaudRate = QStringLiteral("BaudRate");
+const QString kEnableDTR = QStringLiteral("EnableDTR");
+const QString kAirAssistM7 = QStringLiteral("AirAssistM7");
+
+const char *const kMachineSizeMismatch = "Machine size mismatch";
+
+} // namespace
+
+Protocol_GCode_Base::Protocol_GCode_Base(DeviceDefinition *device)
+    : Protocol(device)
+{
+}
+
+// The worker is stopped and deleted by its owner's shutdown before the state goes.
+Protocol_GCode_Base::~Protocol_GCode_Base() = default;
+
+void Protocol_GCode_Base::SetDevice(DeviceDefinition *device)
+{
+    Protocol::SetDevice(device);
+    if (device)
+        positionTimer = device->PositionTimerEnable;
+}
+
+void Protocol_GCode_Base::LoadSettings()
+{
+    DeviceDefinition *device = m_device;
+    if (device) {
+        device->getFloat(kUserOriginX, userOriginX);
+        device->getFloat(kUserOriginY, userOriginY);
+        device->getBool(kEnableUserFinish, enableUserFinish);
+        device->getFloat(kUserFinishX, userFinishX);
+        device->getFloat(kUserFinishY, userFinishY);
+        if (UsesSScale())
+            device->getFloat(kSScale, sScale);
+    }
+
+    skipWhite = false;
+    skipWhiteSpeed = 0.0f;
+    useG0ForOverscan = false;
+    optimizeZ = false;
+    if (device) {
+        device->getBool(kSkipWhiteFlag, skipWhite);
+        device->getFloat(kSkipWhiteSpeed, skipWhiteSpeed);
+        device->getBool(kUseG0ForOverscan, useG0ForOverscan);
+        device->getBool(kEnableGrblJCommand, enableGrblJog);
+        // The newer key wins when a device carries both.
+        device->getBool(kSmoothieClustering, clustering);
+        device->getBool(kGCodeClustering, clustering);
+        device->getBool(kForceSValueOutput, forceSValue);
+        device->getBool(kOptimizeZ, optimizeZ);
+        homeOnStartup = device->HomeOnStartup;
+        int32_t mode = 0;
+        transferMode = device->getInt(kTransferMode, mode) && mode != 0;
+    }
+    whiteAsG0 = skipWhite && skipWhiteSpeed == 0.0f;
+
+    // The output axes follow the current device only while its driver streams commands.
+    bool swap = false;
+    bool negative = false;
+    const DeviceDefinition *current = appGlobals.device;
+    if (current && current->isStreaming) {
+        current->getBool(kNegativeWorkspace, negative);
+        current->getBool(kSwapXYOutput, swap);
+    }
+    SetOutputAxes(swap, negative);
+}
+
+void Protocol_GCode_Base::SetConnection(Connection *connection)
+{
+    Protocol::SetConnection(connection);
+    if (!connection)
+        return;
+    readConnectionSettings();
+    if (connection->GetType() == ConnectionKindId::Serial) {
+        if (auto *serial = qobject_cast<Connection_Serial *>(connection))
+            setUpSerialPort(*serial);
+    }
+    connection->Open();
+}
+
+void Protocol_GCode_Base::readConnectionSettings()
+{
+}
+
+void Protocol_GCode_Base::setUpSerialPort(Connection_Serial &serial)
+{
+    serial.isTextBased = true;
+}
+
+QByteArray Protocol_GCode_Base::coolantAirAssistCommand(bool on)
+{
+    if (!on)
+        return QByteArrayLiteral("M9\n");
+    bool mistCoolant = false;
+    if (m_device)
+        m_device->getBool(kAirAssistM7, mistCoolant);
+    return mistCoolant ? QByteArrayLiteral("M7\n") : QByteArrayLiteral("M8\n");
+}
+
+void Protocol_GCode_Base::readBaudRateSetting()
+{
+    if (m_device)
+        m_device->getInt(kBaudRate, baudRate);
+}
+
+void Protocol_GCode_Base::readDtrSetting()
+{
+    if (m_device)
+        m_device->getBool(kEnableDTR, enableDTR);
+}
+
+bool Protocol_GCode_Base::GetTCPPort(uint16_t &port)
+{
+    port = kDefaultTcpPort;
+    int32_t stored = 0;
+    // A number that is no port at all would be cut to some other port; keep the default.
+    if (m_device && m_device->getInt(kNetworkPort, stored) && stored > 0
+        && stored <= std::numeric_limits<uint16_t>::max())
+        port = static_cast<uint16_t>(stored);
+    return true;
+}
+
+int Protocol_GCode_Base::GetBaudRate()
+{
+    readBaudRateSetting();
+    return baudRate;
+}
+
+void Protocol_GCode_Base::SetBaudRate(int baud)
+{
+    baudRate = baud;
+    if (m_device)
+        m_device->setInt(kBaudRate, baud);
+}
+
+float Protocol_GCode_Base::GetSScale()
+{
+    if (m_device)
+        m_device->getFloat(kSScale, sScale);
+    return sScale;
+}
+
+void Protocol_GCode_Base::SetSScale(float scale)
+{
+    sScale = scale;
+    if (m_device)
+        m_device->setFloat(kSScale, scale);
+}
+
+void Protocol_GCode_Base::SetOutputAxes(bool swap, bool negative)
+{
+    swapXY = swap;
+    negativeWorkspace = negative;
+    axisLetterX = swap ? 'Y' : 'X';
+    axisLetterY = swap ? 'X' : 'Y';
+    axisSign = negative ? -1.0f : 1.0f;
+}
+
+bool Protocol_GCode_Base::GetUserOrigin(float origin[2])
+{
+    origin[0] = userOriginX;
+    origin[1] = userOriginY;
+    return true;
+}
+
+bool Protocol_GCode_Base::HasWorkOffsets()
+{
+    return hasWorkOffsets.load();
+}
+
+// Overrides act on a running job only; a frame or a macro runs at its own speed and power.
+bool Protocol_GCode_Base::SupportsOverrides(int)
+{
+    return IsGrbl() && lastSendWasJob;
+}
+
+bool Protocol_GCode_Base::IsGCodeBased()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::SupportsUserOrigin()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::SupportsGoToOrigin()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::SupportsFinishPosition()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::SupportsZAxis()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::SupportsAAxis()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::SupportsMaterialHeight()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::SupportsSkipWhite()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::HasConsole()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::SupportsStartEndPause()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::SupportsOverscan()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::SupportsG0Overscan()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::SupportsMachineCoordinates()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::SupportsOutlineFrame()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::SupportsContinuousFrame()
+{
+    return true;
+}
+
+bool Protocol_GCode_Base::GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &,
+                                      OptionalFloat &)
+{
+    return false;
+}
+
+bool Protocol_GCode_Base::JogXY(float, float, float, float, int)
+{
+    return false;
+}
+
+bool Protocol_GCode_Base::JogZ(float, float, float, int)
+{
+    return false;
+}
+
+bool Protocol_GCode_Base::Home()
+{
+    return false;
+}
+
+int Protocol_GCode_Base::SendJob(const QByteArray &, const QString &, int)
+{
+    return kJobRefused;
+}
+
+QByteArray Protocol_GCode_Base::HomeCommand()
+{
+    return QByteArrayLiteral("G28.2\n");
+}
+
+QByteArray Protocol_GCode_Base::LaserModeCommand()
+{
+    return QByteArrayLiteral("M4");
+}
+
+QByteArray Protocol_GCode_Base::AirAssistCommand(bool, const CutSetting *)
+{
+    return {};
+}
+
+QByteArray Protocol_GCode_Base::ZProbeCommand()
+{
+    return {};
+}
+
+QByteArray Protocol_GCode_Base::PositionQueryCommand()
+{
+    return QByteArrayLiteral("?\n");
+}
+
+QByteArray Protocol_GCode_Base::StatusQueryCommand()
+{
+    return QByteArrayLiteral("?\n");
+}
+
+QByteArray Protocol_GCode_Base::PauseCommand()
+{
+    return {};
+}
+
+QByteArray Protocol_GCode_Base::ResumeCommand()
+{
+    return {};
+}
+
+QByteArray Protocol_GCode_Base::JobEndCommands(int)
+{
+    return {};
+}
+
+bool Protocol_GCode_Base::SupportsGrblJog()
+{
+    return false;
+}
+
+bool Protocol_GCode_Base::UsesStatusPolling()
+{
+    return false;
+}
+
+void Protocol_GCode_Base::PollStatus()
+{
+}
+
+void Protocol_GCode_Base::ParseMachineConfiguration()
+{
+}
+
+void Protocol_GCode_Base::OnConnectCommands()
+{
+}
+
+float Protocol_GCode_Base::appendNumber(float value, int places, QByteArray &out)
+{
+    return appendGCodeNumber(value, places, stripLeadingZero, out, numberError);
+}
+
+void Protocol_GCode_Base::checkMachineSize(float travelX, float width, float travelY,
+                                           float height, float travelZ)
+{
+    reportedTravelX = travelX;
+    reportedTravelY = travelY;
+    reportedTravelZ = travelZ;
+
+    // Whole millimetres: GRBL reports travels such as 399.6 for a 400 mm bed.
+    const float roundedX = std::round(travelX);
+    const float roundedY = std::round(travelY);
+    float bedX = std::round(width);
+    float bedY = std::round(height);
+    bool swap = false;
+    if (m_device)
+        m_device->getBool(kSwapXYOutput, swap);
+    if (swap)
+        std::swap(bedX, bedY);
+
+    const bool mismatch = !(roundedX == bedX && roundedY == bedY);
+    machineSizeMismatch = mismatch;
+    if (mismatch) {
+        qDebug().nospace() << "GCode: controller travel " << travelX << " x " << travelY
+                           << " mm, device " << width << " x " << height << " mm";
+        if (messageCallback)
+            messageCallback->ProtocolMessage(QString::fromLatin1(kMachineSizeMismatch),
+                                             ProtocolMsgCallback::kLevelMachineSize);
+    }
+}

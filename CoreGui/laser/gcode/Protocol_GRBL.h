@@ -1,0 +1,66 @@
+#pragma once
+// The driver of GRBL 1.1f and later in variable power mode (M4), and the base of the GRBL
+// relatives. Real-time bytes for abort and pause, "$H" homing, "$J=" jogs and the
+// controller's own settings.
+
+#include "laser/gcode/Protocol_GCode.h"
+
+#include <QMap>
+#include <QSet>
+
+class Protocol_GRBL : public Protocol_GCode
+{
+    Q_OBJECT
+public:
+    explicit Protocol_GRBL(DeviceDefinition *device = nullptr);
+
+    QString GetName() override;
+    Protocol_GCode_Thread *CreateThread() override;
+
+    bool IsGrbl() override;
+    bool SupportsMachineSettings() override;
+    bool SupportsReadSimParams() override;
+    bool ReadSimParams(MotionSimSettings &settings) override;
+    bool SupportsDTR() override;
+    bool SupportsBaudRate() override;
+    bool SupportsAutoPort() override;
+    bool SupportsGCodeClustering() override;
+    bool SupportsAutoFocus() override;
+    bool SupportsConstantPower() override;
+    bool SupportsCutThrough() override;
+    bool SupportsAirAssistOptions() override;
+    bool SupportsContinuousJogXY() override;
+    bool SupportsAxisCalibration() override;
+    bool SupportsZeroAxis(int axis) override;
+    bool IsTravelLimitError(const QString &reply) override;
+    bool DwellIsMilliseconds() override;
+
+    QByteArray FireOnCommand(float powerPercent) override;
+    QByteArray FireOffCommand() override;
+    QByteArray HomeCommand() override;
+    QByteArray AbortCommand() override;
+    QByteArray LaserOffCommand(bool on, bool dynamic) override;
+    QByteArray LaserModeCommand() override;
+    QByteArray AirAssistCommand(bool on, const CutSetting *layer) override;
+    QByteArray PauseCommand() override;
+    QByteArray ResumeCommand() override;
+    bool SupportsGrblJog() override;
+    bool ReportsInInches() override;
+
+    // The simulation values from the controller's reported settings (setting number to value):
+    // speeds $110 to $112 in mm/min, accelerations $120 to $122 in mm/s². The record is reset
+    // to the gantry defaults first; false, with the record at those defaults, unless both the
+    // X/Y speeds and the X/Y accelerations were reported.
+    bool simParamsFromSettings(const QMap<int, double> &reported, MotionSimSettings &settings);
+    // The controller settings that hold each axis's steps per millimetre, X to A, among the
+    // setting numbers a controller offers.
+    static QMap<QChar, int> axisScaleSettings(const QSet<int> &available);
+
+    // The worker asks the controller for its settings ("$$") on connect. On by default: a
+    // worker that never reads $13 takes an inch-reporting controller's positions for mm.
+    bool allowSettingsFetch = true;
+
+protected:
+    void readConnectionSettings() override;
+    void setUpSerialPort(Connection_Serial &serial) override;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The driver of Marlin firmware, and the base of LinuxCNC and SnapMaker: the laser driven as
+// a fan output (M106) or as a spindle (M3), positions by M114, no real-time bytes and no
+// homing at start-up.
+
+#include "laser/gcode/Protocol_GCode.h"
+
+class Protocol_Marlin : public Protocol_GCode
+{
+    Q_OBJECT
+public:
+    explicit Protocol_Marlin(DeviceDefinition *device = nullptr);
+
+    QString GetName() override;
+    Protocol_GCode_Thread *CreateThread() override;
+    void LoadSettings() override;
+
+    bool SupportsMachineSettings() override;
+    bool SupportsDTR() override;
+    bool SupportsBaudRate() override;
+    bool SupportsAutoPort() override;
+    bool SupportsG0Overscan() override;
+    bool SupportsToolIndex() override;
+    bool SupportsM3Option() override;
+    bool SupportsInlinePower() override;
+    bool SupportsAirAssistOptions() override;
+    bool EndsProgramWithM2() override;
+
+    QByteArray FireOnCommand(float powerPercent) override;
+    QByteArray FireOffCommand() override;
+    QByteArray ToolOnCommand(float power) override;
+    QByteArray ToolOffCommand() override;
+    QByteArray HomeCommand() override;
+    QByteArray AbortCommand() override;
+    QByteArray LaserOffCommand(bool on, bool dynamic) override;
+    QByteArray AirAssistCommand(bool on, const CutSetting *layer) override;
+    QByteArray PositionQueryCommand() override;
+    QByteArray StatusQueryCommand() override;
+    bool ReportsInInches() override;
+
+    bool marlinUseM3 = false;          // the laser is a spindle: M03/M05
+    bool marlinUseInlinePower = false; // power rides on the moves
+    int32_t marlinToolIndex = 0;       // P word of the laser output; 0 writes none
+
+protected:
+    // The power text of the fire and tool-on commands.
+    QByteArray marlinPowerText(float powerPercent);
+    void readConnectionSettings() override;
+    void setUpSerialPort(Connection_Serial &serial) override;
+};

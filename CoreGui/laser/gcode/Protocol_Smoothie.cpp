@@ -1,0 +1,123 @@
+#include "laser/gcode/Protocol_Smoothie.h"
+
+#include "laser/connections/Connection_Serial.h"
+
+namespace {
+constexpr int32_t kSmoothieBufferSize = 248;
+constexpr int32_t kSmoothieSDecimals = 3;
+constexpr float kSmoothieSScale = 1.0f;
+constexpr int kFirePowerPlaces = 2;
+// product:vendor, decimal (0x6015:0x1D50).
+const char *const kSmoothieUsbIds = "24597:7504";
+const char kSoftReset = '\x18';
+} // namespace
+
+Protocol_Smoothie::Protocol_Smoothie(DeviceDefinition *device)
+    : Protocol_GCode(device)
+{
+    sScale = kSmoothieSScale;
+    laserMode = 1;
+    targetBufferSize = kSmoothieBufferSize;
+    sDecimals = kSmoothieSDecimals;
+}
+
+QString Protocol_Smoothie::GetName()
+{
+    return QStringLiteral("Smoothieware");
+}
+
+// No worker class is part of the program yet.
+Protocol_GCode_Thread *Protocol_Smoothie::CreateThread()
+{
+    return nullptr;
+}
+
+// Smoothieware takes S as a fraction of full power, whatever the device says.
+void Protocol_Smoothie::LoadSettings()
+{
+    Protocol_GCode::LoadSettings();
+    sScale = kSmoothieSScale;
+}
+
+void Protocol_Smoothie::setUpSerialPort(Connection_Serial &serial)
+{
+    serial.useHardwareFlow = true;
+    serial.enableDTR = true;
+    serial.isTextBased = true;
+    serial.setTargetPort(QString::fromLatin1(kSmoothieUsbIds));
+}
+
+bool Protocol_Smoothie::SupportsGCodeClustering()
+{
+    return true;
+}
+
+bool Protocol_Smoothie::SupportsCutThrough()
+{
+    return true;
+}
+
+bool Protocol_Smoothie::LacksFastPausing()
+{
+    return false;
+}
+
+bool Protocol_Smoothie::UsesSScale()
+{
+    return false;
+}
+
+bool Protocol_Smoothie::DwellIsMilliseconds()
+{
+    return false;
+}
+
+QByteArray Protocol_Smoothie::FireOnCommand(float powerPercent)
+{
+    QByteArray text = QByteArrayLiteral("fire ");
+    appendNumber(powerPercent, kFirePowerPlaces, text);
+    text.append('\n');
+    return text;
+}
+
+QByteArray Protocol_Smoothie::FireOffCommand()
+{
+    return QByteArrayLiteral("fire 0\n");
+}
+
+// Clears a halt first, then homes X and Y.
+QByteArray Protocol_Smoothie::HomeCommand()
+{
+    return QByteArrayLiteral("$X\nG28.2 XY\n");
+}
+
+QByteArray Protocol_Smoothie::AbortCommand()
+{
+    return QByteArray(1, kSoftReset);
+}
+
+QByteArray Protocol_Smoothie::LaserOffCommand(bool on, bool)
+{
+    return on ? QByteArrayLiteral("M3\n") : QByteArrayLiteral("M5\n");
+}
+
+QByteArray Protocol_Smoothie::AirAssistCommand(bool on, const CutSetting *)
+{
+    return on ? QByteArrayLiteral("M106\n") : QByteArrayLiteral("M107\n");
+}
+
+// Positions are asked for in millimetres.
+QByteArray Protocol_Smoothie::PositionQueryCommand()
+{
+    return QByteArrayLiteral("G21\n?\n");
+}
+
+QByteArray Protocol_Smoothie::StatusQueryCommand()
+{
+    return QByteArrayLiteral("G21\n?\n");
+}
+
+bool Protocol_Smoothie::ReportsInInches()
+{
+    return false;
+}

@@ -1,0 +1,122 @@
+#include "laser/gcode/GCodeNumber.h"
+#include "laser/gcode/Protocol_GRBL.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+struct Written
+{
+    QByteArray text;
+    float value = 0.0f;
+    bool error = false;
+};
+
+Written write(float value, int places, bool strip)
+{
+    Written w;
+    w.value = appendGCodeNumber(value, places, strip, w.text, w.error);
+    return w;
+}
+
+} // namespace
+
+TEST(GCodeNumber, RoundsHalfAwayAndDropsTrailingZeros)
+{
+    struct Case
+    {
+        float value;
+        int places;
+        bool strip;
+        const char *text;
+        float written;
+    };
+    const Case cases[] = {
+        {12.5f, 3, false, "12.5", 12.5f},
+        {1.9999f, 2, false, "2", 2.0f},
+        {2.5f, 0, false, "3", 3.0f},
+        {-2.5f, 0, false, "-3", -3.0f},
+        {-0.3f, 0, false, "-0", -0.0f},
+        {0.05f, 3, false, "0.05", 0.05f},
+        {0.05f, 3, true, ".05", 0.05f},
+        {-0.5f, 1, true, "-.5", -0.5f},
+        {-0.5f, 1, false, "-0.5", -0.5f},
+        {1000.0f, 1, false, "1000", 1000.0f},
+        {0.0f, 3, true, "0", 0.0f},     // too short to strip
+        {-0.0f, 3, false, "0", 0.0f},   // negative zero is not below zero
+        {-0.0004f, 3, true, "-0", 0.0f}, // "-0" is too short to strip
+        {0.9996f, 3, false, "1", 1.0f}, // the fraction carries into the integer
+        {-9.9999f, 3, false, "-10", -10.0f},
+        {1.25f, -1, false, "1.3", 1.3f}, // a negative count means its size
+        {0.125f, 2, false, "0.13", 0.13f},
+        {0.001f, 3, false, "0.001", 0.001f},
+        {123456.789f, 4, false, "123456.7891", 123456.7891f}, // float digits, written as held
+        {-2147483648.0f, 0, false, "-2147483648", -2147483648.0f},
+        {2147483520.0f, 2, false, "2147483520", 2147483520.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " places " << c.places << " strip "
+                                        << c.strip);
+        const Written w = write(c.value, c.places, c.strip);
+        EXPECT_EQ(w.text, QByteArray(c.text));
+        EXPECT_FLOAT_EQ(w.value, c.written);
+        EXPECT_FALSE(w.error);
+    }
+}
+
+TEST(GCodeNumber, AppendsToWhatIsThere)
+{
+    QByteArray out("G1 X");
+    bool error = false;
+    appendGCodeNumber(10.5f, 3, false, out, error);
+    out.append('Y');
+    appendGCodeNumber(-0.25f, 3, true, out, error);
+    EXPECT_EQ(out, QByteArray("G1 X10.5Y-.25"));
+}
+
+// Such values cannot be converted to a 32-bit integer part: the conversion would be undefined
+// (the sanitizer build checks float-to-integer casts in the writer).
+TEST(GCodeNumber, ValuesOutsideTheIntegerRangeRaiseTheErrorFlag)
+{
+    const float cases[] = {std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           3e9f,
+                           -3e9f,
+                           2147483648.0f,
+                           std::numeric_limits<float>::max()};
+    for (float value : cases) {
+        SCOPED_TRACE(value);
+        for (int places : {0, 3}) {
+            const Written w = write(value, places, false);
+            EXPECT_EQ(w.text, QByteArray("0"));
+            EXPECT_EQ(w.value, 0.0f);
+            EXPECT_TRUE(w.error);
+        }
+    }
+}
+
+TEST(GCodeNumber, TheDriverKeepsItsErrorFlagUntilCleared)
+{
+    Protocol_GRBL grbl;
+    grbl.stripLeadingZero = true;
+    QByteArray out;
+    EXPECT_FLOAT_EQ(grbl.appendNumber(0.5f, 1, out), 0.5f);
+    EXPECT_FALSE(grbl.numberError);
+    grbl.appendNumber(std::numeric_limits<float>::infinity(), 3, out);
+    EXPECT_TRUE(grbl.numberError);
+    grbl.appendNumber(1.0f, 3, out); // a good value after a bad one does not clear it
+    EXPECT_TRUE(grbl.numberError);
+    EXPECT_EQ(out, QByteArray(".501"));
+}
+
+TEST(GCodeNumber, NearlyEqualIsStrictlyInsideTheTolerance)
+{
+    EXPECT_TRUE(nearlyEqual(10.0f, 10.002f));
+    EXPECT_FALSE(nearlyEqual(10.0f, 10.003f));
+    EXPECT_TRUE(nearlyEqual(-5.0f, -5.0024f));
+    EXPECT_FALSE(nearlyEqual(0.0f, 0.0025f));
+    EXPECT_FALSE(nearlyEqual(0.0f, std::numeric_limits<float>::quiet_NaN()));
+}
