@@ -26,7 +26,3 @@ void CutBuilder::rasterizeLayers(Protocol *, const QList<GroupShape *> &, PathTr
     if (dialog)
         dialog->setValue(progressBase + kRasterProgressEnd);
 }
-
-void CutBuilder::finishOutput(Protocol *, QProgressDialog *, int)
-{
-}
