@@ -162,6 +162,12 @@ bool ToolState::isFiring() const
     return m_firing;
 }
 
+float ToolState::firePower() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_firePower;
+}
+
 bool ToolState::vacuumOn() const
 {
     QMutexLocker lock(&m_mutex);
@@ -172,6 +178,12 @@ bool ToolState::coolantOn() const
 {
     QMutexLocker lock(&m_mutex);
     return m_coolantOn;
+}
+
+bool ToolState::originChanged() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_originChanged;
 }
 
 void ToolState::setPosition(const AxisPosition &position, QObject *sender)
@@ -212,6 +224,21 @@ void ToolState::setFlag(bool &member, bool value, QObject *sender)
 void ToolState::setFiring(bool value, QObject *sender) { setFlag(m_firing, value, sender); }
 void ToolState::setVacuumOn(bool value, QObject *sender) { setFlag(m_vacuumOn, value, sender); }
 void ToolState::setCoolantOn(bool value, QObject *sender) { setFlag(m_coolantOn, value, sender); }
+
+void ToolState::setFirePower(float value, QObject *sender)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_firePower == value)
+        return;
+    m_firePower = value;
+    emit updated(sender);
+}
+
+void ToolState::setOriginChanged(bool value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_originChanged = value;
+}
 
 AxisPosition ToolState::convertPosition(const AxisPosition &in, int from, int to) const
 {

@@ -114,8 +114,11 @@ public:
     // Machine or Work gives that position; any other space four valid zero axes.
     AxisPosition positionOf(int space) const;
     bool isFiring() const;
+    float firePower() const; // percent, while firing
     bool vacuumOn() const;
     bool coolantOn() const;
+    // A work zero was set from here since the flag was last cleared.
+    bool originChanged() const;
 
     // For controllers that report one position: updates machine and work position,
     // emitting once.
@@ -123,8 +126,11 @@ public:
     void setPositionIn(const AxisPosition &position, int space, QObject *sender);
     void setWorkOffset(const AxisPosition &offset, QObject *sender);
     void setFiring(bool value, QObject *sender);
+    void setFirePower(float value, QObject *sender);
     void setVacuumOn(bool value, QObject *sender);
     void setCoolantOn(bool value, QObject *sender);
+    // Only stored: nothing watches this flag live, so it emits no signal.
+    void setOriginChanged(bool value);
 
     AxisPosition convertPosition(const AxisPosition &in, int from, int to) const;
 
@@ -140,8 +146,10 @@ private:
     AxisPosition m_workPosition{0.0f, 0.0f, 0.0f, 0.0f};
     AxisPosition m_workOffset{0.0f, 0.0f, 0.0f, 0.0f};
     bool m_firing = false;
+    float m_firePower = 0.0f;
     bool m_vacuumOn = false;
     bool m_coolantOn = false;
+    bool m_originChanged = false;
 };
 
 class ToolModel : public QObject

@@ -21,6 +21,27 @@ Core_MachineControl *g_instance = nullptr;
 // Below this a step is taken for a distance the operator left at zero.
 constexpr float kMinMoveDistance = 0.0001f;
 
+// Axis numbers of the single-axis home and zero operations.
+constexpr int kAxisX = 0;
+constexpr int kAxisY = 1;
+constexpr int kAxisZ = 2;
+
+// The device type whose focus routine needs the controller's device information first.
+constexpr const char *kKelvoName = "Kelvo";
+
+// Override codes and the percentages they change; the kinds the drivers are asked about
+// (they do not tell them apart).
+constexpr int kOverrideReset = 0;
+constexpr int kOverrideFineUp = 1;
+constexpr int kOverrideFineDown = -1;
+constexpr int kOverrideCoarseUp = 2;
+constexpr int kOverrideCoarseDown = -2;
+constexpr int kOverrideNeutral = 100;
+constexpr int kOverrideFineStep = 1;
+constexpr int kOverrideCoarseStep = 10;
+constexpr int kSpeedOverride = 0;
+constexpr int kPowerOverride = 1;
+
 // Modifier factors of a jog step.
 constexpr float kFineStepFactor = 0.1f;   // Ctrl and Shift
 constexpr float kSmallStepFactor = 0.2f;  // Ctrl
@@ -489,25 +510,267 @@ void Core_MachineControl::ContinuousJog_clicked(bool toggled)
     settings().setContinuousJog(toggled, sender());
 }
 
-// --- Homing, zeroing, origins, outputs, focus and overrides ---
-// Each passes its gate; the actions behind the gates are still to come.
+// --- Homing and zeroing ---
 
-void Core_MachineControl::ZeroX_clicked() { sendGate(); }
-void Core_MachineControl::ZeroY_clicked() { sendGate(); }
-void Core_MachineControl::ZeroZ_clicked() { sendGate(); }
-void Core_MachineControl::ZeroAll_clicked() { sendGate(); }
-void Core_MachineControl::HomeX_clicked() { sendGate(); }
-void Core_MachineControl::HomeY_clicked() { sendGate(); }
-void Core_MachineControl::HomeZ_clicked() { sendGate(); }
-void Core_MachineControl::HomeXY_clicked() { sendGate(); }
-void Core_MachineControl::SetOrigin_clicked() { idleGate(&Protocol::SupportsUserOrigin); }
-void Core_MachineControl::ClearOrigin_clicked() { idleGate(&Protocol::SupportsUserOrigin); }
-void Core_MachineControl::SetFinishPos_clicked() { idleGate(&Protocol::SupportsFinishPosition); }
-void Core_MachineControl::GoToUserOrigin() { idleGate(&Protocol::SupportsGoToOrigin); }
-void Core_MachineControl::Fire_clicked() { outputGate(); }
-void Core_MachineControl::ToolEnable_clicked() { outputGate(); }
-void Core_MachineControl::Coolant_clicked() { outputGate(); }
-void Core_MachineControl::Vacuum_clicked() { machineReady(); }
-void Core_MachineControl::Focus_clicked() { focusGate(); }
-void Core_MachineControl::OverridePower_clicked(int) {}
-void Core_MachineControl::OverrideSpeed_clicked(int) {}
+bool Core_MachineControl::testFireOffFor(const char *canceledLog)
+{
+    // The move must not start with the beam on: without the controller's word that firing
+    // stopped, nothing is sent.
+    if (stopTestFire())
+        return true;
+    debugLine(canceledLog);
+    return false;
+}
+
+Protocol *Core_MachineControl::homeGate()
+{
+    Protocol *protocol = sendGate();
+    if (!protocol || !testFireOffFor("Homing canceled: test firing is not known to be off."))
+        return nullptr;
+    return protocol;
+}
+
+Protocol *Core_MachineControl::zeroGate()
+{
+    Protocol *protocol = sendGate();
+    if (!protocol || !testFireOffFor("Zeroing canceled: test firing is not known to be off."))
+        return nullptr;
+    return protocol;
+}
+
+void Core_MachineControl::ZeroX_clicked()
+{
+    if (Protocol *protocol = zeroGate())
+        protocol->ZeroAxis(kAxisX);
+}
+
+void Core_MachineControl::ZeroY_clicked()
+{
+    if (Protocol *protocol = zeroGate())
+        protocol->ZeroAxis(kAxisY);
+}
+
+void Core_MachineControl::ZeroZ_clicked()
+{
+    Protocol *protocol = zeroGate();
+    if (!protocol)
+        return;
+    protocol->ZeroAxis(kAxisZ);
+    state().setOriginChanged(true);
+}
+
+void Core_MachineControl::ZeroAll_clicked()
+{
+    Protocol *protocol = zeroGate();
+    if (!protocol)
+        return;
+    protocol->ZeroAll();
+    state().setOriginChanged(true);
+}
+
+void Core_MachineControl::HomeX_clicked()
+{
+    if (Protocol *protocol = homeGate())
+        protocol->HomeAxis(kAxisX, settings().jogSpeed());
+}
+
+void Core_MachineControl::HomeY_clicked()
+{
+    if (Protocol *protocol = homeGate())
+        protocol->HomeAxis(kAxisY, settings().jogSpeed());
+}
+
+void Core_MachineControl::HomeZ_clicked()
+{
+    if (Protocol *protocol = homeGate())
+        protocol->HomeAxis(kAxisZ, settings().jogZSpeed());
+}
+
+void Core_MachineControl::HomeXY_clicked()
+{
+    if (Protocol *protocol = homeGate())
+        protocol->Home(settings().jogSpeed());
+}
+
+// --- Origins ---
+
+void Core_MachineControl::SetOrigin_clicked()
+{
+    if (Protocol *protocol = idleGate(&Protocol::SupportsUserOrigin))
+        protocol->SetUserOrigin(jogOriginType());
+}
+
+void Core_MachineControl::ClearOrigin_clicked()
+{
+    if (Protocol *protocol = idleGate(&Protocol::SupportsUserOrigin))
+        protocol->ClearUserOrigin();
+}
+
+void Core_MachineControl::SetFinishPos_clicked()
+{
+    if (Protocol *protocol = idleGate(&Protocol::SupportsFinishPosition))
+        protocol->SetFinishPosition();
+}
+
+void Core_MachineControl::GoToUserOrigin()
+{
+    Protocol *protocol = idleGate(&Protocol::SupportsGoToOrigin);
+    if (!protocol)
+        return;
+    float origin[2] = {0.0f, 0.0f};
+    if (protocol->GetUserOrigin(origin))
+        SetLaserPosition(Point2(origin[0], origin[1]));
+}
+
+// --- Test fire and outputs ---
+
+void Core_MachineControl::Fire_clicked()
+{
+    Protocol *protocol = outputGate();
+    if (!protocol)
+        return;
+    // The toggle follows what the machine does, not what the operator last asked for.
+    const bool wasFiring = state().isFiring();
+    const float previousPower = state().firePower();
+    QByteArray text;
+    if (wasFiring) {
+        state().setFiring(false, nullptr);
+        state().setFirePower(0.0f, nullptr);
+        text = protocol->FireOffCommand();
+    } else if (protocol->SupportsLaserFire() && appGlobals.device) {
+        float power = 0.0f;
+        appGlobals.device->getFloat(QStringLiteral("LaserFire_Power"), power);
+        state().setFiring(true, nullptr);
+        state().setFirePower(power, nullptr);
+        text = protocol->FireOnCommand(power);
+    } else {
+        return;
+    }
+    // The state changes at once so that the views follow the click; when no command went
+    // out, the beam does what it did before, and so must the state.
+    if (!text.isEmpty() && protocol->SendCommand(text, false))
+        return;
+    debugLine(wasFiring ? "Test fire: the fire-off command was not sent."
+                        : "Test fire: the fire-on command was not sent.");
+    state().setFiring(wasFiring, nullptr);
+    state().setFirePower(previousPower, nullptr);
+}
+
+void Core_MachineControl::ToolEnable_clicked()
+{
+    Protocol *protocol = outputGate();
+    if (!protocol)
+        return;
+    QByteArray text;
+    if (state().isFiring()) {
+        settings().setFireEnabled(false, this);
+        text = protocol->ToolOffCommand();
+    } else {
+        settings().setFireEnabled(true, this);
+        text = protocol->ToolOnCommand(settings().firePower());
+    }
+    // The machine state follows only what the driver accepted.
+    if (!text.isEmpty() && protocol->SendCommand(text, false))
+        state().setFiring(settings().fireEnabled(), nullptr);
+}
+
+void Core_MachineControl::switchOutput(Protocol *protocol, Output output)
+{
+    const bool coolant = output == Output::Coolant;
+    const bool on = coolant ? state().coolantOn() : state().vacuumOn();
+    const bool request = !on;
+    QByteArray text;
+    if (coolant)
+        text = on ? protocol->CoolantOffCommand() : protocol->CoolantOnCommand();
+    else
+        text = on ? protocol->VacuumOffCommand() : protocol->VacuumOnCommand();
+    // The request is kept even when the device has no command for it.
+    if (coolant)
+        settings().setCoolantRequested(request, nullptr);
+    else
+        settings().setVacuumRequested(request, nullptr);
+    if (text.isEmpty()) {
+        MessageBoxes::installed().showWarningMessage(
+            tr("Missing gcode command"),
+            coolant ? tr("The command to modify the coolant state is not defined in the device settings.")
+                    : tr("The command to modify the vacuum state is not defined in the device settings."),
+            false, false);
+        return;
+    }
+    if (!protocol->SendCommand(text, false))
+        return;
+    if (coolant)
+        state().setCoolantOn(settings().coolantRequested(), nullptr);
+    else
+        state().setVacuumOn(settings().vacuumRequested(), nullptr);
+}
+
+void Core_MachineControl::Coolant_clicked()
+{
+    if (Protocol *protocol = outputGate())
+        switchOutput(protocol, Output::Coolant);
+}
+
+void Core_MachineControl::Vacuum_clicked()
+{
+    if (Protocol *protocol = machineReady())
+        switchOutput(protocol, Output::Vacuum);
+}
+
+// --- Focus ---
+
+void Core_MachineControl::Focus_clicked()
+{
+    Protocol *protocol = appGlobals.protocol;
+    if (!protocol) {
+        debugLine("Focus Z canceled: Null protocol provided.");
+        return;
+    }
+    if (!focusGate()) {
+        debugLine("Focus Z canceled: unsupported by protocol.");
+        return;
+    }
+    // The Kelvo probing sequence depends on the hardware version the laser reports.
+    if (protocol->GetName() == QLatin1String(kKelvoName))
+        protocol->queryDeviceInfoIfMissing();
+    protocol->AutoFocus(settings().jogZSpeed());
+}
+
+// --- Overrides ---
+
+bool Core_MachineControl::applyOverride(bool speed, int code)
+{
+    Protocol *protocol = appGlobals.protocol;
+    if (!protocol || !protocol->SupportsOverrides(speed ? kSpeedOverride : kPowerOverride)) {
+        debugLine("Device does not support override");
+        return false;
+    }
+    const bool accepted = speed ? protocol->OverrideSpeed(code) : protocol->OverridePower(code);
+    if (!accepted) {
+        debugLine(speed ? "failed to set speed override" : "failed to set power override");
+        return false;
+    }
+    // The count of accepted steps; the controller's own limits are not known here.
+    int &percent = speed ? speedOverridePercent : powerOverridePercent;
+    switch (code) {
+    case kOverrideReset: percent = kOverrideNeutral; break;
+    case kOverrideFineUp: percent += kOverrideFineStep; break;
+    case kOverrideCoarseUp: percent += kOverrideCoarseStep; break;
+    case kOverrideFineDown: percent -= kOverrideFineStep; break;
+    case kOverrideCoarseDown: percent -= kOverrideCoarseStep; break;
+    default: break;
+    }
+    return true;
+}
+
+void Core_MachineControl::OverridePower_clicked(int code)
+{
+    if (applyOverride(false, code))
+        emit powerOverridePercentUpdated(powerOverridePercent);
+}
+
+void Core_MachineControl::OverrideSpeed_clicked(int code)
+{
+    if (applyOverride(true, code))
+        emit speedOverridePercentUpdated(speedOverridePercent);
+}

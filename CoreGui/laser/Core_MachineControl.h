@@ -120,6 +120,16 @@ private:
     Protocol *outputGate() const;                        // not busy, CanSend
     Protocol *focusGate() const;                         // SupportsZJog, SupportsAutoFocus
     Protocol *machineReady();                            // the readiness check, with its log lines
+    // sendGate, then test firing switched off. Null when the gate fails, and also, with the
+    // reason logged, when firing is not known to be off: no homing or zeroing with the beam on.
+    Protocol *homeGate();
+    Protocol *zeroGate();
+    bool testFireOffFor(const char *canceledLog);
+
+    enum class Output { Coolant, Vacuum };
+    void switchOutput(Protocol *protocol, Output output);
+    // Asks the driver and counts an accepted step; false when nothing changed.
+    bool applyOverride(bool speed, int code);
 
     float movePower() const;
     bool refuseZeroMove(float magnitude) const;

@@ -287,6 +287,11 @@ bool Protocol::SetUserOrigin()
     return false;
 }
 
+bool Protocol::SetUserOrigin(int)
+{
+    return SetUserOrigin();
+}
+
 bool Protocol::ClearUserOrigin()
 {
     return false;
@@ -428,6 +433,11 @@ bool Protocol::SupportsDotMode()
 }
 
 bool Protocol::SupportsOverscan()
+{
+    return false;
+}
+
+bool Protocol::SupportsOverscanPercent()
 {
     return false;
 }
@@ -777,10 +787,22 @@ bool Protocol::HomeAxis(int, float)
     return false;
 }
 
+bool Protocol::Home(float)
+{
+    return Home();
+}
+
 bool Protocol::AutoFocus()
 {
     return false;
 }
+
+bool Protocol::AutoFocus(float)
+{
+    return AutoFocus();
+}
+
+void Protocol::queryDeviceInfoIfMissing() {}
 
 bool Protocol::SupportsScanOffsetIO()
 {

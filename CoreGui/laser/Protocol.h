@@ -124,6 +124,9 @@ public:
     virtual bool UsesControllerOrigin();
     virtual bool SupportsUserOrigin();
     virtual bool SetUserOrigin();
+    // The current position in `space` (PositionSpace::Machine or Work) as the user origin;
+    // the base takes the kind's own choice of space.
+    virtual bool SetUserOrigin(int space);
     virtual bool ClearUserOrigin();
     virtual bool SupportsGoToOrigin();
     virtual bool GetUserOrigin(float origin[2]);
@@ -160,6 +163,8 @@ public:
     virtual bool SupportsStartEndPause();
     virtual bool SupportsDotMode();
     virtual bool SupportsOverscan();
+    // Raster overscan as a share of the layer speed; the G-code drivers answer true.
+    virtual bool SupportsOverscanPercent();
     virtual bool SupportsG0Overscan();
     virtual bool SupportsMachineCoordinates();
     virtual bool SupportsOutlineFrame();
@@ -298,7 +303,14 @@ public:
     virtual QString GetJobFileFilter() = 0;
     virtual bool HomeAxis(int axis, float value);
     virtual bool Home() = 0;
+    // The homing cycle and the focus routine at the operator's speed (mm/s); the base bodies
+    // run the forms without a speed, for the kinds whose controller picks its own.
+    virtual bool Home(float speed);
     virtual bool AutoFocus();
+    virtual bool AutoFocus(float speed);
+    // Before the focus routine: a kind whose probing depends on what the controller reports
+    // about itself asks for that report when it holds none yet. The base has nothing to ask.
+    virtual void queryDeviceInfoIfMissing();
     virtual void SetEstimatedTime(float seconds);
     // kJobSent or kJobRefused.
     virtual int SendJob(const QByteArray &job, const QString &name, int flags) = 0;

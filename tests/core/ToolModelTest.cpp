@@ -177,6 +177,25 @@ TEST(ToolState, PositionSettersEmitOnceAndOnlyOnChange)
     EXPECT_TRUE(state.vacuumOn());
 }
 
+TEST(ToolState, FirePowerEmitsOnChangeAndTheOriginFlagNever)
+{
+    ToolState state;
+    QObject protocol;
+    QSignalSpy spy(&state, &ToolState::updated);
+
+    state.setFirePower(40.0f, &protocol);
+    state.setFirePower(40.0f, &protocol);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(state.firePower(), 40.0f);
+
+    EXPECT_FALSE(state.originChanged());
+    state.setOriginChanged(true);
+    EXPECT_TRUE(state.originChanged());
+    state.setOriginChanged(false);
+    EXPECT_FALSE(state.originChanged());
+    EXPECT_EQ(spy.count(), 1);
+}
+
 TEST(ToolState, ConvertPositionBetweenSpaces)
 {
     ToolState state;

@@ -1,4 +1,5 @@
 #include "laser/Core_MachineControl.h"
+#include "laser/MachineControlTestFixture.h"
 
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
@@ -23,92 +24,13 @@ using testsupport::ScriptedMessageBoxes;
 
 namespace {
 
-constexpr int kRelative = PositionSpace::Relative;
-constexpr int kMachine = PositionSpace::Machine;
-constexpr int kWork = PositionSpace::Work;
-
-// Offscreen runs cannot press keys, so the test says which modifiers are held.
-class TestControl : public Core_MachineControl
-{
-public:
-    Qt::KeyboardModifiers held = Qt::NoModifier;
-
-protected:
-    Qt::KeyboardModifiers heldModifiers() const override { return held; }
-};
-
-ToolSettings *settings() { return appGlobals.toolModel.settings(); }
-ToolState *state() { return appGlobals.toolModel.state(); }
+using namespace machinecontroltest;
 
 const ScriptedMessageBoxes::Shown kZeroMoveBox{QStringLiteral("critical"),
                                                QStringLiteral("Move distance is zero"),
                                                QStringLiteral("You have entered a zero move distance"),
                                                {},
                                                {}};
-
-// A 300 x 200 mm bed with the head at (100, 100, Z 5), jog steps of 10 mm (Z 2 mm) at
-// 50 mm/s (Z 5 mm/s), fire power 30 % with the fire request off, nothing mirrored.
-class MachineControlTest : public ::testing::Test
-{
-public:
-    void SetUp() override
-    {
-        device.Width = 300.0f;
-        device.Height = 200.0f;
-        appGlobals.protocol = &fake;
-        appGlobals.device = &device;
-        fake.positionSink = state();
-        fake.answers.clear();
-        fake.results.clear();
-        fake.log.clear();
-        fake.jogPositionMode = kRelative;
-        fake.fireOffText = "FIRE OFF";
-        control.held = Qt::NoModifier;
-        boxes.shown.clear();
-        logs.clear();
-        settings()->setJogDistance(10.0f, nullptr);
-        settings()->setJogZDistance(2.0f, nullptr);
-        settings()->setJogSpeed(50.0f, nullptr);
-        settings()->setJogZSpeed(5.0f, nullptr);
-        settings()->setContinuousJog(false, nullptr);
-        settings()->setFireEnabled(false, nullptr);
-        settings()->setFirePower(30.0f, nullptr);
-        state()->setFiring(false, nullptr);
-        state()->setWorkOffset(AxisPosition(0.0f, 0.0f, 0.0f, 0.0f), nullptr);
-        placeHead(100.0f, 100.0f);
-        DocumentPrefs::setMirror(false, false);
-    }
-
-    void TearDown() override
-    {
-        appGlobals.protocol = nullptr;
-        appGlobals.device = nullptr;
-        DocumentPrefs::setMirror(false, false);
-    }
-
-    // The machine position, in the tool state and in what the driver reports when asked.
-    void placeHead(float x, float y, float z = 5.0f, float u = 0.0f)
-    {
-        fake.reportedPosition = AxisPosition(x, y, z, u);
-        state()->setPositionIn(fake.reportedPosition, kMachine, nullptr);
-        state()->setPositionIn(state()->convertPosition(fake.reportedPosition, kMachine, kWork), kWork,
-                               nullptr);
-    }
-
-    void enableAllJogs()
-    {
-        for (const char *name : {"SupportsZJog", "SupportsAAxis", "SupportsContinuousJogXY",
-                                 "SupportsContinuousJogZ", "SupportsContinuousJogA"})
-            fake.answers[QLatin1String(name)] = true;
-    }
-
-    testsupport::LogCapture logs; // first, so it also hears the control's destructor
-    ScriptedMessageBoxes boxes;
-    testsupport::InstalledMessageBoxes installedBoxes{boxes};
-    FakeProtocol fake;
-    DeviceDefinition device;
-    TestControl control;
-};
 
 TEST_F(MachineControlTest, SignalsAndSlotsKeepTheirMetaObjectOrder)
 {
@@ -150,10 +72,11 @@ TEST(MachineControlLifecycle, PublishedInstanceAndDestructorLine)
     EXPECT_EQ(logs.messages(), QStringList{"destructing: Core Machine Control"});
 }
 
-// Every slot built here against a missing protocol, a busy one, one that cannot send, and one
-// without the capability the slot needs. Jogs do not look at IsBusy; only the readiness check
-// of Vacuum_clicked does.
-TEST_F(MachineControlTest, GatesOfTheJogGoToAndQuerySlots)
+// Every slot but the continuous-jog toggle against a missing protocol, a busy one, one that
+// cannot send, and one without the capability the slot needs. Jogs, homing, zeroing, focus and
+// the overrides do not look at IsBusy; the origin, fire, tool and output slots stop while a job
+// streams. A slot whose gate stops it leaves the tool model as it was.
+TEST_F(MachineControlTest, GatesOfTheSlots)
 {
     AxisPosition target(20.0f, 30.0f);
     struct Row
@@ -166,7 +89,9 @@ TEST_F(MachineControlTest, GatesOfTheJogGoToAndQuerySlots)
         const char *noProtocolLog;   // or null
         bool sendsWithoutCanSend;    // the slot does not test CanSend itself
         const char *cannotSendLog;   // or null
-        const char *busyLog;         // or null: busy changes nothing
+        const char *busyLog;         // or null: busy changes nothing unless busyStops
+        bool busyStops = false;      // busy stops the slot without a word
+        const char *capabilityOffLog = nullptr;
     };
     const char *aborted = "Core_MachineControl::JogXY Aborted: no protocol or protocol not ready";
     const QString query = "GetPosition(-, -, -, -)";
@@ -203,7 +128,31 @@ TEST_F(MachineControlTest, GatesOfTheJogGoToAndQuerySlots)
         {"GoToPos_clicked", [&target](TestControl &c) { c.GoToPos_clicked(target, kWork); }, false, nullptr, {"JogXY(20, 30, 50, 0, 2)"}, "GoToPos canceled: Null protocol provided.", true, nullptr, nullptr},
         {"QueryPos_clicked", [](TestControl &c) { c.QueryPos_clicked(); }, false, nullptr, {query}, "Cannot query positions: No protocol.", true, nullptr, nullptr},
         // The readiness check; the vacuum switching itself is not part of these rows.
-        {"Vacuum_clicked", [](TestControl &c) { c.Vacuum_clicked(); }, false, nullptr, {query}, "Machine not ready - no protocol.", false, "Machine not ready - cannot send command.", "Machine not ready - serial port busy."},
+        {"Vacuum_clicked", [](TestControl &c) { c.Vacuum_clicked(); }, false, nullptr, {query, "SendCommand(VACUUM ON, nowait)"}, "Machine not ready - no protocol.", false, "Machine not ready - cannot send command.", "Machine not ready - serial port busy."},
+        {"ZeroX_clicked", [](TestControl &c) { c.ZeroX_clicked(); }, false, nullptr, {"ZeroAxis(0)"}, nullptr, false, nullptr, nullptr},
+        {"ZeroY_clicked", [](TestControl &c) { c.ZeroY_clicked(); }, false, nullptr, {"ZeroAxis(1)"}, nullptr, false, nullptr, nullptr},
+        {"ZeroZ_clicked", [](TestControl &c) { c.ZeroZ_clicked(); }, false, nullptr, {"ZeroAxis(2)"}, nullptr, false, nullptr, nullptr},
+        {"ZeroAll_clicked", [](TestControl &c) { c.ZeroAll_clicked(); }, false, nullptr, {"ZeroAll()"}, nullptr, false, nullptr, nullptr},
+        {"HomeX_clicked", [](TestControl &c) { c.HomeX_clicked(); }, false, nullptr, {"HomeAxis(0, 50)"}, nullptr, false, nullptr, nullptr},
+        {"HomeY_clicked", [](TestControl &c) { c.HomeY_clicked(); }, false, nullptr, {"HomeAxis(1, 50)"}, nullptr, false, nullptr, nullptr},
+        {"HomeZ_clicked", [](TestControl &c) { c.HomeZ_clicked(); }, false, nullptr, {"HomeAxis(2, 5)"}, nullptr, false, nullptr, nullptr},
+        {"HomeXY_clicked", [](TestControl &c) { c.HomeXY_clicked(); }, false, nullptr, {"Home(50)"}, nullptr, false, nullptr, nullptr},
+        {"SetOrigin_clicked", [](TestControl &c) { c.SetOrigin_clicked(); }, false, "SupportsUserOrigin", {"SetUserOrigin(2)"}, nullptr, false, nullptr, nullptr, true},
+        {"ClearOrigin_clicked", [](TestControl &c) { c.ClearOrigin_clicked(); }, false, "SupportsUserOrigin", {"ClearUserOrigin()"}, nullptr, false, nullptr, nullptr, true},
+        {"SetFinishPos_clicked", [](TestControl &c) { c.SetFinishPos_clicked(); }, false, "SupportsFinishPosition", {"SetFinishPosition()"}, nullptr, false, nullptr, nullptr, true},
+        {"GoToUserOrigin", [](TestControl &c) { c.GoToUserOrigin(); }, false, "SupportsGoToOrigin", {"GetUserOrigin()", "JogXY(12, 34, 50, 0, 2)"}, nullptr, false, nullptr, nullptr, true},
+        {"Fire_clicked", [](TestControl &c) { c.Fire_clicked(); }, false, "SupportsLaserFire", {"SendCommand(FIRE ON 25, nowait)"}, nullptr, false, nullptr, nullptr, true},
+        {"ToolEnable_clicked", [](TestControl &c) { c.ToolEnable_clicked(); }, false, nullptr, {"SendCommand(TOOL ON 30, nowait)"}, nullptr, false, nullptr, nullptr, true},
+        {"Coolant_clicked", [](TestControl &c) { c.Coolant_clicked(); }, false, nullptr, {"SendCommand(COOLANT ON, nowait)"}, nullptr, false, nullptr, nullptr, true},
+        {"Focus_clicked", [](TestControl &c) { c.Focus_clicked(); }, false, "SupportsAutoFocus", {"AutoFocus(5)"}, "Focus Z canceled: Null protocol provided.", true, nullptr, nullptr, false, "Focus Z canceled: unsupported by protocol."},
+        {"OverrideSpeed_clicked", [](TestControl &c) { c.OverrideSpeed_clicked(2); }, false, "SupportsOverrides", {"OverrideSpeed(2)"}, "Device does not support override", true, nullptr, nullptr, false, "Device does not support override"},
+        {"OverridePower_clicked", [](TestControl &c) { c.OverridePower_clicked(-1); }, false, "SupportsOverrides", {"OverridePower(-1)"}, "Device does not support override", true, nullptr, nullptr, false, "Device does not support override"},
+    };
+    const auto toolModel = [this] {
+        return QVariantList{settings()->fireEnabled(), settings()->coolantRequested(),
+                            settings()->vacuumRequested(), state()->isFiring(), state()->firePower(),
+                            state()->coolantOn(), state()->vacuumOn(), state()->originChanged(),
+                            control.speedOverridePercent, control.powerOverridePercent};
     };
 
     enum Scenario { Ready, NoProtocol, Busy, CannotSend, CapabilityOff };
@@ -212,10 +161,20 @@ TEST_F(MachineControlTest, GatesOfTheJogGoToAndQuerySlots)
             if (scenario == CapabilityOff && !row.capability)
                 continue;
             SCOPED_TRACE(std::string(row.slot) + " scenario " + std::to_string(scenario));
+            SetUp();
             fake.log.clear();
             fake.answers.clear();
             logs.clear();
             enableAllJogs();
+            for (const char *name : {"SupportsLaserFire", "SupportsUserOrigin", "SupportsFinishPosition",
+                                     "SupportsGoToOrigin", "SupportsAutoFocus", "SupportsOverrides"})
+                fake.answers[QLatin1String(name)] = true;
+            fake.commandTexts["CoolantOnCommand"] = "COOLANT ON";
+            fake.commandTexts["VacuumOnCommand"] = "VACUUM ON";
+            fake.userOrigin[0] = 12.0f;
+            fake.userOrigin[1] = 34.0f;
+            device.setFloat(QStringLiteral("LaserFire_Power"), 25.0f);
+            const QVariantList toolModelBefore = toolModel();
             settings()->setContinuousJog(row.continuous, nullptr);
             appGlobals.protocol = scenario == NoProtocol ? nullptr : &fake;
             if (scenario == Busy)
@@ -235,7 +194,7 @@ TEST_F(MachineControlTest, GatesOfTheJogGoToAndQuerySlots)
             case NoProtocol: expectedLog = row.noProtocolLog; break;
             case Busy:
                 expectedLog = row.busyLog;
-                if (!row.busyLog)
+                if (!row.busyLog && !row.busyStops)
                     expectedOps = row.readyOps;
                 break;
             case CannotSend:
@@ -243,7 +202,7 @@ TEST_F(MachineControlTest, GatesOfTheJogGoToAndQuerySlots)
                 if (row.sendsWithoutCanSend)
                     expectedOps = row.readyOps;
                 break;
-            case CapabilityOff: break;
+            case CapabilityOff: expectedLog = row.capabilityOffLog; break;
             }
             EXPECT_EQ(fake.operations(), expectedOps);
             const QStringList expectedLines =
@@ -252,6 +211,9 @@ TEST_F(MachineControlTest, GatesOfTheJogGoToAndQuerySlots)
             EXPECT_EQ(settings()->continuousJog(), row.continuous);
             EXPECT_EQ(settings()->jogDistance(), jogDistance);
             EXPECT_TRUE(boxes.shown.isEmpty());
+            if (expectedOps.isEmpty()) {
+                EXPECT_EQ(toolModel(), toolModelBefore);
+            }
         }
     }
 }

@@ -3,8 +3,9 @@
 // cylinder-correction state plain members, and it records which setters were called.
 // With `hasDevice` off its getters and setters answer false and touch nothing, like a
 // driver without a device.
-// For machine control its run-state and jog queries answer from a script, its position and
-// jog operations return scripted results, and each of those calls is logged with its arguments.
+// For machine control its run-state and capability queries answer from a script, its command
+// texts come from a script, its machine operations return scripted results, and each of those
+// calls is logged with its arguments.
 
 #include "core/ToolModel.h"
 #include "document/GalvoRotaryConfig.h"
@@ -15,6 +16,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -48,6 +51,12 @@ public:
     QHash<QString, bool> answers;
     int jogPositionMode = PositionSpace::Relative;
     QByteArray fireOffText = "FIRE OFF";
+    // The other command texts by operation name; "%1" stands for the power of the on texts.
+    // Not scripted: "FIRE ON %1", "TOOL ON %1" and "TOOL OFF"; coolant and vacuum texts are
+    // empty, as on every device without those outputs.
+    QHash<QString, QByteArray> commandTexts;
+    QString name = QStringLiteral("Fake"); // what GetName answers
+    float userOrigin[2] = {0.0f, 0.0f};    // what a successful GetUserOrigin reports
     // Results of the operations below by name ("JogXY", "GetPosition", ...); one not scripted
     // succeeds.
     QHash<QString, bool> results;
@@ -64,6 +73,8 @@ public:
         QString text() const { return name + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')'); }
     };
     QList<Call> log; // queries and operations in call order
+    // Called as each operation is logged, before it answers: what the caller had done by then.
+    std::function<void(const Call &)> onOperation;
 
     // The log as texts like "JogXY(10, 0, 5, 0, 0)"; only the operations unless withQueries.
     QStringList logText(bool withQueries = true) const
@@ -117,11 +128,27 @@ public:
         log.append({QStringLiteral("FireOffCommand"), {}, true});
         return fireOffText;
     }
+    QByteArray FireOnCommand(float power) override { return text("FireOnCommand", "FIRE ON %1", power); }
+    QByteArray ToolOnCommand(float power) override { return text("ToolOnCommand", "TOOL ON %1", power); }
+    QByteArray ToolOffCommand() override { return text("ToolOffCommand", "TOOL OFF"); }
+    QByteArray CoolantOnCommand() override { return text("CoolantOnCommand", ""); }
+    QByteArray CoolantOffCommand() override { return text("CoolantOffCommand", ""); }
+    QByteArray VacuumOnCommand() override { return text("VacuumOnCommand", ""); }
+    QByteArray VacuumOffCommand() override { return text("VacuumOffCommand", ""); }
+    bool SupportsOverrides(int kind) override
+    {
+        log.append({QStringLiteral("SupportsOverrides"), {QString::number(kind)}, true});
+        return answers.value(QStringLiteral("SupportsOverrides"), Protocol::SupportsOverrides(kind));
+    }
 
     // The abstract slots, answering like a connected machine that accepts everything.
     void SetConnection(Connection *connection) override { Protocol::SetConnection(connection); }
     bool Initialize() override { return true; }
-    QString GetName() override { return QStringLiteral("Fake"); }
+    QString GetName() override
+    {
+        log.append({QStringLiteral("GetName"), {}, true});
+        return name;
+    }
     bool GetPosition(OptionalFloat &x, OptionalFloat &y, OptionalFloat &z, OptionalFloat &u) override
     {
         // The arguments record which axes the caller marked valid before the query.
@@ -170,7 +197,31 @@ public:
     }
     QString GetJobFileType() override { return {}; }
     QString GetJobFileFilter() override { return {}; }
-    bool Home() override { return true; }
+    bool Home() override { return operation("Home", {}); }
+    bool Home(float speed) override { return operation("Home", {num(speed)}); }
+    bool HomeAxis(int axis, float speed) override
+    {
+        return operation("HomeAxis", {QString::number(axis), num(speed)});
+    }
+    bool ZeroAxis(int axis) override { return operation("ZeroAxis", {QString::number(axis)}); }
+    bool ZeroAll() override { return operation("ZeroAll", {}); }
+    bool SetUserOrigin() override { return operation("SetUserOrigin", {}); }
+    bool SetUserOrigin(int space) override { return operation("SetUserOrigin", {QString::number(space)}); }
+    bool ClearUserOrigin() override { return operation("ClearUserOrigin", {}); }
+    bool SetFinishPosition() override { return operation("SetFinishPosition", {}); }
+    bool GetUserOrigin(float origin[2]) override
+    {
+        if (!operation("GetUserOrigin", {}))
+            return false;
+        origin[0] = userOrigin[0];
+        origin[1] = userOrigin[1];
+        return true;
+    }
+    bool AutoFocus() override { return operation("AutoFocus", {}); }
+    bool AutoFocus(float speed) override { return operation("AutoFocus", {num(speed)}); }
+    void queryDeviceInfoIfMissing() override { operation("queryDeviceInfoIfMissing", {}); }
+    bool OverrideSpeed(int code) override { return operation("OverrideSpeed", {QString::number(code)}); }
+    bool OverridePower(int code) override { return operation("OverridePower", {QString::number(code)}); }
     int SendJob(const QByteArray &, const QString &, int) override { return kJobSent; }
     bool GenerateCuts(CutBuilder *, JobSetup *, QByteArray &, QRectF &) override { return false; }
 
@@ -258,10 +309,20 @@ private:
         log.append({key, {}, true});
         return answers.value(key, fallback);
     }
+    QByteArray text(const char *name, const char *fallback, float power = 0.0f)
+    {
+        const QString key = QLatin1String(name);
+        log.append({key, {}, true});
+        QByteArray t = commandTexts.value(key, QByteArray(fallback));
+        t.replace("%1", num(power).toLatin1());
+        return t;
+    }
     bool operation(const char *name, const QStringList &args)
     {
         const QString key = QLatin1String(name);
         log.append({key, args, false});
+        if (onOperation)
+            onOperation(log.last());
         return results.value(key, true);
     }
 };
