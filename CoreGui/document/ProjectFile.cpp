@@ -18,10 +18,17 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QFileDevice>
 #include <QIODevice>
+#include <QThread>
+#include <QThreadPool>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -243,6 +250,166 @@ bool loadWithStreamReader(LaserDocument &document, QIODevice *device, bool *stop
     return ProjectFile::ReadProject(document, reader, stoppedOnXmlError);
 }
 
+// What is left of the device, read into one buffer of the size the device announces, at the
+// speed of a copy. The file is copied rather than mapped: another program may cut it while it
+// is read, and a mapping would then fault on the pages it lost. A device that delivers less
+// than it announced leaves `announced` above the size read; the device ends where readAll
+// would leave it.
+QByteArray readRest(QIODevice *device, qint64 &announced)
+{
+    announced = 0;
+    if (device->isSequential() || (device->openMode() & QIODevice::Text))
+        return device->readAll(); // no size to trust: line ends shrink, pipes have none
+    const qint64 left = device->size() - device->pos();
+    if (left <= 0)
+        return device->readAll();
+    QByteArray bytes(qsizetype(left), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < left) {
+        const qint64 n = device->read(bytes.data() + got, left - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    announced = left;
+    bytes.truncate(qsizetype(got));
+    return bytes;
+}
+
+// The byte reader's steps a window at a time, with the lists of each window's path elements
+// read (and hashed, when the document shares geometry) by helper threads while the calling
+// thread reads the window before it into the document. The helpers touch only their window's
+// bytes and results; everything that reads into the document stays on the calling thread, in
+// file order, so the outcome is that of reading each element in turn.
+class StepWindow
+{
+public:
+    explicit StepWindow(ProjectByteReader &scanner) : scanner(scanner) {}
+
+    void prepareLists(bool withDigests)
+    {
+        preparing = true;
+        digests = withDigests;
+    }
+
+    // The next step, and the lists prepared for its element (null when none were); false
+    // after the last step. A step stays valid until the next call.
+    bool next(const ProjectByteReader::Step *&step, PreparedPathLists *&prepared)
+    {
+        Window *w = &windows[current];
+        if (w->at == w->count) {
+            if (!primed) {
+                primed = true;
+                fill(windows[1 - current]);
+            }
+            Window &ahead = windows[1 - current];
+            waitFor(ahead);
+            current = 1 - current;
+            w = &ahead;
+            // The window just read out is scanned again while this one is read.
+            fill(windows[1 - current]);
+            if (w->count == 0)
+                return false;
+        }
+        step = &w->steps[w->at];
+        prepared = preparing && step->hasElement ? &w->lists[w->at] : nullptr;
+        ++w->at;
+        return true;
+    }
+
+private:
+    // Steps per window, and the element bytes that end one early: enough work per window for
+    // the helpers to be worth waking, little enough to keep the lists read ahead small.
+    static constexpr size_t kWindowSteps = 1024;
+    static constexpr qsizetype kWindowBytes = qsizetype(4) << 20;
+    // Below this many element bytes in a window the calling thread reads them itself.
+    static constexpr qsizetype kHelpedBytes = qsizetype(256) << 10;
+    static constexpr size_t kStepsPerClaim = 8;
+
+    struct Window
+    {
+        std::vector<ProjectByteReader::Step> steps;
+        std::vector<PreparedPathLists> lists; // beside steps, for their elements
+        size_t count = 0;                      // steps in the window
+        size_t at = 0;                         // next step to hand out
+        std::atomic<size_t> nextClaim{0};
+        int busy = 0; // helpers still at work on the window, under mutex
+    };
+
+    void fill(Window &w)
+    {
+        w.count = w.at = 0;
+        qsizetype elementBytes = 0;
+        while (!scannerDone && w.count < kWindowSteps && elementBytes < kWindowBytes) {
+            if (w.steps.size() == w.count)
+                w.steps.emplace_back();
+            if (!scanner.next(w.steps[w.count])) {
+                scannerDone = true;
+                break;
+            }
+            if (w.steps[w.count].hasElement)
+                elementBytes += w.steps[w.count].elementBytes.size();
+            ++w.count;
+        }
+        if (!preparing || w.count == 0)
+            return;
+        if (w.lists.size() < w.count)
+            w.lists.resize(w.count);
+        w.nextClaim.store(0, std::memory_order_relaxed);
+        const int threads = std::max(QThread::idealThreadCount() - 1, 0);
+        const int helpers = elementBytes < kHelpedBytes
+                                ? 0
+                                : int(std::min<size_t>(size_t(threads), w.count / kStepsPerClaim));
+        if (helpers == 0) {
+            prepareClaimed(w);
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            w.busy = helpers;
+        }
+        for (int h = 0; h < helpers; ++h) {
+            pool.start([this, &w] {
+                prepareClaimed(w);
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (--w.busy == 0)
+                    idle.notify_all();
+            });
+        }
+    }
+
+    void waitFor(Window &w)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [&w] { return w.busy == 0; });
+    }
+
+    void prepareClaimed(Window &w)
+    {
+        for (;;) {
+            const size_t first = w.nextClaim.fetch_add(kStepsPerClaim, std::memory_order_relaxed);
+            if (first >= w.count)
+                return;
+            const size_t last = std::min(w.count, first + kStepsPerClaim);
+            for (size_t i = first; i < last; ++i) {
+                if (w.steps[i].hasElement)
+                    preparePathLists(w.steps[i].element, digests, w.lists[i]);
+            }
+        }
+    }
+
+    ProjectByteReader &scanner;
+    Window windows[2];
+    int current = 0; // the window being read out; the other one is being prepared
+    bool primed = false;
+    bool scannerDone = false;
+    bool preparing = false;
+    bool digests = false;
+    std::mutex mutex;
+    std::condition_variable idle;
+    QThreadPool pool; // last, so that it waits for its threads before the rest goes
+};
+
 // The stream reader gets the file in stretches between the path elements the byte reader
 // takes; it stops, wanting more, at the end of each stretch, always between two children of
 // the root. Whitespace between taken elements is not passed on, only its line breaks (and
@@ -283,6 +450,12 @@ bool loadInStretches(LaserDocument &document, const QByteArray &bytes, bool *sto
     timer.start();
     beginProjectRead(document, reader);
     const bool saveRotaryConfig = saveRotaryConfigSetting();
+    StepWindow window(scanner);
+    // Only a FormatVersion 1 document has its path elements taken apart.
+    if (document.formatVersion == 1)
+        window.prepareLists(document.shareGeometry);
+    const ProjectByteReader::Step *current = &step;
+    PreparedPathLists *prepared = nullptr;
     bool elementPending = step.hasElement;
     for (;;) {
         while (reader.readNextStartElement()) {
@@ -297,23 +470,23 @@ bool loadInStretches(LaserDocument &document, const QByteArray &bytes, bool *sto
             if (elementPending) {
                 elementPending = false;
                 if (document.formatVersion == 1) {
-                    if (Shape *shape = readRawPathElement(&document, step.element))
+                    if (Shape *shape = readRawPathElement(&document, current->element, prepared))
                         document.addShape(shape, true);
-                    owedLines += step.elementLines;
+                    owedLines += current->elementLines;
                 } else {
-                    feed(step.elementBytes);
+                    feed(current->elementBytes);
                     fed = true;
                 }
                 continue;
             }
-            if (!scanner.next(step))
+            if (!window.next(current, prepared))
                 break;
-            elementPending = step.hasElement;
-            if (step.blank && step.hasElement) {
-                owedLines += step.stretchLines;
+            elementPending = current->hasElement;
+            if (current->blank && current->hasElement) {
+                owedLines += current->stretchLines;
                 continue;
             }
-            feed(step.stretch);
+            feed(current->stretch);
             fed = true;
         }
         if (!fed)
@@ -333,23 +506,17 @@ bool loadProject(LaserDocument &document, QIODevice *device, bool *stoppedOnXmlE
         *stoppedOnXmlError = false;
     if (!device || !device->isReadable())
         return loadWithStreamReader(document, device, stoppedOnXmlError);
-    // A plain file is read through a mapping of what is left of it, which spares copying a
-    // large project into fresh memory; the device ends where readAll would leave it.
-    auto *file = qobject_cast<QFileDevice *>(device);
-    if (file && !file->isSequential() && !(file->openMode() & QIODevice::Text)) {
-        const qint64 at = file->pos();
-        const qint64 size = file->size() - at;
-        if (size > 0) {
-            if (uchar *mapped = file->map(at, size)) {
-                const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size);
-                const bool ok = loadInStretches(document, bytes, stoppedOnXmlError);
-                file->unmap(mapped);
-                file->seek(at + size);
-                return ok;
-            }
-        }
+    qint64 announced = 0;
+    const QByteArray bytes = readRest(device, announced);
+    const bool ok = loadInStretches(document, bytes, stoppedOnXmlError);
+    if (announced > bytes.size()) {
+        addLoadWarning(&document, QStringLiteral("The file ended after %1 of its %2 bytes")
+                                      .arg(bytes.size())
+                                      .arg(announced));
+        if (stoppedOnXmlError)
+            *stoppedOnXmlError = true;
     }
-    return loadInStretches(document, device->readAll(), stoppedOnXmlError);
+    return ok;
 }
 
 bool ReadProject(LaserDocument &document, QXmlStreamReader &reader, bool *stoppedOnXmlError)

@@ -2,12 +2,13 @@
 // The "Shape" element of project files, shapes-only files and the clipboard: one element per
 // drawable object, read into a new shape of its kind and written from one. The frame, the
 // common attributes and the path and basic-shape geometry live in ShapeXml.cpp; the kinds
-// with more than geometry (texts, images, groups, arrays, models) in ShapeXmlKinds.cpp, and
-// barcodes in ShapeXmlBarCode.cpp.
+// with more than geometry (texts, images, groups, arrays, models) in ShapeXmlKinds.cpp,
+// barcodes in ShapeXmlBarCode.cpp, and the number text in ShapeXmlNumbers.cpp.
 // Nothing here keeps state between calls beyond what the document's tables hold.
 
 #include "core/geometry/Matrix2x3.h"
 #include "core/geometry/Point2.h"
+#include "document/shapes/PooledLists.h"
 
 #include <QByteArray>
 #include <QList>
@@ -127,9 +128,27 @@ struct RawShapeElement
     QVarLengthArray<Child, 4> children;
     int64_t line = 0; // of the start tag, from 1
 };
+// The lists of a raw path element read ahead, apart from the document, so that any thread may
+// read them: the first "VertList" child and, when no other vertex list comes between them,
+// the first "PrimList" after it (its "LineClosed" form needs the vertex count), each with its
+// MD5 digest when asked for. The text is read exactly as readRawPathElement reads it.
+struct PreparedPathLists
+{
+    int vertChild = -1; // index of the prepared child in the element's children; -1: none
+    QList<PathVertex> verts;
+    QByteArray vertDigest;
+    int primChild = -1;
+    QList<PathPrimitive> prims;
+    QByteArray primDigest;
+};
+void preparePathLists(const RawShapeElement &element, bool withDigests, PreparedPathLists &out);
+
 // What readShapeElement makes of the same element at the top level of a FormatVersion 1
-// project, whose "Type" is "Path"; null when the shape comes out empty.
-Shape *readRawPathElement(LaserDocument *document, const RawShapeElement &element);
+// project, whose "Type" is "Path"; null when the shape comes out empty. Lists prepared for
+// the element are taken over (moved out of `prepared`) in place of reading their text; their
+// digests must have been taken when the document shares geometry.
+Shape *readRawPathElement(LaserDocument *document, const RawShapeElement &element,
+                          PreparedPathLists *prepared = nullptr);
 
 // The twenty layout attributes of an array element; each read only when present.
 class ArrayParams;
@@ -138,6 +157,14 @@ void writeArrayAttributes(QXmlStreamWriter &writer, const ArrayParams &params);
 
 // The kinds' part of the element, called by the frame in ShapeXml.cpp.
 namespace shapexml {
+
+// A list number of the plain form -?digits(.digits)?(e[+-]?digits)? from p, read as
+// parseListNumber would; where it ends, or null when it is no such number or is left to the
+// general reader (ShapeXmlNumbers.cpp).
+const char *scanPlainListNumber(const char *p, const char *end, float &out);
+// A transform number of the plain form -?digits(.digits)? (at most 15 digits) read as the
+// string conversion reads it; false for any other text.
+bool parsePlainDecimal(const char *p, const char *end, float &out);
 
 struct ReadState
 {

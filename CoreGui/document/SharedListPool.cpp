@@ -53,7 +53,12 @@ bool SharedListPool::internInto(EntryMap<T> &lists, List &list, int32_t id)
             hashById.insert(id, known->first);
         return true;
     }
-    QByteArray key = list.digest();
+    return internWithDigest(lists, list, id, list.digest());
+}
+
+template <typename List, typename T>
+bool SharedListPool::internWithDigest(EntryMap<T> &lists, List &list, int32_t id, const QByteArray &key)
+{
     const auto [it, added] = lists.try_emplace(key, Entry<T>{list.items, -1});
     if (!added)
         list.items = it->second.items;
@@ -62,6 +67,16 @@ bool SharedListPool::internInto(EntryMap<T> &lists, List &list, int32_t id)
     if (id >= 0)
         hashById.insert(id, key);
     return true;
+}
+
+bool SharedListPool::internDigested(PooledPrimList &list, int32_t id, const QByteArray &digest)
+{
+    return internWithDigest(primLists, list, id, digest);
+}
+
+bool SharedListPool::internDigested(PooledVertexList &list, int32_t id, const QByteArray &digest)
+{
+    return internWithDigest(vertexLists, list, id, digest);
 }
 
 bool SharedListPool::intern(PooledPrimList &list, int32_t id)

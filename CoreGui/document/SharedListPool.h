@@ -26,6 +26,10 @@ public:
     // content. An id of 0 or more records the digest for that project-file list id.
     bool intern(PooledPrimList &list, int32_t id);
     bool intern(PooledVertexList &list, int32_t id);
+    // The same for a list in fresh storage of its own (never shared with a pooled copy) whose
+    // digest the caller took already, perhaps on another thread.
+    bool internDigested(PooledPrimList &list, int32_t id, const QByteArray &digest);
+    bool internDigested(PooledVertexList &list, int32_t id, const QByteArray &digest);
 
     // A shared copy of the list the file named `id`, pool set to this pool; an empty private
     // list when the id or its content is unknown. Check the indices against the user's
@@ -99,6 +103,8 @@ private:
 
     template <typename List, typename T>
     bool internInto(EntryMap<T> &lists, List &list, int32_t id);
+    template <typename List, typename T>
+    bool internWithDigest(EntryMap<T> &lists, List &list, int32_t id, const QByteArray &key);
 
     template <typename List, typename T>
     List byId(const EntryMap<T> &lists, int32_t id) const;

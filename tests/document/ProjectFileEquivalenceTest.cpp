@@ -515,8 +515,9 @@ TEST_F(ProjectFileEquivalence, ByteReaderOpensFilesAsTheStreamReaderDid)
             Loaded expected = referenceLoad(input, shared);
             Loaded actual = byteLoad(input, shared);
             expectSameLoad(actual, expected);
-            if (variant == 0)
+            if (variant == 0) {
                 EXPECT_FALSE(actual.stopped);
+            }
             stoppedFiles += expected.stopped;
             warnedFiles += !expected.doc->loadWarnings.isEmpty();
             if (HasFailure()) {
@@ -528,6 +529,46 @@ TEST_F(ProjectFileEquivalence, ByteReaderOpensFilesAsTheStreamReaderDid)
     // The edits reached the error paths, not only files that read cleanly.
     EXPECT_GT(stoppedFiles, 10);
     EXPECT_GT(warnedFiles, 10);
+}
+
+// A file large enough that its path lists are read ahead on several threads, with path
+// elements edited so that only some of their lists can be read ahead: a second vertex list
+// before the primitives, the primitives first, a primitive list naming its vertex list by id.
+TEST_F(ProjectFileEquivalence, ListsReadAheadOnSeveralThreadsOpenAsTheStreamReaderDid)
+{
+    std::mt19937 rng(2024);
+    auto doc = randomDocument(rng, 2500);
+    const QByteArray bytes = save(*doc, 1);
+    ASSERT_GT(bytes.size(), 3 << 18); // a few windows, each worth helpers
+    const auto editEvery = [&](QByteArray input, const QByteArray &what, const QByteArray &with, int every) {
+        int seen = 0;
+        for (qsizetype at = input.indexOf(what); at >= 0; at = input.indexOf(what, at + with.size())) {
+            if (seen++ % every == 0)
+                input.replace(at, what.size(), with);
+            else
+                at += what.size() - with.size();
+        }
+        return input;
+    };
+    const QByteArray inputs[] = {
+        bytes,
+        editEvery(bytes, "</VertList>", "</VertList>\n      <VertList>V1 2V3 4V5 6</VertList>", 7),
+        editEvery(bytes, "<VertList>", "<PrimList>LineClosed</PrimList><VertList>", 5),
+        editEvery(bytes, "<PrimList>", "<PrimList>L0 1L1 2L2 0</PrimList><PrimList>", 3),
+    };
+    for (const QByteArray &input : inputs) {
+        // Private lists are read ahead without digests; once with the edits is enough.
+        for (bool shared : {true, false}) {
+            if (!shared && &input - inputs > 1)
+                continue;
+            SCOPED_TRACE(testing::Message() << "input " << (&input - inputs) << " shared " << shared);
+            Loaded expected = referenceLoad(input, shared);
+            Loaded actual = byteLoad(input, shared);
+            expectSameLoad(actual, expected);
+            EXPECT_FALSE(actual.stopped);
+            EXPECT_GT(actual.doc->shapes.count, 1500);
+        }
+    }
 }
 
 TEST_F(ProjectFileEquivalence, FilesTheByteReaderLeavesWholeOpenAsBefore)
@@ -555,7 +596,7 @@ TEST_F(ProjectFileEquivalence, FilesTheByteReaderLeavesWholeOpenAsBefore)
     }
 }
 
-TEST_F(ProjectFileEquivalence, AFileOpensThroughItsMappingAsFromMemory)
+TEST_F(ProjectFileEquivalence, AFileOpensFromWhereItsDeviceStandsAsFromMemory)
 {
     std::mt19937 rng(31);
     auto doc = randomDocument(rng, 40);

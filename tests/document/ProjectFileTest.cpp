@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -638,6 +639,94 @@ TEST_F(ProjectFileTest, TruncatedFilesKeepWhatWasReadAndSayTheyWereCut)
             }
         }
     }
+}
+
+// Another program cutting the file while it is opened: the file announces one size and then
+// delivers less. The open keeps what came and says the file was cut; it must not fault on the
+// bytes that went away.
+class FileCutWhenMeasured : public QFile
+{
+public:
+    FileCutWhenMeasured(const QString &name, qint64 keep) : QFile(name), keep(keep) {}
+    qint64 size() const override
+    {
+        const qint64 announced = QFile::size();
+        if (!cut) {
+            cut = true;
+            QFile::resize(fileName(), keep);
+        }
+        return announced;
+    }
+
+private:
+    qint64 keep;
+    mutable bool cut = false;
+};
+
+// A device whose size promises more than it can read, as a stream cut short would.
+class ShortBuffer : public QBuffer
+{
+public:
+    explicit ShortBuffer(qint64 extra) : extra(extra) {}
+    qint64 size() const override { return QBuffer::size() + extra; }
+
+private:
+    qint64 extra;
+};
+
+TEST_F(ProjectFileTest, AFileCutWhileOpeningKeepsWhatWasReadAndSaysSo)
+{
+    buildDefaultCutLayers();
+    auto source = newDocument();
+    fillFixture(*source);
+    const QByteArray full = save(*source, 1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cut.kfpj"));
+    const qsizetype skipped = 7; // read from where the device stands, not from the start
+    const qint64 keeps[] = {0, skipped, skipped + full.size() / 2, skipped + full.size() - 1};
+    for (qint64 keep : keeps) {
+        SCOPED_TRACE(keep);
+        QFile writer(path);
+        ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(writer.write(QByteArray(skipped, ' ') + full), skipped + full.size());
+        writer.close();
+
+        FileCutWhenMeasured file(path, keep);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.seek(skipped));
+        auto doc = newDocument();
+        bool xmlError = false;
+        EXPECT_TRUE(ProjectFile::loadProject(*doc, &file, &xmlError));
+        EXPECT_TRUE(xmlError);
+        const qint64 got = qMax<qint64>(0, keep - skipped);
+        ASSERT_FALSE(doc->loadWarnings.isEmpty());
+        EXPECT_EQ(doc->loadWarnings.last(), QStringLiteral("The file ended after %1 of its %2 bytes")
+                                                 .arg(got)
+                                                 .arg(full.size()));
+        EXPECT_EQ(file.pos(), skipped + got);
+
+        // Whatever came is read as the same bytes cut there would be.
+        auto expected = newDocument();
+        bool expectedError = false;
+        ASSERT_TRUE(load(*expected, full.left(got), &expectedError));
+        EXPECT_EQ(topLevelCount(*doc), topLevelCount(*expected));
+        EXPECT_EQ(doc->loadWarnings.mid(0, doc->loadWarnings.size() - 1), expected->loadWarnings);
+    }
+
+    // Not only files: any device delivering less than it announced.
+    ShortBuffer buffer(100);
+    buffer.setData(full);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    auto doc = newDocument();
+    bool xmlError = false;
+    EXPECT_TRUE(ProjectFile::loadProject(*doc, &buffer, &xmlError));
+    EXPECT_TRUE(xmlError);
+    EXPECT_EQ(topLevelCount(*doc), topLevelCount(*source));
+    ASSERT_FALSE(doc->loadWarnings.isEmpty());
+    EXPECT_EQ(doc->loadWarnings.last(), QStringLiteral("The file ended after %1 of its %2 bytes")
+                                             .arg(full.size())
+                                             .arg(full.size() + 100));
 }
 
 // Random damage to a saved project and a shapes-only file. Raise KF_FUZZ_ITERATIONS for a
