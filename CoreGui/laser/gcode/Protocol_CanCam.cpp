@@ -1,4 +1,5 @@
 #include "laser/gcode/Protocol_CanCam.h"
+#include "laser/gcode/Protocol_GCode_Thread_Grbl.h"
 
 #include "laser/connections/Connection_Serial.h"
 
@@ -20,10 +21,9 @@ QString Protocol_CanCam::GetName()
     return QStringLiteral("CanCam");
 }
 
-// No worker class is part of the program yet.
 Protocol_GCode_Thread *Protocol_CanCam::CreateThread()
 {
-    return nullptr;
+    return new Protocol_GCode_Thread_Grbl(this);
 }
 
 void Protocol_CanCam::readConnectionSettings()

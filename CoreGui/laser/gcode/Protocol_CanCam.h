@@ -24,6 +24,11 @@ public:
     QByteArray LaserOffCommand(bool on, bool dynamic) override;
     bool ReportsInInches() override;
 
+    // The laser is only switched (M03/M05), motion words carry no blank, no Z and no S word.
+    void CutMoveCommand(int kind, Point2 target, QByteArray &out, bool hasZ, float z,
+                        bool force) override;
+    void ScanLineCommand(int kind, Point2 target, QByteArray &out, bool useG0) override;
+
 protected:
     void readConnectionSettings() override;
     void setUpSerialPort(Connection_Serial &serial) override;

@@ -56,22 +56,4 @@ void Protocol_GCode::AppendJobEnd(CutBuilder *, int startFromMode, QByteArray &o
     out.append(JobEndCommands(startFromMode));
 }
 
-void Protocol_GCode::CutMoveCommand(int, Point2, QByteArray &, bool, float, bool)
-{
-}
-
-void Protocol_GCode::ZMoveCommand(float, QByteArray &)
-{
-}
-
-void Protocol_GCode::ScanLineCommand(int, Point2, QByteArray &, bool)
-{
-}
-
-void Protocol_GCode::DwellFireCommand(float, float, QByteArray &)
-{
-}
-
-void Protocol_GCode::LaserOnCommand(int, QByteArray &, bool)
-{
-}
+// The line writers are in Protocol_GCode_Emitters.cpp.

@@ -5,6 +5,7 @@
 #include "laser/ConnectionKind.h"
 #include "laser/connections/Connection_Serial.h"
 #include "laser/gcode/GCodeNumber.h"
+#include "laser/gcode/Protocol_GCode_Thread.h"
 
 #include <QDebug>
 
@@ -407,4 +408,38 @@ void Protocol_GCode_Base::checkMachineSize(float travelX, float width, float tra
             messageCallback->ProtocolMessage(QString::fromLatin1(kMachineSizeMismatch),
                                              ProtocolMsgCallback::kLevelMachineSize);
     }
+}
+
+GCodeWorkOffsetRecords Protocol_GCode_Base::workOffsetRecords() const
+{
+    QMutexLocker lock(&m_axisRecordsLock);
+    return m_axisRecords;
+}
+
+void Protocol_GCode_Base::storeWorkOffsetRecords(const GCodeWorkOffsetRecords &records)
+{
+    QMutexLocker lock(&m_axisRecordsLock);
+    m_axisRecords = records;
+}
+
+void Protocol_GCode_Base::storeToolLengthOffset(float offset)
+{
+    QMutexLocker lock(&m_axisRecordsLock);
+    m_axisRecords.toolLengthOffset = offset;
+}
+
+WorkOffsets Protocol_GCode_Base::GetWorkOffsets()
+{
+    const GCodeAxisRecord offset = workOffsetRecords().workOffset;
+    WorkOffsets out;
+    out.x = offset.v[0];
+    out.y = offset.v[1];
+    out.z = offset.v[2];
+    out.a = offset.v[3];
+    return out;
+}
+
+bool Protocol_GCode_Base::reportedSetting(int32_t number, float &value) const
+{
+    return workerThread && workerThread->reportedSetting(number, value);
 }

@@ -4,10 +4,15 @@
 // texts of the short commands (home, abort, laser, air, queries, pause). Each firmware is a
 // small subclass; the main window owns the driver, the driver owns its streaming worker.
 
+#include "core/geometry/Point2.h"
 #include "laser/Protocol.h"
+#include "laser/gcode/GCodeAxisRecords.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
+#include <QMutex>
+#include <QString>
 
 #include <atomic>
 #include <cstdint>
@@ -94,6 +99,32 @@ public:
     // machineSizeMismatch, with one level -3 message, when they differ by a whole millimetre.
     void checkMachineSize(float travelX, float width, float travelY, float height, float travelZ);
 
+    // A raster move split into `count` equal parts, each with its own power (percent), as one
+    // line with colon-separated S values. Deltas from the tracked position.
+    void emitClusterMove(int kind, Point2 target, int count, const float *powers, QByteArray &out,
+                         bool useG0);
+    // Takes the raster segment from `from` to `target` at `power` into the cluster (`count`
+    // values in `powers`, which has room for maxClusterValues, each part `step` long) when it is
+    // collinear and 1 to 4 parts long, subdividing the cluster for shorter parts; a zero-length
+    // segment is taken and adds nothing. False leaves the cluster unchanged: the caller writes
+    // it and starts a new one.
+    bool addToCluster(int &count, float *powers, Point2 &step, Point2 target, Point2 from,
+                      float power);
+
+    // Unit rules of the line writers, from the device's display units. A length in output
+    // units is mm times outputLengthFactor(); appendLength returns, in double precision, the
+    // exact decimal value it wrote (0 after a number error).
+    static float outputLengthFactor();
+    static int outputUnitKind();
+    double appendLength(double value, int places, QByteArray &out);
+    // A feed word's value: mm/s as length units per minute with outDecimals - 1 places.
+    void appendFeed(float mmPerSec, QByteArray &out);
+    // An S word's value: power percent / 100 times sScale with sDecimals places.
+    void appendSValue(float powerPercent, QByteArray &out);
+    // The feed of a move that turns the rotary axis by `rotaryMm` of design length (times
+    // rotaryScale gives rotary units) while the linear axis moves `linearMm`.
+    float rotaryFeed(double linearMm, double rotaryMm) const;
+
     // Settings and output options. Written on the GUI thread before the worker starts and on
     // later LoadSettings calls; the worker only reads them.
     QByteArray axisLetters = QByteArrayLiteral("XYZAB"); // letters of axis indices 0 to 4
@@ -128,6 +159,30 @@ public:
     float axisSign = 1.0f;
     int32_t outDecimals = 3; // decimal places of lengths
     int32_t sDecimals = 1;   // decimal places of S values
+
+    // The output state of the line writers (CutMoveCommand, ScanLineCommand, the cluster writer,
+    // ZMoveCommand, DwellFireCommand, LaserOnCommand). Written only on the thread that builds a
+    // program. A writer that begins a program resets what it relies on: the job and frame
+    // writers set outDecimals, relativeMode, motionMode, the origin, the tracked position,
+    // lastFeed and lastPower; -1 in lastFeed, lastPower or motionMode means "not yet written",
+    // so the first words of a program always appear. speed and power are set by the caller
+    // before each cut or scan move; a white scan move carries its own power (usually 0).
+    int32_t maxClusterValues = 8; // most S values in one clustered line
+    bool relativeMode = false;    // the program is in G91
+    bool relativeZ = false;       // Z moves are written as G91 deltas
+    int32_t motionMode = -1;      // last motion word: -1 unknown, 0 G0, 1 G1
+    float originX = 0.0f, originY = 0.0f, originZ = 0.0f; // mm, subtracted from every target
+    // The head position relative to the origin, in mm, exactly as the controller was told:
+    // every writer takes back the value it wrote, so rounding never accumulates.
+    double currentX = 0.0, currentY = 0.0, currentZ = 0.0;
+    float speed = 0.0f;     // mm/s of the next cut or scan move
+    float power = 0.0f;     // percent of the next cut or scan move
+    float lastFeed = -1.0f; // mm/s of the last F word
+    float lastPower = -1.0f; // percent of the last S word or laser command
+    bool rotaryOn = false;
+    char rotaryLetter = 'Y';    // output letter of the rotary axis
+    float rotaryScale = 1.0f;   // rotary units per mm of design Y
+    float rotaryCircumference = 100.0f; // mm
     // Set by the number writer when a value could not be written; cleared when a program, jog
     // or frame text begins, and checked before that text is sent.
     bool numberError = false;
@@ -143,6 +198,29 @@ public:
     // The streaming worker, owned; created by Initialize.
     Protocol_GCode_Thread *workerThread = nullptr;
 
+    // The request block the GUI thread shares with the worker. The GUI thread leaves a request
+    // only while `ready` is set and clears it when it does; the worker sets it again once the
+    // request has been answered.
+    QString reportedControllerName;
+    QByteArray pendingText;        // command text, or the current stream of a job
+    QList<QByteArray> jobStreams;  // the streams of a job request
+    int32_t totalBytes = 0;        // of the running job
+    int32_t bytesBeforeStream = 0; // of the streams already finished
+    std::atomic<bool> requestPending{false};
+    std::atomic<bool> requestIsJob{false};
+    std::atomic<bool> ready{true};
+    std::atomic<bool> lastReplyOk{false};
+    float estimatedTime = -1.0f; // seconds
+
+    // The positions last reported by the controller. The worker writes them and other threads
+    // read them, so both go through one lock and always see a whole record.
+    GCodeWorkOffsetRecords workOffsetRecords() const;
+    void storeWorkOffsetRecords(const GCodeWorkOffsetRecords &records);
+    void storeToolLengthOffset(float offset);
+    WorkOffsets GetWorkOffsets() override;
+    // The worker's reported controller setting `number`; false without a worker or without it.
+    bool reportedSetting(int32_t number, float &value) const;
+
     static constexpr uint16_t kDefaultTcpPort = 23;
 
 protected:
@@ -157,4 +235,8 @@ protected:
     // "BaudRate" into baudRate and "EnableDTR" into enableDTR, each when present.
     void readBaudRateSetting();
     void readDtrSetting();
+
+private:
+    mutable QMutex m_axisRecordsLock; // guards m_axisRecords
+    GCodeWorkOffsetRecords m_axisRecords;
 };

@@ -1,4 +1,5 @@
 #include "laser/gcode/Protocol_GRBL.h"
+#include "laser/gcode/Protocol_GCode_Thread_Grbl.h"
 
 #include "document/DeviceDefinition.h"
 #include "laser/connections/Connection_Serial.h"
@@ -49,10 +50,9 @@ QString Protocol_GRBL::GetName()
     return QStringLiteral("GRBL");
 }
 
-// No worker class is part of the program yet.
 Protocol_GCode_Thread *Protocol_GRBL::CreateThread()
 {
-    return nullptr;
+    return new Protocol_GCode_Thread_Grbl(this);
 }
 
 void Protocol_GRBL::readConnectionSettings()
@@ -262,5 +262,6 @@ bool Protocol_GRBL::SupportsGrblJog()
 // The controller's $13 is only known once a worker has read its settings.
 bool Protocol_GRBL::ReportsInInches()
 {
-    return false;
+    float units = 0.0f;
+    return reportedSetting(Protocol_GCode_Thread::kReportInchesSetting, units) && units > 0.0f;
 }

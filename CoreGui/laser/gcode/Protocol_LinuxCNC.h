@@ -19,4 +19,6 @@ public:
 
     QByteArray FireOnCommand(float powerPercent) override;
     QByteArray LaserOffCommand(bool on, bool dynamic) override;
+    // The laser power on analog output 0 (M67), written when it changes.
+    void LaserOnCommand(int kind, QByteArray &out, bool force) override;
 };

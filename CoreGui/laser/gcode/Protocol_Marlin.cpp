@@ -1,4 +1,5 @@
 #include "laser/gcode/Protocol_Marlin.h"
+#include "laser/gcode/Protocol_GCode_Thread_Marlin.h"
 
 #include "document/DeviceDefinition.h"
 #include "laser/connections/Connection_Serial.h"
@@ -36,10 +37,9 @@ QString Protocol_Marlin::GetName()
     return QStringLiteral("Marlin");
 }
 
-// No worker class is part of the program yet.
 Protocol_GCode_Thread *Protocol_Marlin::CreateThread()
 {
-    return nullptr;
+    return new Protocol_GCode_Thread_Marlin(this);
 }
 
 void Protocol_Marlin::LoadSettings()
@@ -204,5 +204,8 @@ QByteArray Protocol_Marlin::StatusQueryCommand()
 // Inches until the worker has read the controller's unit type (setting 1) as 0.
 bool Protocol_Marlin::ReportsInInches()
 {
-    return true;
+    // Marlin's unit type setting: 0 is millimetres; anything else, or no report, inches.
+    constexpr int32_t kMarlinUnitTypeSetting = 1;
+    float unitType = 0.0f;
+    return !(reportedSetting(kMarlinUnitTypeSetting, unitType) && unitType == 0.0f);
 }

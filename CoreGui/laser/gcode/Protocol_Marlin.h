@@ -25,6 +25,8 @@ public:
     bool SupportsInlinePower() override;
     bool SupportsAirAssistOptions() override;
     bool EndsProgramWithM2() override;
+    void JobStartCommands(CutBuilder *cutBuilder, int startFromMode, QByteArray &out) override;
+    QByteArray JobEndCommands(int startFromMode) override;
 
     QByteArray FireOnCommand(float powerPercent) override;
     QByteArray FireOffCommand() override;
@@ -37,6 +39,14 @@ public:
     QByteArray PositionQueryCommand() override;
     QByteArray StatusQueryCommand() override;
     bool ReportsInInches() override;
+
+    // Power by laser commands (M106/M03) or inline on the move, blanks between words, the
+    // travel feed on G0 moves, no Z word on cuts, and SnapMaker's rotary module on X.
+    void CutMoveCommand(int kind, Point2 target, QByteArray &out, bool hasZ, float z,
+                        bool force) override;
+    void ZMoveCommand(float z, QByteArray &out) override;
+    void ScanLineCommand(int kind, Point2 target, QByteArray &out, bool useG0) override;
+    void LaserOnCommand(int kind, QByteArray &out, bool force) override;
 
     bool marlinUseM3 = false;          // the laser is a spindle: M03/M05
     bool marlinUseInlinePower = false; // power rides on the moves

@@ -1,4 +1,5 @@
 #include "laser/gcode/Protocol_Smoothie.h"
+#include "laser/gcode/Protocol_GCode_Thread_Smoothie.h"
 
 #include "laser/connections/Connection_Serial.h"
 
@@ -26,10 +27,9 @@ QString Protocol_Smoothie::GetName()
     return QStringLiteral("Smoothieware");
 }
 
-// No worker class is part of the program yet.
 Protocol_GCode_Thread *Protocol_Smoothie::CreateThread()
 {
-    return nullptr;
+    return new Protocol_GCode_Thread_Smoothie(this);
 }
 
 // Smoothieware takes S as a fraction of full power, whatever the device says.
@@ -120,4 +120,48 @@ QByteArray Protocol_Smoothie::StatusQueryCommand()
 bool Protocol_Smoothie::ReportsInInches()
 {
     return false;
+}
+
+// Each half of the up-and-down movement takes half the delay; the laser fires on both.
+void Protocol_Smoothie::DwellFireCommand(float powerPercent, float delayMs, QByteArray &out)
+{
+    constexpr int kZPlaces = 2;
+    constexpr float kMsPerSecond = 1000.0f;
+    constexpr float kHalf = 0.5f;
+    constexpr float kSecondsPerMinute = 60.0f;
+    constexpr float kMmPerInch = 25.4f;
+    constexpr int kFirstInchKind = 2;
+    constexpr int kFirstMmSpeedInchKind = 4;
+    constexpr int kLastMmSpeedInchKind = 5;
+
+    const int unitKind = outputUnitKind();
+    float zFeed = dwellZDistance / (delayMs / kMsPerSecond * kHalf) * kSecondsPerMinute;
+    if (unitKind >= kFirstMmSpeedInchKind && unitKind <= kLastMmSpeedInchKind)
+        zFeed /= kMmPerInch;
+    else
+        zFeed *= outputLengthFactor();
+
+    motionMode = 1;
+    out.append("G91\nG1 Z");
+    appendNumber(dwellZDistance, kZPlaces, out);
+    out.append(" F");
+    appendNumber(zFeed, kZPlaces, out);
+    out.append(" S");
+    appendSValue(powerPercent, out);
+    out.append("\nG1 Z-");
+    appendNumber(dwellZDistance, kZPlaces, out);
+    out.append(" F");
+    appendNumber(zFeed, kZPlaces, out);
+    out.append(" S");
+    appendSValue(powerPercent, out);
+    out.append('\n');
+    lastPower = powerPercent;
+    out.append("G1 S0\nG0\n");
+    lastFeed = -1.0f;
+    motionMode = 0;
+    lastPower = 0.0f;
+    if (!relativeMode)
+        out.append("G90\n");
+    if (unitKind >= kFirstInchKind)
+        out.append("G20 \n");
 }

@@ -29,6 +29,8 @@ public:
     QByteArray PositionQueryCommand() override;
     QByteArray StatusQueryCommand() override;
     bool ReportsInInches() override;
+    // Pierces by moving Z up and back down at a feed that takes the delay, firing on both.
+    void DwellFireCommand(float powerPercent, float delayMs, QByteArray &out) override;
 
     // Millimetres the head moves up and back down to pierce.
     float dwellZDistance = 0.01f;

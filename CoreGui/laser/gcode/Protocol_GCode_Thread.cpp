@@ -1,0 +1,489 @@
+#include "laser/gcode/Protocol_GCode_Thread.h"
+
+#include "laser/connections/Connection.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// Texts longer than this are written in pieces so that progress shows and the connection's
+// buffer is not overrun.
+constexpr int kLargeTextBytes = 1024;
+constexpr int kTextPieceBytes = 256;
+constexpr char kSoftReset = 0x18;
+// A status value, a reset or an override byte, possibly followed by a line feed.
+constexpr int kShortRequestBytes = 2;
+constexpr int kStatusFieldValues = 3; // values of one position in the older comma form
+
+const char *const kGrblErrorTexts[] = {
+    nullptr,
+    QT_TRANSLATE_NOOP("grbl_thread", "G-code words consist of a letter and a value. Letter was not found."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Numeric value format is not valid or missing an expected value."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Grbl '$' system command was not recognized or supported."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Negative value received for an expected positive value."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Homing cycle is not enabled in your Grbl settings."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Minimum step pulse time must be greater than 3usec."),
+    QT_TRANSLATE_NOOP("grbl_thread", "EEPROM read failed. Reset and restored to default values."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Grbl \u2018$\u2019 command cannot be used unless Grbl is IDLE. Ensures smooth operation during a job."),
+    QT_TRANSLATE_NOOP("grbl_thread", "G-code locked out during alarm or jog state."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Soft limits cannot be enabled without homing also enabled."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Max characters per line exceeded. Line was not processed and executed."),
+    QT_TRANSLATE_NOOP("grbl_thread", "(Compile Option) Grbl \u2018$\u2019 setting value exceeds the maximum step rate supported."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Safety door detected as opened and door state initiated."),
+    QT_TRANSLATE_NOOP("grbl_thread", "(Grbl-Mega Only) Build info or startup line exceeded EEPROM line length limit."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Jog target exceeds machine travel. Command ignored."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Jog command with no \u2018=\u2019 or contains prohibited g-code."),
+    nullptr,
+    nullptr,
+    nullptr,
+    QT_TRANSLATE_NOOP("grbl_thread", "Unsupported or invalid g-code command found in block."),
+    QT_TRANSLATE_NOOP("grbl_thread", "More than one g-code command from same modal group found in block."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Feed rate has not yet been set or is undefined."),
+    QT_TRANSLATE_NOOP("grbl_thread", "G-code command in block requires an integer value."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Two G-code commands that both require the use of the XYZ axis words were detected in the block."),
+    QT_TRANSLATE_NOOP("grbl_thread", "A G-code word was repeated in the block."),
+    QT_TRANSLATE_NOOP("grbl_thread", "A G-code command implicitly or explicitly requires XYZ axis words in the block, but none were detected."),
+    QT_TRANSLATE_NOOP("grbl_thread", "N line number value is not within the valid range of 1 \u2013 9,999,999."),
+    QT_TRANSLATE_NOOP("grbl_thread", "A G-code command was sent, but is missing some required P or L value words in the line."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Grbl supports six work coordinate systems G54-G59. G59.1, G59.2, and G59.3 are not supported."),
+    QT_TRANSLATE_NOOP("grbl_thread", "The G53 G-code command requires either a G0 seek or G1 feed motion mode to be active. A different motion was active."),
+    QT_TRANSLATE_NOOP("grbl_thread", "There are unused axis words in the block and G80 motion mode cancel is active."),
+    QT_TRANSLATE_NOOP("grbl_thread", "A G2 or G3 arc was commanded but there are no XYZ axis words in the selected plane to trace the arc."),
+    nullptr,
+    nullptr,
+    nullptr,
+    QT_TRANSLATE_NOOP("grbl_thread", "There are unused, leftover G-code words that aren\u2019t used by any command in the block."),
+    nullptr,
+    QT_TRANSLATE_NOOP("grbl_thread", "An invalid tool number sent to the parser"),
+};
+
+const char *const kGrblAlarmTexts[] = {
+    nullptr,
+    QT_TRANSLATE_NOOP("grbl_thread", "Hard limit triggered. Machine position is likely lost due to sudden and immediate halt. Re-homing is highly recommended."),
+    QT_TRANSLATE_NOOP("grbl_thread", "G-code motion target exceeds machine travel. Machine position safely retained. Alarm may be unlocked. (Right-click the 'Devices' button to reset the connection)"),
+    QT_TRANSLATE_NOOP("grbl_thread", "Reset while in motion. Grbl cannot guarantee position. Lost steps are likely. Re-homing is highly recommended."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Probe fail. The probe is not in the expected initial state before starting probe cycle, where G38.2 and G38.3 is not triggered and G38.4 and G38.5 is triggered."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Probe fail. Probe did not contact the workpiece within the programmed travel for G38.2 and G38.4."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Homing fail. Reset during active homing cycle."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Homing fail. Safety door was opened during active homing cycle."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Homing fail. Cycle failed to clear limit switch when pulling off. Try increasing pull-off setting or check wiring."),
+    QT_TRANSLATE_NOOP("grbl_thread", "Homing fail. Could not find limit switch within search distance. Defined as 1.5 * max_travel on search and 5 * pulloff on locate phases."),
+};
+
+constexpr int kGrblErrorCount = int(sizeof(kGrblErrorTexts) / sizeof(kGrblErrorTexts[0]));
+constexpr int kGrblAlarmCount = int(sizeof(kGrblAlarmTexts) / sizeof(kGrblAlarmTexts[0]));
+
+void chopTrailingSpace(QByteArray &line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(line.at(end - 1))))
+        --end;
+    line.truncate(end);
+}
+
+// The line as the C text it carries: up to its first zero byte.
+QByteArray zeroTerminated(const QByteArray &line)
+{
+    return QByteArray(line.constData(), qstrnlen(line.constData(), line.size()));
+}
+
+} // namespace
+
+Protocol_GCode_Thread::Protocol_GCode_Thread(Protocol_GCode_Base *owner)
+    : protocol(owner)
+{
+    if (protocol)
+        receiveBufferBudget = protocol->targetBufferSize;
+}
+
+Protocol_GCode_Thread::~Protocol_GCode_Thread() = default;
+
+void Protocol_GCode_Thread::run()
+{
+    // The connection loop is not part of the worker yet: a started worker ends at once.
+}
+
+// ---- Reply parser ---------------------------------------------------------------------------
+
+bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showText)
+{
+    chopTrailingSpace(line);
+    if (line.isEmpty())
+        return false;
+    line.append('\0');
+    QByteArray text = zeroTerminated(line);
+
+    // Some firmware puts a "{...}" block in front of its answer.
+    if (text.startsWith('{')) {
+        const qsizetype close = text.indexOf('}', 1);
+        if (close > 0) {
+            line.remove(0, close + 1);
+            text = zeroTerminated(line);
+        }
+    }
+
+    if (text.startsWith("ok")) {
+        if (protocol)
+            protocol->lastReplyOk = true;
+        if (echoOk)
+            message(QString::fromLatin1(text), ProtocolMsgCallback::kLevelInfo);
+        captureOn = false;
+        if (xToolDialect && text.size() > 2 && text.at(2) == ':') {
+            const QByteArray rest = text.mid(3);
+            if (rest == "WORKING_ONLINE")
+                deviceWorking = true;
+            else if (rest == "IDLE")
+                deviceWorking = false;
+        }
+        return true;
+    }
+
+    if (text.size() >= 2 && (text.startsWith("er") || text.startsWith("AL"))) {
+        if (protocol)
+            protocol->lastReplyOk = false;
+        // The probe line of the handshake can meet an alarm lock; that answer is expected.
+        if (!(state == Connecting && text == "error:9")) {
+            message(QString::fromLatin1(text), ProtocolMsgCallback::kLevelError);
+            captureOn = false;
+            ParseErrorLine(text);
+        }
+        return true;
+    }
+
+    if (text.startsWith('$') && text.contains('=')) {
+        const QList<QByteArray> parts = text.mid(1).split('=');
+        if (parts.size() == 2) {
+            bool ok = false;
+            int32_t number = parts.at(0).toInt(&ok, 10);
+            if (!ok)
+                number = 0;
+            QByteArray valueText = parts.at(1);
+            const qsizetype comment = valueText.indexOf(" (");
+            if (comment > 0)
+                valueText.truncate(comment);
+            float value = valueText.toFloat(&ok);
+            if (!ok)
+                value = 0.0f;
+            storeSetting(number, value);
+        }
+    }
+
+    if (showText && protocol && protocol->messageCallback)
+        message(QString::fromLatin1(text), ProtocolMsgCallback::kLevelInfo);
+
+    if (text.isEmpty())
+        qDebug() << "GCode: Got an empty response";
+
+    if (text.startsWith('<')) {
+        ParseStatusReport(text);
+        statusQueryOutstanding = false;
+    } else if (text.startsWith("X:") && protocol) {
+        const QString name = protocol->GetName();
+        if (name == QLatin1String("Marlin") || name == QLatin1String("SnapMaker"))
+            ParseStatusReport(text);
+    } else if (text.startsWith('[')) {
+        if (text == "[MSG:Reset to continue]") {
+            if (protocol && protocol->IsGrbl()) {
+                qDebug() << "GCode: issuing reset";
+                protocol->pendingText = QByteArray(1, kSoftReset);
+                sendPendingText();
+            } else {
+                needsReset = true;
+            }
+        } else if (text.startsWith("[xTool")) {
+            xToolDialect = true;
+        } else if (IsProbeReport(text)) {
+            ParseProbeReport(text);
+        } else if (IsToolLengthReport(text)) {
+            ParseToolLengthReport(text);
+        }
+    }
+
+    if (captureOn) {
+        captureText += text;
+        captureText += '\n';
+    }
+    return false;
+}
+
+// ---- Worker operations: what a worker without a dialect of its own answers -----------------
+
+void Protocol_GCode_Thread::ParseStatusReport(QByteArray)
+{
+}
+
+void Protocol_GCode_Thread::ParseProbeReport(QByteArray)
+{
+}
+
+void Protocol_GCode_Thread::ParseToolLengthReport(QByteArray)
+{
+}
+
+bool Protocol_GCode_Thread::IsProbeReport(const QByteArray &)
+{
+    return false;
+}
+
+bool Protocol_GCode_Thread::IsToolLengthReport(const QByteArray &)
+{
+    return false;
+}
+
+void Protocol_GCode_Thread::ParseErrorLine(QByteArray line)
+{
+    if (!UsesGrblReplies())
+        return;
+    const bool isError = line.startsWith("error:");
+    const bool isAlarm = line.startsWith("ALARM:");
+    if (!isError && !isAlarm)
+        return;
+    bool ok = false;
+    const int code = line.mid(6).toInt(&ok, 10);
+    if (!ok)
+        return;
+    const char *text = isError ? grblErrorText(code) : grblAlarmText(code);
+    if (text)
+        message(QCoreApplication::translate("grbl_thread", text), ProtocolMsgCallback::kLevelDetail);
+}
+
+bool Protocol_GCode_Thread::UsesSmoothieReplies()
+{
+    // The custom driver answers by its flavour; no other driver without its own worker does.
+    return false;
+}
+
+bool Protocol_GCode_Thread::UsesGrblReplies()
+{
+    return protocol && protocol->IsCustomGCode() && protocol->IsGrbl();
+}
+
+const char *Protocol_GCode_Thread::grblErrorText(int code)
+{
+    return code > 0 && code < kGrblErrorCount ? kGrblErrorTexts[code] : nullptr;
+}
+
+const char *Protocol_GCode_Thread::grblAlarmText(int code)
+{
+    return code > 0 && code < kGrblAlarmCount ? kGrblAlarmTexts[code] : nullptr;
+}
+
+// ---- Value readers --------------------------------------------------------------------------
+
+bool Protocol_GCode_Thread::parseAxisValues(const QString &field, GCodeAxisRecord &out)
+{
+    const qsizetype colon = field.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return false;
+    QStringList parts = field.mid(colon + 1).split(QLatin1Char(','), Qt::KeepEmptyParts);
+    if (parts.size() < 2)
+        return false;
+    for (QString &part : parts) {
+        if (part.startsWith(QLatin1Char(',')))
+            part.remove(0, 1);
+        else if (part.endsWith(QLatin1Char('>')))
+            part.chop(1);
+    }
+    const int count = int(std::min<qsizetype>(parts.size(), 4));
+    for (int i = 0; i < count; ++i) {
+        bool ok = false;
+        const float value = parts.at(i).toFloat(&ok);
+        if (!ok)
+            return false;
+        out.v[i] = value;
+    }
+    return true;
+}
+
+bool Protocol_GCode_Thread::parseProbeValues(const QString &text, GCodeAxisRecord &out, int &flag)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    const QStringList values = text.left(colon < 0 ? text.size() : colon).split(QLatin1Char(','));
+    if (values.size() < 2)
+        return false;
+    const int count = int(std::min<qsizetype>(values.size(), 4));
+    for (int i = 0; i < count; ++i) {
+        bool ok = false;
+        const float value = values.at(i).toFloat(&ok);
+        if (!ok)
+            return false;
+        out.v[i] = value;
+    }
+    if (colon < 0)
+        return false;
+    QString flagText = text.mid(colon).split(QLatin1Char(',')).first();
+    flagText.remove(QLatin1Char(':'));
+    bool ok = false;
+    const int value = flagText.toInt(&ok, 10);
+    if (!ok)
+        return false;
+    flag = value;
+    return true;
+}
+
+// ---- Status report helpers ------------------------------------------------------------------
+
+QByteArray Protocol_GCode_Thread::stripReportBrackets(const QByteArray &line)
+{
+    QByteArray body = line;
+    if (body.startsWith('<'))
+        body.remove(0, 1);
+    if (body.endsWith('>'))
+        body.chop(1);
+    return body;
+}
+
+QList<QByteArray> Protocol_GCode_Thread::statusFields(const QByteArray &body)
+{
+    if (body.contains('|'))
+        return body.split('|');
+
+    // The older comma form, "Idle,MPos:x,y,z,WPos:x,y,z[,Buf:...]": each position field runs
+    // from its label over its three values.
+    QList<QByteArray> fields;
+    const QByteArray lower = body.toLower();
+    for (const char *label : {"mpos:", "wpos:"}) {
+        const qsizetype start = lower.indexOf(label);
+        if (start < 0)
+            continue;
+        qsizetype end = start + qsizetype(std::strlen(label));
+        for (int commas = 0; end < body.size(); ++end) {
+            if (body.at(end) == ',' && ++commas == kStatusFieldValues)
+                break;
+        }
+        fields.append(body.mid(start, end - start));
+    }
+    return fields;
+}
+
+AxisPosition Protocol_GCode_Thread::mapped(const AxisPosition &raw) const
+{
+    const bool swap = protocol && protocol->swapXY;
+    const float sign = protocol ? protocol->axisSign : 1.0f;
+    AxisPosition out = raw;
+    out.x = swap ? raw.y : raw.x;
+    out.y = swap ? raw.x : raw.y;
+    out.x.value *= sign;
+    out.y.value *= sign;
+    return out;
+}
+
+AxisPosition Protocol_GCode_Thread::allValid(const GCodeAxisRecord &record)
+{
+    return AxisPosition(record.v[0], record.v[1], record.v[2], record.v[3]);
+}
+
+bool Protocol_GCode_Thread::reportsInches() const
+{
+    float units = 0.0f;
+    return reportedSetting(kReportInchesSetting, units) && units > 0.0f;
+}
+
+// ---- Gathered data --------------------------------------------------------------------------
+
+void Protocol_GCode_Thread::storeSetting(int32_t number, float value)
+{
+    QMutexLocker lock(&m_dataLock);
+    m_reportedSettings.insert(number, value);
+}
+
+QMap<int32_t, float> Protocol_GCode_Thread::reportedSettings() const
+{
+    QMutexLocker lock(&m_dataLock);
+    return m_reportedSettings;
+}
+
+bool Protocol_GCode_Thread::reportedSetting(int32_t number, float &value) const
+{
+    QMutexLocker lock(&m_dataLock);
+    const auto it = m_reportedSettings.constFind(number);
+    if (it == m_reportedSettings.constEnd())
+        return false;
+    value = it.value();
+    return true;
+}
+
+void Protocol_GCode_Thread::appendProbeResult(const AxisPosition &point)
+{
+    QMutexLocker lock(&m_dataLock);
+    m_probeResults.append(point);
+}
+
+void Protocol_GCode_Thread::clearProbeResults()
+{
+    QMutexLocker lock(&m_dataLock);
+    m_probeResults.clear();
+}
+
+QList<AxisPosition> Protocol_GCode_Thread::probeResults() const
+{
+    QMutexLocker lock(&m_dataLock);
+    return m_probeResults;
+}
+
+// ---- Sending --------------------------------------------------------------------------------
+
+void Protocol_GCode_Thread::message(const QString &text, int level)
+{
+    if (protocol && protocol->messageCallback)
+        protocol->messageCallback->ProtocolMessage(text, level);
+}
+
+void Protocol_GCode_Thread::sendPendingText()
+{
+    if (!protocol)
+        return;
+    busy = true;
+    protocol->ready = false;
+    protocol->requestPending = false;
+    protocol->lastReplyOk = false;
+    statusQueryOutstanding = false;
+
+    const QByteArray text = protocol->pendingText;
+    if (!text.isEmpty() && text.size() < kLargeTextBytes) {
+        if (connection) {
+            connection->WaitForSpace(int32_t(text.size()));
+            connection->Write(text.constData(), int32_t(text.size()));
+        }
+        if (verboseEcho)
+            message(QString::fromLatin1(text), ProtocolMsgCallback::kLevelInfo);
+        if (text.size() <= kShortRequestBytes && text.at(0) == kSoftReset) {
+            protocol->ready = true;
+            busy = false;
+            return;
+        }
+        if (text.size() <= kShortRequestBytes && text.at(0) == '?') {
+            statusQueryOutstanding = true;
+            statusQueryTimer.restart();
+        }
+    } else if (connection) {
+        qsizetype sent = 0;
+        while (sent < text.size() && !stopRequest) {
+            const int32_t piece = int32_t(std::min<qsizetype>(kTextPieceBytes, text.size() - sent));
+            connection->WaitForSpace(piece);
+            const int32_t accepted = connection->Write(text.constData() + sent, piece);
+            if (verboseEcho)
+                message(QString::fromLatin1(text.mid(sent, piece)), ProtocolMsgCallback::kLevelInfo);
+            if (accepted > 0) {
+                sent += accepted;
+                progress = 1.0f - float(text.size() - sent) / float(text.size());
+            } else {
+                if (!connection->IsOpen())
+                    break;
+                QThread::msleep(1);
+            }
+        }
+    }
+
+    progress = 1.0f;
+    state = AwaitingReply;
+    qDebug().noquote() << "GCode:" << QCoreApplication::translate("gcode_thread", "Waiting for response...")
+                       << "busy:" << busy.load() << "state:" << state.load();
+}

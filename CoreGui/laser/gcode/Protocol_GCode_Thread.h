@@ -1,0 +1,141 @@
+#pragma once
+// The worker thread of a G-code driver: it alone talks to the controller. The driver owns it
+// (Protocol_GCode_Base::workerThread); the GUI thread only leaves requests and single flags
+// in the driver and here. Every reply line goes through parseReply; the firmware subclasses
+// read their own status, probe and tool-length reports.
+
+#include "core/ToolModel.h"
+#include "laser/gcode/GCodeAxisRecords.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <cstdint>
+
+class Connection;
+class Protocol_GCode_Base;
+
+class Protocol_GCode_Thread : public QThread
+{
+    Q_OBJECT
+public:
+    // Worker states; 2 and 3 are not used.
+    enum State : int32_t {
+        Disconnected = 0,
+        Connecting = 1,
+        Ready = 4,
+        AwaitingReply = 5,
+        Streaming = 6,
+    };
+
+    explicit Protocol_GCode_Thread(Protocol_GCode_Base *protocol);
+    ~Protocol_GCode_Thread() override;
+
+    // Handles one reply line; true for a line that completes a command ("ok", an error or an
+    // alarm). The line is changed: trailing white space removed, a leading "{...}" block
+    // removed and a zero byte appended. echoOk shows "ok" lines, showText every other line.
+    bool parseReply(QByteArray &line, bool echoOk, bool showText);
+
+    // The firmware's report readers; the base reads nothing.
+    virtual void ParseStatusReport(QByteArray line);
+    virtual void ParseProbeReport(QByteArray line);
+    virtual void ParseToolLengthReport(QByteArray line);
+    virtual bool IsProbeReport(const QByteArray &line);
+    virtual bool IsToolLengthReport(const QByteArray &line);
+    // Explains a GRBL "error:N" or "ALARM:N" line at level 1 when UsesGrblReplies.
+    virtual void ParseErrorLine(QByteArray line);
+    virtual bool UsesSmoothieReplies();
+    virtual bool UsesGrblReplies();
+
+    // Reads "label:v1,v2[,v3[,v4]]" into out; false when the field has no ":", fewer than
+    // two values, or a value that is not a number (values read before it stay stored).
+    static bool parseAxisValues(const QString &field, GCodeAxisRecord &out);
+    // Reads "x,y[,z[,a]]:flag" into out and flag.
+    static bool parseProbeValues(const QString &text, GCodeAxisRecord &out, int &flag);
+
+    // GRBL explanations of error and alarm codes, untranslated; null for a code without one.
+    static const char *grblErrorText(int code);
+    static const char *grblAlarmText(int code);
+
+    // Writes the driver's pending text, marks the worker busy and waits for a reply.
+    void sendPendingText();
+
+    // Copies of the data the worker gathers, safe from any thread.
+    QMap<int32_t, float> reportedSettings() const;
+    bool reportedSetting(int32_t number, float &value) const;
+    QList<AxisPosition> probeResults() const;
+
+    // Fields. The GUI thread writes only the flags marked atomic; the rest belongs to the
+    // worker (or to a caller that owns the worker while it is stopped).
+    int32_t transferMode = 0; // of the running job: 0 buffered, otherwise send-and-wait
+    std::atomic<bool> stopRequest{false};
+    Protocol_GCode_Base *protocol = nullptr; // not owned
+    Connection *connection = nullptr;        // not owned
+    // While set, reply lines other than "ok" and errors are appended to captureText; the
+    // caller empties captureText before it sets the flag and reads it once the flag is off.
+    std::atomic<bool> captureOn{false};
+    QByteArray captureText;
+    QByteArray realtimeQueue; // single bytes that overtake queued lines
+    QMutex realtimeLock;      // guards realtimeQueue
+    std::atomic<int32_t> state{Disconnected};
+    int32_t receiveBufferBudget = 128; // bytes a buffered stream may leave unacknowledged
+    int32_t clusterSize = 8;           // values per clustered line the firmware accepts
+    std::atomic<bool> firmwareIdentified{false};
+    std::atomic<bool> firmwareAnswered{false};
+    bool verboseEcho = false;
+    bool portFailureReported = false;
+    int32_t startupStep = 0; // 0 to 4
+    std::atomic<bool> statusQueryOutstanding{false};
+    QElapsedTimer statusQueryTimer;
+    std::atomic<bool> xToolDialect{false};
+    QElapsedTimer pollTimer;
+    std::atomic<bool> busy{false};
+    std::atomic<bool> connected{false};
+    std::atomic<bool> abortRequest{false};
+    std::atomic<bool> streamError{false};
+    std::atomic<bool> needsReset{false}; // never cleared for the life of the worker
+    std::atomic<bool> pauseRequest{false};
+    std::atomic<bool> deviceWorking{false};
+    std::atomic<bool> pollingSuppressed{false};
+    std::atomic<float> progress{1.0f};
+    float accumulatedStreamTime = 0.0f; // seconds
+    std::atomic<float> elapsed{-1.0f};    // seconds, -1 when no job runs
+    std::atomic<float> remaining{-1.0f};  // seconds, -1 when no job runs
+    float estimate = 0.0f;                // seconds, 0 when none
+
+    static constexpr float kMillimetresPerInch = 25.4f;
+    // GRBL's $13: positions reported in inches when above 0.
+    static constexpr int32_t kReportInchesSetting = 13;
+
+protected:
+    void run() override;
+
+    // Sends text to the driver's message callback, when there is one.
+    void message(const QString &text, int level);
+    // Publishes a raw controller record as a tool-state position: X and Y through the
+    // driver's output mapping, Z and the fourth axis as they are.
+    // `raw` holds the values in the controller's order (x first, y second).
+    AxisPosition mapped(const AxisPosition &raw) const;
+    static AxisPosition allValid(const GCodeAxisRecord &record);
+    bool reportsInches() const;
+    void storeSetting(int32_t number, float value);
+    void appendProbeResult(const AxisPosition &point);
+    void clearProbeResults();
+
+    // Splits the body of a status report (without "<" and ">") into its fields: the
+    // "|"-separated parts, or for the older comma form the position fields, each cut after
+    // its three values.
+    static QList<QByteArray> statusFields(const QByteArray &body);
+    static QByteArray stripReportBrackets(const QByteArray &line);
+
+private:
+    mutable QMutex m_dataLock; // guards the reported settings and the probe results
+    QMap<int32_t, float> m_reportedSettings;
+    QList<AxisPosition> m_probeResults;
+};
