@@ -21,9 +21,12 @@
 
 class CutSetting;
 class GroupShape;
+class ImageScanner;
+class PathShape;
 class PathTree;
 class Protocol;
 class QProgressDialog;
+class RasterScanner;
 class Shape;
 struct Matrix2x3;
 struct LayerGroup;
@@ -157,4 +160,19 @@ public:
     };
     QMap<CutSetting *, KeptSubLayers> keptSubLayers;
     QList<CutSetting *> settingsToAdapt; // made by expandSubLayers, not yet adapted
+
+    // --- Rasterising. ---
+    // The raster output of bitmaps (merged in one image scan) on setting's layer, or null;
+    // adds their number to done and the output to doneSet. The bitmaps' graph nodes go to
+    // the output (or away without one), as do their tree entries; the caller frees them.
+    PathShape *scanImages(const QList<Shape *> &bitmaps, CutSetting *setting, float overscan,
+                          QProgressDialog *dialog, int progressBase, int total, int step, int &done,
+                          QSet<Shape *> &doneSet, Protocol *protocol, PathTree &tree);
+
+protected:
+    // The scanner one rasterising call reuses for all its rasters; tests hand in one that fails.
+    virtual std::unique_ptr<RasterScanner> createRasterScanner();
+    // One merged image scan; tests replace it to make the scan fail.
+    virtual void runImageScan(ImageScanner &scanner, const QList<Shape *> &bitmaps, float angle,
+                              bool mirrorY, float interval, float overscan, bool bidirectional);
 };
