@@ -10,6 +10,7 @@
 #include "planning/Halftone.h"
 #include "planning/ImageModes.h"
 #include "planning/RasterScanner.h"
+#include "planning/RasterScannerOutput.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -359,10 +361,12 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
 
     CoveredSpans covered;
     QList<CoveredSpans::Span> parts;
+    // One line's segments before they are sorted and stored at their final size.
+    std::vector<ScanSegment> line;
     for (int n = 0; n < lineCount; ++n) {
         const float y = linePositions.at(n);
         covered.clear();
-        QList<ScanSegment> &line = lines[n];
+        line.clear();
         for (const TargetImage *t : work) {
             const Rect2 &bb = t->bounds;
             if (!(bb.y <= y && y < bb.y + bb.height))
@@ -398,7 +402,7 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
                         if (k > end)
                             k = int(end);
                         if (j < k)
-                            line.append({float(j) * interval + x0, float(k) * interval + x0, power});
+                            line.push_back({float(j) * interval + x0, float(k) * interval + x0, power});
                         j = k + 1;
                     }
                 }
@@ -406,14 +410,14 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
                 col = runStart(mrow, runN, width);
             }
         }
+        const auto byStart = [](const ScanSegment &l, const ScanSegment &r) { return l.x0 < r.x0; };
+        // One bitmap's segments come in order already; a stable sort would leave them so.
+        if (!std::is_sorted(line.begin(), line.end(), byStart))
+            std::stable_sort(line.begin(), line.end(), byStart);
+        if (!line.empty())
+            lines[n] = QList<ScanSegment>(line.begin(), line.end());
         if (progress && n % kProgressEvery == kProgressEvery - 1)
             progress->setValue(int(int64_t(n) * progressSpan / 2 / lineCount) + progressBase);
-    }
-
-    for (QList<ScanSegment> &line : lines) {
-        std::stable_sort(line.begin(), line.end(),
-                         [](const ScanSegment &l, const ScanSegment &r) { return l.x0 < r.x0; });
-        line.squeeze();
     }
 
     const bool halfTurn = std::fabs(angle - kHalfTurnDegrees) < kHalfTurnTolerance;
@@ -436,41 +440,54 @@ void ImageScanner::emitRasterPath(int lineCount, float yOffset, bool bidirection
     if (!output)
         return;
     PathShape &out = *output;
+    // Room for every line's lead points and segments, so the lists are allocated once.
+    qint64 vertexBound = 0;
+    for (int i = 0; i < lineCount && i < lines.size(); ++i) {
+        if (!lines.at(i).isEmpty())
+            vertexBound += 2 * lines.at(i).size() + 3;
+    }
+    if (vertexBound > 0 && vertexBound < std::numeric_limits<int32_t>::max()) {
+        out.verts.items.reserve(out.verts.items.size() + vertexBound);
+        out.prims.items.reserve(out.prims.items.size() + vertexBound / 2 + 2 * lineCount);
+    }
+    RasterOutputLine line(out);
     bool reversed = false;
     float shift = lineShift;
     for (int i = 0; i < lineCount && i < lines.size(); ++i) {
         const QList<ScanSegment> &s = lines.at(i);
         const qsizetype n = s.size();
         if (n > 0) {
+            const ScanSegment *segments = s.constData();
             const float y = yOffset + linePositions.at(i);
             const float f = startAdjust + shift;
             bool first = true;
             const bool rightToLeft = bidirectional && reversed;
+            line.reserve(2 * size_t(n) + 3);
             if (overscan > 0.0f) {
-                const float leadIn = rightToLeft ? f + s.at(n - 1).x1 + overscan : f + s.at(0).x0 - overscan;
-                if (moveOnPreviousLine && out.verts.size() > 0) {
-                    const float lastY = out.verts.at(out.verts.size() - 1).vy;
-                    RasterScanner::appendOutputPoint(out, {leadIn, lastY}, kMovePower, false);
-                }
-                RasterScanner::appendOutputPoint(out, {leadIn, y}, kMovePower, true);
+                const float leadIn = rightToLeft ? f + segments[n - 1].x1 + overscan : f + segments[0].x0 - overscan;
+                if (moveOnPreviousLine && !line.noVertexYet())
+                    line.point({leadIn, line.lastVertexY()}, kMovePower, false);
+                line.point({leadIn, y}, kMovePower, true);
                 first = false;
             }
             for (qsizetype m = 0; m < n; ++m) {
-                const ScanSegment &seg = s.at(rightToLeft ? n - 1 - m : m);
+                const ScanSegment &seg = segments[rightToLeft ? n - 1 - m : m];
                 const float a = f + seg.x0 + dotTrim;
                 const float b = f + seg.x1 - dotTrim;
                 if (a >= b)
                     continue;
                 if (rightToLeft)
-                    RasterScanner::appendOutputStretch(out, {b, y}, {a, y}, seg.powerScale, first);
+                    line.stretch({b, y}, {a, y}, seg.powerScale, first);
                 else
-                    RasterScanner::appendOutputStretch(out, {a, y}, {b, y}, seg.powerScale, first);
+                    line.stretch({a, y}, {b, y}, seg.powerScale, first);
                 first = false;
             }
             if (overscan > 0.0f) {
-                const float leadOut = rightToLeft ? f + s.at(0).x0 - overscan : f + s.at(n - 1).x1 + overscan;
-                RasterScanner::appendOutputPoint(out, {leadOut, y}, kMovePower, false);
+                const float leadOut =
+                    rightToLeft ? f + segments[0].x0 - overscan : f + segments[n - 1].x1 + overscan;
+                line.point({leadOut, y}, kMovePower, false);
             }
+            line.flush();
             if (bidirectional) {
                 reversed = !reversed;
                 shift = -shift;

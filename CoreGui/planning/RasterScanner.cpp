@@ -8,6 +8,7 @@
 #include "document/shapes/ShapeFlags.h"
 #include "planning/ImageLineSampler.h"
 #include "planning/PathTree.h"
+#include "planning/RasterScannerOutput.h"
 #include "planning/SLH_Threshold_ToPath.h"
 #include "planning/SpatialQuery.h"
 
@@ -449,6 +450,7 @@ bool RasterScanner::runSteps(const QList<Shape *> &list, float angleDegrees, flo
 
 void RasterScanner::clearTables()
 {
+    std::vector<ScanCrossing>().swap(rowScratch);
     lines.clear();
     lines.squeeze();
     lineY.clear();
@@ -618,54 +620,59 @@ void RasterScanner::sweepLines(PathShape *out, int32_t firstIndex, int32_t lastI
 {
     float shift = lineShift;
     bool reversed = false;
+    RasterOutputLine line(*out);
     const int32_t end = std::min<qsizetype>({static_cast<qsizetype>(lastIndex) + 1, lineCount, lines.size()});
     for (int32_t i = std::max(firstIndex, 0); i < end; ++i) {
         const QList<ScanCrossing> &xs = lines.at(i);
         const qsizetype n = xs.size();
         if (n < 2)
             continue;
+        const ScanCrossing *c = xs.constData();
         const float y = lineOffset + lineY.at(i);
         const Point2 fixed = toDocument.map({0.0f, y});
         const Point2 offset{shift * toDocument.m11, shift * toDocument.m12};
         const float base = startAdjust + shift;
         const qsizetype lastPair = (n / 2 - 1) * 2;
+        line.reserve(static_cast<size_t>(n) + 3);
 
         bool needsStartFlag = true;
         if (overscan > 0.0f) {
-            const float s = reversed ? base + xs.at(n - 1).x + overscan : base + xs.at(0).x - overscan;
+            const float s = reversed ? base + c[n - 1].x + overscan : base + c[0].x - overscan;
             const Point2 leadIn = toDoc(s, y, fixed);
-            if (moveOnPreviousLine && horizontal && !out->verts.isEmpty()) {
+            if (moveOnPreviousLine && horizontal && !line.noVertexYet()) {
                 // Along the previous line first, then across to the new one.
-                const Point2 corner{leadIn.x, out->verts.at(out->vertCount() - 1).vy};
-                appendOutputPoint(*out, corner, kLeadPointPower, false);
+                const Point2 corner{leadIn.x, line.lastVertexY()};
+                line.point(corner, kLeadPointPower, false);
             }
-            appendOutputPoint(*out, leadIn, kLeadPointPower, true);
+            line.point(leadIn, kLeadPointPower, true);
             needsStartFlag = false;
         }
 
         for (qsizetype j = 0; j <= lastPair; j += 2) {
             const qsizetype k = reversed ? lastPair - j : j;
-            const float s0 = base + xs.at(k).x + dotInset;
-            const float s1 = base + xs.at(k + 1).x - dotInset;
+            const float s0 = base + c[k].x + dotInset;
+            const float s1 = base + c[k + 1].x - dotInset;
             if (s0 >= s1)
                 continue;
-            const float power = xs.at(k).value;
+            const float power = c[k].value;
             Point2 from = toDoc(s0, y, fixed);
             Point2 to = toDoc(s1, y, fixed);
             if (reversed)
                 std::swap(from, to);
             if (ramp) {
+                line.flush();
                 emitRampSegment(out, from, to, offset, power, rampLength, index);
             } else {
-                appendOutputStretch(*out, from, to, power, needsStartFlag);
+                line.stretch(from, to, power, needsStartFlag);
                 needsStartFlag = false;
             }
         }
 
         if (overscan > 0.0f) {
-            const float s = reversed ? base + xs.at(0).x - overscan : base + xs.at(n - 1).x + overscan;
-            appendOutputPoint(*out, toDoc(s, y, fixed), kLeadPointPower, false);
+            const float s = reversed ? base + c[0].x - overscan : base + c[n - 1].x + overscan;
+            line.point(toDoc(s, y, fixed), kLeadPointPower, false);
         }
+        line.flush();
 
         if (reversed) {
             reversed = false;
@@ -681,18 +688,22 @@ void RasterScanner::sweepLines(PathShape *out, int32_t firstIndex, int32_t lastI
 void RasterScanner::emitDots(PathShape *out, float lineOffset, bool bidirectional)
 {
     bool reversed = false;
+    RasterOutputLine line(*out);
     for (int32_t i = 0; i < lineCount && i < lines.size(); ++i) {
         const QList<ScanCrossing> &xs = lines.at(i);
         const qsizetype n = xs.size();
         if (n < 1)
             continue;
+        const ScanCrossing *c = xs.constData();
         const float y = lineOffset + lineY.at(i);
         const Point2 fixed = toDocument.map({0.0f, y});
         const bool backwards = bidirectional && reversed;
+        line.reserve(static_cast<size_t>(n));
         for (qsizetype j = 0; j < n; ++j) {
-            const ScanCrossing &c = xs.at(backwards ? n - 1 - j : j);
-            appendOutputPoint(*out, toDoc(c.x, y, fixed), c.value, j == 0);
+            const ScanCrossing &dot = c[backwards ? n - 1 - j : j];
+            line.point(toDoc(dot.x, y, fixed), dot.value, j == 0);
         }
+        line.flush();
         reportProgress(i);
         reversed = !reversed;
     }

@@ -234,7 +234,7 @@ private:
     void greyRowCrossings(const uint8_t *row, int width, int line, float pitch, float half, float powerScale,
                           bool dots);
     // Puts a row's crossings into line line, straight when the line is still empty.
-    void storeRow(int line, QList<ScanCrossing> &row);
+    void storeRow(int line, const std::vector<ScanCrossing> &row);
     // Ramp mode: the index of the outline edges that count (all of them with rampOuter; else
     // those of outlines inside another).
     void prepareRamp();
@@ -249,6 +249,9 @@ private:
     };
     void cacheRampSegments();
     float nearestRampEdge(Point2 q, float limit, float radius, const SpatialQuery &index) const;
+
+    // The crossings of the image row being built, reused from row to row.
+    std::vector<ScanCrossing> rowScratch;
 
     std::unique_ptr<SpatialQuery> rampIndex;
     QList<Shape *> rampPaths; // owned temporaries of ramp mode

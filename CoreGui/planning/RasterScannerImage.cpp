@@ -187,14 +187,14 @@ bool RasterScanner::targetSizeAllowed(double w, double h)
     return false;
 }
 
-void RasterScanner::storeRow(int line, QList<ScanCrossing> &row)
+void RasterScanner::storeRow(int line, const std::vector<ScanCrossing> &row)
 {
     if (line < 0 || line >= lineCount || line >= lines.size())
         return;
     QList<ScanCrossing> &target = lines[line];
     if (target.isEmpty()) {
-        row.squeeze();
-        target = std::move(row);
+        // Allocated at its final size: the lines of a photo hold millions of crossings.
+        target = QList<ScanCrossing>(row.begin(), row.end());
         return;
     }
     // Another shape of the call already crossed this line: keep the list sorted.
@@ -275,12 +275,18 @@ void RasterScanner::imageToCrossings(BitmapShape *bitmap)
             qWarning().noquote() << "RasterScanner: image mode" << mode << "changed the image size";
             return;
         }
-        for (int y = 0; y < target.height(); ++y) {
+        const int targetWidth = target.width();
+        const int targetHeight = target.height();
+        for (int y = 0; y < targetHeight; ++y) {
             const auto *argb = reinterpret_cast<const int32_t *>(target.constScanLine(y));
             uint8_t *bits = image.scanLine(y);
-            for (int x = 0; x < target.width(); ++x) {
-                if (argb[x] >= 0) // alpha below 128: outside the image
-                    BitonalImage::setWhite(bits, x);
+            // Eight pixels to a byte of the bitonal row; bit x mod 8 is pixel x.
+            for (int x0 = 0; x0 < targetWidth; x0 += kBlockSide) {
+                const int count = std::min(kBlockSide, targetWidth - x0);
+                unsigned outside = 0;
+                for (int i = 0; i < count; ++i)
+                    outside |= unsigned(argb[x0 + i] >= 0) << i; // alpha below 128: outside the image
+                bits[x0 >> 3] = uint8_t(bits[x0 >> 3] | outside);
             }
         }
     }
@@ -315,11 +321,11 @@ void RasterScanner::imageToCrossings(BitmapShape *bitmap)
     }
     const float power = bitmap->powerScale;
     const int rows = std::min(image.height(), lineCount);
-    QList<ScanCrossing> row;
+    std::vector<ScanCrossing> &row = rowScratch;
+    row.reserve(2 * size_t(width));
     for (int r = 0; r < rows; ++r) {
         const uint8_t *bits = image.constScanLine(r);
         row.clear();
-        row.reserve(2 * qsizetype(width));
         int j = 0;
         while (j < width) {
             // Whole bytes of off pixels first.
@@ -341,8 +347,8 @@ void RasterScanner::imageToCrossings(BitmapShape *bitmap)
                     break;
                 ++k;
             }
-            row.append({float(j) * pitch - half, 1, power});
-            row.append({float(k) * pitch - half, -1, power});
+            row.push_back({float(j) * pitch - half, 1, power});
+            row.push_back({float(k) * pitch - half, -1, power});
             j = k;
         }
         storeRow(r, row);
@@ -387,10 +393,12 @@ void RasterScanner::greyImageToCrossings(BitmapShape *bitmap)
     if (setting.negative)
         grey.invertPixels();
     const uint8_t white = uint8_t(greyWhiteValue(setting));
-    for (int y = 0; y < grey.height(); ++y) {
+    const int greyWidth = grey.width();
+    const int greyHeight = grey.height();
+    for (int y = 0; y < greyHeight; ++y) {
         const auto *argb = reinterpret_cast<const uint32_t *>(target.constScanLine(y));
         uint8_t *g = grey.scanLine(y);
-        for (int x = 0; x < grey.width(); ++x) {
+        for (int x = 0; x < greyWidth; ++x) {
             if (argb[x] <= kGreyOutsideLimit)
                 g[x] = kNoBurnGrey;
             else if (g[x] == kNoBurnGrey)
@@ -419,15 +427,16 @@ void RasterScanner::greyImageToCrossings(BitmapShape *bitmap)
 void RasterScanner::greyRowCrossings(const uint8_t *g, int width, int line, float pitch, float half,
                                      float powerScale, bool dots)
 {
-    QList<ScanCrossing> row;
+    std::vector<ScanCrossing> &row = rowScratch;
+    row.clear();
     if (dots) {
-        row.reserve(width);
+        row.reserve(size_t(width));
         for (int i = 0; i < width; ++i) {
             if (g[i] != kNoBurnGrey)
-                row.append({float(i) * pitch - half, 1, greyPower(g[i], powerScale)});
+                row.push_back({float(i) * pitch - half, 1, greyPower(g[i], powerScale)});
         }
     } else {
-        row.reserve(2 * qsizetype(width));
+        row.reserve(2 * size_t(width));
         int start = 0;
         while (start < width) {
             const uint8_t value = g[start];
@@ -436,8 +445,8 @@ void RasterScanner::greyRowCrossings(const uint8_t *g, int width, int line, floa
                 ++end;
             if (value != kNoBurnGrey) {
                 const float power = greyPower(value, powerScale);
-                row.append({float(start) * pitch - half, 1, power});
-                row.append({float(end) * pitch - half, 1, power});
+                row.push_back({float(start) * pitch - half, 1, power});
+                row.push_back({float(end) * pitch - half, 1, power});
             }
             start = end;
         }

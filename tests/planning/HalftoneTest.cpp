@@ -1,8 +1,10 @@
 // The halftone screen: the uniform greys whose pattern is known (white, black, 127, 254, the
 // dots of 64 and 190 at angle 0), the white share of every grey, a turned screen equal to
 // itself a full turn later, three bands equal to one, the screens that cannot be drawn, and
-// a fixed-seed random run under the sanitizers.
+// a fixed-seed random run under the sanitizers, and the row loop against the screen computed
+// pixel by pixel.
 
+#include "core/geometry/Matrix2x3.h"
 #include "planning/BitonalImage.h"
 #include "planning/DitherTables.h"
 #include "planning/HT_Worker.h"
@@ -12,7 +14,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -249,6 +253,77 @@ TEST(Halftone, ThreeBandsEqualOne)
                 ASSERT_EQ(three, oneBand(input, s.cell, s.angle));
             }
         }
+    }
+}
+
+// The screen pixel by pixel, as it was first written: the kept reference for the worker's
+// faster row loop, which must give the same bits for every screen.
+QImage referenceScreen(const QImage &input, float cellSize, float angle)
+{
+    Matrix2x3 m;
+    m.rotate(angle * 0.017453292f);
+    m.scaleUniform(1.0f / cellSize);
+    const auto axis = [](float t, int32_t &cell, float &across) {
+        const float whole = std::trunc(t);
+        float fraction = t - whole;
+        cell = int32_t(std::min(std::max(-1073741824.0f, whole), 1073741824.0f));
+        if (t < 0.0f) {
+            cell -= 1;
+            fraction += 1.0f;
+        }
+        across = 2.0f * fraction - 1.0f;
+    };
+    QImage out = BitonalImage::create(input.width(), input.height());
+    const int step = BitonalImage::pixelStep(input);
+    for (int y = 0; y < input.height(); ++y) {
+        const uchar *src = input.constScanLine(y);
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < input.width(); ++x) {
+            int32_t cu = 0;
+            int32_t cv = 0;
+            float au = 0.0f;
+            float av = 0.0f;
+            axis(float(x) * m.m11 + float(y) * m.m21 + m.dx, cu, au);
+            axis(float(x) * m.m12 + float(y) * m.m22 + m.dy, cv, av);
+            const float r = std::sqrt(au * au + av * av);
+            const float index = std::min(std::max(0.0f, r * 723.37024f), 1023.0f);
+            const float level = dotLevel[int(index)];
+            const float threshold = ((cu ^ cv) & 1) == 0 ? 254.0f - level : level;
+            if (float(src[x * step]) > threshold)
+                BitonalImage::setWhite(dst, x);
+        }
+    }
+    return out;
+}
+
+// Widths around whole bytes, both formats, screens from fine to coarse at many angles, and
+// screens so coarse or so fine that the coordinates leave the fast path's range.
+TEST(Halftone, RowLoopEqualsThePixelByPixelScreen)
+{
+    const DitherTables t = readyTables();
+    std::mt19937 rng(530054);
+    const int widths[] = {1, 7, 8, 9, 15, 16, 17, 31, 33, 64, 67, 130};
+    const float cells[] = {0.3f, 1.0f, 2.5f, 7.0f, 8.0f, 11.3f, -6.0f, 40.0f, 1e-6f, 1e-30f, 1e6f, 1e30f};
+    std::uniform_real_distribution<float> anyAngle(-400.0f, 400.0f);
+    std::uniform_real_distribution<float> anyCell(0.5f, 30.0f);
+    for (int run = 0; run < 300; ++run) {
+        const int w = widths[rng() % std::size(widths)];
+        const int h = 1 + int(rng() % 40);
+        const bool argb = rng() % 2;
+        const float cell = rng() % 2 ? cells[rng() % std::size(cells)] : anyCell(rng);
+        const float angle = rng() % 4 == 0 ? float(rng() % 8) * 45.0f : anyAngle(rng);
+        const QImage input = noise(w, h, rng, argb);
+        SCOPED_TRACE(testing::Message() << "run " << run << ": " << w << "x" << h << (argb ? " argb" : " grey")
+                                        << " cell " << cell << " angle " << angle);
+        const QImage out = halftoneImage(t, input, cell, angle);
+        ASSERT_NO_FATAL_FAILURE(expectBitonalForm(out, w, h));
+        ASSERT_EQ(out, referenceScreen(input, cell, angle));
+    }
+    // A photo-sized row at a real screen, where the fast path does all the work.
+    const QImage wide = noise(3001, 3, rng);
+    for (const float angle : {0.0f, 22.5f, 45.0f, -73.0f}) {
+        SCOPED_TRACE(testing::Message() << "wide row at " << angle);
+        ASSERT_EQ(halftoneImage(t, wide, 5.9f, angle), referenceScreen(wide, 5.9f, angle));
     }
 }
 

@@ -1,0 +1,83 @@
+#pragma once
+// The vertices and primitives of one scan line, gathered in flat arrays and appended to the
+// raster output path in one copy per line. A photo's raster holds millions of vertices; a
+// list append per vertex (with its sharing and capacity checks) costs more than the vertex.
+// The entries are those RasterScanner::appendOutputVertex, appendOutputPoint and
+// appendOutputStretch write, in the same order and with the same indices.
+
+#include "core/geometry/Point2.h"
+#include "document/shapes/PathShape.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <vector>
+
+class RasterOutputLine
+{
+public:
+    explicit RasterOutputLine(PathShape &path) : out(path) {}
+
+    // Room for a line of up to vertices vertices and as many primitives.
+    void reserve(size_t vertices)
+    {
+        verts.reserve(vertices);
+        prims.reserve(vertices);
+    }
+
+    // A vertex carrying power in both control-point x fields; sweepStart sets its flag.
+    // Returns its index in the output path.
+    int32_t vertex(Point2 position, float power, bool sweepStart)
+    {
+        PathVertex v;
+        v.vx = position.x;
+        v.vy = position.y;
+        v.c0x = power;
+        v.c0y = 0.0f;
+        v.c1x = power;
+        v.c1y = 0.0f;
+        v.sm = sweepStart ? 1 : 0;
+        verts.push_back(v);
+        return static_cast<int32_t>(out.verts.size() + static_cast<int>(verts.size()) - 1);
+    }
+
+    // A vertex with a single-point primitive on it.
+    void point(Point2 position, float power, bool sweepStart)
+    {
+        const int32_t v = vertex(position, power, sweepStart);
+        prims.push_back(PathPrimitive{PathPrimitive::Line, v, v});
+    }
+
+    // Two vertices of their own joined by one line primitive.
+    void stretch(Point2 from, Point2 to, float power, bool sweepStart)
+    {
+        const int32_t a = vertex(from, power, sweepStart);
+        const int32_t b = vertex(to, power, false);
+        prims.push_back(PathPrimitive{PathPrimitive::Line, a, b});
+    }
+
+    // Whether the output path, with what is gathered, holds no vertex yet.
+    bool noVertexYet() const { return verts.empty() && out.verts.isEmpty(); }
+    // The y of the last vertex written; call only when noVertexYet() is false.
+    float lastVertexY() const { return verts.empty() ? out.verts.at(out.vertCount() - 1).vy : verts.back().vy; }
+
+    // Appends what was gathered to the output path and starts an empty line.
+    void flush()
+    {
+        if (!verts.empty()) {
+            out.verts.items.append(QList<PathVertex>::const_iterator(verts.data()),
+                                   QList<PathVertex>::const_iterator(verts.data() + verts.size()));
+            verts.clear();
+        }
+        if (!prims.empty()) {
+            out.prims.items.append(QList<PathPrimitive>::const_iterator(prims.data()),
+                                   QList<PathPrimitive>::const_iterator(prims.data() + prims.size()));
+            prims.clear();
+        }
+    }
+
+private:
+    PathShape &out;
+    std::vector<PathVertex> verts;
+    std::vector<PathPrimitive> prims;
+};
