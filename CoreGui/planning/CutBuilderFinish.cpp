@@ -63,6 +63,9 @@ constexpr int kCylinderProgressBack = 500;
 
 // "Optimize_ByLayer" value for "not used".
 constexpr int32_t kCriterionUnused = -1;
+// The most shapes the galvo repeats may add to one plan. A repeat count read from a file can be
+// anything up to 2^31; copying that many shapes would run for hours before memory gave out.
+constexpr qint64 kMaxRepeatCopies = qint64(1) << 22;
 
 const char *const kOverlapLabel = QT_TRANSLATE_NOOP("CutBuilder", "Removing overlapping lines...");
 const char *const kCylinderLabel =
@@ -454,11 +457,36 @@ void cylinderCorrection(CutBuilder &plan, Protocol *protocol, QProgressDialog *d
     warpRepeatVariants(plan, warp);
 }
 
-void galvoRepeats(CutBuilder &plan, Protocol *protocol)
+// False, with the plan left as it was and a warning, when the repeats would add more than
+// kMaxRepeatCopies shapes.
+bool galvoRepeats(CutBuilder &plan, Protocol *protocol)
 {
     if (!protocol || !protocol->IsGalvo() || plan.output.isEmpty()
         || jobOptimizePrefs().Optimize_ByLayer == kCriterionUnused)
-        return;
+        return true;
+    qint64 added = 0;
+    for (qsizetype i = 0; i < plan.output.size();) {
+        Shape *first = plan.output.at(i);
+        qsizetype end = i + 1;
+        if (first) {
+            const LayerPaletteEntry *layer = first->paletteEntry();
+            while (end < plan.output.size() && plan.output.at(end)
+                   && plan.output.at(end)->paletteEntry() == layer)
+                ++end;
+            const qint64 repeats = first->cutSetting ? first->cutSetting->globalRepeat : 1;
+            if (repeats > 1)
+                added += (repeats - 1) * qint64(end - i);
+            if (added > kMaxRepeatCopies) {
+                const QString text =
+                    builderText("The layer repeats would add more than %1 shapes to the job")
+                        .arg(kMaxRepeatCopies);
+                qWarning().noquote() << "CutBuilder:" << text;
+                plan.warnings.append(text);
+                return false;
+            }
+        }
+        i = end;
+    }
     qsizetype i = 0;
     while (i < plan.output.size()) {
         Shape *first = plan.output.at(i);
@@ -492,6 +520,7 @@ void galvoRepeats(CutBuilder &plan, Protocol *protocol)
             plan.output.insert(end + c, copies.at(c));
         i = end + copies.size();
     }
+    return true;
 }
 
 void fastPause(CutBuilder &plan)
@@ -525,6 +554,9 @@ void CutBuilder::finishOutput(Protocol *protocol, QProgressDialog *dialog, int p
         return;
     }
     cylinderCorrection(*this, protocol, dialog, passCount);
-    galvoRepeats(*this, protocol);
+    if (!galvoRepeats(*this, protocol)) {
+        cancelled = true;
+        return;
+    }
     fastPause(*this);
 }

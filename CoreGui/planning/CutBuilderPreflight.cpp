@@ -334,7 +334,11 @@ bool CutBuilder::checkLayers(Protocol *protocol, QProgressDialog *dialog)
             continue;
         CutSetting *setting = shape->cutSetting;
         const SubLayer &main = setting->constMainSubLayer();
-        if (shape->kind() == ShapeKind::Bitmap) {
+        // By now the rasterising stage has turned most images into raster paths; those still
+        // count as the image they came from.
+        const Shape *source = sourceOf.value(shape, nullptr);
+        if (shape->kind() == ShapeKind::Bitmap
+            || (source && source->kind() == ShapeKind::Bitmap && setting->isImage())) {
             if (setting->ditherMode == DitherMode::Grayscale && powerRangeEmpty(main))
                 scaledImages.add(setting);
             continue;

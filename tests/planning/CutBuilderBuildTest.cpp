@@ -171,6 +171,7 @@ TEST(CutBuilderBuild, EdgeCases)
         std::function<void(Doc &, Layer *, Prefs &, CutBuilder &, testsupport::FakeProtocol &)> setUp;
         int passes;
         std::function<void(const WatchedBuilder &, const Doc &, Layer *)> check;
+        qsizetype repeatCopies = 0; // outputs the galvo repeats add
     };
     const Case cases[] = {
         {"empty shape list", [](Doc &, Layer *, Prefs &, CutBuilder &, testsupport::FakeProtocol &) {}, 1,
@@ -313,11 +314,17 @@ TEST(CutBuilderBuild, EdgeCases)
          },
          1,
          [](const WatchedBuilder &plan, const Doc &, Layer *) {
-             ASSERT_EQ(plan.output.size(), 3);
-             EXPECT_EQ(plan.output[0]->cutSetting->globalRepeat, 4);
-             EXPECT_EQ(plan.output[1]->cutSetting->globalRepeat, 1);
-             EXPECT_EQ(plan.output[2]->cutSetting->globalRepeat, 1);
-         }},
+             // The finishing stage runs the first layer's square four times in a row.
+             ASSERT_EQ(plan.output.size(), 6);
+             QList<int> repeats;
+             for (const Shape *s : plan.output)
+                 repeats.append(s->cutSetting->globalRepeat);
+             const qsizetype first = repeats.indexOf(4);
+             ASSERT_GE(first, 0);
+             EXPECT_EQ(repeats.mid(first, 4), QList<int>({4, 4, 4, 4}));
+             EXPECT_EQ(repeats.count(1), 2);
+         },
+         3},
         {"a non-galvo job repeats once",
          [](Doc &d, Layer *l, Prefs &p, CutBuilder &, testsupport::FakeProtocol &) {
              p.p.Optimize_ByLayer = 0;
@@ -347,7 +354,7 @@ TEST(CutBuilderBuild, EdgeCases)
         EXPECT_EQ(plan.minimumDuration, 500);
         EXPECT_TRUE(plan.modal);
         EXPECT_TRUE(plan.dialog.isNull());
-        EXPECT_EQ(plan.output.size(), static_cast<qsizetype>(doc.shapes.size()));
+        EXPECT_EQ(plan.output.size(), static_cast<qsizetype>(doc.shapes.size()) + c.repeatCopies);
         EXPECT_TRUE(plan.passShapes.isEmpty() && plan.plannedShapes.isEmpty() && plan.layerGroups.empty()
                     && plan.layerGroupList.isEmpty() && plan.scratch.empty());
         for (const auto &s : doc.shapes)
@@ -358,6 +365,27 @@ TEST(CutBuilderBuild, EdgeCases)
         plan.clear();
         EXPECT_EQ(Shape::liveShapeCount, live) << "clear freed every plan shape";
     }
+}
+
+TEST(CutBuilderBuild, GalvoRepeatsTooManyToCopyGiveNoPlanAndSayWhy)
+{
+    Layer layers[3] = {Layer(0, 0), Layer(1, 1), Layer(2, 2)};
+    Prefs prefs;
+    prefs.p.Optimize_ByLayer = 0;
+    prefs.apply();
+    Doc doc;
+    testsupport::FakeProtocol protocol;
+    protocol.galvo = true;
+    layers[0].setting.globalRepeat = INT_MAX;
+    doc.square(0, 0, 5, &layers[0].setting);
+    WatchedBuilder plan;
+    const int live = Shape::liveShapeCount;
+    plan.buildCuts(doc.list(), {0, 0}, &protocol, Matrix2x3());
+    EXPECT_TRUE(plan.cancelled);
+    ASSERT_FALSE(plan.warnings.isEmpty());
+    EXPECT_TRUE(plan.warnings.last().startsWith("The layer repeats would add more than"));
+    plan.clear();
+    EXPECT_EQ(Shape::liveShapeCount, live);
 }
 
 TEST(CutBuilderBuild, WhichDirectionOutsideTheTableKeepsTheDefault)
@@ -588,7 +616,10 @@ TEST(CutBuilderBuild, RandomDocumentsUnderSanitizers)
             plan.setOption(CutBuilder::InnerToOuter, pick(2));
             for (int round = 0; round < 3; ++round) {
                 plan.buildCuts(doc.list(), {uni(-10, 10), uni(-10, 10)}, &protocol, Matrix2x3());
-                EXPECT_FALSE(plan.cancelled);
+                // Only a galvo layer repeated billions of times may refuse to plan.
+                EXPECT_TRUE(!plan.cancelled
+                            || (!plan.warnings.isEmpty()
+                                && plan.warnings.last().startsWith("The layer repeats would add")));
                 EXPECT_TRUE(plan.dialog.isNull());
                 for (Shape *s : plan.output)
                     ASSERT_TRUE(s && s->cutSetting);
