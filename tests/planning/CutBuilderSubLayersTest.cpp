@@ -89,8 +89,11 @@ struct SeenGroup
 {
     CutSetting *setting = nullptr;
     bool last = false;
-    QList<Shape *> shapes;
+    QList<Shape *> shapes; // identity only: rasterising replaces and deletes most of them
     QList<bool> fill;     // the shapes' fill flags
+    QList<int> kinds;     // ShapeKind values
+    QList<CutSetting *> settings; // the shapes' own settings
+    QList<bool> open;     // a path with a run that does not end where it starts
     bool mapped = true;   // sourceOfShape and shapeOfSource agree for every plan path and image
 };
 
@@ -117,9 +120,14 @@ protected:
                                  s.last = g->isLastSubLayer;
                                  s.shapes = g->shapes;
                                  for (Shape *shape : g->shapes) {
-                                     s.fill.append(shape->kind() == ShapeKind::Path
+                                     const bool path = shape->kind() == ShapeKind::Path;
+                                     s.fill.append(path
                                                    && (static_cast<PathShape *>(shape)->plannerFlags
                                                        & PathShape::rasterScanOutput));
+                                     s.kinds.append(shape->kind());
+                                     s.settings.append(shape->cutSetting);
+                                     s.open.append(path
+                                                   && !static_cast<PathShape *>(shape)->allSubpathsClosed());
                                      // Fill grouping's own group shapes are its to map.
                                      if (shape->kind() == ShapeKind::Group)
                                          continue;
@@ -314,10 +322,16 @@ TEST(CutBuilderSubLayers, EdgeCasesThroughTheBuild)
                     [=](const Rig &r) {
                         SCOPED_TRACE(testing::Message() << "galvo " << galvo << " mode " << mode);
                         ASSERT_EQ(r.plan.passes.size(), 1u);
-                        EXPECT_EQ(static_cast<int>(r.plan.passes[0].size()), want) << "groups";
-                        EXPECT_EQ(static_cast<int>(r.plan.output.size()), want);
+                        const std::vector<SeenGroup> &groups = r.plan.passes[0];
+                        EXPECT_EQ(static_cast<int>(groups.size()), want) << "groups";
+                        // What reaches the rasteriser: one bitmap per kept sub-layer.
+                        for (const SeenGroup &g : groups) {
+                            ASSERT_EQ(g.kinds.size(), 1);
+                            EXPECT_EQ(g.kinds[0], ShapeKind::Bitmap);
+                        }
+                        EXPECT_FALSE(r.plan.output.isEmpty());
                         for (const Shape *s : r.plan.output)
-                            EXPECT_EQ(s->kind(), ShapeKind::Bitmap);
+                            EXPECT_EQ(s->kind(), ShapeKind::Path) << "the bitmaps were rastered";
                         if (mode == DitherMode::Slice3D)
                             EXPECT_EQ(r.job(0, 0)->constMainSubLayer().numPasses, 1);
                     }};
@@ -396,10 +410,30 @@ TEST(CutBuilderSubLayers, EdgeCasesThroughTheBuild)
              EXPECT_TRUE(lineGroup.last);
              for (int i = 0; i < 2; ++i)
                  EXPECT_FALSE(lineGroup.fill[i]) << i;
+             // Every open outline entering the rasteriser is on the Line pass; after it, the
+             // fill's scan lines are open too, so the polyline is found by its source.
+             int open = 0;
+             for (const SeenGroup &group : g)
+                 for (int i = 0; i < group.open.size(); ++i)
+                     if (group.open[i]) {
+                         ++open;
+                         EXPECT_EQ(group.settings[i], line);
+                     }
+             EXPECT_EQ(open, 1);
              EXPECT_EQ(r.plan.output.size(), 3);
+             int polylines = 0;
+             QList<CutSetting *> rectangle;
              for (Shape *s : r.plan.output)
-                 if (s->kind() == ShapeKind::Path && !static_cast<PathShape *>(s)->allSubpathsClosed())
+                 if (r.plan.sourceOf.value(s) == r.doc.shapes[0].get()) {
+                     ++polylines;
                      EXPECT_EQ(s->cutSetting, line);
+                     EXPECT_FALSE(isFill(s));
+                 } else if (r.plan.sourceOf.value(s) == r.doc.shapes[1].get()) {
+                     rectangle.append(s->cutSetting);
+                 }
+             EXPECT_EQ(polylines, 1);
+             EXPECT_EQ(rectangle.size(), 2) << "its outline and its fill's raster";
+             EXPECT_TRUE(rectangle.contains(line) && rectangle.contains(r.job(0, 0)));
          }},
         {"a disabled first sub-layer: the whole-layer setting, led by the former second",
          [](Rig &r) {
@@ -444,6 +478,33 @@ TEST(CutBuilderSubLayers, EdgeCasesThroughTheBuild)
         image(false, DitherMode::Slice3D, 1),
         image(true, DitherMode::Stucki, 1),
         image(true, DitherMode::Slice3D, 2),
+        {"a galvo 3D-slice layer's clean-up sub-layer: no pass of its own, the stack's clean-up",
+         [](Rig &r) {
+             r.protocol.galvo = true;
+             CutSetting &l = r.layers[0].setting;
+             SubLayer slices = pass(CutType::Image);
+             slices.numPasses = 4;
+             SubLayer cleanup = pass(CutType::Fill); // as the layer editor adds it
+             cleanup.isCleanup = true;
+             cleanup.numPasses = 2;
+             setPasses(l, {slices, cleanup});
+             l.ditherMode = DitherMode::Slice3D;
+             r.doc.image(10, 10, &l);
+         },
+         [](const Rig &r) {
+             ASSERT_EQ(r.plan.passes.size(), 1u);
+             const std::vector<SeenGroup> &groups = r.plan.passes[0];
+             ASSERT_EQ(groups.size(), 1u) << "the clean-up is no pass of its own";
+             ASSERT_EQ(groups[0].kinds.size(), 1);
+             EXPECT_EQ(groups[0].kinds[0], ShapeKind::Bitmap);
+             EXPECT_EQ(r.job(0, 1), nullptr);
+             // Slices 0-1, a clean-up, slices 2-3, a clean-up.
+             ASSERT_EQ(r.plan.output.size(), 4);
+             for (int i = 0; i < 4; ++i)
+                 EXPECT_EQ(r.plan.output[i]->cutSetting->constMainSubLayer().type,
+                           i % 2 ? CutType::Fill : CutType::Image)
+                     << i;
+         }},
         laser2(false, false, false),
         laser2(true, false, true),
         laser2(false, true, true),
