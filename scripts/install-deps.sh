@@ -20,6 +20,7 @@ packages=(
     python3-svgelements potrace librsvg2-bin pngcheck
     python3-pil python3-opencv
     zint zbar-tools zxing-cpp-tools dmtx-utils python3-apriltag
+    linuxcnc-uspace
 )
 
 missing=()

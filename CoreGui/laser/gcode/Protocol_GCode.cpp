@@ -1,5 +1,7 @@
 #include "laser/gcode/Protocol_GCode.h"
 
+#include "laser/gcode/Protocol_GCode_Thread.h"
+
 #include <QDebug>
 
 bool Protocol_GCode::Initialize()
@@ -7,9 +9,16 @@ bool Protocol_GCode::Initialize()
     LoadSettings();
     if (!m_connection)
         return false;
-    // Without a streaming worker nothing can be sent; the device stays unconnected.
-    qWarning().noquote() << "GCode:" << GetName() << "has no streaming worker";
-    return false;
+    if (workerThread)
+        return true; // one worker for the life of the driver
+    workerThread = CreateThread();
+    if (!workerThread) {
+        // Without a streaming worker nothing can be sent; the device stays unconnected.
+        qWarning().noquote() << "GCode:" << GetName() << "has no streaming worker";
+        return false;
+    }
+    workerThread->start(QThread::HighPriority);
+    return true;
 }
 
 bool Protocol_GCode::UsesSScale()
@@ -27,16 +36,6 @@ QString Protocol_GCode::GetJobFileType()
     return QStringLiteral("GCode");
 }
 
-QString Protocol_GCode::GetJobFileFilter()
-{
-    return {};
-}
-
-bool Protocol_GCode::GenerateCuts(CutBuilder *, JobSetup *, QByteArray &, QRectF &)
-{
-    return false;
-}
-
 bool Protocol_GCode::EndsProgramWithM2()
 {
     return true;
@@ -47,13 +46,5 @@ bool Protocol_GCode::DwellIsMilliseconds()
     return true;
 }
 
-void Protocol_GCode::JobStartCommands(CutBuilder *, int, QByteArray &)
-{
-}
-
-void Protocol_GCode::AppendJobEnd(CutBuilder *, int startFromMode, QByteArray &out)
-{
-    out.append(JobEndCommands(startFromMode));
-}
-
-// The line writers are in Protocol_GCode_Emitters.cpp.
+// The line writers are in Protocol_GCode_Emitters.cpp, the job writer in
+// Protocol_GCode_JobWriter.cpp.

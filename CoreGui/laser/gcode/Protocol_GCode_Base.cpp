@@ -8,6 +8,9 @@
 #include "laser/gcode/Protocol_GCode_Thread.h"
 
 #include <QDebug>
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+#include <QThread>
 
 #include <cmath>
 #include <limits>
@@ -45,8 +48,12 @@ Protocol_GCode_Base::Protocol_GCode_Base(DeviceDefinition *device)
 {
 }
 
-// The worker is stopped and deleted by its owner's shutdown before the state goes.
-Protocol_GCode_Base::~Protocol_GCode_Base() = default;
+// Every wait of the worker is bounded and tests the stop request, so it ends on its own; it is
+// never terminated, which could leave a lock it holds locked for good.
+Protocol_GCode_Base::~Protocol_GCode_Base()
+{
+    stopWorker();
+}
 
 void Protocol_GCode_Base::SetDevice(DeviceDefinition *device)
 {
@@ -101,6 +108,9 @@ void Protocol_GCode_Base::LoadSettings()
 
 void Protocol_GCode_Base::SetConnection(Connection *connection)
 {
+    // The worker holds the connection it started with: it must not outlive it.
+    if (workerThread && connection != m_connection)
+        stopWorker();
     Protocol::SetConnection(connection);
     if (!connection)
         return;
@@ -283,26 +293,7 @@ bool Protocol_GCode_Base::SupportsContinuousFrame()
     return true;
 }
 
-bool Protocol_GCode_Base::GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &,
-                                      OptionalFloat &)
-{
-    return false;
-}
-
-bool Protocol_GCode_Base::JogXY(float, float, float, float, int)
-{
-    return false;
-}
-
-bool Protocol_GCode_Base::JogZ(float, float, float, int)
-{
-    return false;
-}
-
-bool Protocol_GCode_Base::Home()
-{
-    return false;
-}
+// GetPosition, Home and the other machine commands are in Protocol_GCode_Motion.cpp.
 
 int Protocol_GCode_Base::SendJob(const QByteArray &, const QString &, int)
 {
@@ -442,4 +433,101 @@ WorkOffsets Protocol_GCode_Base::GetWorkOffsets()
 bool Protocol_GCode_Base::reportedSetting(int32_t number, float &value) const
 {
     return workerThread && workerThread->reportedSetting(number, value);
+}
+
+// ---- The request block --------------------------------------------------------------------
+
+namespace {
+
+constexpr int kReadyPolls = 10;        // waits of kReadyPollMs for the previous request
+constexpr int kReadyPollMs = 100;
+constexpr int kUnchangedChecks = 10;   // checks without progress before a command times out
+constexpr int kWorkerStopMs = 3000;    // the worker's own waits end well within this
+
+} // namespace
+
+QString Protocol_GCode_Base::reportedName() const
+{
+    QMutexLocker lock(&requestLock);
+    return reportedControllerName;
+}
+
+bool Protocol_GCode_Base::IsConnected()
+{
+    return workerThread && workerThread->connected;
+}
+
+bool Protocol_GCode_Base::IsBusy()
+{
+    return workerThread && (workerThread->busy || workerThread->needsReset);
+}
+
+bool Protocol_GCode_Base::SendCommand(const QByteArray &text, bool wait)
+{
+    if (IsBusy() || !IsConnected())
+        return false;
+    return sendCommandWithTimeout(text, wait);
+}
+
+bool Protocol_GCode_Base::sendCommandWithTimeout(const QByteArray &text, bool wait)
+{
+    if (IsBusy() || !IsConnected() || text.isEmpty())
+        return false;
+    Protocol_GCode_Thread *worker = workerThread;
+    // A request left before the firmware listens would run whenever it first answers.
+    const auto listening = [worker] { return worker->connected && worker->firmwareAnswered; };
+    if (!listening())
+        return false;
+
+    for (int polls = 0; !ready; ++polls) {
+        if (polls == kReadyPolls || !listening())
+            return false;
+        QThread::msleep(kReadyPollMs);
+    }
+
+    {
+        QMutexLocker lock(&requestLock);
+        // The worker withdraws requests under this lock when the link drops.
+        if (!listening() || !ready)
+            return false;
+        pendingText = text;
+        requestIsJob = false;
+        ready = false;
+        requestPending = true;
+    }
+    if (!wait)
+        return true;
+
+    qDebug() << "GCode: Command sending with timeout";
+    if (ready)
+        return lastReplyOk;
+    float lastProgress = worker->progress;
+    int unchanged = 0;
+    while (IsConnected()) {
+        QThread::msleep(kReadyPollMs);
+        if (ready)
+            return lastReplyOk;
+        const float now = worker->progress;
+        if (now != lastProgress) {
+            lastProgress = now;
+            unchanged = 0;
+        } else if (++unchanged >= kUnchangedChecks) {
+            qDebug().noquote() << "GCode: Command" << QString::fromLatin1(text).trimmed() << "timed out.";
+            return false;
+        }
+    }
+    return lastReplyOk;
+}
+
+void Protocol_GCode_Base::stopWorker()
+{
+    if (!workerThread)
+        return;
+    workerThread->stopRequest = true;
+    if (!workerThread->wait(QDeadlineTimer(kWorkerStopMs))) {
+        qWarning() << "GCode: worker thread still running after" << kWorkerStopMs << "ms";
+        workerThread->wait();
+    }
+    delete workerThread;
+    workerThread = nullptr;
 }

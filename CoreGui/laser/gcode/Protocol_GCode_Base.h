@@ -58,14 +58,36 @@ public:
     bool SupportsOutlineFrame() override;
     bool SupportsContinuousFrame() override;
 
-    // Until the motion commands and the streaming worker take these over, a G-code driver
-    // reads no position, moves nothing and refuses every job.
+    // Until the streaming worker takes it over, a G-code driver refuses every job.
+    int SendJob(const QByteArray &job, const QString &name, int flags) override;
+
+    // Machine commands (Protocol_GCode_Motion.cpp); the step jogs are on Protocol_GCode.
+    // Each refuses while busy or not connected. The position is the reported work position.
+    using Protocol::AutoFocus;
+    using Protocol::Home;
+    using Protocol::SetUserOrigin;
+    using Protocol::StopContinuousJog;
     bool GetPosition(OptionalFloat &x, OptionalFloat &y, OptionalFloat &z,
                      OptionalFloat &u) override;
-    bool JogXY(float x, float y, float speed, float power, int jogOriginType) override;
-    bool JogZ(float z, float speed, float power, int jogOriginType) override;
     bool Home() override;
-    int SendJob(const QByteArray &job, const QString &name, int flags) override;
+    bool AutoFocus() override;
+    // "$J=" jogs of the GRBL family; speed 0 takes the controller's maximum rate. An A jog
+    // (aJog) always carries its A word, and in machine coordinates no Z word.
+    bool grblJogXY(float x, float y, float speed, int jogOriginType);
+    bool grblJogZA(float z, float a, float speed, int machine, bool aJog = false);
+    // A machine-coordinate "$J=" jog towards the bed edge (X, Y) or 10 m away (other axes),
+    // cancelled by the stop (0x85); the stop waits up to 1 s for a still unanswered jog line.
+    bool StartContinuousJog(char axis, int direction, float speed) override;
+    bool StopContinuousJog(char axis) override;
+    bool OverrideSpeed(int code) override;
+    bool OverridePower(int code) override;
+    // The position in `space` (1 machine, 2 work) as the user origin, read after a fresh
+    // position query; stored in the device as "UserOriginX"/"UserOriginY".
+    bool SetUserOrigin(int space) override;
+    bool ClearUserOrigin() override;
+    // The machine position as the finish position; outside the bed the user is asked first.
+    bool SetFinishPosition() override;
+    bool continuousJogActive = false; // a continuous jog was started and not yet stopped
 
     // Command texts. An empty text means the firmware has no such command and nothing is sent.
     virtual QByteArray HomeCommand();
@@ -141,7 +163,7 @@ public:
     bool clustering = false;
     bool optimizeZ = false;
     bool enableGrblJog = false;
-    bool positionTimer = false; // the worker polls the position
+    std::atomic<bool> positionTimer{false}; // the worker polls the position
     bool snapMakerHeader = false;
     bool forceSValue = false;
     float skipWhiteSpeed = 0.0f; // mm/s
@@ -211,6 +233,27 @@ public:
     std::atomic<bool> ready{true};
     std::atomic<bool> lastReplyOk{false};
     float estimatedTime = -1.0f; // seconds
+    // Guards pendingText, jobStreams and reportedControllerName, and makes leaving a request
+    // and withdrawing it on a lost link one step each.
+    mutable QMutex requestLock;
+    // Echo every line sent to the controller at level 0 (the console's verbose option).
+    std::atomic<bool> verbose{false};
+    // The worker probes with a bare line feed (GRBL family only).
+    bool emptyProbeLine = false;
+    QString reportedName() const; // reportedControllerName, read under requestLock
+
+    // The worker's flags: connected once the link is open and the handshake has started;
+    // busy while a command, homing or job is outstanding or the firmware needs a reset.
+    bool IsConnected() override;
+    bool IsBusy() override;
+    bool SendCommand(const QByteArray &text, bool wait) override;
+    // Leaves `text` for the worker. False when busy, not connected, before the firmware has
+    // answered, for an empty text, or when the previous request is not answered within 1 s.
+    // With `wait`, waits for the reply while the worker shows progress (1 s without it times
+    // out) and answers whether it was "ok".
+    bool sendCommandWithTimeout(const QByteArray &text, bool wait);
+    // Asks the worker to stop, waits for it and deletes it.
+    void stopWorker();
 
     // The positions last reported by the controller. The worker writes them and other threads
     // read them, so both go through one lock and always see a whole record.
@@ -224,6 +267,14 @@ public:
     static constexpr uint16_t kDefaultTcpPort = 23;
 
 protected:
+    // Helpers of the machine commands: the device's "SupportsG53" (true when absent); "G21 "
+    // (outDecimals 3) or "G20 " (4) by the display units; a small job unless a number could
+    // not be written (logged under file logging when `log`); one real-time override byte.
+    bool supportsG53() const;
+    void appendUnitsWord(QByteArray &out);
+    bool sendSmallJob(const QByteArray &text, bool log);
+    bool queueOverride(int code, bool feed);
+
     // SetConnection's two steps that differ by firmware: the settings read for every kind of
     // connection, then the options of a serial port. The base reads nothing and only marks
     // the traffic as text.

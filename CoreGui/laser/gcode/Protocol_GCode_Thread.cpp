@@ -1,7 +1,11 @@
 #include "laser/gcode/Protocol_GCode_Thread.h"
 
+#include "core/LogHandler.h"
+#include "laser/ConnectionKind.h"
 #include "laser/connections/Connection.h"
+#include "laser/connections/Connection_Serial.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
+#include "laser/gcode/Protocol_GRBL.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -10,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -20,7 +25,8 @@ constexpr int kTextPieceBytes = 256;
 constexpr char kSoftReset = 0x18;
 // A status value, a reset or an override byte, possibly followed by a line feed.
 constexpr int kShortRequestBytes = 2;
-constexpr int kStatusFieldValues = 3; // values of one position in the older comma form
+constexpr int kStatusFieldValues = 3;
+constexpr qint64 kNapSliceMs = 10; // how often a sleeping worker looks at the stop request // values of one position in the older comma form
 
 const char *const kGrblErrorTexts[] = {
     nullptr,
@@ -105,9 +111,433 @@ Protocol_GCode_Thread::Protocol_GCode_Thread(Protocol_GCode_Base *owner)
 
 Protocol_GCode_Thread::~Protocol_GCode_Thread() = default;
 
+// ---- Run loop ------------------------------------------------------------------------------
+
+QString Protocol_GCode_Thread::translated(const char *text)
+{
+    return QCoreApplication::translate("gcode_thread", text);
+}
+
+bool Protocol_GCode_Thread::nap(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!stopRequest) {
+        const qint64 left = ms - timer.elapsed();
+        if (left <= 0)
+            return true;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, kNapSliceMs)));
+    }
+    return false;
+}
+
+void Protocol_GCode_Thread::logStatus(const QString &text)
+{
+    if (fileLoggingOn)
+        qDebug().noquote() << "GCode:" << text << "busy:" << busy.load() << "state:" << state.load();
+}
+
+QByteArray Protocol_GCode_Thread::probeLine() const
+{
+    if (protocol->IsXTool())
+        return QByteArrayLiteral("M116\n");
+    if (protocol->IsGrbl() && protocol->emptyProbeLine)
+        return QByteArrayLiteral("\n");
+    return QByteArrayLiteral("G0\n");
+}
+
 void Protocol_GCode_Thread::run()
 {
-    // The connection loop is not part of the worker yet: a started worker ends at once.
+    if (!protocol)
+        return;
+    connected = false;
+    portFailureReported = false;
+    progress = 1.0f;
+    receiveBufferBudget = protocol->targetBufferSize > 0 ? protocol->targetBufferSize : 128;
+    clusterSize = 8;
+    connection = protocol->connection();
+    accumulatedStreamTime = -1.0f;
+    elapsed = -1.0f;
+    remaining = -1.0f;
+    estimate = 0.0f;
+    firmwareIdentified = false;
+    firmwareAnswered = false;
+    statusQueryOutstanding = false;
+    clearProbeResults();
+
+    const QByteArray probe = probeLine();
+    message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Waiting for connection...")),
+            ProtocolMsgCallback::kLevelInfo);
+    logStatus(QStringLiteral("starting"));
+
+    while (!stopRequest) {
+        verboseEcho = protocol->verbose;
+        const bool polling = protocol->positionTimer;
+        switch (state.load()) {
+        case Disconnected:
+            whileDisconnected();
+            break;
+        case Connecting:
+            whileConnecting(probe);
+            break;
+        case Ready:
+            whileReady(polling);
+            break;
+        case AwaitingReply:
+            readReplies();
+            break;
+        case Streaming:
+        default:
+            state = Ready;
+            break;
+        }
+        if (state != Disconnected && !(connection && connection->IsOpen()))
+            dropConnection();
+    }
+    busy = false;
+    deviceWorking = false;
+}
+
+void Protocol_GCode_Thread::whileDisconnected()
+{
+    if (connection && connection->IsOpen()) {
+        state = Connecting;
+        nap(100);
+        startupStep = 0;
+        logStatus(translated(QT_TRANSLATE_NOOP("gcode_thread", "Attempting to connect")));
+        firmwareIdentified = false;
+        firmwareAnswered = false;
+        xToolDialect = protocol->IsXTool();
+        return;
+    }
+    nap(20);
+    auto *serial = qobject_cast<Connection_Serial *>(connection);
+    if (!serial || serial->GetType() != ConnectionKindId::Serial)
+        return;
+    if (!serial->targetPortOpenFailed) {
+        // The next failure belongs to a new attempt.
+        portFailureReported = false;
+    } else if (!portFailureReported) {
+        message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Port failed to open - already in use?")),
+                ProtocolMsgCallback::kLevelInfo);
+        portFailureReported = true;
+    }
+}
+
+void Protocol_GCode_Thread::whileConnecting(const QByteArray &probe)
+{
+    if (busy) {
+        logStatus(translated(QT_TRANSLATE_NOOP("gcode_thread", "Waiting for not busy...")));
+        nap(20);
+        return;
+    }
+    logStatus(translated(QT_TRANSLATE_NOOP("gcode_thread", "Connecting...")));
+    connected = true;
+    if (firmwareAnswered) {
+        state = Ready;
+        portFailureReported = false;
+        return;
+    }
+    writeDirect(probe, true);
+    if (!nap(50))
+        return;
+    readReplies();
+    nap(200);
+}
+
+void Protocol_GCode_Thread::whileReady(bool polling)
+{
+    // A request the GUI thread has left goes first, so a start-up step never overwrites it.
+    const bool pending = protocol->requestPending;
+    if (!busy && startupStep < kLastStartupStep && !pending) {
+        runStartupStep();
+        return;
+    }
+    if (polling && !pollTimer.isValid())
+        pollTimer.start();
+    if (pending) {
+        if (protocol->requestIsJob) {
+            runJobRequest();
+        } else {
+            statusQueryResends = 0;
+            sendPendingText();
+        }
+    } else if (firmwareAnswered && polling && pollTimer.isValid()
+               && pollTimer.elapsed() >= kPollPeriodMs) {
+        pollPosition();
+        pollTimer.restart();
+    } else {
+        readReplies();
+    }
+}
+
+void Protocol_GCode_Thread::dropConnection()
+{
+    {
+        QMutexLocker lock(&protocol->requestLock);
+        state = Disconnected;
+        connected = false;
+        firmwareIdentified = false;
+        firmwareAnswered = false;
+        // A request nobody has sent yet is withdrawn: it must not run on the next link.
+        if (protocol->requestPending) {
+            protocol->requestPending = false;
+            protocol->requestIsJob = false;
+            protocol->pendingText.clear();
+            protocol->jobStreams.clear();
+            protocol->lastReplyOk = false;
+        }
+        protocol->ready = true;
+    }
+    busy = false;
+    deviceWorking = false;
+    statusQueryOutstanding = false;
+    nap(20);
+    logStatus(translated(QT_TRANSLATE_NOOP("gcode_thread", "Disconnecting...")));
+    protocol->hasWorkOffsets = false;
+}
+
+void Protocol_GCode_Thread::runJobRequest()
+{
+    QMutexLocker lock(&protocol->requestLock);
+    protocol->requestPending = false;
+    protocol->requestIsJob = false;
+    protocol->jobStreams.clear();
+    protocol->lastReplyOk = false;
+    protocol->ready = true;
+}
+
+void Protocol_GCode_Thread::runStartupStep()
+{
+    const int step = startupStep;
+    // The step counts as done only once its command is out, so nobody sees the sequence
+    // finished while its last command is still being written.
+    struct NextStep
+    {
+        std::atomic<int32_t> &step;
+        int32_t next;
+        ~NextStep() { step = next; }
+    } advance{startupStep, step + 1};
+    if (protocol->IsGrbl()) {
+        if (step == 0) {
+            qDebug() << "GCode: issuing buffer check";
+            sendWorkerText(QByteArrayLiteral("$I\n"));
+        } else if (step == 1) {
+            auto *grbl = dynamic_cast<Protocol_GRBL *>(protocol);
+            if (!grbl || grbl->allowSettingsFetch) {
+                qDebug() << "GCode: issuing settings query";
+                sendWorkerText(QByteArrayLiteral("$$\n"));
+                if (!nap(400))
+                    return;
+            }
+            qDebug() << "GCode: Issuing NGC query";
+            sendWorkerText(QByteArrayLiteral("$#\n"));
+            nap(400);
+        }
+    } else if (step == 0 && protocol->IsXTool()) {
+        qDebug() << "GCode: issuing IP check";
+        sendWorkerText(QByteArrayLiteral("M2002\nM100\n"));
+        xToolDialect = true;
+    }
+
+    if (step == 2 && protocol->SupportsMachineSettings()) {
+        protocol->ParseMachineConfiguration();
+    } else if (step == 3) {
+        protocol->OnConnectCommands();
+        if (protocol->homeOnStartup) {
+            const QByteArray home = protocol->HomeCommand();
+            busy = true;
+            protocol->ready = false;
+            protocol->requestPending = false;
+            protocol->lastReplyOk = false;
+            message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Homing")), ProtocolMsgCallback::kLevelInfo);
+            writeDirect(home, true);
+            state = AwaitingReply;
+            logStatus(translated(QT_TRANSLATE_NOOP("gcode_thread", "Waiting for response...")));
+        }
+    }
+}
+
+// ---- Reading --------------------------------------------------------------------------------
+
+void Protocol_GCode_Thread::readReplies()
+{
+    QByteArray line;
+    if (!connection || !connection->ReadLine(line)) {
+        nap(5);
+        if (statusQueryOutstanding && statusQueryTimer.isValid()
+            && statusQueryTimer.elapsed() > kStatusQueryResendMs) {
+            if (statusQueryResends < kStatusQueryResends) {
+                ++statusQueryResends;
+                sendPendingText();
+            } else {
+                // Firmware that never sends a status report: give the request up.
+                statusQueryOutstanding = false;
+                busy = false;
+                protocol->ready = true;
+                if (state == AwaitingReply)
+                    state = Ready;
+                qDebug() << "GCode: status query unanswered after" << kStatusQueryResends << "resends";
+            }
+        }
+        return;
+    }
+    do {
+        handleReplyLine(line);
+        line.clear();
+    } while (!stopRequest && connection->ReadLine(line));
+}
+
+void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
+{
+    chopTrailingSpace(line);
+    parseReply(line, true, true);
+    if (line.endsWith('\0'))
+        line.chop(1);
+    if (line.size() < 2)
+        return;
+
+    if (!firmwareIdentified)
+        identifyFirmware(line);
+
+    bool answer = line.startsWith("ok") || line.startsWith("er") || line.startsWith("AL");
+    if (xToolDialect && line.at(0) == 'M' && std::isdigit(static_cast<unsigned char>(line.at(1))))
+        answer = true;
+    if (line.startsWith("Grbl ")) {
+        static const QByteArray help = QByteArrayLiteral("['$' for help]");
+        if (line.right(15).indexOf(help) > 0)
+            answer = true;
+    }
+    if (answer) {
+        protocol->ready = true;
+        busy = false;
+        firmwareAnswered = true;
+    }
+    if (state != Connecting)
+        state = Ready;
+
+    if (!line.startsWith('[') && !line.startsWith('A'))
+        return;
+    if (line == "[MSG:'$H'|'$X' to unlock]" || line == "['$H'|'$X' to unlock]"
+        || line == "ALARM:Abort during cycle" || line == "ALARM: Abort during cycle") {
+        qDebug() << "GCode: issuing unlock";
+        writeDirect(QByteArrayLiteral("$X\n"), true);
+    } else if (line.startsWith("[OPT:")) {
+        readBufferReport(line);
+    } else if (line.startsWith("[CLUSTER:")) {
+        readClusterReport(line);
+    }
+}
+
+void Protocol_GCode_Thread::identifyFirmware(const QByteArray &line)
+{
+    if (xToolDialect && line.startsWith("M100 ")) {
+        QByteArray name = line.mid(5);
+        if (name.startsWith('"'))
+            name.remove(0, 1);
+        if (name.endsWith('"'))
+            name.chop(1);
+        {
+            QMutexLocker lock(&protocol->requestLock);
+            protocol->reportedControllerName = QString::fromLatin1(name);
+        }
+        firmwareIdentified = true;
+        if (name.endsWith("S1"))
+            writeDirect(QByteArrayLiteral("$I\n"), true);
+    }
+    QString name;
+    if (line.startsWith("Grbl ")) {
+        const qsizetype bracket = line.indexOf('[');
+        name = QString::fromLatin1(bracket < 0 ? line : line.left(bracket)).trimmed();
+        if (!grblSupportsVariablePower(line.mid(5)) && protocol->laserMode == 1) {
+            message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Your Grbl may not support Variable Power mode (M4)")),
+                    ProtocolMsgCallback::kLevelError);
+            message(translated(QT_TRANSLATE_NOOP("gcode_thread", "If your laser does not turn off between cuts,")),
+                    ProtocolMsgCallback::kLevelError);
+            message(translated(QT_TRANSLATE_NOOP("gcode_thread", "switch to the GRBL-M3 device")),
+                    ProtocolMsgCallback::kLevelError);
+        }
+    } else if (line.startsWith("Smoothie")) {
+        name = QStringLiteral("Smoothie");
+    } else if (line.startsWith("[WeCreat")) {
+        name = QStringLiteral("WeCreat");
+    } else {
+        return;
+    }
+    QMutexLocker lock(&protocol->requestLock);
+    protocol->reportedControllerName = name;
+    firmwareIdentified = true;
+}
+
+bool Protocol_GCode_Thread::grblSupportsVariablePower(const QByteArray &version)
+{
+    if (version.startsWith("1.")) {
+        if (version.size() < 3)
+            return false;
+        const char third = version.at(2);
+        const char fourth = version.size() > 3 ? version.at(3) : '\0';
+        return third > '1' || (third == '1' && fourth >= 'f') || (third >= '1' && fourth == '.');
+    }
+    return !version.isEmpty() && version.at(0) > '1';
+}
+
+void Protocol_GCode_Thread::readBufferReport(const QByteArray &line)
+{
+    // "[OPT:V,15,128]": the third field is the receive buffer in bytes.
+    const qsizetype first = line.indexOf(',');
+    const qsizetype second = first < 0 ? -1 : line.indexOf(',', first + 1);
+    if (second < 0 || second + 1 >= line.size())
+        return;
+    qint64 value = 0;
+    bool digits = false;
+    for (qsizetype i = second + 1; i < line.size() && std::isdigit(static_cast<unsigned char>(line.at(i))); ++i) {
+        digits = true;
+        value = value * 10 + (line.at(i) - '0');
+        if (value > std::numeric_limits<int32_t>::max())
+            return; // overflow: keep the budget we have
+    }
+    // No digits or 0 would leave a budget that stops every buffered job.
+    if (!digits || value <= 0)
+        return;
+    receiveBufferBudget = int32_t(value);
+    message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Target buffer size found")), ProtocolMsgCallback::kLevelInfo);
+}
+
+void Protocol_GCode_Thread::readClusterReport(const QByteArray &line)
+{
+    constexpr int kMaxCluster = 16;
+    qint64 value = 0;
+    bool digits = false;
+    for (qsizetype i = 9; i < line.size() && std::isdigit(static_cast<unsigned char>(line.at(i))); ++i) {
+        digits = true;
+        value = std::min<qint64>(value * 10 + (line.at(i) - '0'), kMaxCluster);
+    }
+    clusterSize = int32_t(std::clamp<qint64>(digits ? value : 1, 1, kMaxCluster));
+    message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Cluster size found")), ProtocolMsgCallback::kLevelInfo);
+}
+
+void Protocol_GCode_Thread::pollPosition()
+{
+    if (pollingSuppressed || !connection)
+        return;
+    const QByteArray query = protocol->PositionQueryCommand();
+    if (query.isEmpty())
+        return;
+    writeDirect(query, false);
+    QElapsedTimer window;
+    window.start();
+    while (window.elapsed() < kPollReplyWindowMs && !stopRequest && connection->IsOpen()) {
+        QByteArray line;
+        if (!connection->ReadLine(line)) {
+            QThread::msleep(5);
+            continue;
+        }
+        chopTrailingSpace(line);
+        const bool ok = line.startsWith("ok");
+        parseReply(line, false, false);
+        if (ok)
+            break;
+    }
 }
 
 // ---- Reply parser ---------------------------------------------------------------------------
@@ -192,8 +622,7 @@ bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showT
         if (text == "[MSG:Reset to continue]") {
             if (protocol && protocol->IsGrbl()) {
                 qDebug() << "GCode: issuing reset";
-                protocol->pendingText = QByteArray(1, kSoftReset);
-                sendPendingText();
+                sendWorkerText(QByteArray(1, kSoftReset));
             } else {
                 needsReset = true;
             }
@@ -436,17 +865,52 @@ void Protocol_GCode_Thread::message(const QString &text, int level)
         protocol->messageCallback->ProtocolMessage(text, level);
 }
 
+void Protocol_GCode_Thread::writeDirect(const QByteArray &text, bool echo)
+{
+    if (text.isEmpty() || !connection)
+        return;
+    connection->WaitForSpace(int32_t(text.size()));
+    connection->Write(text.constData(), int32_t(text.size()));
+    if (echo && verboseEcho)
+        message(QString::fromLatin1(text), ProtocolMsgCallback::kLevelInfo);
+}
+
+void Protocol_GCode_Thread::sendWorkerText(const QByteArray &text)
+{
+    {
+        QMutexLocker lock(&protocol->requestLock);
+        protocol->pendingText = text;
+    }
+    sendPendingText();
+}
+
+bool Protocol_GCode_Thread::isSilentRealtime(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c != '~' && c != '!' && byte < 0x80)
+            return false;
+    }
+    return true;
+}
+
 void Protocol_GCode_Thread::sendPendingText()
 {
     if (!protocol)
         return;
-    busy = true;
-    protocol->ready = false;
-    protocol->requestPending = false;
-    protocol->lastReplyOk = false;
+    QByteArray text;
+    {
+        QMutexLocker lock(&protocol->requestLock);
+        text = protocol->pendingText;
+        busy = true;
+        protocol->ready = false;
+        protocol->requestPending = false;
+        protocol->lastReplyOk = false;
+    }
     statusQueryOutstanding = false;
 
-    const QByteArray text = protocol->pendingText;
     if (!text.isEmpty() && text.size() < kLargeTextBytes) {
         if (connection) {
             connection->WaitForSpace(int32_t(text.size()));
@@ -454,7 +918,9 @@ void Protocol_GCode_Thread::sendPendingText()
         }
         if (verboseEcho)
             message(QString::fromLatin1(text), ProtocolMsgCallback::kLevelInfo);
-        if (text.size() <= kShortRequestBytes && text.at(0) == kSoftReset) {
+        // Bytes the firmware takes without a reply: nothing will answer them.
+        if ((text.size() <= kShortRequestBytes && text.at(0) == kSoftReset)
+            || (UsesGrblReplies() && isSilentRealtime(text))) {
             protocol->ready = true;
             busy = false;
             return;
@@ -484,6 +950,5 @@ void Protocol_GCode_Thread::sendPendingText()
 
     progress = 1.0f;
     state = AwaitingReply;
-    qDebug().noquote() << "GCode:" << QCoreApplication::translate("gcode_thread", "Waiting for response...")
-                       << "busy:" << busy.load() << "state:" << state.load();
+    logStatus(translated(QT_TRANSLATE_NOOP("gcode_thread", "Waiting for response...")));
 }

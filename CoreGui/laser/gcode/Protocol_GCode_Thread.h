@@ -65,6 +65,18 @@ public:
 
     // Writes the driver's pending text, marks the worker busy and waits for a reply.
     void sendPendingText();
+    // Reads and handles every reply line available now (handshake and idle reader).
+    void readReplies();
+    // One position query and up to 200 ms of its replies.
+    void pollPosition();
+    // A debug line of `text`, the busy flag and the state, written only with file logging on.
+    void logStatus(const QString &text);
+
+    // True for a text GRBL takes as real-time bytes only, without a reply: "~", "!" and bytes
+    // of 0x80 and above, with no line feed. The soft reset and "?" are not among them.
+    static bool isSilentRealtime(const QByteArray &text);
+    // True when the GRBL version after "Grbl " is recent enough for variable power (M4).
+    static bool grblSupportsVariablePower(const QByteArray &version);
 
     // Copies of the data the worker gathers, safe from any thread.
     QMap<int32_t, float> reportedSettings() const;
@@ -84,15 +96,17 @@ public:
     QByteArray realtimeQueue; // single bytes that overtake queued lines
     QMutex realtimeLock;      // guards realtimeQueue
     std::atomic<int32_t> state{Disconnected};
-    int32_t receiveBufferBudget = 128; // bytes a buffered stream may leave unacknowledged
-    int32_t clusterSize = 8;           // values per clustered line the firmware accepts
+    // Bytes a buffered stream may leave unacknowledged; never 0.
+    std::atomic<int32_t> receiveBufferBudget{128};
+    std::atomic<int32_t> clusterSize{8}; // values per clustered line the firmware accepts
     std::atomic<bool> firmwareIdentified{false};
     std::atomic<bool> firmwareAnswered{false};
     bool verboseEcho = false;
     bool portFailureReported = false;
-    int32_t startupStep = 0; // 0 to 4
+    std::atomic<int32_t> startupStep{0}; // 0 to 4
     std::atomic<bool> statusQueryOutstanding{false};
     QElapsedTimer statusQueryTimer;
+    int32_t statusQueryResends = 0; // of the current status request; at most kStatusQueryResends
     std::atomic<bool> xToolDialect{false};
     QElapsedTimer pollTimer;
     std::atomic<bool> busy{false};
@@ -110,11 +124,40 @@ public:
     float estimate = 0.0f;                // seconds, 0 when none
 
     static constexpr float kMillimetresPerInch = 25.4f;
+    static constexpr int32_t kStatusQueryResends = 5;
+    static constexpr int32_t kStatusQueryResendMs = 200;
+    static constexpr int32_t kPollPeriodMs = 500;
+    static constexpr int32_t kPollReplyWindowMs = 200;
+    static constexpr int32_t kLastStartupStep = 4;
     // GRBL's $13: positions reported in inches when above 0.
     static constexpr int32_t kReportInchesSetting = 13;
 
 protected:
     void run() override;
+
+    // One pass of the run loop for each state.
+    void whileDisconnected();
+    void whileConnecting(const QByteArray &probe);
+    void whileReady(bool polling);
+    // The clean-up after the connection closed: flags cleared, a waiting request withdrawn.
+    void dropConnection();
+    void runStartupStep();
+    // A job request; the streaming of jobs is not part of this worker yet, so the request is
+    // withdrawn unanswered.
+    virtual void runJobRequest();
+    QByteArray probeLine() const;
+    // Handles one reply line that ReadLine delivered.
+    void handleReplyLine(QByteArray line);
+    void identifyFirmware(const QByteArray &line);
+    void readBufferReport(const QByteArray &line);
+    void readClusterReport(const QByteArray &line);
+    // Leaves `text` as the pending text and sends it with sendPendingText.
+    void sendWorkerText(const QByteArray &text);
+    // Writes `text` straight to the controller, outside the request block.
+    void writeDirect(const QByteArray &text, bool echo);
+    // Sleeps `ms` milliseconds in short slices; false when a stop was requested meanwhile.
+    bool nap(int ms);
+    static QString translated(const char *text); // in the context "gcode_thread"
 
     // Sends text to the driver's message callback, when there is one.
     void message(const QString &text, int level);

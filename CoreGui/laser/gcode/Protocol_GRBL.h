@@ -32,6 +32,7 @@ public:
     bool SupportsContinuousJogXY() override;
     bool SupportsAxisCalibration() override;
     bool SupportsZeroAxis(int axis) override;
+    bool ZeroAxis(int axis) override; // Protocol_GRBL_Motion.cpp
     bool IsTravelLimitError(const QString &reply) override;
     bool DwellIsMilliseconds() override;
 

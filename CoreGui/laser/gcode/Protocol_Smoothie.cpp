@@ -27,6 +27,13 @@ QString Protocol_Smoothie::GetName()
     return QStringLiteral("Smoothieware");
 }
 
+bool Protocol_Smoothie::SendCommand(const QByteArray &text, bool wait)
+{
+    if (text.isEmpty())
+        return false;
+    return Protocol_GCode_Base::SendCommand(text + '\n', wait);
+}
+
 Protocol_GCode_Thread *Protocol_Smoothie::CreateThread()
 {
     return new Protocol_GCode_Thread_Smoothie(this);

@@ -13,6 +13,8 @@ public:
     QString GetName() override;
     Protocol_GCode_Thread *CreateThread() override;
     void LoadSettings() override;
+    // Refuses an empty text and ends the text with a line feed.
+    bool SendCommand(const QByteArray &text, bool wait) override;
 
     bool SupportsGCodeClustering() override;
     bool SupportsCutThrough() override;

@@ -199,7 +199,6 @@ TEST(GCodeCommandTexts, FamilyQuestionsAnswerWithoutAWorker)
                                    static_cast<Protocol_GCode_Base *>(&canCam)}) {
         SCOPED_TRACE(p->GetName().toStdString());
         EXPECT_FALSE(p->UsesStatusPolling());
-        EXPECT_TRUE(p->JobEndCommands(0).isEmpty());
         EXPECT_EQ(p->GetJobFileType(), QStringLiteral("GCode"));
         EXPECT_EQ(p->SendJob("G0", QString(), 0), Protocol::kJobRefused);
     }

@@ -1,0 +1,573 @@
+// The G-code job writer: whole programs byte for byte on four firmwares, the walk's edge cases
+// as one table (replayed to head positions), the SnapMaker and Kelvo line counts, the thumbnail,
+// and the programs the writer refuses.
+#include "GCodeJobPlans.h"
+#include "support/LogCapture.h"
+
+#include "core/Version.h"
+#include "laser/gcode/Protocol_CanCam.h"
+#include "laser/gcode/Protocol_GRBL.h"
+#include "laser/gcode/Protocol_Marlin.h"
+#include "laser/gcode/Protocol_SnapMaker.h"
+#include "laser/gcode/Protocol_Smoothie.h"
+
+#include <QImage>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace jobplans;
+
+namespace {
+
+// A GRBL that answers another kind's name, for the branches of kinds built on the generic
+// writer.
+class NamedGrbl : public Protocol_GRBL
+{
+public:
+    NamedGrbl(DeviceDefinition *device, QString name) : Protocol_GRBL(device), m_name(std::move(name)) {}
+    QString GetName() override { return m_name; }
+
+private:
+    QString m_name;
+};
+
+QByteArray firstLine()
+{
+    return "; " + QStringLiteral("%1 %2").arg(QLatin1String(kAppName), versionText()).toUtf8()
+        + "\n";
+}
+
+QByteArray generate(Protocol_GCode &p, Plan &plan, bool *ok = nullptr)
+{
+    QByteArray job;
+    QRectF bounds;
+    const bool result = p.GenerateCuts(&plan.builder, &plan.setup, job, bounds);
+    if (ok)
+        *ok = result;
+    else
+        EXPECT_TRUE(result);
+    return job;
+}
+
+// The small plan of the golden programs: an open line cut twice on one layer and a closed
+// triangle with an overcut on another.
+void goldenPlan(Plan &plan)
+{
+    CutSetting *cut = plan.layer(QStringLiteral("Outline"), CutType::Line,
+                                 [](SubLayer &l) { l.numPasses = 2; });
+    CutSetting *tri = plan.layer(QStringLiteral("Tri"), CutType::Line, [](SubLayer &l) {
+        l.speed = 10.0f;
+        l.maxPower = 80.0f;
+        l.overcut = 2.0f;
+    });
+    plan.line({{1, 1}, {11, 1}, {11, 6}}, cut);
+    plan.line({{20, 0}, {30, 0}, {20, 10}}, tri, true);
+    plan.setup.originX = 1.0f;
+    plan.setup.originY = 1.0f;
+}
+
+} // namespace
+
+// ---- Golden programs -------------------------------------------------------------------------
+
+struct GoldenCase
+{
+    const char *name;
+    std::function<Protocol_GCode *(DeviceDefinition *)> make;
+    const char *body; // everything after the first comment line
+};
+
+TEST(GCodeJobWriter, GoldenProgramsOfOneSmallPlan)
+{
+    ScopedUnitKind mm(0);
+    const GoldenCase cases[] = {
+        {"GRBL", [](DeviceDefinition *d) -> Protocol_GCode * { return new Protocol_GRBL(d); },
+         "; GRBL device profile, current position\n"
+         "; Bounds: X0 Y-1 to X29 Y9\n"
+         "G00 G17 G40 G21 G54\nG91\nM4\n"
+         "; Cut @ 20 mm/sec, 50% power\nM8\n"
+         "G0 X0Y0\n; Layer Outline Pass 1 of 2\n"
+         "G1 X10S500F1200\nG1 Y5\n; Layer Outline Pass 2 of 2\nG1 Y-5\nG1 X-10\n"
+         "; Cut @ 10 mm/sec, 80% power\nM8\n"
+         "G0 X19Y-1\n; Layer Tri\nG1 X10S800F600\nG1 X-10Y10\nG1 Y-10\nG1 X2\n"
+         "M9\nG1 S0\nM5\n; return to starting pos\nG0 X-21Y1\nM2\n"},
+        {"Marlin", [](DeviceDefinition *d) -> Protocol_GCode * { return new Protocol_Marlin(d); },
+         "; Marlin device profile, current position\n"
+         "; Bounds: X0 Y-1 to X29 Y9\n"
+         "G21\nG91\n"
+         "; Cut @ 20 mm/sec, 50% power\nM8\n"
+         "M106 S0 \nG0 X0 Y0 F0\n; Layer Outline Pass 1 of 2\n"
+         "M106 S127.5\nG1 X10F1200\nG1 Y5\n; Layer Outline Pass 2 of 2\nG1 Y-5\nG1 X-10\n"
+         "; Cut @ 10 mm/sec, 80% power\nM8\n"
+         "M106 S0 \nG0 X19 Y-1 F0\n; Layer Tri\n"
+         "M106 S204\nG1 X10F600\nG1 X-10 Y10\nG1 Y-10\nG1 X2\n"
+         "M9\nM106 S0\n; return to starting pos\nG0 X-21 Y1 F0\n"},
+        {"Smoothieware",
+         [](DeviceDefinition *d) -> Protocol_GCode * { return new Protocol_Smoothie(d); },
+         "; Smoothieware device profile, current position\n"
+         "; Bounds: X0 Y-1 to X29 Y9\n"
+         "G00 G17 G40 G21 G54\nG91\nM3\n"
+         "; Cut @ 20 mm/sec, 50% power\nM106\n"
+         "G0 X0Y0\n; Layer Outline Pass 1 of 2\n"
+         "G1 X10S0.5F1200\nG1 Y5\n; Layer Outline Pass 2 of 2\nG1 Y-5\nG1 X-10\n"
+         "; Cut @ 10 mm/sec, 80% power\nM106\n"
+         "G0 X19Y-1\n; Layer Tri\nG1 X10S0.8F600\nG1 X-10Y10\nG1 Y-10\nG1 X2\n"
+         "M107\nG1 S0\nM5\n; return to starting pos\nG0 X-21Y1\nM2\n"},
+        {"CanCam", [](DeviceDefinition *d) -> Protocol_GCode * { return new Protocol_CanCam(d); },
+         "; CanCam device profile, current position\n"
+         "; Bounds: X0 Y-1 to X29 Y9\n"
+         "G00 G17 G40 G21 G54\nG91\n"
+         "; Cut @ 20 mm/sec, 50% power\nM05\n"
+         "G0X0Y0\n; Layer Outline Pass 1 of 2\n"
+         "M03\nG1X10F1200\nG1Y5\n; Layer Outline Pass 2 of 2\nG1Y-5\nG1X-10\n"
+         "; Cut @ 10 mm/sec, 80% power\nM05\n"
+         "G0X19Y-1\n; Layer Tri\nM03\nG1X10F600\nG1X-10Y10\nG1Y-10\nG1X2\n"
+         "M05\nG1 S0\n; return to starting pos\nG0 X-21Y1\nM2\n"},
+    };
+    for (const GoldenCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceDefinition device;
+        std::unique_ptr<Protocol_GCode> p(c.make(&device));
+        p->LoadSettings();
+        Plan plan;
+        goldenPlan(plan);
+        const QByteArray job = generate(*p, plan);
+        EXPECT_EQ(job.toStdString(), (firstLine() + c.body).toStdString());
+    }
+}
+
+// ---- The walk's edge cases -----------------------------------------------------------------
+
+namespace {
+
+struct Rig
+{
+    DeviceDefinition device;
+    std::unique_ptr<Protocol_GCode> p;
+    Plan plan;
+    QByteArray job;
+    std::vector<Move> moves;
+
+    // The cut end points (G1 moves in X/Y), in millimetres from the program start.
+    std::vector<Point2> cuts() const
+    {
+        std::vector<Point2> out;
+        for (const Move &m : moves) {
+            if (m.motion == 1 && m.xy)
+                out.push_back(Point2(float(m.x), float(m.y)));
+        }
+        return out;
+    }
+    // The Z targets in order.
+    std::vector<double> zTargets() const
+    {
+        std::vector<double> out;
+        double z = 0.0;
+        for (const Move &m : moves) {
+            if (!m.xy && m.z != z)
+                out.push_back(m.z);
+            z = m.z;
+        }
+        return out;
+    }
+};
+
+void expectPoints(const std::vector<Point2> &got, const std::vector<Point2> &want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << "point " << i;
+        EXPECT_NEAR(got[i].y, want[i].y, 1e-3) << "point " << i;
+    }
+}
+
+void expectValues(const std::vector<double> &got, const std::vector<double> &want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-3) << "value " << i;
+}
+
+struct EdgeCase
+{
+    const char *name;
+    std::function<void(Rig &)> setUp; // device settings, plan and setup
+    std::function<void(const Rig &)> check;
+};
+
+CutSetting *lineLayer(Plan &plan, const std::function<void(SubLayer &)> &edit = {})
+{
+    return plan.layer(QStringLiteral("Cut"), CutType::Line, edit);
+}
+
+void zLayer(Rig &r, bool negative, bool optimize, const QString &name = QString())
+{
+    r.device.Settings.insert(QStringLiteral("EnableZ"), true);
+    if (negative)
+        r.device.Settings.insert(QStringLiteral("NegativeZ"), true);
+    r.device.Settings.insert(QStringLiteral("OptimizeZ"), optimize);
+    if (!name.isEmpty())
+        r.p.reset(new NamedGrbl(&r.device, name));
+    r.plan.setup.zStart = 5.0f;
+    CutSetting *s = lineLayer(r.plan, [](SubLayer &l) {
+        l.zOffset = 1.0f;
+        l.zPerPass = 0.5f;
+        l.numPasses = 2;
+    });
+    r.plan.line({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, s, true);
+    r.plan.line({{20, 0}, {30, 0}, {30, 10}, {20, 10}}, s, true);
+}
+
+} // namespace
+
+TEST(GCodeJobWriter, WalkEdgeCases)
+{
+    ScopedUnitKind mm(0);
+    const EdgeCase cases[] = {
+        {"a second shape of the layer repeats neither comment nor air assist",
+         [](Rig &r) {
+             CutSetting *s = lineLayer(r.plan);
+             r.plan.line({{0, 0}, {5, 0}}, s);
+             r.plan.line({{0, 5}, {5, 5}}, s);
+         },
+         [](const Rig &r) {
+             EXPECT_EQ(countOf(r.job, "; Cut @ 20 mm/sec, 50% power\n"), 1);
+             EXPECT_EQ(countOf(r.job, "M8\n"), 1);
+             EXPECT_EQ(countOf(r.job, "; Layer Cut\n"), 1);
+         }},
+        {"every pass of a multi-pass shape has its comment",
+         [](Rig &r) {
+             CutSetting *s = lineLayer(r.plan, [](SubLayer &l) { l.numPasses = 3; });
+             r.plan.line({{0, 0}, {5, 0}, {5, 5}, {0, 5}}, s, true);
+         },
+         [](const Rig &r) {
+             for (const char *c : {"; Layer Cut Pass 1 of 3\n", "; Layer Cut Pass 2 of 3\n",
+                                   "; Layer Cut Pass 3 of 3\n"})
+                 EXPECT_EQ(countOf(r.job, c), 1) << c;
+         }},
+        {"an open path is cut forward, then backward",
+         [](Rig &r) {
+             CutSetting *s = lineLayer(r.plan, [](SubLayer &l) { l.numPasses = 2; });
+             r.plan.line({{0, 0}, {10, 0}, {10, 10}}, s);
+         },
+         [](const Rig &r) { expectPoints(r.cuts(), {{10, 0}, {10, 10}, {10, 0}, {0, 0}}); }},
+        {"a closed path is cut forward every time",
+         [](Rig &r) {
+             CutSetting *s = lineLayer(r.plan, [](SubLayer &l) { l.numPasses = 2; });
+             r.plan.line({{0, 0}, {10, 0}, {10, 10}}, s, true);
+         },
+         [](const Rig &r) {
+             expectPoints(r.cuts(), {{10, 0}, {10, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 0}});
+         }},
+        {"an overcut shorter than the first side ends inside it",
+         [](Rig &r) {
+             CutSetting *s = lineLayer(r.plan, [](SubLayer &l) { l.overcut = 4.0f; });
+             r.plan.line({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, s, true);
+         },
+         [](const Rig &r) {
+             expectPoints(r.cuts(), {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {4, 0}});
+         }},
+        {"a longer overcut goes on along the next sides",
+         [](Rig &r) {
+             CutSetting *s = lineLayer(r.plan, [](SubLayer &l) { l.overcut = 15.0f; });
+             r.plan.line({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, s, true);
+         },
+         [](const Rig &r) {
+             expectPoints(r.cuts(), {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 5}});
+         }},
+        {"a start delay with cut-through pierces before the first cut",
+         [](Rig &r) {
+             CutSetting *s = lineLayer(r.plan, [](SubLayer &l) {
+                 l.startDelay = 250.0f;
+                 l.enableCutThroughStart = true;
+                 l.throughPower = 80.0f;
+             });
+             r.plan.line({{0, 0}, {10, 0}}, s);
+         },
+         [](const Rig &r) {
+             const qsizetype pierce = r.job.indexOf("M3\nG1 F100 S800\nG4 P0.25\nG1 S0\nG0\nM4\n");
+             ASSERT_GE(pierce, 0);
+             EXPECT_LT(pierce, r.job.indexOf("G1 X10"));
+         }},
+        {"without cut-through a delay is a plain dwell, after a cut behind a G0",
+         [](Rig &r) {
+             CutSetting *s = lineLayer(r.plan, [](SubLayer &l) {
+                 l.startDelay = 100.0f;
+                 l.endDelay = 200.0f;
+             });
+             r.plan.line({{0, 0}, {10, 0}}, s);
+         },
+         [](const Rig &r) {
+             EXPECT_EQ(countOf(r.job, "G0 X0Y0\n; Layer Cut\n"), 0);
+             EXPECT_EQ(countOf(r.job, "G0 X0Y0\nG4 P0.1\n; Layer Cut\n"), 1);
+             EXPECT_EQ(countOf(r.job, "G1 X10S500F1200\nG0\nG4 P0.2\n"), 1);
+             EXPECT_EQ(countOf(r.job, "G1 F100"), 0);
+         }},
+        {"Z steps down by zPerPass from jobZ minus zOffset and returns after every shape",
+         [](Rig &r) { zLayer(r, false, false); },
+         [](const Rig &r) { expectValues(r.zTargets(), {4, 3.5, 5, 4, 3.5, 5, 0}); }},
+        {"NegativeZ negates every Z target",
+         [](Rig &r) { zLayer(r, true, false); },
+         [](const Rig &r) { expectValues(r.zTargets(), {-4, -3.5, -5, -4, -3.5, -5, 0}); }},
+        {"OptimizeZ returns Z once, after the last shape",
+         [](Rig &r) { zLayer(r, false, true); },
+         [](const Rig &r) { expectValues(r.zTargets(), {4, 3.5, 4, 3.5, 5, 0}); }},
+        {"a Glowmark ignores OptimizeZ",
+         [](Rig &r) { zLayer(r, false, true, QStringLiteral("Glowmark 2 / Core")); },
+         [](const Rig &r) { expectValues(r.zTargets(), {4, 3.5, 5, 4, 3.5, 5, 0}); }},
+        {"empty scripts add nothing, not even a blank line",
+         [](Rig &r) {
+             r.device.Settings.insert(QStringLiteral("StartGCode"), QString());
+             r.plan.line({{0, 0}, {1, 0}}, lineLayer(r.plan));
+         },
+         [](const Rig &r) {
+             EXPECT_FALSE(r.job.contains("SCRIPT"));
+             EXPECT_FALSE(r.job.contains("\n\n"));
+         }},
+        {"scripts are framed by their comments",
+         [](Rig &r) {
+             r.device.Settings.insert(QStringLiteral("StartGCode"), QStringLiteral("M7 ; é"));
+             r.device.Settings.insert(QStringLiteral("EndGCode"), QStringLiteral("M9"));
+             r.plan.line({{0, 0}, {1, 0}}, lineLayer(r.plan));
+         },
+         [](const Rig &r) {
+             EXPECT_TRUE(r.job.contains("\n\n;USER START SCRIPT\nM7 ; \xc3\xa9\n;USER START SCRIPT\n\nG00"));
+             EXPECT_TRUE(r.job.endsWith("\n\n;USER END SCRIPT\nM9\n;USER END SCRIPT\nM2\n"));
+         }},
+        {"Current Position is relative and returns by the tracked position",
+         [](Rig &r) {
+             r.plan.setup.originX = 3.0f;
+             r.plan.setup.originY = 4.0f;
+             r.plan.line({{5, 5}, {12.3456f, 7.1111f}}, lineLayer(r.plan));
+         },
+         [](const Rig &r) {
+             EXPECT_TRUE(r.job.contains("G54\nG91\n"));
+             EXPECT_TRUE(r.job.contains("; return to starting pos\nG0 X-9.346Y-3.111\nM2\n"));
+             ASSERT_FALSE(r.moves.empty());
+             EXPECT_NEAR(r.moves.back().x, 0.0, 1e-9);
+             EXPECT_NEAR(r.moves.back().y, 0.0, 1e-9);
+         }},
+        {"User Origin moves there in G90, then works in G91",
+         [](Rig &r) {
+             r.device.Settings.insert(QStringLiteral("UserOriginX"), 7.5);
+             r.device.Settings.insert(QStringLiteral("UserOriginY"), 2.0);
+             r.plan.setup.startFrom = JobSetup::StartFromUserOrigin;
+             r.plan.line({{0, 0}, {1, 0}}, lineLayer(r.plan));
+         },
+         [](const Rig &r) {
+             EXPECT_TRUE(r.job.contains("G54\nG90\nG0 X7.5 Y2\nG91\n"));
+             EXPECT_TRUE(r.job.contains("user origin\n"));
+         }},
+        {"Absolute Coords ends in G90 at the finish position",
+         [](Rig &r) {
+             r.device.Settings.insert(QStringLiteral("EnableUserFinish"), true);
+             r.device.Settings.insert(QStringLiteral("UserFinishX"), 5.0);
+             r.device.Settings.insert(QStringLiteral("UserFinishY"), 6.0);
+             r.plan.setup.startFrom = JobSetup::StartFromAbsoluteCoords;
+             r.plan.line({{10, 10}, {20, 10}}, lineLayer(r.plan));
+         },
+         [](const Rig &r) {
+             EXPECT_TRUE(r.job.contains("G54\nG90\n"));
+             EXPECT_TRUE(r.job.contains("G0 X10Y10\n"));
+             EXPECT_TRUE(r.job.endsWith("G1 S0\nM5\nG90\n; return to user-defined finish pos\n"
+                                        "G0 X5Y6\nM2\n"));
+         }},
+        {"a greyscale raster writes t + scale x (max - t) x fraction, white at S0",
+         [](Rig &r) {
+             CutSetting *s = r.plan.layer(QStringLiteral("Photo"), CutType::Image);
+             s->ditherMode = DitherMode::Grayscale;
+             addRaster(r.plan, s, 2, 3, 0.1f, [](int, int c) { return 0.5f * c; });
+         },
+         [](const Rig &r) {
+             // Powers 10 + 40 x {0, 0.5, 1} percent of S 1000.
+             std::vector<double> burns;
+             for (const Move &m : r.moves) {
+                 if (m.motion == 1 && m.xy)
+                     burns.push_back(m.s);
+             }
+             expectValues(burns, {100, 300, 500, 0, 100, 300, 500});
+         }},
+        {"a clustered raster line carries one S value per equal step",
+         [](Rig &r) {
+             r.device.Settings.insert(QStringLiteral("GCodeClustering"), true);
+             CutSetting *s = r.plan.layer(QStringLiteral("Photo"), CutType::Image);
+             s->ditherMode = DitherMode::Grayscale;
+             addRaster(r.plan, s, 1, 4, 0.1f, [](int, int c) { return 0.25f * (c + 1); });
+         },
+         [](const Rig &r) {
+             EXPECT_TRUE(r.job.contains("; GCode clustering enabled (max 8)\nG4 P1\n"));
+             EXPECT_TRUE(r.job.contains("G1 X0.4F1200S200:300:400:500\n")) << r.job.constData();
+         }},
+    };
+    for (const EdgeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.p.reset(new Protocol_GRBL(&r.device));
+        c.setUp(r);
+        r.p->LoadSettings();
+        r.job = generate(*r.p, r.plan);
+        r.moves = replay(r.job);
+        c.check(r);
+    }
+}
+
+// ---- Line counts, thumbnail, kinds ---------------------------------------------------------
+
+TEST(GCodeJobWriter, SnapMakerHeaderCountsItsLinesAndCarriesThePicture)
+{
+    ScopedUnitKind mm(0);
+    DeviceDefinition device;
+    device.Width = 120.0f;
+    device.Height = 80.6f;
+    device.Settings.insert(QStringLiteral("EndGCode"), QStringLiteral("M107\nM107"));
+    Protocol_SnapMaker p(&device);
+    p.LoadSettings();
+    Plan plan;
+    plan.line({{10, 10}, {60, 10}, {60, 40}}, lineLayer(plan), true);
+    plan.setup.startFrom = JobSetup::StartFromAbsoluteCoords;
+    const QByteArray job = generate(p, plan);
+
+    ASSERT_TRUE(job.startsWith(";Header Start\n;header_type: laser\n;file_total_lines:"));
+    const QRegularExpression count(QStringLiteral("^;file_total_lines:(\\d+)\n"),
+                                   QRegularExpression::MultilineOption);
+    const auto m = count.match(QString::fromUtf8(job));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(m.captured(1).toLongLong(), job.count('\n'));
+    EXPECT_TRUE(job.contains(";max_x(mm): 60\n;max_y(mm): 40\n;max_z(mm): 0\n"
+                             ";min_x(mm): 10\n;min_y(mm): 10\n;min_z(mm): 0\n"));
+
+    const QByteArray tag = ";thumbnail: data:image/png;base64,";
+    const qsizetype at = job.indexOf(tag);
+    ASSERT_GE(at, 0);
+    const qsizetype end = job.indexOf('\n', at);
+    const QByteArray png = QByteArray::fromBase64(job.mid(at + tag.size(), end - at - tag.size()),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    ASSERT_TRUE(png.startsWith("\x89PNG"));
+    const QImage image = QImage::fromData(png, "PNG");
+    EXPECT_EQ(image.width(), 120);
+    EXPECT_EQ(image.height(), 80);
+    EXPECT_TRUE(job.contains("\n;Header End\n; "));
+    // The Marlin family ends without M2.
+    EXPECT_TRUE(job.endsWith(";USER END SCRIPT\n"));
+}
+
+TEST(GCodeJobWriter, KelvoCountsItsLinesAfterM101)
+{
+    ScopedUnitKind mm(0);
+    DeviceDefinition device;
+    NamedGrbl p(&device, QStringLiteral("Kelvo"));
+    p.LoadSettings();
+    Plan plan;
+    plan.line({{0, 0}, {10, 0}}, lineLayer(plan));
+    const QByteArray job = generate(p, plan);
+    const QRegularExpression count(QStringLiteral("\nM101 P(\\d+)\nG00 "));
+    const auto m = count.match(QString::fromUtf8(job));
+    ASSERT_TRUE(m.hasMatch()) << job.constData();
+    EXPECT_EQ(m.captured(1).toLongLong(), job.count('\n'));
+}
+
+TEST(GCodeJobWriter, GlowmarkProSetsThePowerModePerShape)
+{
+    ScopedUnitKind mm(0);
+    DeviceDefinition device;
+    NamedGrbl p(&device, QStringLiteral("Glowmark Pro"));
+    p.LoadSettings();
+    Plan plan;
+    CutSetting *constant = plan.layer(QStringLiteral("A"), CutType::Line, [](SubLayer &l) {
+        l.forceConstantPower = true;
+        l.dccValue = 12.5f;
+    });
+    plan.line({{0, 0}, {10, 0}}, lineLayer(plan));
+    plan.line({{0, 5}, {10, 5}}, constant);
+    const QByteArray job = generate(p, plan);
+    const qsizetype dynamic = job.indexOf("M901S100\n");
+    const qsizetype fixed = job.indexOf("M3\nM902S12.5\n");
+    ASSERT_GE(dynamic, 0);
+    ASSERT_GE(fixed, dynamic);
+    // The constant-power shape ends with its laser taken to S0 before the next command.
+    EXPECT_GE(job.indexOf("G1 S0\n", fixed), 0);
+}
+
+TEST(GCodeJobWriter, JobFileTypeAndExtensions)
+{
+    Protocol_GRBL p;
+    EXPECT_EQ(p.GetJobFileType(), QStringLiteral("GCode"));
+    EXPECT_EQ(p.GetJobFileFilter(), QStringLiteral("gc;g;gcode;txt;nc;ngc"));
+}
+
+TEST(GCodeJobWriter, EmptyPlanWritesZeroBounds)
+{
+    ScopedUnitKind mm(0);
+    Protocol_GRBL p;
+    Plan plan;
+    QRectF bounds(1, 2, 3, 4);
+    QByteArray job;
+    ASSERT_TRUE(p.GenerateCuts(&plan.builder, &plan.setup, job, bounds));
+    EXPECT_TRUE(job.contains("; Bounds: X0 Y0 to X0 Y0\n"));
+    EXPECT_EQ(bounds, QRectF(0, 0, 0, 0));
+}
+
+// ---- What the writer refuses or skips --------------------------------------------------------
+
+TEST(GCodeJobWriter, RefusesProgramsItCannotWriteSoundly)
+{
+    ScopedUnitKind mm(0);
+    struct Row
+    {
+        const char *name;
+        std::function<void(Plan &)> setUp;
+        const char *log;
+    } rows[] = {
+        {"a Start From mode without a distance mode",
+         [](Plan &plan) { plan.setup.startFrom = 3; }, "Start From mode 3"},
+        {"a rotary diameter of 0", [](Plan &plan) {
+             plan.setup.rotaryEnabled = true;
+             plan.setup.rotaryDiameter = 0.0f;
+         }, "could not be expressed"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DeviceDefinition device;
+        Protocol_GRBL p(&device);
+        p.LoadSettings();
+        Plan plan;
+        plan.line({{0, 0}, {10, 10}}, lineLayer(plan));
+        row.setUp(plan);
+        testsupport::LogCapture log;
+        QByteArray job = "kept";
+        QRectF bounds;
+        EXPECT_FALSE(p.GenerateCuts(&plan.builder, &plan.setup, job, bounds));
+        EXPECT_EQ(job, QByteArray("kept"));
+        EXPECT_TRUE(log.contains(QString::fromLatin1(row.log))) << log.messages().join('\n').toStdString();
+    }
+}
+
+TEST(GCodeJobWriter, DegenerateShapesEndAndAreSkipped)
+{
+    ScopedUnitKind mm(0);
+    DeviceDefinition device;
+    Protocol_GRBL p(&device);
+    p.LoadSettings();
+    Plan plan;
+    CutSetting *over = lineLayer(plan, [](SubLayer &l) { l.overcut = 5.0f; });
+    // A closed path of zero length: the overcut never gets any nearer its length.
+    plan.line({{3, 3}, {3, 3}, {3, 3}}, over, true);
+    // A path without primitives has no first point to travel to.
+    auto empty = std::make_unique<PathShape>();
+    empty->verts.append(PathVertex::at({1, 1}));
+    plan.add(std::move(empty), over);
+    plan.line({{0, 0}, {4, 0}}, over);
+    testsupport::LogCapture log;
+    const QByteArray job = generate(p, plan);
+    EXPECT_TRUE(log.contains(QStringLiteral("without primitives")));
+    Rig r;
+    r.moves = replay(job);
+    // The last shape is still cut after both.
+    ASSERT_FALSE(r.cuts().empty());
+    EXPECT_NEAR(r.cuts().back().x, 4.0f, 1e-3);
+}

@@ -1,0 +1,227 @@
+#pragma once
+// A controller for the G-code worker's tests, behind a Connection: it greets with a banner when
+// opened, answers each received line from a script ("ok" unless told otherwise), keeps a
+// receive buffer of a given size and counts every overrun of it, and can fall silent, stop
+// reading, close and reopen. Real-time bytes ("?", 0x18, "~", "!", 0x80 and above) are taken
+// as GRBL takes them, at once and outside the line buffer. A line is answered only when the
+// host reads, as a controller that works through its buffer while the host listens.
+// Safe to call from the worker and the test thread at once.
+
+#include "laser/ConnectionKind.h"
+#include "laser/connections/Connection.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QThread>
+
+#include <functional>
+#include <mutex>
+
+namespace testsupport {
+
+class ScriptedGrblPeer : public Connection
+{
+public:
+    ScriptedGrblPeer() { m_clock.start(); }
+
+    // ---- Script (set before the worker starts, or under the peer's own lock via set()) ----
+    QByteArray banner = QByteArrayLiteral("Grbl 1.1f ['$' for help]");
+    // Reply lines per received line (without its "\n"); a line missing here gets "ok". An
+    // empty list answers nothing.
+    QMap<QByteArray, QList<QByteArray>> answers;
+    // The answer to a real-time "?"; empty answers nothing.
+    QByteArray statusReport = QByteArrayLiteral("<Idle|MPos:1.000,2.000,3.000|FS:0,0>");
+    bool grblRealtime = true;    // take "?", 0x18, "~", "!" and 0x80+ as real-time bytes
+    int32_t receiveBuffer = 127; // bytes of the controller's line buffer
+    int32_t kind = ConnectionKindId::TCP;
+
+    // Runs `change` under the peer's lock (for changes while the worker runs).
+    void set(const std::function<void(ScriptedGrblPeer &)> &change)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        change(*this);
+    }
+    void setSilent(bool on) { set([on](ScriptedGrblPeer &p) { p.m_silent = on; }); }
+    // Takes nothing more: Write accepts no byte and WaitForSpace waits its bound.
+    void setNeverReads(bool on) { set([on](ScriptedGrblPeer &p) { p.m_neverReads = on; }); }
+    // An unsolicited line from the controller.
+    void inject(const QByteArray &line)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_replies.append(line);
+    }
+
+    // ---- What the host did ----
+    struct Received
+    {
+        QByteArray bytes;
+        qint64 atMs;
+    };
+    QList<Received> writes() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return m_writes;
+    }
+    QByteArray written() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        QByteArray all;
+        for (const Received &r : m_writes)
+            all += r.bytes;
+        return all;
+    }
+    // Every line the controller took from its buffer, in order, without "\n".
+    QList<QByteArray> lines() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return m_lines;
+    }
+    int count(const QByteArray &line) const { return int(lines().count(line)); }
+    int overruns() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return m_overruns;
+    }
+    qint64 nowMs() const { return m_clock.elapsed(); }
+
+    // Waits up to `ms` for `condition`; true when it held.
+    static bool waitFor(const std::function<bool()> &condition, int ms = 3000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(2);
+        }
+        return true;
+    }
+
+    // ---- Connection ----
+    int32_t GetType() override { return kind; }
+    bool IsOpen() override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return m_open;
+    }
+    bool OpenWait(int32_t) override
+    {
+        Open();
+        return true;
+    }
+    void Open() override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_open = true;
+        m_rx.clear();
+        m_replies.clear();
+        if (!banner.isEmpty() && !m_silent)
+            m_replies.append(banner);
+    }
+    void Close() override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_open = false;
+        m_rx.clear();
+        m_replies.clear();
+    }
+    void Disconnect() override { Close(); }
+    void WaitForSpace(int32_t) override
+    {
+        // A kind's wait is bounded; this one by 300 ms.
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < kSpaceWaitMs) {
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_mutex);
+                if (!m_open || !m_neverReads)
+                    return;
+            }
+            QThread::msleep(5);
+        }
+    }
+    int32_t Write(const char *data, int32_t length) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (!m_open || m_neverReads || length <= 0)
+            return 0;
+        const QByteArray bytes(data, length);
+        m_writes.append({bytes, m_clock.elapsed()});
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (grblRealtime && (c == '?' || c == 0x18 || c == '~' || c == '!' || byte >= 0x80)) {
+                if (m_silent)
+                    continue;
+                if (c == '?' && !statusReport.isEmpty())
+                    m_replies.append(statusReport);
+                else if (c == 0x18 && !banner.isEmpty())
+                    m_replies.append(banner);
+                continue;
+            }
+            m_rx.append(c);
+        }
+        if (m_rx.size() > receiveBuffer)
+            ++m_overruns;
+        return length;
+    }
+    bool Read(QByteArray &buffer) override
+    {
+        QByteArray line;
+        if (!ReadLine(line))
+            return false;
+        buffer += line;
+        buffer += '\n';
+        return true;
+    }
+    bool ReadLine(QByteArray &buffer) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        buffer.clear();
+        if (!m_open)
+            return false;
+        if (m_replies.isEmpty())
+            takeLine();
+        if (m_replies.isEmpty())
+            return false;
+        buffer = m_replies.takeFirst();
+        return true;
+    }
+
+private:
+    static constexpr int kSpaceWaitMs = 300;
+
+    // The controller works off one line of its buffer.
+    void takeLine()
+    {
+        const qsizetype eol = m_rx.indexOf('\n');
+        if (eol < 0)
+            return;
+        QByteArray line = m_rx.left(eol);
+        m_rx.remove(0, eol + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        m_lines.append(line);
+        if (m_silent)
+            return;
+        const auto it = answers.constFind(line);
+        if (it == answers.constEnd())
+            m_replies.append(QByteArrayLiteral("ok"));
+        else
+            m_replies.append(it.value());
+    }
+
+    mutable std::recursive_mutex m_mutex;
+    QElapsedTimer m_clock;
+    bool m_open = false;
+    bool m_silent = false;
+    bool m_neverReads = false;
+    QByteArray m_rx;
+    QList<QByteArray> m_replies;
+    QList<Received> m_writes;
+    QList<QByteArray> m_lines;
+    int m_overruns = 0;
+};
+
+} // namespace testsupport
