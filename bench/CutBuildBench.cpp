@@ -10,7 +10,6 @@
 #include "document/UIPrefs.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/TextShape.h"
-#include "laser/Protocol.h"
 #include "planning/CutBuilder.h"
 
 #include "support/BenchScenes.h"
@@ -19,48 +18,10 @@
 
 #include <sys/resource.h>
 
-#include <map>
-#include <memory>
-#include <vector>
-
 namespace {
 
 constexpr Point2 kBed{1000.0f, 800.0f};
 constexpr int kRepeatedBuilds = 20;
-
-// A streaming G-code controller with nothing else to say.
-class GCodeLikeProtocol : public Protocol
-{
-public:
-    void SetConnection(Connection *connection) override { Protocol::SetConnection(connection); }
-    bool Initialize() override { return true; }
-    QString GetName() override { return QStringLiteral("G-code bench"); }
-    bool GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &, OptionalFloat &) override
-    {
-        return false;
-    }
-    bool JogXY(float, float, float, float, int) override { return true; }
-    bool JogZ(float, float, float, int) override { return true; }
-    QString GetJobFileType() override { return QStringLiteral("gc"); }
-    QString GetJobFileFilter() override { return {}; }
-    bool Home() override { return true; }
-    int SendJob(const QByteArray &, const QString &, int) override { return kJobSent; }
-    bool GenerateCuts(CutBuilder *, JobSetup *, QByteArray &, QRectF &) override { return false; }
-    bool IsGCodeBased() override { return true; }
-    bool IsStreaming() override { return true; }
-};
-
-// A job of `shapes` outlines: a fifth letters on layer 0, the rest circles on layer 1.
-using Job = LettersAndCircles;
-
-Job &job(int shapeCount)
-{
-    static std::map<int, std::unique_ptr<Job>> jobs;
-    std::unique_ptr<Job> &j = jobs[shapeCount];
-    if (!j)
-        j = std::make_unique<Job>(shapeCount / 5, shapeCount - shapeCount / 5);
-    return *j;
-}
 
 void allOptimizeOptions()
 {
@@ -123,8 +84,8 @@ void BM_BuildCuts(benchmark::State &state)
     const Point2 savedBed = appGlobals.workspace.machineSize;
     appGlobals.workspace.machineSize = kBed;
     allOptimizeOptions();
-    Job &j = job(int(state.range(0)));
-    GCodeLikeProtocol protocol;
+    LettersAndCircles &j = lettersAndCircles(int(state.range(0)));
+    BenchProtocol protocol(true);
     CutBuilder plan;
     plan.setOption(CutBuilder::OptimizeCuts | CutBuilder::InnerToOuter | CutBuilder::RemoveOverlaps, true);
     double moved = 0;
@@ -153,8 +114,8 @@ void BM_RepeatedBuildsKeepRssFlat(benchmark::State &state)
     const Point2 savedBed = appGlobals.workspace.machineSize;
     appGlobals.workspace.machineSize = kBed;
     allOptimizeOptions();
-    Job &j = job(int(state.range(0)));
-    GCodeLikeProtocol protocol;
+    LettersAndCircles &j = lettersAndCircles(int(state.range(0)));
+    BenchProtocol protocol(true);
     CutBuilder plan;
     plan.setOption(CutBuilder::OptimizeCuts | CutBuilder::InnerToOuter, true);
     double first = 0;

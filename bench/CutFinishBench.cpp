@@ -9,51 +9,17 @@
 #include "document/DocumentPrefs.h"
 #include "document/UIPrefs.h"
 #include "document/shapes/PathShape.h"
-#include "laser/Protocol.h"
 #include "planning/CutBuilder.h"
 
 #include "support/BenchScenes.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
-
 namespace {
 
 constexpr Point2 kBed{1000.0f, 800.0f};
 constexpr float kFastPauseSeconds = 0.05f;
 constexpr float kOverlapDistance = 0.05f;
-
-class GCodeLikeProtocol : public Protocol
-{
-public:
-    void SetConnection(Connection *connection) override { Protocol::SetConnection(connection); }
-    bool Initialize() override { return true; }
-    QString GetName() override { return QStringLiteral("G-code bench"); }
-    bool GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &, OptionalFloat &) override
-    {
-        return false;
-    }
-    bool JogXY(float, float, float, float, int) override { return true; }
-    bool JogZ(float, float, float, int) override { return true; }
-    QString GetJobFileType() override { return QStringLiteral("gc"); }
-    QString GetJobFileFilter() override { return {}; }
-    bool Home() override { return true; }
-    int SendJob(const QByteArray &, const QString &, int) override { return kJobSent; }
-    bool GenerateCuts(CutBuilder *, JobSetup *, QByteArray &, QRectF &) override { return false; }
-    bool IsGCodeBased() override { return true; }
-    bool IsStreaming() override { return true; }
-};
-
-LettersAndCircles &job(int shapeCount)
-{
-    static std::map<int, std::unique_ptr<LettersAndCircles>> jobs;
-    std::unique_ptr<LettersAndCircles> &j = jobs[shapeCount];
-    if (!j)
-        j = std::make_unique<LettersAndCircles>(shapeCount / 5, shapeCount - shapeCount / 5);
-    return *j;
-}
 
 // Automatic tabs on both layers, or none.
 void setTabs(bool on)
@@ -78,8 +44,8 @@ void buildCuts(benchmark::State &state, bool finishing)
     p.Optimize_OverlapDist = kOverlapDistance;
     DocumentPrefs::setOptimizePrefs(p);
     setTabs(finishing);
-    LettersAndCircles &j = job(int(state.range(0)));
-    GCodeLikeProtocol protocol;
+    LettersAndCircles &j = lettersAndCircles(int(state.range(0)));
+    BenchProtocol protocol(true);
     CutBuilder plan;
     plan.setOption(CutBuilder::OptimizeCuts, true);
     plan.setOption(CutBuilder::RemoveOverlaps, finishing);

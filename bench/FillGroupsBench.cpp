@@ -9,6 +9,8 @@
 #include "planning/LayerGroup.h"
 #include "planning/PathTree.h"
 
+#include "support/BenchScenes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,21 +26,6 @@ constexpr int kLettersPerRow = 100;
 constexpr int kCircles = 20000;
 constexpr int kCirclesPerRow = 200;
 constexpr int kCircleSides = 32;
-
-void addRing(PathShape &path, const std::vector<Point2> &points)
-{
-    const int base = path.vertCount();
-    const int n = static_cast<int>(points.size());
-    for (Point2 p : points)
-        path.verts.append(PathVertex::at(p));
-    for (int i = 0; i < n; ++i)
-        path.prims.append(PathPrimitive{PathPrimitive::Line, base + i, base + (i + 1) % n});
-}
-
-std::vector<Point2> box(float x, float y, float w, float h)
-{
-    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-}
 
 // One pass on one fill layer: the plan's paths, their document groups and the layer group
 // the sub-layer stage would make.

@@ -9,42 +9,24 @@
 #include "document/shapes/PathShape.h"
 #include "planning/RasterScanner.h"
 
+#include "support/BenchScenes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace {
 
-constexpr int kPhotoPixels = 3000;
 constexpr float kPhotoMm = 300.0f;
 constexpr float kDpi = 254.0f;
 constexpr float kInterval = 25.4f / kDpi;
 constexpr float kRampMm = 0.5f;
 
-// A grey ramp with rings and grain: tones everywhere, some flat areas.
-QImage photo()
-{
-    QImage image(kPhotoPixels, kPhotoPixels, QImage::Format_Grayscale8);
-    uint32_t state = 12345;
-    for (int y = 0; y < kPhotoPixels; ++y) {
-        uint8_t *row = image.scanLine(y);
-        for (int x = 0; x < kPhotoPixels; ++x) {
-            state = state * 1664525u + 1013904223u;
-            const float r = std::hypot(float(x - 1500), float(y - 1200)) * 0.01f;
-            const float v = 128.0f + 90.0f * std::sin(r) + float(x) * 0.01f + float((state >> 24) & 31) - 16.0f;
-            row[x] = uint8_t(std::clamp(v, 0.0f, 255.0f));
-        }
-    }
-    return image;
-}
-
 void runScan(benchmark::State &state, int mode, float angle, float rampLength)
 {
-    static const QImage pixels = photo();
+    const QImage &pixels = photo();
     CutSetting layer;
     layer.mainSubLayer().type = CutType::Image;
     layer.mainSubLayer().rampLength = rampLength;

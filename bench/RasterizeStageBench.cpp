@@ -9,12 +9,13 @@
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
-#include "laser/Protocol.h"
 #include "planning/CutBuilder.h"
 #include "planning/ImageScanner.h"
 #include "planning/LayerGroup.h"
 #include "planning/PathTree.h"
 #include "planning/RasterScanner.h"
+
+#include "support/BenchScenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,47 +32,9 @@ namespace {
 constexpr int kLetters = 2000;
 constexpr int kLettersPerRow = 50;
 constexpr float kInterval = 0.1f;
-constexpr int kPhotoPixels = 3000;
+constexpr int kRingsPixels = 3000;
 constexpr float kPhotoMm = 300.0f;
 constexpr float kDpi = 254.0f;
-
-// A driver with the base answers and no device: no offsets, no overscan.
-class BenchProtocol : public Protocol
-{
-public:
-    void SetConnection(Connection *connection) override { Protocol::SetConnection(connection); }
-    bool Initialize() override { return true; }
-    QString GetName() override { return QStringLiteral("Raster bench"); }
-    bool GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &, OptionalFloat &) override
-    {
-        return false;
-    }
-    bool JogXY(float, float, float, float, int) override { return true; }
-    bool JogZ(float, float, float, int) override { return true; }
-    QString GetJobFileType() override { return QStringLiteral("gc"); }
-    QString GetJobFileFilter() override { return {}; }
-    bool Home() override { return true; }
-    int SendJob(const QByteArray &, const QString &, int) override { return kJobSent; }
-    bool GenerateCuts(CutBuilder *, JobSetup *, QByteArray &, QRectF &) override { return false; }
-};
-
-void addRing(PathShape &path, const std::vector<Point2> &points)
-{
-    const int base = path.vertCount();
-    const int n = static_cast<int>(points.size());
-    for (Point2 p : points)
-        path.verts.append(PathVertex::at(p));
-    for (int i = 0; i < n; ++i)
-        path.prims.append(PathPrimitive{PathPrimitive::Line, base + i, base + (i + 1) % n});
-}
-
-std::vector<Point2> box(float x, float y, float w, float h, bool ccw)
-{
-    std::vector<Point2> pts{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-    if (!ccw)
-        std::reverse(pts.begin(), pts.end());
-    return pts;
-}
 
 // Letter i: an outline with two holes ("B") or one ("O"), as fill grouping leaves it.
 void addLetter(PathShape &path, int i)
@@ -84,12 +47,13 @@ void addLetter(PathShape &path, int i)
         addRing(path, box(x + 2.0f, y + 2.0f + h * 6.0f, 6.0f, holes == 2 ? 4.0f : 10.0f, false));
 }
 
-QImage photo()
+// Rings without grain, unlike the shared photo.
+QImage ringsPhoto()
 {
-    QImage image(kPhotoPixels, kPhotoPixels, QImage::Format_Grayscale8);
-    for (int y = 0; y < kPhotoPixels; ++y) {
+    QImage image(kRingsPixels, kRingsPixels, QImage::Format_Grayscale8);
+    for (int y = 0; y < kRingsPixels; ++y) {
         uint8_t *row = image.scanLine(y);
-        for (int x = 0; x < kPhotoPixels; ++x) {
+        for (int x = 0; x < kRingsPixels; ++x) {
             const float r = std::hypot(float(x - 1500), float(y - 1200)) * 0.01f;
             row[x] = uint8_t(std::clamp(128.0f + 110.0f * std::sin(r), 0.0f, 255.0f));
         }
@@ -99,7 +63,7 @@ QImage photo()
 
 std::unique_ptr<BitmapShape> photoShape()
 {
-    static const QImage pixels = photo();
+    static const QImage pixels = ringsPhoto();
     auto bitmap = std::make_unique<BitmapShape>();
     bitmap->halfWidth = kPhotoMm / 2;
     bitmap->halfHeight = kPhotoMm / 2;

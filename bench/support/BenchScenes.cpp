@@ -3,8 +3,14 @@
 #include "core/geometry/Matrix2x3.h"
 #include "document/CutLayerLists.h"
 #include "document/shapes/EllipseShape.h"
+#include "document/shapes/PathShape.h"
 
 #include <QFontDatabase>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
 
 namespace {
 
@@ -71,4 +77,65 @@ LettersAndCircles::LettersAndCircles(int letters, int circles)
     }
     for (const auto &s : shapes)
         list.append(s.get());
+}
+
+LettersAndCircles &lettersAndCircles(int shapeCount)
+{
+    static std::map<int, std::unique_ptr<LettersAndCircles>> jobs;
+    std::unique_ptr<LettersAndCircles> &j = jobs[shapeCount];
+    if (!j)
+        j = std::make_unique<LettersAndCircles>(shapeCount / 5, shapeCount - shapeCount / 5);
+    return *j;
+}
+
+QString BenchProtocol::GetName()
+{
+    return m_gcode ? QStringLiteral("G-code bench") : QStringLiteral("Raster bench");
+}
+
+bool BenchProtocol::IsGCodeBased()
+{
+    return m_gcode || Protocol::IsGCodeBased();
+}
+
+bool BenchProtocol::IsStreaming()
+{
+    return m_gcode || Protocol::IsStreaming();
+}
+
+void addRing(PathShape &path, const std::vector<Point2> &points)
+{
+    const int base = path.vertCount();
+    const int n = static_cast<int>(points.size());
+    for (Point2 p : points)
+        path.verts.append(PathVertex::at(p));
+    for (int i = 0; i < n; ++i)
+        path.prims.append(PathPrimitive{PathPrimitive::Line, base + i, base + (i + 1) % n});
+}
+
+std::vector<Point2> box(float x, float y, float w, float h, bool ccw)
+{
+    std::vector<Point2> pts{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    if (!ccw)
+        std::reverse(pts.begin(), pts.end());
+    return pts;
+}
+
+const QImage &photo()
+{
+    static const QImage image = [] {
+        QImage img(kPhotoPixels, kPhotoPixels, QImage::Format_Grayscale8);
+        uint32_t state = 12345;
+        for (int y = 0; y < kPhotoPixels; ++y) {
+            uint8_t *row = img.scanLine(y);
+            for (int x = 0; x < kPhotoPixels; ++x) {
+                state = state * 1664525u + 1013904223u;
+                const float r = std::hypot(float(x - 1500), float(y - 1200)) * 0.01f;
+                const float v = 128.0f + 90.0f * std::sin(r) + float(x) * 0.01f + float((state >> 24) & 31) - 16.0f;
+                row[x] = uint8_t(std::clamp(v, 0.0f, 255.0f));
+            }
+        }
+        return img;
+    }();
+    return image;
 }

@@ -21,6 +21,8 @@
 #include "support/FakeProtocol.h"
 #include "support/PathBuilders.h"
 
+#include "CutBuilderFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -92,54 +94,14 @@ protected:
     }
 };
 
-struct Layer
-{
-    // The palette slot index is a layer number (files hold a small one); the priority can be
-    // anything a file holds.
-    explicit Layer(int priority, int slotIndex = 0)
-    {
-        slot.owned = false;
-        slot.index = slotIndex;
-        setting.setPaletteEntry(&slot);
-        setting.priority = priority;
-        setting.name = QStringLiteral("C%1").arg(priority);
-    }
-    ~Layer() { setting.setPaletteEntry(nullptr); }
-    LayerPaletteEntry slot;
-    CutSetting setting;
-};
+using Layer = fixtures::PlanLayer;
+using Prefs = fixtures::PlanPrefs;
 
-// The ordering options for one test, put back afterwards.
-struct Prefs
+struct Doc : fixtures::PlanDoc
 {
-    UIPrefs p;
-    Prefs()
-    {
-        p.Optimize_ByLayer = -1;
-        p.Optimize_ByGroup = -1;
-        p.Optimize_ByPriority = -1;
-    }
-    void apply() const { DocumentPrefs::setOptimizePrefs(p); }
-    ~Prefs() { DocumentPrefs::resetProjectPrefs(); }
-};
-
-struct Doc
-{
-    std::vector<std::unique_ptr<Shape>> shapes;
-    QList<Shape *> list() const
-    {
-        QList<Shape *> l;
-        for (const auto &s : shapes)
-            l.append(s.get());
-        return l;
-    }
     PathShape *square(float x, float y, float size, CutSetting *layer)
     {
-        std::unique_ptr<PathShape> p = fixtures::rect(x, y, size, size);
-        p->cutSetting = layer;
-        PathShape *raw = p.get();
-        shapes.push_back(std::move(p));
-        return raw;
+        return add(fixtures::rect(x, y, size, size), layer);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "planning/OrderingPass.h"
 #include "planning/PathTree.h"
 
+#include "CutBuilderFixtures.h"
 #include "FillGroupsBed.h"
 
 #include "support/FakeProtocol.h"
@@ -22,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProgressBar>
-#include <QProgressDialog>
 #include <QStringList>
 
 #include <deque>
@@ -31,7 +30,6 @@
 #include <memory>
 #include <random>
 #include <vector>
-
 
 using fixtures::FillBed;
 
@@ -219,9 +217,7 @@ TEST(CutBuilderFillGroups, LaterSubLayerCopiesMergeThroughTheirPassShapes)
                 shape = p->clone(nullptr);
                 shape->cutSetting = s;
             }
-            g->shapes.append(shape);
-            g->sourceOfShape.insert(shape, p);
-            g->shapeOfSource.insert(p, shape);
+            FillBed::hold(*g, shape, p);
         }
         bed.plan.layerGroupList.append(g.get());
         bed.plan.layerGroups[s] = std::move(g);
@@ -231,9 +227,7 @@ TEST(CutBuilderFillGroups, LaterSubLayerCopiesMergeThroughTheirPassShapes)
     bed.plan.groupFills(bed.tree, bed.floodGroups);
     EXPECT_EQ(bed.signature(), QStringLiteral("P8 | P8"));
     EXPECT_EQ(bed.tree.nodes.size(), 2) << "the pass tree itself is not changed";
-    bed.plan.output.clear();
-    for (const LayerGroup *g : std::as_const(bed.plan.layerGroupList))
-        bed.plan.output.append(g->shapes);
+    bed.outputFromGroups();
 }
 
 namespace {
@@ -322,11 +316,8 @@ TEST(CutBuilderFillGroups, NestedMergeMatchesTheRestartedScan)
         LayerGroup group;
         group.setting = reference.plan.jobSettings.first();
         for (Shape *s : std::as_const(reference.plan.output))
-            if (s->cutSetting == group.setting) {
-                group.shapes.append(s);
-                group.sourceOfShape.insert(s, s);
-                group.shapeOfSource.insert(s, s);
-            }
+            if (s->cutSetting == group.setting)
+                FillBed::hold(group, s, s);
         QList<Shape *> others;
         for (Shape *s : std::as_const(reference.plan.output))
             if (s->cutSetting != group.setting)
@@ -343,31 +334,6 @@ TEST(CutBuilderFillGroups, NestedMergeMatchesTheRestartedScan)
         EXPECT_EQ(vertexLists(merged->shapes), vertexLists(group.shapes));
     }
 }
-
-namespace {
-
-class CancellingBuilder : public CutBuilder
-{
-public:
-    QString cancelLabel;
-    int cancelValue = -1;
-
-protected:
-    std::unique_ptr<QProgressDialog> createProgressDialog(int max) override
-    {
-        std::unique_ptr<QProgressDialog> d = CutBuilder::createProgressDialog(max);
-        QProgressDialog *raw = d.get();
-        QObject::connect(raw->findChild<QProgressBar *>(), &QProgressBar::valueChanged, raw,
-                         [this, raw](int v) {
-                             if (!cancelLabel.isEmpty() && raw->labelText() == cancelLabel
-                                 && v == cancelValue && !raw->wasCanceled())
-                                 raw->cancel();
-                         });
-        return d;
-    }
-};
-
-} // namespace
 
 TEST(CutBuilderFillGroups, BuildFreesMergedPathsAndFloodGroupsOnce)
 {
@@ -427,7 +393,7 @@ TEST(CutBuilderFillGroups, BuildFreesMergedPathsAndFloodGroupsOnce)
             DocumentPrefs::setOptimizePrefs(prefs);
             const int live = Shape::liveShapeCount;
             {
-                CancellingBuilder plan;
+                fixtures::CancellingBuilder plan;
                 if (cancel) {
                     plan.cancelLabel = QStringLiteral("Rasterizing vectors / images...");
                     plan.cancelValue = 1000;

@@ -10,12 +10,11 @@
 #include "document/shapes/PathShape.h"
 
 #include "support/FakeProtocol.h"
-#include "support/Oracle.h"
 #include "support/PathBuilders.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/ShapelyCompare.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -32,42 +31,14 @@ namespace {
 // buffered with round joins, and per case our area, Shapely's and the Hausdorff distance of
 // the boundaries (sampled every 0.02 mm) are printed.
 const char *kCompareScript = R"PY(
-import json, sys
-from shapely.geometry import Polygon
-
-def even_odd(rings):
-    g = Polygon()
-    for r in rings:
-        g = g.symmetric_difference(Polygon(r))
-    return g
-
-def samples(line, step):
-    n = max(int(line.length / step), 1)
-    return [line.interpolate(i * line.length / n) for i in range(n + 1)]
-
-def one_way(a, b):
-    worst = 0.0
-    for part in (a.geoms if hasattr(a, "geoms") else [a]):
-        for p in samples(part, 0.02):
-            worst = max(worst, p.distance(b))
-    return worst
-
 for case in json.load(sys.stdin):
     ref = even_odd(case["input"]).buffer(case["kerf"], 256, join_style=1)
     ours = even_odd(case["result"])
-    h = max(one_way(ours.boundary, ref.boundary), one_way(ref.boundary, ours.boundary))
+    h = boundary_distance(ours.boundary, ref.boundary, 0.02)
     print("%.6f %.6f %.6f" % (ours.area, ref.area, h))
 )PY";
 
 constexpr double kMaxBoundaryDistance = 0.0125;
-
-QJsonArray toJson(const QList<Point2> &pts)
-{
-    QJsonArray a;
-    for (Point2 p : pts)
-        a.append(QJsonArray{p.x, p.y});
-    return a;
-}
 
 // A star-shaped polygon: a random radius in [rMin, rMax] at each of n evenly spaced angles.
 QList<Point2> randomRing(std::mt19937 &rng, Point2 c, float rMin, float rMax, int n, bool ccw)
@@ -125,32 +96,29 @@ TEST(CutBuilderFinishOracle, KerfMatchesShapelyBufferOnRandomPolygonsWithHoles)
                 QList<Point2> pts;
                 for (int i = 0; i < p->primCount(); ++i)
                     pts.append(p->vertexPos(p->prims.at(i).p0));
-                result.append(toJson(pts));
+                result.append(testsupport::pointsJson(pts));
             }
         }
         layer.setPaletteEntry(nullptr);
         QJsonArray in;
         for (const QList<Point2> &r : rings)
-            in.append(toJson(r));
+            in.append(testsupport::pointsJson(r));
         cases.append(QJsonObject{{"input", in}, {"kerf", kerf}, {"result", result}});
         labels.append(QStringLiteral("trial %1, kerf %2").arg(trial).arg(kerf));
     }
 
-    const testsupport::ToolResult r =
-        testsupport::runPython(kCompareScript, QJsonDocument(cases).toJson(QJsonDocument::Compact));
-    ASSERT_TRUE(r.started);
-    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    const QList<QByteArray> lines = r.out.trimmed().split('\n');
-    ASSERT_EQ(lines.size(), labels.size());
-    for (int i = 0; i < lines.size(); ++i) {
+    const testsupport::ShapelyRows r = testsupport::runShapely(kCompareScript, cases);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.constData();
+    ASSERT_EQ(r.rows.size(), labels.size());
+    for (int i = 0; i < r.rows.size(); ++i) {
         SCOPED_TRACE(labels[i].toStdString());
-        const QList<QByteArray> v = lines[i].split(' ');
+        const QList<double> &v = r.rows[i];
         ASSERT_EQ(v.size(), 3);
-        const double ours = v[0].toDouble();
-        const double ref = v[1].toDouble();
+        const double ours = v[0];
+        const double ref = v[1];
         EXPECT_NEAR(ours, ref, 0.002 * ref);
         // The offset comes back as fitted arcs that are flattened again at half the output
         // tolerance; the two steps together stray a little beyond 0.01 on sharp corners.
-        EXPECT_LT(v[2].toDouble(), kMaxBoundaryDistance);
+        EXPECT_LT(v[2], kMaxBoundaryDistance);
     }
 }

@@ -21,11 +21,11 @@
 #include "support/PathBuilders.h"
 #include "support/ScriptedMessageBoxes.h"
 
+#include "CutBuilderFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProgressBar>
-#include <QProgressDialog>
 #include <QTextStream>
 
 #include <cmath>
@@ -41,80 +41,23 @@ constexpr float kKerf = 0.1f;
 // How far a kept or repaired start may lie from the old one.
 constexpr float kReach = kKerf * 1.1f + 1e-4f;
 
-struct Layer
-{
-    explicit Layer(int priority = 0, int slotIndex = 0)
-    {
-        slot.owned = false;
-        slot.index = slotIndex;
-        setting.setPaletteEntry(&slot);
-        setting.priority = priority;
-        setting.name = QStringLiteral("C%1").arg(priority);
-    }
-    ~Layer() { setting.setPaletteEntry(nullptr); }
-    SubLayer &sub() { return setting.mainSubLayer(); }
-    LayerPaletteEntry slot;
-    CutSetting setting;
-};
-
-// The ordering options and the simple-mode switch for one test, put back afterwards.
-struct Prefs
-{
-    UIPrefs p;
-    Prefs()
-    {
-        p.Optimize_ByLayer = -1;
-        p.Optimize_ByGroup = -1;
-        p.Optimize_ByPriority = -1;
-    }
-    void apply() const { DocumentPrefs::setOptimizePrefs(p); }
-    ~Prefs()
-    {
-        DocumentPrefs::resetProjectPrefs();
-        DocumentPrefs::setSimpleMode(false);
-    }
-};
-
-// A plan that may cancel its dialog the first time a chosen label shows.
-class CancellingBuilder : public CutBuilder
-{
-public:
-    QString cancelLabel;
-    bool sawCancel = false;
-
-protected:
-    std::unique_ptr<QProgressDialog> createProgressDialog(int max) override
-    {
-        std::unique_ptr<QProgressDialog> d = CutBuilder::createProgressDialog(max);
-        QProgressDialog *raw = d.get();
-        QObject::connect(raw->findChild<QProgressBar *>(), &QProgressBar::valueChanged, raw,
-                         [this, raw](int) {
-                             if (!cancelLabel.isEmpty() && raw->labelText() == cancelLabel
-                                 && !raw->wasCanceled()) {
-                                 raw->cancel();
-                                 sawCancel = true;
-                             }
-                         });
-        return d;
-    }
-};
+using Layer = fixtures::PlanLayer;
+using Prefs = fixtures::PlanPrefs;
+using fixtures::CancellingBuilder;
 
 // A document, its layers and the plan, planned with a fake driver; every layer check is
 // answered Yes.
 struct Job
 {
     Layer layers[3] = {Layer(0, 0), Layer(1, 1), Layer(2, 2)};
-    std::vector<std::unique_ptr<Shape>> shapes;
+    fixtures::PlanDoc doc;
     testsupport::FakeProtocol protocol;
     Prefs prefs;
     CancellingBuilder plan;
 
     PathShape *add(std::unique_ptr<PathShape> p, int layer = 0)
     {
-        p->cutSetting = &layers[layer].setting;
-        PathShape *raw = p.get();
-        shapes.push_back(std::move(p));
-        return raw;
+        return doc.add(std::move(p), &layers[layer].setting);
     }
     void build()
     {
@@ -122,10 +65,7 @@ struct Job
         testsupport::ScriptedMessageBoxes boxes;
         boxes.yesNoAnswers = QList<bool>(16, true);
         testsupport::InstalledMessageBoxes installed(boxes);
-        QList<Shape *> list;
-        for (const auto &s : shapes)
-            list.append(s.get());
-        plan.buildCuts(list, Point2(0, 0), &protocol, Matrix2x3::identity());
+        plan.buildCuts(doc.list(), Point2(0, 0), &protocol, Matrix2x3::identity());
     }
     PathShape *out(int i) const { return static_cast<PathShape *>(plan.output.at(i)); }
 };

@@ -26,6 +26,8 @@
 #include "support/PathBuilders.h"
 #include "support/ScriptedMessageBoxes.h"
 
+#include "CutBuilderFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -356,6 +358,24 @@ struct Stage
 
 SubLayer &scan(CutSetting *s) { return s->mainSubLayer(); }
 
+// An Image layer's mode and resolution; returns the layer.
+CutSetting *imageMode(CutSetting *s, int32_t ditherMode, float dpi)
+{
+    s->ditherMode = ditherMode;
+    s->dpi = dpi;
+    return s;
+}
+
+// A clean-up sub-layer after the slices: a copy of the main one that runs every `slices`
+// slices. Returns the clean-up.
+SubLayer &addCleanUp(CutSetting *s, int slices)
+{
+    SubLayer cleanUp = scan(s);
+    cleanUp.numPasses = slices;
+    s->subLayers.append(cleanUp);
+    return s->subLayers.last();
+}
+
 } // namespace
 
 TEST(CutBuilderRasterize, EdgeCasesWithTheRealEngines)
@@ -429,9 +449,7 @@ TEST(CutBuilderRasterize, EdgeCasesWithTheRealEngines)
          [](Stage &st) {
              CutSetting *line = st.layer(CutType::Line, "Cut");
              Shape *before = st.add(line, fixtures::rect(50, 50, 5, 5));
-             CutSetting *l = st.layer(CutType::Image, "Image");
-             l->ditherMode = DitherMode::Threshold;
-             l->dpi = 50.0f;
+             CutSetting *l = imageMode(st.layer(CutType::Image, "Image"), DitherMode::Threshold, 50.0f);
              Shape *b[3];
              for (int i = 0; i < 3; ++i)
                  b[i] = st.add(l, makeBitmap(10.0f * i, 0, 4));
@@ -456,9 +474,7 @@ TEST(CutBuilderRasterize, EdgeCasesWithTheRealEngines)
          }},
         {"turned image layer is not merged",
          [](Stage &st) {
-             CutSetting *l = st.layer(CutType::Image, "Image");
-             l->ditherMode = DitherMode::Threshold;
-             l->dpi = 50.0f;
+             CutSetting *l = imageMode(st.layer(CutType::Image, "Image"), DitherMode::Threshold, 50.0f);
              scan(l).angle = 45.0f;
              for (int i = 0; i < 3; ++i)
                  st.add(l, makeBitmap(10.0f * i, 0, 4));
@@ -496,14 +512,9 @@ TEST(CutBuilderRasterize, EdgeCasesWithTheRealEngines)
          }},
         {"3D slices with a clean-up every 3",
          [](Stage &st) {
-             CutSetting *l = st.layer(CutType::Image, "Slices");
-             l->ditherMode = DitherMode::Slice3D;
-             l->dpi = 25.4f;
+             CutSetting *l = imageMode(st.layer(CutType::Image, "Slices"), DitherMode::Slice3D, 25.4f);
              scan(l).numPasses = 10;
-             SubLayer cleanUp = scan(l);
-             cleanUp.numPasses = 3;
-             cleanUp.interval = 0.5f;
-             l->subLayers.append(cleanUp);
+             addCleanUp(l, 3).interval = 0.5f;
              auto bitmap = makeBitmap(0, 0, 8, 0);
              st.add(l, std::move(bitmap));
          },
@@ -730,9 +741,7 @@ TEST(CutBuilderRasterize, FailuresLeaveASoundPlan)
          layerText, 1},
         {"bitmap with a file",
          [](Stage &st) {
-             CutSetting *l = st.layer(CutType::Image, "Fill");
-             l->ditherMode = DitherMode::Grayscale;
-             l->dpi = 50.0f;
+             CutSetting *l = imageMode(st.layer(CutType::Image, "Fill"), DitherMode::Grayscale, 50.0f);
              BitmapShape *b = st.add(l, makeBitmap(0, 0, 4));
              b->filePath = QStringLiteral("/photos/cat.png");
              st.plan.script.failCalls = {0};
@@ -752,9 +761,7 @@ TEST(CutBuilderRasterize, FailuresLeaveASoundPlan)
          layerText, 1},
         {"merged images",
          [](Stage &st) {
-             CutSetting *l = st.layer(CutType::Image, "Fill");
-             l->ditherMode = DitherMode::Threshold;
-             l->dpi = 50.0f;
+             CutSetting *l = imageMode(st.layer(CutType::Image, "Fill"), DitherMode::Threshold, 50.0f);
              for (int i = 0; i < 3; ++i)
                  st.add(l, makeBitmap(10.0f * i, 0, 4));
              st.plan.failImageScan = true;
@@ -762,13 +769,9 @@ TEST(CutBuilderRasterize, FailuresLeaveASoundPlan)
          layerText, 0},
         {"3D slice",
          [](Stage &st) {
-             CutSetting *l = st.layer(CutType::Image, "Fill");
-             l->ditherMode = DitherMode::Slice3D;
-             l->dpi = 25.4f;
+             CutSetting *l = imageMode(st.layer(CutType::Image, "Fill"), DitherMode::Slice3D, 25.4f);
              scan(l).numPasses = 4;
-             SubLayer cleanUp = scan(l);
-             cleanUp.numPasses = 2;
-             l->subLayers.append(cleanUp);
+             addCleanUp(l, 2);
              st.add(l, makeBitmap(0, 0, 8, 0));
              st.plan.script.failCalls = {3}; // the third slice, after the first clean-up
          },
@@ -796,13 +799,9 @@ TEST(CutBuilderRasterize, FailuresLeaveASoundPlan)
 TEST(CutBuilderRasterize, ZeroCleanUpPassesMakeNoCleanUp)
 {
     Stage st;
-    CutSetting *l = st.layer(CutType::Image, "Slices");
-    l->ditherMode = DitherMode::Slice3D;
-    l->dpi = 25.4f;
+    CutSetting *l = imageMode(st.layer(CutType::Image, "Slices"), DitherMode::Slice3D, 25.4f);
     scan(l).numPasses = 3;
-    SubLayer cleanUp = scan(l);
-    cleanUp.numPasses = 0; // from a file; every 0 slices would divide by zero
-    l->subLayers.append(cleanUp);
+    addCleanUp(l, 0); // from a file; every 0 slices would divide by zero
     st.add(l, makeBitmap(0, 0, 8, 0));
     st.run();
     EXPECT_EQ(st.plan.script.calls.size(), 3u);
@@ -830,67 +829,34 @@ TEST(CutBuilderRasterize, ProgressStaysAtTheStartWithoutWeight)
 
 namespace {
 
-struct Layer
-{
-    explicit Layer(int priority, int slotIndex)
-    {
-        slot.owned = false;
-        slot.index = slotIndex;
-        setting.setPaletteEntry(&slot);
-        setting.priority = priority;
-        setting.name = QStringLiteral("L%1").arg(priority);
-    }
-    ~Layer() { setting.setPaletteEntry(nullptr); }
-    LayerPaletteEntry slot;
-    CutSetting setting;
-};
-
 struct Build
 {
     fixtures::OrderingBed bed;
     testsupport::ScriptedMessageBoxes boxes;
     testsupport::InstalledMessageBoxes installed{boxes};
-    std::vector<std::unique_ptr<Layer>> layers;
-    std::vector<std::unique_ptr<Shape>> doc;
+    std::vector<std::unique_ptr<fixtures::PlanLayer>> layers;
+    fixtures::PlanDoc doc;
     DeviceDefinition device;
     Device protocol;
-    UIPrefs prefs;
+    fixtures::PlanPrefs prefs;
     TestPlan plan; // last: goes first
 
     Build()
     {
-        prefs.Optimize_ByLayer = -1;
-        prefs.Optimize_ByGroup = -1;
-        prefs.Optimize_ByPriority = -1;
-        DocumentPrefs::setOptimizePrefs(prefs);
+        prefs.apply();
         protocol.setDevice(&device);
     }
-    ~Build()
-    {
-        plan.clear();
-        DocumentPrefs::resetProjectPrefs();
-    }
+    ~Build() { plan.clear(); }
     CutSetting *layer(int32_t type)
     {
         const int n = static_cast<int>(layers.size());
-        layers.push_back(std::make_unique<Layer>(n, n));
+        layers.push_back(std::make_unique<fixtures::PlanLayer>(n, n));
         CutSetting &s = layers.back()->setting;
         s.mainSubLayer().type = type;
         return &s;
     }
-    Shape *add(std::unique_ptr<Shape> s, CutSetting *layer)
-    {
-        s->cutSetting = layer;
-        doc.push_back(std::move(s));
-        return doc.back().get();
-    }
-    void run()
-    {
-        QList<Shape *> list;
-        for (const auto &s : doc)
-            list.append(s.get());
-        plan.buildCuts(list, {0, 0}, &protocol, Matrix2x3());
-    }
+    Shape *add(std::unique_ptr<Shape> s, CutSetting *layer) { return doc.add(std::move(s), layer); }
+    void run() { plan.buildCuts(doc.list(), {0, 0}, &protocol, Matrix2x3()); }
 };
 
 } // namespace
@@ -913,14 +879,10 @@ TEST(CutBuilderRasterize, CancelAtEveryCheck)
     const Case cases[] = {
         {"merged image layer group",
          [](Build &b) {
-             CutSetting *l = b.layer(CutType::Image);
-             l->ditherMode = DitherMode::Threshold;
-             l->dpi = 50.0f;
+             CutSetting *l = imageMode(b.layer(CutType::Image), DitherMode::Threshold, 50.0f);
              for (int i = 0; i < 2; ++i)
                  b.add(makeBitmap(10.0f * i, 0, 4), l);
-             CutSetting *l2 = b.layer(CutType::Image);
-             l2->ditherMode = DitherMode::Threshold;
-             l2->dpi = 50.0f;
+             CutSetting *l2 = imageMode(b.layer(CutType::Image), DitherMode::Threshold, 50.0f);
              b.add(makeBitmap(0, 30, 4), l2);
              b.plan.cancelOnImageScan = true;
          },
@@ -955,9 +917,7 @@ TEST(CutBuilderRasterize, CancelAtEveryCheck)
          1},
         {"slice",
          [](Build &b) {
-             CutSetting *l = b.layer(CutType::Image);
-             l->ditherMode = DitherMode::Slice3D;
-             l->dpi = 25.4f;
+             CutSetting *l = imageMode(b.layer(CutType::Image), DitherMode::Slice3D, 25.4f);
              l->mainSubLayer().numPasses = 6;
              b.add(makeBitmap(0, 0, 8, 0), l);
              b.plan.script.cancelAtCall = 2;

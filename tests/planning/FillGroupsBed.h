@@ -99,15 +99,28 @@ struct FillBed
                 g->isLastSubLayer = true;
                 plan.layerGroupList.append(g.get());
             }
-            g->shapes.append(shape);
-            g->sourceOfShape.insert(shape, shape);
-            g->shapeOfSource.insert(shape, shape);
+            hold(*g, shape, shape);
             const int32_t type = shape->cutSetting->constMainSubLayer().type;
             auto *path = static_cast<PathShape *>(shape);
             if (type == CutType::Fill || type == CutType::OffsetFill || fillParts.contains(path))
                 path->plannerFlags |= PathShape::rasterScanOutput;
         }
         plan.groupFills(tree, floodGroups);
+        outputFromGroups();
+    }
+
+    // `shape` joins `group` as the copy of `source`.
+    static void hold(LayerGroup &group, Shape *shape, Shape *source)
+    {
+        group.shapes.append(shape);
+        group.sourceOfShape.insert(shape, source);
+        group.shapeOfSource.insert(source, shape);
+    }
+
+    // The layer groups' shapes back in the plan, in group order, as the build's next step
+    // takes them.
+    void outputFromGroups()
+    {
         plan.output.clear();
         for (const LayerGroup *g : std::as_const(plan.layerGroupList))
             plan.output.append(g->shapes);

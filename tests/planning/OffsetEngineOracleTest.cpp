@@ -7,10 +7,9 @@
 
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
-#include "support/Oracle.h"
+#include "support/ShapelyCompare.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -25,26 +24,8 @@ namespace {
 // is a mitre cut at the distance itself), and prints per case: our area, Shapely's area and
 // the Hausdorff distance of the two boundaries, sampled every 0.05 mm.
 const char *kCompareScript = R"PY(
-import json, sys
-from shapely.geometry import Polygon, LineString, Point
+from shapely.geometry import LineString
 from shapely.ops import unary_union
-
-def even_odd(rings):
-    g = Polygon()
-    for r in rings:
-        g = g.symmetric_difference(Polygon(r))
-    return g
-
-def samples(line, step):
-    n = max(int(line.length / step), 1)
-    return [line.interpolate(i * line.length / n) for i in range(n + 1)]
-
-def one_way(a, b):
-    worst = 0.0
-    for part in (a.geoms if hasattr(a, "geoms") else [a]):
-        for p in samples(part, 0.05):
-            worst = max(worst, p.distance(b))
-    return worst
 
 styles = {0: dict(join_style=1, cap_style=1), 1: dict(join_style=2, cap_style=3, mitre_limit=1.0),
           2: dict(join_style=2, cap_style=2, mitre_limit=10.0)}
@@ -58,7 +39,7 @@ for case in json.load(sys.stdin):
     if ref.is_empty or ours.is_empty:
         h = 0.0 if ref.is_empty and ours.is_empty else 1e9
     else:
-        h = max(one_way(ours.boundary, ref.boundary), one_way(ref.boundary, ours.boundary))
+        h = boundary_distance(ours.boundary, ref.boundary, 0.05)
     print("%.6f %.6f %.6f" % (ours.area, ref.area, h))
 )PY";
 
@@ -68,14 +49,6 @@ struct ShapeCase
     QList<QList<Point2>> rings;
     bool open = false;
 };
-
-QJsonArray toJson(const QList<Point2> &pts)
-{
-    QJsonArray a;
-    for (Point2 p : pts)
-        a.append(QJsonArray{p.x, p.y});
-    return a;
-}
 
 QList<Point2> starPoints(Point2 c, float outer, float inner, int tips)
 {
@@ -137,11 +110,11 @@ TEST(OffsetEngineOracle, MatchesShapelyBufferOnATableOfShapes)
                     QList<Point2> pts;
                     for (const PathVertex &v : p->verts.items)
                         pts.append(v.pos());
-                    rings.append(toJson(pts));
+                    rings.append(testsupport::pointsJson(pts));
                 }
                 QJsonArray in;
                 for (const QList<Point2> &r : sc.rings)
-                    in.append(toJson(r));
+                    in.append(testsupport::pointsJson(r));
                 cases.append(QJsonObject{{"input", in}, {"open", sc.open}, {"distance", d},
                                          {"style", style}, {"result", rings}});
                 labels.append(QStringLiteral("%1, distance %2, style %3").arg(sc.name).arg(d).arg(style));
@@ -149,19 +122,16 @@ TEST(OffsetEngineOracle, MatchesShapelyBufferOnATableOfShapes)
         }
     }
 
-    const testsupport::ToolResult r =
-        testsupport::runPython(kCompareScript, QJsonDocument(cases).toJson(QJsonDocument::Compact));
-    ASSERT_TRUE(r.started);
-    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    const QList<QByteArray> lines = r.out.trimmed().split('\n');
-    ASSERT_EQ(lines.size(), labels.size());
-    for (int i = 0; i < lines.size(); ++i) {
+    const testsupport::ShapelyRows r = testsupport::runShapely(kCompareScript, cases);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.constData();
+    ASSERT_EQ(r.rows.size(), labels.size());
+    for (int i = 0; i < r.rows.size(); ++i) {
         SCOPED_TRACE(labels[i].toStdString());
-        const QList<QByteArray> v = lines[i].split(' ');
+        const QList<double> &v = r.rows[i];
         ASSERT_EQ(v.size(), 3);
-        const double ours = v[0].toDouble();
-        const double ref = v[1].toDouble();
-        const double hausdorff = v[2].toDouble();
+        const double ours = v[0];
+        const double ref = v[1];
+        const double hausdorff = v[2];
         EXPECT_GT(ref, 1.0);
         EXPECT_NEAR(ours, ref, 0.002 * ref + 0.01);
         EXPECT_LT(hausdorff, 0.01);

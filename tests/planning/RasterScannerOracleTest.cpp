@@ -4,13 +4,12 @@
 
 #include "planning/RasterScanner.h"
 
-#include "support/Oracle.h"
 #include "support/PathBuilders.h"
+#include "support/ShapelyCompare.h"
 
 #include "document/shapes/PathShape.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -27,14 +26,7 @@ namespace {
 // may be missing on either side: the scanner drops pairs closer than 0.01), the worst end
 // difference of matched pieces, our area, Shapely's area and the rings' perimeter.
 const char *kCompareScript = R"PY(
-import json, sys
-from shapely.geometry import Polygon, LineString
-
-def even_odd(rings):
-    g = Polygon()
-    for r in rings:
-        g = g.symmetric_difference(Polygon(r))
-    return g
+from shapely.geometry import LineString
 
 def pieces(geom):
     out = []
@@ -103,14 +95,6 @@ QList<Point2> starRing(std::mt19937 &rng, Point2 centre, float rMin, float rMax,
     return pts;
 }
 
-QJsonArray toJson(const QList<Point2> &pts)
-{
-    QJsonArray a;
-    for (Point2 p : pts)
-        a.append(QJsonArray{p.x, p.y});
-    return a;
-}
-
 TEST(RasterScannerOracle, StretchesMatchShapelyLineIntersections)
 {
     constexpr int kCases = 24;
@@ -144,7 +128,7 @@ TEST(RasterScannerOracle, StretchesMatchShapelyLineIntersections)
         for (const QList<Point2> &r : rings) {
             owned.push_back(fixtures::polyline(r, true));
             list.append(owned.back().get());
-            ringJson.append(toJson(r));
+            ringJson.append(testsupport::pointsJson(r));
         }
         RasterScanner sc;
         sc.rasterize(list, angle, interval, 0, true, false, 0);
@@ -186,24 +170,21 @@ TEST(RasterScannerOracle, StretchesMatchShapelyLineIntersections)
         intervals.append(sc.interval);
     }
 
-    const testsupport::ToolResult r =
-        testsupport::runPython(kCompareScript, QJsonDocument(cases).toJson(QJsonDocument::Compact));
-    ASSERT_TRUE(r.started) << "python3 did not start";
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QList<QByteArray> rows = r.out.trimmed().split('\n');
-    ASSERT_EQ(rows.size(), kCases);
+    const testsupport::ShapelyRows r = testsupport::runShapely(kCompareScript, cases);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.constData();
+    ASSERT_EQ(r.rows.size(), kCases);
     for (int n = 0; n < kCases; ++n) {
         SCOPED_TRACE(n);
-        const QList<QByteArray> f = rows[n].split(' ');
+        const QList<double> &f = r.rows[n];
         ASSERT_EQ(f.size(), 5);
-        EXPECT_EQ(f[0].toInt(), 0) << "lines whose stretches differ";
-        EXPECT_LE(f[1].toDouble(), 1e-3);
+        EXPECT_EQ(f[0], 0.0) << "lines whose stretches differ";
+        EXPECT_LE(f[1], 1e-3);
         // Each line stands for a strip one interval wide; the strips differ from the area
         // only where an edge ends or turns inside one, by at most the interval per unit of
         // outline.
-        const double ours = f[2].toDouble();
-        const double area = f[3].toDouble();
-        const double perimeter = f[4].toDouble();
+        const double ours = f[2];
+        const double area = f[3];
+        const double perimeter = f[4];
         EXPECT_NEAR(ours, area, intervals[n] * perimeter) << "area " << area;
     }
 }

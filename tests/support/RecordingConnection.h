@@ -9,19 +9,15 @@
 
 namespace testsupport {
 
-class RecordingConnection : public Connection
+// The recording of opening and closing, over any connection class: `Base` keeps its own
+// answers for everything else.
+template <class Base>
+class RecordingOpenClose : public Base
 {
 public:
-    bool opens = true;     // OpenWait succeeds
-    bool available = true; // IsAvailable answer
-    QStringList calls;     // "OpenWait(ms)", "WaitForWritesDone(ms)", "Shutdown", ...
+    bool opens = true; // OpenWait and Open succeed
+    QStringList calls; // "Open", "OpenWait(ms)", "Close", "Disconnect", ...
 
-    int32_t GetType() override { return ConnectionKindId::TCP; }
-    bool IsAvailable() override
-    {
-        calls << QStringLiteral("IsAvailable");
-        return available;
-    }
     bool IsOpen() override { return open; }
     bool OpenWait(int32_t timeoutMs) override
     {
@@ -44,6 +40,24 @@ public:
         calls << QStringLiteral("Disconnect");
         open = false;
     }
+    int32_t Write(const char *, int32_t length) override { return open ? length : 0; }
+    bool Read(QByteArray &) override { return false; }
+    bool ReadLine(QByteArray &) override { return false; }
+
+    bool open = false;
+};
+
+class RecordingConnection : public RecordingOpenClose<Connection>
+{
+public:
+    bool available = true; // IsAvailable answer
+
+    int32_t GetType() override { return ConnectionKindId::TCP; }
+    bool IsAvailable() override
+    {
+        calls << QStringLiteral("IsAvailable");
+        return available;
+    }
     void Shutdown() override
     {
         calls << QStringLiteral("Shutdown");
@@ -53,11 +67,6 @@ public:
     {
         calls << QStringLiteral("WaitForWritesDone(%1)").arg(timeoutMs);
     }
-    int32_t Write(const char *, int32_t length) override { return open ? length : 0; }
-    bool Read(QByteArray &) override { return false; }
-    bool ReadLine(QByteArray &) override { return false; }
-
-    bool open = false;
 };
 
 } // namespace testsupport
