@@ -59,7 +59,9 @@ PathTree::PathTree(const PathTree &other)
     : logTiming(other.logTiming),
       markShapes(other.markShapes),
       includeOpen(other.includeOpen),
-      skipEdgeCheck(other.skipEdgeCheck)
+      skipEdgeCheck(other.skipEdgeCheck),
+      ascendingIndex(other.ascendingIndex),
+      uniqueShapes(other.uniqueShapes)
 {
     QHash<const PathTreeNode *, PathTreeNode *> copyOf;
     copyOf.reserve(other.nodes.size());
@@ -67,6 +69,7 @@ PathTree::PathTree(const PathTree &other)
     for (const PathTreeNode *n : other.nodes) {
         auto *c = new PathTreeNode(*n);
         nodes.append(c);
+        owned.insert(c);
         copyOf.insert(n, c);
     }
     for (PathTreeNode *c : nodes) {
@@ -89,6 +92,9 @@ void PathTree::clear()
     qDeleteAll(nodes);
     nodes.clear();
     nodeOf.clear();
+    owned.clear();
+    ascendingIndex = true;
+    uniqueShapes = true;
 }
 
 void PathTree::build(const QList<Shape *> &shapes, bool sameLayerOnly, bool skipFillContainers,
@@ -99,10 +105,14 @@ void PathTree::build(const QList<Shape *> &shapes, bool sameLayerOnly, bool skip
     timer.start();
 
     QList<PathTreeNode *> order;
+    if (!nodes.isEmpty())
+        ascendingIndex = false; // the new nodes count from 0 again
+    owned.reserve(owned.size() + shapes.size());
     for (int i = 0; i < shapes.size(); ++i) {
         auto *node = new PathTreeNode;
         node->index = i;
         nodes.append(node);
+        owned.insert(node);
         Shape *s = shapes[i];
         if (!isTreeKind(s))
             continue;
@@ -115,6 +125,8 @@ void PathTree::build(const QList<Shape *> &shapes, bool sameLayerOnly, bool skip
         node->straight = s->kind() != ShapeKind::Bitmap && outline->hasOnlyLines();
         node->area = outline->signedArea(nullptr);
         node->shape = s;
+        if (nodeOf.contains(s))
+            uniqueShapes = false;
         nodeOf.insert(s, node);
         order.append(node);
     }
@@ -242,9 +254,22 @@ void PathTree::setDepths(PathTreeNode *root)
     }
 }
 
+qsizetype PathTree::positionOf(const PathTreeNode *node) const
+{
+    if (!owned.contains(node))
+        return -1;
+    if (ascendingIndex) {
+        const auto it = std::lower_bound(nodes.cbegin(), nodes.cend(), node->index,
+                                         [](const PathTreeNode *n, int32_t index) { return n->index < index; });
+        if (it != nodes.cend() && *it == node)
+            return it - nodes.cbegin();
+    }
+    return nodes.indexOf(node);
+}
+
 bool PathTree::removeNode(PathTreeNode *node)
 {
-    const qsizetype at = nodes.indexOf(node);
+    const qsizetype at = positionOf(node);
     if (at < 0)
         return false;
     PathTreeNode *parent = node->parent;
@@ -256,6 +281,7 @@ bool PathTree::removeNode(PathTreeNode *node)
             parent->children.append(child);
     }
     nodes.removeAt(at);
+    owned.remove(node);
     if (node->shape)
         nodeOf.remove(node->shape);
     delete node;
@@ -264,6 +290,13 @@ bool PathTree::removeNode(PathTreeNode *node)
 
 bool PathTree::removeShape(Shape *shape)
 {
+    if (!shape)
+        return false;
+    if (uniqueShapes) {
+        PathTreeNode *node = nodeOf.value(shape, nullptr);
+        return node && node->shape == shape && removeNode(node);
+    }
+    // A shape with several nodes loses the first of them.
     for (PathTreeNode *node : std::as_const(nodes))
         if (node->shape == shape && shape)
             return removeNode(node);
@@ -275,6 +308,8 @@ bool PathTree::replaceShape(Shape *oldShape, Shape *newShape)
     PathTreeNode *node = nodeOf.value(oldShape);
     if (!node)
         return false;
+    if (newShape != oldShape && nodeOf.contains(newShape))
+        uniqueShapes = false;
     nodeOf.remove(oldShape);
     nodeOf.insert(newShape, node);
     node->shape = newShape;

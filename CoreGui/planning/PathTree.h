@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <cstdint>
 
@@ -55,4 +56,12 @@ public:
 
 private:
     void setDepths(PathTreeNode *root);
+    qsizetype positionOf(const PathTreeNode *node) const;
+
+    // What lets a removal find its node without walking the list: the nodes the tree owns,
+    // whether `nodes` still ascends in index (one build, then only removals), and whether no
+    // shape has more than one node (then nodeOf names every shape's only node).
+    QSet<const PathTreeNode *> owned;
+    bool ascendingIndex = true;
+    bool uniqueShapes = true;
 };

@@ -447,3 +447,55 @@ TEST(PathTree, SlotOrderSearchMatchesCollectAndSortOnRandomLayouts)
     }
     EXPECT_GT(nested, compared / 4) << "the layouts must nest to test anything";
 }
+
+// Removals against a plain model of the node list (a shape loses its first node; a node not in
+// the tree changes nothing), on a tree built once, built twice into itself, holding a shape
+// twice, made to hold one twice by replaceShape, and copied: the list must stay in order.
+TEST(PathTree, RemovalsKeepTheNodeListInOrderWhateverHowTheTreeWasFilled)
+{
+    enum Fill { Once, Twice, Duplicate, ReplacedIntoDuplicate, Copied };
+    for (Fill fill : {Once, Twice, Duplicate, ReplacedIntoDuplicate, Copied}) {
+        SCOPED_TRACE(static_cast<int>(fill));
+        Layout l;
+        for (int i = 0; i < 30; ++i)
+            l.add(fixtures::rect(static_cast<float>(i % 6) * 3.0f, static_cast<float>(i / 6) * 3.0f,
+                                 1.0f + static_cast<float>(i % 3), 1.0f));
+        QList<Shape *> list = l.list;
+        if (fill == Duplicate)
+            list.append(l.list[4]);
+        PathTree built;
+        built.build(list, false, false, true);
+        if (fill == Twice)
+            built.build(l.list.mid(10, 10), false, false, true);
+        if (fill == ReplacedIntoDuplicate) {
+            ASSERT_TRUE(built.replaceShape(l.list[7], l.list[3]));
+        }
+        PathTree copy(built);
+        PathTree &tree = fill == Copied ? copy : built;
+
+        std::vector<PathTreeNode *> model(tree.nodes.cbegin(), tree.nodes.cend());
+        std::mt19937 rng(static_cast<uint32_t>(fill) + 5u);
+        for (int step = 0; step < 40; ++step) {
+            if (step % 3 == 2 && !model.empty()) {
+                PathTreeNode *node = model[std::uniform_int_distribution<size_t>(0, model.size() - 1)(rng)];
+                EXPECT_TRUE(tree.removeNode(node));
+                model.erase(std::find(model.begin(), model.end(), node));
+            } else {
+                Shape *shape = l.list[std::uniform_int_distribution<int>(0, 29)(rng)];
+                const auto first = std::find_if(model.begin(), model.end(),
+                                                [&](const PathTreeNode *n) { return n->shape == shape; });
+                EXPECT_EQ(tree.removeShape(shape), first != model.end());
+                if (first != model.end())
+                    model.erase(first);
+            }
+            ASSERT_EQ(std::vector<PathTreeNode *>(tree.nodes.cbegin(), tree.nodes.cend()), model)
+                << "step " << step;
+        }
+        // A node of the other tree is not one of this one's.
+        PathTree &other = fill == Copied ? built : copy;
+        if (!other.nodes.isEmpty()) {
+            EXPECT_FALSE(tree.removeNode(other.nodes.first()));
+        }
+        EXPECT_EQ(tree.nodes.size(), static_cast<qsizetype>(model.size()));
+    }
+}

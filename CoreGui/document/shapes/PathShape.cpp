@@ -8,6 +8,7 @@
 #include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -443,7 +444,11 @@ void PathShape::appendPath(const PathShape &other)
     const QList<PathPrimitive> otherPrims = other.prims.items;
     const int32_t base = verts.size();
     verts.items.append(otherVerts);
-    prims.items.reserve(prims.items.size() + otherPrims.size());
+    // Grown geometrically: a path built by appending piece after piece must not copy all it
+    // holds on every append.
+    const qsizetype needed = prims.items.size() + otherPrims.size();
+    if (needed > prims.items.capacity())
+        prims.items.reserve(std::max(needed, 2 * prims.items.capacity()));
     for (PathPrimitive p : otherPrims) {
         p.p0 += base;
         p.p1 += base;
