@@ -21,10 +21,16 @@ public:
         m_messages.append({text, level});
     }
 
+    // A deep copy: the caller's list shares no storage with the one the driver's threads
+    // append to, so a reader never touches memory a writer may reallocate.
     QList<std::pair<QString, int>> messages() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_messages;
+        QList<std::pair<QString, int>> copy;
+        copy.reserve(m_messages.size());
+        for (const auto &[text, level] : m_messages)
+            copy.append({QString(text.constData(), text.size()), level});
+        return copy;
     }
 
 private:

@@ -63,7 +63,12 @@ public:
     QList<Received> writes() const
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        return m_writes;
+        // A deep copy, for the reason RecordingMessageSink::messages gives.
+        QList<Received> copy;
+        copy.reserve(m_writes.size());
+        for (const Received &r : m_writes)
+            copy.append({QByteArray(r.bytes.constData(), r.bytes.size()), r.atMs});
+        return copy;
     }
     QByteArray written() const
     {
@@ -77,7 +82,12 @@ public:
     QList<QByteArray> lines() const
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        return m_lines;
+        // A deep copy, for the reason RecordingMessageSink::messages gives.
+        QList<QByteArray> copy;
+        copy.reserve(m_lines.size());
+        for (const QByteArray &line : m_lines)
+            copy.append(QByteArray(line.constData(), line.size()));
+        return copy;
     }
     int count(const QByteArray &line) const { return int(lines().count(line)); }
     int overruns() const
