@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DeviceToolValues.h"
+#include "core/RelaxedAtomic.h"
 #include "document/CutSetting.h"
 
 #include <QIcon>
@@ -145,9 +146,10 @@ public:
     // The jog and tool values sit in the DeviceToolValues base, where the tool model reads them.
     bool PositionTimerEnable = true;
 
-    // Reported by the controller at run time; never stored.
-    float controllerZTravel = 0.0f;
-    bool controllerHomingEnabled = false;
+    // Reported by the controller at run time; never stored. The driver's worker writes them
+    // while the GUI reads them.
+    RelaxedAtomic<float> controllerZTravel{0.0f};
+    RelaxedAtomic<bool> controllerHomingEnabled{false};
     // The device's driver streams commands / is a galvo; set when the device is activated.
     bool isStreaming = false;
     bool isGalvo = false;

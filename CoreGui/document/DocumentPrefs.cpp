@@ -5,6 +5,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/UIPrefs.h"
 
+#include <atomic>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QString>
@@ -331,6 +332,26 @@ bool simpleMode()
 void setSimpleMode(bool on)
 {
     gSimpleMode = on;
+}
+
+namespace {
+
+std::atomic<bool> &failedTransferSound()
+{
+    static std::atomic<bool> on{true};
+    return on;
+}
+
+} // namespace
+
+bool playFailedTransferSound()
+{
+    return failedTransferSound();
+}
+
+void setPlayFailedTransferSound(bool on)
+{
+    failedTransferSound() = on;
 }
 
 } // namespace DocumentPrefs

@@ -118,4 +118,11 @@ inline constexpr const char *kDefaultNestPageUrl = "https://svgnest.com/";
 QString nestPageUrl();
 void setNestPageUrl(const QString &url);
 
+// --- Controller transfers ---
+
+// "PlayFailedTransferSound": a failed transfer to a controller plays the failed-transfer
+// sound. On by default; read from any thread.
+bool playFailedTransferSound();
+void setPlayFailedTransferSound(bool on);
+
 } // namespace DocumentPrefs

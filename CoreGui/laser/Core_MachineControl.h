@@ -11,6 +11,7 @@
 #include <Qt>
 
 class Protocol;
+struct MachineSettingsTable;
 struct Point2;
 
 class Core_MachineControl : public QObject
@@ -23,6 +24,10 @@ public:
     // The instance the main window published; null before and after it lives.
     static Core_MachineControl *instance();
     static void setInstance(Core_MachineControl *control);
+
+    // Replaces the table's rows with those of the Marlin firmwares (25 rows); the values are
+    // kept. Core_MachineControl_Settings.cpp.
+    static void buildMarlinSettingsTable(MachineSettingsTable &table);
 
     // One jog step; directions are +1, -1 or 0 per axis. False when nothing was sent.
     bool JogXY(float xDirection, float yDirection, bool useModifiers);

@@ -2,14 +2,21 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryFile>
 
 namespace testsupport {
 
-ToolResult runTool(const QString &program, const QStringList &args, const QByteArray &input, int timeoutMs)
+ToolResult runTool(const QString &program, const QStringList &args, const QByteArray &input, int timeoutMs,
+                   const QString &home)
 {
     ToolResult r;
     QProcess p;
+    if (!home.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        p.setProcessEnvironment(env);
+    }
     p.start(program, args);
     if (!p.waitForStarted(timeoutMs))
         return r;

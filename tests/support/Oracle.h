@@ -15,9 +15,11 @@ struct ToolResult {
     QByteArray err;
 };
 
-// Runs program with args, feeds input on stdin, waits up to timeoutMs.
+// Runs program with args, feeds input on stdin, waits up to timeoutMs. A non-empty home
+// becomes the program's HOME, for tools that keep state files there (rs274's tool table), so
+// tests running side by side do not share them.
 ToolResult runTool(const QString &program, const QStringList &args,
-                   const QByteArray &input = {}, int timeoutMs = 60000);
+                   const QByteArray &input = {}, int timeoutMs = 60000, const QString &home = {});
 
 // Runs a Python script (given as text) with Debian's python3, feeding input on stdin.
 ToolResult runPython(const QByteArray &script, const QByteArray &input = {}, int timeoutMs = 60000);

@@ -16,6 +16,12 @@ Protocol_CanCam::Protocol_CanCam(DeviceDefinition *device)
     targetBufferSize = kCanCamBufferSize;
 }
 
+// The worker calls this driver's virtuals, so it stops while the driver is still whole.
+Protocol_CanCam::~Protocol_CanCam()
+{
+    stopWorker();
+}
+
 QString Protocol_CanCam::GetName()
 {
     return QStringLiteral("CanCam");

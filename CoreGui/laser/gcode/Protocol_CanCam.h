@@ -9,6 +9,7 @@ class Protocol_CanCam : public Protocol_GCode
     Q_OBJECT
 public:
     explicit Protocol_CanCam(DeviceDefinition *device = nullptr);
+    ~Protocol_CanCam() override;
 
     QString GetName() override;
     Protocol_GCode_Thread *CreateThread() override;

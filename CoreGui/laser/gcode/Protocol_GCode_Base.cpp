@@ -17,6 +17,10 @@
 
 namespace {
 
+// SendJob waits at most this long for the previous request to be answered.
+constexpr int kJobReadyPolls = 10;
+constexpr int kJobReadyPollMs = 100;
+
 const QString kUserOriginX = QStringLiteral("UserOriginX");
 const QString kUserOriginY = QStringLiteral("UserOriginY");
 const QString kEnableUserFinish = QStringLiteral("EnableUserFinish");
@@ -295,9 +299,30 @@ bool Protocol_GCode_Base::SupportsContinuousFrame()
 
 // GetPosition, Home and the other machine commands are in Protocol_GCode_Motion.cpp.
 
-int Protocol_GCode_Base::SendJob(const QByteArray &, const QString &, int)
+int Protocol_GCode_Base::SendJob(const QByteArray &job, const QString &, int)
 {
-    return kJobRefused;
+    if (IsBusy() || !IsConnected())
+        return kJobRefused;
+    Protocol_GCode_Thread *worker = workerThread;
+    // A job left before the firmware listens would start whenever it first answers.
+    const auto listening = [worker] { return worker->connected && worker->firmwareAnswered; };
+    if (!listening())
+        return kJobRefused;
+    for (int polls = 0; !ready; ++polls) {
+        if (polls == kJobReadyPolls || !listening())
+            return kJobRefused;
+        QThread::msleep(kJobReadyPollMs);
+    }
+    QMutexLocker lock(&requestLock);
+    if (!listening() || !ready)
+        return kJobRefused;
+    // One job is one stream.
+    pendingText.clear();
+    jobStreams = {job};
+    requestIsJob = true;
+    ready = false;
+    requestPending = true;
+    return kJobSent;
 }
 
 QByteArray Protocol_GCode_Base::HomeCommand()
@@ -530,4 +555,73 @@ void Protocol_GCode_Base::stopWorker()
     }
     delete workerThread;
     workerThread = nullptr;
+}
+
+bool Protocol_GCode_Base::sendCommandSequence(const QByteArray &text)
+{
+    if (IsBusy() || !IsConnected() || text.isEmpty())
+        return false;
+    Protocol_GCode_Thread *worker = workerThread;
+    const auto listening = [worker] { return worker->connected && worker->firmwareAnswered; };
+    if (!listening())
+        return false;
+    for (int polls = 0; !ready; ++polls) {
+        if (polls == kReadyPolls || !listening())
+            return false;
+        QThread::msleep(kReadyPollMs);
+    }
+
+    const bool previousMode = transferMode;
+    {
+        QMutexLocker lock(&requestLock);
+        if (!listening() || !ready)
+            return false;
+        transferMode = true;
+        pendingText = text; // with no job streams the pending text is the only stream
+        jobStreams.clear();
+        requestIsJob = true;
+        ready = false;
+        requestPending = true;
+    }
+    int waits = 0;
+    while (IsConnected() && requestPending && waits < kReadyPolls) {
+        QThread::msleep(kReadyPollMs);
+        ++waits;
+    }
+    QMutexLocker lock(&requestLock);
+    transferMode = previousMode;
+    if (!requestPending && IsConnected())
+        return true;
+    // Not taken, or the link went: the macro must not run later in another mode or on the
+    // next link.
+    if (requestPending) {
+        requestPending = false;
+        requestIsJob = false;
+        pendingText.clear();
+        lastReplyOk = false;
+        ready = true;
+    }
+    if (IsConnected())
+        qDebug() << "GCode: Command sequence failed after" << kReadyPolls << "retries.";
+    return false;
+}
+
+float Protocol_GCode_Base::GetJobProgress()
+{
+    return workerThread ? float(workerThread->progress) : -1.0f;
+}
+
+float Protocol_GCode_Base::GetElapsedTime()
+{
+    return workerThread ? float(workerThread->elapsed) : -1.0f;
+}
+
+float Protocol_GCode_Base::GetTotalTime()
+{
+    return workerThread ? float(workerThread->remaining) : -1.0f;
+}
+
+void Protocol_GCode_Base::SetEstimatedTime(float seconds)
+{
+    estimatedTime = seconds;
 }

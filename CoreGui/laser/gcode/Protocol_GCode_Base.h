@@ -170,7 +170,7 @@ public:
     bool negativeZ = false;
     float userOriginX = 0.0f, userOriginY = 0.0f; // mm
     float userFinishX = 0.0f, userFinishY = 0.0f; // mm
-    bool transferMode = false;
+    std::atomic<bool> transferMode{false}; // send-and-wait; the worker copies it per job
     int32_t baudRate = 115200;
     bool enableDTR = false;
     int32_t targetBufferSize = 128; // bytes of the controller's receive buffer
@@ -232,7 +232,7 @@ public:
     std::atomic<bool> requestIsJob{false};
     std::atomic<bool> ready{true};
     std::atomic<bool> lastReplyOk{false};
-    float estimatedTime = -1.0f; // seconds
+    std::atomic<float> estimatedTime{-1.0f}; // seconds, of the next job
     // Guards pendingText, jobStreams and reportedControllerName, and makes leaving a request
     // and withdrawing it on a lost link one step each.
     mutable QMutex requestLock;
@@ -254,6 +254,16 @@ public:
     bool sendCommandWithTimeout(const QByteArray &text, bool wait);
     // Asks the worker to stop, waits for it and deletes it.
     void stopWorker();
+    // Runs a macro as a send-and-wait stream. False when busy, not connected, before the
+    // firmware has answered, when the previous request is not answered within 1 s, or when
+    // the worker did not take the request within 1 s or the link dropped meanwhile (the
+    // request is then withdrawn). Does not wait for the macro to finish.
+    bool sendCommandSequence(const QByteArray &text);
+    // The running job's progress (0 to 1), elapsed and remaining seconds; -1 without a worker.
+    float GetJobProgress() override;
+    float GetElapsedTime() override;
+    float GetTotalTime() override;
+    void SetEstimatedTime(float seconds) override;
 
     // The positions last reported by the controller. The worker writes them and other threads
     // read them, so both go through one lock and always see a whole record.

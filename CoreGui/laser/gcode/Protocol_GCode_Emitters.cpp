@@ -277,7 +277,9 @@ void Protocol_GCode::ScanLineCommand(int kind, Point2 target, QByteArray &out, b
                 appendFeed(skipWhiteSpeed, out);
                 lastFeed = skipWhiteSpeed;
             }
-            if (!nearlyEqual(lastPower, power))
+            // Compared with the 0 written here, not with the caller's white power: after a
+            // burn at that power the controller would otherwise go on burning over white.
+            if (!nearlyEqual(lastPower, 0.0f))
                 out.append("S0");
             lastPower = 0.0f;
         } else if (!nearlyEqual(lastPower, power)) {
@@ -392,7 +394,9 @@ void Protocol_GCode_Base::emitClusterMove(int kind, Point2 target, int count,
                 appendFeed(skipWhiteSpeed, out);
                 lastFeed = skipWhiteSpeed;
             }
-            if (!nearlyEqual(lastPower, power))
+            // Compared with the 0 written here, not with the caller's white power: after a
+            // burn at that power the controller would otherwise go on burning over white.
+            if (!nearlyEqual(lastPower, 0.0f))
                 out.append("S0");
             lastPower = 0.0f;
         }

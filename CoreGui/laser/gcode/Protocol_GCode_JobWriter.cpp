@@ -430,7 +430,7 @@ QByteArray Protocol_Marlin::JobEndCommands(int startFromMode)
         out.append("; return to starting pos\nG0 ");
         // Back by the tracked position on the axes the line writers moved, the rotary axis in
         // its own units.
-        if (snapMakerHeader && rotaryOn) {
+        if (snapMakerHeader && rotaryOn && rotaryLetter != 'Y') {
             out.append(rotaryLetter);
             appendNumber(static_cast<float>(-currentX * rotaryScale * lf), outDecimals, out);
             out.append(" Y");

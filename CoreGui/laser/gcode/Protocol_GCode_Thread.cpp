@@ -255,8 +255,19 @@ void Protocol_GCode_Thread::whileReady(bool polling)
     }
     if (polling && !pollTimer.isValid())
         pollTimer.start();
+    // Override bytes queued while no job streams go out at once; the stream loops send their
+    // own between lines.
+    writeRealtimeQueue();
     if (pending) {
-        if (protocol->requestIsJob) {
+        bool asStream = protocol->requestIsJob;
+        if (!asStream && UsesGrblReplies()) {
+            // A block of lines larger than GRBL's receive buffer (a pasted console block)
+            // would overrun it as one write; it goes through the buffered stream instead.
+            QMutexLocker lock(&protocol->requestLock);
+            const QByteArray &text = protocol->pendingText;
+            asStream = text.count('\n') > 1 && text.size() + 1 >= receiveBufferBudget;
+        }
+        if (asStream) {
             runJobRequest();
         } else {
             statusQueryResends = 0;
@@ -295,16 +306,6 @@ void Protocol_GCode_Thread::dropConnection()
     nap(20);
     logStatus(translated(QT_TRANSLATE_NOOP("gcode_thread", "Disconnecting...")));
     protocol->hasWorkOffsets = false;
-}
-
-void Protocol_GCode_Thread::runJobRequest()
-{
-    QMutexLocker lock(&protocol->requestLock);
-    protocol->requestPending = false;
-    protocol->requestIsJob = false;
-    protocol->jobStreams.clear();
-    protocol->lastReplyOk = false;
-    protocol->ready = true;
 }
 
 void Protocol_GCode_Thread::runStartupStep()

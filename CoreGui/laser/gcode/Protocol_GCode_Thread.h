@@ -123,6 +123,17 @@ public:
     std::atomic<float> remaining{-1.0f};  // seconds, -1 when no job runs
     float estimate = 0.0f;                // seconds, 0 when none
 
+    // The working values of the running stream (worker only; tests read them once it ended).
+    QElapsedTimer streamTimer;
+    int32_t streamBytesInFlight = 0;   // sent, counted and not yet acknowledged
+    int32_t streamMaxBytesInFlight = 0; // the most bytes in flight during the job
+    QList<int32_t> pendingLengths;      // one entry per counted line in flight, with its "\n"
+    int32_t streamLinesSent = 0;
+    int32_t streamOkCount = 0;
+    int32_t streamReplyCount = 0;       // "ok" and error replies
+    // A sent line's reply was expected and is still missing (send-and-wait).
+    bool streamLinkLost = false;
+
     static constexpr float kMillimetresPerInch = 25.4f;
     static constexpr int32_t kStatusQueryResends = 5;
     static constexpr int32_t kStatusQueryResendMs = 200;
@@ -142,9 +153,27 @@ protected:
     // The clean-up after the connection closed: flags cleared, a waiting request withdrawn.
     void dropConnection();
     void runStartupStep();
-    // A job request; the streaming of jobs is not part of this worker yet, so the request is
-    // withdrawn unanswered.
+    // A job request (or a command run as a stream): streams it, then answers the request.
+    // A stop of the running job is answered afterwards by the abort command and laser off.
     virtual void runJobRequest();
+    // Streams every stream of the request, each buffered or send-and-wait by transferMode.
+    void runStreams();
+    // Character counting: keeps at most the receive-buffer budget of bytes unacknowledged.
+    void streamBuffered();
+    // Reads every reply available now for streamBuffered.
+    void readStreamReplies();
+    // One line in flight: each line waits for its own reply.
+    void streamSendAndWait();
+    // Waits for the reply to send-and-wait line `lineNumber`; false when none came.
+    bool waitForLineAck(int32_t lineNumber);
+    // Writes the real-time queue, when it holds anything, ahead of the next line.
+    void writeRealtimeQueue();
+    // Writes one stream line (text plus "\n") and echoes it when verbose.
+    void writeStreamLine(const QByteArray &text);
+    // True for a stream line the controller answers with "ok" or an error.
+    bool isCountedLine(const QByteArray &line);
+    // Seconds the stream timer has run; tests replace the clock.
+    virtual double streamClockSeconds() const;
     QByteArray probeLine() const;
     // Handles one reply line that ReadLine delivered.
     void handleReplyLine(QByteArray line);
@@ -158,6 +187,12 @@ protected:
     // Sleeps `ms` milliseconds in short slices; false when a stop was requested meanwhile.
     bool nap(int ms);
     static QString translated(const char *text); // in the context "gcode_thread"
+public:
+    // The end-of-stream texts for `seconds` of streaming: the buffered form (translated,
+    // "m:ss" or "h:mm:ss") and the send-and-wait form ("m:ss", minutes past 59 kept).
+    static QString bufferedCompletionText(float seconds);
+    static QString sendAndWaitCompletionText(float seconds);
+protected:
 
     // Sends text to the driver's message callback, when there is one.
     void message(const QString &text, int level);

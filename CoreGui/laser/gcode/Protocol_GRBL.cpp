@@ -45,6 +45,12 @@ Protocol_GRBL::Protocol_GRBL(DeviceDefinition *device)
     targetBufferSize = kGrblBufferSize;
 }
 
+// The worker calls this driver's virtuals, so it stops while the driver is still whole.
+Protocol_GRBL::~Protocol_GRBL()
+{
+    stopWorker();
+}
+
 QString Protocol_GRBL::GetName()
 {
     return QStringLiteral("GRBL");
@@ -83,13 +89,6 @@ bool Protocol_GRBL::SupportsMachineSettings()
 bool Protocol_GRBL::SupportsReadSimParams()
 {
     return true;
-}
-
-// The controller settings are read through the machine-settings table; until a table can
-// be read, there is nothing to take the values from.
-bool Protocol_GRBL::ReadSimParams(MotionSimSettings &)
-{
-    return false;
 }
 
 bool Protocol_GRBL::simParamsFromSettings(const QMap<int, double> &reported,

@@ -13,6 +13,7 @@ class Protocol_GRBL : public Protocol_GCode
     Q_OBJECT
 public:
     explicit Protocol_GRBL(DeviceDefinition *device = nullptr);
+    ~Protocol_GRBL() override;
 
     QString GetName() override;
     Protocol_GCode_Thread *CreateThread() override;
@@ -21,6 +22,13 @@ public:
     bool SupportsMachineSettings() override;
     bool SupportsReadSimParams() override;
     bool ReadSimParams(MotionSimSettings &settings) override;
+    // The controller's own settings (Protocol_GCode_FirmwareSettings.cpp); reading and writing
+    // need the worker.
+    void GetMachineSettingsTable(MachineSettingsTable &table) override;
+    bool ReadMachineSettings(MachineSettingsTable &table) override;
+    bool WriteMachineSettings(MachineSettingsTable &table) override;
+    QMap<QChar, int> GetAxisScaleSettings(const MachineSettingsTable &table) override;
+    void ParseMachineConfiguration() override;
     bool SupportsDTR() override;
     bool SupportsBaudRate() override;
     bool SupportsAutoPort() override;

@@ -12,6 +12,12 @@ Protocol_GRBL_LPC::Protocol_GRBL_LPC(DeviceDefinition *device)
     omitRepeatedMotion = true;
 }
 
+// The worker calls this driver's virtuals, so it stops while the driver is still whole.
+Protocol_GRBL_LPC::~Protocol_GRBL_LPC()
+{
+    stopWorker();
+}
+
 QString Protocol_GRBL_LPC::GetName()
 {
     return QStringLiteral("GRBL-LPC");

@@ -9,6 +9,7 @@ class Protocol_GRBL_LPC : public Protocol_GRBL
     Q_OBJECT
 public:
     explicit Protocol_GRBL_LPC(DeviceDefinition *device = nullptr);
+    ~Protocol_GRBL_LPC() override;
 
     QString GetName() override;
     bool SupportsBaudRate() override;

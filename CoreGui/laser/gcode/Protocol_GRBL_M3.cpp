@@ -11,6 +11,12 @@ Protocol_GRBL_M3::Protocol_GRBL_M3(DeviceDefinition *device)
     laserMode = 0;
 }
 
+// The worker calls this driver's virtuals, so it stops while the driver is still whole.
+Protocol_GRBL_M3::~Protocol_GRBL_M3()
+{
+    stopWorker();
+}
+
 QString Protocol_GRBL_M3::GetName()
 {
     return QStringLiteral("GRBL-M3 (1.1e or earlier)");

@@ -9,6 +9,7 @@ class Protocol_GRBL_M3 : public Protocol_GRBL
     Q_OBJECT
 public:
     explicit Protocol_GRBL_M3(DeviceDefinition *device = nullptr);
+    ~Protocol_GRBL_M3() override;
 
     QString GetName() override;
     bool SupportsGCodeClustering() override;

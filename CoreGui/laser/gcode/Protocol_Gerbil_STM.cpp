@@ -15,6 +15,12 @@ Protocol_Gerbil_STM::Protocol_Gerbil_STM(DeviceDefinition *device)
     targetBufferSize = kGerbilBufferSize;
 }
 
+// The worker calls this driver's virtuals, so it stops while the driver is still whole.
+Protocol_Gerbil_STM::~Protocol_Gerbil_STM()
+{
+    stopWorker();
+}
+
 QString Protocol_Gerbil_STM::GetName()
 {
     return QStringLiteral("Gerbil-STM");

@@ -10,6 +10,7 @@ class Protocol_Gerbil_STM : public Protocol_GRBL
     Q_OBJECT
 public:
     explicit Protocol_Gerbil_STM(DeviceDefinition *device = nullptr);
+    ~Protocol_Gerbil_STM() override;
 
     QString GetName() override;
     bool SupportsDTR() override;

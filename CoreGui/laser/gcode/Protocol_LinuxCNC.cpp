@@ -12,6 +12,12 @@ Protocol_LinuxCNC::Protocol_LinuxCNC(DeviceDefinition *device)
     sScale = kLinuxCncSScale;
 }
 
+// The worker calls this driver's virtuals, so it stops while the driver is still whole.
+Protocol_LinuxCNC::~Protocol_LinuxCNC()
+{
+    stopWorker();
+}
+
 QString Protocol_LinuxCNC::GetName()
 {
     return QStringLiteral("LinuxCNC");

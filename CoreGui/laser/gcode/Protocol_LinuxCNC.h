@@ -9,6 +9,7 @@ class Protocol_LinuxCNC : public Protocol_Marlin
     Q_OBJECT
 public:
     explicit Protocol_LinuxCNC(DeviceDefinition *device = nullptr);
+    ~Protocol_LinuxCNC() override;
 
     QString GetName() override;
     bool AllowsComms() override;

@@ -32,6 +32,12 @@ Protocol_Marlin::Protocol_Marlin(DeviceDefinition *device)
     skipWhiteSpeed = kMarlinInitialWhiteSpeed;
 }
 
+// The worker calls this driver's virtuals, so it stops while the driver is still whole.
+Protocol_Marlin::~Protocol_Marlin()
+{
+    stopWorker();
+}
+
 QString Protocol_Marlin::GetName()
 {
     return QStringLiteral("Marlin");

@@ -10,12 +10,18 @@ class Protocol_Marlin : public Protocol_GCode
     Q_OBJECT
 public:
     explicit Protocol_Marlin(DeviceDefinition *device = nullptr);
+    ~Protocol_Marlin() override;
 
     QString GetName() override;
     Protocol_GCode_Thread *CreateThread() override;
     void LoadSettings() override;
 
     bool SupportsMachineSettings() override;
+    // The controller's own settings (Protocol_GCode_FirmwareSettings.cpp); reading and writing
+    // need the worker.
+    void GetMachineSettingsTable(MachineSettingsTable &table) override;
+    bool ReadMachineSettings(MachineSettingsTable &table) override;
+    bool WriteMachineSettings(MachineSettingsTable &table) override;
     bool SupportsDTR() override;
     bool SupportsBaudRate() override;
     bool SupportsAutoPort() override;

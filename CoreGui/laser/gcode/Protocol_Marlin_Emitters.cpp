@@ -28,6 +28,13 @@ bool moved(double delta)
     return std::fabs(delta) >= kGCodeLengthTol;
 }
 
+// SnapMaker's rotary module turns with design X on its own letter. A roller on Y keeps the
+// ordinary axes, or the line would carry two Y words.
+bool rotaryOnX(const Protocol_Marlin &p)
+{
+    return p.snapMakerHeader && p.rotaryOn && p.rotaryLetter != 'Y';
+}
+
 } // namespace
 
 // Writes the X and Y words of a Marlin move for the deltas or targets vx, vy, each when its
@@ -36,7 +43,7 @@ static void appendMarlinAxes(Protocol_Marlin &p, double vx, bool writeX, double 
                              QByteArray &out, double &wx, double &wy)
 {
     const float lf = Protocol_GCode_Base::outputLengthFactor();
-    if (p.snapMakerHeader && p.rotaryOn) {
+    if (rotaryOnX(p)) {
         // The rotary module turns with design X; design Y stays on Y.
         if (writeX) {
             const double factor = static_cast<double>(p.rotaryScale) * lf;
@@ -107,7 +114,8 @@ void Protocol_Marlin::CutMoveCommand(int kind, Point2 target, QByteArray &out, b
             appendNumber(power / kPercent * sScale, kInlinePowerPlaces, out);
             lastPower = power;
         }
-    } else if ((skipWhiteSpeed != lastFeed && skipWhiteSpeed != 0.0f) || force) {
+    } else if (skipWhiteSpeed != 0.0f && (skipWhiteSpeed != lastFeed || force)) {
+        // A travel feed of 0 means none is set: "F0" would leave the controller at no feed.
         out.append(" F");
         appendFeed(skipWhiteSpeed, out);
         lastFeed = skipWhiteSpeed;
@@ -174,7 +182,7 @@ void Protocol_Marlin::ScanLineCommand(int kind, Point2 target, QByteArray &out, 
 
     double wx = 0.0;
     double wy = 0.0;
-    if (snapMakerHeader && rotaryOn) {
+    if (rotaryOnX(*this)) {
         appendMarlinAxes(*this, dx, writeX, dy, writeY, out, wx, wy);
     } else {
         const float lf = outputLengthFactor();

@@ -22,6 +22,12 @@ Protocol_Smoothie::Protocol_Smoothie(DeviceDefinition *device)
     sDecimals = kSmoothieSDecimals;
 }
 
+// The worker calls this driver's virtuals, so it stops while the driver is still whole.
+Protocol_Smoothie::~Protocol_Smoothie()
+{
+    stopWorker();
+}
+
 QString Protocol_Smoothie::GetName()
 {
     return QStringLiteral("Smoothieware");

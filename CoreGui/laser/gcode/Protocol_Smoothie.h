@@ -9,6 +9,7 @@ class Protocol_Smoothie : public Protocol_GCode
     Q_OBJECT
 public:
     explicit Protocol_Smoothie(DeviceDefinition *device = nullptr);
+    ~Protocol_Smoothie() override;
 
     QString GetName() override;
     Protocol_GCode_Thread *CreateThread() override;

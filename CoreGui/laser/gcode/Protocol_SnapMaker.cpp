@@ -14,6 +14,12 @@ Protocol_SnapMaker::Protocol_SnapMaker(DeviceDefinition *device)
     snapMakerHeader = true;
 }
 
+// The worker calls this driver's virtuals, so it stops while the driver is still whole.
+Protocol_SnapMaker::~Protocol_SnapMaker()
+{
+    stopWorker();
+}
+
 QString Protocol_SnapMaker::GetName()
 {
     return QStringLiteral("SnapMaker");

@@ -9,6 +9,7 @@ class Protocol_SnapMaker : public Protocol_Marlin
     Q_OBJECT
 public:
     explicit Protocol_SnapMaker(DeviceDefinition *device = nullptr);
+    ~Protocol_SnapMaker() override;
 
     QString GetName() override;
     bool SupportsFocusHeight() override;

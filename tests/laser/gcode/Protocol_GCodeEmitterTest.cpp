@@ -303,6 +303,26 @@ TEST(GCodeEmitters, CutMoveWritesOnlyWhatChanged)
              travel(p, o, 10, 0);
          },
          "M03 P50 S127.5\nG1 B36 Y5F536.66\nM05\nG0 Y-5 F6000\n"},
+        // A roller on Y keeps the ordinary axes: the rotary-on-X form would give two Y words.
+        {"SnapMaker: roller on Y, one Y word", make<Protocol_SnapMaker>(), 0,
+         [](Protocol_GCode &p, QByteArray &o) {
+             setRotary(p, 'Y', 200, 100 / 3.1415927f);
+             cut(p, o, 10, 5);
+             travel(p, o, 0, 0);
+         },
+         "M03 P50 S127.5\nG1 X10 Y10F1200\nM05\nG0 X-10 Y-10 F6000\n"},
+        // The settings leave the travel feed at 0 when none is set; a forced travel still
+        // writes no "F0", and a set feed is written again.
+        {"Marlin: a forced travel writes the feed only when one is set", make<Protocol_Marlin>(),
+         0,
+         [](Protocol_GCode &p, QByteArray &o) {
+             p.skipWhiteSpeed = 0;
+             p.CutMoveCommand(0, Point2(5, 0), o, false, 0.0f, true);
+             p.skipWhiteSpeed = 100;
+             p.CutMoveCommand(0, Point2(6, 0), o, false, 0.0f, true);
+             p.CutMoveCommand(0, Point2(7, 0), o, false, 0.0f, true);
+         },
+         "M106 S0 \nG0 X5 Y0\nM106 S0 \nG0 X1 Y0 F6000\nM106 S0 \nG0 X1 Y0 F6000\n"},
         {"LinuxCNC: power on analog output 0", make<Protocol_LinuxCNC>(), 0,
          [](Protocol_GCode &p, QByteArray &o) {
              cut(p, o, 10, 20);
@@ -388,6 +408,21 @@ TEST(GCodeEmitters, ScanLineCarriesDeltasAndPowerChanges)
              p.ScanLineCommand(1, Point2(4, 0.1f), o, false);
          },
          "G1 X1F1200S500\nG1 X1\nG1 X1S300\nG1 X1S0\nG1 Y0.1\n"},
+        // White moves are written at S0 while the caller's white power is the layer's
+        // minimum: after a burn at exactly that power the S0 must still be written, once.
+        {"white after a burn at the minimum power", make<Protocol_GRBL>(), 0,
+         [scan](Protocol_GCode &p, QByteArray &o) {
+             scan(p, o, 1, 1, 10);
+             scan(p, o, 0, 2, 10);
+             scan(p, o, 0, 3, 10);
+         },
+         "G1 X1F1200S100\nG1 X1S0\nG1 X1\n"},
+        {"SnapMaker: roller on Y in a scan", make<Protocol_SnapMaker>(), 0,
+         [](Protocol_GCode &p, QByteArray &o) {
+             setRotary(p, 'Y', 200, 100 / 3.1415927f);
+             p.ScanLineCommand(1, Point2(1, 0.5f), o, false);
+         },
+         "M03 P50 S127.5\nG1 X1Y1 F1200\n"},
         {"G0 for a white move when allowed", make<Protocol_GRBL>(), 0,
          [scan](Protocol_GCode &p, QByteArray &o) {
              scan(p, o, 0, 5, 0, true);
@@ -524,6 +559,15 @@ TEST(GCodeEmitters, ClusterLineCarriesEveryPower)
              p.ScanLineCommand(0, Point2(1.2f, 0), o, false);
          },
          "G1 X0.2F1200S0:1000\nG1 X1S0\n"},
+        {"a white cluster after a line ending at the minimum power", make<Protocol_GRBL>(), 0,
+         [](Protocol_GCode &p, QByteArray &o) {
+             const float ending[] = {50, 10};
+             const float white[] = {10};
+             p.emitClusterMove(1, Point2(0.2f, 0), 2, ending, o, false);
+             p.power = 10;
+             p.emitClusterMove(0, Point2(1.2f, 0), 1, white, o, false);
+         },
+         "G1 X0.2F1200S500:100\nG1 X1S0\n"},
     };
     runRows(rows);
 }

@@ -348,7 +348,7 @@ public:
         f.close();
         QFile::remove(out);
         const testsupport::ToolResult r =
-            testsupport::runTool(m_program, {QStringLiteral("-g"), in, out});
+            testsupport::runTool(m_program, {QStringLiteral("-g"), in, out}, {}, 60000, m_dir.path());
         QFile o(out);
         if (o.open(QIODevice::ReadOnly))
             canon = o.readAll();
@@ -490,8 +490,8 @@ TEST(GCodeJobWriterOracle, Rs274ReadsEveryProgramAndReachesThePlan)
     for (int plan = 0; plan < planCount; ++plan) {
         const bool rotary = kPlans[plan].rotaryA || kPlans[plan].rotaryY;
         for (int kind = 0; kind < kindCount; ++kind) {
-            // The SnapMaker turns its own rotary axes (B or the roller), not Y or A.
-            if (!(rotary && QLatin1String(kKinds[kind].name) == QLatin1String("SnapMaker")))
+            // The SnapMaker's rotary axes are its roller on Y and its module on B, not A.
+            if (!(kPlans[plan].rotaryA && QLatin1String(kKinds[kind].name) == QLatin1String("SnapMaker")))
                 runs.push_back({plan, kind, 0, 0});
         }
         for (int kind : {0, 7}) {

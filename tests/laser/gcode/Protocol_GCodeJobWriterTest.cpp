@@ -101,10 +101,10 @@ TEST(GCodeJobWriter, GoldenProgramsOfOneSmallPlan)
          "; Bounds: X0 Y-1 to X29 Y9\n"
          "G21\nG91\n"
          "; Cut @ 20 mm/sec, 50% power\nM8\n"
-         "M106 S0 \nG0 X0 Y0 F0\n; Layer Outline Pass 1 of 2\n"
+         "M106 S0 \nG0 X0 Y0\n; Layer Outline Pass 1 of 2\n"
          "M106 S127.5\nG1 X10F1200\nG1 Y5\n; Layer Outline Pass 2 of 2\nG1 Y-5\nG1 X-10\n"
          "; Cut @ 10 mm/sec, 80% power\nM8\n"
-         "M106 S0 \nG0 X19 Y-1 F0\n; Layer Tri\n"
+         "M106 S0 \nG0 X19 Y-1\n; Layer Tri\n"
          "M106 S204\nG1 X10F600\nG1 X-10 Y10\nG1 Y-10\nG1 X2\n"
          "M9\nM106 S0\n; return to starting pos\nG0 X-21 Y1 F0\n"},
         {"Smoothieware",

@@ -44,7 +44,8 @@ EndPoint interpret(QByteArray program)
     file.write(program);
     file.close();
     const testsupport::ToolResult r =
-        testsupport::runTool(QStringLiteral("rs274"), {QStringLiteral("-g"), path}, {}, 20000);
+        testsupport::runTool(QStringLiteral("rs274"), {QStringLiteral("-g"), path}, {}, 20000,
+                             dir.path());
     end.log = r.out + r.err;
     if (!r.started || r.exitCode != 0)
         return end;

@@ -242,6 +242,16 @@ TEST(GCodeWorkerCommands, RealtimeBytesLeaveTheWorkerReady)
     EXPECT_TRUE(rig.driver->SendCommand("G0 X1\n", true));
 }
 
+TEST(GCodeWorkerCommands, OverridesReachAnIdleController)
+{
+    WorkerRig rig(new Protocol_GRBL);
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.startedUp());
+    // Feed +10 % while no job runs: the byte must not wait for a stream that never comes.
+    ASSERT_TRUE(rig.driver->OverrideSpeed(2));
+    EXPECT_TRUE(ScriptedGrblPeer::waitFor([&] { return rig.peer.written().contains(char(0x91)); }));
+}
+
 TEST(GCodeWorkerCommands, AnswersAndRefusals)
 {
     WorkerRig rig(new Protocol_GRBL);
