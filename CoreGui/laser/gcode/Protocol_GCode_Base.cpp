@@ -17,10 +17,6 @@
 
 namespace {
 
-// SendJob waits at most this long for the previous request to be answered.
-constexpr int kJobReadyPolls = 10;
-constexpr int kJobReadyPollMs = 100;
-
 const QString kUserOriginX = QStringLiteral("UserOriginX");
 const QString kUserOriginY = QStringLiteral("UserOriginY");
 const QString kEnableUserFinish = QStringLiteral("EnableUserFinish");
@@ -303,18 +299,10 @@ int Protocol_GCode_Base::SendJob(const QByteArray &job, const QString &, int)
 {
     if (IsBusy() || !IsConnected())
         return kJobRefused;
-    Protocol_GCode_Thread *worker = workerThread;
-    // A job left before the firmware listens would start whenever it first answers.
-    const auto listening = [worker] { return worker->connected && worker->firmwareAnswered; };
-    if (!listening())
+    if (!waitForRequestSlot())
         return kJobRefused;
-    for (int polls = 0; !ready; ++polls) {
-        if (polls == kJobReadyPolls || !listening())
-            return kJobRefused;
-        QThread::msleep(kJobReadyPollMs);
-    }
     QMutexLocker lock(&requestLock);
-    if (!listening() || !ready)
+    if (!workerListening() || !ready)
         return kJobRefused;
     // One job is one stream.
     pendingText.clear();
@@ -471,6 +459,25 @@ constexpr int kWorkerStopMs = 3000;    // the worker's own waits end well within
 
 } // namespace
 
+bool Protocol_GCode_Base::workerListening() const
+{
+    return workerThread && workerThread->connected && workerThread->firmwareAnswered;
+}
+
+// A request left before the firmware listens would run whenever it first answers, so none is
+// left then; otherwise waits for the previous request to be answered.
+bool Protocol_GCode_Base::waitForRequestSlot()
+{
+    for (int polls = 0; workerListening(); ++polls) {
+        if (ready)
+            return true;
+        if (polls == kReadyPolls)
+            return false;
+        QThread::msleep(kReadyPollMs);
+    }
+    return false;
+}
+
 QString Protocol_GCode_Base::reportedName() const
 {
     QMutexLocker lock(&requestLock);
@@ -498,22 +505,14 @@ bool Protocol_GCode_Base::sendCommandWithTimeout(const QByteArray &text, bool wa
 {
     if (IsBusy() || !IsConnected() || text.isEmpty())
         return false;
-    Protocol_GCode_Thread *worker = workerThread;
-    // A request left before the firmware listens would run whenever it first answers.
-    const auto listening = [worker] { return worker->connected && worker->firmwareAnswered; };
-    if (!listening())
+    if (!waitForRequestSlot())
         return false;
-
-    for (int polls = 0; !ready; ++polls) {
-        if (polls == kReadyPolls || !listening())
-            return false;
-        QThread::msleep(kReadyPollMs);
-    }
+    Protocol_GCode_Thread *worker = workerThread;
 
     {
         QMutexLocker lock(&requestLock);
         // The worker withdraws requests under this lock when the link drops.
-        if (!listening() || !ready)
+        if (!workerListening() || !ready)
             return false;
         pendingText = text;
         requestIsJob = false;
@@ -561,20 +560,13 @@ bool Protocol_GCode_Base::sendCommandSequence(const QByteArray &text)
 {
     if (IsBusy() || !IsConnected() || text.isEmpty())
         return false;
-    Protocol_GCode_Thread *worker = workerThread;
-    const auto listening = [worker] { return worker->connected && worker->firmwareAnswered; };
-    if (!listening())
+    if (!waitForRequestSlot())
         return false;
-    for (int polls = 0; !ready; ++polls) {
-        if (polls == kReadyPolls || !listening())
-            return false;
-        QThread::msleep(kReadyPollMs);
-    }
 
     const bool previousMode = transferMode;
     {
         QMutexLocker lock(&requestLock);
-        if (!listening() || !ready)
+        if (!workerListening() || !ready)
             return false;
         transferMode = true;
         pendingText = text; // with no job streams the pending text is the only stream

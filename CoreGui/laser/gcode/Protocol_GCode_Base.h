@@ -252,6 +252,11 @@ public:
     // With `wait`, waits for the reply while the worker shows progress (1 s without it times
     // out) and answers whether it was "ok".
     bool sendCommandWithTimeout(const QByteArray &text, bool wait);
+    // The worker is connected and its firmware has answered.
+    bool workerListening() const;
+    // True once the request block is free for a new request (the worker listening and ready),
+    // after up to a second of waiting; false when the worker stops listening or stays busy.
+    bool waitForRequestSlot();
     // Asks the worker to stop, waits for it and deletes it.
     void stopWorker();
     // Runs a macro as a send-and-wait stream. False when busy, not connected, before the
