@@ -3,6 +3,10 @@
 #   ./build.sh run     install what is missing, build the release build, start Kerfora
 #   ./build.sh test    install what is missing, build the sanitizer build, run every test
 #   ./build.sh bench   build the release build and run the benchmarks
+#   ./build.sh tsan [Test...]
+#                      build the ThreadSanitizer build (build/tsan, or $KF_TSAN_BUILD_DIR) and
+#                      run the named test binaries, by default every *ConcurrencyTest. Not part
+#                      of "test" or of CI: it rebuilds the core with other flags and takes long.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -34,8 +38,33 @@ bench)
         "$b"
     done
     ;;
+tsan)
+    # Qt and GLib are not built with ThreadSanitizer: tests/tsan.supp silences reports inside
+    # them, never in our own code. Any report makes the test binary exit with a failure.
+    bash scripts/install-deps.sh
+    shift
+    tests=("$@")
+    if [[ ${#tests[@]} -eq 0 ]]; then
+        while IFS= read -r f; do
+            tests+=("$(basename "$f" .cpp)")
+        done < <(find tests -name '*ConcurrencyTest.cpp' | sort)
+    fi
+    dir=${KF_TSAN_BUILD_DIR:-build/tsan}
+    cmake -S . -B "$dir" -G Ninja -DKF_SANITIZE=OFF -DKF_SHARED_CORE=ON -DKF_BUILD_BENCH=OFF \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" \
+        -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread >/dev/null
+    cmake --build "$dir" -j "$jobs" --target "${tests[@]}"
+    export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp history_size=7 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+    failed=0
+    for t in "${tests[@]}"; do
+        echo "== $t"
+        bin=$(find "$dir/tests" -type f -name "$t" -perm -u+x | head -n 1)
+        QT_QPA_PLATFORM=offscreen "$bin" || failed=1
+    done
+    exit "$failed"
+    ;;
 *)
-    echo "usage: $0 run|test|bench" >&2
+    echo "usage: $0 run|test|bench|tsan [Test...]" >&2
     exit 2
     ;;
 esac

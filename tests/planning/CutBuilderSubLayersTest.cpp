@@ -18,6 +18,7 @@
 #include "planning/LayerGroup.h"
 #include "planning/OrderingPass.h"
 
+#include "CutBuilderFixtures.h"
 #include "document/undo/ShapeUndoScene.h"
 #include "support/DocumentSnapshot.h"
 #include "support/FakeProtocol.h"
@@ -143,20 +144,7 @@ protected:
     }
 };
 
-struct Layer
-{
-    explicit Layer(int priority, int slotIndex = 0)
-    {
-        slot.owned = false;
-        slot.index = slotIndex;
-        setting.setPaletteEntry(&slot);
-        setting.priority = priority;
-        setting.name = QStringLiteral("C%1").arg(priority);
-    }
-    ~Layer() { setting.setPaletteEntry(nullptr); }
-    LayerPaletteEntry slot;
-    CutSetting setting;
-};
+using Layer = fixtures::PlanLayer;
 
 SubLayer pass(int32_t type, bool on = true)
 {
@@ -171,40 +159,11 @@ void setPasses(CutSetting &layer, std::initializer_list<SubLayer> passes)
     layer.subLayers = QList<SubLayer>(passes);
 }
 
-// The ordering options of one test, put back afterwards.
-struct Prefs
-{
-    UIPrefs p;
-    Prefs()
-    {
-        p.Optimize_ByLayer = -1;
-        p.Optimize_ByGroup = -1;
-        p.Optimize_ByPriority = -1;
-    }
-    void apply() const { DocumentPrefs::setOptimizePrefs(p); }
-    ~Prefs()
-    {
-        DocumentPrefs::resetProjectPrefs();
-        DocumentPrefs::setSimpleMode(false);
-    }
-};
+using Prefs = fixtures::PlanPrefs;
 
-struct Doc
+// The plan's document, with the few shapes these cases are made of.
+struct Doc : fixtures::PlanDoc
 {
-    std::vector<std::unique_ptr<Shape>> shapes;
-    QList<Shape *> list() const
-    {
-        QList<Shape *> l;
-        for (const auto &s : shapes)
-            l.append(s.get());
-        return l;
-    }
-    Shape *add(std::unique_ptr<Shape> s, CutSetting *layer)
-    {
-        s->cutSetting = layer;
-        shapes.push_back(std::move(s));
-        return shapes.back().get();
-    }
     Shape *square(float x, float y, float size, CutSetting *layer)
     {
         return add(fixtures::rect(x, y, size, size), layer);
@@ -332,8 +291,9 @@ TEST(CutBuilderSubLayers, EdgeCasesThroughTheBuild)
                         EXPECT_FALSE(r.plan.output.isEmpty());
                         for (const Shape *s : r.plan.output)
                             EXPECT_EQ(s->kind(), ShapeKind::Path) << "the bitmaps were rastered";
-                        if (mode == DitherMode::Slice3D)
+                        if (mode == DitherMode::Slice3D) {
                             EXPECT_EQ(r.job(0, 0)->constMainSubLayer().numPasses, 1);
+                        }
                     }};
     };
     auto flood = [](bool supported) {
@@ -839,8 +799,9 @@ TEST(CutBuilderSubLayers, SubLayersCutInOrderOverRandomLayouts)
             const CutSetting *a = r.plan.output[i - 1]->cutSetting;
             const CutSetting *b = r.plan.output[i]->cutSetting;
             ASSERT_LE(a->priority, b->priority) << i << ": one pass per layer, in layer order";
-            if (a->priority == b->priority)
+            if (a->priority == b->priority) {
                 ASSERT_LE(a->sourceSubLayer, b->sourceSubLayer) << i;
+            }
             EXPECT_EQ(b->constMainSubLayer().speed, 10.0f * (b->sourceSubLayer + 1));
         }
     }
