@@ -437,11 +437,6 @@ bool Protocol::SupportsOverscan()
     return false;
 }
 
-bool Protocol::SupportsOverscanPercent()
-{
-    return false;
-}
-
 bool Protocol::SupportsG0Overscan()
 {
     return false;

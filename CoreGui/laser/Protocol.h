@@ -162,9 +162,8 @@ public:
     virtual bool SupportsCutThrough();
     virtual bool SupportsStartEndPause();
     virtual bool SupportsDotMode();
+    // Raster overscan, as a share of the layer speed; the G-code drivers answer true.
     virtual bool SupportsOverscan();
-    // Raster overscan as a share of the layer speed; the G-code drivers answer true.
-    virtual bool SupportsOverscanPercent();
     virtual bool SupportsG0Overscan();
     virtual bool SupportsMachineCoordinates();
     virtual bool SupportsOutlineFrame();

@@ -138,7 +138,7 @@ struct RasterParams
 
 float overscanOf(const SubLayer &main, Protocol &protocol, bool *applies = nullptr)
 {
-    const bool on = main.overscan && protocol.SupportsOverscanPercent();
+    const bool on = main.overscan && protocol.SupportsOverscan();
     if (applies)
         *applies = on;
     return on ? main.overscanPercent / kPercent * main.speed : 0.0f;

@@ -59,7 +59,7 @@ public:
     bool floodFill = true;
     bool IsStreaming() override { return streaming; }
     bool IsXTool() override { return xtool; }
-    bool SupportsOverscanPercent() override { return overscanPercent; }
+    bool SupportsOverscan() override { return overscanPercent; }
     bool SupportsFloodFill() override { return floodFill; }
 };
 
