@@ -148,8 +148,9 @@ void expectRows(const MachineSettingsTable &table, const ExpectedRow (&rows)[N])
         EXPECT_EQ(r.hasPresetValue, rows[i].hasPreset);
         EXPECT_EQ(r.presetValue, rows[i].preset);
         EXPECT_FALSE(r.optionsFlag);
-        if (r.type != MachineSettingRow::Choice)
+        if (r.type != MachineSettingRow::Choice) {
             EXPECT_TRUE(r.options.isEmpty());
+        }
     }
 }
 

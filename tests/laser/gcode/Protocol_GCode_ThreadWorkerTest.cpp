@@ -211,7 +211,7 @@ TEST(GCodeWorkerReplies, BufferClusterAndUnlockReports)
     }
 
     // The unlock line is answered with "$X" once per occurrence; a similar line is not.
-    for (const QByteArray line : {QByteArray("[MSG:'$H'|'$X' to unlock]"), QByteArray("ALARM:Abort during cycle"),
+    for (const QByteArray &line : {QByteArray("[MSG:'$H'|'$X' to unlock]"), QByteArray("ALARM:Abort during cycle"),
                                   QByteArray("[MSG:'$H'|'$X' to unlock] ")})
         rig.peer.inject(line);
     rig.peer.inject("[MSG:'$H'|'$X' to unlockX]");
@@ -227,7 +227,7 @@ TEST(GCodeWorkerCommands, RealtimeBytesLeaveTheWorkerReady)
     ASSERT_TRUE(rig.start());
     ASSERT_TRUE(rig.startedUp());
     // No reply ever comes for these bytes: the worker must not wait for one.
-    for (const QByteArray text : {QByteArray(1, char(0x18)), QByteArray("~"), QByteArray("!"),
+    for (const QByteArray &text : {QByteArray(1, char(0x18)), QByteArray("~"), QByteArray("!"),
                                   QByteArray(1, char(0x85))}) {
         SCOPED_TRACE(text.toHex().constData());
         const int before = int(rig.peer.writes().size());
