@@ -18,6 +18,8 @@
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -347,6 +349,129 @@ void BM_RawClipperEachOutlineAlone(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * paths.size());
 }
 BENCHMARK(BM_RawClipperEachOutlineAlone)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The outlines (indices into paths) whose first point lies inside each answer of the engine.
+std::vector<std::vector<size_t>> meetingGroups(const SmallOutlines &outlines, const std::vector<ClipperLib::Path> &paths)
+{
+    OffsetEngine engine;
+    engine.shapes = outlines.list;
+    engine.distance = kOffsetDistance;
+    engine.compute(false, 0);
+    std::unique_ptr<Shape> result(engine.result);
+    engine.result = nullptr;
+    std::vector<ClipperLib::Path> answers;
+    if (result && result->kind() == ShapeKind::Group) {
+        for (Shape *c = static_cast<GroupShape *>(result.get())->firstChild(); c; c = c->nextShape()) {
+            ClipperLib::Path ring;
+            for (const PathVertex &v : static_cast<PathShape *>(c)->verts.items)
+                ring.push_back({std::llround(v.vx * OffsetEngine::kScale), std::llround(v.vy * OffsetEngine::kScale)});
+            answers.push_back(std::move(ring));
+        }
+    }
+    std::vector<std::vector<size_t>> groups(answers.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        for (size_t a = 0; a < answers.size(); ++a) {
+            if (ClipperLib::PointInPolygon(paths[i][0], answers[a]) != 0) {
+                groups[a].push_back(i);
+                break;
+            }
+        }
+    }
+    std::erase_if(groups, [](const std::vector<size_t> &g) { return g.empty(); });
+    return groups;
+}
+
+size_t offsetGroups(const std::vector<ClipperLib::Path> &paths, const std::vector<std::vector<size_t>> &groups)
+{
+    size_t produced = 0;
+    for (const std::vector<size_t> &group : groups) {
+        ClipperLib::ClipperOffset co(kMiterLimit, kArcTolerance);
+        for (size_t i : group)
+            co.AddPath(paths[i], ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+        ClipperLib::Paths out;
+        co.Execute(out, kOffsetDistance * OffsetEngine::kScale);
+        produced += out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    return produced;
+}
+
+// The floor for any split that gives the engine's answer: outlines whose grown shapes unite
+// must share an offsetter call, so the sheet is offset in one call per answer (the outlines
+// whose first point lies inside it), each with raw Clipper. The engine's own overhead is its
+// time above this; this figure above the one-outline floor is Clipper's work on the crossings
+// of outlines that meet.
+void BM_RawClipperMeetingGroups(benchmark::State &state)
+{
+    SmallOutlines outlines(static_cast<int>(state.range(0)));
+    const std::vector<ClipperLib::Path> paths = outlines.clipperPaths();
+    const std::vector<std::vector<size_t>> groups = meetingGroups(outlines, paths);
+    size_t produced = 0;
+    for (auto _ : state)
+        produced = offsetGroups(paths, groups);
+    state.counters["groups"] = static_cast<double>(groups.size());
+    state.counters["answers"] = static_cast<double>(produced);
+    state.SetItemsProcessed(state.iterations() * paths.size());
+}
+BENCHMARK(BM_RawClipperMeetingGroups)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same four runs side by side within every iteration, in turn, so that the machine's
+// slow swings (other work on it) fall on all of them alike: each outline alone (the floor),
+// the groups the answer needs, the engine keeping its flattening, the engine from scratch.
+// Reported are each one's share of the summed times as a ratio to the floor; the timed figure
+// is the cached engine's.
+void BM_OffsetEngineBesideFloor(benchmark::State &state)
+{
+    SmallOutlines outlines(static_cast<int>(state.range(0)));
+    const std::vector<ClipperLib::Path> paths = outlines.clipperPaths();
+    const std::vector<std::vector<size_t>> groups = meetingGroups(outlines, paths);
+    OffsetEngine cached;
+    cached.shapes = outlines.list;
+    cached.distance = kOffsetDistance;
+    const auto runEngine = [&](OffsetEngine &engine) {
+        engine.compute(false, 0);
+        std::unique_ptr<Shape> result(engine.result);
+        engine.result = nullptr;
+        benchmark::DoNotOptimize(result.get());
+    };
+    runEngine(cached);
+    double totals[4] = {0.0, 0.0, 0.0, 0.0};
+    int turn = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 4; ++k) {
+            const int which = (turn + k) % 4;
+            const auto start = std::chrono::steady_clock::now();
+            if (which == 0) {
+                for (const ClipperLib::Path &p : paths) {
+                    ClipperLib::ClipperOffset co(kMiterLimit, kArcTolerance);
+                    co.AddPath(p, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+                    ClipperLib::Paths out;
+                    co.Execute(out, kOffsetDistance * OffsetEngine::kScale);
+                    benchmark::DoNotOptimize(out.data());
+                }
+            } else if (which == 1) {
+                benchmark::DoNotOptimize(offsetGroups(paths, groups));
+            } else if (which == 2) {
+                runEngine(cached);
+            } else {
+                OffsetEngine fresh;
+                fresh.shapes = outlines.list;
+                fresh.distance = kOffsetDistance;
+                runEngine(fresh);
+            }
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            totals[which] += seconds;
+            if (which == 2)
+                state.SetIterationTime(seconds);
+        }
+        ++turn;
+    }
+    state.counters["groups_x"] = totals[1] / totals[0];
+    state.counters["cached_x"] = totals[2] / totals[0];
+    state.counters["fresh_x"] = totals[3] / totals[0];
+    state.counters["floor_ms"] = 1e3 * totals[0] / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_OffsetEngineBesideFloor)->Arg(1000)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // The peer: GEOS (through Shapely) growing the same outlines and uniting what meets, with
 // as many segments per quarter circle as the offsetter's arc tolerance gives at this

@@ -84,25 +84,35 @@ ClipperLib::IntPoint toClipper(Point2 p, double scale)
             static_cast<ClipperLib::cInt>(std::llround(p.y * scale))};
 }
 
-// One closed straight-line path per answer path; null when it has no points.
+// One closed straight-line path per answer path; null when it has no points. The lists are
+// sized once and written in place: a default vertex is what PathVertex::at gives (control
+// points unset), so only the positions need writing.
+static_assert(PathVertex{} == PathVertex::at(Point2(0.0f, 0.0f)));
+
 PathShape *pathFromRing(const ClipperLib::Path &ring, double scale, CutSetting *setting)
 {
     if (ring.empty())
         return nullptr;
     auto *path = new PathShape;
     path->cutSetting = setting;
+    const auto count = static_cast<qsizetype>(ring.size());
     auto &verts = path->verts.items;
-    auto &prims = path->prims.items;
-    verts.reserve(static_cast<qsizetype>(ring.size()));
-    for (const ClipperLib::IntPoint &p : ring)
-        verts.append(PathVertex::at(Point2(static_cast<float>(static_cast<double>(p.X) / scale),
-                                           static_cast<float>(static_cast<double>(p.Y) / scale))));
-    const int count = static_cast<int>(verts.size());
-    prims.reserve(count);
-    for (int i = 0; i + 1 < count; ++i)
-        prims.append(PathPrimitive{PathPrimitive::Line, i, i + 1});
-    if (!prims.isEmpty())
-        prims.append(PathPrimitive{PathPrimitive::Line, count - 1, 0});
+    verts.resize(count);
+    PathVertex *v = verts.data();
+    for (qsizetype i = 0; i < count; ++i) {
+        v[i].vx = static_cast<float>(static_cast<double>(ring[static_cast<size_t>(i)].X) / scale);
+        v[i].vy = static_cast<float>(static_cast<double>(ring[static_cast<size_t>(i)].Y) / scale);
+    }
+    // A chain of lines closing back to the first vertex; a single point has none.
+    if (count >= 2) {
+        auto &prims = path->prims.items;
+        prims.resize(count);
+        PathPrimitive *l = prims.data();
+        const int last = static_cast<int>(count) - 1;
+        for (int i = 0; i < last; ++i)
+            l[i] = PathPrimitive{PathPrimitive::Line, i, i + 1};
+        l[last] = PathPrimitive{PathPrimitive::Line, last, 0};
+    }
     return path;
 }
 
@@ -586,8 +596,10 @@ void OffsetEngine::compute(bool fast, uint8_t arcFit)
             CutSetting *setting = majorityCutSetting();
             GroupShape *group = answer.size() >= 2 ? new GroupShape : nullptr;
             PathShape *single = nullptr;
-            for (const ClipperLib::Path &ring : answer) {
+            for (ClipperLib::Path &ring : answer) {
                 PathShape *path = pathFromRing(ring, scale, setting);
+                // Handing each answer path's memory back at once lets the next paths reuse it.
+                ClipperLib::Path().swap(ring);
                 if (!path)
                     continue;
                 if (!fastMode && arcFitMode == 1)

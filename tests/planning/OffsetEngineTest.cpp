@@ -539,6 +539,26 @@ std::vector<std::unique_ptr<PathShape>> randomOutlines(std::mt19937 &rng, int ro
     return owned;
 }
 
+// Each answer path as the engine has always built it: plain vertices (no control points, no
+// flag), closed by a chain of lines from each vertex to the next and from the last to the first.
+bool isPlainClosedChain(const PathShape &path)
+{
+    const auto &verts = path.verts.items;
+    const auto &prims = path.prims.items;
+    for (const PathVertex &v : verts)
+        if (!(v == PathVertex::at(v.pos())))
+            return false;
+    const int count = static_cast<int>(verts.size());
+    if (count < 2)
+        return prims.isEmpty();
+    if (prims.size() != count)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!(prims[i] == PathPrimitive{PathPrimitive::Line, i, (i + 1) % count}))
+            return false;
+    return true;
+}
+
 } // namespace
 
 // The polygons of one call, in its order, up to the rounding; among answers that the sweep
@@ -570,6 +590,8 @@ TEST(OffsetEngine, SeparateCallsGiveTheSingleCallPolygonsInItsOrder)
             const std::vector<Ring> expected = singleCallRings(engine);
             const std::vector<Ring> actual = ringsOfResult(result.get(), engine.scale);
             ASSERT_EQ(actual.size(), expected.size());
+            for (PathShape *path : resultPaths(result.get()))
+                ASSERT_TRUE(isPlainClosedChain(*path));
             polygons += static_cast<int>(actual.size());
             for (size_t begin = 0; begin < expected.size();) {
                 size_t end = begin + 1;
