@@ -2,7 +2,8 @@
 // A controller for the G-code worker's tests, behind a Connection: it greets with a banner when
 // opened, answers each received line from a script ("ok" unless told otherwise), keeps a
 // receive buffer of a given size and counts every overrun of it, and can fall silent, stop
-// reading, close and reopen. Real-time bytes ("?", 0x18, "~", "!", 0x80 and above) are taken
+// reading, close and reopen, on its own or as a fault when it reaches a given line, and chatter
+// as a busy controller does. Real-time bytes ("?", 0x18, "~", "!", 0x80 and above) are taken
 // as GRBL takes them, at once and outside the line buffer. A line is answered only when the
 // host reads, as a controller that works through its buffer while the host listens.
 // Safe to call from the worker and the test thread at once.
@@ -37,6 +38,23 @@ public:
     bool grblRealtime = true;    // take "?", 0x18, "~", "!" and 0x80+ as real-time bytes
     int32_t receiveBuffer = 127; // bytes of the controller's line buffer
     int32_t kind = ConnectionKindId::TCP;
+    // A soft reset (0x18) empties the line buffer, as GRBL's does.
+    bool resetClearsBuffer = false;
+
+    // ---- Faults: one, hitting the controller when it takes `faultLine` ----
+    enum class Fault {
+        None,
+        ReplaceAnswer, // answers faultReply instead of the line's answer
+        FallSilent,    // answers nothing from that line on, real-time bytes included
+        CloseLink,     // the link closes instead of answering
+    };
+    Fault fault = Fault::None;
+    QByteArray faultLine;
+    QByteArray faultReply;
+    // Said unasked every chatterEveryMs while the controller has nothing else to say, as a
+    // busy controller's keep-alive ("echo:busy: processing"); 0 says nothing.
+    QByteArray chatter;
+    int chatterEveryMs = 0;
 
     // Runs `change` under the peer's lock (for changes while the worker runs).
     void set(const std::function<void(ScriptedGrblPeer &)> &change)
@@ -162,6 +180,8 @@ public:
         for (const char c : bytes) {
             const auto byte = static_cast<unsigned char>(c);
             if (grblRealtime && (c == '?' || c == 0x18 || c == '~' || c == '!' || byte >= 0x80)) {
+                if (c == 0x18 && resetClearsBuffer)
+                    m_rx.clear();
                 if (m_silent)
                     continue;
                 if (c == '?' && !statusReport.isEmpty())
@@ -193,6 +213,11 @@ public:
             return false;
         if (m_replies.isEmpty())
             takeLine();
+        if (m_replies.isEmpty() && chatterEveryMs > 0 && !m_silent
+            && m_clock.elapsed() - m_lastChatterMs >= chatterEveryMs) {
+            m_lastChatterMs = m_clock.elapsed();
+            m_replies.append(chatter);
+        }
         if (m_replies.isEmpty())
             return false;
         buffer = m_replies.takeFirst();
@@ -213,6 +238,21 @@ private:
         if (line.endsWith('\r'))
             line.chop(1);
         m_lines.append(line);
+        if (fault != Fault::None && line == faultLine) {
+            const Fault hit = fault;
+            fault = Fault::None;
+            if (hit == Fault::ReplaceAnswer) {
+                if (!m_silent)
+                    m_replies.append(faultReply);
+                return;
+            }
+            if (hit == Fault::FallSilent) {
+                m_silent = true;
+                return;
+            }
+            Close();
+            return;
+        }
         if (m_silent)
             return;
         const auto it = answers.constFind(line);
@@ -232,6 +272,7 @@ private:
     QList<Received> m_writes;
     QList<QByteArray> m_lines;
     int m_overruns = 0;
+    qint64 m_lastChatterMs = 0;
 };
 
 } // namespace testsupport

@@ -617,3 +617,50 @@ void Protocol_GCode_Base::SetEstimatedTime(float seconds)
 {
     estimatedTime = seconds;
 }
+
+bool Protocol_GCode_Base::IsPaused()
+{
+    return workerThread && workerThread->pauseRequest;
+}
+
+bool Protocol_GCode_Base::Pause()
+{
+    if (!workerThread)
+        return true;
+    if (!workerThread->busy)
+        return false;
+    workerThread->pauseRequest = true;
+    return true;
+}
+
+bool Protocol_GCode_Base::Resume(bool)
+{
+    if (!workerThread)
+        return true;
+    if (IsPaused()) {
+        workerThread->pauseRequest = false;
+    } else {
+        const QByteArray text = ResumeCommand();
+        if (!text.isEmpty())
+            sendCommandWithTimeout(text, false);
+    }
+    return true;
+}
+
+bool Protocol_GCode_Base::Stop()
+{
+    if (!workerThread)
+        return true;
+    if (workerThread->busy) {
+        workerThread->abortRequest = true;
+        return true;
+    }
+    constexpr char kSoftReset = 0x18;
+    QByteArray text = AbortCommand();
+    if (!text.isEmpty()) {
+        if (text.at(0) != kSoftReset)
+            text += '\n';
+        sendCommandWithTimeout(text, true);
+    }
+    return true;
+}

@@ -269,6 +269,14 @@ public:
     float GetElapsedTime() override;
     float GetTotalTime() override;
     void SetEstimatedTime(float seconds) override;
+    // Pausing, resuming and stopping the running job. Without a worker each answers true.
+    // Pause asks the stream to hold (false when the worker is not busy); Resume lets a held
+    // stream go on, or else sends the resume command; Stop ends the running job or the
+    // outstanding command, or else sends the abort command and waits for its answer.
+    bool IsPaused() override;
+    bool Pause() override;
+    bool Resume(bool flag) override;
+    bool Stop() override;
 
     // The positions last reported by the controller. The worker writes them and other threads
     // read them, so both go through one lock and always see a whole record.

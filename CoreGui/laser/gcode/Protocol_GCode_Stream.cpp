@@ -17,10 +17,9 @@
 
 namespace {
 
-constexpr int kAbortSettleMs = 200;     // before and after the abort command of a stopped job
+constexpr int kAbortSettleMs = 200;     // around the abort command that ends a job
 constexpr int kIdlePassMs = 1;          // a buffered pass that could send nothing
 constexpr int kAckRetryMs = 50;         // send-and-wait: between reads that found no reply
-constexpr int kAckEmptyReads = 1000;    // about 50 s without a reply ends the stream
 constexpr int kPausedCheckMs = 10;      // how often a paused send-and-wait stream looks at its flags
 constexpr int kWriteRetryMs = 1;
 constexpr qsizetype kLayerCommentMin = 8; // the length of "; Layer "
@@ -58,6 +57,20 @@ void chopSpace(QByteArray &line)
 bool textLeft(const QByteArray &text, qsizetype pos)
 {
     return skipSpace(text, pos) < text.size();
+}
+
+// A GRBL status report in a state where the controller works on without answering lines:
+// a long move, a jog, homing, a feed hold or an open door.
+bool reportShowsWork(const QByteArray &line)
+{
+    if (!line.startsWith('<'))
+        return false;
+    qsizetype end = 1;
+    while (end < line.size() && line.at(end) != '|' && line.at(end) != ',' && line.at(end) != ':'
+           && line.at(end) != '>')
+        ++end;
+    const QByteArray state = line.mid(1, end - 1);
+    return state == "Run" || state == "Jog" || state == "Home" || state == "Hold" || state == "Door";
 }
 
 } // namespace
@@ -100,28 +113,89 @@ void Protocol_GCode_Thread::runJobRequest()
         realtimeQueue.clear();
     }
     streamError = false;
-    // A stop raised while no job ran belongs to nothing that runs now.
+    // A stop or pause raised while no job ran belongs to nothing that runs now.
     abortRequest = false;
+    pauseRequest = false;
     runStreams();
 
-    if (abortRequest) {
-        abortRequest = false;
+    // A stopped job, and one the controller refused, alarmed on or stopped answering, is
+    // ended on the controller too: it would otherwise work through the lines it holds, with
+    // the laser possibly on.
+    const bool stopped = abortRequest;
+    const bool failed = streamError && !stopped;
+    const bool completed = protocol->lastReplyOk;
+    if ((stopped || failed) && !stopRequest) {
         {
             QMutexLocker lock(&protocol->requestLock);
             protocol->requestIsJob = false;
             protocol->requestPending = false;
             protocol->ready = false;
         }
-        qDebug() << "GCode: User abort";
-        if (nap(kAbortSettleMs) && connection && connection->IsOpen())
-            sendWorkerText(protocol->AbortCommand());
-        if (nap(kAbortSettleMs) && connection && connection->IsOpen())
-            sendWorkerText(protocol->LaserOffCommand(false, true));
+        if (stopped)
+            qDebug() << "GCode: User abort";
+        else
+            qDebug() << "GCode: Stream failed - aborting on the controller";
+        abortController(stopped);
     }
-    if (state == Streaming)
+    abortRequest = false;
+    // The answers to the abort texts say nothing about the job.
+    protocol->lastReplyOk = completed && !stopped && !failed;
+    if (state == Streaming || state == AwaitingReply)
         state = Ready;
+    busy = false;
+    protocol->ready = true;
     if (protocol->positionTimer)
         pollTimer.restart();
+}
+
+void Protocol_GCode_Thread::abortController(bool settleFirst)
+{
+    struct Ending
+    {
+        bool &flag;
+        ~Ending() { flag = false; }
+    } ending{m_ending};
+    m_ending = true;
+    m_endingAnswered = false;
+    const auto linkUp = [this] { return connection && connection->IsOpen(); };
+    if (!linkUp())
+        return;
+    if (settleFirst && (!nap(kAbortSettleMs) || !linkUp()))
+        return;
+    writeDirect(protocol->AbortCommand(), true);
+    if (!nap(kAbortSettleMs) || !linkUp())
+        return;
+    const QByteArray laserOff = protocol->LaserOffCommand(false, true);
+    if (laserOff.isEmpty())
+        return;
+    // What the controller said since the abort (GRBL's banner after its reset) does not
+    // answer the laser-off text.
+    QByteArray line;
+    while (!stopRequest && connection->ReadLine(line))
+        handleReplyLine(line);
+    m_endingAnswered = false;
+    writeDirect(laserOff, true);
+    QElapsedTimer wait;
+    wait.start();
+    while (!m_endingAnswered && linkUp() && !stopRequest && wait.elapsed() < stallBoundMs)
+        readReplies();
+    if (!m_endingAnswered)
+        qDebug() << "GCode: no answer to the laser-off text after the abort";
+}
+
+void Protocol_GCode_Thread::answerAbortRequest()
+{
+    qDebug() << "GCode: User abort while a command is outstanding";
+    // The reset ends whatever was asked; a status query must not be sent again meanwhile.
+    statusQueryOutstanding = false;
+    busy = true;
+    protocol->ready = false;
+    abortController(false);
+    abortRequest = false;
+    protocol->lastReplyOk = false;
+    state = Ready;
+    busy = false;
+    protocol->ready = true;
 }
 
 void Protocol_GCode_Thread::runStreams()
@@ -190,72 +264,186 @@ void Protocol_GCode_Thread::writeRealtimeQueue()
     realtimeQueue.clear();
 }
 
-void Protocol_GCode_Thread::writeStreamLine(const QByteArray &text)
+void Protocol_GCode_Thread::writeStreamText(const QByteArray &raw, const QByteArray &echo)
 {
-    const QByteArray out = text + '\n';
     qsizetype done = 0;
-    while (done < out.size() && connection && connection->IsOpen() && !stopRequest) {
-        const auto rest = int32_t(out.size() - done);
+    while (done < raw.size() && connection && connection->IsOpen() && !stopRequest) {
+        const auto rest = int32_t(raw.size() - done);
         connection->WaitForSpace(rest);
-        const int32_t written = connection->Write(out.constData() + done, rest);
+        const int32_t written = connection->Write(raw.constData() + done, rest);
         if (written > 0)
             done += written;
         else if (!nap(kWriteRetryMs))
             break;
     }
-    if (verboseEcho)
-        message(QString::fromLatin1(text), ProtocolMsgCallback::kLevelInfo);
+    if (verboseEcho && !echo.isEmpty())
+        message(QString::fromLatin1(echo), ProtocolMsgCallback::kLevelInfo);
 }
 
-void Protocol_GCode_Thread::streamBuffered()
+void Protocol_GCode_Thread::writeStreamLine(const QByteArray &text)
 {
-    QByteArray text;
-    int32_t before = 0, total = 0;
+    writeStreamText(text + '\n', text);
+}
+
+void Protocol_GCode_Thread::writeCountedText(const QByteArray &raw)
+{
+    writeStreamText(raw, raw.trimmed());
+    const auto length = int32_t(raw.size());
+    pendingLengths.append(length);
+    streamBytesInFlight += length;
+    streamMaxBytesInFlight = std::max(streamMaxBytesInFlight, streamBytesInFlight);
+    ++streamLinesSent;
+}
+
+// ---- What both stream modes share ------------------------------------------------------------
+
+Protocol_GCode_Thread::StreamStart Protocol_GCode_Thread::beginStream()
+{
+    StreamStart start;
     {
         QMutexLocker lock(&protocol->requestLock);
-        text = protocol->pendingText;
-        before = protocol->bytesBeforeStream;
-        total = protocol->totalBytes;
+        start.text = protocol->pendingText;
+        start.before = protocol->bytesBeforeStream;
+        start.total = protocol->totalBytes;
         busy = true;
         protocol->ready = false;
         protocol->requestPending = false;
         protocol->lastReplyOk = false;
     }
     estimate = std::max(0.0f, float(protocol->estimatedTime));
-    progress = total > 0 ? float(before) / float(total) : 0.0f;
-    const QByteArray laserOff = protocol->LaserOffCommand(false, true);
-    const QByteArray laserOnText = protocol->LaserOffCommand(true, true);
-    const int32_t budget = std::max<int32_t>(1, receiveBufferBudget);
-
-    streamBytesInFlight = 0;
-    streamMaxBytesInFlight = 0;
-    pendingLengths.clear();
+    progress = start.total > 0 ? float(start.before) / float(start.total) : 0.0f;
     streamLinesSent = 0;
     streamOkCount = 0;
     streamReplyCount = 0;
+    streamBytesInFlight = 0;
+    streamMaxBytesInFlight = 0;
+    pendingLengths.clear();
+    return start;
+}
+
+Protocol_GCode_Thread::StreamTexts Protocol_GCode_Thread::buildStreamTexts()
+{
+    StreamTexts texts;
+    texts.pause = protocol->PauseCommand();
+    texts.resume = protocol->ResumeCommand();
+    texts.laserOff = protocol->LaserOffCommand(false, true);
+    texts.laserOn = protocol->LaserOffCommand(true, true);
+    texts.pauseReserve = int32_t(texts.pause.size() + texts.resume.size() + texts.laserOff.size()
+                                 + texts.laserOn.size());
+    return texts;
+}
+
+void Protocol_GCode_Thread::updateStreamTimes(float streamSeconds)
+{
+    elapsed = accumulatedStreamTime + streamSeconds;
+    if (estimate != 0.0f)
+        remaining = estimate - elapsed;
+}
+
+void Protocol_GCode_Thread::trackLaserState(const QByteArray &written, const StreamTexts &texts, bool &laserOn)
+{
+    if (!texts.laserOff.isEmpty() && written.contains(texts.laserOff))
+        laserOn = false;
+    else if (!texts.laserOn.isEmpty() && written.contains(texts.laserOn))
+        laserOn = true;
+}
+
+void Protocol_GCode_Thread::logStreamStatistics(qsizetype size)
+{
+    const float seconds = float(streamClockSeconds());
+    if (!streamError && !abortRequest)
+        qDebug() << "GCode:" << size << "bytes in" << seconds << "seconds," << (seconds > 0 ? size / seconds : 0.0f)
+                 << "avg bytes per second";
+    qDebug() << "GCode:" << streamLinesSent << "lines @" << (seconds > 0 ? streamLinesSent / seconds : 0.0f)
+             << "avg lines per second";
+}
+
+void Protocol_GCode_Thread::finishStream(bool completed)
+{
+    setSystemSleepAllowed(true);
+    pauseRequest = false;
+    progress = 1.0f;
+    protocol->lastReplyOk = completed;
+    elapsed = -1.0f;
+    remaining = -1.0f;
+    estimate = 0.0f;
+}
+
+// ---- The stall clock --------------------------------------------------------------------------
+
+void Protocol_GCode_Thread::startStallClock()
+{
+    m_stallClock.start();
+    m_sinceReply.start();
+    m_sinceStallQuery.start();
+    m_stallQueries = 0;
+}
+
+void Protocol_GCode_Thread::noteStreamReply(const QByteArray &line, bool acknowledges)
+{
+    m_sinceReply.restart();
+    if (acknowledges || !UsesGrblReplies() || reportShowsWork(line))
+        m_stallClock.restart();
+}
+
+bool Protocol_GCode_Thread::streamStalled()
+{
+    if (streamBytesInFlight <= 0) {
+        // Nothing is owed: the clock runs only while the controller owes an answer.
+        m_stallClock.restart();
+        return false;
+    }
+    if (UsesGrblReplies() && m_sinceReply.elapsed() >= kStallQueryMs
+        && m_sinceStallQuery.elapsed() >= kStallQueryMs) {
+        writeDirect(QByteArrayLiteral("?"), false);
+        ++m_stallQueries;
+        m_sinceStallQuery.restart();
+    }
+    if (m_stallClock.elapsed() < stallBoundMs)
+        return false;
+    qDebug() << "GCode: no acknowledgement for" << m_stallClock.elapsed() << "ms with" << streamBytesInFlight
+             << "bytes in flight";
+    message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Controller stopped answering")),
+            ProtocolMsgCallback::kLevelError);
+    streamError = true;
+    return true;
+}
+
+// ---- Character counting -----------------------------------------------------------------------
+
+void Protocol_GCode_Thread::streamBuffered()
+{
+    const StreamStart start = beginStream();
+    const QByteArray &text = start.text;
+    const StreamTexts texts = buildStreamTexts();
+    const int32_t budget = std::max<int32_t>(1, receiveBufferBudget);
+
     bool laserOn = false;
-    const float timeOffset = 0.0f;
+    bool paused = false;
+    float timeOffset = 0.0f; // seconds streamed before the last resume
     if (connection)
         connection->ClearBuffers();
     setSystemSleepAllowed(false);
     streamTimer.start();
     elapsed = 0.0f;
+    startStallClock();
+    // The stream's own time stands still while it is paused.
+    const auto streamSeconds = [&] { return timeOffset + (paused ? 0.0f : float(streamClockSeconds())); };
 
     qsizetype pos = 0;
     const qsizetype size = text.size();
     while (!stopRequest && !streamError && !abortRequest && (pos < size || streamBytesInFlight > 0)) {
         if (!connection || !connection->IsOpen())
             break;
-        if (!pauseRequest) {
-            elapsed = accumulatedStreamTime + float(streamClockSeconds()) + timeOffset;
-            if (estimate != 0.0f)
-                remaining = estimate - elapsed;
-        }
+        if (!pauseRequest && !paused)
+            updateStreamTimes(streamSeconds());
         verboseEcho = protocol->verbose;
         writeRealtimeQueue();
 
         bool handled = false;
-        if (!pauseRequest && streamBytesInFlight < budget && pos < size) {
+        // Nothing goes out between a resume and its resume text: in constant-power mode the
+        // line would run with the laser still off.
+        if (!pauseRequest && !paused && streamBytesInFlight < budget && pos < size) {
             pos = skipSpace(text, pos);
             const qsizetype end = lineEnd(text, pos);
             const QByteArray line = text.mid(pos, end - pos);
@@ -279,11 +467,7 @@ void Protocol_GCode_Thread::streamBuffered()
                 break;
             } else if (streamBytesInFlight + int32_t(line.size()) + 1 < budget) {
                 writeStreamLine(line);
-                const QByteArray written = line + '\n';
-                if (!laserOff.isEmpty() && written.contains(laserOff))
-                    laserOn = false;
-                else if (!laserOnText.isEmpty() && written.contains(laserOnText))
-                    laserOn = true;
+                trackLaserState(line + '\n', texts, laserOn);
                 if (isCountedLine(line)) {
                     const auto length = int32_t(line.size() + 1);
                     pendingLengths.append(length);
@@ -295,38 +479,50 @@ void Protocol_GCode_Thread::streamBuffered()
                     qDebug() << "GCode: S:" << line.size() + 1 << "TB:" << streamBytesInFlight
                              << "LC:" << streamLinesSent << "OK:" << streamOkCount << "RC:" << streamReplyCount;
                 pos = end;
-                progress = total > 0 ? float(before + pos) / float(total) : 1.0f;
+                progress = start.total > 0 ? float(start.before + pos) / float(start.total) : 1.0f;
                 handled = true;
             }
         }
         if (!handled)
             QThread::msleep(kIdlePassMs);
-        // Pausing a running stream is handled here once it exists; the laser state above is
-        // what it needs.
-        (void)laserOn;
+
+        // A pause goes out once its texts fit beside what is in flight, so the controller
+        // takes them at once.
+        if (pauseRequest && !paused && streamBytesInFlight + texts.pauseReserve < budget) {
+            if (texts.pause.isEmpty() && laserOn && !texts.laserOff.isEmpty())
+                writeCountedText(texts.laserOff);
+            if (!texts.pause.isEmpty())
+                writeStreamText(texts.pause);
+            // The clock stood still from the request on; it goes on from there.
+            timeOffset = float(elapsed) - accumulatedStreamTime;
+            paused = true;
+        } else if (!pauseRequest && paused) {
+            if (!texts.resume.isEmpty())
+                writeStreamText(texts.resume);
+            else if (laserOn && !texts.laserOn.isEmpty())
+                writeCountedText(texts.laserOn);
+            paused = false;
+            streamTimer.restart();
+        }
 
         readStreamReplies();
-        if (streamReplyCount > streamLinesSent)
+        if (streamReplyCount > streamLinesSent || streamStalled())
             break;
     }
 
-    const float seconds = float(streamClockSeconds());
-    if (!streamError && !abortRequest)
-        qDebug() << "GCode:" << size << "bytes in" << seconds << "seconds," << (seconds > 0 ? size / seconds : 0.0f)
-                 << "avg bytes per second";
-    qDebug() << "GCode:" << streamLinesSent << "lines @" << (seconds > 0 ? streamLinesSent / seconds : 0.0f)
-             << "avg lines per second";
-
+    logStreamStatistics(size);
     // Override bytes queued during the last pass still reach the controller.
     writeRealtimeQueue();
     while ((deviceWorking || streamBytesInFlight > 0) && connection && connection->IsOpen() && !stopRequest
            && !streamError && !abortRequest) {
         readStreamReplies();
+        if (streamStalled())
+            break;
         QThread::msleep(kIdlePassMs);
     }
 
-    const float streamSeconds = float(streamClockSeconds()) + timeOffset;
-    accumulatedStreamTime += streamSeconds;
+    const float seconds = streamSeconds();
+    accumulatedStreamTime += seconds;
     const bool unsent = textLeft(text, pos);
     if (unsent && !stopRequest) {
         if (streamError || abortRequest)
@@ -334,18 +530,10 @@ void Protocol_GCode_Thread::streamBuffered()
         else
             message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Connection lost")), ProtocolMsgCallback::kLevelError);
     }
-    message(bufferedCompletionText(streamSeconds), ProtocolMsgCallback::kLevelStatus);
+    message(bufferedCompletionText(seconds), ProtocolMsgCallback::kLevelStatus);
 
-    setSystemSleepAllowed(true);
-    pauseRequest = false;
-    progress = 1.0f;
     // Completed only when everything was sent and every counted line was answered "ok".
-    protocol->lastReplyOk = !unsent && pendingLengths.isEmpty() && !streamError && !abortRequest && !stopRequest;
-    protocol->ready = true;
-    elapsed = -1.0f;
-    remaining = -1.0f;
-    estimate = 0.0f;
-    busy = false;
+    finishStream(!unsent && pendingLengths.isEmpty() && !streamError && !abortRequest && !stopRequest);
 }
 
 void Protocol_GCode_Thread::readStreamReplies()
@@ -358,7 +546,11 @@ void Protocol_GCode_Thread::readStreamReplies()
         if (line.isEmpty())
             continue;
         const QByteArray received = line;
-        bool acknowledges = parseReply(line, false, true);
+        // The answer to the stall clock's own query is not shown.
+        const bool ownQuery = m_stallQueries > 0 && received.startsWith('<');
+        if (ownQuery)
+            --m_stallQueries;
+        bool acknowledges = parseReply(line, false, !ownQuery);
         if (!received.startsWith("ok")) {
             bool failed = false;
             if (received.startsWith("error")) {
@@ -377,11 +569,15 @@ void Protocol_GCode_Thread::readStreamReplies()
                 message(translated(QT_TRANSLATE_NOOP("gcode_thread", "On or near line %1:")).arg(streamOkCount + 1),
                         ProtocolMsgCallback::kLevelDetail);
             }
+            noteStreamReply(received, acknowledges);
             if (!acknowledges)
                 continue;
-        } else if (received == "ok") {
-            ++streamReplyCount;
-            ++streamOkCount;
+        } else {
+            if (received == "ok") {
+                ++streamReplyCount;
+                ++streamOkCount;
+            }
+            noteStreamReply(received, true);
         }
         if (!pendingLengths.isEmpty())
             streamBytesInFlight -= pendingLengths.takeFirst();
@@ -391,24 +587,13 @@ void Protocol_GCode_Thread::readStreamReplies()
     }
 }
 
+// ---- Send-and-wait --------------------------------------------------------------------------
+
 void Protocol_GCode_Thread::streamSendAndWait()
 {
-    QByteArray text;
-    int32_t before = 0, total = 0;
-    {
-        QMutexLocker lock(&protocol->requestLock);
-        text = protocol->pendingText;
-        before = protocol->bytesBeforeStream;
-        total = protocol->totalBytes;
-        busy = true;
-        protocol->ready = false;
-        protocol->requestPending = false;
-        protocol->lastReplyOk = false;
-    }
-    estimate = std::max(0.0f, float(protocol->estimatedTime));
-    progress = total > 0 ? float(before) / float(total) : 0.0f;
-    const QByteArray laserOff = protocol->LaserOffCommand(false, true);
-    const QByteArray laserOnText = protocol->LaserOffCommand(true, true);
+    const StreamStart start = beginStream();
+    const QByteArray &text = start.text;
+    const StreamTexts texts = buildStreamTexts();
 
     QByteArray stale;
     while (connection && connection->IsOpen() && !stopRequest && !streamError && !abortRequest
@@ -418,86 +603,82 @@ void Protocol_GCode_Thread::streamSendAndWait()
     setSystemSleepAllowed(false);
     streamTimer.start();
     elapsed = 0.0f;
-    streamLinesSent = 0;
-    streamOkCount = 0;
-    streamReplyCount = 0;
-    streamBytesInFlight = 0;
-    streamMaxBytesInFlight = 0;
-    pendingLengths.clear();
     int32_t lineCounter = 0;
     bool laserOn = false;
+    bool paused = false;
     bool replyMissing = false; // a written line never got its answer
-    const float timeOffset = 0.0f;
+    float timeOffset = 0.0f;   // seconds streamed before the last resume
+    const auto streamSeconds = [&] { return timeOffset + (paused ? 0.0f : float(streamClockSeconds())); };
+    // One text in flight at a time: written, then its reply awaited.
+    const auto sendAndAwait = [&](const QByteArray &raw, const QByteArray &echo) {
+        writeStreamText(raw, echo);
+        ++streamLinesSent;
+        streamBytesInFlight = int32_t(raw.size());
+        streamMaxBytesInFlight = std::max(streamMaxBytesInFlight, streamBytesInFlight);
+        if (waitForLineAck(lineCounter))
+            ++streamOkCount;
+        else
+            replyMissing = true;
+        streamBytesInFlight = 0;
+    };
 
     qsizetype pos = 0;
     const qsizetype size = text.size();
     while (!stopRequest && !streamError && !abortRequest && pos < size && connection && connection->IsOpen()) {
         writeRealtimeQueue();
-        if (pauseRequest) {
-            // Pausing a running stream is handled here once it exists.
+        if (!pauseRequest && !paused) {
+            verboseEcho = protocol->verbose;
+            updateStreamTimes(streamSeconds());
+            pos = skipSpace(text, pos);
+            const qsizetype end = lineEnd(text, pos);
+            const QByteArray line = text.mid(pos, end - pos);
+            pos = end;
+            if (line.isEmpty())
+                continue;
+            if (!line.startsWith(';')) {
+                trackLaserState(line + '\n', texts, laserOn);
+                progress = start.total > 0 ? float(start.before + pos) / float(start.total) : 1.0f;
+                sendAndAwait(line + '\n', line);
+            }
+            ++lineCounter;
+        }
+        if (pauseRequest && !paused) {
+            if (texts.pause.isEmpty() && laserOn && !texts.laserOff.isEmpty())
+                sendAndAwait(texts.laserOff, texts.laserOff.trimmed());
+            if (!texts.pause.isEmpty())
+                writeStreamText(texts.pause);
+            // The clock stood still from the request on; it goes on from there.
+            timeOffset = float(elapsed) - accumulatedStreamTime;
+            paused = true;
+        } else if (paused && !pauseRequest) {
+            if (!texts.resume.isEmpty())
+                writeStreamText(texts.resume);
+            else if (laserOn && !texts.laserOn.isEmpty())
+                sendAndAwait(texts.laserOn, texts.laserOn.trimmed());
+            paused = false;
+            streamTimer.restart();
+        } else if (paused) {
             nap(kPausedCheckMs);
-            continue;
         }
-        verboseEcho = protocol->verbose;
-        elapsed = accumulatedStreamTime + float(streamClockSeconds()) + timeOffset;
-        if (estimate != 0.0f)
-            remaining = estimate - elapsed;
-        pos = skipSpace(text, pos);
-        const qsizetype end = lineEnd(text, pos);
-        const QByteArray line = text.mid(pos, end - pos);
-        pos = end;
-        if (line.isEmpty())
-            continue;
-        if (!line.startsWith(';')) {
-            writeStreamLine(line);
-            const QByteArray written = line + '\n';
-            if (!laserOff.isEmpty() && written.contains(laserOff))
-                laserOn = false;
-            else if (!laserOnText.isEmpty() && written.contains(laserOnText))
-                laserOn = true;
-            ++streamLinesSent;
-            streamBytesInFlight = int32_t(written.size());
-            streamMaxBytesInFlight = std::max(streamMaxBytesInFlight, streamBytesInFlight);
-            progress = total > 0 ? float(before + pos) / float(total) : 1.0f;
-            if (waitForLineAck(lineCounter))
-                ++streamOkCount;
-            else
-                replyMissing = true;
-            streamBytesInFlight = 0;
-        }
-        ++lineCounter;
     }
-    (void)laserOn;
     writeRealtimeQueue();
 
-    const float streamSeconds = float(streamClockSeconds()) + timeOffset;
-    accumulatedStreamTime += streamSeconds;
-    const float seconds = float(streamClockSeconds());
-    if (!streamError && !abortRequest)
-        qDebug() << "GCode:" << size << "bytes in" << seconds << "seconds," << (seconds > 0 ? size / seconds : 0.0f)
-                 << "avg bytes per second";
-    qDebug() << "GCode:" << streamLinesSent << "lines @" << (seconds > 0 ? streamLinesSent / seconds : 0.0f)
-             << "avg lines per second";
+    const float seconds = streamSeconds();
+    accumulatedStreamTime += seconds;
+    logStreamStatistics(size);
 
     const bool unsent = textLeft(text, pos);
     // A lost link is reported as the buffered stream reports it.
     if ((unsent || replyMissing) && !stopRequest && !streamError && !abortRequest)
         message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Connection lost")), ProtocolMsgCallback::kLevelError);
-    message(sendAndWaitCompletionText(streamSeconds), ProtocolMsgCallback::kLevelInfo);
+    message(sendAndWaitCompletionText(seconds), ProtocolMsgCallback::kLevelInfo);
 
-    setSystemSleepAllowed(true);
-    pauseRequest = false;
-    progress = 1.0f;
-    protocol->lastReplyOk = !streamError && !abortRequest && !stopRequest && !unsent && !replyMissing;
-    protocol->ready = true;
-    elapsed = -1.0f;
-    remaining = -1.0f;
-    estimate = 0.0f;
-    busy = false;
+    finishStream(!streamError && !abortRequest && !stopRequest && !unsent && !replyMissing);
 }
 
 bool Protocol_GCode_Thread::waitForLineAck(int32_t lineNumber)
 {
+    const int emptyReadLimit = std::max(1, int(stallBoundMs) / kAckRetryMs);
     int emptyReads = 0;
     for (;;) {
         if (!connection || !connection->IsOpen() || stopRequest || streamError || abortRequest)
@@ -506,8 +687,10 @@ bool Protocol_GCode_Thread::waitForLineAck(int32_t lineNumber)
         if (!connection->ReadLine(line)) {
             if (!nap(kAckRetryMs))
                 return false;
-            if (++emptyReads > kAckEmptyReads) {
+            if (++emptyReads > emptyReadLimit) {
                 qDebug() << "GCode: Failed to read pingpong result from connection";
+                message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Controller stopped answering")),
+                        ProtocolMsgCallback::kLevelError);
                 streamError = true;
                 return false;
             }

@@ -173,6 +173,10 @@ void Protocol_GCode_Thread::run()
     while (!stopRequest) {
         verboseEcho = protocol->verbose;
         const bool polling = protocol->positionTimer;
+        // A stop raised while a command or the homing is outstanding is acted on now, not
+        // left for the next job.
+        if (abortRequest && (state == Ready || state == AwaitingReply))
+            answerAbortRequest();
         switch (state.load()) {
         case Disconnected:
             whileDisconnected();
@@ -410,9 +414,13 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
             answer = true;
     }
     if (answer) {
-        protocol->ready = true;
-        busy = false;
         firmwareAnswered = true;
+        if (m_ending) {
+            m_endingAnswered = true;
+        } else {
+            protocol->ready = true;
+            busy = false;
+        }
     }
     if (state != Connecting)
         state = Ready;

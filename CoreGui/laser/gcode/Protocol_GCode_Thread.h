@@ -131,8 +131,13 @@ public:
     int32_t streamLinesSent = 0;
     int32_t streamOkCount = 0;
     int32_t streamReplyCount = 0;       // "ok" and error replies
-    // A sent line's reply was expected and is still missing (send-and-wait).
-    bool streamLinkLost = false;
+
+    // How long bytes may stay unacknowledged before a stream takes the controller for gone;
+    // also send-and-wait's wait for one reply. Tests shorten it.
+    std::atomic<int32_t> stallBoundMs{kStallBoundMs};
+    static constexpr int32_t kStallBoundMs = 50000;
+    // GRBL: a status query after each second without any reply keeps a long move alive.
+    static constexpr int32_t kStallQueryMs = 1000;
 
     static constexpr float kMillimetresPerInch = 25.4f;
     static constexpr int32_t kStatusQueryResends = 5;
@@ -154,7 +159,8 @@ protected:
     void dropConnection();
     void runStartupStep();
     // A job request (or a command run as a stream): streams it, then answers the request.
-    // A stop of the running job is answered afterwards by the abort command and laser off.
+    // A stopped job, and one that ended on an error, an alarm, an over-long line or a stalled
+    // controller, is then ended on the controller by the abort command and laser off.
     virtual void runJobRequest();
     // Streams every stream of the request, each buffered or send-and-wait by transferMode.
     void runStreams();
@@ -174,6 +180,52 @@ protected:
     bool isCountedLine(const QByteArray &line);
     // Seconds the stream timer has run; tests replace the clock.
     virtual double streamClockSeconds() const;
+
+    // What every stream does first and last, in both modes.
+    struct StreamStart
+    {
+        QByteArray text;
+        int32_t before = 0; // bytes of the job's earlier streams
+        int32_t total = 0;  // bytes of the whole job
+    };
+    // The pause, resume, laser-off and laser-on texts, built once per stream, and the room
+    // they need in the receive buffer before a pause is carried out.
+    struct StreamTexts
+    {
+        QByteArray pause, resume, laserOff, laserOn;
+        int32_t pauseReserve = 0;
+    };
+    // Takes the stream from the request block and marks the worker busy.
+    StreamStart beginStream();
+    StreamTexts buildStreamTexts();
+    // Elapsed and remaining time from `streamSeconds` of this stream.
+    void updateStreamTimes(float streamSeconds);
+    // The laser-on state after `written` went out.
+    static void trackLaserState(const QByteArray &written, const StreamTexts &texts, bool &laserOn);
+    void logStreamStatistics(qsizetype size);
+    // The end of a stream: sleep allowed again, pause cleared, times reset. The worker stays
+    // busy; runJobRequest answers the request once the job's ending is done.
+    void finishStream(bool completed);
+    // Writes `raw` as it is (its own "\n" included); echoes `echo` when verbose and not empty.
+    void writeStreamText(const QByteArray &raw, const QByteArray &echo = {});
+    // A buffered stream's laser text, counted against the budget like a job line.
+    void writeCountedText(const QByteArray &raw);
+
+    // The stall clock of a buffered stream: restarted by acknowledgements, by a GRBL status
+    // report showing the machine at work, and on other firmware by any reply line.
+    void startStallClock();
+    void noteStreamReply(const QByteArray &line, bool acknowledges);
+    // Queries a quiet GRBL controller; true, with the stream error set and the message given,
+    // once bytes have been in flight without an answer for stallBoundMs.
+    bool streamStalled();
+
+    // Ends what the controller is doing after a stop or a failed stream: the abort command
+    // (after 200 ms when `settleFirst`), 200 ms later the laser-off text, and a wait of at
+    // most stallBoundMs for its answer. Nothing is written once the link has dropped, so
+    // nothing reaches a later link.
+    void abortController(bool settleFirst);
+    // A stop raised while a command or the start-up homing is outstanding, acted on at once.
+    void answerAbortRequest();
     QByteArray probeLine() const;
     // Handles one reply line that ReadLine delivered.
     void handleReplyLine(QByteArray line);
@@ -213,6 +265,15 @@ protected:
     static QByteArray stripReportBrackets(const QByteArray &line);
 
 private:
+    QElapsedTimer m_stallClock;     // since the last sign of the controller working
+    QElapsedTimer m_sinceReply;     // since the last reply line of any kind
+    QElapsedTimer m_sinceStallQuery;
+    int32_t m_stallQueries = 0;     // status queries of the stall clock not yet answered
+    // While a job's ending writes its abort texts, answers are noted here instead of freeing
+    // the request block.
+    bool m_ending = false;
+    bool m_endingAnswered = false;
+
     mutable QMutex m_dataLock; // guards the reported settings and the probe results
     QMap<int32_t, float> m_reportedSettings;
     QList<AxisPosition> m_probeResults;

@@ -88,6 +88,7 @@ struct StreamRig
         : driver(gcode)
     {
         driver->messageCallback = &sink;
+        peer.resetClearsBuffer = true;
     }
     ~StreamRig() { driver.reset(); }
     bool start(int ms = kStartupMs)
@@ -274,12 +275,18 @@ TEST(GCodeStream, EdgeCases)
         const int overrunsBefore = rig.peer.overruns();
         const qsizetype before = rig.peer.lines().size();
         ASSERT_TRUE(rig.run(c.job));
-        // The worker may still take the odd line the controller works off after an error.
-        EXPECT_EQ(rig.linesFrom(before).mid(0, c.lines.size()), c.lines);
-        if (!c.halted)
-            EXPECT_EQ(rig.linesFrom(before).size(), c.lines.size());
-        else
-            EXPECT_LE(rig.linesFrom(before).size(), c.lines.size() + 1);
+        const QList<QByteArray> taken = rig.linesFrom(before);
+        EXPECT_EQ(taken.mid(0, c.lines.size()), c.lines);
+        if (!c.halted) {
+            EXPECT_EQ(taken.size(), c.lines.size());
+        } else {
+            // A halted job resets the controller and switches the laser off; the controller
+            // may have worked off one more line before the reset emptied its buffer.
+            ASSERT_FALSE(taken.isEmpty());
+            EXPECT_EQ(taken.last(), "M5");
+            EXPECT_LE(taken.size(), c.lines.size() + 2);
+            EXPECT_TRUE(rig.peer.written().contains(char(0x18)));
+        }
         EXPECT_EQ(rig.peer.overruns(), overrunsBefore);
         EXPECT_EQ(bool(rig.driver->lastReplyOk), c.lastOk);
         if (c.maxInFlight >= 0) {
