@@ -1,5 +1,7 @@
 // The scan of one image layer: a 300 x 300 mm photo at 254 dpi (3000 x 3000 target pixels)
-// through ImageScanner::Scan in each image mode, target image included.
+// through ImageScanner::Scan in each image mode, target image included. Mpixel/s counts the
+// photo's pixels per second of the main thread's CPU time; Mpixel/s/core per second of CPU
+// time on all threads.
 
 #include "core/geometry/Matrix2x3.h"
 #include "document/CutSetting.h"
@@ -15,7 +17,19 @@
 
 #include <cstdint>
 
+#include <sys/resource.h>
+
 namespace {
+
+// CPU time of the whole process in seconds: the main thread, the halftone workers and Qt's
+// painting threads together.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
 
 constexpr float kPhotoMm = 300.0f;
 constexpr float kInterval = 25.4f / 254.0f;
@@ -34,13 +48,18 @@ void BM_ImageScan(benchmark::State &state)
     bitmap.cutSetting = &layer;
     const QList<Shape *> list{&bitmap};
     int64_t vertices = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         ImageScanner scanner;
         scanner.Scan(list, 0, false, kInterval, 2.0f, true);
         vertices = scanner.output ? scanner.output->verts.size() : -1;
         benchmark::DoNotOptimize(vertices);
     }
+    const double cpuSeconds = processCpuSeconds() - cpuBefore;
     state.counters["vertices"] = double(vertices);
+    // Pixels per second of CPU time on every thread: the rate one core gives.
+    state.counters["Mpixel/s/core"] =
+        cpuSeconds > 0.0 ? double(kPhotoPixels) * kPhotoPixels * 1e-6 * double(state.iterations()) / cpuSeconds : 0.0;
     state.counters["Mpixel/s"] = benchmark::Counter(double(kPhotoPixels) * kPhotoPixels * 1e-6,
                                                     benchmark::Counter::kIsIterationInvariantRate);
     state.SetLabel(CutSetting::ditherModeName(layer.ditherMode).toStdString());

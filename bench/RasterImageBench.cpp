@@ -1,7 +1,8 @@
 // Bitmaps through RasterScanner::rasterize: the 300 x 300 mm photo of the image-scanner bench
 // at 254 dpi (3000 x 3000 pixels) in several image modes, scanned at 0 and at 30 degrees (the
 // resampled target then grows to about 4100 x 4100 pixels), and the same photo as a ramped
-// threshold image. Mpixel/s counts the photo's own pixels.
+// threshold image. Mpixel/s counts the photo's own pixels per second of the main thread's CPU
+// time; Mpixel/s/core per second of CPU time on all threads.
 
 #include "core/geometry/Matrix2x3.h"
 #include "document/CutSetting.h"
@@ -17,7 +18,19 @@
 
 #include <cstdint>
 
+#include <sys/resource.h>
+
 namespace {
+
+// CPU time of the whole process in seconds: the main thread, the halftone workers and Qt's
+// painting threads together.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
 
 constexpr float kPhotoMm = 300.0f;
 constexpr float kDpi = 254.0f;
@@ -40,13 +53,18 @@ void runScan(benchmark::State &state, int mode, float angle, float rampLength)
     bitmap.cutSetting = &layer;
     const QList<Shape *> list{&bitmap};
     int64_t vertices = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         RasterScanner scanner;
         scanner.rasterize(list, angle, kInterval, 2.0f, true, false, 0.0f);
         vertices = scanner.output ? scanner.output->verts.size() : -1;
         benchmark::DoNotOptimize(vertices);
     }
+    const double cpuSeconds = processCpuSeconds() - cpuBefore;
     state.counters["vertices"] = double(vertices);
+    // Pixels per second of CPU time on every thread: the rate one core gives.
+    state.counters["Mpixel/s/core"] =
+        cpuSeconds > 0.0 ? double(kPhotoPixels) * kPhotoPixels * 1e-6 * double(state.iterations()) / cpuSeconds : 0.0;
     state.counters["Mpixel/s"] = benchmark::Counter(double(kPhotoPixels) * kPhotoPixels * 1e-6,
                                                     benchmark::Counter::kIsIterationInvariantRate);
     state.SetLabel(CutSetting::ditherModeName(mode).toStdString());

@@ -10,6 +10,7 @@
 #include "planning/Halftone.h"
 #include "planning/ImageModes.h"
 #include "planning/RasterScanner.h"
+#include "planning/RasterScannerGrey.h"
 #include "planning/RasterScannerOutput.h"
 
 #include <QDebug>
@@ -265,7 +266,10 @@ void ImageScanner::GenerateTargetImage(const Shape *shape, float interval)
             const float cellSize = float(cw) / bounds.width * kMmPerInch / setting->cellsPerInch;
             result = halftoneImage(tables, canvas, cellSize, setting->halftoneAngle);
         } else if (mode == DitherMode::Grayscale || mode == DitherMode::Slice3D) {
-            result = canvas.convertToFormat(QImage::Format_Grayscale8);
+            result = RasterScannerGrey::greyOfCanvas(canvas);
+        } else if (mode == DitherMode::Sketch) {
+            // Sketch reads greys only; handed over as such, Qt's slower conversion is not needed.
+            result = ditherImage(tables, RasterScannerGrey::greyOfCanvas(canvas), mode, kTargetDitherLevel);
         } else {
             result = ditherImage(tables, canvas, mode, kTargetDitherLevel);
         }

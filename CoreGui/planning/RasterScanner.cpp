@@ -337,6 +337,10 @@ bool RasterScanner::runSteps(const QList<Shape *> &list, float angleDegrees, flo
     joinDistance = join;
     imageRowOffset = 0.0f;
     shapes = list;
+    // A lone bitmap swept line by line needs each row's crossings only while its line is written.
+    streamImageRows = !keepImageRows && !previewOnly && !regionFill && imageLayer && list.size() == 1
+                      && first->kind() == ShapeKind::Bitmap;
+    pendingRows = PendingImageRows();
 
     enteringStep(Step::Bounds);
     Rect2 bounds = first->bounds();
@@ -404,16 +408,38 @@ bool RasterScanner::runSteps(const QList<Shape *> &list, float angleDegrees, flo
     enteringStep(Step::CreateOutput);
     delete output;
     output = nullptr;
+    const bool dotsOnly = list.size() == 1 && imageLayer && first->cutSetting->ditherMode == DitherMode::DotMode;
+    const bool rampOutlines =
+        !imageLayer && first->cutSetting && first->cutSetting->constMainSubLayer().rampLength > 0.0f;
+    // The most a line's sweep writes: two vertices and a primitive per pair, plus the lead
+    // points (and the corner before the lead-in). Dots are one vertex and one primitive each.
+    const qint64 leadPoints = overscan > 0.0f ? (moveOnPreviousLine && horizontal ? 3 : 2) : 0;
     qint64 vertexTotal = 0;
-    for (const QList<ScanCrossing> &line : lines)
-        vertexTotal += line.size() + 2;
+    qint64 vertexRoom = 0;
+    qint64 primRoom = 0;
+    for (int32_t i = 0; i < lines.size(); ++i) {
+        const qsizetype n = lineCrossingCount(i);
+        vertexTotal += n + 2;
+        if (dotsOnly) {
+            vertexRoom += n;
+            primRoom += n;
+        } else if (n >= 2) {
+            vertexRoom += (n & ~qsizetype(1)) + leadPoints;
+            primRoom += n / 2 + leadPoints;
+        }
+    }
     if (vertexTotal > std::numeric_limits<int32_t>::max()) {
         qWarning().noquote() << "RasterScanner: too many crossings for one output path:" << vertexTotal;
         return false;
     }
+    if (regionFill || rampOutlines) {
+        // Regions repeat lead points per region and ramps split stretches: no bound is known.
+        vertexRoom = vertexTotal;
+        primRoom = vertexTotal / 2;
+    }
     output = newOutputPath(list, angleDegrees).release();
-    output->verts.items.reserve(vertexTotal);
-    output->prims.items.reserve(vertexTotal / 2);
+    output->verts.items.reserve(vertexRoom);
+    output->prims.items.reserve(primRoom);
 
     enteringStep(Step::LineOffsetAndRamp);
     float lineOffset = 0.0f;
@@ -451,6 +477,9 @@ bool RasterScanner::runSteps(const QList<Shape *> &list, float angleDegrees, flo
 void RasterScanner::clearTables()
 {
     std::vector<ScanCrossing>().swap(rowScratch);
+    std::vector<ScanCrossing>().swap(lineScratch);
+    pendingRows = PendingImageRows();
+    streamImageRows = false;
     lines.clear();
     lines.squeeze();
     lineY.clear();
@@ -589,9 +618,45 @@ void RasterScanner::removeNearEqualPairs()
     }
 }
 
+// A line of a pending image holds only that row: the bitmap is the call's one shape.
+qsizetype RasterScanner::lineCrossingCount(int32_t i) const
+{
+    if (pendingRows.kind == PendingImageRows::Kind::None || size_t(i) >= pendingRows.counts.size())
+        return lines.at(i).size();
+    return pendingRows.counts[size_t(i)];
+}
+
+const ScanCrossing *RasterScanner::lineCrossings(int32_t i, qsizetype &count, bool dropNearEqualPairs)
+{
+    if (pendingRows.kind == PendingImageRows::Kind::None || size_t(i) >= pendingRows.counts.size()) {
+        const QList<ScanCrossing> &xs = lines.at(i);
+        count = xs.size();
+        return xs.constData();
+    }
+    std::vector<ScanCrossing> &row = lineScratch;
+    makeImageRow(i, row);
+    if (dropNearEqualPairs && row.size() >= 2) {
+        // What removeNearEqualPairs leaves: every complete pair narrower than the tolerance goes.
+        const size_t pairs = row.size() / 2 * 2;
+        size_t kept = 0;
+        for (size_t k = 0; k < pairs; k += 2) {
+            if (std::fabs(row[k + 1].x - row[k].x) < kNearEqualPairTol)
+                continue;
+            row[kept] = row[k];
+            row[kept + 1] = row[k + 1];
+            kept += 2;
+        }
+        for (size_t k = pairs; k < row.size(); ++k)
+            row[kept++] = row[k];
+        row.resize(kept);
+    }
+    count = qsizetype(row.size());
+    return row.data();
+}
+
 // --- Output. ---
 
-Point2 RasterScanner::toDoc(float s, float y, Point2 fixed) const
+inline Point2 RasterScanner::toDoc(float s, float y, Point2 fixed) const
 {
     Point2 p = toDocument.map({s, y});
     if (vertical)
@@ -623,11 +688,10 @@ void RasterScanner::sweepLines(PathShape *out, int32_t firstIndex, int32_t lastI
     RasterOutputLine line(*out);
     const int32_t end = std::min<qsizetype>({static_cast<qsizetype>(lastIndex) + 1, lineCount, lines.size()});
     for (int32_t i = std::max(firstIndex, 0); i < end; ++i) {
-        const QList<ScanCrossing> &xs = lines.at(i);
-        const qsizetype n = xs.size();
+        qsizetype n = 0;
+        const ScanCrossing *c = lineCrossings(i, n, true);
         if (n < 2)
             continue;
-        const ScanCrossing *c = xs.constData();
         const float y = lineOffset + lineY.at(i);
         const Point2 fixed = toDocument.map({0.0f, y});
         const Point2 offset{shift * toDocument.m11, shift * toDocument.m12};
@@ -690,11 +754,10 @@ void RasterScanner::emitDots(PathShape *out, float lineOffset, bool bidirectiona
     bool reversed = false;
     RasterOutputLine line(*out);
     for (int32_t i = 0; i < lineCount && i < lines.size(); ++i) {
-        const QList<ScanCrossing> &xs = lines.at(i);
-        const qsizetype n = xs.size();
+        qsizetype n = 0;
+        const ScanCrossing *c = lineCrossings(i, n, false);
         if (n < 1)
             continue;
-        const ScanCrossing *c = xs.constData();
         const float y = lineOffset + lineY.at(i);
         const Point2 fixed = toDocument.map({0.0f, y});
         const bool backwards = bidirectional && reversed;

@@ -193,6 +193,11 @@ protected:
     // failure path.
     virtual void enteringStep(Step step);
 
+    // A lone bitmap swept line by line keeps its processed image and turns each row into its
+    // line's crossings only when that line is written; `lines` then stays empty. A subclass
+    // that reads the image rows in `lines` sets this to have every row stored there first.
+    bool keepImageRows = false;
+
 private:
     // Steps 2 to 14; throws on failure, returns false for values that cannot be scanned.
     bool runSteps(const QList<Shape *> &list, float angleDegrees, float spacing, float overscanLength,
@@ -235,6 +240,30 @@ private:
                           bool dots);
     // Puts a row's crossings into line line, straight when the line is still empty.
     void storeRow(int line, const std::vector<ScanCrossing> &row);
+
+    // The engraving image of a lone bitmap whose rows become crossings as the lines are written.
+    struct PendingImageRows
+    {
+        enum class Kind { None, Bits, GreyRuns, GreyDots };
+        Kind kind = Kind::None;
+        QImage image; // one-bit for Bits, Grayscale8 otherwise
+        int32_t width = 0;
+        float pitch = 0.0f;
+        float half = 0.0f;
+        float power = 0.0f;
+        std::vector<int32_t> counts; // crossings of rows 0 .. counts.size() - 1, lines of the same index
+    };
+    // Keeps the image for the sweeps (when this call streams its rows) and returns true, or
+    // returns false and the caller stores the rows itself.
+    bool deferImageRows(PendingImageRows::Kind kind, const QImage &image, int rows, float pitch, float half,
+                        float power);
+    // The crossings of row r of the pending image.
+    void makeImageRow(int32_t r, std::vector<ScanCrossing> &row) const;
+    // Line i's crossings: its list, or the pending image row made into lineScratch, without the
+    // near-equal pairs when dropNearEqualPairs is set (as removeNearEqualPairs leaves a list).
+    const ScanCrossing *lineCrossings(int32_t i, qsizetype &count, bool dropNearEqualPairs);
+    // How many crossings line i holds, pending ones included.
+    qsizetype lineCrossingCount(int32_t i) const;
     // Ramp mode: the index of the outline edges that count (all of them with rampOuter; else
     // those of outlines inside another).
     void prepareRamp();
@@ -252,6 +281,11 @@ private:
 
     // The crossings of the image row being built, reused from row to row.
     std::vector<ScanCrossing> rowScratch;
+    // Whether this call streams a lone bitmap's rows, the image when it does, and the line
+    // being written from it.
+    bool streamImageRows = false;
+    PendingImageRows pendingRows;
+    std::vector<ScanCrossing> lineScratch;
 
     std::unique_ptr<SpatialQuery> rampIndex;
     QList<Shape *> rampPaths; // owned temporaries of ramp mode

@@ -14,6 +14,7 @@
 #include "planning/DitherTables.h"
 #include "planning/Halftone.h"
 #include "planning/ImageModes.h"
+#include "planning/RasterScannerGrey.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -92,6 +94,87 @@ QImage checkedImage(int w, int h, QImage::Format format)
     if (image.isNull())
         throw std::bad_alloc();
     return image;
+}
+
+// 64 pixels of a one-bit row from pixel 64 * index on, pixel x at bit x mod 64; pixels past
+// the row's width read as off.
+inline uint64_t bitWord(const uint8_t *bits, int width, int index)
+{
+    uint64_t word = 0;
+    const int past = width - index * 64;
+    if (past >= 64) {
+        std::memcpy(&word, bits + index * 8, sizeof word);
+        return word;
+    }
+    std::memcpy(&word, bits + index * 8, size_t((past + 7) >> 3));
+    return word | ~uint64_t(0) << past;
+}
+
+// How many runs of burned pixels a one-bit row holds: the burned pixels whose left neighbour
+// is off (or that start the row).
+inline int burnedRunCount(const uint8_t *bits, int width)
+{
+    const int words = (width + 63) >> 6;
+    int n = 0;
+    uint64_t carry = 0; // the last pixel of the previous word, when burned
+    for (int i = 0; i < words; ++i) {
+        const uint64_t burned = ~bitWord(bits, width, i);
+        n += std::popcount(burned & ~((burned << 1) | carry));
+        carry = burned >> 63;
+    }
+    return n;
+}
+
+// The runs of burned pixels of a one-bit row: run(j, k) for pixels j .. k - 1, found 64
+// pixels at a time.
+template <typename Run>
+void forEachBurnedRun(const uint8_t *bits, int width, Run &&run)
+{
+    const int words = (width + 63) >> 6;
+    int j = 0;
+    while (j < width) {
+        // The next burned (clear) pixel at or after j.
+        int index = j >> 6;
+        uint64_t burned = ~bitWord(bits, width, index) & (~uint64_t(0) << (j & 63));
+        while (burned == 0 && ++index < words)
+            burned = ~bitWord(bits, width, index);
+        if (burned == 0)
+            return;
+        j = index * 64 + std::countr_zero(burned);
+        // The next off (set) pixel after it; pixels past the width are off.
+        const int from = j + 1;
+        index = from >> 6;
+        uint64_t off = index < words ? bitWord(bits, width, index) & (~uint64_t(0) << (from & 63)) : 0;
+        while (off == 0 && ++index < words)
+            off = bitWord(bits, width, index);
+        const int k = off == 0 ? width : std::min(width, index * 64 + std::countr_zero(off));
+        run(j, k);
+        j = k;
+    }
+}
+
+// The runs of equal grey of a grey row that burn: run(start, end, value).
+template <typename Run>
+void forEachGreyRun(const uint8_t *g, int width, Run &&run)
+{
+    int start = 0;
+    while (start < width) {
+        const uint8_t value = g[start];
+        int end = start + 1;
+        while (end < width && g[end] == value)
+            ++end;
+        if (value != kNoBurnGrey)
+            run(start, end, value);
+        start = end;
+    }
+}
+
+int burnedPixelCount(const uint8_t *g, int width)
+{
+    int n = 0;
+    for (int i = 0; i < width; ++i)
+        n += g[i] != kNoBurnGrey ? 1 : 0;
+    return n;
 }
 
 void invertBits(QImage &image)
@@ -259,6 +342,9 @@ void RasterScanner::imageToCrossings(BitmapShape *bitmap)
     } else if (mode == DitherMode::Halftone) {
         const float cellSize = float(target.width()) / box.width * geom::kMmPerInch / setting.cellsPerInch;
         image = halftoneImage(tables, target, cellSize, setting.halftoneAngle);
+    } else if (mode == DitherMode::Sketch) {
+        // Sketch reads greys only; handed over as such, Qt's slower conversion is not needed.
+        image = ditherImage(tables, RasterScannerGrey::greyOfCanvas(target), mode, threshold);
     } else {
         image = ditherImage(tables, target, mode, threshold);
     }
@@ -321,36 +407,16 @@ void RasterScanner::imageToCrossings(BitmapShape *bitmap)
     }
     const float power = bitmap->powerScale;
     const int rows = std::min(image.height(), lineCount);
+    if (deferImageRows(PendingImageRows::Kind::Bits, image, rows, pitch, half, power))
+        return;
     std::vector<ScanCrossing> &row = rowScratch;
     row.reserve(2 * size_t(width));
     for (int r = 0; r < rows; ++r) {
-        const uint8_t *bits = image.constScanLine(r);
         row.clear();
-        int j = 0;
-        while (j < width) {
-            // Whole bytes of off pixels first.
-            if ((j & 7) == 0 && j + kBlockSide <= width && bits[j >> 3] == 0xFF) {
-                j += kBlockSide;
-                continue;
-            }
-            if (BitonalImage::isWhite(bits, j)) {
-                ++j;
-                continue;
-            }
-            int k = j + 1;
-            while (k < width) {
-                if ((k & 7) == 0 && k + kBlockSide <= width && bits[k >> 3] == 0x00) {
-                    k += kBlockSide;
-                    continue;
-                }
-                if (BitonalImage::isWhite(bits, k))
-                    break;
-                ++k;
-            }
+        forEachBurnedRun(image.constScanLine(r), width, [&](int j, int k) {
             row.push_back({float(j) * pitch - half, 1, power});
             row.push_back({float(k) * pitch - half, -1, power});
-            j = k;
-        }
+        });
         storeRow(r, row);
     }
 }
@@ -387,7 +453,7 @@ void RasterScanner::greyImageToCrossings(BitmapShape *bitmap)
                              : pixelsToTarget(*bitmap, source, t, box, 1.0 / interval, 1.0 / interval);
     const QImage target = drawTarget(source, m, int(w), int(h), setting.negative, !setting.passThrough);
 
-    QImage grey = target.convertToFormat(QImage::Format_Grayscale8);
+    QImage grey = RasterScannerGrey::greyOfCanvas(target);
     if (grey.isNull())
         throw std::bad_alloc();
     if (setting.negative)
@@ -420,6 +486,9 @@ void RasterScanner::greyImageToCrossings(BitmapShape *bitmap)
     const float half = float(width) * pitch * 0.5f;
     const int rows = std::min(grey.height(), lineCount);
     const bool dots = mode == DitherMode::DotMode;
+    if (deferImageRows(dots ? PendingImageRows::Kind::GreyDots : PendingImageRows::Kind::GreyRuns, grey, rows,
+                       pitch, half, bitmap->powerScale))
+        return;
     for (int r = 0; r < rows; ++r)
         greyRowCrossings(grey.constScanLine(r), width, r, pitch, half, bitmap->powerScale, dots);
 }
@@ -437,22 +506,77 @@ void RasterScanner::greyRowCrossings(const uint8_t *g, int width, int line, floa
         }
     } else {
         row.reserve(2 * size_t(width));
-        int start = 0;
-        while (start < width) {
-            const uint8_t value = g[start];
-            int end = start + 1;
-            while (end < width && g[end] == value)
-                ++end;
-            if (value != kNoBurnGrey) {
-                const float power = greyPower(value, powerScale);
-                row.push_back({float(start) * pitch - half, 1, power});
-                row.push_back({float(end) * pitch - half, 1, power});
-            }
-            start = end;
-        }
+        forEachGreyRun(g, width, [&](int start, int end, uint8_t value) {
+            const float power = greyPower(value, powerScale);
+            row.push_back({float(start) * pitch - half, 1, power});
+            row.push_back({float(end) * pitch - half, 1, power});
+        });
     }
     storeRow(line, row);
 }
+
+// --- Rows made as their lines are written. ---
+
+bool RasterScanner::deferImageRows(PendingImageRows::Kind kind, const QImage &image, int rows, float pitch,
+                                   float half, float power)
+{
+    if (!streamImageRows)
+        return false;
+    PendingImageRows &p = pendingRows;
+    p.kind = kind;
+    p.image = image;
+    p.width = image.width();
+    p.pitch = pitch;
+    p.half = half;
+    p.power = power;
+    p.counts.assign(size_t(std::max(rows, 0)), 0);
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t *line = image.constScanLine(r);
+        int32_t n = 0;
+        if (kind == PendingImageRows::Kind::Bits)
+            n = 2 * burnedRunCount(line, p.width);
+        else if (kind == PendingImageRows::Kind::GreyRuns)
+            forEachGreyRun(line, p.width, [&](int, int, uint8_t) { n += 2; });
+        else
+            n = burnedPixelCount(line, p.width);
+        p.counts[size_t(r)] = n;
+    }
+    return true;
+}
+
+void RasterScanner::makeImageRow(int32_t r, std::vector<ScanCrossing> &row) const
+{
+    const PendingImageRows &p = pendingRows;
+    const uint8_t *line = p.image.constScanLine(r);
+    const float pitch = p.pitch;
+    const float half = p.half;
+    row.clear();
+    row.reserve(size_t(p.counts[size_t(r)]));
+    switch (p.kind) {
+    case PendingImageRows::Kind::Bits:
+        forEachBurnedRun(line, p.width, [&](int j, int k) {
+            row.push_back({float(j) * pitch - half, 1, p.power});
+            row.push_back({float(k) * pitch - half, -1, p.power});
+        });
+        break;
+    case PendingImageRows::Kind::GreyRuns:
+        forEachGreyRun(line, p.width, [&](int start, int end, uint8_t value) {
+            const float power = greyPower(value, p.power);
+            row.push_back({float(start) * pitch - half, 1, power});
+            row.push_back({float(end) * pitch - half, 1, power});
+        });
+        break;
+    case PendingImageRows::Kind::GreyDots:
+        for (int i = 0; i < p.width; ++i) {
+            if (line[i] != kNoBurnGrey)
+                row.push_back({float(i) * pitch - half, 1, greyPower(line[i], p.power)});
+        }
+        break;
+    case PendingImageRows::Kind::None:
+        break;
+    }
+}
+
 
 // --- Ramp mode of threshold images. ---
 
@@ -525,6 +649,8 @@ void RasterScanner::rampImage(const QImage &image, BitmapShape *bitmap, int ramp
     const float pitch = geom::kMmPerInch / bitmap->cutSetting->dpi;
     const float half = float(width) * pitch * 0.5f;
     const int rows = std::min(height, lineCount);
+    if (deferImageRows(PendingImageRows::Kind::GreyRuns, grey, rows, pitch, half, bitmap->powerScale))
+        return;
     for (int r = 0; r < rows; ++r)
         greyRowCrossings(grey.constScanLine(r), width, r, pitch, half, bitmap->powerScale, false);
 }

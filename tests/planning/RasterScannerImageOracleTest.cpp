@@ -74,6 +74,8 @@ print('\n'.join(out))
 class CrossingRecorder : public RasterScanner
 {
 public:
+    CrossingRecorder() { keepImageRows = true; }
+
     QList<QList<ScanCrossing>> recorded;
 
 protected:

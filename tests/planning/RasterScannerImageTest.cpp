@@ -12,6 +12,7 @@
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/PathShape.h"
 #include "planning/BitonalImage.h"
+#include "planning/RasterScannerGrey.h"
 #include "support/PathBuilders.h"
 
 #include <QImage>
@@ -33,6 +34,8 @@ constexpr float kDegrees = 0.017453292f;
 class CrossingRecorder : public RasterScanner
 {
 public:
+    CrossingRecorder() { keepImageRows = true; }
+
     QList<QList<ScanCrossing>> recorded;
     float recordedRowOffset = 0.0f;
 
@@ -480,4 +483,110 @@ TEST(RasterScannerImage, RandomRunKeepsTheCrossingListsSound)
     }
     // Most runs burn something: the run exercises the row code, not only its refusals.
     EXPECT_GT(scannedWithCrossings, kRuns / 2);
+}
+
+// A lone bitmap's rows are made line by line as the sweeps write them; the output is the one
+// the full crossing table gives, vertex for vertex, over modes, sizes around whole 64-pixel
+// words, transforms, pass-through, ramps, pitches fine enough to drop narrow pairs, and the
+// sweep settings. Run under the sanitizers.
+TEST(RasterScannerImage, RowsMadeLineByLineWriteWhatTheTableWrites)
+{
+    // Records the table at the same point as CrossingRecorder, but lets the rows stream.
+    class StreamingRecorder : public RasterScanner
+    {
+    public:
+        bool tableEmpty = true;
+
+    protected:
+        void enteringStep(Step step) override
+        {
+            if (step != Step::DocumentTransform)
+                return;
+            for (const QList<ScanCrossing> &l : lines)
+                tableEmpty = tableEmpty && l.isEmpty();
+        }
+    };
+
+    std::mt19937 rng(5454);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const int widths[] = {1, 7, 63, 64, 65, 127, 128, 130};
+    const float angles[] = {0, 30, 90, 180, -45};
+    const float dpis[] = {25.4f, 50.8f, 254.0f, 508.0f};
+    constexpr int kRuns = 300;
+    int compared = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE(run);
+        ImageFixture f;
+        f.layer.ditherMode = run % 13;
+        f.layer.passThrough = pick(5) == 0;
+        f.layer.negative = pick(3) == 0;
+        f.layer.dpi = dpis[pick(4)];
+        f.layer.mainSubLayer().rampLength = pick(4) == 0 ? uniform(0.1f, 2.0f) : 0.0f;
+        f.layer.mainSubLayer().minPower = float(pick(2) * 10);
+        f.layer.cellsPerInch = uniform(5, 60);
+        const int w = widths[pick(8)];
+        const int h = 1 + pick(40);
+        const bool colour = pick(4) == 0;
+        QImage img(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // Long runs of one grey beside noise, so rows hold both runs and single pixels.
+                const int g = (x / 9) % 3 == 0 ? 40 * ((x / 9) % 7) : pick(256);
+                const int alpha = pick(6) == 0 ? pick(256) : 255;
+                img.setPixel(x, y, colour ? qRgba(g, pick(256), 255 - g, alpha) : qRgba(g, g, g, alpha));
+            }
+        const float pitch = 25.4f / f.layer.dpi;
+        f.setPicture(img, w * pitch * uniform(0.7f, 1.5f), h * pitch * uniform(0.7f, 1.5f),
+                     pick(2) ? 0.0f : uniform(-180, 180), pick(4) == 0);
+        f.bitmap->powerScale = uniform(0.1f, 1.0f);
+
+        CrossingRecorder table;
+        StreamingRecorder streamed;
+        for (RasterScanner *sc : {static_cast<RasterScanner *>(&table), static_cast<RasterScanner *>(&streamed)}) {
+            std::mt19937 settings{uint32_t(run)};
+            sc->lineShift = settings() % 2 ? 0.03f : 0.0f;
+            sc->dotInset = settings() % 3 == 0 ? 0.004f : 0.0f;
+            sc->moveOnPreviousLine = settings() % 2 == 0;
+            const float overscan = settings() % 2 ? 1.5f : 0.0f;
+            const bool bidirectional = settings() % 3 != 0;
+            sc->rasterize({f.bitmap.get()}, angles[run % 5], pitch, overscan, bidirectional, false, 0);
+        }
+        ASSERT_EQ(table.output == nullptr, streamed.output == nullptr);
+        if (!table.output)
+            continue;
+        EXPECT_TRUE(streamed.tableEmpty);
+        ASSERT_EQ(streamed.output->verts.size(), table.output->verts.size());
+        ASSERT_EQ(streamed.output->prims.size(), table.output->prims.size());
+        EXPECT_TRUE(streamed.output->verts.items == table.output->verts.items);
+        EXPECT_TRUE(streamed.output->prims.items == table.output->prims.items);
+        compared += table.output->verts.isEmpty() ? 0 : 1;
+    }
+    // Most runs write vertices: the comparison covers the rows, not only empty outputs.
+    EXPECT_GT(compared, kRuns / 2);
+}
+
+// The grey modes' copy of a canvas's greys is what Qt's conversion gives: every grey at every
+// alpha, rows of odd widths, and a canvas with one coloured pixel (handed to Qt).
+TEST(RasterScannerImage, GreyOfCanvasIsQtsConversion)
+{
+    QImage every(256, 256, QImage::Format_ARGB32);
+    for (int a = 0; a < 256; ++a)
+        for (int g = 0; g < 256; ++g)
+            every.setPixel(g, a, qRgba(g, g, g, a));
+    std::mt19937 rng(77);
+    QImage odd(37, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < odd.height(); ++y)
+        for (int x = 0; x < odd.width(); ++x) {
+            const int g = int(rng() % 256);
+            odd.setPixel(x, y, qRgba(g, g, g, int(rng() % 256)));
+        }
+    QImage coloured = odd.copy();
+    coloured.setPixel(36, 4, qRgba(10, 200, 30, 255));
+    for (const QImage *canvas : {&every, &odd, &coloured}) {
+        const QImage expected = canvas->convertToFormat(QImage::Format_Grayscale8);
+        const QImage grey = RasterScannerGrey::greyOfCanvas(*canvas);
+        ASSERT_EQ(grey.format(), QImage::Format_Grayscale8);
+        EXPECT_TRUE(grey == expected) << canvas->width() << " x " << canvas->height();
+    }
 }
