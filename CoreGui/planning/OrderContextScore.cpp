@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -41,6 +42,19 @@ constexpr float kMinDirectionSquared = 0.01f; // shorter vectors give no directi
 constexpr float kDirectionStep = 2.0f; // entryDirections: both axes must move at least this far
 constexpr int kEntrySearchPruneVertices = 10;
 constexpr float kBandPruneBands = 1.5f;
+// Beyond this (mm) a coordinate gets no bound: the bounds lean on float sums of a score staying
+// far finer than the penalties, and on the first entry always scoring below kNoEntryScore.
+constexpr float kBoundedCoordinate = 1e6f;
+// Entries whose seam directions are worked out ahead for the backlash bound; a larger outline
+// gets no such bound, as each answer may walk the whole outline.
+constexpr int kBacklashBoundMaxPrimitives = 256;
+// The lowest-score search gives way to the scan in list order past its budget of work (subtrees
+// opened plus vertices scored: at least this, else twice what the scan took lately), or this deep
+// a chain of candidates passed over by cut-offs. After it gave way it rests for a number of steps
+// that doubles with every further miss, up to kMaxSearchRest.
+constexpr int64_t kMinSearchBudget = 4096;
+constexpr int kScanDepthLimit = 64;
+constexpr int kMaxSearchRest = 256;
 
 float sgn(float v)
 {
@@ -96,19 +110,45 @@ struct ScanBox
     }
 };
 
+// How far below a candidate's travel its score can reach, kept per class of candidate so that
+// a subtree of like candidates gets a bound as tight as theirs. The backlash counts are, for
+// each of the nine sign vectors of approaching an entry (base-3 digits, x first), the fewest
+// axes against the seam's directions over all of a candidate's entries; the smooth-entry terms
+// are the least the corner search adds or takes off, with and without approaches that only a
+// turn bonus makes worth taking. A union over candidates keeps the least of each.
+struct ClassBound
+{
+    ScanBox box;
+    uint8_t backlash[9] = {2, 2, 2, 2, 2, 2, 2, 2, 2};
+    float smoothNoFree = 0.0f; // when no entry can win without its smooth-entry penalty
+    float smoothAny = 0.0f;
+
+    bool empty() const { return box.empty(); }
+    void add(const ClassBound &o)
+    {
+        box.add(o.box);
+        for (int a = 0; a < 9; ++a)
+            backlash[a] = std::min(backlash[a], o.backlash[a]);
+        smoothNoFree = std::min(smoothNoFree, o.smoothNoFree);
+        smoothAny = std::min(smoothAny, o.smoothAny);
+    }
+};
+
 // The candidates still waiting, as a complete binary tree over their slots (list order) whose
-// nodes hold the boxes of the candidates below them, split by whether the reach cut-off
-// applies. The scan walks it in slot order and passes over a whole subtree when a lower bound
-// over its boxes shows that none of its candidates can beat the best score so far: the
-// candidates it does look at are looked at in the same order and against the same best score
-// as a scan over every candidate, so it picks the same one.
+// nodes hold the bounds of the candidates below them, split into those scored by the entry
+// search (the ones the reach cut-off applies to apart) and the others. The scan walks it in
+// slot order and passes over a whole subtree when a lower bound shows that none of its
+// candidates can beat the best score so far: the candidates it does look at are looked at in
+// the same order and against the same best score as a scan over every candidate, so it picks
+// the same one.
 class ScanIndex
 {
 public:
+    enum Class { Plain, Search, SearchReach, ClassCount };
+
     struct Node
     {
-        ScanBox reach; // waiting candidates the reach cut-off applies to
-        ScanBox other; // the other waiting candidates
+        ClassBound bounds[ClassCount];
         int32_t waiting = 0;
         int32_t unbounded = 0; // waiting candidates no bound holds for
     };
@@ -121,7 +161,7 @@ public:
     }
 
     // Enters or clears slot's leaf and brings its ancestors up to date.
-    void set(int slot, bool waiting, const ScanBox &box, bool reachPruned, bool unbounded)
+    void set(int slot, bool waiting, Class kind, const ClassBound &bound, bool unbounded)
     {
         int at = leaves + slot;
         Node &leaf = nodes[static_cast<size_t>(at)];
@@ -131,7 +171,7 @@ public:
             if (unbounded)
                 leaf.unbounded = 1;
             else
-                (reachPruned ? leaf.reach : leaf.other) = box;
+                leaf.bounds[kind] = bound;
         }
         for (at /= 2; at >= 1; at /= 2) {
             const Node &l = nodes[static_cast<size_t>(2 * at)];
@@ -139,12 +179,16 @@ public:
             Node &n = nodes[static_cast<size_t>(at)];
             n.waiting = l.waiting + r.waiting;
             n.unbounded = l.unbounded + r.unbounded;
-            n.reach = l.reach;
-            n.reach.add(r.reach);
-            n.other = l.other;
-            n.other.add(r.other);
+            for (int k = 0; k < ClassCount; ++k) {
+                n.bounds[k] = l.bounds[k];
+                n.bounds[k].add(r.bounds[k]);
+            }
         }
     }
+
+    int leafCount() const { return leaves; }
+    // Node 1 is the root; node k has children 2k and 2k + 1, and slot s is node leafCount() + s.
+    const Node &node(int at) const { return nodes[static_cast<size_t>(at)]; }
 
     // Calls visit(slot) for every waiting slot in ascending order whose subtree passes(node)
     // does not rule out; stops when visit returns true.
@@ -192,11 +236,11 @@ struct Candidate
     bool closedOutline = false; // node closed and the path closed
     bool ready = false;
     bool taken = false;
-    // For the scan index: every point the score reads (the bounds as clampPoint sees them and
-    // every entry and exit), whether the reach cut-off applies, and whether no bound holds
-    // (no primitives, or a coordinate that is not finite).
-    ScanBox box;
-    bool reachPruned = false;
+    // For the scan index: its class, every point the score reads (the bounds as clampPoint
+    // sees them and every entry and exit) with the least its penalties add, and whether no
+    // bound holds (no primitives, or a coordinate that is not finite or beyond kBoundedCoordinate).
+    ScanIndex::Class kind = ScanIndex::Plain;
+    ClassBound bound;
     bool unbounded = true;
 };
 
@@ -333,15 +377,23 @@ void OrderContext::optimizeByScore(int start, int end)
         // taken. clampPoint answers a bound's edge or the point itself.
         const float right = c.bounds.x + c.bounds.width;
         const float top = c.bounds.y + c.bounds.height;
-        c.box.add(Point2(std::min(c.bounds.x, right), std::min(c.bounds.y, top)));
-        c.box.add(Point2(std::max(c.bounds.x, right), std::max(c.bounds.y, top)));
+        ScanBox &box = c.bound.box;
+        box.add(Point2(std::min(c.bounds.x, right), std::min(c.bounds.y, top)));
+        box.add(Point2(std::max(c.bounds.x, right), std::max(c.bounds.y, top)));
         for (int k = c.firstPoint; k < static_cast<int>(points.size()); ++k)
-            c.box.add(points[k]);
-        c.box.add(c.entry);
-        c.box.add(c.tail);
-        c.unbounded = !c.box.finite();
-        c.reachPruned = reduceTravel && !c.fixedStart && optimalEntry && !c.fill && c.closedOutline
-                        && c.vertices > kEntrySearchPruneVertices;
+            box.add(points[k]);
+        box.add(c.entry);
+        box.add(c.tail);
+        // A NaN never widens a box, so every point is looked at on its own.
+        auto bounded = [](Point2 p) {
+            return std::fabs(p.x) <= kBoundedCoordinate && std::fabs(p.y) <= kBoundedCoordinate;
+        };
+        c.unbounded = !box.finite() || !bounded(c.entry) || !bounded(c.tail)
+                      || !bounded({c.bounds.x, c.bounds.y}) || !bounded({right, top});
+        for (int k = c.firstPoint; k < static_cast<int>(points.size()) && !c.unbounded; ++k)
+            c.unbounded = !bounded(points[k]);
+        if (reduceTravel && !c.fixedStart && optimalEntry && !c.fill && c.closedOutline)
+            c.kind = c.vertices > kEntrySearchPruneVertices ? ScanIndex::SearchReach : ScanIndex::Search;
     }
 
     ScanIndex index(count);
@@ -351,7 +403,7 @@ void OrderContext::optimizeByScore(int start, int end)
         c.ready = ready;
         const bool waiting = c.ready && c.path && !c.taken;
         if (waiting != wasWaiting)
-            index.set(slot, waiting, c.box, c.reachPruned, c.unbounded);
+            index.set(slot, waiting, c.kind, c.bound, c.unbounded);
     };
 
     // What the entry search reads of each vertex that does not depend on the head: the corner
@@ -416,6 +468,46 @@ void OrderContext::optimizeByScore(int start, int end)
         }
     };
 
+    // The least the entry search's penalties can add to a candidate's travel. The first vertex
+    // always sets the best entry, so a corner there rules the smooth-entry deduction out; without
+    // any corner, the deduction always comes and every entry that wins pays its smooth
+    // penalty, unless a turn bonus makes an entry win that would not have paid it.
+    for (Candidate &c : cands) {
+        if (c.kind == ScanIndex::Plain || c.unbounded)
+            continue;
+        const VertexTraits *vertex = traits.data() + c.firstPoint / 2;
+        if (chooseCorners) {
+            const bool cornerFirst = vertex[0].smoothPenalty == 0.0f;
+            bool cornerAny = false;
+            float leastSmooth = kSmoothPenalty;
+            for (int j = 0; j < c.primitives; ++j) {
+                if (vertex[j].smoothPenalty == 0.0f)
+                    cornerAny = true;
+                else
+                    leastSmooth = std::min(leastSmooth, vertex[j].smoothPenalty);
+            }
+            c.bound.smoothAny = cornerFirst ? 0.0f : -kSmoothPenalty;
+            c.bound.smoothNoFree = cornerFirst ? 0.0f
+                                   : cornerAny ? std::min(0.0f, leastSmooth - kSmoothPenalty)
+                                               : leastSmooth - kSmoothPenalty;
+        }
+        if (hideBacklash && c.primitives <= kBacklashBoundMaxPrimitives) {
+            const int slot = static_cast<int>(&c - cands.data());
+            std::fill(std::begin(c.bound.backlash), std::end(c.bound.backlash), uint8_t(2));
+            for (int j = 0; j < c.primitives; ++j) {
+                const EntryDirections dirs = directionsOf(slot, j);
+                for (int a = 0; a < 9; ++a) {
+                    const Point2 approach(static_cast<float>(a % 3 - 1), static_cast<float>(a / 3 - 1));
+                    const int axes = std::min(axesDiffering(approach, dirs.arrival),
+                                              axesDiffering(approach, -dirs.departure));
+                    c.bound.backlash[a] = std::min(c.bound.backlash[a], static_cast<uint8_t>(axes));
+                }
+            }
+        } else {
+            std::fill(std::begin(c.bound.backlash), std::end(c.bound.backlash), uint8_t(0));
+        }
+    }
+
     if (graph) {
         // A placeholder that waits for nothing stands for a sub-layer none of whose shapes is
         // left in the graph; nothing else would ever release it and its dependents would
@@ -459,6 +551,26 @@ void OrderContext::optimizeByScore(int start, int end)
         return u;
     };
 
+    // Per step: the scores worked out so far (valid where the stamp is the step's), and the
+    // open subtrees of the lowest-score search.
+    struct Open
+    {
+        double low;
+        int at;
+        int first;
+        int span;
+        bool operator<(const Open &o) const { return low > o.low; } // a min-heap on low
+    };
+    std::vector<Open> frontier;
+    std::vector<Choice> stepScores(static_cast<size_t>(count));
+    std::vector<int> scoreStamp(static_cast<size_t>(count), 0);
+    int step = 0;
+    int64_t work = 0;
+    int64_t workBudget = 0;
+    double scanWork = -1.0; // the scan in list order's work per step, smoothed; -1 before the first
+    int searchRest = 0;
+    int searchMisses = 0;
+
     while (remaining > 0) {
         if (progressDialog && progressTimer.elapsed() > kProgressIntervalMs) {
             progressTimer.restart();
@@ -477,43 +589,52 @@ void OrderContext::optimizeByScore(int start, int end)
         const double perTurn = std::fabs(static_cast<double>(turnWeight)) * (lastLength + std::max(1.0, lastLength));
         const double turnAllowance = perTurn * 1.0001 + 1e-3;
 
-        // Scores one waiting candidate against the best so far; true ends the scan.
-        auto consider = [&](int slot) {
+        // Whether an inner outline of the candidate still waits: then it is not looked at.
+        auto waits = [&](int slot) {
+            const Candidate &cand = cands[slot];
+            if ((flags & InnerToOuter) && !cand.fill && cand.node) {
+                for (const PathTreeNode *child : cand.node->children)
+                    if (child->shape && isReady(child->shape))
+                        return true;
+            }
+            return false;
+        };
+        // The cut-offs a candidate with primitives is passed over by: the band it lies in, and
+        // for the larger outlines of the entry search the reach to its bounds. Passed over when
+        // one of them is above the best score.
+        auto bandCutOf = [&](const Candidate &cand) {
+            const Point2 q = cand.bounds.clampPoint(position);
+            return (farPoint.x - q.x) * viewDirection.x + (farPoint.y - q.y) * viewDirection.y
+                   - kBandPruneBands * bandSize;
+        };
+        auto reachOf = [&](const Candidate &cand) {
+            const Point2 q = cand.bounds.clampPoint(position);
+            float reach = (q - position).length();
+            if (byDirection)
+                reach += band(q);
+            return reach;
+        };
+        auto passedOverAt = [&](int slot, float bestScore) {
+            const Candidate &cand = cands[slot];
+            if (cand.primitives == 0)
+                return false;
+            if (byDirection && bandCutOf(cand) > bestScore)
+                return true;
+            return cand.kind == ScanIndex::SearchReach && reachOf(cand) > bestScore;
+        };
+
+        // The score of a candidate with primitives, with its entry and direction: what the scan
+        // compares with the best so far once no cut-off passed it over. It does not depend on
+        // the best score, so it is worked out at most once per step.
+        auto scoreOf = [&](int slot) {
             const Candidate &cand = cands[slot];
             PathShape *u = cand.path;
             const bool fill = cand.fill;
-            const PathTreeNode *node = cand.node;
-
-            if ((flags & InnerToOuter) && !fill && node) {
-                for (const PathTreeNode *child : node->children)
-                    if (child->shape && isReady(child->shape))
-                        return false; // an inner outline waits
-            }
-
             const int n = cand.primitives;
-            if (n == 0) {
-                if (0.0f < best.score)
-                    best = Choice{0.0f, slot, 0, false};
-                return false;
-            }
-
-            if (byDirection) {
-                const Point2 q = cand.bounds.clampPoint(position);
-                if ((farPoint.x - q.x) * viewDirection.x + (farPoint.y - q.y) * viewDirection.y
-                        - kBandPruneBands * bandSize
-                    > best.score)
-                    return false;
-            }
-
             Point2 e = cand.entry;
             int g = cand.g;
             bool reverse = cand.reverse;
             const bool fixedStart = cand.fixedStart;
-
-            if (flags == 0) {
-                best = Choice{0.0f, slot, g, reverse};
-                return true;
-            }
 
             const bool closedOutline = cand.closedOutline;
             const bool backlashApplies = hideBacklash && !fill && closedOutline;
@@ -532,14 +653,6 @@ void OrderContext::optimizeByScore(int start, int end)
 
             if (reduceTravel && !fixedStart) {
                 if (entrySearch) {
-                    if (cand.vertices > kEntrySearchPruneVertices) {
-                        const Point2 q = cand.bounds.clampPoint(position);
-                        float reach = (q - position).length();
-                        if (byDirection)
-                            reach += band(q);
-                        if (reach > best.score)
-                            return false;
-                    }
                     float m = kNoEntryScore;
                     bool cornerSeen = false;
                     const Point2 *ends = points.data() + cand.firstPoint; // entry, exit pairs
@@ -638,18 +751,49 @@ void OrderContext::optimizeByScore(int start, int end)
 
             if (byDirection)
                 f += band(e);
+            return Choice{f, slot, g, reverse};
+        };
+        auto scored = [&](int slot) {
+            if (scoreStamp[static_cast<size_t>(slot)] != step) {
+                scoreStamp[static_cast<size_t>(slot)] = step;
+                stepScores[static_cast<size_t>(slot)] =
+                    cands[slot].primitives == 0 ? Choice{0.0f, slot, 0, false} : scoreOf(slot);
+                work += 1 + cands[slot].primitives;
+            }
+            return stepScores[static_cast<size_t>(slot)];
+        };
 
-            if (f < best.score)
-                best = Choice{f, slot, g, reverse};
+        // One step of the scan over every waiting candidate in list order; true ends it.
+        auto consider = [&](int slot) {
+            const Candidate &cand = cands[slot];
+            if (waits(slot))
+                return false; // an inner outline waits
+            if (cand.primitives == 0) {
+                if (0.0f < best.score)
+                    best = Choice{0.0f, slot, 0, false};
+                return false;
+            }
+            if (byDirection && bandCutOf(cand) > best.score)
+                return false;
+            if (flags == 0) {
+                best = Choice{0.0f, slot, cand.g, cand.reverse};
+                return true;
+            }
+            if (cand.kind == ScanIndex::SearchReach && reachOf(cand) > best.score)
+                return false;
+            const Choice c = scored(slot);
+            if (c.score < best.score)
+                best = c;
             return false;
         };
 
-        // Lower bounds, over a box, of what the scan would compare with the best score: the
-        // score itself (the travel to the box plus the band term, less the most the bonuses can
-        // take off), the band cut-off and, where it applies, the reach cut-off. Worked in double
-        // and widened by a margin far above float rounding, so a bound never exceeds the value
-        // the scan computes. A subtree passes when one of them is above the best score: then
-        // no candidate in it is scored, or none scores below the best.
+        // Lower bounds, over a class bound, of what the scan would compare with the best
+        // score: the band cut-off; the score itself (the travel to the box plus the band term of
+        // its snapped corners, less the most the turn bonuses can take off, plus the least the
+        // entry search's backlash and smooth-entry terms add); and, where it applies, the reach
+        // cut-off. Worked in double and widened by a margin far above float rounding, so a bound
+        // never exceeds the value the scan computes. A subtree passes when one of them is above
+        // the best score: then no candidate in it is scored, or none scores below the best.
         const double px = position.x;
         const double py = position.y;
         const double wx = std::fabs(static_cast<double>(weightX));
@@ -657,38 +801,194 @@ void OrderContext::optimizeByScore(int start, int end)
         const double vx = viewDirection.x;
         const double vy = viewDirection.y;
         const double farBand = static_cast<double>(farPoint.x) * vx + static_cast<double>(farPoint.y) * vy;
-        const double snapSlack = bandSize > 0.0f ? 0.5 * bandSize * (std::fabs(vx) + std::fabs(vy)) : 0.0;
         const double bandCut = static_cast<double>(kBandPruneBands) * bandSize;
-        const double bonuses = (reduceDirChanges ? 2.0 * perTurn : 0.0)
-                               + (chooseCorners && reduceTravel && optimalEntry ? kSmoothPenalty : 0.0);
+        // Turn terms: the entry search adds one per entry, and the closing one comes on top
+        // unless backlash is hidden; the other candidates get only the closing one.
+        const double plainTurns = reduceDirChanges && !hideBacklash ? turnAllowance : 0.0;
+        const double searchTurns = reduceDirChanges ? (hideBacklash ? 1.0 : 2.0) * turnAllowance : 0.0;
         const double fixedScale = std::fabs(px) + std::fabs(py) + std::fabs(farBand) + std::fabs(bandCut)
-                                  + snapSlack + bonuses + 2.0 * kBacklashPenalty;
-        auto boxPasses = [&](const ScanBox &b, bool reachPruned) {
-            if (b.empty())
-                return true;
+                                  + std::fabs(bandSize) + 2.0 * turnAllowance + kSmoothPenalty
+                                  + 2.0 * kBacklashPenalty;
+        const double weightScale = 1.0 + wx + wy + std::fabs(vx) + std::fabs(vy);
+        auto snap = [&](float v) {
+            return static_cast<double>(bandSize > 0.0f ? std::round(v / bandSize) * bandSize : v);
+        };
+        // The fewest axes any entry in the box can be approached against, over the approach
+        // signs the box allows on each axis.
+        auto leastBacklash = [&](const ClassBound &c) {
+            const bool xs[3] = {c.box.x0 < position.x, c.box.x0 <= position.x && position.x <= c.box.x1,
+                                c.box.x1 > position.x};
+            const bool ys[3] = {c.box.y0 < position.y, c.box.y0 <= position.y && position.y <= c.box.y1,
+                                c.box.y1 > position.y};
+            int least = 2;
+            for (int iy = 0; iy < 3; ++iy)
+                for (int ix = 0; ix < 3; ++ix)
+                    if (xs[ix] && ys[iy])
+                        least = std::min<int>(least, c.backlash[ix + 3 * iy]);
+            return least;
+        };
+        // The score bound and the cut-off bound of one class; +inf for an empty class.
+        struct Low
+        {
+            double score;
+            double cut;
+        };
+        auto classLow = [&](const ClassBound &c, int kind) {
+            constexpr double kEmpty = std::numeric_limits<double>::infinity();
+            if (c.empty())
+                return Low{kEmpty, kEmpty};
+            const ScanBox &b = c.box;
+            const double reach = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
+            const double margin = 1e-3 + 1e-5 * ((reach + fixedScale) * weightScale);
+            double cut = -std::numeric_limits<double>::infinity();
+            double banded = 0.0;
+            if (byDirection) {
+                const double farthest = std::max(b.x0 * vx, b.x1 * vx) + std::max(b.y0 * vy, b.y1 * vy);
+                cut = farBand - farthest - bandCut - margin;
+                banded = farBand
+                         - (std::max(snap(b.x0) * vx, snap(b.x1) * vx) + std::max(snap(b.y0) * vy, snap(b.y1) * vy));
+            }
             const double dx = std::max({0.0, b.x0 - px, px - b.x1});
             const double dy = std::max({0.0, b.y0 - py, py - b.y1});
-            const double farthest = std::max(b.x0 * vx, b.x1 * vx) + std::max(b.y0 * vy, b.y1 * vy);
-            const double bandLow = farBand - farthest;
-            const double reach = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
-            const double margin = 1e-3 + 1e-5 * ((reach + fixedScale) * (1.0 + wx + wy + std::fabs(vx) + std::fabs(vy)));
-            const double best_ = best.score;
-            const double travel = reduceTravel ? std::hypot(dx * wx, dy * wy) : 0.0;
-            const double banded = byDirection ? bandLow - snapSlack : 0.0;
-            if (travel + banded - bonuses - margin > best_)
-                return true;
-            if (byDirection && bandLow - bandCut - margin > best_)
-                return true;
-            if (reachPruned && std::hypot(dx, dy) + banded - margin > best_)
-                return true;
-            return false;
+            double low = banded;
+            if (reduceTravel)
+                low += std::sqrt(dx * dx * wx * wx + dy * dy * wy * wy);
+            if (kind == ScanIndex::Plain) {
+                low -= plainTurns;
+            } else {
+                const double backlash = hideBacklash ? kBacklashPenalty * leastBacklash(c) : 0.0;
+                // Only a turn bonus lets an entry win without the smooth penalty it would pay, and
+                // a backlash penalty above the bonus rules that out.
+                const bool paysSmooth = !reduceDirChanges || backlash > turnAllowance + margin;
+                low += backlash + (paysSmooth ? c.smoothNoFree : c.smoothAny) - searchTurns;
+            }
+            if (kind == ScanIndex::SearchReach)
+                cut = std::max(cut, std::sqrt(dx * dx + dy * dy) + banded - margin);
+            return Low{low - margin, cut};
+        };
+        // The least score any candidate below the node can get, and the least of what the scan
+        // compares with the best score for them (the larger of the score and the cut-offs).
+        auto nodeLow = [&](const ScanIndex::Node &node, bool withCuts) {
+            if (node.unbounded > 0)
+                return -std::numeric_limits<double>::infinity();
+            double least = std::numeric_limits<double>::infinity();
+            for (int k = 0; k < ScanIndex::ClassCount; ++k) {
+                const Low l = classLow(node.bounds[k], k);
+                least = std::min(least, withCuts ? std::max(l.score, l.cut) : l.score);
+            }
+            return least;
         };
         const bool bounded = flags != 0;
         auto passes = [&](const ScanIndex::Node &node) {
-            return bounded && node.unbounded == 0 && boxPasses(node.reach, true)
-                   && boxPasses(node.other, false);
+            return bounded && nodeLow(node, true) > static_cast<double>(best.score);
         };
-        index.walk(passes, consider);
+
+        // The waiting candidate in [lo, hi) with the lowest score below `ceiling`, the first in
+        // list order among equals, found best bound first; candidate -1 when there is none.
+        // False when the step's budget of scores ran out.
+        auto lowestIn = [&](int lo, int hi, float ceiling, Choice *out) {
+            Choice low{ceiling, -1, 0, false};
+            auto better = [&](const Choice &c) {
+                return c.score < low.score || (c.score == low.score && low.candidate >= 0 && c.candidate < low.candidate);
+            };
+            frontier.clear();
+            auto push = [&](int at, int first, int span) {
+                if (first >= hi || first + span <= lo || index.node(at).waiting == 0)
+                    return;
+                ++work;
+                frontier.push_back({nodeLow(index.node(at), false), at, first, span});
+                std::push_heap(frontier.begin(), frontier.end());
+            };
+            push(1, 0, index.leafCount());
+            while (!frontier.empty()) {
+                std::pop_heap(frontier.begin(), frontier.end());
+                const Open open = frontier.back();
+                frontier.pop_back();
+                if (open.low > static_cast<double>(low.score))
+                    break;
+                if (open.span == 1) {
+                    if (waits(open.first))
+                        continue;
+                    if (work > workBudget)
+                        return false;
+                    const Choice c = scored(open.first);
+                    if (better(c))
+                        low = c;
+                    continue;
+                }
+                const int half = open.span / 2;
+                push(2 * open.at, open.first, half);
+                push(2 * open.at + 1, open.first + half, half);
+            }
+            *out = low;
+            return true;
+        };
+
+        // What the scan over the waiting candidates in [lo, hi), in list order, ends with when
+        // it starts from best score `ceiling`. Its lowest candidate wins unless a cut-off passes
+        // it over; that depends on the best score the scan has reached before it, so on the scan
+        // of the candidates before it, and when it is passed over the scan goes on after it from
+        // there. False when the step's budget ran out.
+        std::function<bool(int, int, float, int, Choice *)> scanOf =
+            [&](int lo, int hi, float ceiling, int depth, Choice *out) {
+                Choice lowest;
+                if (!lowestIn(lo, hi, ceiling, &lowest))
+                    return false;
+                if (lowest.candidate < 0) {
+                    *out = Choice{ceiling, -1, 0, false};
+                    return true;
+                }
+                // Every candidate before it that the scan could take scores above it, and so does
+                // the starting score: the best score reached before it is above its score.
+                if (!passedOverAt(lowest.candidate, lowest.score)) {
+                    *out = lowest;
+                    return true;
+                }
+                if (depth >= kScanDepthLimit)
+                    return false;
+                Choice before;
+                if (!scanOf(lo, lowest.candidate, ceiling, depth + 1, &before))
+                    return false;
+                if (!passedOverAt(lowest.candidate, before.score)) {
+                    *out = lowest;
+                    return true;
+                }
+                Choice after;
+                if (!scanOf(lowest.candidate + 1, hi, before.score, depth + 1, &after))
+                    return false;
+                *out = after.candidate >= 0 ? after : before;
+                return true;
+            };
+
+        // The lowest-score search and the scan in list order make the same choice; the search is
+        // usually far cheaper, but where the cut-offs shape the choice it misses or runs over its
+        // budget, and it then rests while it keeps missing.
+        ++step;
+        work = 0;
+        bool found = false;
+        if (bounded && searchRest == 0) {
+            workBudget = scanWork < 0.0 ? kMinSearchBudget + 8 * static_cast<int64_t>(remaining)
+                                        : std::max(kMinSearchBudget, static_cast<int64_t>(2.0 * scanWork));
+            found = scanOf(0, count, kNoScore, 0, &best);
+            if (found) {
+                searchMisses = 0;
+            } else {
+                searchMisses = std::min(searchMisses + 1, 8);
+                searchRest = std::min(kMaxSearchRest, (1 << searchMisses) - 1);
+            }
+        } else if (searchRest > 0) {
+            --searchRest;
+        }
+        if (!found) {
+            best = Choice{};
+            work = 0;
+            auto counted = [&](const ScanIndex::Node &node) {
+                ++work;
+                return passes(node);
+            };
+            index.walk(counted, consider);
+            scanWork = scanWork < 0.0 ? static_cast<double>(work) : 0.75 * scanWork + 0.25 * static_cast<double>(work);
+        }
 
         if (best.candidate < 0) {
             qWarning().noquote() << "Nothing removed - this is bad (broken dependency graph)";

@@ -775,4 +775,141 @@ TEST(OrderContextEquivalence, LatticeOfEqualCirclesBreaksTiesLikeTheFullScan)
     }
 }
 
+// Outlines smaller than the seam-direction step (no seam direction at all, so every approach
+// pays backlash on each axis it moves along), on a lattice where many entries share a coordinate
+// with the head, next to glyph-like outlines that start on a corner, start on a smooth vertex
+// with corners further on, or have no corner at all.
+TEST(OrderContextEquivalence, TinyCirclesAndGlyphsMatchTheFullScan)
+{
+    fixtures::OrderingBed bed;
+    testsupport::LogCapture quiet;
+    std::mt19937 rng(4242);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<Item> items;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 14; ++c) {
+            Item item;
+            for (Point2 p : fixtures::regularPoints({100.0f + 3.0f * c, 60.0f + 3.0f * r}, 0.9f, 24))
+                item.points.push_back(p);
+            items.push_back(item);
+        }
+    for (int k = 0; k < 40; ++k) {
+        const Point2 centre(float(pick(0, 60)) * 5.0f, float(pick(0, 40)) * 5.0f);
+        const int turn = pick(0, 5);
+        Item item;
+        // An arc of smooth vertices closed by a straight edge: two corners. Rotating the start
+        // puts the first vertex on a corner or on the arc.
+        std::vector<Point2> ring;
+        const int arc = pick(6, 20);
+        for (int i = 0; i <= arc; ++i) {
+            const double a = turn + 4.0 * i / arc;
+            ring.push_back(centre + Point2(float(std::cos(a)), float(std::sin(a))) * float(pick(2, 6)));
+        }
+        const int shift = pick(0, static_cast<int>(ring.size()) - 1);
+        std::rotate(ring.begin(), ring.begin() + shift, ring.end());
+        item.points = ring;
+        items.push_back(item);
+    }
+    std::shuffle(items.begin() + 60, items.end(), rng);
+    using O = OrderContext;
+    const uint32_t flagSets[] = {
+        kAllFlags,
+        kAllFlags & ~O::InnerToOuter,
+        kAllFlags & ~O::ReduceDirChanges,
+        kAllFlags & ~O::ByDirection,
+        O::ReduceTravel | O::OptimalEntryPoint | O::HideBacklash,
+        O::ReduceTravel | O::OptimalEntryPoint | O::HideBacklash | O::ChooseCorners,
+    };
+    const Point2 starts[] = {{100.0f, 60.0f}, {139.0f, 81.0f}, {0.0f, 0.0f}};
+    int run = 0;
+    for (uint32_t flags : flagSets)
+        for (Point2 start : starts) {
+            Setting s;
+            s.flags = flags;
+            s.start = start;
+            s.direction = run % 2 ? Point2(0.0f, 1.0f) : Point2(1.0f, 0.0f);
+            s.lastDirection = run % 3 ? Point2(1.0f, 0.0f) : Point2(0.0f, 0.0f);
+            ++run;
+            EXPECT_EQ(compare(items, s), "") << "flags 0x" << std::hex << flags << std::dec << " start "
+                                             << start.x << "," << start.y;
+        }
+}
+
+// Large outlines make the turn bonuses large (up to the cap), big enough that an entry can win
+// on its bonus alone where it would have paid a smooth-entry penalty: circles of many sides (no
+// corner at all) and arcs closed by a chord, over every combination of the flags.
+TEST(OrderContextEquivalence, LargeTurnBonusesMatchTheFullScan)
+{
+    fixtures::OrderingBed bed;
+    testsupport::LogCapture quiet;
+    std::mt19937 rng(777);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<Item> items;
+    for (int k = 0; k < 36; ++k) {
+        const Point2 centre(snapped(uniform(0.0f, 600.0f), 5.0f), snapped(uniform(0.0f, 400.0f), 5.0f));
+        const float radius = snapped(uniform(40.0f, 90.0f), 0.5f);
+        Item item;
+        if (k % 3 == 0) {
+            const float from = uniform(0.0f, 6.3f);
+            for (int i = 0; i <= 30; ++i) {
+                const double a = from + 3.5 * i / 30;
+                item.points.push_back(centre + Point2(float(std::cos(a)), float(std::sin(a))) * radius);
+            }
+            std::rotate(item.points.begin(), item.points.begin() + (k % 31), item.points.end());
+        } else {
+            for (Point2 p : fixtures::regularPoints(centre, radius, 48 + k % 17, k % 2 == 0, uniform(0.0f, 6.3f)))
+                item.points.push_back(p);
+        }
+        items.push_back(item);
+    }
+    int run = 0;
+    for (uint32_t flags : everyFlagCombination()) {
+        Setting s;
+        s.flags = flags;
+        s.start = Point2(snapped(uniform(0.0f, 600.0f), 5.0f), snapped(uniform(0.0f, 400.0f), 5.0f));
+        s.lastDirection = run % 2 ? Point2(0.6f, 0.8f) : Point2(-1.0f, 0.0f);
+        s.bandSize = run % 3 ? OrderContext::kDefaultBandSize : 0.0f;
+        ++run;
+        EXPECT_EQ(compare(items, s), "") << "flags 0x" << std::hex << flags;
+    }
+}
+
+// Right after a large outline the turn bonuses are at their cap: small circles just ahead of the
+// head, with no corner, can then win on an entry whose bonus alone brings it under the best one
+// without its smooth-entry penalty. The large square is cut first; everything waits for it.
+TEST(OrderContextEquivalence, SmallCirclesAfterALargeOutlineMatchTheFullScan)
+{
+    fixtures::OrderingBed bed;
+    testsupport::LogCapture quiet;
+    using O = OrderContext;
+    const uint32_t base = O::ReduceTravel | O::OptimalEntryPoint | O::ReduceDirChanges | O::ChooseCorners;
+    const uint32_t extras[] = {0, O::AllowReverse, O::HideBacklash, O::ByDirection, O::InnerToOuter | O::AllowReverse};
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        std::mt19937 rng(seed);
+        auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        std::vector<Item> items;
+        Item square; // cut from (0, 0) along +x last: the head leaves it there, heading +x
+        square.points = {{-120.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 120.0f}, {-120.0f, 120.0f}};
+        square.startVertex = 1;
+        items.push_back(square);
+        for (int k = pick(3, 8); k > 0; --k) {
+            Item circle;
+            const Point2 centre(uniform(8.0f, 90.0f), uniform(-25.0f, 25.0f));
+            for (Point2 p : fixtures::regularPoints(centre, uniform(1.5f, 8.0f), pick(16, 40), pick(0, 3) != 0,
+                                                    uniform(0.0f, 6.3f)))
+                circle.points.push_back(p);
+            circle.after.push_back(0);
+            items.push_back(circle);
+        }
+        for (uint32_t extra : extras) {
+            Setting s;
+            s.flags = base | extra;
+            s.start = Point2(-200.0f, 0.0f);
+            s.lastDirection = Point2(1.0f, 0.0f);
+            EXPECT_EQ(compare(items, s), "") << "seed " << seed << " flags 0x" << std::hex << s.flags;
+        }
+    }
+}
+
 } // namespace
