@@ -1,7 +1,10 @@
 // The G-code job writer on two plans of 10^6 segments each: 10,000 closed paths of 100 lines,
-// and a 1000 x 1000 greyscale raster. Beside each, the floor: the same number of move lines
-// (a letter, a delta with three places, a line feed per axis word) written by a plain
-// std::to_chars loop into one reserved buffer, with no modal state, feeds or powers.
+// and a 1000 x 1000 greyscale raster. Beside each, the floor: the same program, byte for byte,
+// written by a plain loop into one reserved buffer, every number by std::to_chars (fixed, the
+// places of its word) with its trailing zeros taken off, everything else copied as it stands.
+// The floor's pieces are cut from the writer's own program before timing, and the floor checks
+// once that it writes exactly those bytes: it keeps none of the writer's state, rules or plan
+// walk, only the cost of turning the same numbers into the same text.
 #include "core/AppGlobals.h"
 #include "document/CutSetting.h"
 #include "document/shapes/PathShape.h"
@@ -16,7 +19,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,7 +30,11 @@ constexpr int kPaths = 10000;
 constexpr int kSegmentsPerPath = 100;
 constexpr int kRasterSide = 1000;
 constexpr float kPitch = 0.1f;
-constexpr int kFloorPlaces = 3;
+// The places of the words of a GRBL program in millimetres: lengths, feeds, S values.
+constexpr int kLengthPlaces = 3;
+constexpr int kFeedPlaces = 2;
+constexpr int kSPlaces = 1;
+constexpr int kNoNumber = -1;
 
 std::unique_ptr<CutBuilder> vectorPlan()
 {
@@ -71,47 +81,125 @@ std::unique_ptr<CutBuilder> rasterPlan()
     return plan;
 }
 
+void writeProgram(Protocol_GRBL &grbl, CutBuilder &plan, QByteArray &job)
+{
+    JobSetup setup;
+    job.truncate(0);
+    QRectF bounds;
+    benchmark::DoNotOptimize(grbl.GenerateCuts(&plan, &setup, job, bounds));
+}
+
 void runWriter(benchmark::State &state, CutBuilder &plan, bool clustered)
 {
     Protocol_GRBL grbl;
     grbl.clustering = clustered;
-    JobSetup setup;
     QByteArray job;
     // The buffer keeps its capacity between programs, as the floor's does: both time the
     // writing, not the growth of a new buffer.
     for (auto _ : state) {
-        job.truncate(0);
-        QRectF bounds;
-        benchmark::DoNotOptimize(grbl.GenerateCuts(&plan, &setup, job, bounds));
+        writeProgram(grbl, plan, job);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * job.size());
     state.counters["MB"] = double(job.size()) / 1e6;
 }
 
-// Per segment of the plan: "X" delta "Y" delta "\n" with three places, into one buffer.
-void runFloor(benchmark::State &state, CutBuilder &plan)
+// A run of text copied as it stands, then a number (or none).
+struct Piece
 {
-    qsizetype bytes = 0;
-    // Reserved and touched once, as the writer's buffer is after its first program.
-    std::vector<char> buffer(size_t(64) * 1024 * 1024, 0);
-    for (auto _ : state) {
-        char *out = buffer.data();
-        char *end = buffer.data() + buffer.size();
-        for (Shape *shape : plan.output) {
-            const auto *path = static_cast<const PathShape *>(shape);
-            for (int i = 0; i < path->primCount(); ++i) {
-                const PathPrimitive &prim = path->prims.at(i);
-                const Point2 a = path->vertexPos(prim.p0), b = path->vertexPos(prim.p1);
-                *out++ = 'X';
-                out = std::to_chars(out, end, b.x - a.x, std::chars_format::fixed, kFloorPlaces).ptr;
-                *out++ = 'Y';
-                out = std::to_chars(out, end, b.y - a.y, std::chars_format::fixed, kFloorPlaces).ptr;
-                *out++ = '\n';
-            }
+    uint32_t textBegin = 0;
+    uint32_t textLength = 0;
+    int32_t places = kNoNumber;
+    double value = 0.0;
+};
+
+struct FloorProgram
+{
+    std::string text; // the copied runs, end to end
+    std::vector<Piece> pieces;
+};
+
+int placesAfter(char word)
+{
+    switch (word) {
+    case 'X': case 'Y': case 'Z': case 'A': return kLengthPlaces;
+    case 'F': return kFeedPlaces;
+    case 'S': case ':': return kSPlaces;
+    default: return kNoNumber;
+    }
+}
+
+// Cuts a program into runs and numbers: on move and setting lines, the value after an axis,
+// feed or power word (or a ':' of a clustered line); comments stay text.
+FloorProgram cutIntoPieces(const QByteArray &job)
+{
+    FloorProgram program;
+    const char *at = job.constData();
+    const char *end = at + job.size();
+    Piece piece;
+    bool comment = false;
+    bool lineStart = true;
+    while (at < end) {
+        const char c = *at;
+        if (lineStart)
+            comment = c == ';';
+        lineStart = c == '\n';
+        program.text.push_back(c);
+        ++piece.textLength;
+        ++at;
+        const int places = comment ? kNoNumber : placesAfter(c);
+        if (places == kNoNumber || at == end
+            || !(*at == '-' || *at == '.' || (*at >= '0' && *at <= '9')))
+            continue;
+        const auto parsed = std::from_chars(at, end, piece.value);
+        at = parsed.ptr;
+        piece.places = places;
+        program.pieces.push_back(piece);
+        piece = Piece{};
+        piece.textBegin = uint32_t(program.text.size());
+    }
+    program.pieces.push_back(piece);
+    return program;
+}
+
+// The floor's loop: runs by memcpy, numbers by to_chars without their trailing zeros.
+char *writeFloor(const FloorProgram &program, char *out, char *end)
+{
+    const char *text = program.text.data();
+    for (const Piece &piece : program.pieces) {
+        std::memcpy(out, text + piece.textBegin, piece.textLength);
+        out += piece.textLength;
+        if (piece.places == kNoNumber)
+            continue;
+        out = std::to_chars(out, end, piece.value, std::chars_format::fixed, piece.places).ptr;
+        if (piece.places > 0) {
+            while (out[-1] == '0')
+                --out;
+            if (out[-1] == '.')
+                --out;
         }
-        bytes = out - buffer.data();
-        benchmark::DoNotOptimize(buffer.data());
+    }
+    return out;
+}
+
+void runFloor(benchmark::State &state, CutBuilder &plan, bool clustered)
+{
+    Protocol_GRBL grbl;
+    grbl.clustering = clustered;
+    QByteArray job;
+    writeProgram(grbl, plan, job);
+    const FloorProgram program = cutIntoPieces(job);
+    // Reserved and touched once, as the writer's buffer is after its first program.
+    std::vector<char> buffer(size_t(job.size()) + 1024 * 1024, 0);
+    char *const first = buffer.data();
+    char *const last = buffer.data() + buffer.size();
+    const qsizetype bytes = writeFloor(program, first, last) - first;
+    if (QByteArray::fromRawData(first, bytes) != job) {
+        state.SkipWithError("the floor does not write the writer's bytes");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(writeFloor(program, first, last));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
@@ -127,7 +215,7 @@ void BM_WriterVectors(benchmark::State &state)
 void BM_FloorVectors(benchmark::State &state)
 {
     static auto plan = vectorPlan();
-    runFloor(state, *plan);
+    runFloor(state, *plan, false);
 }
 
 void BM_WriterRaster(benchmark::State &state)
@@ -145,7 +233,13 @@ void BM_WriterRasterClustered(benchmark::State &state)
 void BM_FloorRaster(benchmark::State &state)
 {
     static auto plan = rasterPlan();
-    runFloor(state, *plan);
+    runFloor(state, *plan, false);
+}
+
+void BM_FloorRasterClustered(benchmark::State &state)
+{
+    static auto plan = rasterPlan();
+    runFloor(state, *plan, true);
 }
 
 } // namespace
@@ -155,3 +249,4 @@ BENCHMARK(BM_FloorVectors)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriterRaster)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriterRasterClustered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorRaster)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorRasterClustered)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // words, motion words carry no blank, and positions compare at the controller's 0.01 mm.
 
 #include "laser/gcode/Protocol_CanCam.h"
+#include "laser/gcode/Protocol_GCode_Words.h"
 
 #include <cmath>
 
@@ -13,7 +14,6 @@ constexpr double kCanCamSameTol = 0.01;
 constexpr double kCanCamDeltaTol = 0.005;
 constexpr float kCanCamChangeTol = 0.01f;
 constexpr int kRotaryPlaces = 3;
-constexpr double kAbsoluteRotaryXScale = 100.0;
 constexpr double kFastWhiteMinMm = 1.0;
 
 } // namespace
@@ -32,62 +32,45 @@ void Protocol_CanCam::CutMoveCommand(int kind, Point2 target, QByteArray &out, b
         out.append(LaserOffCommand(true, true));
     else if (kind == 0 && motionMode != 0)
         out.append(LaserOffCommand(false, false));
+    GCodeLine line(out);
     if (!omitRepeatedMotion || motionMode != kind) {
-        out.append(kind == 1 ? "G1" : "G0");
+        line.put(kind == 1 ? "G1" : "G0");
         motionMode = kind;
     }
 
     const double tol = relativeMode ? kCanCamDeltaTol : kCanCamSameTol;
-    const float lf = outputLengthFactor();
     double wx = relativeMode ? 0.0 : currentX;
     double wy = relativeMode ? 0.0 : currentY;
     bool wroteX = false;
     if (std::fabs(dx) >= tol || force) {
-        const double factor = static_cast<double>(lf) * axisSign;
-        out.append(axisLetterX);
-        wx = appendLength((relativeMode ? dx : tx) * factor, outDecimals, out) / factor;
+        wx = gcodewords::xWord(*this, relativeMode ? dx : tx, line);
         wroteX = true;
     }
     if (std::fabs(dy) >= tol || force) {
         const double v = relativeMode ? dy : ty;
+        const float lf = gcodewords::lengthFactor();
         if (rotaryLetter == 'A') {
+            // Angles in rotary units by the length factor too, three places.
             const double factor = static_cast<double>(rotaryScale) * lf;
-            out.append('A');
-            wy = appendLength(v * factor, kRotaryPlaces, out) / factor;
+            line.put('A');
+            wy = gcodewords::inDesignUnits(
+                gcodewords::length(*this, v * factor, kRotaryPlaces, line), factor);
         } else {
             const double factor = static_cast<double>(rotaryScale) * lf * axisSign;
-            out.append(rotaryLetter == 'Y' ? axisLetterY : rotaryLetter);
-            wy = appendLength(v * factor, outDecimals, out) / factor;
+            line.put(rotaryLetter == 'Y' ? axisLetterY : rotaryLetter);
+            wy = gcodewords::inDesignUnits(
+                gcodewords::length(*this, v * factor, outDecimals, line), factor);
         }
     }
 
     if (kind == 1) {
         if (std::fabs(lastPower - power) >= kCanCamChangeTol || force)
             lastPower = power;
-        float f = speed;
-        if (rotaryOn && rotaryLetter == 'A') {
-            double rx = 0.0;
-            if (wroteX)
-                rx = relativeMode ? wx
-                                  : std::round(wx * kAbsoluteRotaryXScale) / kAbsoluteRotaryXScale
-                                        - currentX;
-            f = rotaryFeed(rx, relativeMode ? wy : wy - currentY);
-        }
-        if (std::fabs(lastFeed - f) > kCanCamChangeTol || force) {
-            out.append('F');
-            appendFeed(f, out);
-            lastFeed = f;
-        }
+        gcodewords::cutFeedWord(*this, gcodewords::cutFeed(*this, wroteX, wx, wy),
+                                kCanCamChangeTol, force, line);
     }
-    out.append('\n');
-
-    if (relativeMode) {
-        currentX += wx;
-        currentY += wy;
-    } else {
-        currentX = wx;
-        currentY = wy;
-    }
+    line.put('\n');
+    gcodewords::trackXY(*this, wx, wy);
 }
 
 void Protocol_CanCam::ScanLineCommand(int kind, Point2 target, QByteArray &out, bool useG0)
@@ -98,45 +81,46 @@ void Protocol_CanCam::ScanLineCommand(int kind, Point2 target, QByteArray &out, 
         return;
 
     const int mode = (kind == 1 || !useG0) ? 1 : 0;
+    GCodeLine line(out);
     if (mode == 1) {
         if (std::fabs(power - lastPower) >= kCanCamChangeTol)
-            out.append(LaserOffCommand(std::fabs(power) >= kCanCamChangeTol, true));
+            line.put(LaserOffCommand(std::fabs(power) >= kCanCamChangeTol, true));
         if (!omitRepeatedMotion || motionMode != 1)
-            out.append("G1");
+            line.put("G1");
     } else if (!omitRepeatedMotion) {
         if (motionMode != 0)
-            out.append(LaserOffCommand(false, false));
-        out.append("G0");
+            line.put(LaserOffCommand(false, false));
+        line.put("G0");
     } else if (motionMode != 0) {
-        out.append("G0");
+        line.put("G0");
     }
     motionMode = mode;
 
-    const float lf = outputLengthFactor();
     double wx = 0.0;
     double wy = 0.0;
-    if (std::fabs(dx) >= kCanCamDeltaTol) {
-        const double factor = static_cast<double>(lf) * axisSign;
-        out.append(axisLetterX);
-        wx = appendLength(dx * factor, outDecimals, out) / factor;
-    }
+    if (std::fabs(dx) >= kCanCamDeltaTol)
+        wx = gcodewords::xWord(*this, dx, line);
     if (std::fabs(dy) >= kCanCamDeltaTol) {
-        const double factor = static_cast<double>(rotaryScale) * lf * axisSign;
-        out.append(rotaryLetter == 'Y' ? axisLetterY : rotaryLetter);
-        wy = appendLength(dy * factor, outDecimals, out) / factor;
+        // Scan lines keep the rotary axis in lengths, A too.
+        const double factor =
+            static_cast<double>(rotaryScale) * gcodewords::lengthFactor() * axisSign;
+        line.put(rotaryLetter == 'Y' ? axisLetterY : rotaryLetter);
+        wy = gcodewords::inDesignUnits(gcodewords::length(*this, dy * factor, outDecimals, line),
+                                       factor);
     }
 
     if (motionMode == 1) {
         const bool burn = kind == 1;
+        // A white speed of 0 is none: the move keeps the scan speed rather than write "F0".
         const bool fastWhite = !burn
             && (std::fabs(wx) > kFastWhiteMinMm || std::fabs(wy) > kFastWhiteMinMm) && skipWhite
-            && skipWhiteSpeed > lastFeed;
+            && skipWhiteSpeed != 0.0f && skipWhiteSpeed > lastFeed;
         float f = speed;
         if (burn && rotaryOn && rotaryLetter == 'A')
             f = rotaryFeed(wx, wy);
         if (std::fabs(lastFeed - f) >= kCanCamChangeTol && !fastWhite) {
-            out.append('F');
-            appendFeed(f, out);
+            line.put('F');
+            gcodewords::feed(*this, f, line);
             lastFeed = f;
         }
         if (burn) {
@@ -144,14 +128,14 @@ void Protocol_CanCam::ScanLineCommand(int kind, Point2 target, QByteArray &out, 
                 lastPower = power;
         } else {
             if (fastWhite) {
-                out.append('F');
-                appendFeed(skipWhiteSpeed, out);
+                line.put('F');
+                gcodewords::feed(*this, skipWhiteSpeed, line);
                 lastFeed = skipWhiteSpeed;
             }
             lastPower = 0.0f;
         }
     }
-    out.append('\n');
+    line.put('\n');
     currentX += wx;
     currentY += wy;
 }

@@ -6,34 +6,21 @@
 
 #include "core/AppGlobals.h"
 #include "laser/gcode/GCodeNumber.h"
+#include "laser/gcode/Protocol_GCode_Words.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kPow10[kGCodeMaxPlaces + 1] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-// The number writer's integer range: outside it, it writes "0".
-constexpr float kIntPartMin = -2147483648.0f;
-constexpr float kIntPartEnd = 2147483648.0f;
-
-constexpr float kSecondsPerMinute = 60.0f;
-constexpr float kMmPerInch = 25.4f;
-constexpr float kPercent = 100.0f;
-// Unit kinds 4 and 5 show inches but keep millimetre speeds; feeds are still inches per minute.
-constexpr int kFirstMmSpeedInchKind = 4;
-constexpr int kLastMmSpeedInchKind = 5;
 // A feed changes the controller's rate only when it moves by more than this (mm/s).
 constexpr float kFeedChangeTol = 0.01f;
 // Rotary angles carry three places; the X delta of an absolute move is taken to two.
 constexpr int kRotaryPlaces = 3;
-constexpr double kAbsoluteRotaryXScale = 100.0;
 constexpr float kDegreesPerTurn = 360.0f;
 constexpr double kMinMoveSeconds = 1e-6;
 // A white move longer than this (mm) may run at the white speed.
 constexpr double kFastWhiteMinMm = 1.0;
-// Relative Z moves are rounded to hundredths of a millimetre.
-constexpr double kZStepScale = 100.0;
 // Cluster geometry: a zero-length segment, and how closely ratios and steps must match.
 constexpr float kClusterZeroLengthSquared = 1e-7f;
 constexpr float kClusterMatchTol = 0.002f;
@@ -48,13 +35,38 @@ bool moved(double delta)
     return std::fabs(delta) >= kGCodeLengthTol;
 }
 
+// A white move is written at S0. Compared with the 0 written here, not with the caller's white
+// power: after a burn at that power the controller would otherwise go on burning over white.
+void appendWhitePower(Protocol_GCode_Base &p, GCodeLine &line)
+{
+    if (!nearlyEqual(p.lastPower, 0.0f))
+        line.put("S0");
+    p.lastPower = 0.0f;
+}
+
+// The Y word, or the rotary word that takes its place: A in rotary units with three places,
+// another letter in output lengths; returns the design value written.
+double appendYWord(Protocol_GCode_Base &p, double v, GCodeLine &line)
+{
+    if (p.rotaryLetter == 'A') {
+        line.put('A');
+        return gcodewords::length(p, v * p.rotaryScale, kRotaryPlaces, line)
+            / p.rotaryScale;
+    }
+    const double factor =
+        static_cast<double>(p.rotaryScale) * gcodewords::lengthFactor() * p.axisSign;
+    line.put(p.rotaryLetter == 'Y' ? p.axisLetterY : p.rotaryLetter);
+    return gcodewords::inDesignUnits(
+        gcodewords::length(p, v * factor, p.outDecimals, line), factor);
+}
+
 } // namespace
 
 // ---- Unit rules ----------------------------------------------------------------------------
 
 float Protocol_GCode_Base::outputLengthFactor()
 {
-    return appGlobals.deviceUnits.lengthFactor;
+    return gcodewords::lengthFactor();
 }
 
 int Protocol_GCode_Base::outputUnitKind()
@@ -64,31 +76,20 @@ int Protocol_GCode_Base::outputUnitKind()
 
 double Protocol_GCode_Base::appendLength(double value, int places, QByteArray &out)
 {
-    const float written = static_cast<float>(value);
-    const float result = appendNumber(written, places, out);
-    if (!(written >= kIntPartMin && written < kIntPartEnd))
-        return result;
-    // The text is exactly round(written * 10^p) / 10^p; the double quotient is the nearest
-    // double to that decimal, the same value a reader of the text gets.
-    int p = places < 0 ? -places : places;
-    p = std::min(p, kGCodeMaxPlaces);
-    return std::round(static_cast<double>(written) * kPow10[p]) / kPow10[p];
+    GCodeLine line(out);
+    return gcodewords::length(*this, value, places, line);
 }
 
 void Protocol_GCode_Base::appendFeed(float mmPerSec, QByteArray &out)
 {
-    float feed = mmPerSec * kSecondsPerMinute;
-    const int kind = outputUnitKind();
-    if (kind >= kFirstMmSpeedInchKind && kind <= kLastMmSpeedInchKind)
-        feed /= kMmPerInch;
-    else
-        feed *= outputLengthFactor();
-    appendNumber(feed, outDecimals - 1, out);
+    GCodeLine line(out);
+    gcodewords::feed(*this, mmPerSec, line);
 }
 
 void Protocol_GCode_Base::appendSValue(float powerPercent, QByteArray &out)
 {
-    appendNumber(powerPercent / kPercent * sScale, sDecimals, out);
+    GCodeLine line(out);
+    gcodewords::sValue(*this, powerPercent, line);
 }
 
 float Protocol_GCode_Base::rotaryFeed(double linearMm, double rotaryMm) const
@@ -121,104 +122,53 @@ void Protocol_GCode::CutMoveCommand(int kind, Point2 target, QByteArray &out, bo
     }
 
     LaserOnCommand(kind, out, force);
+    GCodeLine line(out);
     if (!omitRepeatedMotion || motionMode != kind) {
-        out.append(kind == 1 ? "G1 " : "G0 ");
+        line.put(kind == 1 ? "G1 " : "G0 ");
         motionMode = kind;
     }
 
-    const float lf = outputLengthFactor();
+    const float lf = gcodewords::lengthFactor();
     // The words carry deltas in G91 and targets in G90; what is not written does not move.
     double wx = relativeMode ? 0.0 : currentX;
     double wy = relativeMode ? 0.0 : currentY;
     double wz = relativeMode ? 0.0 : currentZ;
     bool wroteX = false;
     if (moved(dx) || force) {
-        const double factor = static_cast<double>(lf) * axisSign;
-        out.append(axisLetterX);
-        wx = appendLength((relativeMode ? dx : tx) * factor, outDecimals, out) / factor;
+        wx = gcodewords::xWord(*this, relativeMode ? dx : tx, line);
         wroteX = true;
     }
-    if (moved(dy) || force) {
-        const double v = relativeMode ? dy : ty;
-        if (rotaryLetter == 'A') {
-            out.append('A');
-            wy = appendLength(v * rotaryScale, kRotaryPlaces, out) / rotaryScale;
-        } else {
-            const double factor = static_cast<double>(rotaryScale) * lf * axisSign;
-            out.append(rotaryLetter == 'Y' ? axisLetterY : rotaryLetter);
-            wy = appendLength(v * factor, outDecimals, out) / factor;
-        }
-    }
+    if (moved(dy) || force)
+        wy = appendYWord(*this, relativeMode ? dy : ty, line);
     if (hasZ && (moved(dz) || force)) {
-        out.append('Z');
-        wz = appendLength((relativeMode ? dz : tz) * lf, outDecimals, out) / lf;
+        line.put('Z');
+        wz = gcodewords::length(*this, (relativeMode ? dz : tz) * lf, outDecimals, line) / lf;
     }
 
     if (kind == 1) {
         if (!nearlyEqual(lastPower, power) || force || forceSValue) {
-            out.append('S');
-            appendSValue(power, out);
+            line.put('S');
+            gcodewords::sValue(*this, power, line);
             lastPower = power;
         }
-        float f = speed;
-        if (rotaryOn && rotaryLetter == 'A') {
-            double rx = 0.0;
-            if (wroteX)
-                rx = relativeMode ? wx
-                                  : std::round(wx * kAbsoluteRotaryXScale) / kAbsoluteRotaryXScale
-                                        - currentX;
-            f = rotaryFeed(rx, relativeMode ? wy : wy - currentY);
-        }
-        if (std::fabs(lastFeed - f) > kFeedChangeTol || force) {
-            out.append('F');
-            appendFeed(f, out);
-            lastFeed = f;
-        }
+        gcodewords::cutFeedWord(*this, gcodewords::cutFeed(*this, wroteX, wx, wy),
+                                kFeedChangeTol, force, line);
     }
-    out.append('\n');
+    line.put('\n');
 
-    if (relativeMode) {
-        currentX += wx;
-        currentY += wy;
-        if (hasZ)
-            currentZ += wz;
-    } else {
-        currentX = wx;
-        currentY = wy;
-        if (hasZ)
-            currentZ = wz;
-    }
+    if (hasZ)
+        currentZ = relativeMode ? currentZ + wz : wz;
+    gcodewords::trackXY(*this, wx, wy);
 }
 
 void Protocol_GCode::ZMoveCommand(float z, QByteArray &out)
 {
-    // The rotary axis took the Z output.
-    if (rotaryLetter == 'Z')
-        return;
     double dz = 0.0;
-    if (relativeZ) {
-        dz = std::round((z - currentZ) * kZStepScale) / kZStepScale;
-        if (dz == 0.0)
-            return;
-        if (!relativeMode)
-            out.append("G91\n");
-    } else if (!moved(z - currentZ)) {
+    if (!gcodewords::beginZMove(*this, z, false, dz, out))
         return;
-    }
     if (laserMode == 0 && motionMode != 0)
         out.append(LaserOffCommand(false, false));
-    const float lf = outputLengthFactor();
-    out.append("G0 Z");
-    const double written = appendLength((relativeZ ? dz : z) * lf, outDecimals, out) / lf;
-    out.append('\n');
-    motionMode = 0;
-    if (relativeZ) {
-        currentZ += written;
-        if (!relativeMode)
-            out.append("G90\n");
-    } else {
-        currentZ = written;
-    }
+    gcodewords::endZMove(*this, z, dz, out);
 }
 
 void Protocol_GCode::ScanLineCommand(int kind, Point2 target, QByteArray &out, bool useG0)
@@ -229,34 +179,23 @@ void Protocol_GCode::ScanLineCommand(int kind, Point2 target, QByteArray &out, b
         return;
 
     const int mode = (kind == 1 || !useG0) ? 1 : 0;
+    GCodeLine line(out);
     if (laserMode == 0 && !omitRepeatedMotion) {
         // Spindle mode switches the laser as the motion changes.
         if (motionMode != mode)
-            out.append(LaserOffCommand(mode == 1, true));
-        out.append(mode == 1 ? "G1 " : "G0 ");
+            line.put(LaserOffCommand(mode == 1, true));
+        line.put(mode == 1 ? "G1 " : "G0 ");
     } else if (!omitRepeatedMotion || motionMode != mode) {
-        out.append(mode == 1 ? "G1 " : "G0 ");
+        line.put(mode == 1 ? "G1 " : "G0 ");
     }
     motionMode = mode;
 
-    const float lf = outputLengthFactor();
     double wx = 0.0;
     double wy = 0.0;
-    if (moved(dx)) {
-        const double factor = static_cast<double>(lf) * axisSign;
-        out.append(axisLetterX);
-        wx = appendLength(dx * factor, outDecimals, out) / factor;
-    }
-    if (moved(dy)) {
-        if (rotaryLetter == 'A') {
-            out.append('A');
-            wy = appendLength(dy * rotaryScale, kRotaryPlaces, out) / rotaryScale;
-        } else {
-            const double factor = static_cast<double>(rotaryScale) * lf * axisSign;
-            out.append(rotaryLetter == 'Y' ? axisLetterY : rotaryLetter);
-            wy = appendLength(dy * factor, outDecimals, out) / factor;
-        }
-    }
+    if (moved(dx))
+        wx = gcodewords::xWord(*this, dx, line);
+    if (moved(dy))
+        wy = appendYWord(*this, dy, line);
 
     if (motionMode == 1) {
         const bool burn = kind == 1;
@@ -267,28 +206,24 @@ void Protocol_GCode::ScanLineCommand(int kind, Point2 target, QByteArray &out, b
         if (burn && rotaryOn && rotaryLetter == 'A')
             f = rotaryFeed(wx, wy);
         if (!nearlyEqual(lastFeed, f) && !fastWhite) {
-            out.append('F');
-            appendFeed(f, out);
+            line.put('F');
+            gcodewords::feed(*this, f, line);
             lastFeed = f;
         }
         if (!burn) {
             if (fastWhite && lastFeed < skipWhiteSpeed) {
-                out.append('F');
-                appendFeed(skipWhiteSpeed, out);
+                line.put('F');
+                gcodewords::feed(*this, skipWhiteSpeed, line);
                 lastFeed = skipWhiteSpeed;
             }
-            // Compared with the 0 written here, not with the caller's white power: after a
-            // burn at that power the controller would otherwise go on burning over white.
-            if (!nearlyEqual(lastPower, 0.0f))
-                out.append("S0");
-            lastPower = 0.0f;
+            appendWhitePower(*this, line);
         } else if (!nearlyEqual(lastPower, power)) {
-            out.append('S');
-            appendSValue(power, out);
+            line.put('S');
+            gcodewords::sValue(*this, power, line);
             lastPower = power;
         }
     }
-    out.append('\n');
+    line.put('\n');
     currentX += wx;
     currentY += wy;
 }
@@ -342,30 +277,27 @@ void Protocol_GCode_Base::emitClusterMove(int kind, Point2 target, int count,
     if (count <= 0 || (!moved(dx) && !moved(dy)))
         return;
 
+    GCodeLine line(out);
     if (laserMode == 1) {
         const int mode = (kind == 0 && useG0) ? 0 : 1;
         if (!omitRepeatedMotion || motionMode != mode)
-            out.append(mode == 1 ? "G1 " : "G0 ");
+            line.put(mode == 1 ? "G1 " : "G0 ");
         motionMode = mode;
     }
 
-    const float lf = outputLengthFactor();
+    const float lf = gcodewords::lengthFactor();
     double wx = 0.0;
     double wy = 0.0;
-    if (moved(dx)) {
-        const double factor = static_cast<double>(lf) * axisSign;
-        out.append(axisLetterX);
-        wx = appendLength(dx * factor, outDecimals, out) / factor;
-    }
+    if (moved(dx))
+        wx = gcodewords::xWord(*this, dx, line);
     if (moved(dy)) {
         if (rotaryLetter == 'Y') {
-            const double factor = static_cast<double>(rotaryScale) * lf * axisSign;
-            out.append(axisLetterY);
-            wy = appendLength(dy * factor, outDecimals, out) / factor;
+            wy = appendYWord(*this, dy, line);
         } else {
+            // Every other rotary letter, A too, in output lengths and without the axis sign.
             const double factor = static_cast<double>(rotaryScale) * lf;
-            out.append(rotaryLetter);
-            wy = appendLength(dy * factor, outDecimals, out) / factor;
+            line.put(rotaryLetter);
+            wy = gcodewords::length(*this, dy * factor, outDecimals, line) / factor;
         }
     }
 
@@ -375,33 +307,29 @@ void Protocol_GCode_Base::emitClusterMove(int kind, Point2 target, int count,
             && (std::fabs(wx) > kFastWhiteMinMm || std::fabs(wy) > kFastWhiteMinMm) && skipWhite
             && skipWhiteSpeed > lastFeed;
         if (!nearlyEqual(lastFeed, speed) && !fastWhite) {
-            out.append('F');
-            appendFeed(speed, out);
+            line.put('F');
+            gcodewords::feed(*this, speed, line);
             lastFeed = speed;
         }
         if (burn) {
-            out.append('S');
-            appendSValue(powers[0], out);
+            line.put('S');
+            gcodewords::sValue(*this, powers[0], line);
             for (int i = 1; i < count; ++i) {
-                out.append(':');
-                appendSValue(powers[i], out);
+                line.put(':');
+                gcodewords::sValue(*this, powers[i], line);
             }
             // The controller ends the line at its last power; the next line compares with it.
             lastPower = powers[count - 1];
         } else {
             if (fastWhite) {
-                out.append('F');
-                appendFeed(skipWhiteSpeed, out);
+                line.put('F');
+                gcodewords::feed(*this, skipWhiteSpeed, line);
                 lastFeed = skipWhiteSpeed;
             }
-            // Compared with the 0 written here, not with the caller's white power: after a
-            // burn at that power the controller would otherwise go on burning over white.
-            if (!nearlyEqual(lastPower, 0.0f))
-                out.append("S0");
-            lastPower = 0.0f;
+            appendWhitePower(*this, line);
         }
     }
-    out.append('\n');
+    line.put('\n');
     currentX += wx;
     currentY += wy;
 }

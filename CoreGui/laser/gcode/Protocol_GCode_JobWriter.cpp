@@ -132,6 +132,17 @@ QByteArray thumbnailPng(const QList<Shape *> &output, const DeviceDefinition *de
     return png;
 }
 
+// The travel feed of a Marlin start or return move, by the rule of its line writers: only when
+// one is set, because "F0" would leave the controller with no feed for the moves that follow.
+void appendMarlinTravelFeed(Protocol_Marlin &p, QByteArray &out)
+{
+    if (p.skipWhiteSpeed == 0.0f)
+        return;
+    out.append(" F");
+    p.appendFeed(p.skipWhiteSpeed, out);
+    p.lastFeed = p.skipWhiteSpeed;
+}
+
 // Clustered lines need a firmware that reads them, in the dynamic laser mode the cluster
 // writer is made for; elsewhere the setting is ignored and rasters are written plainly.
 bool clusteredRasters(Protocol_GCode &p)
@@ -407,9 +418,7 @@ void Protocol_Marlin::JobStartCommands(CutBuilder *, int startFromMode, QByteArr
         appendNumber(lf * userOriginX, outDecimals, out);
         out.append(" Y");
         appendNumber(lf * userOriginY, outDecimals, out);
-        out.append(" F");
-        appendFeed(skipWhiteSpeed, out);
-        lastFeed = skipWhiteSpeed;
+        appendMarlinTravelFeed(*this, out);
         out.append("\nG91\n");
         relativeMode = true;
         break;
@@ -445,10 +454,8 @@ QByteArray Protocol_Marlin::JobEndCommands(int startFromMode)
             else
                 appendNumber(static_cast<float>(-currentY * rotaryScale * lf), outDecimals, out);
         }
-        out.append(" F");
-        appendFeed(skipWhiteSpeed, out);
+        appendMarlinTravelFeed(*this, out);
         out.append('\n');
-        lastFeed = skipWhiteSpeed;
     } else if (validStartMode(startFromMode)) {
         out.append("G90\n");
         relativeMode = false;
@@ -457,10 +464,8 @@ QByteArray Protocol_Marlin::JobEndCommands(int startFromMode)
             appendNumber(lf * userFinishX, outDecimals, out);
             out.append(" Y");
             appendNumber(lf * userFinishY, outDecimals, out);
-            out.append(" F");
-            appendFeed(skipWhiteSpeed, out);
+            appendMarlinTravelFeed(*this, out);
             out.append('\n');
-            lastFeed = skipWhiteSpeed;
         }
     }
     return out;

@@ -77,6 +77,29 @@ float valueOrZero(const OptionalFloat &v)
     return v.valid ? v.value : 0.0f;
 }
 
+// A jog's feed and power, written only when it has a speed (0 is a rapid); `feedWord` is the
+// F letter as the jog's line spaces it.
+void appendJogFeedAndPower(Protocol_GCode &p, float speed, float power, const char *feedWord,
+                           QByteArray &t)
+{
+    if (speed == 0.0f)
+        return;
+    t.append(feedWord);
+    p.appendFeed(speed, t);
+    t.append(" S");
+    p.appendSValue(power, t);
+}
+
+// The end of a jog program: the program end where the firmware wants one, then the laser on
+// when the jog asks for power.
+void appendJogEnd(Protocol_GCode &p, float power, QByteArray &t)
+{
+    if (p.EndsProgramWithM2())
+        t.append("M2\n");
+    if (power != 0.0f)
+        t.append(p.FireOnCommand(power));
+}
+
 } // namespace
 
 // ---- Helpers ---------------------------------------------------------------------------------
@@ -139,19 +162,11 @@ bool Protocol_GCode::JogXY(float x, float y, float speed, float power, int jogOr
     appendNumber(x * lf * axisSign, outDecimals, t);
     t.append(' ').append(axisLetterY);
     appendNumber(y * lf * axisSign, outDecimals, t);
-    if (speed != 0.0f) {
-        t.append(" F");
-        appendFeed(speed, t);
-        t.append(" S");
-        appendSValue(power, t);
-    }
+    appendJogFeedAndPower(*this, speed, power, " F", t);
     t.append('\n');
     if (jogOriginType == kJogMachine)
         t.append("G90\n");
-    if (EndsProgramWithM2())
-        t.append("M2\n");
-    if (power != 0.0f)
-        t.append(FireOnCommand(power));
+    appendJogEnd(*this, power, t);
     return sendSmallJob(t, true);
 }
 
@@ -180,17 +195,9 @@ bool Protocol_GCode::JogZ(float z, float speed, float power, int jogOriginType)
     t.append(speed == 0.0f ? "G0 " : "G1 ");
     t.append("Z ");
     appendNumber(z * outputLengthFactor() * (negativeZ ? -1.0f : 1.0f), outDecimals, t);
-    if (speed != 0.0f) {
-        t.append('F');
-        appendFeed(speed, t);
-        t.append(" S");
-        appendSValue(power, t);
-    }
+    appendJogFeedAndPower(*this, speed, power, "F", t);
     t.append("\nG90\n");
-    if (EndsProgramWithM2())
-        t.append("M2\n");
-    if (power != 0.0f)
-        t.append(FireOnCommand(power));
+    appendJogEnd(*this, power, t);
     return sendSmallJob(t, true);
 }
 
@@ -218,17 +225,9 @@ bool Protocol_GCode::JogA(float a, float speed, float power, int jogOriginType)
     t.append(speed == 0.0f ? "G0 " : "G1 ");
     t.append(" A");
     appendNumber(a * outputLengthFactor(), kAPlaces, t);
-    if (speed != 0.0f) {
-        t.append('F');
-        appendFeed(speed, t);
-        t.append(" S");
-        appendSValue(power, t);
-    }
+    appendJogFeedAndPower(*this, speed, power, "F", t);
     t.append("\nG90\n");
-    if (EndsProgramWithM2())
-        t.append("M2\n");
-    if (power != 0.0f)
-        t.append(FireOnCommand(power));
+    appendJogEnd(*this, power, t);
     return sendSmallJob(t, true);
 }
 
@@ -277,10 +276,7 @@ bool Protocol_GCode::JogXYZ(float x, float y, float z, float xySpeed, float zSpe
         appendFeed(zSpeed, t);
     }
     t.append("\nG90\n");
-    if (EndsProgramWithM2())
-        t.append("M2\n");
-    if (power != 0.0f)
-        t.append(FireOnCommand(power));
+    appendJogEnd(*this, power, t);
     return sendSmallJob(t, true);
 }
 

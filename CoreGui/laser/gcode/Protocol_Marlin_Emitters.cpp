@@ -6,6 +6,7 @@
 #include "laser/gcode/Protocol_Marlin.h"
 
 #include "laser/gcode/GCodeNumber.h"
+#include "laser/gcode/Protocol_GCode_Words.h"
 
 #include <cmath>
 
@@ -21,7 +22,6 @@ constexpr int kLaserPercentPlaces = 1;
 constexpr int kLaserSPlaces = 3;
 constexpr int kAnalogPowerPlaces = 1;
 constexpr double kFastWhiteMinMm = 1.0;
-constexpr double kZStepScale = 100.0;
 
 bool moved(double delta)
 {
@@ -40,35 +40,39 @@ bool rotaryOnX(const Protocol_Marlin &p)
 // Writes the X and Y words of a Marlin move for the deltas or targets vx, vy, each when its
 // flag is set; returns the written values in design millimetres. A blank separates the words.
 static void appendMarlinAxes(Protocol_Marlin &p, double vx, bool writeX, double vy, bool writeY,
-                             QByteArray &out, double &wx, double &wy)
+                             GCodeLine &line, double &wx, double &wy)
 {
-    const float lf = Protocol_GCode_Base::outputLengthFactor();
+    using gcodewords::inDesignUnits;
+    using gcodewords::length;
+    const float lf = gcodewords::lengthFactor();
     if (rotaryOnX(p)) {
         // The rotary module turns with design X; design Y stays on Y.
         if (writeX) {
             const double factor = static_cast<double>(p.rotaryScale) * lf;
-            out.append(p.rotaryLetter);
-            wx = p.appendLength(vx * factor, p.outDecimals, out) / factor;
+            line.put(p.rotaryLetter);
+            wx = inDesignUnits(length(p, vx * factor, p.outDecimals, line), factor);
         }
         if (writeY) {
-            out.append(writeX ? " Y" : "Y");
-            wy = p.appendLength(vy * lf, p.outDecimals, out) / lf;
+            if (writeX)
+                line.put(' ');
+            line.put('Y');
+            wy = inDesignUnits(length(p, vy * lf, p.outDecimals, line), lf);
         }
         return;
     }
     if (writeX) {
-        out.append('X');
-        wx = p.appendLength(vx * lf, p.outDecimals, out) / lf;
+        line.put('X');
+        wx = inDesignUnits(length(p, vx * lf, p.outDecimals, line), lf);
     }
     if (writeY) {
         if (writeX)
-            out.append(' ');
-        out.append(p.rotaryLetter);
+            line.put(' ');
+        line.put(p.rotaryLetter);
         if (p.rotaryLetter == 'A') {
-            wy = p.appendLength(vy * p.rotaryScale, kRotaryPlaces, out) / p.rotaryScale;
+            wy = length(p, vy * p.rotaryScale, kRotaryPlaces, line) / p.rotaryScale;
         } else {
             const double factor = static_cast<double>(p.rotaryScale) * lf;
-            wy = p.appendLength(vy * factor, p.outDecimals, out) / factor;
+            wy = inDesignUnits(length(p, vy * factor, p.outDecimals, line), factor);
         }
     }
 }
@@ -84,8 +88,9 @@ void Protocol_Marlin::CutMoveCommand(int kind, Point2 target, QByteArray &out, b
         return;
 
     LaserOnCommand(kind, out, force);
+    GCodeLine line(out);
     if (!omitRepeatedMotion || motionMode != kind) {
-        out.append(kind == 1 ? "G1 " : "G0 ");
+        line.put(kind == 1 ? "G1 " : "G0 ");
         motionMode = kind;
     }
 
@@ -94,7 +99,7 @@ void Protocol_Marlin::CutMoveCommand(int kind, Point2 target, QByteArray &out, b
     const bool writeY = std::fabs(dy) >= tol || force;
     double wx = relativeMode ? 0.0 : currentX;
     double wy = relativeMode ? 0.0 : currentY;
-    appendMarlinAxes(*this, relativeMode ? dx : tx, writeX, relativeMode ? dy : ty, writeY, out,
+    appendMarlinAxes(*this, relativeMode ? dx : tx, writeX, relativeMode ? dy : ty, writeY, line,
                      wx, wy);
 
     if (kind == 1) {
@@ -104,60 +109,29 @@ void Protocol_Marlin::CutMoveCommand(int kind, Point2 target, QByteArray &out, b
             const double linear = writeY ? (relativeMode ? wy : wy - currentY) : 0.0;
             f = rotaryFeed(linear, turned);
         }
-        if (std::fabs(lastFeed - f) > kFeedChangeTol || force) {
-            out.append('F');
-            appendFeed(f, out);
-            lastFeed = f;
-        }
+        gcodewords::cutFeedWord(*this, f, kFeedChangeTol, force, line);
         if (marlinUseInlinePower && (!nearlyEqual(lastPower, power) || force || forceSValue)) {
-            out.append(" I S");
-            appendNumber(power / kPercent * sScale, kInlinePowerPlaces, out);
+            line.put(" I S");
+            gcodewords::number(*this, power / kPercent * sScale, kInlinePowerPlaces, line);
             lastPower = power;
         }
     } else if (skipWhiteSpeed != 0.0f && (skipWhiteSpeed != lastFeed || force)) {
         // A travel feed of 0 means none is set: "F0" would leave the controller at no feed.
-        out.append(" F");
-        appendFeed(skipWhiteSpeed, out);
+        line.put(" F");
+        gcodewords::feed(*this, skipWhiteSpeed, line);
         lastFeed = skipWhiteSpeed;
     }
-    out.append('\n');
-
-    if (relativeMode) {
-        currentX += wx;
-        currentY += wy;
-    } else {
-        currentX = wx;
-        currentY = wy;
-    }
+    line.put('\n');
+    gcodewords::trackXY(*this, wx, wy);
 }
 
 void Protocol_Marlin::ZMoveCommand(float z, QByteArray &out)
 {
-    if (rotaryLetter == 'Z')
-        return;
     double dz = 0.0;
-    if (relativeZ) {
-        dz = std::round((z - currentZ) * kZStepScale) / kZStepScale;
-        if (dz == 0.0)
-            return;
-        if (!relativeMode)
-            out.append("G91\n");
-    } else if (static_cast<double>(z) == currentZ) {
+    if (!gcodewords::beginZMove(*this, z, true, dz, out))
         return;
-    }
     LaserOnCommand(0, out, false);
-    const float lf = outputLengthFactor();
-    out.append("G0 Z");
-    const double written = appendLength((relativeZ ? dz : z) * lf, outDecimals, out) / lf;
-    out.append('\n');
-    motionMode = 0;
-    if (relativeZ) {
-        currentZ += written;
-        if (!relativeMode)
-            out.append("G90\n");
-    } else {
-        currentZ = written;
-    }
+    gcodewords::endZMove(*this, z, dz, out);
 }
 
 void Protocol_Marlin::ScanLineCommand(int kind, Point2 target, QByteArray &out, bool)
@@ -176,59 +150,63 @@ void Protocol_Marlin::ScanLineCommand(int kind, Point2 target, QByteArray &out, 
         else if (!nearlyEqual(power, lastPower))
             LaserOnCommand(1, out, false);
     }
+    GCodeLine line(out);
     if (!omitRepeatedMotion || motionMode != 1)
-        out.append("G1 ");
+        line.put("G1 ");
     motionMode = 1;
 
     double wx = 0.0;
     double wy = 0.0;
     if (rotaryOnX(*this)) {
-        appendMarlinAxes(*this, dx, writeX, dy, writeY, out, wx, wy);
+        appendMarlinAxes(*this, dx, writeX, dy, writeY, line, wx, wy);
     } else {
-        const float lf = outputLengthFactor();
+        using gcodewords::inDesignUnits;
+        using gcodewords::length;
+        const float lf = gcodewords::lengthFactor();
         if (writeX) {
             const double factor = static_cast<double>(lf) * axisSign;
-            out.append(axisLetterX);
-            wx = appendLength(dx * factor, outDecimals, out) / factor;
+            line.put(axisLetterX);
+            wx = inDesignUnits(length(*this, dx * factor, outDecimals, line), factor);
         }
         if (writeY) {
             if (rotaryLetter == 'A') {
-                out.append('A');
-                wy = appendLength(dy * rotaryScale, kRotaryPlaces, out) / rotaryScale;
+                line.put('A');
+                wy = length(*this, dy * rotaryScale, kRotaryPlaces, line) / rotaryScale;
             } else {
                 const double factor = static_cast<double>(rotaryScale) * lf * axisSign;
-                out.append(rotaryLetter == 'Y' ? axisLetterY : rotaryLetter);
-                wy = appendLength(dy * factor, outDecimals, out) / factor;
+                line.put(rotaryLetter == 'Y' ? axisLetterY : rotaryLetter);
+                wy = inDesignUnits(length(*this, dy * factor, outDecimals, line), factor);
             }
         }
     }
 
+    // A white speed of 0 is none: the move keeps the scan speed rather than write "F0".
     const bool fastWhite = !burn
         && (std::fabs(wx) > kFastWhiteMinMm || std::fabs(wy) > kFastWhiteMinMm) && skipWhite
-        && skipWhiteSpeed > lastFeed;
+        && skipWhiteSpeed != 0.0f && skipWhiteSpeed > lastFeed;
     if (!nearlyEqual(lastFeed, speed) && !fastWhite) {
-        out.append(" F");
-        appendFeed(speed, out);
+        line.put(" F");
+        gcodewords::feed(*this, speed, line);
         lastFeed = speed;
     }
     if (marlinUseInlinePower) {
         if (burn) {
             if (!nearlyEqual(power, lastPower)) {
-                out.append(" I S");
-                appendNumber(power / kPercent * sScale, kInlinePowerPlaces, out);
+                line.put(" I S");
+                gcodewords::number(*this, power / kPercent * sScale, kInlinePowerPlaces, line);
                 lastPower = power;
             }
         } else {
-            out.append(" I S0");
+            line.put(" I S0");
             lastPower = 0.0f;
         }
     }
     if (fastWhite) {
-        out.append(" F");
-        appendFeed(skipWhiteSpeed, out);
+        line.put(" F");
+        gcodewords::feed(*this, skipWhiteSpeed, line);
         lastFeed = skipWhiteSpeed;
     }
-    out.append('\n');
+    line.put('\n');
     currentX += wx;
     currentY += wy;
 }
@@ -238,21 +216,25 @@ void Protocol_Marlin::LaserOnCommand(int kind, QByteArray &out, bool force)
     if (kind == 1) {
         if (marlinUseInlinePower || (power == lastPower && !force))
             return;
+        GCodeLine line(out);
         if (snapMakerHeader) {
-            out.append("M03 P");
-            appendNumber(power, kLaserPercentPlaces, out);
-            out.append(' ');
+            line.put("M03 P");
+            gcodewords::number(*this, power, kLaserPercentPlaces, line);
+            line.put(' ');
         } else {
-            out.append(marlinUseM3 ? "M03 " : "M106 ");
+            if (marlinUseM3)
+                line.put("M03 ");
+            else
+                line.put("M106 ");
             if (marlinToolIndex != 0) {
-                out.append('P');
-                out.append(QByteArray::number(marlinToolIndex));
-                out.append(' ');
+                line.put('P');
+                line.put(QByteArray::number(marlinToolIndex));
+                line.put(' ');
             }
         }
-        out.append('S');
-        appendNumber(power / kPercent * sScale, kLaserSPlaces, out);
-        out.append('\n');
+        line.put('S');
+        gcodewords::number(*this, power / kPercent * sScale, kLaserSPlaces, line);
+        line.put('\n');
         lastPower = power;
     } else if (kind == 0) {
         if (lastPower == 0.0f && !force)
@@ -276,9 +258,10 @@ void Protocol_LinuxCNC::LaserOnCommand(int kind, QByteArray &out, bool force)
     if (kind == 1) {
         if (power == lastPower && !force)
             return;
-        out.append("M67 E0 Q");
-        appendNumber(power / kPercent * sScale, kAnalogPowerPlaces, out);
-        out.append('\n');
+        GCodeLine line(out);
+        line.put("M67 E0 Q");
+        gcodewords::number(*this, power / kPercent * sScale, kAnalogPowerPlaces, line);
+        line.put('\n');
         lastPower = power;
     } else if (kind == 0) {
         if (lastPower == 0.0f && !force)

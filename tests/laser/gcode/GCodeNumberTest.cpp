@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -119,4 +123,66 @@ TEST(GCodeNumber, NearlyEqualIsStrictlyInsideTheTolerance)
     EXPECT_TRUE(nearlyEqual(-5.0f, -5.0024f));
     EXPECT_FALSE(nearlyEqual(0.0f, 0.0025f));
     EXPECT_FALSE(nearlyEqual(0.0f, std::numeric_limits<float>::quiet_NaN()));
+}
+
+// The value handed back is round(value * 10^p) / 10^p, the nearest double to the decimal in
+// the text, for values of every size and every place count.
+TEST(GCodeNumber, WrittenValueIsTheRoundedDecimal)
+{
+    std::mt19937 rng(69u);
+    std::uniform_real_distribution<float> small(-2.0f, 2.0f);
+    std::uniform_real_distribution<float> large(-2.0e9f, 2.0e9f);
+    for (int i = 0; i < 20000; ++i) {
+        const float value = i % 2 ? small(rng) : large(rng);
+        const int places = i % (kGCodeMaxPlaces + 1);
+        char text[kGCodeNumberMaxChars];
+        bool error = false;
+        double written = 0.0;
+        char *end = writeGCodeNumber(text, value, places, false, error, written);
+        ASSERT_FALSE(error);
+        const double scale = std::pow(10.0, places);
+        const double expected = std::round(static_cast<double>(value) * scale) / scale;
+        ASSERT_EQ(written, expected) << value << " places " << places;
+        // A reader of the text gets the same double.
+        ASSERT_EQ(std::strtod(std::string(text, end).c_str(), nullptr), written)
+            << std::string(text, end);
+    }
+}
+
+// A line is written in blocks at the buffer's end: words past a block, a piece larger than a
+// block and a flush in between leave exactly the text one append per word would.
+TEST(GCodeNumber, LineWritesWhatAppendsWould)
+{
+    QByteArray expected("G1 X");
+    QByteArray out = expected;
+    const QByteArray wide(700, 'w');
+    bool expectedError = false;
+    bool error = false;
+    {
+        GCodeLine line(out);
+        for (int i = 0; i < 120; ++i) {
+            const float value = static_cast<float>(i) * 1.37f - 50.0f;
+            line.put(':');
+            expected.append(':');
+            const double written = line.number(value, 3, true, error);
+            const float appended = appendGCodeNumber(value, 3, true, expected, expectedError);
+            EXPECT_EQ(static_cast<float>(written), appended);
+            if (i == 60) {
+                line.put(wide);
+                expected.append(wide);
+                line.flush();
+                EXPECT_EQ(out, expected); // the buffer ends with what was written
+                out.append('|');
+                expected.append('|');
+            }
+        }
+        line.put("\n");
+        expected.append('\n');
+        line.number(std::numeric_limits<float>::infinity(), 3, false, error);
+        appendGCodeNumber(std::numeric_limits<float>::infinity(), 3, false, expected,
+                          expectedError);
+    }
+    EXPECT_EQ(out, expected);
+    EXPECT_TRUE(error);
+    EXPECT_GT(out.size(), 1000);
 }

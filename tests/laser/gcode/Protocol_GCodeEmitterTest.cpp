@@ -487,6 +487,26 @@ TEST(GCodeEmitters, ScanLineCarriesDeltasAndPowerChanges)
              scan(p, o, 0, 5, 0);
          },
          "G1 X1 F1200 I S127.5\nG1 X1 I S153\nG1 X3 I S0 F6000\n"},
+        // Skipping white without a white speed: the first white move of a program (no feed
+        // written yet) runs at the scan speed; "F0" would stop the controller.
+        {"Marlin: a white scan without a white speed keeps the scan speed",
+         make<Protocol_Marlin>(), 0,
+         [scan](Protocol_GCode &p, QByteArray &o) {
+             p.skipWhite = true;
+             p.skipWhiteSpeed = 0;
+             scan(p, o, 0, 5, 0);
+             scan(p, o, 1, 6, 50);
+         },
+         "M106 S0 \nG1 X5 F1200\nM106 S127.5\nG1 X1\n"},
+        {"CanCam: a white scan without a white speed keeps the scan speed",
+         make<Protocol_CanCam>(), 0,
+         [scan](Protocol_GCode &p, QByteArray &o) {
+             p.skipWhite = true;
+             p.skipWhiteSpeed = 0;
+             scan(p, o, 0, 5, 0);
+             scan(p, o, 1, 6, 50);
+         },
+         "M05\nG1X5F1200\nM03\nG1X1\n"},
     };
     runRows(rows);
 }

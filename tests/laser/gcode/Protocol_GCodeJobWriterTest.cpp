@@ -106,7 +106,7 @@ TEST(GCodeJobWriter, GoldenProgramsOfOneSmallPlan)
          "; Cut @ 10 mm/sec, 80% power\nM8\n"
          "M106 S0 \nG0 X19 Y-1\n; Layer Tri\n"
          "M106 S204\nG1 X10F600\nG1 X-10 Y10\nG1 Y-10\nG1 X2\n"
-         "M9\nM106 S0\n; return to starting pos\nG0 X-21 Y1 F0\n"},
+         "M9\nM106 S0\n; return to starting pos\nG0 X-21 Y1\n"},
         {"Smoothieware",
          [](DeviceDefinition *d) -> Protocol_GCode * { return new Protocol_Smoothie(d); },
          "; Smoothieware device profile, current position\n"
@@ -138,6 +138,57 @@ TEST(GCodeJobWriter, GoldenProgramsOfOneSmallPlan)
         goldenPlan(plan);
         const QByteArray job = generate(*p, plan);
         EXPECT_EQ(job.toStdString(), (firstLine() + c.body).toStdString());
+    }
+}
+
+// The Marlin family's start and return moves carry the travel feed only when one is set: a
+// zero travel speed is "none", and "F0" would leave the controller at no feed at all.
+TEST(GCodeJobWriter, MarlinStartAndReturnMovesWriteTheTravelFeedOnlyWhenSet)
+{
+    ScopedUnitKind mm(0);
+    struct Case
+    {
+        int mode;
+        double travelSpeed; // mm/s; 0 is none
+        const char *moves;  // the start or return moves, as written
+    };
+    const Case cases[] = {
+        {JobSetup::StartFromCurrentPosition, 0.0, "; return to starting pos\nG0 X-21 Y1\n"},
+        {JobSetup::StartFromCurrentPosition, 100.0,
+         "; return to starting pos\nG0 X-21 Y1 F6000\n"},
+        {JobSetup::StartFromUserOrigin, 0.0, "G90\nG0 X50 Y40\nG91\n"},
+        {JobSetup::StartFromUserOrigin, 100.0, "G90\nG0 X50 Y40 F6000\nG91\n"},
+        {JobSetup::StartFromUserOrigin, 0.0,
+         "G90\n; return to user-defined finish pos\nG0 X5 Y6\n"},
+        {JobSetup::StartFromAbsoluteCoords, 0.0,
+         "G90\n; return to user-defined finish pos\nG0 X5 Y6\n"},
+        {JobSetup::StartFromAbsoluteCoords, 100.0,
+         "G90\n; return to user-defined finish pos\nG0 X5 Y6 F6000\n"},
+    };
+    const std::function<Protocol_GCode *(DeviceDefinition *)> kinds[] = {
+        [](DeviceDefinition *d) -> Protocol_GCode * { return new Protocol_Marlin(d); },
+        [](DeviceDefinition *d) -> Protocol_GCode * { return new Protocol_SnapMaker(d); },
+    };
+    static const QRegularExpression zeroFeed(QStringLiteral("F0(?![.\\d])"));
+    for (const auto &make : kinds) {
+        for (const Case &c : cases) {
+            DeviceDefinition device;
+            device.Settings.insert(QStringLiteral("UserOriginX"), 50.0);
+            device.Settings.insert(QStringLiteral("UserOriginY"), 40.0);
+            device.Settings.insert(QStringLiteral("UserFinishX"), 5.0);
+            device.Settings.insert(QStringLiteral("UserFinishY"), 6.0);
+            device.Settings.insert(QStringLiteral("SkipWhiteSpeed"), c.travelSpeed);
+            std::unique_ptr<Protocol_GCode> p(make(&device));
+            p->LoadSettings();
+            SCOPED_TRACE(testing::Message() << p->GetName().toStdString() << ", mode " << c.mode
+                                            << ", travel speed " << c.travelSpeed);
+            Plan plan;
+            goldenPlan(plan);
+            plan.setup.startFrom = c.mode;
+            const QByteArray job = generate(*p, plan);
+            EXPECT_TRUE(job.contains(c.moves)) << job.toStdString();
+            EXPECT_FALSE(QString::fromUtf8(job).contains(zeroFeed)) << job.toStdString();
+        }
     }
 }
 
