@@ -1,8 +1,14 @@
 #pragma once
 // grbl-sim (the GRBL 1.1h simulator, its binary named by KF_GRBL_SIM) on the far end of an
 // emulated USB serial adapter, reached through the threaded serial connection as a real
-// controller would be. The simulator speaks on its standard input and output, which are the
-// adapter's pseudo-terminal master. Tests without the simulator skip before any of this runs.
+// controller would be. The simulator reads a pipe and writes a pseudo-terminal of its own (a
+// terminal keeps its stdio output line-buffered, so each reply goes out whole and at once); a
+// GrblSimRelay joins both to the adapter's terminal, counts the bytes in flight and can pace
+// the wire. Tests without the simulator skip before any of this runs.
+//
+// The simulator is started as its own README shows for host software: "-n" (no comment
+// character before its replies) and the block report sent away from its output, here to
+// /dev/null. "-t" sets its time factor.
 //
 // A test file that uses it re-runs itself under umockdev-wrapper, but only when KF_GRBL_SIM is
 // set (grblSimReexec below, called at static initialisation), so the skipped run stays quick.
@@ -14,6 +20,8 @@
 #include "laser/connections/SerialPortList.h"
 #include "laser/gcode/Protocol_GCode_Thread_Grbl.h"
 #include "laser/gcode/Protocol_GRBL.h"
+#include "support/GrblSimRelay.h"
+#include "support/RecordingMessageSink.h"
 #include "support/UmockdevBed.h"
 
 #include <QByteArray>
@@ -28,13 +36,18 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace testsupport {
 
@@ -66,6 +79,133 @@ inline bool waitUntil(const std::function<bool()> &done, int ms)
     return true;
 }
 
+// How the simulator runs and how fast the wire to it is.
+struct GrblSimOptions
+{
+    int timeFactor = 1;          // grbl-sim's "-t": simulated seconds per real second
+    double bytesPerSecond = 0.0; // the relay's pace per direction; 0 relays at once
+};
+
+// A pseudo-terminal pair in raw mode (no echo, no line editing, no translation): the
+// simulator writes the terminal end, the relay reads the master.
+struct RawPty
+{
+    int master = -1;
+    int terminal = -1;
+
+    bool open()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return false;
+        char name[128];
+        if (ptsname_r(master, name, sizeof name) != 0)
+            return false;
+        terminal = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal < 0)
+            return false;
+        termios mode{};
+        if (tcgetattr(terminal, &mode) != 0)
+            return false;
+        cfmakeraw(&mode);
+        return tcsetattr(terminal, TCSANOW, &mode) == 0;
+    }
+    void close()
+    {
+        for (int *fd : {&master, &terminal}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+    }
+};
+
+// grbl-sim as a child process in `folder` (its settings file lands there). It reads a pipe
+// and writes a raw pseudo-terminal of its own (a terminal keeps its stdio output
+// line-buffered, so each reply goes out whole and at once); its relay joins both to the
+// caller's `hostFd`, feeding the pipe one byte at a time.
+class GrblSimProcess
+{
+public:
+    GrblSimProcess() = default;
+    GrblSimProcess(const GrblSimProcess &) = delete;
+    GrblSimProcess &operator=(const GrblSimProcess &) = delete;
+    ~GrblSimProcess() { stop(); }
+
+    bool start(const char *binary, const QByteArray &folder, int hostFd, const GrblSimOptions &options,
+               std::string &error)
+    {
+        m_workFolder = folder;
+        if (!m_pty.open() || pipe2(m_input, O_CLOEXEC) != 0) {
+            error = "the simulator's terminal or pipe could not be opened";
+            return false;
+        }
+        // Built before the fork: the child only calls what is safe between fork and exec. The
+        // simulator does not run under the test's umockdev preload.
+        const std::string factor = std::to_string(options.timeFactor > 0 ? options.timeFactor : 1);
+        std::vector<std::string> args = {binary, "-n", "-t", factor, "-b", "/dev/null"};
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<char *> envp;
+        for (char **e = environ; *e; ++e) {
+            if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "UMOCKDEV_", 9) != 0)
+                envp.push_back(*e);
+        }
+        envp.push_back(nullptr);
+        m_simulator = fork();
+        if (m_simulator < 0) {
+            error = "fork failed";
+            return false;
+        }
+        if (m_simulator == 0) {
+            dup2(m_input[0], STDIN_FILENO);
+            dup2(m_pty.terminal, STDOUT_FILENO);
+            const int null = ::open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            // The simulator keeps its settings in a file of the working folder.
+            if (chdir(m_workFolder.constData()) != 0)
+                _exit(126);
+            execve(binary, argv.data(), envp.data());
+            _exit(127);
+        }
+        // The read end stays open here too: a write after the simulator has gone finds the
+        // pipe full, never a broken pipe.
+        GrblSimRelay::Options wire;
+        wire.bytesPerSecond = options.bytesPerSecond;
+        wire.byteByByte = true;
+        m_relay.start(hostFd, m_input[1], m_pty.master, wire);
+        return true;
+    }
+
+    void stop()
+    {
+        m_relay.stop();
+        if (m_simulator > 0) {
+            kill(m_simulator, SIGTERM);
+            waitpid(m_simulator, nullptr, 0);
+            m_simulator = -1;
+        }
+        m_pty.close();
+        for (int &fd : m_input) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+    }
+
+    GrblSimRelay &relay() { return m_relay; }
+    pid_t pid() const { return m_simulator; }
+
+private:
+    QByteArray m_workFolder;
+    RawPty m_pty;
+    int m_input[2] = {-1, -1}; // the simulator's standard input: read end, write end
+    GrblSimRelay m_relay;
+    pid_t m_simulator = -1;
+};
+
 class GrblSimAdapter
 {
 public:
@@ -78,60 +218,29 @@ public:
     ~GrblSimAdapter() { stop(); }
 
     // Plugs in the adapter and starts the simulator behind it. `error` says what failed.
-    bool start(const char *binary, std::string &error)
+    bool start(const char *binary, std::string &error, const GrblSimOptions &options = {})
     {
-        if (!UmockdevBed::inMockEnvironment()) {
-            error = "umockdev-wrapper is not available";
+        const int master = plug(error);
+        if (master < 0)
             return false;
-        }
-        if (!m_folder.isValid()) {
-            error = "no temporary folder";
+        return m_process.start(binary, m_folder.path().toLocal8Bit(), master, options, error);
+    }
+
+    // Plugs in the adapter with another peer behind the relay: it reads `peerIn` and writes
+    // `peerOut` (descriptors the caller keeps), and takes whatever it is sent at once.
+    bool startWithPeer(int peerIn, int peerOut, std::string &error, const GrblSimOptions &options = {})
+    {
+        const int master = plug(error);
+        if (master < 0)
             return false;
-        }
-        m_savedFolder = appGlobals.settingsFolder;
-        appGlobals.settingsFolder = m_folder.path();
-        m_started = true;
-        setSerialPortSource({}, {});
-        resetSerialPortListState();
-        DocumentPrefs::setSerialPortExcludes({});
-        m_bed = std::make_unique<UmockdevBed>();
-        const std::string name = uniqueTtyName(0);
-        if (!m_bed->addUsbSerial(name, kVendor, kProduct, "QinHeng", "USB Serial", "A0")) {
-            error = "the emulated adapter could not be added";
-            return false;
-        }
-        const int master = m_bed->masterFd(name);
-        if (master < 0) {
-            error = "the emulated adapter has no master end";
-            return false;
-        }
-        // A descriptor on the node keeps the simulator's side from a hang-up while the
-        // connection closes and reopens the port.
-        m_hold = ::open(("/dev/" + name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_hold < 0) {
-            error = "the adapter's node could not be opened";
-            return false;
-        }
-        m_workFolder = m_folder.path().toLocal8Bit();
-        m_simulator = fork();
-        if (m_simulator < 0) {
-            error = "fork failed";
-            return false;
-        }
-        if (m_simulator == 0) {
-            fcntl(master, F_SETFL, fcntl(master, F_GETFL) & ~O_NONBLOCK);
-            dup2(master, STDIN_FILENO);
-            dup2(master, STDOUT_FILENO);
-            const int null = ::open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            // The simulator keeps its settings in a file of the working folder.
-            if (chdir(m_workFolder.constData()) != 0)
-                _exit(126);
-            execl(binary, binary, static_cast<char *>(nullptr));
-            _exit(127);
-        }
+        GrblSimRelay::Options wire;
+        wire.bytesPerSecond = options.bytesPerSecond;
+        m_relay.start(master, peerIn, peerOut, wire);
         return true;
     }
+
+    // The relay on the wire: the simulator's, or the one to the other peer.
+    GrblSimRelay &relay() { return m_process.pid() > 0 ? m_process.relay() : m_relay; }
 
     // A threaded serial connection that finds this adapter; the caller owns it and must
     // delete it (and every driver using it) before this object.
@@ -145,11 +254,8 @@ public:
 
     void stop()
     {
-        if (m_simulator > 0) {
-            kill(m_simulator, SIGTERM);
-            waitpid(m_simulator, nullptr, 0);
-            m_simulator = -1;
-        }
+        m_relay.stop();
+        m_process.stop();
         if (m_hold >= 0) {
             ::close(m_hold);
             m_hold = -1;
@@ -162,12 +268,50 @@ public:
     }
 
 private:
+    // Adds the emulated adapter; answers its master end, -1 with `error` set.
+    int plug(std::string &error)
+    {
+        if (!UmockdevBed::inMockEnvironment()) {
+            error = "umockdev-wrapper is not available";
+            return -1;
+        }
+        if (!m_folder.isValid()) {
+            error = "no temporary folder";
+            return -1;
+        }
+        m_savedFolder = appGlobals.settingsFolder;
+        appGlobals.settingsFolder = m_folder.path();
+        m_started = true;
+        setSerialPortSource({}, {});
+        resetSerialPortListState();
+        DocumentPrefs::setSerialPortExcludes({});
+        m_bed = std::make_unique<UmockdevBed>();
+        const std::string name = uniqueTtyName(0);
+        if (!m_bed->addUsbSerial(name, kVendor, kProduct, "QinHeng", "USB Serial", "A0")) {
+            error = "the emulated adapter could not be added";
+            return -1;
+        }
+        const int master = m_bed->masterFd(name);
+        if (master < 0) {
+            error = "the emulated adapter has no master end";
+            return -1;
+        }
+        // A descriptor on the node keeps the simulator's side from a hang-up while the
+        // connection closes and reopens the port.
+        m_hold = ::open(("/dev/" + name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_hold < 0) {
+            error = "the adapter's node could not be opened";
+            return -1;
+        }
+        return master;
+    }
+
     QTemporaryDir m_folder;
-    QByteArray m_workFolder;
     QString m_savedFolder;
     std::unique_ptr<UmockdevBed> m_bed;
+    GrblSimProcess m_process;
+    GrblSimRelay m_relay; // to another peer
     int m_hold = -1;
-    pid_t m_simulator = -1;
     bool m_started = false;
 };
 
@@ -229,14 +373,22 @@ struct GrblSimRig
     static constexpr int kStartupMs = 10000;
 
     // Starts everything; `error` says what failed.
-    bool start(const char *binary, std::string &error)
+    bool start(const char *binary, std::string &error, const GrblSimOptions &options = {})
     {
-        if (!adapter.start(binary, error))
-            return false;
+        return adapter.start(binary, error, options) && startDriver(error);
+    }
+    // The same with another peer behind the relay (GrblSimAdapter::startWithPeer).
+    bool startWithPeer(int peerIn, int peerOut, std::string &error, const GrblSimOptions &options = {})
+    {
+        return adapter.startWithPeer(peerIn, peerOut, error, options) && startDriver(error);
+    }
+    bool startDriver(std::string &error)
+    {
         device.Width = 300.0f;
         device.Height = 200.0f;
         connection = adapter.makeConnection();
         driver = std::make_unique<RecordingGrbl>(&device);
+        driver->messageCallback = &messages;
         driver->enableDTR = true;
         driver->SetConnection(connection.get());
         if (!driver->Initialize()) {
@@ -256,6 +408,32 @@ struct GrblSimRig
             },
             ms);
     }
+    // The job has been handed over and answered, and the worker is idle again.
+    bool jobDone(int ms)
+    {
+        return waitUntil(
+            [this] {
+                Protocol_GCode_Thread *w = driver->workerThread;
+                return w && driver->ready && !driver->requestPending && !w->busy;
+            },
+            ms);
+    }
+    GrblSimRelay &relay() { return adapter.relay(); }
+    // Asks the simulator for a status report on the harness's own behalf ("?" through the
+    // relay) and answers the first report that reaches the host after it; empty on a time-out.
+    QByteArray statusReport(int ms = 3000)
+    {
+        const int64_t mark = relay().peerLineMark();
+        relay().inject(QByteArrayLiteral("?"));
+        QByteArray report;
+        waitUntil(
+            [&] {
+                report = relay().peerLineStartingWith(QByteArrayLiteral("<"), mark);
+                return !report.isEmpty();
+            },
+            ms);
+        return report;
+    }
     ~GrblSimRig()
     {
         driver.reset();
@@ -264,6 +442,7 @@ struct GrblSimRig
     }
 
     GrblSimAdapter adapter;
+    RecordingMessageSink messages;
     DeviceDefinition device;
     std::unique_ptr<Connection_Serial_Async> connection;
     std::unique_ptr<RecordingGrbl> driver;

@@ -16,14 +16,12 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using testsupport::CapturingDriver;
@@ -36,35 +34,28 @@ const bool kReexec = testsupport::grblSimReexec();
 
 // ---- The texts, fed to the simulator directly -------------------------------------------------
 
-// The simulator on a socket pair: its standard input and output are the far end.
+// The simulator behind its relay, whose host end is one end of a socket pair; the test reads
+// and writes the other.
 class DirectSim
 {
 public:
     DirectSim(const char *binary, const QByteArray &folder)
     {
         int fds[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
             return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(fds[1], STDIN_FILENO);
-            dup2(fds[1], STDOUT_FILENO);
-            ::close(fds[0]);
-            if (chdir(folder.constData()) != 0) // its settings file goes there
-                _exit(126);
-            execl(binary, binary, static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        ::close(fds[1]);
         m_fd = fds[0];
+        m_relayEnd = fds[1];
+        std::string error;
+        if (m_sim.start(binary, folder, m_relayEnd, testsupport::GrblSimOptions{}, error))
+            m_pid = m_sim.pid();
     }
     ~DirectSim()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
+        m_sim.stop();
+        for (int fd : {m_fd, m_relayEnd}) {
+            if (fd >= 0)
+                ::close(fd);
         }
     }
     bool running() const { return m_pid > 0 && m_fd >= 0; }
@@ -120,8 +111,10 @@ public:
     }
 
 private:
+    testsupport::GrblSimProcess m_sim;
     pid_t m_pid = -1;
     int m_fd = -1;
+    int m_relayEnd = -1;
     QByteArray m_buffer;
 };
 
@@ -165,8 +158,10 @@ TEST(GCodeMotionGrblSimTexts, EveryLineIsAnsweredOk)
     ASSERT_TRUE(folder.isValid());
     DirectSim sim(binary, folder.path().toLocal8Bit());
     ASSERT_TRUE(sim.running());
+    // GRBL answers every empty line "ok" (four here), after its start-up second: wait for
+    // them all, so that no late "ok" answers a line of the table.
     sim.send("\r\n\r\n");
-    while (!sim.line(500).isEmpty()) {
+    while (!sim.line(1500).isEmpty()) {
     }
     // Fast axes, so the longer moves take little time.
     for (const QByteArray setting : {"$110=20000", "$111=20000", "$112=20000", "$120=2000", "$121=2000", "$122=2000"})

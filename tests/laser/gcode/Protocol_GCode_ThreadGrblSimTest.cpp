@@ -5,18 +5,18 @@
 #include "laser/gcode/Protocol_GRBL.h"
 
 #include "GCodeReplyTestRig.h"
+#include "support/GrblSimAdapter.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <chrono>
-#include <csignal>
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using gcodetest::ReplyRig;
@@ -24,38 +24,46 @@ using gcodetest::ReplyRig;
 namespace {
 
 constexpr int kReplyTimeoutMs = 5000;
+constexpr int kQuietMs = 1500; // longer than the simulator's start-up second
 
+// The simulator behind its relay, whose host end is one end of a socket pair; the test reads
+// and writes the other.
 class GrblSim
 {
 public:
     explicit GrblSim(const QString &binary)
     {
         int fds[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
+        if (!m_folder.isValid() || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
             return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(fds[1], STDIN_FILENO);
-            dup2(fds[1], STDOUT_FILENO);
-            ::close(fds[0]);
-            const QByteArray path = binary.toLocal8Bit();
-            execl(path.constData(), path.constData(), static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        ::close(fds[1]);
         m_fd = fds[0];
+        m_relayEnd = fds[1];
+        std::string error;
+        const QByteArray path = binary.toLocal8Bit();
+        if (m_sim.start(path.constData(), m_folder.path().toLocal8Bit(), m_relayEnd,
+                        testsupport::GrblSimOptions{}, error))
+            m_pid = m_sim.pid();
     }
     ~GrblSim()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
+        m_sim.stop();
+        for (int fd : {m_fd, m_relayEnd}) {
+            if (fd >= 0)
+                ::close(fd);
         }
     }
     bool running() const { return m_pid > 0 && m_fd >= 0; }
     void send(const QByteArray &text) { (void)!::write(m_fd, text.constData(), size_t(text.size())); }
+
+    // Reads and drops everything until the simulator has been quiet for `ms`.
+    void drain(int ms)
+    {
+        m_buffer.clear();
+        pollfd p{m_fd, POLLIN, 0};
+        char chunk[512];
+        while (poll(&p, 1, ms) > 0 && ::read(m_fd, chunk, sizeof chunk) > 0) {
+        }
+    }
 
     // The reply lines up to and including the next "ok" or error; empty on a time-out.
     QList<QByteArray> replies()
@@ -86,8 +94,11 @@ public:
     }
 
 private:
+    QTemporaryDir m_folder; // the simulator's settings file lands here
+    testsupport::GrblSimProcess m_sim;
     pid_t m_pid = -1;
     int m_fd = -1;
+    int m_relayEnd = -1;
     QByteArray m_buffer;
 };
 
@@ -109,8 +120,9 @@ TEST(GCodeReplyGrblSim, ParserReadsTheSimulatorsOwnLines)
             rig.worker->parseReply(line, false, false);
         return lines;
     };
+    // GRBL answers every empty line "ok" (four here), after its start-up second.
     sim.send("\r\n\r\n");
-    sim.replies();
+    sim.drain(kQuietMs);
 
     // "$$": every "$n=value" line lands in the settings map.
     const QList<QByteArray> dump = exchange("$$\n");

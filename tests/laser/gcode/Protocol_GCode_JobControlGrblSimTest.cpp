@@ -1,0 +1,222 @@
+// Pausing, resuming and stopping a long raster job on grbl-sim, and a job line the simulator
+// refuses, through the GRBL driver on an emulated USB serial adapter. The harness's relay on
+// the wire counts the bytes the host has in flight (never above GRBL's 127) and asks the
+// simulator for status reports on its own behalf. Skipped unless KF_GRBL_SIM names the binary.
+#include "GrblSimJobs.h"
+
+#include "support/GrblSimAdapter.h"
+
+#include <gtest/gtest.h>
+
+using namespace grblsimjobs;
+using testsupport::GrblSimRelay;
+using testsupport::GrblSimRig;
+using testsupport::waitUntil;
+
+namespace {
+
+const bool kReexec = testsupport::grblSimReexec();
+
+constexpr int kGrblBuffer = 127;
+constexpr int kJobMs = 60000;
+constexpr int kStopMs = 5000; // the abort path takes two 200 ms waits
+constexpr int kReportMs = 3000;
+constexpr int kSettleMs = 300; // for a real-time command to take effect before the next report
+constexpr unsigned char kReset = 0x18;
+
+class GCodeJobControlGrblSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        (void)kReexec;
+        binary = testsupport::grblSimBinary();
+        if (!binary)
+            GTEST_SKIP() << "KF_GRBL_SIM does not name a grbl-sim binary; skipped";
+        if (!testsupport::UmockdevBed::inMockEnvironment())
+            GTEST_SKIP() << "umockdev-wrapper is not available; skipped";
+    }
+
+    // The simulator at `timeFactor` times real time, the driver started up against it.
+    void startRig(int timeFactor)
+    {
+        std::string error;
+        testsupport::GrblSimOptions options;
+        options.timeFactor = timeFactor;
+        ASSERT_TRUE(rig.start(binary, error, options)) << error;
+        ASSERT_TRUE(rig.startedUp()) << "the worker did not finish its start-up against the simulator";
+    }
+
+    // A long raster job (minutes of motion in real time), written by the GRBL driver.
+    QByteArray longRaster()
+    {
+        jobplans::Plan plan;
+        rasterPlan(plan, 150, 200, 0.1f);
+        return writeProgram(rig.device, plan);
+    }
+
+    // Hands `job` over and waits until the simulator has answered `lines` of it and reports
+    // that it is moving.
+    void startJob(const QByteArray &job, int lines = 40)
+    {
+        const int64_t sentBefore = rig.relay().counts().oks;
+        ASSERT_EQ(rig.driver->SendJob(job, QString(), 0), Protocol::kJobSent);
+        ASSERT_TRUE(waitUntil([&] { return rig.relay().counts().oks - sentBefore >= lines; }, kJobMs));
+        ASSERT_TRUE(waitUntil([&] { return reportState().startsWith("Run"); }, kReportMs))
+            << "the simulator never reported Run";
+    }
+
+    QByteArray reportState()
+    {
+        const std::optional<StatusReport> r = parseStatus(rig.statusReport(kReportMs));
+        return r ? r->state : QByteArray();
+    }
+
+    // Waits until the relay has handed the host's real-time byte `c` on `count` times in all.
+    bool forwarded(unsigned char c, int64_t count)
+    {
+        return waitUntil([&] { return rig.relay().realtimeForwarded(c) >= count; }, kReportMs);
+    }
+
+    // The index of the first message from `from` on with `text` (or starting with it, when
+    // `prefix`) at `level`; -1 when there is none.
+    qsizetype messageIndex(const QString &text, int level, qsizetype from = 0, bool prefix = false) const
+    {
+        const auto all = rig.messages.messages();
+        for (qsizetype i = from; i < all.size(); ++i) {
+            const bool same = prefix ? all.at(i).first.startsWith(text) : all.at(i).first == text;
+            if (same && all.at(i).second == level)
+                return i;
+        }
+        return -1;
+    }
+
+    const char *binary = nullptr;
+    jobplans::ScopedUnitKind mm{0};
+    GrblSimRig rig;
+};
+
+TEST_F(GCodeJobControlGrblSim, PauseHoldsTheSimulatorAndResumeRunsItAgain)
+{
+    startRig(1);
+    rig.relay().resetMaxBytesInFlight();
+    startJob(longRaster());
+
+    const int64_t holds = rig.relay().realtimeForwarded('!');
+    ASSERT_TRUE(rig.driver->Pause());
+    EXPECT_TRUE(rig.driver->IsPaused());
+    ASSERT_TRUE(forwarded('!', holds + 1)) << "no feed hold reached the simulator";
+    QThread::msleep(kSettleMs);
+    EXPECT_TRUE(reportState().startsWith("Hold")) << "the next report after the pause";
+    // Held: nothing more is answered, and nothing more is sent.
+    const GrblSimRelay::Counts held = rig.relay().counts();
+    QThread::msleep(kSettleMs);
+    EXPECT_EQ(rig.relay().counts().linesSent, held.linesSent);
+
+    const int64_t starts = rig.relay().realtimeForwarded('~');
+    ASSERT_TRUE(rig.driver->Resume(false));
+    ASSERT_TRUE(forwarded('~', starts + 1)) << "no cycle start reached the simulator";
+    QThread::msleep(kSettleMs);
+    EXPECT_TRUE(reportState().startsWith("Run")) << "the next report after the resume";
+    EXPECT_FALSE(rig.driver->IsPaused());
+    EXPECT_TRUE(waitUntil([&] { return rig.relay().counts().oks > held.oks; }, kReportMs))
+        << "the stream did not go on after the resume";
+
+    ASSERT_TRUE(rig.driver->Stop());
+    EXPECT_TRUE(rig.jobDone(kStopMs));
+    EXPECT_FALSE(bool(rig.driver->lastReplyOk));
+    EXPECT_LE(rig.relay().maxBytesInFlight(), kGrblBuffer);
+}
+
+TEST_F(GCodeJobControlGrblSim, StopResetsTheSimulatorAndTheNextJobRuns)
+{
+    startRig(1);
+    rig.relay().resetMaxBytesInFlight();
+    startJob(longRaster());
+
+    const GrblSimRelay::Counts before = rig.relay().counts();
+    const int64_t resets = rig.relay().realtimeForwarded(kReset);
+    const qsizetype mark = rig.messages.messages().size();
+    ASSERT_TRUE(rig.driver->Stop());
+    ASSERT_TRUE(rig.jobDone(kStopMs)) << "the worker did not end the job";
+    EXPECT_FALSE(bool(rig.driver->lastReplyOk));
+    EXPECT_GE(messageIndex(QStringLiteral("Job halted"), 2, mark), 0);
+    ASSERT_TRUE(forwarded(kReset, resets + 1)) << "no soft reset reached the simulator";
+    // The reset banner answers every line that was in flight.
+    ASSERT_TRUE(waitUntil([&] { return rig.relay().counts().resets > before.resets; }, kReportMs));
+    ASSERT_TRUE(waitUntil([&] { return rig.relay().bytesInFlight() == 0; }, kReportMs));
+    EXPECT_LE(rig.relay().maxBytesInFlight(), kGrblBuffer);
+
+    // GRBL locks itself after a reset in motion (ALARM:3), as on a real machine; the operator
+    // unlocks it before the next job.
+    if (rig.relay().counts().alarms > before.alarms || reportState().startsWith("Alarm")) {
+        ASSERT_TRUE(rig.driver->SendCommand(QByteArrayLiteral("$X\n"), true));
+    }
+    ASSERT_TRUE(waitUntil([&] { return reportState() == "Idle"; }, kJobMs));
+
+    jobplans::Plan plan;
+    rasterPlan(plan, 4, 30, 0.1f);
+    const QByteArray second = writeProgram(rig.device, plan);
+    const int lines = int(countedLines(second).size());
+    rig.relay().resetMaxBytesInFlight();
+    const GrblSimRelay::Counts start = rig.relay().counts();
+    ASSERT_EQ(rig.driver->SendJob(second, QString(), 0), Protocol::kJobSent);
+    ASSERT_TRUE(rig.jobDone(kJobMs)) << "the second job did not end";
+    const GrblSimRelay::Counts end = rig.relay().counts();
+    EXPECT_TRUE(bool(rig.driver->lastReplyOk));
+    EXPECT_EQ(end.linesSent - start.linesSent, lines);
+    EXPECT_EQ(end.oks - start.oks, lines);
+    EXPECT_EQ(end.errors - start.errors, 0);
+    EXPECT_LE(end.maxBytesInFlight, kGrblBuffer);
+}
+
+TEST_F(GCodeJobControlGrblSim, ARefusedLineEndsTheJobAsAnError)
+{
+    startRig(100);
+    jobplans::Plan plan;
+    rasterPlan(plan, 40, 100, 0.1f);
+    constexpr int kRefused = 60; // a counted line well inside the job
+    const QByteArray job = withLineAt(writeProgram(rig.device, plan), kRefused, QByteArrayLiteral("G5 X1"));
+    const int lines = int(countedLines(job).size());
+
+    rig.relay().resetMaxBytesInFlight();
+    const GrblSimRelay::Counts before = rig.relay().counts();
+    const int64_t resets = rig.relay().realtimeForwarded(kReset);
+    const int64_t lineMark = rig.relay().peerLineMark();
+    const qsizetype mark = rig.messages.messages().size();
+    ASSERT_EQ(rig.driver->SendJob(job, QString(), 0), Protocol::kJobSent);
+    ASSERT_TRUE(rig.jobDone(kJobMs)) << "the worker did not end the job";
+    EXPECT_FALSE(bool(rig.driver->lastReplyOk));
+
+    // The error, its explanation, the line, then the halt and the completion, in that order.
+    const qsizetype error = messageIndex(QStringLiteral("error:20"), 2, mark);
+    const qsizetype explanation
+        = messageIndex(QStringLiteral("Unsupported or invalid g-code command found in block."), 1, mark);
+    const qsizetype line = messageIndex(QStringLiteral("On or near line %1:").arg(kRefused), 1, mark);
+    const qsizetype halted = messageIndex(QStringLiteral("Job halted"), 2, mark);
+    const qsizetype completed = messageIndex(QStringLiteral("Stream completed in "), -1, mark, true);
+    ASSERT_GE(error, 0);
+    EXPECT_LT(error, explanation);
+    EXPECT_LT(explanation, line);
+    EXPECT_LT(line, halted);
+    EXPECT_LT(halted, completed);
+
+    // The error ends the job the way Stop does: the controller is reset.
+    EXPECT_TRUE(forwarded(kReset, resets + 1)) << "no soft reset after the error";
+    EXPECT_TRUE(waitUntil([&] { return rig.relay().counts().resets > before.resets; }, kReportMs));
+    const GrblSimRelay::Counts after = rig.relay().counts();
+    // One refusal; a reset in motion locks GRBL, which refuses what follows with error:9.
+    int refusals = 0;
+    for (const QByteArray &reply : rig.relay().peerLines(lineMark)) {
+        if (reply.startsWith("error:")) {
+            EXPECT_TRUE(reply == "error:20" || reply == "error:9") << reply.constData();
+        }
+        refusals += reply == "error:20" ? 1 : 0;
+    }
+    EXPECT_EQ(refusals, 1);
+    EXPECT_GE(after.errors - before.errors, 1);
+    EXPECT_LT(after.linesSent - before.linesSent, lines) << "the job went on after the error";
+    EXPECT_LE(after.maxBytesInFlight, kGrblBuffer);
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+// Jobs the GRBL driver writes, streamed through SendJob to grbl-sim on an emulated USB serial
+// adapter, with the harness's relay on the wire counting the bytes the host has in flight.
+// The simulator stops reading while its receive ring is full, so it can never show an
+// overrun itself: the relay's count is the check. Every line must be answered "ok", and the
+// simulator's machine position at the end must be where the program leaves the head.
+// Skipped unless KF_GRBL_SIM names the binary.
+#include "GrblSimJobs.h"
+
+#include "support/GrblSimAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace grblsimjobs;
+using testsupport::GrblSimRig;
+using testsupport::waitUntil;
+
+namespace {
+
+const bool kReexec = testsupport::grblSimReexec();
+
+constexpr int kJobMs = 120000;
+constexpr int kIdleMs = 60000;
+constexpr int kGrblBuffer = 127; // bytes GRBL's 128-byte ring holds
+constexpr double kPositionTol = 0.002; // mm; the simulator reports three places
+
+class GCodeStreamGrblSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        (void)kReexec;
+        const char *binary = testsupport::grblSimBinary();
+        if (!binary)
+            GTEST_SKIP() << "KF_GRBL_SIM does not name a grbl-sim binary; skipped";
+        if (!testsupport::UmockdevBed::inMockEnvironment())
+            GTEST_SKIP() << "umockdev-wrapper is not available; skipped";
+        std::string error;
+        testsupport::GrblSimOptions options;
+        options.timeFactor = 100; // motion never holds the stream up
+        ASSERT_TRUE(rig.start(binary, error, options)) << error;
+        ASSERT_TRUE(rig.startedUp()) << "the worker did not finish its start-up against the simulator";
+    }
+
+    // The simulator's report once it is idle again; empty on a time-out.
+    std::optional<StatusReport> idleReport()
+    {
+        std::optional<StatusReport> report;
+        waitUntil(
+            [&] {
+                report = parseStatus(rig.statusReport());
+                return report && report->state == "Idle";
+            },
+            kIdleMs);
+        return report && report->state == "Idle" ? report : std::nullopt;
+    }
+
+    jobplans::ScopedUnitKind mm{0};
+    GrblSimRig rig;
+};
+
+struct PlanCase
+{
+    const char *name;
+    int32_t startFrom;
+    std::function<void(jobplans::Plan &)> build;
+};
+
+TEST_F(GCodeStreamGrblSim, WriterPlansRunWithEveryLineAnsweredOk)
+{
+    const Point2 start(10.0f, 10.0f);
+    const PlanCase cases[] = {
+        {"two layers, a line cut twice and a closed triangle with an overcut",
+         JobSetup::StartFromCurrentPosition,
+         [](jobplans::Plan &plan) {
+             CutSetting *cut = plan.layer(QStringLiteral("Outline"), CutType::Line,
+                                          [](SubLayer &l) { l.numPasses = 2; });
+             CutSetting *tri = plan.layer(QStringLiteral("Tri"), CutType::Line, [](SubLayer &l) {
+                 l.speed = 10.0f;
+                 l.maxPower = 80.0f;
+                 l.overcut = 2.0f;
+             });
+             plan.line({{1, 1}, {11, 1}, {11, 6}}, cut);
+             plan.line({{20, 0}, {30, 0}, {20, 10}}, tri, true);
+         }},
+        {"forty closed squares in absolute coordinates", JobSetup::StartFromAbsoluteCoords,
+         [](jobplans::Plan &plan) {
+             CutSetting *cut = plan.layer(QStringLiteral("Squares"));
+             for (int i = 0; i < 40; ++i) {
+                 const float x = 5.0f + float(i % 8) * 6.0f, y = 5.0f + float(i / 8) * 6.0f;
+                 plan.line({{x, y}, {x + 4, y}, {x + 4, y + 3.5f}, {x, y + 3.5f}}, cut, true);
+             }
+         }},
+        {"a greyscale raster of 30 x 120 pixels from the current position",
+         JobSetup::StartFromCurrentPosition,
+         [](jobplans::Plan &plan) { rasterPlan(plan, 30, 120, 0.1f); }},
+        {"a raster beside a cut line in absolute coordinates", JobSetup::StartFromAbsoluteCoords,
+         [](jobplans::Plan &plan) {
+             rasterPlan(plan, 12, 80, 0.1f);
+             plan.line({{30, 2}, {42.5f, 2}, {42.5f, 9.25f}}, plan.layer(QStringLiteral("Cut")));
+         }},
+    };
+    for (const PlanCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        jobplans::Plan plan;
+        c.build(plan);
+        plan.setup.startFrom = c.startFrom;
+        const QByteArray program = writeProgram(rig.device, plan);
+        ASSERT_FALSE(program.isEmpty());
+        const int lines = int(countedLines(program).size());
+
+        // The head goes to the start first, in machine coordinates.
+        ASSERT_TRUE(rig.driver->SendCommand(QByteArrayLiteral("G90 G0 X10 Y10\n"), true));
+        ASSERT_TRUE(idleReport().has_value());
+
+        rig.relay().resetMaxBytesInFlight();
+        const testsupport::GrblSimRelay::Counts before = rig.relay().counts();
+        const qsizetype mark = rig.messages.messages().size();
+        ASSERT_EQ(rig.driver->SendJob(program, QString(), 0), Protocol::kJobSent);
+        ASSERT_TRUE(rig.jobDone(kJobMs)) << "the job did not end";
+        const testsupport::GrblSimRelay::Counts after = rig.relay().counts();
+
+        EXPECT_TRUE(bool(rig.driver->lastReplyOk));
+        // No error or halt was reported, and the job was reported complete.
+        int errors = 0, completions = 0;
+        for (const auto &[text, level] : rig.messages.messages().mid(mark)) {
+            errors += level == 2 ? 1 : 0;
+            completions += level == -1 && text.startsWith(QLatin1String("Stream completed in ")) ? 1 : 0;
+        }
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(after.linesSent - before.linesSent, lines);
+        EXPECT_EQ(after.oks - before.oks, lines);
+        EXPECT_EQ(after.errors - before.errors, 0) << rig.relay().peerLineStartingWith("error:").constData();
+        EXPECT_EQ(after.alarms - before.alarms, 0);
+        EXPECT_EQ(after.bytesInFlight, 0);
+        EXPECT_LE(after.maxBytesInFlight, kGrblBuffer);
+        // Several lines were in flight at once: the stream counted characters.
+        EXPECT_GT(after.maxBytesInFlight, 40);
+
+        const std::optional<StatusReport> end = idleReport();
+        ASSERT_TRUE(end.has_value()) << "the simulator did not come back to Idle";
+        const Point2 expected = endPoint(program, start, c.startFrom == JobSetup::StartFromAbsoluteCoords);
+        EXPECT_NEAR(end->x, expected.x, kPositionTol);
+        EXPECT_NEAR(end->y, expected.y, kPositionTol);
+    }
+}
+
+} // namespace
