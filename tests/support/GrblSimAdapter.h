@@ -252,6 +252,18 @@ public:
         return connection;
     }
 
+    // Pulls the adapter out mid-use: the simulator goes and the far end of the port closes, so
+    // the host's side of the port hangs up. The node stays held, as in stop().
+    void unplug()
+    {
+        m_relay.stop();
+        m_process.stop();
+        if (m_master >= 0) {
+            ::close(m_master);
+            m_master = -1;
+        }
+    }
+
     void stop()
     {
         m_relay.stop();
@@ -303,6 +315,7 @@ private:
             error = "the adapter's node could not be opened";
             return -1;
         }
+        m_master = master;
         return master;
     }
 
@@ -312,6 +325,7 @@ private:
     GrblSimProcess m_process;
     GrblSimRelay m_relay; // to another peer
     int m_hold = -1;
+    int m_master = -1; // the far end of the port, until unplugged (the bed closes it otherwise)
     bool m_started = false;
 };
 

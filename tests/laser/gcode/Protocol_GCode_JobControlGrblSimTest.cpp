@@ -219,4 +219,18 @@ TEST_F(GCodeJobControlGrblSim, ARefusedLineEndsTheJobAsAnError)
     EXPECT_LE(after.maxBytesInFlight, kGrblBuffer);
 }
 
+TEST_F(GCodeJobControlGrblSim, APulledAdapterEndsTheJobAsALostLink)
+{
+    startRig(1);
+    startJob(longRaster());
+
+    const qsizetype mark = rig.messages.messages().size();
+    rig.adapter.unplug();
+    ASSERT_TRUE(rig.jobDone(kStopMs)) << "the worker did not end the job";
+    EXPECT_FALSE(bool(rig.driver->lastReplyOk));
+    EXPECT_GE(messageIndex(QStringLiteral("Connection lost"), 2, mark), 0);
+    EXPECT_LT(messageIndex(QStringLiteral("Job halted"), 2, mark), 0) << "a lost link is no halt";
+    EXPECT_FALSE(rig.driver->workerThread->busy);
+}
+
 } // namespace
