@@ -26,11 +26,9 @@ public:
     void SetUp() override
     {
         (void)kReexec;
+        if (const char *why = testsupport::grblSimSkipReason())
+            GTEST_SKIP() << why;
         const char *binary = testsupport::grblSimBinary();
-        if (!binary)
-            GTEST_SKIP() << "KF_GRBL_SIM does not name a grbl-sim binary; skipped";
-        if (!testsupport::UmockdevBed::inMockEnvironment())
-            GTEST_SKIP() << "umockdev-wrapper is not available; skipped";
         MachineControlTest::SetUp();
         std::string error;
         ASSERT_TRUE(rig.start(binary, error)) << error;

@@ -58,6 +58,17 @@ inline const char *grblSimBinary()
     return (sim && *sim && access(sim, X_OK) == 0) ? sim : nullptr;
 }
 
+// Why a grbl-sim test cannot run here, or null when the simulator and umockdev-wrapper are
+// both at hand.
+inline const char *grblSimSkipReason()
+{
+    if (!grblSimBinary())
+        return "KF_GRBL_SIM does not name a grbl-sim binary; skipped";
+    if (!UmockdevBed::inMockEnvironment())
+        return "umockdev-wrapper is not available; skipped";
+    return nullptr;
+}
+
 // Re-runs the test binary under umockdev-wrapper when the simulator is there to be used.
 inline bool grblSimReexec()
 {

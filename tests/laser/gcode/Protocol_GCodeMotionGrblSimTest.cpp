@@ -210,11 +210,9 @@ class GCodeMotionGrblSim : public ::testing::Test
 protected:
     void SetUp() override
     {
+        if (const char *why = testsupport::grblSimSkipReason())
+            GTEST_SKIP() << why;
         binary = testsupport::grblSimBinary();
-        if (!binary)
-            GTEST_SKIP() << "KF_GRBL_SIM does not name a grbl-sim binary; skipped";
-        if (!testsupport::UmockdevBed::inMockEnvironment())
-            GTEST_SKIP() << "umockdev-wrapper is not available; skipped";
         std::string error;
         ASSERT_TRUE(rig.start(binary, error)) << error;
         ASSERT_TRUE(rig.startedUp()) << "the worker did not finish its start-up against the simulator";

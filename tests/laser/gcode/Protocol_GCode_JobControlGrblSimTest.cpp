@@ -30,11 +30,9 @@ protected:
     void SetUp() override
     {
         (void)kReexec;
+        if (const char *why = testsupport::grblSimSkipReason())
+            GTEST_SKIP() << why;
         binary = testsupport::grblSimBinary();
-        if (!binary)
-            GTEST_SKIP() << "KF_GRBL_SIM does not name a grbl-sim binary; skipped";
-        if (!testsupport::UmockdevBed::inMockEnvironment())
-            GTEST_SKIP() << "umockdev-wrapper is not available; skipped";
     }
 
     // The simulator at `timeFactor` times real time, the driver started up against it.

@@ -31,11 +31,9 @@ protected:
     void SetUp() override
     {
         (void)kReexec;
+        if (const char *why = testsupport::grblSimSkipReason())
+            GTEST_SKIP() << why;
         const char *binary = testsupport::grblSimBinary();
-        if (!binary)
-            GTEST_SKIP() << "KF_GRBL_SIM does not name a grbl-sim binary; skipped";
-        if (!testsupport::UmockdevBed::inMockEnvironment())
-            GTEST_SKIP() << "umockdev-wrapper is not available; skipped";
         std::string error;
         testsupport::GrblSimOptions options;
         options.timeFactor = 100; // motion never holds the stream up

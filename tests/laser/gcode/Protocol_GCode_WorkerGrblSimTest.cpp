@@ -23,12 +23,10 @@ protected:
     void SetUp() override
     {
         (void)kReexec;
+        if (const char *why = testsupport::grblSimSkipReason())
+            GTEST_SKIP() << why;
         binary = testsupport::grblSimBinary();
-        if (!binary)
-            GTEST_SKIP() << "KF_GRBL_SIM does not name a grbl-sim binary; skipped";
         std::string error;
-        if (!testsupport::UmockdevBed::inMockEnvironment())
-            GTEST_SKIP() << "umockdev-wrapper is not available; skipped";
         ASSERT_TRUE(rig.start(binary, error)) << error;
         ASSERT_TRUE(rig.startedUp()) << "the worker did not finish its start-up against the simulator";
     }
