@@ -22,6 +22,7 @@
 #include "laser/gcode/Protocol_GRBL.h"
 #include "support/GrblSimRelay.h"
 #include "support/RecordingMessageSink.h"
+#include "support/GCodeWorkerWaits.h"
 #include "support/UmockdevBed.h"
 
 #include <QByteArray>
@@ -425,23 +426,12 @@ struct GrblSimRig
     // The firmware has answered and every start-up step has run and been answered.
     bool startedUp(int ms = kStartupMs)
     {
-        return waitUntil(
-            [this] {
-                Protocol_GCode_Thread *w = driver->workerThread;
-                return w && w->firmwareAnswered && w->startupStep >= Protocol_GCode_Thread::kLastStartupStep
-                       && !driver->IsBusy() && driver->ready;
-            },
-            ms);
+        return waitUntil([this] { return workerStartedUp(*driver); }, ms);
     }
     // The job has been handed over and answered, and the worker is idle again.
     bool jobDone(int ms)
     {
-        return waitUntil(
-            [this] {
-                Protocol_GCode_Thread *w = driver->workerThread;
-                return w && driver->ready && !driver->requestPending && !w->busy;
-            },
-            ms);
+        return waitUntil([this] { return workerJobDone(*driver); }, ms);
     }
     GrblSimRelay &relay() { return adapter.relay(); }
     // Asks the simulator for a status report on the harness's own behalf ("?" through the

@@ -13,6 +13,7 @@
 #include "GCodeReplyTestRig.h"
 #include "support/LogCapture.h"
 #include "support/RecordingMessageSink.h"
+#include "support/GCodeWorkerWaits.h"
 #include "support/ScriptedGrblPeer.h"
 
 #include <gtest/gtest.h>
@@ -337,14 +338,7 @@ struct LiveRig
         driver->SetConnection(&peer);
         if (!driver->Initialize())
             return false;
-        return ScriptedGrblPeer::waitFor(
-            [this] {
-                Protocol_GCode_Thread *w = driver->workerThread;
-                return w && w->firmwareAnswered
-                    && w->startupStep >= Protocol_GCode_Thread::kLastStartupStep && !driver->IsBusy()
-                    && driver->ready;
-            },
-            kStartupMs);
+        return ScriptedGrblPeer::waitFor([this] { return testsupport::workerStartedUp(*driver); }, kStartupMs);
     }
     ScriptedGrblPeer peer;
     testsupport::RecordingMessageSink sink;

@@ -7,6 +7,7 @@
 #include "laser/gcode/Protocol_GCode.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 
+#include "support/GCodeWorkerWaits.h"
 #include "support/ScriptedGrblPeer.h"
 
 #include <QStringList>
@@ -85,14 +86,7 @@ struct JobRig
     Protocol_GCode_Thread *worker() const { return driver->workerThread; }
     bool startedUp(int ms = kStartupMs)
     {
-        return ScriptedGrblPeer::waitFor(
-            [this] {
-                Protocol_GCode_Thread *w = worker();
-                return w && w->connected && w->firmwareAnswered
-                    && w->startupStep >= Protocol_GCode_Thread::kLastStartupStep && !driver->IsBusy()
-                    && driver->ready;
-            },
-            ms);
+        return ScriptedGrblPeer::waitFor([this] { return testsupport::workerStartedUp(*driver); }, ms);
     }
     bool send(const QByteArray &job)
     {
@@ -101,8 +95,7 @@ struct JobRig
     }
     bool jobDone(int ms = kJobMs)
     {
-        return ScriptedGrblPeer::waitFor(
-            [this] { return driver->ready && !driver->requestPending && !worker()->busy; }, ms);
+        return ScriptedGrblPeer::waitFor([this] { return testsupport::workerJobDone(*driver); }, ms);
     }
     bool run(const QByteArray &job) { return send(job) && jobDone(); }
 

@@ -14,6 +14,7 @@
 #include "laser/gcode/Protocol_SnapMaker.h"
 #include "laser/gcode/Protocol_Smoothie.h"
 
+#include "support/GCodeWorkerWaits.h"
 #include "support/ScriptedGrblPeer.h"
 
 #include <gtest/gtest.h>
@@ -116,14 +117,7 @@ TEST(GCodeDriverTeardown, DestroyedWhilePolling)
         driver->positionTimer = true;
         driver->SetConnection(&peer);
         ASSERT_TRUE(driver->Initialize());
-        ASSERT_TRUE(ScriptedGrblPeer::waitFor(
-            [&] {
-                Protocol_GCode_Thread *w = driver->workerThread;
-                return w && w->firmwareAnswered
-                    && w->startupStep >= Protocol_GCode_Thread::kLastStartupStep
-                    && !driver->IsBusy() && driver->ready;
-            },
-            kStartupMs));
+        ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return testsupport::workerStartedUp(*driver); }, kStartupMs));
         // A status query or two on the wire: the worker is polling.
         ASSERT_TRUE(ScriptedGrblPeer::waitFor(
             [&] {

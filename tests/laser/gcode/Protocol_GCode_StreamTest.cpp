@@ -6,6 +6,7 @@
 #include "laser/gcode/Protocol_Smoothie.h"
 
 #include "support/RecordingMessageSink.h"
+#include "support/GCodeWorkerWaits.h"
 #include "support/ScriptedGrblPeer.h"
 
 #include <gtest/gtest.h>
@@ -99,14 +100,7 @@ struct StreamRig
     Protocol_GCode_Thread *worker() const { return driver->workerThread; }
     bool startedUp(int ms = kStartupMs)
     {
-        return ScriptedGrblPeer::waitFor(
-            [this] {
-                Protocol_GCode_Thread *w = worker();
-                return w && w->connected && w->firmwareAnswered
-                    && w->startupStep >= Protocol_GCode_Thread::kLastStartupStep && !driver->IsBusy()
-                    && driver->ready;
-            },
-            ms);
+        return ScriptedGrblPeer::waitFor([this] { return testsupport::workerStartedUp(*driver); }, ms);
     }
     // Hands `job` over and waits until it has been answered.
     bool run(const QByteArray &job, int ms = kJobMs)
@@ -118,8 +112,7 @@ struct StreamRig
     }
     bool jobDone(int ms = kJobMs)
     {
-        return ScriptedGrblPeer::waitFor(
-            [this] { return driver->ready && !driver->requestPending && !worker()->busy; }, ms);
+        return ScriptedGrblPeer::waitFor([this] { return testsupport::workerJobDone(*driver); }, ms);
     }
     // Messages are counted from the last mark on.
     void mark() { m_mark = sink.messages().size(); }

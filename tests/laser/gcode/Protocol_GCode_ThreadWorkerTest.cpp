@@ -9,6 +9,7 @@
 
 #include "support/RecordingMessageSink.h"
 #include "support/RecordingSerialConnection.h"
+#include "support/GCodeWorkerWaits.h"
 #include "support/ScriptedGrblPeer.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +46,7 @@ struct WorkerRig
     // The handshake has been answered and every start-up step has run and been answered.
     bool startedUp(int ms = kStartupMs)
     {
-        return ScriptedGrblPeer::waitFor(
-            [this] {
-                Protocol_GCode_Thread *w = worker();
-                return w && w->firmwareAnswered && w->startupStep >= Protocol_GCode_Thread::kLastStartupStep
-                    && !driver->IsBusy() && driver->ready;
-            },
-            ms);
+        return ScriptedGrblPeer::waitFor([this] { return testsupport::workerStartedUp(*driver); }, ms);
     }
     int messagesWith(const QString &text, int level) const
     {
