@@ -6,6 +6,8 @@
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"
 
+#include "core/geometry/Rect2.h"
+
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -48,11 +50,6 @@ void setBit(PathShape *path, uint8_t bit, bool on)
     path->plannerFlags = on ? (path->plannerFlags | bit) : (path->plannerFlags & ~bit);
 }
 
-bool byAbsArea(const PathTreeNode *a, const PathTreeNode *b)
-{
-    return std::fabs(a->area) < std::fabs(b->area);
-}
-
 } // namespace
 
 PathTree::PathTree(const PathTree &other)
@@ -60,6 +57,7 @@ PathTree::PathTree(const PathTree &other)
       markShapes(other.markShapes),
       includeOpen(other.includeOpen),
       skipEdgeCheck(other.skipEdgeCheck),
+      ownedKnown(false),
       ascendingIndex(other.ascendingIndex),
       uniqueShapes(other.uniqueShapes)
 {
@@ -69,7 +67,6 @@ PathTree::PathTree(const PathTree &other)
     for (const PathTreeNode *n : other.nodes) {
         auto *c = new PathTreeNode(*n);
         nodes.append(c);
-        owned.insert(c);
         copyOf.insert(n, c);
     }
     for (PathTreeNode *c : nodes) {
@@ -93,9 +90,45 @@ void PathTree::clear()
     nodes.clear();
     nodeOf.clear();
     owned.clear();
+    ownedKnown = true;
     ascendingIndex = true;
     uniqueShapes = true;
 }
+
+namespace {
+
+// What the parent search reads of a container, copied out once so that rejecting a candidate
+// touches one small record instead of the shape, its outline and its cut setting.
+struct ContainerKey
+{
+    Rect2 bounds; // the outline's; both containment tests begin by asking it to hold the node's
+    const CutSetting *cut = nullptr;
+    PathTreeNode *node = nullptr;
+    float absArea = 0.0f;
+    int32_t layer = -1;
+    int32_t subLayer = 0;
+    bool fill = false;   // a fill path, which never contains
+    bool marked = false; // its cut setting carries the planner mark
+    bool straight = false;
+};
+
+// The same for a node of this build, in the order the nodes are placed.
+struct NodeKey
+{
+    Rect2 queryBounds; // the shape's
+    Rect2 bounds;      // the outline's
+    const CutSetting *cut = nullptr;
+    PathTreeNode *node = nullptr;
+    float absArea = 0.0f;
+    int32_t layer = -1;
+    int32_t subLayer = 0;
+    int32_t gridSlot = -1; // where the grid holds this node's shape, if it does
+    bool fill = false;
+    bool marked = false;
+    bool hasPrims = false;
+};
+
+} // namespace
 
 void PathTree::build(const QList<Shape *> &shapes, bool sameLayerOnly, bool skipFillContainers,
                      bool anyLayer, QProgressDialog *progressDialog, int progressStart,
@@ -104,15 +137,23 @@ void PathTree::build(const QList<Shape *> &shapes, bool sameLayerOnly, bool skip
     QElapsedTimer timer;
     timer.start();
 
-    QList<PathTreeNode *> order;
+    const qsizetype firstNew = nodes.size();
+    ownedKnown = false; // the new nodes join the set when a removal first needs it
     if (!nodes.isEmpty())
         ascendingIndex = false; // the new nodes count from 0 again
-    owned.reserve(owned.size() + shapes.size());
+    nodes.reserve(firstNew + shapes.size());
+    nodeOf.reserve(nodeOf.size() + shapes.size());
+    // By build-list position: the bounds are read here, in list order, rather than in the
+    // area order of the search.
+    std::vector<NodeKey> keyAt(static_cast<size_t>(shapes.size()));
+    // Nodes of this build whose shape is listed again later: nodeOf names the later node.
+    std::vector<bool> superseded(static_cast<size_t>(shapes.size()), false);
+    std::vector<std::pair<float, PathTreeNode *>> order;
+    order.reserve(static_cast<size_t>(shapes.size()));
     for (int i = 0; i < shapes.size(); ++i) {
         auto *node = new PathTreeNode;
         node->index = i;
         nodes.append(node);
-        owned.insert(node);
         Shape *s = shapes[i];
         if (!isTreeKind(s))
             continue;
@@ -125,50 +166,140 @@ void PathTree::build(const QList<Shape *> &shapes, bool sameLayerOnly, bool skip
         node->straight = s->kind() != ShapeKind::Bitmap && outline->hasOnlyLines();
         node->area = outline->signedArea(nullptr);
         node->shape = s;
-        if (nodeOf.contains(s))
+        // One lookup: the hash grows exactly when the shape was not in it yet.
+        const qsizetype before = nodeOf.size();
+        PathTreeNode *&entry = nodeOf[s];
+        if (nodeOf.size() == before) {
             uniqueShapes = false;
-        nodeOf.insert(s, node);
-        order.append(node);
+            const PathTreeNode *earlier = entry;
+            if (earlier && earlier->index < i && keyAt[static_cast<size_t>(earlier->index)].node == earlier)
+                superseded[static_cast<size_t>(earlier->index)] = true;
+        }
+        entry = node;
+        NodeKey &key = keyAt[static_cast<size_t>(i)];
+        key.queryBounds = s->bounds();
+        key.bounds = outline->bounds();
+        key.cut = outline->cutSetting;
+        key.node = node;
+        key.absArea = std::fabs(node->area);
+        key.layer = layerIndexOf(outline);
+        key.subLayer = subLayerIndexOf(outline);
+        key.fill = (outline->plannerFlags & kFillPathBit) != 0;
+        key.marked = outline->cutSetting && outline->cutSetting->plannerMark;
+        key.hasPrims = !outline->prims.items.isEmpty();
+        order.emplace_back(key.absArea, node);
     }
     // Ascending area: the first qualifying container of a node is then the smallest, and a
     // placed node can leave the grid since every later node is at least as large.
-    std::stable_sort(order.begin(), order.end(), byAbsArea);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
 
     // Only these can become containers. A shape listed twice answers through its last node,
     // the one nodeOf keeps. The grid takes them in the order candidates are tried (ties by
     // list position, so that equal areas resolve the same way every run): its slots then
     // rank the candidates, and a search can stop at the first container it proves.
-    QList<Shape *> containers;
-    std::vector<PathTreeNode *> containerNodes;
-    for (PathTreeNode *node : std::as_const(nodes)) {
+    struct Candidate
+    {
+        float absArea;
+        int32_t index;
+        PathTreeNode *node;
+        bool fromThisBuild;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(static_cast<size_t>(nodes.size()));
+    // For each node of this build, the build position of its shape's last node.
+    std::vector<int32_t> lastOf(static_cast<size_t>(shapes.size()), -1);
+    for (qsizetype at = 0; at < nodes.size(); ++at) {
+        PathTreeNode *node = nodes[at];
         Shape *s = node->shape;
-        if (!s || nodeOf.value(s) != node)
+        if (!s)
             continue;
+        const bool fromThisBuild = at >= firstNew;
+        if (fromThisBuild) {
+            const auto i = static_cast<size_t>(node->index);
+            if (superseded[i]) {
+                lastOf[i] = nodeOf.value(s)->index;
+                continue;
+            }
+            lastOf[i] = node->index;
+        } else if (nodeOf.value(s) != node) {
+            continue;
+        }
         if (node->path->vertCount() >= kMinContainerVertices && (includeOpen || s->isClosed()))
-            containerNodes.push_back(node);
+            candidates.push_back({std::fabs(node->area), node->index, node, fromThisBuild});
     }
-    std::sort(containerNodes.begin(), containerNodes.end(), [](const PathTreeNode *a, const PathTreeNode *b) {
-        const float fa = std::fabs(a->area);
-        const float fb = std::fabs(b->area);
-        return fa < fb || (fa == fb && a->index < b->index);
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        return a.absArea < b.absArea || (a.absArea == b.absArea && a.index < b.index);
     });
+    // The grid is given the bounds read above; a node of an earlier build is read afresh, as
+    // the grid itself would read it.
+    QList<Shape *> containers;
+    containers.reserve(static_cast<qsizetype>(candidates.size()));
+    std::vector<ShapeGrid::BoundsEntry> gridEntries;
+    gridEntries.reserve(candidates.size());
     std::vector<float> containerAreas;
-    containerAreas.reserve(containerNodes.size());
-    containers.reserve(static_cast<qsizetype>(containerNodes.size()));
-    for (const PathTreeNode *c : containerNodes) {
-        containers.append(c->shape);
-        containerAreas.push_back(std::fabs(c->area));
+    containerAreas.reserve(candidates.size());
+    std::vector<ContainerKey> containerKeys;
+    containerKeys.reserve(candidates.size());
+    std::vector<int32_t> slotAt(static_cast<size_t>(shapes.size()), -1);
+    for (const Candidate &c : candidates) {
+        const auto slot = static_cast<int32_t>(containerKeys.size());
+        Shape *shape = c.node->shape;
+        PathShape *path = c.node->path;
+        ContainerKey key;
+        ShapeGrid::BoundsEntry entry;
+        if (c.fromThisBuild) {
+            const NodeKey &k = keyAt[static_cast<size_t>(c.index)];
+            key.bounds = k.bounds;
+            key.cut = k.cut;
+            key.layer = k.layer;
+            key.subLayer = k.subLayer;
+            key.fill = k.fill;
+            key.marked = k.marked;
+            entry = {k.queryBounds, k.bounds, k.hasPrims};
+            slotAt[static_cast<size_t>(c.index)] = slot;
+        } else {
+            key.bounds = path->bounds();
+            key.cut = path->cutSetting;
+            key.layer = layerIndexOf(path);
+            key.subLayer = subLayerIndexOf(path);
+            key.fill = (path->plannerFlags & kFillPathBit) != 0;
+            key.marked = path->cutSetting && path->cutSetting->plannerMark;
+            entry.bounds = shape->bounds();
+            if (PathShape *outline = shape->outlinePath()) {
+                entry.outlineBounds = outline->bounds();
+                entry.hasOutline = !outline->prims.items.isEmpty();
+            }
+        }
+        key.node = c.node;
+        key.absArea = c.absArea;
+        key.straight = c.node->straight;
+        containerKeys.push_back(key);
+        containerAreas.push_back(c.absArea);
+        containers.append(shape);
+        gridEntries.push_back(entry);
     }
     ShapeGrid grid;
     grid.logFloaters = logTiming;
-    grid.build(containers, ShapeGrid::Bounds);
+    grid.buildFromBounds(containers, gridEntries);
+    std::vector<ShapeGrid::BoundsEntry>().swap(gridEntries);
+
+    std::vector<NodeKey> search;
+    search.reserve(order.size());
+    for (const auto &entry : order) {
+        const auto i = static_cast<size_t>(entry.second->index);
+        search.push_back(keyAt[i]);
+        search.back().gridSlot = slotAt[static_cast<size_t>(lastOf[i])];
+    }
+    std::vector<NodeKey>().swap(keyAt);
 
     // The first node updates the dialog at once, so a dialog cancelled before the build
     // stops it before anything is placed.
     qint64 lastUpdate = -kProgressIntervalMs - 1;
-    const int n = static_cast<int>(order.size());
+    const int n = static_cast<int>(search.size());
     for (int k = 0; k < n; ++k) {
-        PathTreeNode *node = order[k];
+        const NodeKey &q = search[static_cast<size_t>(k)];
+        PathTreeNode *node = q.node;
         if (progressDialog && timer.elapsed() - lastUpdate > kProgressIntervalMs) {
             lastUpdate = timer.elapsed();
             const float fraction = static_cast<float>(k) / static_cast<float>(n);
@@ -178,45 +309,41 @@ void PathTree::build(const QList<Shape *> &shapes, bool sameLayerOnly, bool skip
                 return;
         }
 
-        const float nodeArea = std::fabs(node->area);
-        const int nodeLayer = layerIndexOf(node->path);
-        const int nodeSubLayer = subLayerIndexOf(node->path);
         // Containers no larger than the node cannot qualify; the slots before them are skipped.
         const auto firstLarger = static_cast<int32_t>(
-            std::upper_bound(containerAreas.begin(), containerAreas.end(), nodeArea) - containerAreas.begin());
+            std::upper_bound(containerAreas.begin(), containerAreas.end(), q.absArea) - containerAreas.begin());
         PathTreeNode *best = nullptr;
-        grid.visitInSlotOrder(node->shape->bounds(), firstLarger, [&](int32_t slot, Shape *s) {
+        grid.visitInSlotOrder(q.queryBounds, firstLarger, [&](int32_t slot, Shape *s) {
             if (s == node->shape || s == node->path)
                 return false;
-            PathTreeNode *c = containerNodes[static_cast<size_t>(slot)];
-            const float cArea = std::fabs(c->area);
-            if (!(nodeArea < cArea))
+            const ContainerKey &c = containerKeys[static_cast<size_t>(slot)];
+            if (!(q.absArea < c.absArea))
                 return false;
-            const int cLayer = layerIndexOf(c->path);
-            const int cSubLayer = subLayerIndexOf(c->path);
             if (!sameLayerOnly || anyLayer) {
-                if (cLayer == nodeLayer && cSubLayer != nodeSubLayer)
+                if (c.layer == q.layer && c.subLayer != q.subLayer)
                     return false;
-            } else if (cLayer != nodeLayer || cSubLayer != nodeSubLayer) {
+            } else if (c.layer != q.layer || c.subLayer != q.subLayer) {
                 return false;
             }
-            if (skipFillContainers && (c->path->plannerFlags & kFillPathBit))
+            if (skipFillContainers && c.fill)
                 return false;
-            if (!anyLayer && c->path->cutSetting == node->path->cutSetting
-                && !(c->path->cutSetting && c->path->cutSetting->plannerMark))
+            if (!anyLayer && c.cut == q.cut && !c.marked)
                 return false;
-            const bool inside = (c->straight && node->straight)
-                                    ? c->path->enclosesPolygon(*node->path, skipEdgeCheck)
-                                    : c->path->encloses(*node->path);
+            // Both tests below reject first when the bounds do not nest; this is that test.
+            if (!c.bounds.contains(q.bounds))
+                return false;
+            const bool inside = (c.straight && node->straight)
+                                    ? c.node->path->enclosesPolygon(*node->path, skipEdgeCheck)
+                                    : c.node->path->encloses(*node->path);
             if (!inside)
                 return false;
-            best = c;
+            best = c.node;
             return true; // candidates ascend, so the first container found is the smallest
         });
         if (best) {
             best->children.append(node);
             node->parent = best;
-            grid.remove(node->shape);
+            grid.removeSlot(q.gridSlot);
         }
     }
 
@@ -267,8 +394,20 @@ qsizetype PathTree::positionOf(const PathTreeNode *node) const
     return nodes.indexOf(node);
 }
 
+void PathTree::knowOwned()
+{
+    if (ownedKnown)
+        return;
+    owned.clear();
+    owned.reserve(nodes.size());
+    for (const PathTreeNode *n : std::as_const(nodes))
+        owned.insert(n);
+    ownedKnown = true;
+}
+
 bool PathTree::removeNode(PathTreeNode *node)
 {
+    knowOwned();
     const qsizetype at = positionOf(node);
     if (at < 0)
         return false;

@@ -58,10 +58,15 @@ private:
     void setDepths(PathTreeNode *root);
     qsizetype positionOf(const PathTreeNode *node) const;
 
-    // What lets a removal find its node without walking the list: the nodes the tree owns,
-    // whether `nodes` still ascends in index (one build, then only removals), and whether no
-    // shape has more than one node (then nodeOf names every shape's only node).
+    // Fills owned from nodes; a build or a copy leaves that to the first removal.
+    void knowOwned();
+
+    // What lets a removal find its node without walking the list: the nodes the tree owns
+    // (the set of `nodes`, once ownedKnown), whether `nodes` still ascends in index (one
+    // build, then only removals), and whether no shape has more than one node (then nodeOf
+    // names every shape's only node).
     QSet<const PathTreeNode *> owned;
+    bool ownedKnown = true;
     bool ascendingIndex = true;
     bool uniqueShapes = true;
 };

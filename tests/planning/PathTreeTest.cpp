@@ -267,6 +267,7 @@ struct ReferenceNode
 {
     int parent = -1;
     int depth = 0;
+    std::vector<int> children; // in the order they were placed
 };
 
 std::vector<ReferenceNode> referenceBuild(const QList<Shape *> &shapes, bool sameLayerOnly, bool skipFill,
@@ -338,6 +339,7 @@ std::vector<ReferenceNode> referenceBuild(const QList<Shape *> &shapes, bool sam
             if (!inside)
                 continue;
             out[static_cast<size_t>(k)].parent = c;
+            out[static_cast<size_t>(c)].children.push_back(k);
             grid.remove(shapes[k]);
             live.remove(shapes[k]);
             break;
@@ -439,6 +441,10 @@ TEST(PathTree, SlotOrderSearchMatchesCollectAndSortOnRandomLayouts)
             EXPECT_EQ(parent, brute[static_cast<size_t>(i)].parent) << "node " << i;
             EXPECT_EQ(parent, collected[static_cast<size_t>(i)].parent) << "node " << i;
             EXPECT_EQ(node->depth, brute[static_cast<size_t>(i)].depth) << "node " << i;
+            std::vector<int> children;
+            for (const PathTreeNode *c : node->children)
+                children.push_back(c->index);
+            EXPECT_EQ(children, collected[static_cast<size_t>(i)].children) << "node " << i;
             for (qsizetype c = 1; c < node->children.size(); ++c)
                 EXPECT_LE(std::fabs(node->children[c - 1]->area), std::fabs(node->children[c]->area));
             ++compared;
@@ -446,6 +452,37 @@ TEST(PathTree, SlotOrderSearchMatchesCollectAndSortOnRandomLayouts)
         }
     }
     EXPECT_GT(nested, compared / 4) << "the layouts must nest to test anything";
+}
+
+// A build into a tree that holds nodes already: the earlier nodes can contain the new ones,
+// except one whose shape is listed again, which answers through its new node.
+TEST(PathTree, SecondBuildNestsInContainersOfTheFirst)
+{
+    Layout l;
+    PathShape *outer = l.add(fixtures::rect(0, 0, 100, 100));
+    PathShape *mid = l.add(fixtures::rect(10, 10, 50, 50));
+    PathShape *inner = l.add(fixtures::rect(20, 20, 10, 10));
+    PathTree tree;
+    tree.logTiming = false;
+    tree.build({outer, mid}, false, false, true);
+    tree.build({inner, mid}, false, false, true);
+    ASSERT_EQ(tree.nodes.size(), 4);
+    PathTreeNode *outer0 = tree.nodes[0];
+    PathTreeNode *mid0 = tree.nodes[1];
+    PathTreeNode *inner1 = tree.nodes[2];
+    PathTreeNode *mid1 = tree.nodes[3];
+    EXPECT_EQ(tree.nodeOf.value(mid), mid1);
+    EXPECT_EQ(mid0->parent, outer0);
+    EXPECT_EQ(mid1->parent, outer0);
+    EXPECT_EQ(inner1->parent, mid1) << "the earlier node of a shape listed again contains nothing";
+    EXPECT_EQ(outer0->children, (QList<PathTreeNode *>{mid0, mid1}));
+    EXPECT_TRUE(mid0->children.isEmpty());
+    EXPECT_EQ(inner1->depth, 2);
+    EXPECT_EQ(mid1->depth, 1);
+    EXPECT_TRUE(odd(mid));
+    EXPECT_FALSE(odd(inner));
+    EXPECT_TRUE(hole(mid));
+    EXPECT_FALSE(hole(inner));
 }
 
 // Removals against a plain model of the node list (a shape loses its first node; a node not in

@@ -58,45 +58,153 @@ int ShapeGrid::rowOf(float y) const
 QSet<Shape *> ShapeGrid::cellShapes(int column, int row) const
 {
     QSet<Shape *> out;
-    if (cells.empty() || column < 0 || row < 0 || column >= columns || row >= rows)
+    if (cellStart.empty() || column < 0 || row < 0 || column >= columns || row >= rows)
         return out;
-    for (int32_t slot : cells[column + columns * row])
-        if (Shape *s = slotShapes[slot])
+    const auto cell = static_cast<size_t>(column + columns * row);
+    for (int32_t i = cellStart[cell]; i < cellStart[cell + 1]; ++i)
+        if (Shape *s = slotShapes[static_cast<size_t>(cellSlots[static_cast<size_t>(i)])])
             out.insert(s);
+    if (!lateCells.empty())
+        for (int32_t slot : lateCells[cell])
+            if (Shape *s = slotShapes[static_cast<size_t>(slot)])
+                out.insert(s);
     return out;
 }
 
-void ShapeGrid::build(const QList<Shape *> &shapes, int newMode)
+void ShapeGrid::reset(int newMode)
 {
-    cells.clear();
+    cellStart.clear();
+    cellSlots.clear();
+    lateCells.clear();
     floaters.clear();
     floaterSlots.clear();
+    floaterBounds.clear();
     slotShapes.clear();
     slotOf.clear();
+    slotOfKnown = true;
     columns = rows = 0;
     mode = newMode;
-    if (shapes.isEmpty())
-        return;
+}
 
-    Rect2 area = shapes.first()->bounds();
-    for (Shape *s : shapes)
-        area.unite(s->bounds());
-    const int side = cellsPerSideFor(shapes.size());
+void ShapeGrid::layOut(const Rect2 &area, qsizetype shapeCount)
+{
+    const int side = cellsPerSideFor(shapeCount);
     originX = area.x;
     originY = area.y;
     // The extra unit keeps a zero-size area usable.
     cellWidth = (area.width + 1.0f) / static_cast<float>(side);
     cellHeight = (area.height + 1.0f) / static_cast<float>(side);
     columns = rows = side;
-    cells.assign(static_cast<size_t>(side) * side, {});
-    slotShapes.reserve(shapes.size());
-    slotOf.reserve(shapes.size());
+    // Any cell start marks the grid as built; fillCells writes the real ones.
+    cellStart.assign(static_cast<size_t>(side) * side + 1, 0);
+}
 
-    for (Shape *s : shapes)
-        add(s, newMode);
+std::vector<bool> ShapeGrid::repeatsIn(const QList<Shape *> &shapes)
+{
+    std::vector<std::pair<Shape *, qsizetype>> byShape;
+    byShape.reserve(static_cast<size_t>(shapes.size()));
+    for (qsizetype i = 0; i < shapes.size(); ++i)
+        byShape.emplace_back(shapes[i], i);
+    std::sort(byShape.begin(), byShape.end());
+    std::vector<bool> repeat(static_cast<size_t>(shapes.size()), false);
+    for (size_t i = 1; i < byShape.size(); ++i)
+        if (byShape[i].first == byShape[i - 1].first)
+            repeat[static_cast<size_t>(byShape[i].second)] = true;
+    return repeat;
+}
 
-    if (newMode == Bounds && logFloaters)
+void ShapeGrid::fillCells(const QList<Shape *> &shapes, const std::vector<Placement> &placements)
+{
+    // Two passes over the placements, which are what add() would make one by one: count each
+    // cell's slots, then write them into one block. The slot lookup is made when first needed.
+    slotShapes.reserve(static_cast<size_t>(shapes.size()));
+    for (size_t i = 0; i < placements.size(); ++i)
+        slotShapes.push_back(placements[i].kind == Placement::None ? nullptr : shapes[static_cast<qsizetype>(i)]);
+    slotOfKnown = false;
+
+    const size_t cellTotal = cellStart.size() - 1;
+    std::vector<int32_t> next(cellTotal + 1, 0);
+    const auto forEachCell = [&](const Placement &p, const auto &perCell) {
+        if (p.kind == Placement::Block) {
+            for (int r = p.r0; r <= p.r1; ++r)
+                for (int c = p.c0; c <= p.c1; ++c)
+                    perCell(static_cast<size_t>(c + columns * r));
+        } else if (p.kind == Placement::Ends) {
+            const auto a = static_cast<size_t>(p.c0 + columns * p.r0);
+            const auto b = static_cast<size_t>(p.c1 + columns * p.r1);
+            perCell(a);
+            if (b != a) // both ends of a path may share a cell
+                perCell(b);
+        }
+    };
+    for (const Placement &p : placements)
+        forEachCell(p, [&](size_t cell) { ++next[cell + 1]; });
+    for (size_t i = 0; i < cellTotal; ++i)
+        next[i + 1] += next[i];
+    cellStart = next;
+    cellSlots.resize(static_cast<size_t>(next[cellTotal]));
+    for (size_t i = 0; i < placements.size(); ++i) {
+        const Placement &p = placements[i];
+        const auto slot = static_cast<int32_t>(i);
+        if (p.kind == Placement::Floater) {
+            floaters.insert(slotShapes[i]);
+            floaterSlots.push_back(slot);
+            floaterBounds.push_back(p.bounds);
+            continue;
+        }
+        forEachCell(p, [&](size_t cell) { cellSlots[static_cast<size_t>(next[cell]++)] = slot; });
+    }
+}
+
+void ShapeGrid::logFloaterCount() const
+{
+    if (logFloaters)
         qDebug().noquote() << QString::number(floaters.size()) + QStringLiteral(" floaters");
+}
+
+void ShapeGrid::build(const QList<Shape *> &shapes, int newMode)
+{
+    reset(newMode);
+    if (shapes.isEmpty())
+        return;
+    Rect2 area = shapes.first()->bounds();
+    for (Shape *s : shapes)
+        area.unite(s->bounds());
+    layOut(area, shapes.size());
+
+    // A shape listed again keeps the slot of its first listing; the later ones stay empty.
+    const std::vector<bool> repeat = repeatsIn(shapes);
+    std::vector<Placement> placements(static_cast<size_t>(shapes.size()));
+    for (qsizetype i = 0; i < shapes.size(); ++i) {
+        Shape *s = shapes[i];
+        if (s && !repeat[static_cast<size_t>(i)])
+            placements[static_cast<size_t>(i)] = placementOf(s, newMode);
+    }
+    fillCells(shapes, placements);
+    if (newMode == Bounds)
+        logFloaterCount();
+}
+
+void ShapeGrid::buildFromBounds(const QList<Shape *> &shapes, const std::vector<BoundsEntry> &entries)
+{
+    reset(Bounds);
+    if (shapes.isEmpty())
+        return;
+    Rect2 area = entries.front().bounds;
+    for (const BoundsEntry &e : entries)
+        area.unite(e.bounds);
+    layOut(area, shapes.size());
+    Q_ASSERT([&] {
+        const std::vector<bool> repeat = repeatsIn(shapes);
+        return std::find(repeat.cbegin(), repeat.cend(), true) == repeat.cend();
+    }());
+
+    std::vector<Placement> placements(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (shapes[static_cast<qsizetype>(i)] && entries[i].hasOutline)
+            placements[i] = blockOf(entries[i].outlineBounds);
+    fillCells(shapes, placements);
+    logFloaterCount();
 }
 
 void ShapeGrid::buildFromLeafList(const LeafShapeList &list, int newMode)
@@ -106,7 +214,9 @@ void ShapeGrid::buildFromLeafList(const LeafShapeList &list, int newMode)
 
 void ShapeGrid::addToCell(int column, int row, int32_t slot)
 {
-    std::vector<int32_t> &cell = cells[column + columns * row];
+    if (lateCells.empty())
+        lateCells.resize(static_cast<size_t>(columns) * rows);
+    std::vector<int32_t> &cell = lateCells[static_cast<size_t>(column + columns * row)];
     if (cell.empty() || cell.back() != slot) // both ends of a path may share a cell
         cell.push_back(slot);
 }
@@ -119,26 +229,36 @@ int32_t ShapeGrid::newSlot(Shape *shape)
     return slot;
 }
 
-void ShapeGrid::add(Shape *shape, int addMode)
+void ShapeGrid::knowSlots()
 {
-    // Every call takes a slot, so that a built grid's slots are its list positions.
-    if (!shape || cells.empty() || slotOf.contains(shape)) {
-        slotShapes.push_back(nullptr);
+    if (slotOfKnown)
         return;
-    }
+    slotOf.clear();
+    slotOf.reserve(static_cast<qsizetype>(slotShapes.size()));
+    for (size_t slot = 0; slot < slotShapes.size(); ++slot)
+        if (Shape *s = slotShapes[slot])
+            slotOf.insert(s, static_cast<int32_t>(slot));
+    slotOfKnown = true;
+}
+
+bool ShapeGrid::isRegistered(Shape *shape) const
+{
+    const auto it = slotOf.constFind(shape);
+    return it != slotOf.cend() && slotShapes[static_cast<size_t>(it.value())] == shape;
+}
+
+ShapeGrid::Placement ShapeGrid::placementOf(Shape *shape, int addMode) const
+{
+    Placement p;
     PathShape *outline = shape->outlinePath();
-    if (!outline || outline->prims.items.isEmpty()) {
-        slotShapes.push_back(nullptr);
-        return;
-    }
+    if (!outline || outline->prims.items.isEmpty())
+        return p;
 
     if (addMode == EndPoints) {
         int first = 0;
         int last = 0;
-        if (!outline->openEnds(first, last)) { // a closed chain has no ends to join
-            slotShapes.push_back(nullptr);
-            return;
-        }
+        if (!outline->openEnds(first, last)) // a closed chain has no ends to join
+            return p;
         const Matrix2x3 toDocument = shape->worldTransform();
         const auto &prims = outline->prims.items;
         const auto &verts = outline->verts.items;
@@ -146,32 +266,70 @@ void ShapeGrid::add(Shape *shape, int addMode)
         const PathVertex &b = verts[prims[last].p1];
         const Point2 pa = toDocument.map(Point2(a.vx, a.vy));
         const Point2 pb = toDocument.map(Point2(b.vx, b.vy));
-        const int32_t slot = newSlot(shape);
-        addToCell(columnOf(pa.x), rowOf(pa.y), slot);
-        addToCell(columnOf(pb.x), rowOf(pb.y), slot);
-        return;
+        p.kind = Placement::Ends;
+        p.c0 = columnOf(pa.x);
+        p.r0 = rowOf(pa.y);
+        p.c1 = columnOf(pb.x);
+        p.r1 = rowOf(pb.y);
+        return p;
     }
 
-    if (addMode != Bounds) {
+    if (addMode != Bounds)
+        return p;
+    return blockOf(outline->bounds());
+}
+
+ShapeGrid::Placement ShapeGrid::blockOf(const Rect2 &b) const
+{
+    Placement p;
+    p.c0 = columnOf(b.x);
+    p.c1 = columnOf(b.x + b.width);
+    p.r0 = rowOf(b.y);
+    p.r1 = rowOf(b.y + b.height);
+    // The product of index differences, not of cell counts: a one-column shape always
+    // goes into its cells however many rows it spans.
+    if ((p.c1 - p.c0) * (p.r1 - p.r0) > kMaxCellSpan) {
+        p.kind = Placement::Floater;
+        p.bounds = b;
+    } else {
+        p.kind = Placement::Block;
+    }
+    return p;
+}
+
+void ShapeGrid::registerPlacement(const Placement &p, int32_t slot)
+{
+    switch (p.kind) {
+    case Placement::Floater:
+        floaters.insert(slotShapes[static_cast<size_t>(slot)]);
+        floaterSlots.push_back(slot);
+        floaterBounds.push_back(p.bounds);
+        break;
+    case Placement::Ends:
+        addToCell(p.c0, p.r0, slot);
+        addToCell(p.c1, p.r1, slot);
+        break;
+    case Placement::Block:
+        for (int r = p.r0; r <= p.r1; ++r)
+            for (int c = p.c0; c <= p.c1; ++c)
+                addToCell(c, r, slot);
+        break;
+    case Placement::None:
+        break;
+    }
+}
+
+void ShapeGrid::add(Shape *shape, int addMode)
+{
+    // Every call takes a slot, so that a built grid's slots are its list positions.
+    knowSlots();
+    const Placement p = (!shape || cellStart.empty() || isRegistered(shape)) ? Placement()
+                                                                            : placementOf(shape, addMode);
+    if (p.kind == Placement::None) {
         slotShapes.push_back(nullptr);
         return;
     }
-    const Rect2 b = outline->bounds();
-    const int c0 = columnOf(b.x);
-    const int c1 = columnOf(b.x + b.width);
-    const int r0 = rowOf(b.y);
-    const int r1 = rowOf(b.y + b.height);
-    const int32_t slot = newSlot(shape);
-    // The product of index differences, not of cell counts: a one-column shape always
-    // goes into its cells however many rows it spans.
-    if ((c1 - c0) * (r1 - r0) > kMaxCellSpan) {
-        floaters.insert(shape);
-        floaterSlots.push_back(slot);
-        return;
-    }
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            addToCell(c, r, slot);
+    registerPlacement(p, newSlot(shape));
 }
 
 void ShapeGrid::remove(Shape *shape)
@@ -179,27 +337,48 @@ void ShapeGrid::remove(Shape *shape)
     if (!shape)
         return;
     floaters.remove(shape);
+    knowSlots();
     const auto it = slotOf.constFind(shape);
     if (it == slotOf.cend())
         return;
-    slotShapes[it.value()] = nullptr;
+    if (slotShapes[static_cast<size_t>(it.value())] == shape)
+        slotShapes[static_cast<size_t>(it.value())] = nullptr;
     slotOf.erase(it);
+}
+
+void ShapeGrid::removeSlot(int32_t slot)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= slotShapes.size())
+        return;
+    Shape *&s = slotShapes[static_cast<size_t>(slot)];
+    if (!s)
+        return;
+    if (!floaters.isEmpty())
+        floaters.remove(s);
+    s = nullptr;
 }
 
 void ShapeGrid::collectCells(const Rect2 &rect, QSet<Shape *> &result) const
 {
     result.clear();
-    if (cells.empty())
+    if (cellStart.empty())
         return;
     const int c0 = unclampedIndex(rect.x - originX, cellWidth);
     const int c1 = unclampedIndex(rect.x + rect.width - originX, cellWidth);
     const int r0 = unclampedIndex(rect.y - originY, cellHeight);
     const int r1 = unclampedIndex(rect.y + rect.height - originY, cellHeight);
-    for (int r = std::max(r0, 0); r <= std::min(r1, rows - 1); ++r)
-        for (int c = std::max(c0, 0); c <= std::min(c1, columns - 1); ++c)
-            for (int32_t slot : cells[c + columns * r])
-                if (Shape *s = slotShapes[slot])
+    for (int r = std::max(r0, 0); r <= std::min(r1, rows - 1); ++r) {
+        for (int c = std::max(c0, 0); c <= std::min(c1, columns - 1); ++c) {
+            const auto cell = static_cast<size_t>(c + columns * r);
+            for (int32_t i = cellStart[cell]; i < cellStart[cell + 1]; ++i)
+                if (Shape *s = slotShapes[static_cast<size_t>(cellSlots[static_cast<size_t>(i)])])
                     result.insert(s);
+            if (!lateCells.empty())
+                for (int32_t slot : lateCells[cell])
+                    if (Shape *s = slotShapes[static_cast<size_t>(slot)])
+                        result.insert(s);
+        }
+    }
 }
 
 void ShapeGrid::queryRect(const Rect2 &rect, QSet<Shape *> &result) const
@@ -231,76 +410,4 @@ void ShapeGrid::query(const Rect2 &rect, QSet<Shape *> &result) const
     for (Shape *f : floaters)
         if (registrationBounds(f).contains(rect))
             result.insert(f);
-}
-
-void ShapeGrid::visitInSlotOrder(const Rect2 &rect, int32_t firstSlot,
-                                 const std::function<bool(int32_t, Shape *)> &visit) const
-{
-    if (cells.empty())
-        return;
-    // A k-way merge of the touched cells' ascending slot lists and the floaters.
-    struct Cursor
-    {
-        const int32_t *at;
-        const int32_t *end;
-    };
-    std::vector<Cursor> merge;
-    const auto later = [](const Cursor &a, const Cursor &b) { return *a.at > *b.at; };
-    const int c0 = unclampedIndex(rect.x - originX, cellWidth);
-    const int c1 = unclampedIndex(rect.x + rect.width - originX, cellWidth);
-    const int r0 = unclampedIndex(rect.y - originY, cellHeight);
-    const int r1 = unclampedIndex(rect.y + rect.height - originY, cellHeight);
-    for (int r = std::max(r0, 0); r <= std::min(r1, rows - 1); ++r) {
-        for (int c = std::max(c0, 0); c <= std::min(c1, columns - 1); ++c) {
-            const std::vector<int32_t> &cell = cells[c + columns * r];
-            const int32_t *end = cell.data() + cell.size();
-            const int32_t *from = std::lower_bound(cell.data(), end, firstSlot);
-            if (from != end)
-                merge.push_back({from, end});
-        }
-    }
-    std::make_heap(merge.begin(), merge.end(), later);
-
-    // Floaters count only when their bounds hold the whole rectangle, as in query().
-    const int32_t *floater = floaterSlots.data() + floaterSlots.size();
-    const int32_t *floaterEnd = floater;
-    if (mode == Bounds)
-        floater = std::lower_bound(floaterSlots.data(), floaterEnd, firstSlot);
-    const auto nextFloater = [&] {
-        while (floater != floaterEnd) {
-            Shape *s = slotShapes[*floater];
-            if (s && registrationBounds(s).contains(rect))
-                return;
-            ++floater;
-        }
-    };
-    nextFloater();
-
-    int32_t lastSlot = -1;
-    for (;;) {
-        const bool haveCell = !merge.empty();
-        const bool haveFloater = floater != floaterEnd;
-        if (!haveCell && !haveFloater)
-            return;
-        int32_t slot = 0;
-        if (haveFloater && (!haveCell || *floater < *merge.front().at)) {
-            slot = *floater;
-            ++floater;
-            nextFloater();
-        } else {
-            std::pop_heap(merge.begin(), merge.end(), later);
-            Cursor &top = merge.back();
-            slot = *top.at;
-            if (++top.at == top.end)
-                merge.pop_back();
-            else
-                std::push_heap(merge.begin(), merge.end(), later);
-        }
-        if (slot == lastSlot) // a shape in several cells comes once from each
-            continue;
-        lastSlot = slot;
-        if (Shape *s = slotShapes[slot])
-            if (visit(slot, s))
-                return;
-    }
 }

@@ -181,3 +181,86 @@ TEST(ShapeGrid, CellsFollowTheShapeCountAndOrderedVisitsMatchTheQuery)
         }
     }
 }
+
+// Registrations made after the build, shapes listed twice, removal by slot and a removed shape
+// added again, against a plain model of which slot holds which shape: the ordered visit must
+// give the query's answer in slot order, and every shape must be where the model says.
+TEST(ShapeGrid, LateAddsRepeatsAndSlotRemovalsKeepVisitsEqualToTheQuery)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> where(0.0f, 500.0f);
+    std::uniform_real_distribution<float> size(0.1f, 12.0f);
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::vector<std::unique_ptr<PathShape>> owned;
+    auto make = [&] {
+        const float s = pick(rng) < 3 ? 300.0f : size(rng);
+        owned.push_back(fixtures::rect(where(rng), where(rng), s, s));
+        return owned.back().get();
+    };
+    QList<Shape *> list;
+    for (int i = 0; i < 12000; ++i)
+        list.append(i > 0 && pick(rng) < 5 ? list[pick(rng) % i] : make());
+    ShapeGrid grid;
+    grid.logFloaters = false;
+    grid.build(list, ShapeGrid::Bounds);
+
+    // slotOf: the live slot of each registered shape; holder: what each slot holds.
+    QHash<Shape *, int32_t> slotOf;
+    std::vector<Shape *> holder;
+    for (Shape *s : std::as_const(list)) {
+        holder.push_back(slotOf.contains(s) ? nullptr : s);
+        if (!slotOf.contains(s))
+            slotOf.insert(s, static_cast<int32_t>(holder.size() - 1));
+    }
+    std::vector<Shape *> removed;
+    for (int step = 0; step < 3000; ++step) {
+        const int what = pick(rng);
+        if (what < 30) { // a new shape, a registered one again, or a removed one again
+            Shape *s = what < 15 || removed.empty() ? (what < 10 ? make() : list[pick(rng) % list.size()])
+                                                    : removed[static_cast<size_t>(pick(rng)) % removed.size()];
+            grid.add(s, ShapeGrid::Bounds);
+            holder.push_back(slotOf.contains(s) ? nullptr : s);
+            if (!slotOf.contains(s))
+                slotOf.insert(s, static_cast<int32_t>(holder.size() - 1));
+        } else if (what < 50) {
+            Shape *s = list[pick(rng) % list.size()];
+            if (what < 40) {
+                grid.remove(s);
+            } else if (slotOf.contains(s)) {
+                grid.removeSlot(slotOf.value(s));
+            }
+            if (slotOf.contains(s)) {
+                holder[static_cast<size_t>(slotOf.value(s))] = nullptr;
+                slotOf.remove(s);
+                removed.push_back(s);
+            }
+        } else {
+            const Rect2 r(where(rng), where(rng), size(rng) * (what % 7 == 0 ? 20.0f : 1.0f), size(rng));
+            const auto first = static_cast<int32_t>(pick(rng) * static_cast<int>(holder.size()) / 100);
+            QSet<Shape *> found;
+            grid.query(r, found);
+            std::vector<int32_t> expected;
+            for (Shape *s : std::as_const(found)) {
+                ASSERT_TRUE(slotOf.contains(s)) << "a removed shape was found, step " << step;
+                if (slotOf.value(s) >= first)
+                    expected.push_back(slotOf.value(s));
+            }
+            std::sort(expected.begin(), expected.end());
+            std::vector<int32_t> visited;
+            grid.visitInSlotOrder(r, first, [&](int32_t at, Shape *s) {
+                EXPECT_EQ(s, holder[static_cast<size_t>(at)]);
+                visited.push_back(at);
+                return false;
+            });
+            ASSERT_EQ(visited, expected) << "step " << step;
+        }
+    }
+    // Every live non-floating shape sits in the cell of its bounds' first corner.
+    for (auto it = slotOf.cbegin(); it != slotOf.cend(); ++it) {
+        const Rect2 b = it.key()->bounds();
+        if (!grid.floaters.contains(it.key())) {
+            EXPECT_TRUE(grid.cellShapes(grid.columnOf(b.x), grid.rowOf(b.y)).contains(it.key()));
+        }
+    }
+    EXPECT_GT(removed.size(), 100u);
+}
