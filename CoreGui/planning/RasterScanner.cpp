@@ -140,15 +140,7 @@ std::unique_ptr<PathShape> RasterScanner::newOutputPath(const QList<Shape *> &sh
 
 int32_t RasterScanner::appendOutputVertex(PathShape &output, Point2 position, float power, bool sweepStart)
 {
-    PathVertex v;
-    v.vx = position.x;
-    v.vy = position.y;
-    v.c0x = power;
-    v.c0y = 0.0f;
-    v.c1x = power;
-    v.c1y = 0.0f;
-    v.sm = sweepStart ? 1 : 0;
-    output.verts.append(v);
+    output.verts.append(rasterOutputVertex(position, power, sweepStart));
     return output.verts.size() - 1;
 }
 

@@ -13,6 +13,20 @@
 #include <cstdint>
 #include <vector>
 
+// A raster output vertex: power in both control-point x fields; sweepStart sets its flag.
+inline PathVertex rasterOutputVertex(Point2 position, float power, bool sweepStart)
+{
+    PathVertex v;
+    v.vx = position.x;
+    v.vy = position.y;
+    v.c0x = power;
+    v.c0y = 0.0f;
+    v.c1x = power;
+    v.c1y = 0.0f;
+    v.sm = sweepStart ? 1 : 0;
+    return v;
+}
+
 class RasterOutputLine
 {
 public:
@@ -25,19 +39,10 @@ public:
         prims.reserve(vertices);
     }
 
-    // A vertex carrying power in both control-point x fields; sweepStart sets its flag.
-    // Returns its index in the output path.
+    // Adds a raster output vertex; returns its index in the output path.
     int32_t vertex(Point2 position, float power, bool sweepStart)
     {
-        PathVertex v;
-        v.vx = position.x;
-        v.vy = position.y;
-        v.c0x = power;
-        v.c0y = 0.0f;
-        v.c1x = power;
-        v.c1y = 0.0f;
-        v.sm = sweepStart ? 1 : 0;
-        verts.push_back(v);
+        verts.push_back(rasterOutputVertex(position, power, sweepStart));
         return static_cast<int32_t>(out.verts.size() + static_cast<int>(verts.size()) - 1);
     }
 
