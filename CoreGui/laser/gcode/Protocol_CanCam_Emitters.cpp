@@ -8,13 +8,14 @@
 
 namespace {
 
+using gcodewords::kFastWhiteMinMm;
+
 // CanCam resolves hundredths: a target closer than this is the current point.
 constexpr double kCanCamSameTol = 0.01;
 // A relative delta smaller than this is not written.
 constexpr double kCanCamDeltaTol = 0.005;
 constexpr float kCanCamChangeTol = 0.01f;
 constexpr int kRotaryPlaces = 3;
-constexpr double kFastWhiteMinMm = 1.0;
 
 } // namespace
 

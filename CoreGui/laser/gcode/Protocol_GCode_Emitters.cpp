@@ -13,14 +13,15 @@
 
 namespace {
 
+using gcodewords::kFastWhiteMinMm;
+using gcodewords::moved;
+
 // A feed changes the controller's rate only when it moves by more than this (mm/s).
 constexpr float kFeedChangeTol = 0.01f;
 // Rotary angles carry three places; the X delta of an absolute move is taken to two.
 constexpr int kRotaryPlaces = 3;
 constexpr float kDegreesPerTurn = 360.0f;
 constexpr double kMinMoveSeconds = 1e-6;
-// A white move longer than this (mm) may run at the white speed.
-constexpr double kFastWhiteMinMm = 1.0;
 // Cluster geometry: a zero-length segment, and how closely ratios and steps must match.
 constexpr float kClusterZeroLengthSquared = 1e-7f;
 constexpr float kClusterMatchTol = 0.002f;
@@ -29,11 +30,6 @@ constexpr int kMaxClusterRatio = 4;
 constexpr int kDwellMsPlaces = 0;
 constexpr int kDwellSecondsPlaces = 4;
 constexpr float kMsPerSecond = 1000.0f;
-
-bool moved(double delta)
-{
-    return std::fabs(delta) >= kGCodeLengthTol;
-}
 
 // A white move is written at S0. Compared with the 0 written here, not with the caller's white
 // power: after a burn at that power the controller would otherwise go on burning over white.

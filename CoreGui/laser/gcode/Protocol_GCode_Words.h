@@ -23,6 +23,15 @@ inline constexpr double kZStepScale = 100.0;
 // The X target of an absolute rotary move counts to hundredths for its feed.
 inline constexpr double kAbsoluteRotaryXScale = 100.0;
 
+// A white move longer than this (mm) on either axis may run at the white speed.
+inline constexpr double kFastWhiteMinMm = 1.0;
+
+// True when a move of `delta` along one axis is long enough to be written.
+inline bool moved(double delta)
+{
+    return std::fabs(delta) >= kGCodeLengthTol;
+}
+
 // Output length units per millimetre, from the device's display units: the rule of
 // Protocol_GCode_Base::outputLengthFactor, read where every line needs it.
 inline float lengthFactor()

@@ -12,6 +12,9 @@
 
 namespace {
 
+using gcodewords::kFastWhiteMinMm;
+using gcodewords::moved;
+
 // A relative delta smaller than this is not written.
 constexpr double kMarlinDeltaTol = 0.005;
 constexpr float kFeedChangeTol = 0.01f;
@@ -21,12 +24,6 @@ constexpr int kInlinePowerPlaces = 1;
 constexpr int kLaserPercentPlaces = 1;
 constexpr int kLaserSPlaces = 3;
 constexpr int kAnalogPowerPlaces = 1;
-constexpr double kFastWhiteMinMm = 1.0;
-
-bool moved(double delta)
-{
-    return std::fabs(delta) >= kGCodeLengthTol;
-}
 
 // SnapMaker's rotary module turns with design X on its own letter. A roller on Y keeps the
 // ordinary axes, or the line would carry two Y words.
