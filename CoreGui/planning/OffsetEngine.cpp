@@ -12,13 +12,18 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QThread>
 
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <new>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -268,6 +273,7 @@ struct OffsetEngine::OffsetterInput
     };
 
     std::vector<Run> runs;
+    size_t parallelFromPoints = kParallelFromPoints;
     double miterLimit = kInitialMiterLimit;
     double arcTolerance = kInitialArcTolerance;
 
@@ -441,6 +447,66 @@ struct OffsetEngine::OffsetterInput
         return true;
     }
 
+    void offsetGroup(const std::vector<size_t> &part, ClipperLib::Paths &answer, double delta) const
+    {
+        ClipperLib::ClipperOffset offsetter(miterLimit, arcTolerance);
+        for (size_t i : part)
+            offsetter.AddPath(runs[i].points, runs[i].join, runs[i].end);
+        offsetter.Execute(answer, delta);
+    }
+
+    // Each group into its own answer slot. A large input spreads its groups over the machine's
+    // threads, the calling thread among them, largest groups first so that none is left alone
+    // with a big one at the end; the slots, and so the merge, are what one thread would fill.
+    void offsetGroups(const std::vector<std::vector<size_t>> &parts, std::vector<ClipperLib::Paths> &answers,
+                      double delta) const
+    {
+        std::vector<size_t> pointsOf(parts.size(), 0);
+        size_t points = 0;
+        for (size_t g = 0; g < parts.size(); ++g) {
+            for (size_t i : parts[g])
+                pointsOf[g] += runs[i].points.size();
+            points += pointsOf[g];
+        }
+        const size_t threads = std::min<size_t>(parts.size(), size_t(std::max(QThread::idealThreadCount(), 1)));
+        if (points < parallelFromPoints || threads < 2) {
+            for (size_t g = 0; g < parts.size(); ++g)
+                offsetGroup(parts[g], answers[g], delta);
+            return;
+        }
+        std::vector<size_t> order(parts.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pointsOf[a] > pointsOf[b]; });
+        std::atomic<size_t> next{0};
+        std::vector<std::exception_ptr> failures(parts.size());
+        const auto work = [&] {
+            for (;;) {
+                const size_t k = next.fetch_add(1, std::memory_order_relaxed);
+                if (k >= order.size())
+                    return;
+                try {
+                    offsetGroup(parts[order[k]], answers[order[k]], delta);
+                } catch (...) {
+                    failures[order[k]] = std::current_exception();
+                    next.store(order.size(), std::memory_order_relaxed); // the answer is lost: stop
+                }
+            }
+        };
+        std::vector<std::thread> helpers;
+        try {
+            for (size_t t = 1; t < threads; ++t)
+                helpers.emplace_back(work);
+        } catch (const std::system_error &) {
+            // No more threads to be had: the ones started and this one share the groups.
+        }
+        work();
+        for (std::thread &helper : helpers)
+            helper.join();
+        for (const std::exception_ptr &failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+    }
+
     void execute(ClipperLib::Paths &answer, double delta) const
     {
         answer.clear();
@@ -454,12 +520,7 @@ struct OffsetEngine::OffsetterInput
             return;
         }
         std::vector<ClipperLib::Paths> answers(parts.size());
-        for (size_t g = 0; g < parts.size(); ++g) {
-            ClipperLib::ClipperOffset offsetter(miterLimit, arcTolerance);
-            for (size_t i : parts[g])
-                offsetter.AddPath(runs[i].points, runs[i].join, runs[i].end);
-            offsetter.Execute(answers[g], delta);
-        }
+        offsetGroups(parts, answers, delta);
 
         // Merge, each group's answer keeping its own order. One call emits its answers in the
         // order its sweep first meets them; where two first meet on the same y its order comes
@@ -564,6 +625,7 @@ void OffsetEngine::compute(bool fast, uint8_t arcFit)
                                       : (distance >= kCoarseArcDistance ? kCoarseArcTolerance
                                                                         : kFineArcTolerance);
         input->miterLimit = kMiterLimit;
+        input->parallelFromPoints = parallelFromPoints;
 
         // Repeat mode starts with the cleaned-up outline itself (distance 0).
         int pass = repeat ? 0 : 1;

@@ -5,6 +5,7 @@
 
 #include <QList>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +27,8 @@ public:
 
     // Document units to offsetter units.
     static constexpr double kScale = 2048.0;
+    // Inputs of at least this many points offset their separate groups on several threads.
+    static constexpr size_t kParallelFromPoints = 4096;
 
     OffsetEngine();
     OffsetEngine(const OffsetEngine &) = delete;
@@ -54,6 +57,7 @@ public:
     bool reverseOrder = false; // repeat mode: outermost ring first
     double scale = kScale;
     double arcTolerance = 0.0; // offsetter units; 0 chooses from the distance
+    size_t parallelFromPoints = kParallelFromPoints;
 
     // --- Working state. ---
     float flattenTolerance = -1.0f; // of the cached flattening; -1 forces a new one
