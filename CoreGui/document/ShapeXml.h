@@ -86,7 +86,8 @@ void readVert3List(QXmlStreamReader &reader, ModelShape &shape);
 // a lenient decimal reader (whitespace, sign, fraction, exponent; anything that does not
 // parse, and anything not finite, reads as 0).
 void appendGeneral(QByteArray &out, double value, int digits);
-// The same text written at out, returning its end; room for kGeneralTextMax characters.
+// The same text written at out, returning its end. out needs room for kGeneralTextMax
+// characters: the writer may scribble past the end it returns, within that room.
 inline constexpr int kGeneralTextMax = 32;
 char *writeGeneral(char *out, double value, int digits);
 float parseListNumber(const char *begin, const char *end);

@@ -5,12 +5,14 @@
 #include "document/ShapeXml.h"
 
 #include <QByteArray>
+#include <QtEndian>
 
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 // --- Numbers. ---
@@ -73,7 +75,7 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 
 // floor(m * 2^e * 10^s) and how the dropped part compares with one half (-1, 0, 1); false
 // when that is not exact in 64 bits.
-bool scaledFloor(uint64_t m, int e, int s, uint64_t &t, int &half)
+inline bool scaledFloor(uint64_t m, int e, int s, uint64_t &t, int &half)
 {
     if (s >= 0) {
         if (s > kMaxFivePower)
@@ -148,58 +150,79 @@ bool roundFloat(float value, int digits, uint64_t &q, int &x)
     return true;
 }
 
+// The nine decimal digits of q < 10^9, leading zeros included, at d[0..8]: two independent
+// halves of two digit pairs each, so the divisions do not wait on one another.
+inline void nineDigits(uint32_t q, char *d)
+{
+    const uint32_t low8 = q % 100000000u;
+    const uint32_t high4 = low8 / 10000u;
+    const uint32_t low4 = low8 % 10000u;
+    d[0] = char('0' + q / 100000000u);
+    std::memcpy(d + 1, &kDigitPairs[size_t(high4 / 100u) * 2], 2);
+    std::memcpy(d + 3, &kDigitPairs[size_t(high4 % 100u) * 2], 2);
+    std::memcpy(d + 5, &kDigitPairs[size_t(low4 / 100u) * 2], 2);
+    std::memcpy(d + 7, &kDigitPairs[size_t(low4 % 100u) * 2], 2);
+}
+
+constexpr uint64_t kEightZeroDigits = 0x3030303030303030u; // "00000000"
+
+// Sixteen bytes from `from` at `to`: one unaligned move. The writer below copies more than it
+// keeps and moves its end back: its digits are followed by zeros, and the text it writes stays
+// within the kGeneralTextMax characters of room its callers give.
+inline void copy16(char *to, const char *from)
+{
+    std::memcpy(to, from, 16);
+}
+
 char *writeFloatGeneral(char *out, float value, int digits, bool &done)
 {
     done = false;
     if (!std::isfinite(value) || value == 0.0f || digits < 1 || digits > kMaxExactDigits)
         return out;
+    if (value == 1.0f) {
+        // An unset control point's coordinate: half the numbers of a plain vertex list.
+        *out++ = '1';
+        done = true;
+        return out;
+    }
     uint64_t q = 0;
     int x = 0;
     if (!roundFloat(std::fabs(value), digits, q, x))
         return out;
-    // At most nine digits: 32-bit arithmetic from here on.
-    uint32_t rest = uint32_t(q);
-    int used = digits; // without the trailing zeros %g drops
-    while (used > 1 && rest % 10 == 0) {
-        rest /= 10;
-        --used;
-    }
-    char d[kMaxExactDigits + 1];
-    int i = used;
-    while (i >= 2) {
-        const size_t pair = size_t(rest % 100) * 2;
-        rest /= 100;
-        d[--i] = kDigitPairs[pair + 1];
-        d[--i] = kDigitPairs[pair];
-    }
-    if (i == 1)
-        d[0] = char('0' + rest);
+    // The digits of q, then zeros: copies past the last digit read zeros, never garbage.
+    char text[kMaxExactDigits + 16 + 1];
+    nineDigits(uint32_t(q), text);
+    std::memset(text + kMaxExactDigits, '0', 16);
+    const char *d = text + kMaxExactDigits - digits;
+    // Without the trailing zeros %g drops: the zero bytes at the top of the last eight digits
+    // (little-endian, so the last digit is the top byte). The first digit is never zero, so
+    // the count stops before it.
+    const uint64_t lastEight = qFromLittleEndian<quint64>(text + 1);
+    const int used = digits - std::countl_zero(lastEight ^ kEightZeroDigits) / 8;
     if (value < 0.0f)
         *out++ = '-';
     if (x >= kLowestFixedExponent && x < digits) {
         if (x >= 0) {
-            // The whole part keeps its zeros; only the fraction loses them.
-            for (int k = 0; k <= x; ++k)
-                *out++ = k < used ? d[k] : '0';
+            // The whole part keeps its zeros (they are digits of q); only the fraction loses them.
+            copy16(out, d);
+            out += x + 1;
             if (used > x + 1) {
                 *out++ = '.';
-                for (int k = x + 1; k < used; ++k)
-                    *out++ = d[k];
+                copy16(out, d + x + 1);
+                out += used - x - 1;
             }
         } else {
-            *out++ = '0';
-            *out++ = '.';
-            for (int k = 0; k < -x - 1; ++k)
-                *out++ = '0';
-            for (int k = 0; k < used; ++k)
-                *out++ = d[k];
+            std::memcpy(out, "0.000", 5);
+            out += 1 - x;
+            copy16(out, d);
+            out += used;
         }
     } else {
         *out++ = d[0];
         if (used > 1) {
             *out++ = '.';
-            for (int k = 1; k < used; ++k)
-                *out++ = d[k];
+            copy16(out, d + 1);
+            out += used - 1;
         }
         *out++ = 'e';
         *out++ = x < 0 ? '-' : '+';
