@@ -10,6 +10,7 @@
 #include "planning/ImageScanner.h"
 
 #include "support/BenchScenes.h"
+#include "support/ProcessCpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,19 +18,7 @@
 
 #include <cstdint>
 
-#include <sys/resource.h>
-
 namespace {
-
-// CPU time of the whole process in seconds: the main thread, the halftone workers and Qt's
-// painting threads together.
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
 
 constexpr float kPhotoMm = 300.0f;
 constexpr float kInterval = 25.4f / 254.0f;

@@ -10,6 +10,7 @@
 #include "planning/OffsetEngine.h"
 #include "planning/PathTree.h"
 
+#include "support/ProcessCpu.h"
 #include "support/PythonPeer.h"
 
 #include <QApplication>
@@ -278,6 +279,7 @@ struct SmallOutlines
 void BM_OffsetEngineManyOutlines(benchmark::State &state)
 {
     SmallOutlines outlines(static_cast<int>(state.range(0)));
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         OffsetEngine engine;
         engine.shapes = outlines.list;
@@ -287,6 +289,9 @@ void BM_OffsetEngineManyOutlines(benchmark::State &state)
         engine.result = nullptr;
         benchmark::DoNotOptimize(result.get());
     }
+    // The engine offsets separate groups on several threads: the CPU time of all of them.
+    state.counters["cpu_ms_all_threads"] =
+        1e3 * (processCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * outlines.list.size());
 }
 BENCHMARK(BM_OffsetEngineManyOutlines)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -299,6 +304,7 @@ void BM_OffsetEngineManyOutlinesCached(benchmark::State &state)
     engine.shapes = outlines.list;
     engine.distance = kOffsetDistance;
     size_t answers = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         engine.compute(false, 0);
         std::unique_ptr<Shape> result(engine.result);
@@ -309,6 +315,8 @@ void BM_OffsetEngineManyOutlinesCached(benchmark::State &state)
                 ++answers;
         benchmark::DoNotOptimize(result.get());
     }
+    state.counters["cpu_ms_all_threads"] =
+        1e3 * (processCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["answers"] = static_cast<double>(answers);
     state.SetItemsProcessed(state.iterations() * outlines.list.size());
 }
@@ -418,8 +426,9 @@ BENCHMARK(BM_RawClipperMeetingGroups)->Arg(1000)->Unit(benchmark::kMillisecond);
 // The same four runs side by side within every iteration, in turn, so that the machine's
 // slow swings (other work on it) fall on all of them alike: each outline alone (the floor),
 // the groups the answer needs, the engine keeping its flattening, the engine from scratch.
-// Reported are each one's share of the summed times as a ratio to the floor; the timed figure
-// is the cached engine's.
+// Reported are each one's share of the summed times as a ratio to the floor, in wall time and
+// in CPU time of all threads (the engine spreads separate groups over threads); the timed
+// figure is the cached engine's.
 void BM_OffsetEngineBesideFloor(benchmark::State &state)
 {
     SmallOutlines outlines(static_cast<int>(state.range(0)));
@@ -436,11 +445,13 @@ void BM_OffsetEngineBesideFloor(benchmark::State &state)
     };
     runEngine(cached);
     double totals[4] = {0.0, 0.0, 0.0, 0.0};
+    double cpuTotals[4] = {0.0, 0.0, 0.0, 0.0};
     int turn = 0;
     for (auto _ : state) {
         for (int k = 0; k < 4; ++k) {
             const int which = (turn + k) % 4;
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = processCpuSeconds();
             if (which == 0) {
                 for (const ClipperLib::Path &p : paths) {
                     ClipperLib::ClipperOffset co(kMiterLimit, kArcTolerance);
@@ -461,6 +472,7 @@ void BM_OffsetEngineBesideFloor(benchmark::State &state)
             }
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             totals[which] += seconds;
+            cpuTotals[which] += processCpuSeconds() - cpuStart;
             if (which == 2)
                 state.SetIterationTime(seconds);
         }
@@ -469,6 +481,8 @@ void BM_OffsetEngineBesideFloor(benchmark::State &state)
     state.counters["groups_x"] = totals[1] / totals[0];
     state.counters["cached_x"] = totals[2] / totals[0];
     state.counters["fresh_x"] = totals[3] / totals[0];
+    state.counters["cached_cpu_x"] = cpuTotals[2] / cpuTotals[0];
+    state.counters["fresh_cpu_x"] = cpuTotals[3] / cpuTotals[0];
     state.counters["floor_ms"] = 1e3 * totals[0] / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_OffsetEngineBesideFloor)->Arg(1000)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
