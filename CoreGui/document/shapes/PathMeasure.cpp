@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,9 @@ constexpr float kTouchDistanceSquared = 1e-6f;
 // The corner quick tests only pay off on paths with more vertices than these.
 constexpr int kQuickTestOuterVertices = 8;
 constexpr int kQuickTestInnerVertices = 12;
+// The containment tests keep their working lists per thread between calls; a list that grew
+// past this many entries for one very large outline is freed again rather than kept.
+constexpr qsizetype kMaxKeptScratch = qsizetype(1) << 16;
 
 enum class Edge { Ignored, Crossing, OnEdge };
 
@@ -86,10 +90,11 @@ struct WorldPrim
     Rect2 box; // of the end points, control points included for a curve
 };
 
-QList<WorldPrim> primsIn(const PathShape &path, const Matrix2x3 &m)
+// Replaces the contents of out; its storage is reused.
+void primsIn(const PathShape &path, const Matrix2x3 &m, std::vector<WorldPrim> &out)
 {
-    QList<WorldPrim> out;
-    out.reserve(path.prims.size());
+    out.clear();
+    out.reserve(static_cast<size_t>(path.prims.size()));
     for (const PathPrimitive &p : std::as_const(path.prims.items)) {
         const PathVertex &s = path.verts.at(p.p0);
         const PathVertex &e = path.verts.at(p.p1);
@@ -104,9 +109,8 @@ QList<WorldPrim> primsIn(const PathShape &path, const Matrix2x3 &m)
             w.box.uniteWithPoint(w.c0);
             w.box.uniteWithPoint(w.c1);
         }
-        out.append(w);
+        out.push_back(w);
     }
-    return out;
 }
 
 // Calls edge(a, b) for every straight piece of one primitive the inside tests see: a line as
@@ -129,17 +133,18 @@ void insideEdgesOf(const WorldPrim &w, Point2 p, QList<Point2> &scratch, EdgeFn 
 }
 
 template <typename EdgeFn>
-void forEachInsideEdge(const QList<WorldPrim> &prims, Point2 p, QList<Point2> &scratch, EdgeFn &&edge)
+void forEachInsideEdge(const std::vector<WorldPrim> &prims, Point2 p, QList<Point2> &scratch, EdgeFn &&edge)
 {
     for (const WorldPrim &w : prims)
         insideEdgesOf(w, p, scratch, edge);
 }
 
 // Every vertex of `inner` (given in the frame of `outer`) is inside or on an edge of outer;
-// an open outer is closed from its last end to its first start for this test.
-bool verticesInside(const QList<WorldPrim> &outer, bool outerOpen, const QList<Point2> &innerVerts)
+// an open outer is closed from its last end to its first start for this test. scratch holds
+// flattened curves while it runs.
+bool verticesInside(const std::vector<WorldPrim> &outer, bool outerOpen, const std::vector<Point2> &innerVerts,
+                    QList<Point2> &scratch)
 {
-    QList<Point2> scratch;
     for (const Point2 &v : innerVerts) {
         int crossings = 0;
         bool on = false;
@@ -151,22 +156,72 @@ bool verticesInside(const QList<WorldPrim> &outer, bool outerOpen, const QList<P
             }
         };
         forEachInsideEdge(outer, v, scratch, count);
-        if (outerOpen && !outer.isEmpty())
-            count(outer.constLast().b, outer.constFirst().a);
+        if (outerOpen && !outer.empty())
+            count(outer.back().b, outer.front().a);
         if (!on && (crossings % 2) == 0)
             return false;
     }
     return true;
 }
 
-QList<Point2> verticesIn(const PathShape &path, const Matrix2x3 &m)
+// Replaces the contents of out; its storage is reused.
+void verticesIn(const PathShape &path, const Matrix2x3 &m, std::vector<Point2> &out)
 {
-    QList<Point2> out;
-    out.reserve(path.verts.size());
+    out.clear();
+    out.reserve(static_cast<size_t>(path.verts.size()));
     for (const PathVertex &v : std::as_const(path.verts.items))
-        out.append(m.map(v.pos()));
-    return out;
+        out.push_back(m.map(v.pos()));
 }
+
+// Working lists of one containment test. The containment tree calls these tests hundreds of
+// thousands of times on small outlines, where fresh lists per call cost a good part of the
+// test itself. Each test has its own set per thread (callers may be worker threads), and
+// nothing a test calls while it holds its set calls a containment test, so no set is ever
+// in use twice. Every list is cleared before it is filled.
+struct ContainmentScratch
+{
+    std::vector<WorldPrim> outer;
+    std::vector<WorldPrim> inner;
+    std::vector<Point2> innerVerts;
+    QList<Point2> flat;   // one flattened curve of the inside tests
+    QList<Point2> points; // curve crossings
+    QList<float> params;
+};
+
+template <typename T>
+void releaseIfLarge(std::vector<T> &v)
+{
+    if (static_cast<qsizetype>(v.capacity()) > kMaxKeptScratch)
+        std::vector<T>().swap(v);
+}
+
+template <typename T>
+void releaseIfLarge(QList<T> &l)
+{
+    if (l.capacity() > kMaxKeptScratch)
+        QList<T>().swap(l);
+}
+
+// Hands out a test's set for the length of one call and frees what one very large outline
+// left behind when the call returns, whichever way it returns.
+class ScratchUse
+{
+public:
+    explicit ScratchUse(ContainmentScratch &scratch) : s(scratch) {}
+    ~ScratchUse()
+    {
+        releaseIfLarge(s.outer);
+        releaseIfLarge(s.inner);
+        releaseIfLarge(s.innerVerts);
+        releaseIfLarge(s.flat);
+        releaseIfLarge(s.points);
+        releaseIfLarge(s.params);
+    }
+    ScratchUse(const ScratchUse &) = delete;
+    ScratchUse &operator=(const ScratchUse &) = delete;
+
+    ContainmentScratch &s;
+};
 
 inline bool pathIsOpenByIndex(const PathShape &path)
 {
@@ -374,8 +429,11 @@ bool PathShape::encloses(PathShape &other)
     if (!outerBox.contains(innerBox))
         return false;
 
-    const QList<WorldPrim> outer = primsIn(*this, worldTransform());
-    QList<Point2> scratch;
+    thread_local ContainmentScratch perThread;
+    const ScratchUse use(perThread);
+    std::vector<WorldPrim> &outer = use.s.outer;
+    QList<Point2> &scratch = use.s.flat;
+    primsIn(*this, worldTransform(), outer);
 
     if (verts.size() > kQuickTestOuterVertices && other.verts.size() > kQuickTestInnerVertices) {
         Point2 corners[4];
@@ -397,12 +455,14 @@ bool PathShape::encloses(PathShape &other)
     }
 
     const Matrix2x3 otherWorld = other.worldTransform();
-    if (!verticesInside(outer, pathIsOpenByIndex(*this), verticesIn(other, otherWorld)))
+    verticesIn(other, otherWorld, use.s.innerVerts);
+    if (!verticesInside(outer, pathIsOpenByIndex(*this), use.s.innerVerts, scratch))
         return false;
 
-    const QList<WorldPrim> inner = primsIn(other, otherWorld);
-    QList<Point2> points;
-    QList<float> params;
+    std::vector<WorldPrim> &inner = use.s.inner;
+    primsIn(other, otherWorld, inner);
+    QList<Point2> &points = use.s.points;
+    QList<float> &params = use.s.params;
     for (const WorldPrim &o : outer) {
         for (const WorldPrim &i : inner) {
             if (!o.box.intersects(i.box))
@@ -439,8 +499,12 @@ bool PathShape::enclosesPolygon(PathShape &other, bool skipEdgeTest)
     if (!outerBox.contains(innerBox))
         return false;
 
+    thread_local ContainmentScratch perThread;
+    const ScratchUse use(perThread);
+
     // Local coordinates, every primitive taken as the segment between its ends.
-    QList<WorldPrim> outer = primsIn(*this, Matrix2x3::identity());
+    std::vector<WorldPrim> &outer = use.s.outer;
+    primsIn(*this, Matrix2x3::identity(), outer);
     for (WorldPrim &w : outer) {
         w.cubic = false;
         w.box = Rect2(w.a, w.b);
@@ -471,12 +535,14 @@ bool PathShape::enclosesPolygon(PathShape &other, bool skipEdgeTest)
             return true;
     }
 
-    if (!verticesInside(outer, pathIsOpenByIndex(*this), verticesIn(other, Matrix2x3::identity())))
+    verticesIn(other, Matrix2x3::identity(), use.s.innerVerts);
+    if (!verticesInside(outer, pathIsOpenByIndex(*this), use.s.innerVerts, use.s.flat))
         return false;
 
     if (skipEdgeTest || prims.isEmpty())
         return true;
-    QList<WorldPrim> inner = primsIn(other, Matrix2x3::identity());
+    std::vector<WorldPrim> &inner = use.s.inner;
+    primsIn(other, Matrix2x3::identity(), inner);
     for (WorldPrim &w : inner)
         w.box = Rect2(w.a, w.b);
     for (const WorldPrim &o : std::as_const(outer)) {
@@ -500,8 +566,10 @@ bool PathShape::projectionSignsAgree(PathShape &other, bool checkBounds)
     if (checkBounds && !bounds().contains(other.bounds()))
         return false;
 
+    std::vector<WorldPrim> worldPrims;
+    primsIn(other, other.worldTransform(), worldPrims);
     QList<Point2> points;
-    for (const WorldPrim &w : primsIn(other, other.worldTransform())) {
+    for (const WorldPrim &w : std::as_const(worldPrims)) {
         points.append(w.a);
         if (w.cubic) {
             points.append(w.c0);
@@ -510,7 +578,8 @@ bool PathShape::projectionSignsAgree(PathShape &other, bool checkBounds)
         points.append(w.b);
     }
     QList<Point2> legs;
-    for (const WorldPrim &w : primsIn(*this, worldTransform())) {
+    primsIn(*this, worldTransform(), worldPrims);
+    for (const WorldPrim &w : std::as_const(worldPrims)) {
         if (w.cubic) {
             legs.append(w.c0 - w.a);
             legs.append(w.c1 - w.c0);

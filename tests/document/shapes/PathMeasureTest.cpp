@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -312,6 +315,150 @@ TEST(PathMeasure, RightAngleTurns)
     PathShape curve;
     curve.addCurve({0, 0}, {0, 1}, {1, 1}, {1, 0});
     EXPECT_FALSE(curve.allTurnsAtLeastRightAngle());
+}
+
+// A straightforward reference for the containment tests, in double: even-odd ray casting and
+// proper segment crossings on world positions.
+struct Ring
+{
+    std::vector<Point2> pts;
+
+    Point2 at(size_t i) const { return pts[i % pts.size()]; }
+};
+
+double segmentDistance(Point2 p, Point2 a, Point2 b)
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(double(p.x) - (a.x + t * dx), double(p.y) - (a.y + t * dy));
+}
+
+double ringDistance(const Ring &r, Point2 p)
+{
+    double d = INFINITY;
+    for (size_t i = 0; i < r.pts.size(); ++i)
+        d = std::min(d, segmentDistance(p, r.at(i), r.at(i + 1)));
+    return d;
+}
+
+bool ringInside(const Ring &r, Point2 p)
+{
+    bool in = false;
+    for (size_t i = 0; i < r.pts.size(); ++i) {
+        const Point2 a = r.at(i), b = r.at(i + 1);
+        if ((a.y > p.y) != (b.y > p.y)) {
+            const double x = a.x + (double(p.y) - a.y) / (double(b.y) - a.y) * (double(b.x) - a.x);
+            if (p.x < x)
+                in = !in;
+        }
+    }
+    return in;
+}
+
+double cross(Point2 o, Point2 a, Point2 b)
+{
+    return (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
+}
+
+bool ringsCross(const Ring &r, const Ring &q)
+{
+    for (size_t i = 0; i < r.pts.size(); ++i) {
+        for (size_t k = 0; k < q.pts.size(); ++k) {
+            const Point2 a = r.at(i), b = r.at(i + 1), c = q.at(k), d = q.at(k + 1);
+            if ((cross(a, b, c) > 0) != (cross(a, b, d) > 0) && (cross(c, d, a) > 0) != (cross(c, d, b) > 0))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Star-shaped, so simple: one vertex per sector at a random radius.
+QList<Point2> starPoints(std::mt19937 &rng, int n, Point2 centre, float radius, float dent)
+{
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    QList<Point2> pts;
+    for (int k = 0; k < n; ++k) {
+        const float a = (float(k) + 0.1f + 0.8f * unit(rng)) * 6.2831853f / float(n);
+        const float r = radius * (1.0f - dent * unit(rng));
+        pts.append({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+    }
+    return pts;
+}
+
+// Many calls one after another, outlines of every size mixed, each answer judged on its own:
+// nothing a test keeps between calls may leak into the next answer.
+TEST(PathMeasure, EnclosesAgreesWithAReferenceOnRandomOutlines)
+{
+    // Vertices and box corners closer than this to the other outline are left out: there the
+    // answer depends on float rounding, not on the rule under test.
+    constexpr double kMargin = 1e-3;
+    constexpr int kInnerQuickTestVertices = 12; // above this, encloses accepts on box corners
+    std::mt19937 rng(1812);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int compared = 0, exact = 0, byCorners = 0, crossedWithVerticesInside = 0;
+    for (int k = 0; k < 1500; ++k) {
+        SCOPED_TRACE(k);
+        auto outer = polygon(starPoints(rng, 9 + int(rng() % 32), {0, 0}, 10, 0.3f + 0.6f * unit(rng)));
+        const Point2 centre((unit(rng) - 0.5f) * 14, (unit(rng) - 0.5f) * 14);
+        auto inner = polygon(starPoints(rng, 4 + int(rng() % 24), centre, 0.5f + 5 * unit(rng), 0.5f * unit(rng)));
+        const bool moved = k % 3 == 0; // enclosesPolygon works in local coordinates: lines only
+        if (moved) {
+            Matrix2x3 m = Matrix2x3::fromTranslation({unit(rng) * 50, unit(rng) * 50});
+            m.rotate(unit(rng) * 3);
+            outer->setTransform(m);
+            inner->setTransform(m);
+        }
+
+        Ring o, i;
+        for (const PathVertex &v : std::as_const(outer->verts.items))
+            o.pts.push_back(outer->worldTransform().map(v.pos()));
+        for (const PathVertex &v : std::as_const(inner->verts.items))
+            i.pts.push_back(inner->worldTransform().map(v.pos()));
+        Rect2 box(i.pts[0], i.pts[0]);
+        for (Point2 p : i.pts)
+            box.uniteWithPoint(p);
+        Point2 corners[4];
+        box.corners(corners);
+        const Ring boxRing{{corners[0], corners[1], corners[2], corners[3]}};
+
+        bool clear = true;
+        for (Point2 p : i.pts)
+            clear = clear && ringDistance(o, p) > kMargin;
+        for (Point2 p : o.pts)
+            clear = clear && ringDistance(i, p) > kMargin && ringDistance(boxRing, p) > kMargin;
+        for (Point2 c : corners)
+            clear = clear && ringDistance(o, c) > kMargin;
+        if (!clear)
+            continue;
+
+        bool verticesInside = true;
+        for (Point2 p : i.pts)
+            verticesInside = verticesInside && ringInside(o, p);
+        const bool contained = verticesInside && !ringsCross(o, i);
+        bool cornersInside = true;
+        for (Point2 c : corners)
+            cornersInside = cornersInside && ringInside(o, c);
+        const bool cornerAccept = cornersInside && i.pts.size() > size_t(kInnerQuickTestVertices);
+
+        EXPECT_EQ(outer->encloses(*inner), contained || cornerAccept);
+        if (!moved) {
+            EXPECT_EQ(outer->enclosesPolygon(*inner, false), contained);
+            EXPECT_EQ(outer->enclosesPolygon(*inner, true), verticesInside);
+        }
+        EXPECT_FALSE(inner->encloses(*outer));
+        ++compared;
+        exact += contained;
+        byCorners += cornerAccept && !contained;
+        crossedWithVerticesInside += verticesInside && !contained;
+    }
+    // Every kind of answer is well represented.
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(exact, compared / 10);
+    EXPECT_LT(exact, compared * 9 / 10);
+    EXPECT_GT(byCorners, 10);
+    EXPECT_GT(crossedWithVerticesInside, 10);
 }
 
 } // namespace
