@@ -75,6 +75,19 @@ struct Plan
     }
 };
 
+// Two layers: an open line cut twice on one, a closed triangle with an overcut on the other.
+inline void addTwoLayerLines(Plan &plan)
+{
+    CutSetting *cut = plan.layer(QStringLiteral("Outline"), CutType::Line, [](SubLayer &l) { l.numPasses = 2; });
+    CutSetting *tri = plan.layer(QStringLiteral("Tri"), CutType::Line, [](SubLayer &l) {
+        l.speed = 10.0f;
+        l.maxPower = 80.0f;
+        l.overcut = 2.0f;
+    });
+    plan.line({{1, 1}, {11, 1}, {11, 6}}, cut);
+    plan.line({{20, 0}, {30, 0}, {20, 10}}, tri, true);
+}
+
 // A raster row by row: `rows` lines of `cols` one-pixel segments (pitch mm), left to right,
 // each segment's end vertex carrying a power fraction from `fraction(row, col)`.
 inline PathShape *addRaster(Plan &plan, CutSetting *setting, int rows, int cols, float pitch,

@@ -54,19 +54,10 @@ QByteArray generate(Protocol_GCode &p, Plan &plan, bool *ok = nullptr)
     return job;
 }
 
-// The small plan of the golden programs: an open line cut twice on one layer and a closed
-// triangle with an overcut on another.
+// The small plan of the golden programs: the two-layer lines with the origin moved.
 void goldenPlan(Plan &plan)
 {
-    CutSetting *cut = plan.layer(QStringLiteral("Outline"), CutType::Line,
-                                 [](SubLayer &l) { l.numPasses = 2; });
-    CutSetting *tri = plan.layer(QStringLiteral("Tri"), CutType::Line, [](SubLayer &l) {
-        l.speed = 10.0f;
-        l.maxPower = 80.0f;
-        l.overcut = 2.0f;
-    });
-    plan.line({{1, 1}, {11, 1}, {11, 6}}, cut);
-    plan.line({{20, 0}, {30, 0}, {20, 10}}, tri, true);
+    addTwoLayerLines(plan);
     plan.setup.originX = 1.0f;
     plan.setup.originY = 1.0f;
 }

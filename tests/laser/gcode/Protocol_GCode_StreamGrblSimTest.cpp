@@ -71,17 +71,7 @@ TEST_F(GCodeStreamGrblSim, WriterPlansRunWithEveryLineAnsweredOk)
     const PlanCase cases[] = {
         {"two layers, a line cut twice and a closed triangle with an overcut",
          JobSetup::StartFromCurrentPosition,
-         [](jobplans::Plan &plan) {
-             CutSetting *cut = plan.layer(QStringLiteral("Outline"), CutType::Line,
-                                          [](SubLayer &l) { l.numPasses = 2; });
-             CutSetting *tri = plan.layer(QStringLiteral("Tri"), CutType::Line, [](SubLayer &l) {
-                 l.speed = 10.0f;
-                 l.maxPower = 80.0f;
-                 l.overcut = 2.0f;
-             });
-             plan.line({{1, 1}, {11, 1}, {11, 6}}, cut);
-             plan.line({{20, 0}, {30, 0}, {20, 10}}, tri, true);
-         }},
+         jobplans::addTwoLayerLines},
         {"forty closed squares in absolute coordinates", JobSetup::StartFromAbsoluteCoords,
          [](jobplans::Plan &plan) {
              CutSetting *cut = plan.layer(QStringLiteral("Squares"));
