@@ -187,6 +187,15 @@ constexpr float kOffsetDistance = 1.0f;
 constexpr double kArcTolerance = 2.0; // what the engine picks for this distance
 constexpr double kMiterLimit = 10.0;
 
+// One run of the engine, its answer taken over as every caller takes it.
+std::unique_ptr<Shape> computeAnswer(OffsetEngine &engine)
+{
+    engine.compute(false, 0);
+    std::unique_ptr<Shape> result(engine.result);
+    engine.result = nullptr;
+    return result;
+}
+
 std::unique_ptr<PathShape> bigOutline(int vertices)
 {
     std::mt19937 rng(11);
@@ -201,9 +210,7 @@ void BM_OffsetEngine(benchmark::State &state)
         OffsetEngine engine;
         engine.shapes = {outline.get()};
         engine.distance = kOffsetDistance;
-        engine.compute(false, 0);
-        std::unique_ptr<Shape> result(engine.result);
-        engine.result = nullptr;
+        std::unique_ptr<Shape> result = computeAnswer(engine);
         benchmark::DoNotOptimize(result.get());
     }
 }
@@ -217,9 +224,7 @@ void BM_OffsetEngineCached(benchmark::State &state)
     engine.shapes = {outline.get()};
     engine.distance = kOffsetDistance;
     for (auto _ : state) {
-        engine.compute(false, 0);
-        std::unique_ptr<Shape> result(engine.result);
-        engine.result = nullptr;
+        std::unique_ptr<Shape> result = computeAnswer(engine);
         benchmark::DoNotOptimize(result.get());
     }
 }
@@ -284,9 +289,7 @@ void BM_OffsetEngineManyOutlines(benchmark::State &state)
         OffsetEngine engine;
         engine.shapes = outlines.list;
         engine.distance = kOffsetDistance;
-        engine.compute(false, 0);
-        std::unique_ptr<Shape> result(engine.result);
-        engine.result = nullptr;
+        std::unique_ptr<Shape> result = computeAnswer(engine);
         benchmark::DoNotOptimize(result.get());
     }
     // The engine offsets separate groups on several threads: the CPU time of all of them.
@@ -306,9 +309,7 @@ void BM_OffsetEngineManyOutlinesCached(benchmark::State &state)
     size_t answers = 0;
     const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
-        engine.compute(false, 0);
-        std::unique_ptr<Shape> result(engine.result);
-        engine.result = nullptr;
+        std::unique_ptr<Shape> result = computeAnswer(engine);
         answers = 0;
         if (result && result->kind() == ShapeKind::Group)
             for (Shape *c = static_cast<GroupShape *>(result.get())->firstChild(); c; c = c->nextShape())
@@ -364,9 +365,7 @@ std::vector<std::vector<size_t>> meetingGroups(const SmallOutlines &outlines, co
     OffsetEngine engine;
     engine.shapes = outlines.list;
     engine.distance = kOffsetDistance;
-    engine.compute(false, 0);
-    std::unique_ptr<Shape> result(engine.result);
-    engine.result = nullptr;
+    std::unique_ptr<Shape> result = computeAnswer(engine);
     std::vector<ClipperLib::Path> answers;
     if (result && result->kind() == ShapeKind::Group) {
         for (Shape *c = static_cast<GroupShape *>(result.get())->firstChild(); c; c = c->nextShape()) {
@@ -438,9 +437,7 @@ void BM_OffsetEngineBesideFloor(benchmark::State &state)
     cached.shapes = outlines.list;
     cached.distance = kOffsetDistance;
     const auto runEngine = [&](OffsetEngine &engine) {
-        engine.compute(false, 0);
-        std::unique_ptr<Shape> result(engine.result);
-        engine.result = nullptr;
+        std::unique_ptr<Shape> result = computeAnswer(engine);
         benchmark::DoNotOptimize(result.get());
     };
     runEngine(cached);
