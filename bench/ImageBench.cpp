@@ -6,11 +6,11 @@
 #include "document/image/DocumentImageCache.h"
 #include "document/image/ImageProcessing.h"
 #include "document/shapes/BitmapShape.h"
-#include "planning/DitherTables.h"
+#include "document/pathengine/DitherTables.h"
 #include "planning/HT_Worker.h"
 #include "planning/Halftone.h"
 #include "planning/ImageModes.h"
-#include "planning/BitonalImage.h"
+#include "document/pathengine/BitonalImage.h"
 
 #include <benchmark/benchmark.h>
 

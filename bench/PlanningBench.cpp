@@ -7,8 +7,8 @@
 
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
-#include "planning/OffsetEngine.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/OffsetEngine.h"
+#include "document/pathengine/PathTree.h"
 
 #include "support/ProcessCpu.h"
 #include "support/PythonPeer.h"

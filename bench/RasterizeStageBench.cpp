@@ -12,7 +12,7 @@
 #include "planning/CutBuilder.h"
 #include "planning/ImageScanner.h"
 #include "planning/LayerGroup.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 #include "planning/RasterScanner.h"
 
 #include "support/BenchScenes.h"

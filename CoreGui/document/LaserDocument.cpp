@@ -11,7 +11,7 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/TextShape.h"
-#include "planning/ThumbnailRenderer.h"
+#include "document/pathengine/ThumbnailRenderer.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -16,7 +16,7 @@
 #include "document/shapes/RectShape.h"
 #include "document/shapes/ShapeFillPainter.h"
 #include "fileio/SvgNumberFormat.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 
 #include <QBuffer>
 #include <QByteArray>

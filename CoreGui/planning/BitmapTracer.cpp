@@ -1,7 +1,7 @@
 #include "planning/BitmapTracer.h"
 
 #include "document/shapes/PathShape.h"
-#include "planning/BitonalImage.h"
+#include "document/pathengine/BitonalImage.h"
 #include "planning/ImageModes.h"
 
 #include <QDebug>

@@ -15,7 +15,7 @@
 #include "laser/Protocol.h"
 #include "planning/LayerGroup.h"
 #include "planning/OrderContext.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 
 #include <QCoreApplication>
 #include <QDebug>

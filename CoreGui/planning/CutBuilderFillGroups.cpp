@@ -11,7 +11,7 @@
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"
 #include "planning/LayerGroup.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 
 #include <QHash>
 #include <QList>

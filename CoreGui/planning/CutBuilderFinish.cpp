@@ -20,7 +20,7 @@
 #include "laser/Protocol.h"
 #include "planning/BandSlicing.h"
 #include "planning/CylinderWarp.h"
-#include "planning/OffsetEngine.h"
+#include "document/pathengine/OffsetEngine.h"
 #include "planning/PlannerRoutines.h"
 #include "planning/RepeatVariants.h"
 

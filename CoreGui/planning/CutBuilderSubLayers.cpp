@@ -14,7 +14,7 @@
 #include "document/shapes/Shape.h"
 #include "laser/Protocol.h"
 #include "planning/LayerGroup.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 #include "planning/PlannerRoutines.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "planning/HT_Worker.h"
 
-#include "planning/BitonalImage.h"
-#include "planning/DitherTables.h"
+#include "document/pathengine/BitonalImage.h"
+#include "document/pathengine/DitherTables.h"
 
 #include <QImage>
 

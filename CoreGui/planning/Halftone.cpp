@@ -1,8 +1,8 @@
 #include "planning/Halftone.h"
 
 #include "core/geometry/Units.h"
-#include "planning/BitonalImage.h"
-#include "planning/DitherTables.h"
+#include "document/pathengine/BitonalImage.h"
+#include "document/pathengine/DitherTables.h"
 #include "planning/HT_Worker.h"
 
 #include <cmath>

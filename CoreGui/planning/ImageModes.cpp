@@ -1,9 +1,9 @@
 #include "planning/ImageModes.h"
 
 #include "document/CutSetting.h"
-#include "planning/BitonalImage.h"
-#include "planning/DitherTables.h"
-#include "planning/ErrorDiffusion.h"
+#include "document/pathengine/BitonalImage.h"
+#include "document/pathengine/DitherTables.h"
+#include "document/pathengine/ErrorDiffusion.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>

@@ -3,7 +3,7 @@
 #include "document/CutSetting.h"
 #include "document/DeviceDefinition.h"
 #include "document/shapes/PathShape.h"
-#include "planning/PathWalker.h"
+#include "document/pathengine/PathWalker.h"
 
 #include <QDebug>
 #include <QString>

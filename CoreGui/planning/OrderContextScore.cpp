@@ -4,7 +4,7 @@
 #include "planning/OrderContext.h"
 
 #include "planning/CutOrderGraph.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"

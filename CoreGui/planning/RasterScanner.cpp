@@ -7,10 +7,10 @@
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeFlags.h"
 #include "planning/ImageLineSampler.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 #include "planning/RasterScannerOutput.h"
 #include "planning/SLH_Threshold_ToPath.h"
-#include "planning/SpatialQuery.h"
+#include "document/pathengine/SpatialQuery.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -13,7 +13,7 @@
 #include "document/shapes/PathShape.h"
 #include "planning/LayerGroup.h"
 #include "planning/OrderingPass.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 
 #include "CutBuilderFixtures.h"
 #include "FillGroupsBed.h"

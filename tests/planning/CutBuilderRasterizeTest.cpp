@@ -17,7 +17,7 @@
 #include "planning/ImageScanner.h"
 #include "planning/LayerGroup.h"
 #include "planning/OrderingPass.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 #include "planning/RepeatVariants.h"
 
 #include "support/FailingRasterScanner.h"

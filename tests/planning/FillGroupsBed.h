@@ -7,7 +7,7 @@
 #include "document/shapes/PathShape.h"
 #include "planning/CutBuilder.h"
 #include "planning/LayerGroup.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 
 #include "support/PathBuilders.h"
 

@@ -4,8 +4,8 @@
 // cosine and square root may round differently in numpy, so a pixel may differ where its
 // value meets the threshold or its screen position lies on a cell edge, and nowhere else.
 
-#include "planning/BitonalImage.h"
-#include "planning/DitherTables.h"
+#include "document/pathengine/BitonalImage.h"
+#include "document/pathengine/DitherTables.h"
 #include "planning/Halftone.h"
 
 #include "support/Oracle.h"

@@ -5,8 +5,8 @@
 // pixel by pixel.
 
 #include "core/geometry/Matrix2x3.h"
-#include "planning/BitonalImage.h"
-#include "planning/DitherTables.h"
+#include "document/pathengine/BitonalImage.h"
+#include "document/pathengine/DitherTables.h"
 #include "planning/HT_Worker.h"
 #include "planning/Halftone.h"
 

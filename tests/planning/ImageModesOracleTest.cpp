@@ -3,8 +3,8 @@
 // with the images handed over as PNG files read by Pillow; and the sketch mode judged by
 // OpenCV's own Python binding at the same block size and constant.
 
-#include "planning/DitherTables.h"
-#include "planning/ErrorDiffusion.h"
+#include "document/pathengine/DitherTables.h"
+#include "document/pathengine/ErrorDiffusion.h"
 #include "planning/ImageModes.h"
 
 #include "document/CutSetting.h"

@@ -3,9 +3,9 @@
 // fixed-seed random run over sizes, formats, modes and levels that must end cleanly (the
 // sanitizer build reports any stray access).
 
-#include "planning/BitonalImage.h"
-#include "planning/DitherTables.h"
-#include "planning/ErrorDiffusion.h"
+#include "document/pathengine/BitonalImage.h"
+#include "document/pathengine/DitherTables.h"
+#include "document/pathengine/ErrorDiffusion.h"
 #include "planning/ImageModes.h"
 
 #include "document/CutSetting.h"

@@ -4,7 +4,7 @@
 #include "document/CutSetting.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/PathShape.h"
-#include "planning/BitonalImage.h"
+#include "document/pathengine/BitonalImage.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 
 #include "planning/CutOrderGraph.h"
 #include "planning/OrderingPass.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"

@@ -7,7 +7,7 @@
 #include "document/shapes/PathShape.h"
 #include "planning/CutOrderGraph.h"
 #include "planning/OrderContext.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 
 #include <QList>
 

@@ -7,7 +7,7 @@
 #include "core/geometry/Matrix2x3.h"
 #include "document/CutSetting.h"
 #include "document/shapes/BitmapShape.h"
-#include "planning/BitonalImage.h"
+#include "document/pathengine/BitonalImage.h"
 #include "support/Oracle.h"
 
 #include <QImage>

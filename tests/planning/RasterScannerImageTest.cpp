@@ -11,7 +11,7 @@
 #include "document/DocumentPrefs.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/PathShape.h"
-#include "planning/BitonalImage.h"
+#include "document/pathengine/BitonalImage.h"
 #include "planning/RasterScannerGrey.h"
 #include "support/PathBuilders.h"
 

@@ -9,7 +9,7 @@
 
 #include "document/CutSetting.h"
 #include "document/shapes/PathShape.h"
-#include "planning/SpatialQuery.h"
+#include "document/pathengine/SpatialQuery.h"
 
 #include <QStringList>
 

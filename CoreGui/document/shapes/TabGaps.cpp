@@ -2,7 +2,7 @@
 
 #include "document/DocumentPrefs.h"
 #include "document/shapes/PathShape.h"
-#include "planning/SpatialQuery.h"
+#include "document/pathengine/SpatialQuery.h"
 
 #include <QHash>
 

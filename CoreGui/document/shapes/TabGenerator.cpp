@@ -7,9 +7,9 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeIterator.h"
-#include "planning/PathTree.h"
-#include "planning/PathWalker.h"
-#include "planning/PathWalkerAlong.h"
+#include "document/pathengine/PathTree.h"
+#include "document/pathengine/PathWalker.h"
+#include "document/pathengine/PathWalkerAlong.h"
 
 #include <cmath>
 

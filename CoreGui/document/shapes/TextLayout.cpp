@@ -6,8 +6,8 @@
 #include "document/DocumentPrefs.h"
 #include "document/shapes/PathShape.h"
 #include "document/text/TextMetrics.h"
-#include "planning/PathWalker.h"
-#include "planning/PathWalkerAlong.h"
+#include "document/pathengine/PathWalker.h"
+#include "document/pathengine/PathWalkerAlong.h"
 
 #include <QPainterPath>
 

@@ -9,7 +9,7 @@
 #include "document/text/TextSwitches.h"
 #include "document/text/VariableText.h"
 #include "document/text/VariableTextFormat.h"
-#include "planning/OffsetEngine.h"
+#include "document/pathengine/OffsetEngine.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

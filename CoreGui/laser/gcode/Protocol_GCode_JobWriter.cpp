@@ -15,7 +15,7 @@
 #include "document/shapes/PathShape.h"
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
-#include "planning/ThumbnailRenderer.h"
+#include "document/pathengine/ThumbnailRenderer.h"
 
 #include <QBuffer>
 #include <QDebug>

@@ -11,8 +11,8 @@
 #include "fileio/SVGTranslator.h"
 #include "fileio/SvgNesting.h"
 #include "fileio/SvgPathData.h"
-#include "planning/OffsetEngine.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/OffsetEngine.h"
+#include "document/pathengine/PathTree.h"
 
 #include <QByteArray>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "planning/OffsetEngine.h"
+#include "document/pathengine/OffsetEngine.h"
 
 #include "support/LogCapture.h"
 #include "support/PathBuilders.h"

@@ -1,8 +1,8 @@
-#include "planning/PathWalkerAlong.h"
+#include "document/pathengine/PathWalkerAlong.h"
 
 #include "core/geometry/CubicBezier.h"
 #include "document/shapes/PathShape.h"
-#include "planning/PathWalker.h"
+#include "document/pathengine/PathWalker.h"
 
 #include <algorithm>
 

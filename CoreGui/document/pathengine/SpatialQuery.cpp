@@ -1,4 +1,4 @@
-#include "planning/SpatialQuery.h"
+#include "document/pathengine/SpatialQuery.h"
 
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"

@@ -1,4 +1,4 @@
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 
 #include "support/PathBuilders.h"
 

@@ -1,4 +1,4 @@
-#include "planning/PathWalker.h"
+#include "document/pathengine/PathWalker.h"
 
 #include "core/geometry/CubicBezier.h"
 #include "document/shapes/PathShape.h"

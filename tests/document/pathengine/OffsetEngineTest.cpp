@@ -1,5 +1,5 @@
-#include "planning/OffsetEngine.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/OffsetEngine.h"
+#include "document/pathengine/PathTree.h"
 
 #include "support/PathBuilders.h"
 

@@ -1,7 +1,7 @@
-#include "planning/PathWalkerAlong.h"
+#include "document/pathengine/PathWalkerAlong.h"
 
 #include "core/geometry/CubicBezier.h"
-#include "planning/PathWalker.h"
+#include "document/pathengine/PathWalker.h"
 
 #include "support/PathBuilders.h"
 

@@ -1,4 +1,4 @@
-#include "planning/SpatialQuery.h"
+#include "document/pathengine/SpatialQuery.h"
 
 #include "support/PathBuilders.h"
 

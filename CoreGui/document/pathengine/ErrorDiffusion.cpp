@@ -1,7 +1,7 @@
-#include "planning/ErrorDiffusion.h"
+#include "document/pathengine/ErrorDiffusion.h"
 
-#include "planning/BitonalImage.h"
-#include "planning/DitherTables.h"
+#include "document/pathengine/BitonalImage.h"
+#include "document/pathengine/DitherTables.h"
 #include "platform/CRandom.h"
 
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 // Offsets compared with Shapely's buffer of the same input: area and Hausdorff distance of
 // the outlines within tolerance, for every corner style, growing and shrinking.
 
-#include "planning/OffsetEngine.h"
+#include "document/pathengine/OffsetEngine.h"
 
 #include "support/PathBuilders.h"
 

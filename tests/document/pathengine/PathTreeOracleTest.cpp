@@ -1,7 +1,7 @@
 // Random nested layouts made and judged by Shapely: the parent of every node must be the
 // smallest polygon that contains it.
 
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 
 #include "support/PathBuilders.h"
 #include "support/ShapelyLayouts.h"

@@ -1,7 +1,7 @@
 // Outside tools judge the thumbnail renderer's files: pngcheck the project thumbnail,
 // ImageMagick's identify the indexed palette of a DSP preview.
 
-#include "planning/ThumbnailRenderer.h"
+#include "document/pathengine/ThumbnailRenderer.h"
 
 #include "document/CutSetting.h"
 #include "document/LaserDocument.h"

@@ -1,4 +1,4 @@
-#include "planning/DitherTables.h"
+#include "document/pathengine/DitherTables.h"
 
 #include <cmath>
 #include <mutex>

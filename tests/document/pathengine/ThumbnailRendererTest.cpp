@@ -2,7 +2,7 @@
 // curves within half a pixel, flat and single-point drawings, the monochrome preview, and the
 // DSP preview palettes.
 
-#include "planning/ThumbnailRenderer.h"
+#include "document/pathengine/ThumbnailRenderer.h"
 
 #include "document/CutSetting.h"
 #include "document/DocumentPrefs.h"

@@ -1,4 +1,4 @@
-#include "planning/ThumbnailRenderer.h"
+#include "document/pathengine/ThumbnailRenderer.h"
 
 #include "core/geometry/CurveFlattening.h"
 #include "document/DocumentPrefs.h"
@@ -9,8 +9,8 @@
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"
 #include "document/shapes/ShapeFlags.h"
-#include "planning/DitherTables.h"
-#include "planning/ErrorDiffusion.h"
+#include "document/pathengine/DitherTables.h"
+#include "document/pathengine/ErrorDiffusion.h"
 
 #include <QMap>
 #include <QPainter>

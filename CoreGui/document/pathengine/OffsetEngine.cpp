@@ -1,4 +1,4 @@
-#include "planning/OffsetEngine.h"
+#include "document/pathengine/OffsetEngine.h"
 
 #include "core/LogHandler.h"
 #include "document/CutSetting.h"
@@ -6,7 +6,7 @@
 #include "document/LayerPaletteEntry.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
-#include "planning/PathTree.h"
+#include "document/pathengine/PathTree.h"
 
 #include <QCoreApplication>
 #include <QDebug>
