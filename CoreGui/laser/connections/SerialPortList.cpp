@@ -1,7 +1,7 @@
 #include "laser/connections/SerialPortList.h"
 
-#include "core/AppGlobals.h"
 #include "core/LogHandler.h"
+#include "core/SettingsFolder.h"
 #include "document/DocumentPrefs.h"
 #include "platform/SerialPortNames.h"
 
@@ -27,7 +27,7 @@ constexpr qsizetype kMaxImportedNameLength = 256;
 // Called with gListMutex held.
 void importExcludeFileLocked()
 {
-    const QString path = appGlobals.settingsFolder + QStringLiteral("/PortExclude.txt");
+    const QString path = settingsFolder() + QStringLiteral("/PortExclude.txt");
     QFile file(path);
     if (file.exists()) {
         if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {

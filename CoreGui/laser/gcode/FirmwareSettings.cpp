@@ -1,6 +1,7 @@
 #include "laser/gcode/FirmwareSettings.h"
 
 #include "core/AppGlobals.h"
+#include "core/SettingsFolder.h"
 #include "document/DeviceDefinition.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
@@ -280,12 +281,10 @@ bool readMarlinMachineSettings(MachineSettingValues &values, Protocol_GCode_Base
     QThread::msleep(50);
     const QByteArray report = worker->captureText;
 
-    if (!appGlobals.settingsFolder.isEmpty()) {
-        QSaveFile file(QDir(appGlobals.settingsFolder).filePath(QStringLiteral("Marlin_M503_name.gcode")));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(report);
-            file.commit();
-        }
+    QSaveFile file(QDir(settingsFolder()).filePath(QStringLiteral("Marlin_M503_name.gcode")));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(report);
+        file.commit();
     }
 
     values.clear();

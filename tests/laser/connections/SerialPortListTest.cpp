@@ -5,10 +5,12 @@
 #include "document/DocumentPrefs.h"
 #include "laser/connections/Connection_Serial_Sync.h"
 #include "laser/connections/SerialPortList.h"
+#include "support/ScratchHome.h"
 #include "support/UmockdevBed.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -17,6 +19,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -188,6 +191,60 @@ TEST_F(SerialPortListTest, MenuChangesSetTheFlagsAndTheList)
     includeSerialPort(QStringLiteral("ttyUSB3"));
     EXPECT_TRUE(DocumentPrefs::serialPortExcludes().isEmpty());
     EXPECT_FALSE(serialShowExcludedPorts());
+}
+
+// Run by SerialPortListFreshRun.ImportsTheExcludeFileFromTheSettingsFolder: the first listing
+// of a process that has not looked its settings folder up yet.
+TEST(SerialPortListChild, FirstListing)
+{
+    if (!testsupport::inTestChild())
+        GTEST_SKIP() << "run in a child process by SerialPortListFreshRun.ImportsTheExcludeFileFromTheSettingsFolder";
+    ASSERT_TRUE(testsupport::UmockdevBed::inMockEnvironment());
+    ASSERT_TRUE(appGlobals.settingsFolder.isEmpty());
+    QCoreApplication::setApplicationName(QStringLiteral("Kerfora"));
+    DocumentPrefs::setPreferencesExist(true);
+    testsupport::UmockdevBed bed;
+    const QStringList ttys = qEnvironmentVariable("KF_TEST_TTYS").split(QLatin1Char(','));
+    for (const QString &name : ttys)
+        ASSERT_TRUE(bed.addUsbSerial(name.toStdString(), 0x1a86, 0x7523, "QinHeng", "USB Serial", "A0"));
+    testsupport::reportToParent("ports", names(availableSerialPorts()).join(QLatin1Char(',')));
+    testsupport::reportToParent("excludes", DocumentPrefs::serialPortExcludes().join(QLatin1Char(',')));
+    testsupport::reportToParent("settings", appGlobals.settingsFolder);
+}
+
+TEST(SerialPortListFreshRun, ImportsTheExcludeFileFromTheSettingsFolder)
+{
+    if (!testsupport::UmockdevBed::inMockEnvironment())
+        GTEST_SKIP() << "umockdev-wrapper is not available";
+    testsupport::ScratchHome scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString settings = scratch.configHome() + QStringLiteral("/Kerfora");
+    ASSERT_TRUE(QDir().mkpath(settings));
+    QFile exclude(settings + QStringLiteral("/PortExclude.txt"));
+    ASSERT_TRUE(exclude.open(QIODevice::WriteOnly));
+    exclude.write(tty(1).toUtf8() + '\n');
+    exclude.close();
+    // Where a process without a settings folder would look.
+    const QString atRoot = QStringLiteral("/PortExclude.txt");
+    const bool rootWasClean = !QFileInfo::exists(atRoot) && !QFileInfo::exists(atRoot + QStringLiteral(".old"));
+
+    testsupport::ChildOptions options;
+    options.setEnv = {{QStringLiteral("KF_TEST_TTYS"), tty(0) + QLatin1Char(',') + tty(1)}};
+    const testsupport::ToolResult r = testsupport::runTestChild(QStringLiteral("SerialPortListChild.FirstListing"), options);
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    bool found = false;
+    EXPECT_EQ(testsupport::reportedValue(r.out, "ports", &found), tty(0));
+    EXPECT_TRUE(found) << r.out.toStdString();
+    EXPECT_EQ(testsupport::reportedValue(r.out, "excludes"), tty(1));
+    EXPECT_EQ(testsupport::reportedValue(r.out, "settings"), settings);
+    EXPECT_FALSE(QFileInfo::exists(exclude.fileName()));
+    EXPECT_TRUE(QFileInfo::exists(exclude.fileName() + QStringLiteral(".old")));
+    if (rootWasClean) {
+        EXPECT_FALSE(QFileInfo::exists(atRoot));
+        EXPECT_FALSE(QFileInfo::exists(atRoot + QStringLiteral(".old")));
+    } else {
+        std::cout << "A PortExclude.txt lies in / already: not checked there\n";
+    }
 }
 
 // Three adapters in system order, called ttyUSB0, ttyUSB1 and ttyUSB2 in the tables.
