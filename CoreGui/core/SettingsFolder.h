@@ -1,8 +1,8 @@
 #pragma once
 // Where the program keeps what it remembers between runs. The settings folder is chosen once
 // per process: by "--prefsdir", by KF_SETTINGSFOLDER, or else the per-user configuration
-// folder with the build-variant suffix. Free functions for the GUI thread; every path comes
-// back with forward slashes and no trailing separator.
+// folder with the build-variant suffix. Free functions for the GUI thread; paths come back
+// with forward slashes, the folders under the settings folder absolute and cleaned.
 
 #include <QString>
 

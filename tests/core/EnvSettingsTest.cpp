@@ -4,7 +4,6 @@
 
 #include "core/EnvSettings.h"
 #include "core/FileOps.h"
-#include "core/SettingsFolder.h"
 #include "support/LogCapture.h"
 #include "support/ScratchHome.h"
 
@@ -12,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -51,6 +51,7 @@ QStringList dropPrivileges(const passwd &user)
 
 ScratchHome::ScratchHome()
     : m_savedHome(qgetenv("HOME"))
+    , m_hadHome(qEnvironmentVariableIsSet("HOME"))
     , m_savedConfigHome(qgetenv("XDG_CONFIG_HOME"))
     , m_hadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
     , m_savedWorkDir(QDir::currentPath())
@@ -69,7 +70,7 @@ ScratchHome::ScratchHome()
 ScratchHome::~ScratchHome()
 {
     QDir::setCurrent(m_savedWorkDir);
-    restoreVariable("HOME", m_savedHome, true);
+    restoreVariable("HOME", m_savedHome, m_hadHome);
     restoreVariable("XDG_CONFIG_HOME", m_savedConfigHome, m_hadConfigHome);
     // A row may have left a folder read-only; the owner can always open it again.
     QDirIterator it(m_dir.path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);

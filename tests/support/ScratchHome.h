@@ -39,6 +39,7 @@ private:
     QTemporaryDir m_dir;
     bool m_valid = false;
     QByteArray m_savedHome;
+    bool m_hadHome = false;
     QByteArray m_savedConfigHome;
     bool m_hadConfigHome = false;
     QString m_savedWorkDir;
