@@ -115,6 +115,8 @@ int64_t ProjectByteReader::lineAt(const char *p)
 
 const char *ProjectByteReader::findRootContent() const
 {
+    // The bytes of an empty file may have no address at all, so the scans below measure what
+    // is left (end - p) rather than step a pointer past the end to compare it.
     const char *p = bytesBegin;
     const char *end = bytesEnd;
     const auto skipSpace = [&]() {
@@ -122,7 +124,7 @@ const char *ProjectByteReader::findRootContent() const
             ++p;
     };
     skipSpace();
-    if (startsWith(p, end, "<?xml") && p + 5 < end && isSpace(p[5])) {
+    if (startsWith(p, end, "<?xml") && end - p > 5 && isSpace(p[5])) {
         const char *close = find(p, end, "?>");
         if (!close)
             return nullptr;
@@ -153,7 +155,7 @@ const char *ProjectByteReader::findRootContent() const
             if (!close)
                 return nullptr;
             p = close + 2;
-        } else if (p + 1 < end && *p == '<' && isNameChar(p[1])) {
+        } else if (end - p > 1 && *p == '<' && isNameChar(p[1])) {
             const char *q = p + 1;
             while (q < end && isNameChar(*q))
                 ++q;
@@ -304,7 +306,7 @@ bool ProjectByteReader::next(Step &step)
     step.hasElement = false;
     while (p < end) {
         p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
-        if (!p || (p + 1 < end && p[1] == '/'))
+        if (!p || (end - p > 1 && p[1] == '/'))
             break; // the root's end tag, or a cut file: the rest is the last stretch
         if (startsWith(p, end, kShapeOpen)) {
             int lines = 0;

@@ -508,7 +508,11 @@ bool loadProject(LaserDocument &document, QIODevice *device, bool *stoppedOnXmlE
         return loadWithStreamReader(document, device, stoppedOnXmlError);
     qint64 announced = 0;
     const QByteArray bytes = readRest(device, announced);
-    const bool ok = loadInStretches(document, bytes, stoppedOnXmlError);
+    // A file of no bytes at all was never a saved project (a save always writes the root), so
+    // it is refused as any other file that is not a project rather than opened as an empty one.
+    if (bytes.isEmpty())
+        qDebug() << "loadProject: the file is empty; not a project file";
+    const bool ok = !bytes.isEmpty() && loadInStretches(document, bytes, stoppedOnXmlError);
     if (announced > bytes.size()) {
         addLoadWarning(&document, QStringLiteral("The file ended after %1 of its %2 bytes")
                                       .arg(bytes.size())

@@ -23,10 +23,11 @@ inline constexpr char kShapesRoot[] = "KerforaShapes";
 // fix-up.
 inline constexpr char kLegacyTabsVersion[] = "0.9.17";
 
-// Reads a project into a fresh document. True for an empty device and for a project root
-// (problems become load warnings), false for any other root. `stoppedOnXmlError`, when
-// given, tells whether the XML was malformed or cut short, so that a caller can refuse to
-// treat what was read as the whole file.
+// Reads a project into a fresh document. True for a project root (problems become load
+// warnings) and for text without any element (a bare XML declaration); false for any other
+// root and for a file of no bytes at all. `stoppedOnXmlError`, when given, tells whether the
+// XML was malformed or cut short, so that a caller can refuse to treat what was read as the
+// whole file.
 bool loadProject(LaserDocument &document, QIODevice *device, bool *stoppedOnXmlError = nullptr);
 // The reader stands on the project root. Always true.
 bool ReadProject(LaserDocument &document, QXmlStreamReader &reader,

@@ -403,10 +403,13 @@ Loaded newDocument(bool shared)
     return out;
 }
 
-// loadProject as it was: every element through QXmlStreamReader on the device.
+// loadProject as it was: every element through QXmlStreamReader on the device; a file of no
+// bytes is no project.
 Loaded referenceLoad(const QByteArray &bytes, bool shared)
 {
     Loaded out = newDocument(shared);
+    if (bytes.isEmpty())
+        return out;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

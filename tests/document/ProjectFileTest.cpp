@@ -5,6 +5,7 @@
 #include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
 #include "document/LayerPaletteEntry.h"
+#include "document/ProjectByteReader.h"
 #include "document/ProjectFile.h"
 #include "document/ProjectSections.h"
 #include "document/shapes/ArrayShape.h"
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -445,7 +447,7 @@ TEST_F(ProjectFileTest, LoadAcceptsOnlyTheProjectRootAndSkipsUnknownChildren)
 {
     struct Case { const char *xml; bool result; };
     const Case cases[] = {
-        {"", true},
+        {"", false}, // no bytes at all: no project file
         {"<?xml version=\"1.0\"?>\n", true},
         {"<KerforaShapes/>", false},
         {"<kerforaproject/>", false},
@@ -470,6 +472,61 @@ TEST_F(ProjectFileTest, LoadAcceptsOnlyTheProjectRootAndSkipsUnknownChildren)
     EXPECT_EQ(topLevelCount(*doc), 0);
     EXPECT_EQ(doc->notesShowOnLoad, 0);
     EXPECT_EQ(doc->notes, "n");
+}
+
+// A file of no bytes, however it is opened: neither reader takes it, and the document stays
+// as it was made.
+TEST_F(ProjectFileTest, EmptyFilesAreNeitherProjectNorShapesFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString emptyFile = dir.filePath(QStringLiteral("empty.kfpj"));
+    {
+        QFile f(emptyFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const auto fresh = newDocument();
+    const QByteArray freshSave = save(*fresh, 1);
+    struct Case { const char *name; std::function<std::unique_ptr<QIODevice>()> open; };
+    const Case cases[] = {
+        {"0-byte file", [&] { return std::make_unique<QFile>(emptyFile); }},
+        {"buffer without data", [] { return std::make_unique<QBuffer>(); }},
+        {"buffer of an empty string", [] {
+             auto b = std::make_unique<QBuffer>();
+             b->setData(QByteArray(""));
+             return b;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QIODevice> project = c.open();
+        ASSERT_TRUE(project->open(QIODevice::ReadOnly));
+        auto doc = newDocument();
+        doc->loadWarnings << QStringLiteral("old");
+        bool xmlError = true;
+        EXPECT_FALSE(ProjectFile::loadProject(*doc, project.get(), &xmlError));
+        EXPECT_FALSE(xmlError);
+        EXPECT_TRUE(doc->loadWarnings.isEmpty());
+        EXPECT_EQ(topLevelCount(*doc), 0);
+        EXPECT_EQ(save(*doc, 1), freshSave);
+
+        const std::unique_ptr<QIODevice> shapes = c.open();
+        ASSERT_TRUE(shapes->open(QIODevice::ReadOnly));
+        auto pasted = newDocument();
+        EXPECT_FALSE(pasted->ReadShapes(shapes.get(), true));
+        EXPECT_EQ(topLevelCount(*pasted), 0);
+        EXPECT_EQ(save(*pasted, 1), freshSave);
+    }
+
+    // Bytes that have no address at all are one blank stretch to the byte reader.
+    ProjectByteReader reader{QByteArrayView()};
+    EXPECT_FALSE(reader.usable());
+    ProjectByteReader::Step step;
+    ASSERT_TRUE(reader.next(step));
+    EXPECT_TRUE(step.stretch.isEmpty());
+    EXPECT_TRUE(step.blank);
+    EXPECT_FALSE(step.hasElement);
+    EXPECT_FALSE(reader.next(step));
 }
 
 TEST_F(ProjectFileTest, PeekReadsOnlyTheHeader)
@@ -615,7 +672,8 @@ TEST_F(ProjectFileTest, TruncatedFilesKeepWhatWasReadAndSayTheyWereCut)
             SCOPED_TRACE(cut);
             auto doc = newDocument();
             bool xmlError = false;
-            ASSERT_TRUE(load(*doc, full.left(cut), &xmlError));
+            // Cut to nothing: no project file.
+            ASSERT_EQ(load(*doc, full.left(cut), &xmlError), cut > 0);
             if (cut < rootOpened) {
                 // Cut before the root: an empty project, no warning, but flagged when cut.
                 EXPECT_EQ(topLevelCount(*doc), 0);
@@ -697,9 +755,10 @@ TEST_F(ProjectFileTest, AFileCutWhileOpeningKeepsWhatWasReadAndSaysSo)
         ASSERT_TRUE(file.seek(skipped));
         auto doc = newDocument();
         bool xmlError = false;
-        EXPECT_TRUE(ProjectFile::loadProject(*doc, &file, &xmlError));
-        EXPECT_TRUE(xmlError);
         const qint64 got = qMax<qint64>(0, keep - skipped);
+        // Nothing came: as with a file of no bytes, no project, but still said to be cut.
+        EXPECT_EQ(ProjectFile::loadProject(*doc, &file, &xmlError), got > 0);
+        EXPECT_TRUE(xmlError);
         ASSERT_FALSE(doc->loadWarnings.isEmpty());
         EXPECT_EQ(doc->loadWarnings.last(), QStringLiteral("The file ended after %1 of its %2 bytes")
                                                  .arg(got)
@@ -709,7 +768,7 @@ TEST_F(ProjectFileTest, AFileCutWhileOpeningKeepsWhatWasReadAndSaysSo)
         // Whatever came is read as the same bytes cut there would be.
         auto expected = newDocument();
         bool expectedError = false;
-        ASSERT_TRUE(load(*expected, full.left(got), &expectedError));
+        ASSERT_EQ(load(*expected, full.left(got), &expectedError), got > 0);
         EXPECT_EQ(topLevelCount(*doc), topLevelCount(*expected));
         EXPECT_EQ(doc->loadWarnings.mid(0, doc->loadWarnings.size() - 1), expected->loadWarnings);
     }

@@ -35,44 +35,67 @@ int *volatile g_badAddress = reinterpret_cast<int *>(0x10);
 volatile int g_depthLimit = 40;
 volatile bool g_forever = true;
 
-[[gnu::noinline]] int crashLevel3()
+// The tests read these helpers' names back from the stack, so each stays a frame of its own
+// in an optimised build too: not inlined, not cloned, and not rewritten after what its callers
+// do with its result (GCC drops a result nobody uses, and `return f() + 1` becomes a jump to f).
+#if defined(__clang__)
+#define OWN_FRAME [[gnu::noinline]]
+#else
+#define OWN_FRAME [[gnu::noipa]]
+#endif
+
+// Put after a helper's last call: the call then returns into the helper instead of becoming a
+// jump to the callee (a tail call, or a recursion folded into a loop), so the helper's frame
+// is still on the stack when the callee crashes.
+inline void keepFrame()
+{
+    asm volatile("" ::: "memory");
+}
+
+OWN_FRAME int crashLevel3()
 {
     *g_badAddress = 7;
     return *g_badAddress;
 }
 
-[[gnu::noinline]] int crashLevel2()
+OWN_FRAME int crashLevel2()
 {
-    return crashLevel3() + 1;
+    const int result = crashLevel3() + 1;
+    keepFrame();
+    return result;
 }
 
-[[gnu::noinline]] int crashLevel1()
+OWN_FRAME int crashLevel1()
 {
-    return crashLevel2() + 1;
+    const int result = crashLevel2() + 1;
+    keepFrame();
+    return result;
 }
 
-[[gnu::noinline]] int abortLevel1()
+OWN_FRAME int abortLevel1()
 {
     std::abort();
 }
 
-[[gnu::noinline]] int recurseThenCrash(int depth)
+OWN_FRAME int recurseThenCrash(int depth)
 {
-    if (depth >= g_depthLimit)
-        return crashLevel3();
-    return recurseThenCrash(depth + 1) + 1;
+    const int result = depth >= g_depthLimit ? crashLevel3() : recurseThenCrash(depth + 1) + 1;
+    keepFrame();
+    return result;
 }
 
-[[gnu::noinline]] int overflowStack(int depth)
+OWN_FRAME int overflowStack(int depth)
 {
     volatile char pad[512];
     pad[0] = char(depth);
     if (!g_forever)
         return pad[0];
-    return overflowStack(depth + 1) + pad[0];
+    const int result = overflowStack(depth + 1) + pad[0];
+    keepFrame();
+    return result;
 }
 
-[[noreturn, gnu::noinline]] void throwNobodyCatches()
+[[noreturn]] OWN_FRAME void throwNobodyCatches()
 {
     throw std::runtime_error("nobody catches this");
 }
@@ -83,7 +106,7 @@ void throwThroughNoexcept() noexcept
 }
 
 // Heap damage that the C library's allocator detects inside free(), which then aborts.
-[[gnu::noinline]] void freeTwice()
+OWN_FRAME void freeTwice()
 {
 #if defined(__SANITIZE_ADDRESS__)
     void *volatile block = __libc_malloc(64);
@@ -94,6 +117,7 @@ void throwThroughNoexcept() noexcept
     std::free(block);
     std::free(block);
 #endif
+    keepFrame();
 }
 
 void fakeUndoNames(std::vector<std::string> &undo, std::vector<std::string> &redo)

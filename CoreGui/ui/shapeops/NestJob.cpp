@@ -14,15 +14,18 @@
 #include "document/pathengine/OffsetEngine.h"
 #include "document/pathengine/PathTree.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QUrl>
@@ -50,18 +53,29 @@ QString localName(const QDomElement &e)
     return tag.mid(tag.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
-// Removes the exchange file however the run ends.
-class ExchangeFileGuard
+// The n-th candidate name of the exchange file: the plain name first, then "-2", "-3", ...
+// before its suffix.
+QString exchangeFileName(int n)
 {
-public:
-    explicit ExchangeFileGuard(QString path) : path(std::move(path)) {}
-    ~ExchangeFileGuard() { QFile::remove(path); }
-    ExchangeFileGuard(const ExchangeFileGuard &) = delete;
-    ExchangeFileGuard &operator=(const ExchangeFileGuard &) = delete;
+    const QString name = QLatin1String(NestJob::kExchangeFileName);
+    if (n == 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return name.left(dot) + QLatin1Char('-') + QString::number(n) + name.mid(dot);
+}
 
-private:
-    QString path;
-};
+QByteArray digestOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// Only a web page is handed to the browser: any other scheme would have the desktop open a
+// local file or run a program under the user's name.
+bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
 
 } // namespace
 
@@ -72,12 +86,13 @@ NestJob::~NestJob()
     qDeleteAll(paths);
 }
 
-QString NestJob::exchangeFilePath() const
+void NestJob::run(const QList<Shape *> &shapes)
 {
-    return downloadFolder + QLatin1Char('/') + QLatin1String(kExchangeFileName);
+    handOff(shapes);
+    removeExchangeFile();
 }
 
-void NestJob::run(const QList<Shape *> &shapes)
+void NestJob::handOff(const QList<Shape *> &shapes)
 {
     // Collect the outlines; bitmaps inside groups have none to nest.
     for (Shape *shape : shapes) {
@@ -144,18 +159,28 @@ void NestJob::run(const QList<Shape *> &shapes)
     }
 
     // The exchange file.
-    const QString fileName = exchangeFilePath();
-    ExchangeFileGuard removeAtEnd(fileName);
-    if (downloadFolder.isEmpty() || !writeExchangeFile(fileName))
+    if (downloadFolder.isEmpty() || !writeExchangeFile())
         return;
+
+    MessageBoxes &boxes = MessageBoxes::installed();
+    const QUrl page(DocumentPrefs::nestPageUrl());
+    if (!isWebAddress(page)) {
+        qDebug() << "Nesting: the nesting page address is not an http or https address:" << page.toString();
+        boxes.showCriticalMessage(
+            QCoreApplication::translate(kContext, "Nest Selected"),
+            QCoreApplication::translate(kContext,
+                                        "The nesting page address is not a web address (http or https), so "
+                                        "nothing was opened:\n%1")
+                .arg(DocumentPrefs::nestPageUrl()));
+        return;
+    }
 
     // Its name on the clipboard, and the nesting page in the browser.
     if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(QDir::toNativeSeparators(fileName));
-    QDesktopServices::openUrl(QUrl(DocumentPrefs::nestPageUrl()));
+        clipboard->setText(QDir::toNativeSeparators(exchangeFile));
+    QDesktopServices::openUrl(page);
 
     // Wait while the user nests.
-    MessageBoxes &boxes = MessageBoxes::installed();
     boxes.showInfoMessage(
         QCoreApplication::translate(kContext, "Waiting for nesting..."),
         QCoreApplication::translate(
@@ -255,31 +280,61 @@ void NestJob::addRun(PathShape *run, Shape *source)
     pathOfSource.insert(source, run);
 }
 
-bool NestJob::writeExchangeFile(const QString &fileName)
+bool NestJob::writeExchangeFile()
 {
-    const QString newName = fileName + QStringLiteral(".new");
-    QFile file(newName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qDebug() << "Nesting: cannot write" << newName << file.errorString();
-        return false;
-    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     SVGTranslator svg;
     svg.writeShapeIds = true;
     svg.writeShapesDirectly = true;
-    const bool written = svg.exportShapes(QList<Shape *>(exportList.cbegin(), exportList.cend()), &file);
+    if (!svg.exportShapes(QList<Shape *>(exportList.cbegin(), exportList.cend()), &buffer)) {
+        qDebug() << "Nesting: nothing to export";
+        return false;
+    }
+    const QByteArray bytes = buffer.data();
+    // Created afresh (never opened over an existing file), so that a file of the user's that
+    // carries the name, or one another run still uses, keeps its bytes.
+    for (int n = 1; n <= kExchangeNameCount; ++n) {
+        const QString path = downloadFolder + QLatin1Char('/') + exchangeFileName(n);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const QFileInfo taken(path);
+            if (taken.exists() || taken.isSymLink())
+                continue;
+            qDebug() << "Nesting: cannot write" << path << file.errorString();
+            return false;
+        }
+        const bool written = file.write(bytes) == bytes.size() && file.flush();
+        file.close();
+        if (!written || file.error() != QFileDevice::NoError) {
+            qDebug() << "Nesting: cannot write" << path << file.errorString();
+            QFile::remove(path);
+            return false;
+        }
+        exchangeFile = path;
+        exchangeDigest = digestOf(bytes);
+        return true;
+    }
+    qDebug() << "Nesting: no free exchange file name in" << downloadFolder;
+    return false;
+}
+
+void NestJob::removeExchangeFile()
+{
+    if (exchangeFile.isEmpty())
+        return;
+    QFile file(exchangeFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return; // gone already
+    const QByteArray now = file.readAll();
     file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        qDebug() << "Nesting: nothing exported to" << fileName;
-        QFile::remove(newName);
-        return false;
+    // The user may have saved the nested result under the name on the clipboard.
+    if (digestOf(now) != exchangeDigest) {
+        qDebug() << "Nesting: kept" << exchangeFile << "since it changed after it was written";
+        return;
     }
-    QFile::remove(fileName);
-    if (!QFile::rename(newName, fileName)) {
-        qDebug() << "Nesting: cannot rename" << newName << "to" << fileName;
-        QFile::remove(newName);
-        return false;
-    }
-    return true;
+    if (!file.remove())
+        qDebug() << "Nesting: cannot remove" << exchangeFile << file.errorString();
 }
 
 bool NestJob::readNestedSvg(const QByteArray &bytes)

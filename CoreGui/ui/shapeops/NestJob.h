@@ -24,7 +24,10 @@ public:
     static constexpr float kTolerance = 0.2f;
     // Wanted gap between nested parts, mm; each exported outline grows by half of it.
     static constexpr float kSpacing = 1.0f;
+    // The exchange file's name; when the download folder already holds a file of that name,
+    // the first free one of "KerforaNest-2.svg", "KerforaNest-3.svg", ... up to this many.
     static constexpr const char *kExchangeFileName = "KerforaNest.svg";
+    static constexpr int kExchangeNameCount = 1000;
 
     NestJob();
     ~NestJob();
@@ -32,7 +35,8 @@ public:
     NestJob &operator=(const NestJob &) = delete;
 
     // The whole hand-off, from converting the shapes to recording the placements; the exchange
-    // file is gone afterwards however the run ended.
+    // file this run wrote is gone afterwards however the run ended, unless the user saved
+    // something else under its name meanwhile. Files the run did not write are never touched.
     void run(const QList<Shape *> &shapes);
     // Converts one shape to document-space paths and appends them to `paths`.
     void addShape(Shape *shape);
@@ -45,8 +49,9 @@ public:
     // nest too deeply, when it is not XML, or when it has no document element.
     bool readNestedSvg(const QByteArray &bytes);
 
-    // The exchange file's full path in the download folder.
-    QString exchangeFilePath() const;
+    // The full path of the exchange file this run wrote; empty until it is written, and kept
+    // after the clean-up, so that callers can tell which name it took.
+    QString exchangeFilePath() const { return exchangeFile; }
 
     const float tolerance = kTolerance;
     const float spacing = kSpacing;
@@ -62,10 +67,18 @@ public:
     QString downloadFolder;
 
 private:
+    // Everything of `run` but the clean-up.
+    void handOff(const QList<Shape *> &shapes);
     // Splits a conversion into its connected runs and records each under source; a group (a
     // virtual array's copies) contributes every path inside it. Takes conv over.
     void addConverted(Shape *conv, Shape *source);
     void addRun(PathShape *run, Shape *source);
-    // Writes the exchange file; false (and nothing left behind) when nothing was written.
-    bool writeExchangeFile(const QString &fileName);
+    // Writes the exchange file under the first free name; false (and nothing left behind)
+    // when nothing was written.
+    bool writeExchangeFile();
+    // Removes the exchange file when it still holds what this run wrote.
+    void removeExchangeFile();
+
+    QString exchangeFile;
+    QByteArray exchangeDigest; // of the bytes written, to know the file again at the clean-up
 };

@@ -16,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QList>
 #include <QRegularExpression>
 #include <QStringList>
@@ -67,7 +70,7 @@ protected:
         appGlobals.undoStack.clear();
         job.downloadFolder = folder.path();
         boxes.onInfo = [this] {
-            exchange = readAll(job.exchangeFilePath());
+            exchange = readAll(exchangeOnClipboard());
             if (makeReturn)
                 answerWith(makeReturn(exchange));
         };
@@ -88,6 +91,9 @@ protected:
         f.close();
         boxes.fileAnswers = {QStringList{path}};
     }
+
+    // The exchange file as the user finds it: by the name on the clipboard.
+    static QString exchangeOnClipboard() { return QDir::fromNativeSeparators(QGuiApplication::clipboard()->text()); }
 
     QStringList undoNames() const { return appGlobals.undoStack.undoNames(); }
 

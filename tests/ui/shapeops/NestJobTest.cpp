@@ -251,6 +251,125 @@ TEST_F(NestJobTest, CancelledDialogLeavesTheDocumentAndRemovesTheFile)
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
+// Files of the exchange name that the run did not write keep their bytes through a whole run:
+// the export takes the first free name beside them, and the clean-up removes only its own.
+TEST_F(NestJobTest, FilesOfTheExchangeNameKeepTheirBytesThroughARun)
+{
+    struct Case { const char *name; QStringList present; const char *used; };
+    const Case cases[] = {
+        {"none there", {}, "KerforaNest.svg"},
+        {"the plain name taken", {"KerforaNest.svg"}, "KerforaNest-2.svg"},
+        {"two names taken", {"KerforaNest-2.svg", "KerforaNest.svg"}, "KerforaNest-3.svg"}, // listed by name
+        {"only a later name taken", {"KerforaNest-2.svg"}, "KerforaNest.svg"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir downloads;
+        ASSERT_TRUE(downloads.isValid());
+        for (const QString &name : c.present) {
+            QFile user(downloads.filePath(name));
+            ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+            user.write("<svg><!-- the user's own " + name.toUtf8() + " --></svg>");
+        }
+        appGlobals.undoStack.clear();
+        auto shape = square(0, 0, 10);
+        const Matrix2x3 before = shape->worldTransform();
+        QString named;
+        boxes.onInfo = [&] {
+            named = exchangeOnClipboard();
+            exchange = nestfixtures::readAll(named);
+            answerWith(placedPaths({{1, "translate(10,0)"}}));
+        };
+        NestJob run;
+        run.downloadFolder = downloads.path();
+        run.run({shape.get()});
+
+        EXPECT_EQ(named, downloads.filePath(c.used));
+        EXPECT_EQ(run.exchangeFilePath(), named);
+        EXPECT_EQ(pathIds(exchange), QList<int>{1});
+        expectMatrixNear(shape->worldTransform(), moved(before, {10, 0}));
+        EXPECT_EQ(undoNames(), QStringList{"Nest Shapes"});
+        // Only the user's files are left, each as it was.
+        EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files, QDir::Name), c.present);
+        for (const QString &name : c.present)
+            EXPECT_EQ(nestfixtures::readAll(downloads.filePath(name)),
+                      "<svg><!-- the user's own " + name.toUtf8() + " --></svg>")
+                << name.toStdString();
+    }
+}
+
+// The user saves the nested result over the exchange file, under the name on the clipboard,
+// and imports it from there: the result is read and stays.
+TEST_F(NestJobTest, AResultSavedUnderTheExchangeNameIsKept)
+{
+    auto shape = square(0, 0, 10);
+    const Matrix2x3 before = shape->worldTransform();
+    const QByteArray result = placedPaths({{1, "translate(0,10)"}});
+    boxes.onInfo = [&] {
+        const QString path = exchangeOnClipboard();
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        saved.write(result);
+        saved.close();
+        boxes.fileAnswers = {QStringList{path}};
+    };
+    job.run({shape.get()});
+
+    expectMatrixNear(shape->worldTransform(), moved(before, {0, -10}));
+    EXPECT_EQ(undoNames(), QStringList{"Nest Shapes"});
+    EXPECT_EQ(job.exchangeFilePath(), folder.filePath("KerforaNest.svg"));
+    EXPECT_EQ(nestfixtures::readAll(job.exchangeFilePath()), result);
+}
+
+// Only an http or https page goes to the browser; any other address says so, opens nothing and
+// ends the run before the clipboard, the waiting box and the file dialog.
+TEST_F(NestJobTest, OnlyWebAddressesAreOpened)
+{
+    struct RestorePage
+    {
+        ~RestorePage() { DocumentPrefs::setNestPageUrl(QString::fromLatin1(DocumentPrefs::kDefaultNestPageUrl)); }
+    } restorePage;
+    testsupport::UrlCatcher otherSchemes({"file", "ftp", "javascript"});
+    struct Case { const char *url; bool opened; };
+    const Case cases[] = {
+        {"file:///tmp/nest.html", false}, {"file:nest.html", false},   {"ftp://example.com/nest/", false},
+        {"javascript:alert(1)", false},   {"svgnest.com", false},      {"", false},
+        {"http://localhost:8080/nest/", true}, {"HTTPS://svgnest.com/", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        appGlobals.undoStack.clear();
+        urls.opened.clear();
+        otherSchemes.opened.clear();
+        boxes.shown.clear();
+        boxes.fileRequests.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's clipboard"));
+        DocumentPrefs::setNestPageUrl(QString::fromLatin1(c.url));
+        auto shape = square(0, 0, 10);
+        NestJob run;
+        run.downloadFolder = folder.path();
+        run.run({shape.get()});
+
+        EXPECT_TRUE(otherSchemes.opened.isEmpty());
+        EXPECT_TRUE(undoNames().isEmpty());
+        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+        if (c.opened) {
+            EXPECT_EQ(urls.opened, QList<QUrl>{QUrl(QString::fromLatin1(c.url))});
+            EXPECT_EQ(boxes.shown, (QList<testsupport::ScriptedMessageBoxes::Shown>{{"info", kWaitTitle, kWaitText}}));
+            EXPECT_EQ(boxes.fileRequests.size(), 1);
+        } else {
+            EXPECT_TRUE(urls.opened.isEmpty());
+            const QString text = QStringLiteral("The nesting page address is not a web address (http or https), so "
+                                                "nothing was opened:\n")
+                               + QString::fromLatin1(c.url);
+            EXPECT_EQ(boxes.shown,
+                      (QList<testsupport::ScriptedMessageBoxes::Shown>{{"critical", "Nest Selected", text}}));
+            EXPECT_TRUE(boxes.fileRequests.isEmpty());
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's clipboard"));
+        }
+    }
+}
+
 // Each broken return ends the run with the document as it was, no step and no exchange file;
 // a file that cannot be read says so.
 TEST_F(NestJobTest, BadReturnsChangeNothing)
