@@ -12,6 +12,7 @@
 #include "planning/RasterScanner.h"
 #include "planning/RasterScannerGrey.h"
 #include "planning/RasterScannerOutput.h"
+#include "planning/RasterTargetSize.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -243,8 +244,8 @@ void ImageScanner::GenerateTargetImage(const Shape *shape, float interval)
         const double fy = std::modf(p.dy(), &whole);
         p.translate(-fx, -fy);
 
-        const int cw = int(a);
-        const int ch = int(b);
+        const int cw = int(rasterTargetPixels(bounds.width, interval));
+        const int ch = int(rasterTargetPixels(bounds.height, interval));
         if (cw <= 0 || ch <= 0)
             return;
         QImage canvas(cw, ch, QImage::Format_ARGB32);
@@ -393,8 +394,8 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
                 covered.uncoveredParts({o, p}, parts);
                 for (const CoveredSpans::Span &part : parts) {
                     // Float error can put end just past the run; its last column is runN - 1.
-                    const float end = std::min((part.x1 - x0) / interval, float(runN));
-                    int j = std::max(int((part.x0 - x0) / interval), 0);
+                    const float end = std::min(float(rasterIntervals(part.x1 - x0, interval)), float(runN));
+                    int j = std::max(int(rasterTargetPixels(part.x0 - x0, interval)), 0);
                     for (;;) {
                         while (j < end && BitonalImage::isWhite(rrow, j))
                             ++j;

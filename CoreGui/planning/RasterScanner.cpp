@@ -328,6 +328,7 @@ bool RasterScanner::runSteps(const QList<Shape *> &list, float angleDegrees, flo
     overscan = overscanLength;
     joinDistance = join;
     imageRowOffset = 0.0f;
+    imageRowsPlaced = false;
     shapes = list;
     // A lone bitmap swept line by line needs each row's crossings only while its line is written.
     streamImageRows = !keepImageRows && !previewOnly && !regionFill && imageLayer && list.size() == 1
@@ -610,23 +611,31 @@ void RasterScanner::removeNearEqualPairs()
     }
 }
 
-// A line of a pending image holds only that row: the bitmap is the call's one shape.
+int32_t RasterScanner::pendingRowOf(int32_t i) const
+{
+    if (pendingRows.kind == PendingImageRows::Kind::None)
+        return -1;
+    const int64_t r = int64_t(i) - pendingRows.firstRowLine;
+    return r >= 0 && r < int64_t(pendingRows.counts.size()) ? int32_t(r) : -1;
+}
+
+// A line of a pending image holds only its row: the bitmap is the call's one shape.
 qsizetype RasterScanner::lineCrossingCount(int32_t i) const
 {
-    if (pendingRows.kind == PendingImageRows::Kind::None || size_t(i) >= pendingRows.counts.size())
-        return lines.at(i).size();
-    return pendingRows.counts[size_t(i)];
+    const int32_t r = pendingRowOf(i);
+    return r < 0 ? lines.at(i).size() : pendingRows.counts[size_t(r)];
 }
 
 const ScanCrossing *RasterScanner::lineCrossings(int32_t i, qsizetype &count, bool dropNearEqualPairs)
 {
-    if (pendingRows.kind == PendingImageRows::Kind::None || size_t(i) >= pendingRows.counts.size()) {
+    const int32_t r = pendingRowOf(i);
+    if (r < 0) {
         const QList<ScanCrossing> &xs = lines.at(i);
         count = xs.size();
         return xs.constData();
     }
     std::vector<ScanCrossing> &row = lineScratch;
-    makeImageRow(i, row);
+    makeImageRow(r, row);
     if (dropNearEqualPairs && row.size() >= 2) {
         // What removeNearEqualPairs leaves: every complete pair narrower than the tolerance goes.
         const size_t pairs = row.size() / 2 * 2;

@@ -125,6 +125,13 @@ public:
     int nearestLineWithPairs(int line, int step, float x, float lineCost) const;
 
     // --- Bitmaps, called from the edge collection. ---
+    // Where an engraving image lies on the lines: column 0 starts at left along them, row r
+    // fills line firstRowLine + r.
+    struct TargetPlacement
+    {
+        float left = 0.0f;
+        int32_t firstRowLine = 0;
+    };
     // The one-bit modes: the processed image resampled into scan space, dithered, masked by
     // its own alpha, its runs of burned pixels as crossing pairs at the bitmap's power scale.
     void imageToCrossings(BitmapShape *bitmap);
@@ -132,8 +139,8 @@ public:
     // bitmap's power scale.
     void greyImageToCrossings(BitmapShape *bitmap);
     // Ramp mode of a threshold image: the power rises from 0 at the edge of the burned area to
-    // full power rampPixels inside it; the rows become crossings as in Grayscale.
-    void rampImage(const QImage &image, BitmapShape *bitmap, int rampPixels);
+    // full power rampPixels inside it; the rows become crossings as in Grayscale, at place.
+    void rampImage(const QImage &image, BitmapShape *bitmap, int rampPixels, TargetPlacement place);
 
     // Inserts a crossing into line `line`, keeping its list sorted by x (before an equal x).
     // An index outside the table is dropped and logged.
@@ -175,7 +182,7 @@ public:
     float joinDistance = 0.0f;
     float scanTop = 0.0f;
     float scanBottom = 0.0f;
-    float imageRowOffset = 0.0f;
+    float imageRowOffset = 0.0f; // image calls write their lines at lineY - imageRowOffset
     int32_t firstLine = 0;
     int32_t lastLine = 0;
     int32_t lineCount = 0;
@@ -219,12 +226,16 @@ private:
     // The snake fill's last resort: whatever pairs remain, line by line in index order.
     void writeRemainingPairs(float lineOffset, bool &forward);
 
-    // --- Bitmaps: image row r becomes the crossing list of line r. ---
+    // --- Bitmaps: each image row becomes the crossing list of the line at its centre. ---
     // The grey modes (Grayscale, Dot Mode) take the grey path, every other mode the one-bit one.
     void collectBitmapCrossings(BitmapShape *bitmap);
-    // The common start of both image stages: T (world transform, then the scan rotation), the
-    // box of the outline through T, and imageRowOffset.
+    // The common start of both image stages: T (world transform, then the scan rotation) and
+    // the box of the outline through T.
     Matrix2x3 imageTransform(BitmapShape *bitmap, Rect2 &box);
+    // Where a target drawn from box's corner at one pixel per interval lies in scan space. The
+    // call's first bitmap moves the lines onto its own row centres through imageRowOffset; any
+    // later one takes the lines nearest its row centres.
+    TargetPlacement placeTarget(Rect2 box);
     // Source pixels to target pixels: the bitmap's pixel grid, then T, the box moved to (0, 0)
     // and a scale of (sx, sy) target pixels per millimetre.
     static QTransform pixelsToTarget(const BitmapShape &bitmap, const QImage &source, const Matrix2x3 &t,
@@ -235,9 +246,14 @@ private:
                              bool smooth);
     // Whether a w x h target may be built; logs the refusal when file logging is on.
     static bool targetSizeAllowed(double w, double h);
-    // Crossings of the runs of one grey row: equal values (runs) or single pixels (dots).
-    void greyRowCrossings(const uint8_t *row, int width, int line, float pitch, float half, float powerScale,
+    // Crossings of the runs of one grey row: equal values (runs) or single pixels (dots);
+    // column i starts at left + i x pitch.
+    void greyRowCrossings(const uint8_t *row, int width, int line, float pitch, float left, float powerScale,
                           bool dots);
+    // The grey rows of an image into their lines, or kept for the sweeps when they stream.
+    void greyRowsToLines(const QImage &grey, TargetPlacement place, float pitch, float powerScale, bool dots);
+    // How many rows of an image of height rows fit the line table from line firstRowLine on.
+    int32_t rowsOnLines(int32_t rows, int32_t firstRowLine) const;
     // Puts a row's crossings into line line, straight when the line is still empty.
     void storeRow(int line, const std::vector<ScanCrossing> &row);
 
@@ -249,14 +265,17 @@ private:
         QImage image; // one-bit for Bits, Grayscale8 otherwise
         int32_t width = 0;
         float pitch = 0.0f;
-        float half = 0.0f;
+        float left = 0.0f;
         float power = 0.0f;
-        std::vector<int32_t> counts; // crossings of rows 0 .. counts.size() - 1, lines of the same index
+        int32_t firstRowLine = 0;    // the line row 0 fills; row r fills line firstRowLine + r
+        std::vector<int32_t> counts; // crossings of rows 0 .. counts.size() - 1
     };
     // Keeps the image for the sweeps (when this call streams its rows) and returns true, or
     // returns false and the caller stores the rows itself.
-    bool deferImageRows(PendingImageRows::Kind kind, const QImage &image, int rows, float pitch, float half,
-                        float power);
+    bool deferImageRows(PendingImageRows::Kind kind, const QImage &image, int rows, TargetPlacement place,
+                        float pitch, float power);
+    // The pending image row that fills line i, or -1 when none does.
+    int32_t pendingRowOf(int32_t i) const;
     // The crossings of row r of the pending image.
     void makeImageRow(int32_t r, std::vector<ScanCrossing> &row) const;
     // Line i's crossings: its list, or the pending image row made into lineScratch, without the
@@ -284,6 +303,8 @@ private:
     // Whether this call streams a lone bitmap's rows, the image when it does, and the line
     // being written from it.
     bool streamImageRows = false;
+    // Whether a bitmap of this call has set imageRowOffset yet.
+    bool imageRowsPlaced = false;
     PendingImageRows pendingRows;
     std::vector<ScanCrossing> lineScratch;
 

@@ -1,6 +1,6 @@
 // The bitmap stages of the raster scanner: a bitmap gives no edges; its processed image is
 // resampled into scan space at one pixel per interval, turned into the layer's engraving image
-// and every image row becomes the crossing list of the scan line with the same index.
+// and every image row becomes the crossing list of the scan line through its centre.
 
 #include "planning/RasterScanner.h"
 
@@ -15,6 +15,7 @@
 #include "planning/Halftone.h"
 #include "planning/ImageModes.h"
 #include "planning/RasterScannerGrey.h"
+#include "planning/RasterTargetSize.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -57,6 +58,7 @@ constexpr float kPowerPerGrey = 0.003937008f; // 1 / 254
 // Canvas pixels at or below this ARGB value lie outside the drawn image (grey modes).
 constexpr uint32_t kGreyOutsideLimit = 0x7F000000u;
 constexpr float kDotsPerMetrePerDotPerMm = 1000.0f;
+constexpr float kHalfPixel = 0.5f;
 constexpr int kBlockSide = 8;
 constexpr int kRampProgressMask = 63;
 // The ramp's pixel reach is clamped here; no image is that wide, and limit² stays exact.
@@ -177,6 +179,14 @@ int burnedPixelCount(const uint8_t *g, int width)
     return n;
 }
 
+// The part of a pixel offset beyond the nearest whole pixel. Taking it away keeps the target's
+// pixel edges on whole pixels without moving the picture; the fraction of a float offset that
+// should be 21 can be 0.9999993 and would move it by a whole pixel.
+double subPixelPart(double offset)
+{
+    return offset - std::round(offset);
+}
+
 void invertBits(QImage &image)
 {
     const qsizetype bytes = image.bytesPerLine();
@@ -231,8 +241,36 @@ Matrix2x3 RasterScanner::imageTransform(BitmapShape *bitmap, Rect2 &box)
         for (const PathVertex &v : outline->verts.items)
             box.uniteWithPoint(t.map(v.pos()));
     }
-    imageRowOffset = (box.height - scanBounds.height) * 0.5f;
     return t;
+}
+
+RasterScanner::TargetPlacement RasterScanner::placeTarget(Rect2 box)
+{
+    // T space is scan space but for where the rotation centre goes.
+    const Point2 origin = toScan.map({0.0f, 0.0f});
+    TargetPlacement place;
+    place.left = box.x + origin.x;
+    if (lineY.isEmpty())
+        return place;
+    const double rowCentre = double(box.y) + origin.y + double(interval) * kHalfPixel;
+    const double fromFirstLine = rowCentre - double(lineY.first());
+    if (!imageRowsPlaced) {
+        // The line grid keeps its phase from the scan bounds, which can put a row anywhere up
+        // to a whole line from its place; the lines move onto this bitmap's rows instead.
+        const double line = std::max(0.0, std::floor(fromFirstLine / interval));
+        imageRowOffset = float(line * interval - fromFirstLine);
+        imageRowsPlaced = true;
+        place.firstRowLine = int32_t(line);
+        return place;
+    }
+    const double line = std::round((fromFirstLine + imageRowOffset) / interval);
+    place.firstRowLine = int32_t(std::clamp(line, -double(lineCount), double(lineCount)));
+    return place;
+}
+
+int32_t RasterScanner::rowsOnLines(int32_t rows, int32_t firstRowLine) const
+{
+    return std::max(0, std::min(rows, lineCount - firstRowLine));
 }
 
 QTransform RasterScanner::pixelsToTarget(const BitmapShape &bitmap, const QImage &source, const Matrix2x3 &t,
@@ -321,16 +359,12 @@ void RasterScanner::imageToCrossings(BitmapShape *bitmap)
         if (target.isNull())
             throw std::bad_alloc();
     } else {
-        const double w = std::trunc(double(box.width) / interval);
-        const double h = std::trunc(double(box.height) / interval);
+        const double w = rasterTargetPixels(box.width, interval);
+        const double h = rasterTargetPixels(box.height, interval);
         if (!targetSizeAllowed(w, h))
             return;
         QTransform m = pixelsToTarget(*bitmap, source, t, box, 1.0 / interval, 1.0 / interval);
-        // Pixel edges stay on whole pixels.
-        double whole = 0.0;
-        const double fx = std::modf(m.dx(), &whole);
-        const double fy = std::modf(m.dy(), &whole);
-        m *= QTransform::fromTranslate(-fx, -fy);
+        m *= QTransform::fromTranslate(-subPixelPart(m.dx()), -subPixelPart(m.dy()));
         target = drawTarget(source, m, int(w), int(h), setting.negative, !setting.passThrough);
     }
 
@@ -390,34 +424,34 @@ void RasterScanner::imageToCrossings(BitmapShape *bitmap)
         return;
     }
 
+    const TargetPlacement place = placeTarget(box);
     const float rampLength = setting.constMainSubLayer().rampLength;
     if (rampLength > 0.0f && mode == DitherMode::Threshold && !setting.passThrough) {
         if (progressDialog)
             progressDialog->setLabelText(QStringLiteral("Rasterizing 'ramp mode' output..."));
         const double reach = std::min(std::trunc(double(rampLength) / pitch), kMaxRampPixels);
-        rampImage(image, bitmap, int(reach));
+        rampImage(image, bitmap, int(reach), place);
         return;
     }
 
     const int width = image.width();
-    float half = float(width + 1) * pitch * 0.5f;
-    if (mode == DitherMode::Hacktone) {
-        half = float(width / kHacktoneSubPixels + 1) * pitch * 0.5f;
+    // Hacktone writes eight columns to a target pixel.
+    if (mode == DitherMode::Hacktone)
         pitch /= float(kHacktoneSubPixels);
-    }
+    const float left = place.left;
     const float power = bitmap->powerScale;
-    const int rows = std::min(image.height(), lineCount);
-    if (deferImageRows(PendingImageRows::Kind::Bits, image, rows, pitch, half, power))
+    const int rows = rowsOnLines(image.height(), place.firstRowLine);
+    if (deferImageRows(PendingImageRows::Kind::Bits, image, rows, place, pitch, power))
         return;
     std::vector<ScanCrossing> &row = rowScratch;
     row.reserve(2 * size_t(width));
     for (int r = 0; r < rows; ++r) {
         row.clear();
         forEachBurnedRun(image.constScanLine(r), width, [&](int j, int k) {
-            row.push_back({float(j) * pitch - half, 1, power});
-            row.push_back({float(k) * pitch - half, -1, power});
+            row.push_back({left + float(j) * pitch, 1, power});
+            row.push_back({left + float(k) * pitch, -1, power});
         });
-        storeRow(r, row);
+        storeRow(place.firstRowLine + r, row);
     }
 }
 
@@ -443,8 +477,8 @@ void RasterScanner::greyImageToCrossings(BitmapShape *bitmap)
         if (fromHalfTurn <= kGreyQuarterTurnTol)
             std::swap(w, h);
     } else {
-        w = std::trunc(double(box.width) / interval);
-        h = std::trunc(double(box.height) / interval);
+        w = rasterTargetPixels(box.width, interval);
+        h = rasterTargetPixels(box.height, interval);
     }
     if (!targetSizeAllowed(w, h))
         return;
@@ -482,18 +516,23 @@ void RasterScanner::greyImageToCrossings(BitmapShape *bitmap)
         qWarning().noquote() << "RasterScanner: image resolution is not a positive number:" << setting.dpi;
         return;
     }
-    const int width = grey.width();
-    const float half = float(width) * pitch * 0.5f;
-    const int rows = std::min(grey.height(), lineCount);
-    const bool dots = mode == DitherMode::DotMode;
-    if (deferImageRows(dots ? PendingImageRows::Kind::GreyDots : PendingImageRows::Kind::GreyRuns, grey, rows,
-                       pitch, half, bitmap->powerScale))
-        return;
-    for (int r = 0; r < rows; ++r)
-        greyRowCrossings(grey.constScanLine(r), width, r, pitch, half, bitmap->powerScale, dots);
+    greyRowsToLines(grey, placeTarget(box), pitch, bitmap->powerScale, mode == DitherMode::DotMode);
 }
 
-void RasterScanner::greyRowCrossings(const uint8_t *g, int width, int line, float pitch, float half,
+void RasterScanner::greyRowsToLines(const QImage &grey, TargetPlacement place, float pitch, float powerScale,
+                                    bool dots)
+{
+    const int width = grey.width();
+    const int rows = rowsOnLines(grey.height(), place.firstRowLine);
+    if (deferImageRows(dots ? PendingImageRows::Kind::GreyDots : PendingImageRows::Kind::GreyRuns, grey, rows,
+                       place, pitch, powerScale))
+        return;
+    for (int r = 0; r < rows; ++r)
+        greyRowCrossings(grey.constScanLine(r), width, place.firstRowLine + r, pitch, place.left, powerScale,
+                         dots);
+}
+
+void RasterScanner::greyRowCrossings(const uint8_t *g, int width, int line, float pitch, float left,
                                      float powerScale, bool dots)
 {
     std::vector<ScanCrossing> &row = rowScratch;
@@ -502,14 +541,14 @@ void RasterScanner::greyRowCrossings(const uint8_t *g, int width, int line, floa
         row.reserve(size_t(width));
         for (int i = 0; i < width; ++i) {
             if (g[i] != kNoBurnGrey)
-                row.push_back({float(i) * pitch - half, 1, greyPower(g[i], powerScale)});
+                row.push_back({left + float(i) * pitch, 1, greyPower(g[i], powerScale)});
         }
     } else {
         row.reserve(2 * size_t(width));
         forEachGreyRun(g, width, [&](int start, int end, uint8_t value) {
             const float power = greyPower(value, powerScale);
-            row.push_back({float(start) * pitch - half, 1, power});
-            row.push_back({float(end) * pitch - half, 1, power});
+            row.push_back({left + float(start) * pitch, 1, power});
+            row.push_back({left + float(end) * pitch, 1, power});
         });
     }
     storeRow(line, row);
@@ -517,8 +556,8 @@ void RasterScanner::greyRowCrossings(const uint8_t *g, int width, int line, floa
 
 // --- Rows made as their lines are written. ---
 
-bool RasterScanner::deferImageRows(PendingImageRows::Kind kind, const QImage &image, int rows, float pitch,
-                                   float half, float power)
+bool RasterScanner::deferImageRows(PendingImageRows::Kind kind, const QImage &image, int rows,
+                                   TargetPlacement place, float pitch, float power)
 {
     if (!streamImageRows)
         return false;
@@ -527,8 +566,9 @@ bool RasterScanner::deferImageRows(PendingImageRows::Kind kind, const QImage &im
     p.image = image;
     p.width = image.width();
     p.pitch = pitch;
-    p.half = half;
+    p.left = place.left;
     p.power = power;
+    p.firstRowLine = place.firstRowLine;
     p.counts.assign(size_t(std::max(rows, 0)), 0);
     for (int r = 0; r < rows; ++r) {
         const uint8_t *line = image.constScanLine(r);
@@ -549,27 +589,27 @@ void RasterScanner::makeImageRow(int32_t r, std::vector<ScanCrossing> &row) cons
     const PendingImageRows &p = pendingRows;
     const uint8_t *line = p.image.constScanLine(r);
     const float pitch = p.pitch;
-    const float half = p.half;
+    const float left = p.left;
     row.clear();
     row.reserve(size_t(p.counts[size_t(r)]));
     switch (p.kind) {
     case PendingImageRows::Kind::Bits:
         forEachBurnedRun(line, p.width, [&](int j, int k) {
-            row.push_back({float(j) * pitch - half, 1, p.power});
-            row.push_back({float(k) * pitch - half, -1, p.power});
+            row.push_back({left + float(j) * pitch, 1, p.power});
+            row.push_back({left + float(k) * pitch, -1, p.power});
         });
         break;
     case PendingImageRows::Kind::GreyRuns:
         forEachGreyRun(line, p.width, [&](int start, int end, uint8_t value) {
             const float power = greyPower(value, p.power);
-            row.push_back({float(start) * pitch - half, 1, power});
-            row.push_back({float(end) * pitch - half, 1, power});
+            row.push_back({left + float(start) * pitch, 1, power});
+            row.push_back({left + float(end) * pitch, 1, power});
         });
         break;
     case PendingImageRows::Kind::GreyDots:
         for (int i = 0; i < p.width; ++i) {
             if (line[i] != kNoBurnGrey)
-                row.push_back({float(i) * pitch - half, 1, greyPower(line[i], p.power)});
+                row.push_back({left + float(i) * pitch, 1, greyPower(line[i], p.power)});
         }
         break;
     case PendingImageRows::Kind::None:
@@ -580,7 +620,7 @@ void RasterScanner::makeImageRow(int32_t r, std::vector<ScanCrossing> &row) cons
 
 // --- Ramp mode of threshold images. ---
 
-void RasterScanner::rampImage(const QImage &image, BitmapShape *bitmap, int rampPixels)
+void RasterScanner::rampImage(const QImage &image, BitmapShape *bitmap, int rampPixels, TargetPlacement place)
 {
     const int width = image.width();
     const int height = image.height();
@@ -646,13 +686,7 @@ void RasterScanner::rampImage(const QImage &image, BitmapShape *bitmap, int ramp
             progressDialog->setValue(int(int64_t(y) * progressSpan / height + progressBase));
     }
 
-    const float pitch = geom::kMmPerInch / bitmap->cutSetting->dpi;
-    const float half = float(width) * pitch * 0.5f;
-    const int rows = std::min(height, lineCount);
-    if (deferImageRows(PendingImageRows::Kind::GreyRuns, grey, rows, pitch, half, bitmap->powerScale))
-        return;
-    for (int r = 0; r < rows; ++r)
-        greyRowCrossings(grey.constScanLine(r), width, r, pitch, half, bitmap->powerScale, false);
+    greyRowsToLines(grey, place, geom::kMmPerInch / bitmap->cutSetting->dpi, bitmap->powerScale, false);
 }
 
 int distanceToOffPixel(const QImage &image, int x, int y, int limit)

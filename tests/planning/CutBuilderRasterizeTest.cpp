@@ -1,7 +1,8 @@
 // The rasterising stage of the cut plan: angle steps, mirror turn, cross-hatching, merged
 // images, offset fills and 3D-slice stacks with the real engines; fill coverage judged by
-// Shapely; failing rasters (message, graph, order, leaks); cancels at every check; and random
-// layer groups that leave a sound graph and tree behind.
+// Shapely; failing rasters (message, graph, order, leaks); cancels at every check; random
+// layer groups that leave a sound graph and tree behind; and where pictures burn, on both
+// image routes and at every quarter turn.
 
 #include "planning/CutBuilder.h"
 
@@ -992,4 +993,233 @@ TEST(CutBuilderRasterize, RandomLayerGroupsStaySound)
             outputs += static_cast<int>(g->shapes.size());
     }
     EXPECT_GT(outputs, 40);
+}
+
+// --- Image rasters: where they burn. ---
+
+namespace {
+
+constexpr float kPicturePitch = 0.1f; // mm per pixel: 10 px/mm
+constexpr float kPictureDpi = 254.0f; // one line per pixel
+constexpr double kEdgeTol = 1e-3;
+// The merged scan's lines lie this far below the layer's interval grid.
+constexpr double kMergedLineBelowGrid = 1.0 / 1024.0;
+
+// pixels shown at kPicturePitch per pixel with their centre at centre; row 0 has the smallest
+// document y.
+std::unique_ptr<BitmapShape> pictureAt(const QImage &pixels, Point2 centre)
+{
+    auto bitmap = std::make_unique<BitmapShape>();
+    bitmap->setImage(pixels, false, false, false, nullptr);
+    bitmap->halfWidth = float(pixels.width()) * kPicturePitch / 2;
+    bitmap->halfHeight = float(pixels.height()) * kPicturePitch / 2;
+    bitmap->setTransform(Matrix2x3::fromTranslation(centre));
+    return bitmap;
+}
+
+QImage blackPicture(int w, int h)
+{
+    QImage pixels(w, h, QImage::Format_Grayscale8);
+    pixels.fill(0);
+    return pixels;
+}
+
+// A Threshold image layer at one line per pixel, without overscan.
+CutSetting *pictureLayer(Build &b, int32_t scanOpt, float angle)
+{
+    CutSetting *l = imageMode(b.layer(CutType::Image), DitherMode::Threshold, kPictureDpi);
+    scan(l).scanOpt = scanOpt;
+    scan(l).overscan = false;
+    scan(l).angle = angle;
+    return l;
+}
+
+// The burning stretches of a build's raster outputs that run one way (along x, or along y
+// when alongY): how many lines hold one, and the extent of their ends across the lines (the
+// lines' own positions) and along them.
+struct Burned
+{
+    int lines = 0;
+    double alongMin = INFINITY;
+    double alongMax = -INFINITY;
+    double acrossMin = INFINITY;
+    double acrossMax = -INFINITY;
+};
+
+Burned burned(const QList<Shape *> &output, bool alongY)
+{
+    Burned b;
+    std::set<long> lines;
+    for (const Shape *shape : output) {
+        if (shape->kind() != ShapeKind::Path)
+            continue;
+        const auto *path = static_cast<const PathShape *>(shape);
+        for (const PathPrimitive &p : path->prims.items) {
+            const Point2 a = path->vertexPos(p.p0);
+            const Point2 e = path->vertexPos(p.p1);
+            if (p.p0 == p.p1 || (alongY ? a.x != e.x : a.y != e.y))
+                continue;
+            const double across = alongY ? a.x : a.y;
+            lines.insert(std::lround(across * 1e4));
+            b.acrossMin = std::min(b.acrossMin, across);
+            b.acrossMax = std::max(b.acrossMax, across);
+            for (const Point2 q : {a, e}) {
+                const double along = alongY ? q.y : q.x;
+                b.alongMin = std::min(b.alongMin, along);
+                b.alongMax = std::max(b.alongMax, along);
+            }
+        }
+    }
+    b.lines = int(lines.size());
+    return b;
+}
+
+// A document rectangle; for a burn, each line burns half a pitch to either side of itself.
+struct Area
+{
+    double x0, y0, x1, y1;
+};
+
+Area burnedArea(const Burned &b, bool alongY)
+{
+    const double half = kPicturePitch / 2;
+    if (alongY)
+        return {b.acrossMin - half, b.alongMin, b.acrossMax + half, b.alongMax};
+    return {b.alongMin, b.acrossMin - half, b.alongMax, b.acrossMax + half};
+}
+
+void expectArea(const Area &got, const Area &want, double tol)
+{
+    EXPECT_NEAR(got.x0, want.x0, tol);
+    EXPECT_NEAR(got.y0, want.y0, tol);
+    EXPECT_NEAR(got.x1, want.x1, tol);
+    EXPECT_NEAR(got.y1, want.y1, tol);
+}
+
+} // namespace
+
+TEST(CutBuilderRasterize, AllBlackPicturesBurnEveryRowAndColumnWhereverTheySit)
+{
+    struct Case
+    {
+        int w, h;
+        Point2 centre;
+        double mergedFirst, mergedLast; // the grid lines inside the picture (its top excluded)
+    };
+    const Case cases[] = {
+        {20, 10, {50, 50}, 49.6, 50.5},
+        {20, 10, {123.45f, 67.8f}, 67.4, 68.3},
+        {20, 10, {250.3f, 180.7f}, 180.3, 181.2},
+        {20, 10, {401.7f, 301.1f}, 300.7, 301.6},
+        {21, 11, {50, 50}, 49.5, 50.5},
+        {21, 11, {123.45f, 67.8f}, 67.3, 68.3},
+        {21, 11, {250.3f, 180.7f}, 180.2, 181.2},
+        {21, 11, {401.7f, 301.1f}, 300.6, 301.6},
+        {100, 50, {50, 50}, 47.6, 52.5},
+        {100, 50, {123.45f, 67.8f}, 65.4, 70.3},
+        {100, 50, {250.3f, 180.7f}, 178.3, 183.2},
+        {100, 50, {401.7f, 301.1f}, 298.7, 303.6},
+        {1000, 500, {50, 50}, 25.1, 75.0},
+        {1000, 500, {123.45f, 67.8f}, 42.9, 92.8},
+        {1000, 500, {250.3f, 180.7f}, 155.8, 205.7},
+        {1000, 500, {401.7f, 301.1f}, 276.2, 326.1},
+    };
+    for (const Case &c : cases) {
+        for (const int32_t route : {ScanOpt::MergeAll, ScanOpt::Individual}) {
+            SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " px at (" << c.centre.x << ", "
+                                            << c.centre.y << "), " << (route ? "merged" : "per shape"));
+            Build b;
+            b.add(pictureAt(blackPicture(c.w, c.h), c.centre), pictureLayer(b, route, 0));
+            b.run();
+            const Burned got = burned(b.plan.output, false);
+            const double halfWidth = c.w * double(kPicturePitch) / 2;
+            const double halfHeight = c.h * double(kPicturePitch) / 2;
+            EXPECT_EQ(got.lines, c.h);
+            EXPECT_NEAR(got.alongMin, c.centre.x - halfWidth, kEdgeTol);
+            EXPECT_NEAR(got.alongMax, c.centre.x + halfWidth, kEdgeTol);
+            if (route == ScanOpt::MergeAll) {
+                EXPECT_NEAR(got.acrossMin, c.mergedFirst - kMergedLineBelowGrid, kEdgeTol);
+                EXPECT_NEAR(got.acrossMax, c.mergedLast - kMergedLineBelowGrid, kEdgeTol);
+            } else {
+                // Each line through the centre of its row.
+                EXPECT_NEAR(got.acrossMin, c.centre.y - halfHeight + kPicturePitch / 2, kEdgeTol);
+                EXPECT_NEAR(got.acrossMax, c.centre.y + halfHeight - kPicturePitch / 2, kEdgeTol);
+            }
+            EXPECT_TRUE(b.boxes.shown.isEmpty());
+        }
+    }
+}
+
+namespace {
+
+// 30 x 20 px with a black block of 16 columns (4 to 19) by 7 rows (3 to 9): off centre both ways.
+QImage blockPicture()
+{
+    QImage pixels(30, 20, QImage::Format_Grayscale8);
+    pixels.fill(255);
+    for (int y = 3; y <= 9; ++y)
+        for (int x = 4; x <= 19; ++x)
+            pixels.scanLine(y)[x] = 0;
+    return pixels;
+}
+
+Area blockArea(Point2 centre)
+{
+    const double left = centre.x - 1.5;
+    const double top = centre.y - 1.0;
+    return {left + 0.4, top + 0.3, left + 2.0, top + 1.0};
+}
+
+constexpr int kBlockRows = 7;
+constexpr int kBlockColumns = 16;
+
+} // namespace
+
+TEST(CutBuilderRasterize, TurnedImageRastersBurnThePicturesOwnArea)
+{
+    constexpr double kQuarterPixel = kPicturePitch / 4;
+    struct Case
+    {
+        int32_t route;
+        Point2 centre;
+    };
+    // A merged layer's lines lie on the layer's interval grid, shared by all its pictures: this
+    // picture's rows are centred on it. Per shape, the lines follow the rows wherever they lie.
+    const Case cases[] = {
+        {ScanOpt::MergeAll, {123.45f, 67.85f}},
+        {ScanOpt::Individual, {123.45f, 67.85f}},
+        {ScanOpt::Individual, {250.3f, 180.7f}},
+    };
+    for (const Case &c : cases) {
+        for (const float angle : {0.0f, 90.0f, 180.0f, 270.0f, -90.0f}) {
+            SCOPED_TRACE(testing::Message() << (c.route ? "merged" : "per shape") << " at (" << c.centre.x
+                                            << ", " << c.centre.y << "), " << angle << " degrees");
+            Build b;
+            b.add(pictureAt(blockPicture(), c.centre), pictureLayer(b, c.route, angle));
+            b.run();
+            const bool alongY = std::fabs(std::fabs(angle) - 180.0f) == 90.0f;
+            const Burned got = burned(b.plan.output, alongY);
+            EXPECT_EQ(got.lines, alongY ? kBlockColumns : kBlockRows);
+            expectArea(burnedArea(got, alongY), blockArea(c.centre), kQuarterPixel);
+        }
+    }
+}
+
+TEST(CutBuilderRasterize, CrossHatchedPicturePassesBurnOneOutline)
+{
+    const Point2 centre{250.3f, 180.7f};
+    Build b;
+    b.protocol.galvo = true; // the only devices that turn the angle from pass to pass
+    CutSetting *l = pictureLayer(b, ScanOpt::Individual, 0);
+    scan(l).numPasses = 2;
+    scan(l).anglePerPass = 90.0f;
+    b.add(pictureAt(blockPicture(), centre), l);
+    b.run();
+    const Burned across = burned(b.plan.output, false);
+    const Burned down = burned(b.plan.output, true);
+    EXPECT_EQ(across.lines, kBlockRows);
+    EXPECT_EQ(down.lines, kBlockColumns);
+    const Area first = burnedArea(across, false);
+    expectArea(first, blockArea(centre), kPicturePitch / 4);
+    expectArea(burnedArea(down, true), first, kEdgeTol);
 }

@@ -38,7 +38,7 @@ for _ in range(cases):
     w, h, n, p = int(w), int(h), int(n), float(p)
     a = np.array([[c == '1' for c in lines[at + r]] for r in range(h)], dtype=bool)  # True = off
     at += h
-    half = (w + 1) * p * 0.5
+    half = w * p * 0.5
     for r in range(h):
         on = np.concatenate(([0], (~a[r]).astype(np.int8), [0]))
         d = np.diff(on)

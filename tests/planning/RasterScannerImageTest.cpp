@@ -176,12 +176,12 @@ TEST(RasterScannerImage, CasesOfTheImageStages)
              f.setPicture(picture(mirrorRows), 7.5f, 4.5f, 0, true);
          },
          [&](ImageFixture &, const QList<QList<ScanCrossing>> &lines) {
-             // Pitch 1.5 mm from the snapped interval; h = (5 + 1) x 1.5 / 2.
+             // Pitch 1.5 mm from the snapped interval; h = 5 x 1.5 / 2.
              for (int r = 0; r < 3; ++r) {
                  SCOPED_TRACE(r);
                  std::vector<float> expected = runsOf(mirrorRows[size_t(2 - r)], 0.0f);
                  for (float &x : expected)
-                     x = x * 1.5f - 4.5f;
+                     x = x * 1.5f - 3.75f;
                  EXPECT_EQ(positions(lines[r]), expected);
              }
              EXPECT_TRUE(lines[3].isEmpty());
@@ -402,8 +402,8 @@ TEST(RasterScannerImage, NegativeHacktoneAndTurnedGreyRows)
         f.setPicture(img, 4, 1);
         CrossingRecorder sc;
         const QList<QList<ScanCrossing>> lines = f.scan(sc);
-        // White burns on a negative layer, except where the image is transparent: h = 2.5.
-        EXPECT_EQ(positions(lines[0]), (std::vector<float>{-1.5f, -0.5f, 0.5f, 1.5f}));
+        // White burns on a negative layer, except where the image is transparent: h = 2.
+        EXPECT_EQ(positions(lines[0]), (std::vector<float>{-1.0f, 0.0f, 1.0f, 2.0f}));
     }
     {
         ImageFixture f;
@@ -411,12 +411,12 @@ TEST(RasterScannerImage, NegativeHacktoneAndTurnedGreyRows)
         f.setPicture(picture({"#..."}), 4, 1);
         CrossingRecorder sc;
         const QList<QList<ScanCrossing>> lines = f.scan(sc);
-        // 32 sub-pixel columns of 1/8 mm; h = (4 + 1) / 2 with the full pitch.
+        // 32 sub-pixel columns of 1/8 mm; h = 4 / 2 with the full pitch.
         ASSERT_FALSE(lines[0].isEmpty());
         for (const ScanCrossing &c : lines[0]) {
-            EXPECT_GE(c.x, -2.5f);
-            EXPECT_LE(c.x, 1.5f);
-            EXPECT_FLOAT_EQ(std::fmod((c.x + 2.5f) * 8.0f, 1.0f), 0.0f);
+            EXPECT_GE(c.x, -2.0f);
+            EXPECT_LE(c.x, 2.0f);
+            EXPECT_FLOAT_EQ(std::fmod((c.x + 2.0f) * 8.0f, 1.0f), 0.0f);
         }
         EXPECT_NEAR(burnedLength(lines), 1.0f, 0.5f);
     }
