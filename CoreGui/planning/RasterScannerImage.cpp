@@ -429,7 +429,7 @@ void RasterScanner::imageToCrossings(BitmapShape *bitmap)
     if (rampLength > 0.0f && mode == DitherMode::Threshold && !setting.passThrough) {
         if (progressDialog)
             progressDialog->setLabelText(QStringLiteral("Rasterizing 'ramp mode' output..."));
-        const double reach = std::min(std::trunc(double(rampLength) / pitch), kMaxRampPixels);
+        const double reach = std::min(rasterTargetPixels(rampLength, pitch), kMaxRampPixels);
         rampImage(image, bitmap, int(reach), place);
         return;
     }

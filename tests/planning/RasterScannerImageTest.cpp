@@ -257,6 +257,27 @@ TEST(RasterScannerImage, CasesOfTheImageStages)
     }
 }
 
+// 1 / 0.1f comes out a hair under 10 in float: the ramp must still reach ten pixels in.
+TEST(RasterScannerImage, RampOfAWholeNumberOfPitchesReachesThatManyPixels)
+{
+    ImageFixture f;
+    f.layer.dpi = 254.0f; // pitch 0.1 mm
+    f.layer.mainSubLayer().interval = 0.1f;
+    f.layer.mainSubLayer().rampLength = 1.0f;
+    f.setPicture(picture({"....." + std::string(25, '#')}), 3.0f, 0.1f);
+    CrossingRecorder sc;
+    const QList<QList<ScanCrossing>> lines = f.scan(sc, 0.0f, 0.1f);
+    ASSERT_FALSE(lines.isEmpty());
+    // As with a 1 mm pitch: column 5 gets 229, columns 5 to 14 step up, 15 onwards keep 0.
+    const QList<ScanCrossing> &l = lines[0];
+    ASSERT_EQ(l.size(), 20);
+    EXPECT_NEAR(l[0].x, 0.5f - 1.5f, 1e-5);
+    EXPECT_NEAR(l[0].value, (254.0f - 229.0f) / 254.0f, 1e-6);
+    EXPECT_NEAR(l[18].x, 1.4f - 1.5f, 1e-5);
+    EXPECT_NEAR(l[18].value, 1.0f, 1e-6);
+    EXPECT_NEAR(l[19].x, 1.5f, 1e-5);
+}
+
 TEST(RasterScannerImage, DistanceToOffPixelSearchesRingsUpToTheLimit)
 {
     QImage image = BitonalImage::create(30, 30);
