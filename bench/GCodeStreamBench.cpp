@@ -39,8 +39,6 @@ constexpr float kPitch = 0.1f;
 constexpr float kRasterSpeed = 400.0f; // mm/s
 constexpr int kStartupMs = 20000;
 constexpr int kJobMs = 600000;
-// Fast axes for grbl-sim, so that 0.1 mm segments at 400 mm/s are no burden on its planner.
-const char *const kFastAxes[] = {"$110=60000\n", "$111=60000\n", "$120=5000\n", "$121=5000\n"};
 
 // A greyscale raster of `rows` rows, every pixel a new power so that every one is a line.
 std::unique_ptr<CutBuilder> rasterPlan(int rows)
@@ -114,12 +112,9 @@ struct StreamBench
             error = "the worker did not finish its start-up";
             started = false;
         }
-        for (const char *setting : kFastAxes) {
-            if (started && !rig.driver->SendCommand(QByteArray(setting), true)) {
-                error = std::string("the peer refused ") + setting;
-                started = false;
-            }
-        }
+        // Fast axes, so that 0.1 mm segments at 400 mm/s are no burden on grbl-sim's planner.
+        if (started && !rig.raiseRates(error))
+            started = false;
         ready = started;
         job = rasterJob();
         if (job.isEmpty()) {

@@ -20,6 +20,7 @@
 #include "laser/connections/SerialPortList.h"
 #include "laser/gcode/Protocol_GCode_Thread_Grbl.h"
 #include "laser/gcode/Protocol_GRBL.h"
+#include "support/GrblSimMotion.h"
 #include "support/GrblSimRelay.h"
 #include "support/RecordingMessageSink.h"
 #include "support/GCodeWorkerWaits.h"
@@ -398,10 +399,49 @@ struct GrblSimRig
 {
     static constexpr int kStartupMs = 10000;
 
-    // Starts everything; `error` says what failed.
+    // Starts everything; `error` says what failed. The driver comes once the simulator's
+    // banner has: the simulator reads nothing in its start-up second and then answers
+    // everything sent meanwhile, answers that belong to no query of the start-up.
     bool start(const char *binary, std::string &error, const GrblSimOptions &options = {})
     {
-        return adapter.start(binary, error, options) && startDriver(error);
+        if (!adapter.start(binary, error, options))
+            return false;
+        if (!waitUntil([this] { return relay().counts().resets > 0; }, kGrblSimBannerMs)) {
+            error = "the simulator printed no banner";
+            return false;
+        }
+        return startDriver(error);
+    }
+
+    // What every grbl-sim fixture does first: the simulator named by KF_GRBL_SIM, the driver
+    // started up against it, and, with `fastAxes`, every axis at kGrblSimFastRates, so that
+    // the motion of a test takes a fraction of a second where the defaults take minutes.
+    bool bringUp(std::string &error, const GrblSimOptions &options = {}, bool fastAxes = true)
+    {
+        const char *binary = grblSimBinary();
+        if (!binary) {
+            error = "KF_GRBL_SIM does not name a grbl-sim binary";
+            return false;
+        }
+        if (!start(binary, error, options))
+            return false;
+        if (!startedUp()) {
+            error = "the worker did not finish its start-up against the simulator";
+            return false;
+        }
+        return !fastAxes || raiseRates(error);
+    }
+
+    // Gives every axis `rates` through the driver; false with `error` when one is refused.
+    bool raiseRates(std::string &error, const GrblSimRates &rates = kGrblSimFastRates)
+    {
+        for (const QByteArray &setting : grblSimRateSettings(rates)) {
+            if (!driver->SendCommand(setting, true)) {
+                error = "the simulator refused " + setting.trimmed().toStdString();
+                return false;
+            }
+        }
+        return true;
     }
     // The same with another peer behind the relay (GrblSimAdapter::startWithPeer).
     bool startWithPeer(int peerIn, int peerOut, std::string &error, const GrblSimOptions &options = {})

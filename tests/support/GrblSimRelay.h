@@ -147,6 +147,24 @@ public:
         return {};
     }
 
+    // The host's lines as the relay took them, real-time bytes left out and blank lines
+    // skipped (at most kKeptLines, the oldest dropped first), from index `from` on.
+    QList<QByteArray> hostLines(int64_t from = 0) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QList<QByteArray> out;
+        const int64_t first = m_hostLinesDropped;
+        for (int64_t i = std::max(from, first); i < first + int64_t(m_hostLines.size()); ++i)
+            out.append(m_hostLines[size_t(i - first)]);
+        return out;
+    }
+    // The index the next kept host line will have.
+    int64_t hostLineMark() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_hostLinesDropped + int64_t(m_hostLines.size());
+    }
+
     // Bytes the harness itself puts on the wire to the peer, after what the host has sent so
     // far (real-time queries, for example). They are paced like the host's, and not counted.
     void inject(const QByteArray &bytes)
@@ -190,6 +208,16 @@ private:
             m_pendingSum += m_partialLine;
             m_partialLine = 0;
             ++m_counts.linesSent;
+            if (!m_hostLine.isEmpty()) {
+                m_hostLines.push_back(m_hostLine);
+                m_hostLine.clear();
+                if (m_hostLines.size() > kKeptLines) {
+                    m_hostLines.pop_front();
+                    ++m_hostLinesDropped;
+                }
+            }
+        } else {
+            m_hostLine.append(char(c));
         }
         m_counts.maxBytesInFlight = std::max(m_counts.maxBytesInFlight, inFlightLocked());
     }
@@ -383,6 +411,9 @@ private:
     int m_partialLine = 0;
     std::deque<QByteArray> m_lines;
     int64_t m_linesDropped = 0;
+    QByteArray m_hostLine; // the host's line being taken
+    std::deque<QByteArray> m_hostLines;
+    int64_t m_hostLinesDropped = 0;
     QByteArray m_injected;
     int64_t m_realtimeForwarded[256] = {};
 };

@@ -150,7 +150,9 @@ void Connection_UDP::Shutdown()
 
 int32_t Connection_UDP::Write(const char *data, int32_t length)
 {
-    if (!socket || !data || length < 0)
+    // A datagram of no bytes is still a datagram on the wire, and a controller may take it as a
+    // packet: nothing to send means nothing is sent.
+    if (!socket || !data || length <= 0)
         return 0;
     // Qt delivers a datagram for a null address to the local host; nothing may go there.
     if (address.isNull())

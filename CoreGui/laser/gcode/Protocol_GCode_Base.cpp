@@ -295,7 +295,7 @@ bool Protocol_GCode_Base::SupportsContinuousFrame()
 
 // GetPosition, Home and the other machine commands are in Protocol_GCode_Motion.cpp.
 
-int Protocol_GCode_Base::SendJob(const QByteArray &job, const QString &, int)
+int Protocol_GCode_Base::SendJob(const QByteArray &job, const QString &, int flags)
 {
     if (IsBusy() || !IsConnected())
         return kJobRefused;
@@ -310,6 +310,8 @@ int Protocol_GCode_Base::SendJob(const QByteArray &job, const QString &, int)
     requestIsJob = true;
     ready = false;
     requestPending = true;
+    // Overrides are offered for a job only, not for a frame or a macro (flags 1).
+    lastSendWasJob = flags == 0;
     return kJobSent;
 }
 

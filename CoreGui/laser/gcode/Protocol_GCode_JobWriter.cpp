@@ -5,6 +5,7 @@
 // order, and no shape is copied.
 
 #include "laser/gcode/Protocol_GCode.h"
+#include "laser/gcode/GCodeComment.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "laser/gcode/Protocol_Marlin.h"
 
@@ -20,6 +21,7 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QRectF>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +45,10 @@ constexpr double kUnknownZ = -10000.0;
 constexpr int kDccSignificantDigits = 6;
 constexpr int kRotaryAxisCount = 5;
 constexpr int kRotaryPlaces = 3;
+// The range of a power the program may ask for, in percent; outside it the S words would leave
+// the firmware's scale (above its 100 %, or negative).
+constexpr float kMinPowerPercent = 0.0f;
+constexpr float kMaxPowerPercent = 100.0f;
 
 const QString kStartGCode = QStringLiteral("StartGCode");
 const QString kEndGCode = QStringLiteral("EndGCode");
@@ -238,9 +244,9 @@ bool Protocol_GCode::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
 
     // 6 to 8. Comments.
     job.append("; ");
-    job.append(appDisplayName().toUtf8());
+    appendCommentText(appDisplayName(), job);
     job.append("\n; ");
-    job.append(GetName().toUtf8());
+    appendCommentText(GetName(), job);
     job.append(" device profile, ");
     job.append(startModeText(mode));
     job.append("\n; Bounds: X");
@@ -485,7 +491,40 @@ struct ShapeWalk
     int lastVertex = -1;     // index of the last vertex written, -1 for none
     Point2 lastPoint;        // where the last cut ended
 
-    float powerAt(int vertex) const { return minPower + powerRange * vertexFraction(*path, vertex); }
+    // Within 0-100 % even when a shape's power scale or a vertex fraction lies outside 0-1.
+    float powerAt(int vertex) const
+    {
+        return std::clamp(minPower + powerRange * vertexFraction(*path, vertex), kMinPowerPercent,
+                          kMaxPowerPercent);
+    }
+};
+
+// A layer's power as the program writes it: within 0-100 %, since outside that range the S
+// word would leave the firmware's scale. A power taken in is logged once per layer, power and
+// job, with the layer's name: the layer asked for what the laser cannot give.
+class LayerPowerRange
+{
+public:
+    float written(const CutSetting &setting, float percent, const char *what)
+    {
+        // NaN passes through a clamp unchanged; it is written as no power.
+        const float value = std::isnan(percent)
+            ? kMinPowerPercent
+            : std::clamp(percent, kMinPowerPercent, kMaxPowerPercent);
+        if (!(value == percent)) { // also true for NaN
+            const QPair<const CutSetting *, QByteArray> key(&setting, QByteArray(what));
+            if (!m_reported.contains(key)) {
+                m_reported.insert(key);
+                qWarning().noquote() << "GCode: layer" << QStringLiteral("\"%1\"").arg(setting.name)
+                                     << what << "power" << percent
+                                     << "% is outside 0-100 %; written as" << value << "%";
+            }
+        }
+        return value;
+    }
+
+private:
+    QSet<QPair<const CutSetting *, QByteArray>> m_reported;
 };
 
 // A travel to `vertex` unless the head is already there.
@@ -688,6 +727,7 @@ void Protocol_GCode::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
     const CutSetting *previousSetting = nullptr;
     const CutSetting *commentedSetting = nullptr;
     int commentedPass = -1;
+    LayerPowerRange powerLimits;
     // 4. Shape by shape.
     for (qsizetype index = resume ? std::max<qsizetype>(0, jobSetup->resumeShape) : 0;
          index < output.size(); ++index) {
@@ -700,18 +740,19 @@ void Protocol_GCode::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
             continue;
         }
         const SubLayer &layer = setting->constMainSubLayer();
+        const float maxPower = powerLimits.written(*setting, layer.maxPower, "maximum");
         const bool isImage = setting->isImage();
         const bool isLine = setting->hasLine();
         const bool isScan = setting->hasScan();
         if (setting != previousSetting) {
             out.append("; ");
-            out.append(setting->typeName().toUtf8());
+            appendCommentText(setting->typeName(), out);
             out.append(" @ ");
             appendNumber(layer.speed * appGlobals.deviceUnits.speedFactor, outDecimals, out);
             out.append(' ');
             out.append(appGlobals.deviceUnits.speedAbbrev.toUtf8());
             out.append(", ");
-            appendNumber(layer.maxPower, kPowerCommentPlaces, out);
+            appendNumber(maxPower, kPowerCommentPlaces, out);
             out.append("% power\n");
             out.append(AirAssistCommand(layer.runBlower, setting));
             previousSetting = setting;
@@ -719,9 +760,10 @@ void Protocol_GCode::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
 
         speed = layer.speed;
         ShapeWalk walk;
-        walk.minPower = isImage && setting->ditherMode == DitherMode::Grayscale ? layer.minPower
-                                                                                : 0.0f;
-        walk.powerRange = shape->powerScale * (layer.maxPower - walk.minPower);
+        walk.minPower = isImage && setting->ditherMode == DitherMode::Grayscale
+            ? powerLimits.written(*setting, layer.minPower, "minimum")
+            : 0.0f;
+        walk.powerRange = shape->powerScale * (maxPower - walk.minPower);
         const float startDelay = isLine ? layer.startDelay : 0.0f;
         const float endDelay = isLine ? layer.endDelay : 0.0f;
 
@@ -764,7 +806,8 @@ void Protocol_GCode::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
             if (ms <= 0.0f)
                 return;
             if (throughEnabled && cutThrough) {
-                DwellFireCommand(layer.throughPower, ms, out);
+                DwellFireCommand(powerLimits.written(*setting, layer.throughPower, "cut-through"),
+                                 ms, out);
                 return;
             }
             if (motionMode == 1) {
@@ -793,7 +836,7 @@ void Protocol_GCode::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
              ++pass) {
             if (setting != commentedSetting || pass != commentedPass) {
                 out.append("; Layer ");
-                out.append(setting->name.toUtf8());
+                appendCommentText(setting->name, out);
                 if (passes > 1) {
                     out.append(" Pass ");
                     out.append(QByteArray::number(pass + 1));

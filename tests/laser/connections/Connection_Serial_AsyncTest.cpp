@@ -572,7 +572,9 @@ protected:
             dup2(master, STDOUT_FILENO);
             const int null = ::open("/dev/null", O_WRONLY);
             dup2(null, STDERR_FILENO);
-            execl(sim, sim, static_cast<char *>(nullptr));
+            // "-n": replies without the "# " comment prefix, as host software reads them; the
+            // block report goes away from the replies.
+            execl(sim, sim, "-n", "-b", "/dev/null", static_cast<char *>(nullptr));
             _exit(127);
         }
     }

@@ -47,11 +47,11 @@ void openTowards(Connection_UDP &udp, const Controller &controller)
     ASSERT_TRUE(udp.OpenWait(1000));
 }
 
-bool waitForDatagram(QUdpSocket &socket)
+bool waitForDatagram(QUdpSocket &socket, int ms = kArriveMs)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!socket.hasPendingDatagrams() && timer.elapsed() < kArriveMs)
+    while (!socket.hasPendingDatagrams() && timer.elapsed() < ms)
         QThread::msleep(1);
     return socket.hasPendingDatagrams();
 }
@@ -240,6 +240,28 @@ TEST(Connection_UDP, WritesOneDatagramAndNeverToANullAddress)
     ASSERT_TRUE(unnamed.OpenWait(1000));
     EXPECT_EQ(unnamed.Write("lost", 4), 0);
     // A marker sent after it must be the next thing the controller sees.
+    EXPECT_EQ(udp.Write("marker", 6), 6);
+    ASSERT_TRUE(waitForDatagram(controller.socket));
+    EXPECT_EQ(controller.socket.receiveDatagram().data(), QByteArray("marker"));
+    EXPECT_FALSE(controller.socket.hasPendingDatagrams());
+}
+
+TEST(Connection_UDP, WriteOfNoBytesSendsNothing)
+{
+    // Long enough for a datagram on loopback to arrive many times over.
+    constexpr int kNothingArrivesMs = 200;
+    Controller controller;
+    ASSERT_TRUE(controller.bound);
+    Connection_UDP udp;
+    openTowards(udp, controller);
+
+    const char bytes[] = "unused";
+    EXPECT_EQ(udp.Write(bytes, 0), 0);
+    EXPECT_EQ(udp.Write("", 0), 0);
+    EXPECT_FALSE(waitForDatagram(controller.socket, kNothingArrivesMs))
+        << "a datagram of " << controller.socket.pendingDatagramSize() << " bytes arrived";
+
+    // The connection is still usable, and the next datagram is the first the controller sees.
     EXPECT_EQ(udp.Write("marker", 6), 6);
     ASSERT_TRUE(waitForDatagram(controller.socket));
     EXPECT_EQ(controller.socket.receiveDatagram().data(), QByteArray("marker"));

@@ -26,13 +26,12 @@ protected:
         (void)kReexec;
         if (const char *why = testsupport::grblSimSkipReason())
             GTEST_SKIP() << why;
-        const char *binary = testsupport::grblSimBinary();
         // The size check compares with the current device.
         savedDevice = appGlobals.device;
         appGlobals.device = &rig.device;
         std::string error;
-        ASSERT_TRUE(rig.start(binary, error)) << error;
-        ASSERT_TRUE(rig.startedUp()) << "the worker did not finish its start-up against the simulator";
+        // Nothing moves here: the simulator keeps its own rates, which the reads compare.
+        ASSERT_TRUE(rig.bringUp(error, {}, false)) << error;
     }
     void TearDown() override { appGlobals.device = savedDevice; }
 

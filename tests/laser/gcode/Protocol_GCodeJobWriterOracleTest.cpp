@@ -290,6 +290,26 @@ const PlanCase kPlans[] = {
          plan.line({{1, 1}, {6, 4}}, s);
          t = {{1, 1, -1}, {6, 4, 70}};
      }},
+    {"layers asking for 150 % and -20 % are cut at 100 % and 0 %",
+     [](Plan &plan, DeviceDefinition &, std::vector<Target> &t) {
+         CutSetting *hot = plan.layer(QStringLiteral("Hot"), CutType::Line,
+                                      [](SubLayer &l) { l.maxPower = 150.0f; });
+         CutSetting *cold = plan.layer(QStringLiteral("Cold"), CutType::Line,
+                                       [](SubLayer &l) { l.maxPower = -20.0f; });
+         plan.line({{0, 0}, {8, 0}}, hot);
+         plan.line({{0, 4}, {8, 4}}, cold);
+         t = {{0, 0, -1}, {8, 0, 100}, {0, 4, -1}, {8, 4, 0}};
+     }},
+    {"layer names holding parentheses and line breaks stay comments",
+     [](Plan &plan, DeviceDefinition &, std::vector<Target> &t) {
+         CutSetting *paren = plan.layer(QStringLiteral("Cut (2)"), CutType::Line);
+         CutSetting *lone = plan.layer(QStringLiteral("a)b(c"), CutType::Line);
+         CutSetting *broken = plan.layer(QStringLiteral("two\nG0 X500 Y500\r(x"), CutType::Line);
+         plan.line({{0, 0}, {5, 0}}, paren);
+         plan.line({{0, 2}, {5, 2}}, lone);
+         plan.line({{0, 4}, {5, 4}}, broken);
+         t = {{0, 0, -1}, {5, 0, 50}, {0, 2, -1}, {5, 2, 50}, {0, 4, -1}, {5, 4, 50}};
+     }},
     {"rotary on Y",
      [](Plan &plan, DeviceDefinition &, std::vector<Target> &t) {
          plan.setup.rotaryEnabled = true;

@@ -7,6 +7,8 @@
 #include "core/Version.h"
 #include "laser/gcode/Protocol_CanCam.h"
 #include "laser/gcode/Protocol_GRBL.h"
+#include "laser/gcode/Protocol_GRBL_M3.h"
+#include "laser/gcode/Protocol_LinuxCNC.h"
 #include "laser/gcode/Protocol_Marlin.h"
 #include "laser/gcode/Protocol_SnapMaker.h"
 #include "laser/gcode/Protocol_Smoothie.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -455,6 +458,205 @@ TEST(GCodeJobWriter, WalkEdgeCases)
         r.job = generate(*r.p, r.plan);
         r.moves = replay(r.job);
         c.check(r);
+    }
+}
+
+// ---- Powers and names the writer does not choose -------------------------------------------
+
+namespace {
+
+struct KindRow
+{
+    const char *name;
+    std::function<Protocol_GCode *(DeviceDefinition *)> make;
+};
+
+template <typename T>
+Protocol_GCode *makeKind(DeviceDefinition *d)
+{
+    return new T(d);
+}
+
+// The kinds that write a power value (CanCam switches the laser on and off only).
+const KindRow kPowerKinds[] = {
+    {"GRBL", makeKind<Protocol_GRBL>},
+    {"GRBL-M3", makeKind<Protocol_GRBL_M3>},
+    {"Smoothieware", makeKind<Protocol_Smoothie>},
+    {"LinuxCNC", makeKind<Protocol_LinuxCNC>},
+    {"Marlin", makeKind<Protocol_Marlin>},
+    {"SnapMaker", makeKind<Protocol_SnapMaker>},
+};
+
+// Every laser power word of a program as a fraction of full power: S and the analog Q of M67
+// on the driver's S scale, the laser-on P of SnapMaker's M03 in percent. Clustered S lists
+// count value by value; the air-assist lines (a fan's M106 S255 on SnapMaker) are not power.
+std::vector<double> powerFractions(Protocol_GCode &p, const CutSetting *layer, const QByteArray &job)
+{
+    const QList<QByteArray> air = (p.AirAssistCommand(true, layer) + p.AirAssistCommand(false, layer)).split('\n');
+    const double sScale = p.sScale;
+    static const QRegularExpression sWord(QStringLiteral("S(-?[\\d.]+(?::-?[\\d.]+)*)"));
+    static const QRegularExpression qWord(QStringLiteral("^M67 E0 Q(-?[\\d.]+)"));
+    static const QRegularExpression pWord(QStringLiteral("^M0?3 P(-?[\\d.]+)"));
+    std::vector<double> out;
+    for (const QByteArray &raw : job.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (line.startsWith(QLatin1Char(';')) || air.contains(raw))
+            continue;
+        for (auto it = sWord.globalMatch(line); it.hasNext();) {
+            for (const QString &v : it.next().captured(1).split(QLatin1Char(':')))
+                out.push_back(v.toDouble() / sScale);
+        }
+        if (const auto m = qWord.match(line); m.hasMatch())
+            out.push_back(m.captured(1).toDouble() / sScale);
+        if (const auto m = pWord.match(line); m.hasMatch())
+            out.push_back(m.captured(1).toDouble() / 100.0);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(GCodeJobWriter, LayerPowersOutsideZeroToHundredAreWrittenAtTheEdgeAndLogged)
+{
+    ScopedUnitKind mm(0);
+    struct Row
+    {
+        const char *name;
+        std::function<void(Plan &)> build; // one layer named "Hot (2)"
+        double highest;                    // the largest power word, as a fraction
+        QStringList logs;                  // what the log must name; empty: nothing logged
+        bool cutThroughOnly = false;       // the logs only where the kind pierces
+    };
+    const QString hot = QStringLiteral("Hot (2)");
+    auto lineAt = [hot](float maxPower) {
+        return [hot, maxPower](Plan &plan) {
+            CutSetting *s = plan.layer(hot, CutType::Line, [maxPower](SubLayer &l) { l.maxPower = maxPower; });
+            plan.line({{0, 0}, {10, 0}, {10, 5}}, s);
+        };
+    };
+    const Row rows[] = {
+        {"150 % on a line layer", lineAt(150.0f), 1.0,
+         {QStringLiteral("layer \"Hot (2)\" maximum power 150 % is outside 0-100 %; written as 100 %")}},
+        {"-20 % on a line layer", lineAt(-20.0f), 0.0,
+         {QStringLiteral("layer \"Hot (2)\" maximum power -20 % is outside 0-100 %; written as 0 %")}},
+        {"exactly 0 and 100 % are in range", lineAt(100.0f), 1.0, {}},
+        {"a greyscale image from -20 % to 150 %",
+         [hot](Plan &plan) {
+             CutSetting *s = plan.layer(hot, CutType::Image, [](SubLayer &l) {
+                 l.minPower = -20.0f;
+                 l.maxPower = 150.0f;
+             });
+             s->ditherMode = DitherMode::Grayscale;
+             addRaster(plan, s, 2, 4, 0.1f, [](int, int c) { return c / 3.0f; });
+         },
+         1.0,
+         {QStringLiteral("minimum power -20 %"), QStringLiteral("maximum power 150 %")}},
+        {"a 150 % cut-through pierce",
+         [hot](Plan &plan) {
+             CutSetting *s = plan.layer(hot, CutType::Line, [](SubLayer &l) {
+                 l.startDelay = 200.0f;
+                 l.enableCutThroughStart = true;
+                 l.throughPower = 150.0f;
+             });
+             plan.line({{0, 0}, {10, 0}}, s);
+         },
+         1.0, {QStringLiteral("cut-through power 150 %")}, true},
+    };
+    for (const KindRow &kind : kPowerKinds) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + row.name);
+            DeviceDefinition device;
+            std::unique_ptr<Protocol_GCode> p(kind.make(&device));
+            p->LoadSettings();
+            Plan plan;
+            row.build(plan);
+            testsupport::LogCapture log;
+            const QByteArray job = generate(*p, plan);
+            const std::vector<double> powers =
+                powerFractions(*p, plan.builder.jobSettings.first(), job);
+            // A program at no power may write no power word at all.
+            if (row.highest > 0.0) {
+                ASSERT_FALSE(powers.empty()) << job.toStdString();
+            }
+            const bool pierces = p->SupportsCutThrough();
+            double highest = 0.0;
+            for (double f : powers) {
+                EXPECT_GE(f, 0.0) << job.toStdString();
+                EXPECT_LE(f, 1.0 + 1e-9) << job.toStdString();
+                highest = std::max(highest, f);
+            }
+            if (!row.cutThroughOnly || pierces) {
+                EXPECT_NEAR(highest, row.highest, 1e-9) << job.toStdString();
+            }
+            const QStringList messages = log.messages();
+            if (row.logs.isEmpty() || (row.cutThroughOnly && !pierces)) {
+                EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+                continue;
+            }
+            for (const QString &text : row.logs)
+                EXPECT_TRUE(log.contains(text)) << text.toStdString() << " in\n"
+                                                << messages.join('\n').toStdString();
+            // Once per layer and power, however many shapes and passes use it.
+            EXPECT_EQ(messages.size(), row.logs.size()) << messages.join('\n').toStdString();
+        }
+    }
+}
+
+TEST(GCodeJobWriter, NamesInCommentsCannotEndTheirComment)
+{
+    ScopedUnitKind mm(0);
+    struct Row
+    {
+        const char *name;
+        QString layer;  // the awkward layer name
+        QString device; // the driver's name, empty for its own
+        QByteArray comment; // a comment line the program must hold
+    };
+    const Row rows[] = {
+        {"parentheses", QStringLiteral("Cut (2)"), QString(), "; Layer Cut [2] Pass 1 of 2\n"},
+        {"a lone closing and opening parenthesis", QStringLiteral("a)b(c"), QString(), "; Layer a]b[c Pass 1 of 2\n"},
+        {"a line break followed by G-code", QStringLiteral("two\nG0 X500"), QString(),
+         "; Layer two G0 X500 Pass 1 of 2\n"},
+        {"a carriage return and a tab", QStringLiteral("cr\rM3 S1000\tx"), QString(),
+         "; Layer cr M3 S1000 x Pass 1 of 2\n"},
+        {"a Unicode line separator", QStringLiteral("u\u2028M5"), QString(), "; Layer u M5 Pass 1 of 2\n"},
+        {"a device name with a line break and parentheses", QStringLiteral("Plain"),
+         QStringLiteral("Bench (left)\nM3 S1000"), "; Bench [left] M3 S1000 device profile, "},
+    };
+    for (const bool marlin : {false, true}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(marlin ? "Marlin: " : "GRBL: ") + row.name);
+            auto program = [&](const QString &layerName, const QString &deviceName) {
+                DeviceDefinition device;
+                std::unique_ptr<Protocol_GCode> p;
+                if (!deviceName.isEmpty())
+                    p.reset(new NamedGrbl(&device, deviceName));
+                else if (marlin)
+                    p.reset(new Protocol_Marlin(&device));
+                else
+                    p.reset(new Protocol_GRBL(&device));
+                p->LoadSettings();
+                Plan plan;
+                CutSetting *s = plan.layer(layerName, CutType::Line, [](SubLayer &l) { l.numPasses = 2; });
+                plan.line({{0, 0}, {10, 0}, {10, 5}}, s);
+                return generate(*p, plan);
+            };
+            const QByteArray plain = program(QStringLiteral("Plain"),
+                                             row.device.isEmpty() ? QString() : QStringLiteral("Bench"));
+            const QByteArray job = program(row.layer, row.device);
+            EXPECT_TRUE(job.contains(row.comment)) << job.toStdString();
+            // The same program line for line; only comment lines differ, and no comment holds
+            // a parenthesis.
+            const QList<QByteArray> want = plain.split('\n');
+            const QList<QByteArray> got = job.split('\n');
+            ASSERT_EQ(got.size(), want.size()) << job.toStdString();
+            for (qsizetype i = 0; i < got.size(); ++i) {
+                if (got[i] == want[i])
+                    continue;
+                EXPECT_TRUE(got[i].startsWith(';')) << "line " << i << ": " << got[i].toStdString();
+                EXPECT_FALSE(got[i].contains('(') || got[i].contains(')')) << got[i].toStdString();
+            }
+        }
     }
 }
 

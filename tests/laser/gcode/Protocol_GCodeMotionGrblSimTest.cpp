@@ -9,22 +9,18 @@
 #include "document/DeviceDefinition.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "support/GrblSimAdapter.h"
+#include "support/GrblSimDirect.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using testsupport::CapturingDriver;
+using testsupport::GrblSimDirect;
 using testsupport::GrblSimRig;
 using testsupport::waitUntil;
 
@@ -33,90 +29,6 @@ namespace {
 const bool kReexec = testsupport::grblSimReexec();
 
 // ---- The texts, fed to the simulator directly -------------------------------------------------
-
-// The simulator behind its relay, whose host end is one end of a socket pair; the test reads
-// and writes the other.
-class DirectSim
-{
-public:
-    DirectSim(const char *binary, const QByteArray &folder)
-    {
-        int fds[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
-            return;
-        m_fd = fds[0];
-        m_relayEnd = fds[1];
-        std::string error;
-        if (m_sim.start(binary, folder, m_relayEnd, testsupport::GrblSimOptions{}, error))
-            m_pid = m_sim.pid();
-    }
-    ~DirectSim()
-    {
-        m_sim.stop();
-        for (int fd : {m_fd, m_relayEnd}) {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-    bool running() const { return m_pid > 0 && m_fd >= 0; }
-    void send(const QByteArray &bytes) { (void)!::write(m_fd, bytes.constData(), size_t(bytes.size())); }
-
-    // The next non-empty line within `ms`; empty on a time-out.
-    QByteArray line(int ms)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            const qsizetype eol = m_buffer.indexOf('\n');
-            if (eol >= 0) {
-                const QByteArray l = m_buffer.left(eol).trimmed();
-                m_buffer.remove(0, eol + 1);
-                if (!l.isEmpty())
-                    return l;
-                continue;
-            }
-            if (std::chrono::steady_clock::now() >= deadline)
-                return {};
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0) {
-                char chunk[512];
-                const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
-                if (n <= 0)
-                    return {};
-                m_buffer.append(chunk, n);
-            }
-        }
-    }
-    // Sends one line and answers its "ok" or error line (status reports and messages skipped).
-    QByteArray answer(const QByteArray &text)
-    {
-        send(text + '\n');
-        for (;;) {
-            const QByteArray l = line(5000);
-            if (l.isEmpty() || l.startsWith("ok") || l.startsWith("error") || l.startsWith("ALARM"))
-                return l;
-        }
-    }
-    // Cancels any jog and waits until the simulator reports Idle.
-    bool settle()
-    {
-        send(QByteArray(1, char(0x85)));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            send("?");
-            for (QByteArray l = line(200); !l.isEmpty(); l = line(50))
-                if (l.startsWith("<Idle"))
-                    return true;
-        }
-        return false;
-    }
-
-private:
-    testsupport::GrblSimProcess m_sim;
-    pid_t m_pid = -1;
-    int m_fd = -1;
-    int m_relayEnd = -1;
-    QByteArray m_buffer;
-};
 
 struct TextRow
 {
@@ -154,18 +66,12 @@ TEST(GCodeMotionGrblSimTexts, EveryLineIsAnsweredOk)
         {"ZeroAxis(2)", {}, [](Protocol_GCode &p) { return p.ZeroAxis(2); }},
     };
 
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    DirectSim sim(binary, folder.path().toLocal8Bit());
+    GrblSimDirect sim(binary);
     ASSERT_TRUE(sim.running());
-    // GRBL answers every empty line "ok" (four here), after its start-up second: wait for
-    // them all, so that no late "ok" answers a line of the table.
-    sim.send("\r\n\r\n");
-    while (!sim.line(1500).isEmpty()) {
-    }
+    // Nothing is sent before the banner, so no answer of the start-up meets a line of the table.
+    ASSERT_TRUE(sim.waitForBanner()) << "the simulator did not start";
     // Fast axes, so the longer moves take little time.
-    for (const QByteArray setting : {"$110=20000", "$111=20000", "$112=20000", "$120=2000", "$121=2000", "$122=2000"})
-        ASSERT_EQ(sim.answer(setting), QByteArray("ok")) << setting.constData();
+    ASSERT_TRUE(sim.setRates());
 
     for (const TextRow &row : rows) {
         SCOPED_TRACE(row.what);
@@ -179,6 +85,8 @@ TEST(GCodeMotionGrblSimTexts, EveryLineIsAnsweredOk)
         QList<QByteArray> texts = driver.jobs;
         texts.append(driver.commands);
         ASSERT_FALSE(texts.isEmpty());
+        // The row's whole motion, as if no jog were cancelled, bounds the wait for Idle.
+        const int settleMs = testsupport::grblSimProgramBudgetMs(texts.join('\n'));
         for (const QByteArray &text : texts) {
             for (QByteArray l : text.split('\n')) {
                 // A real-time byte is taken at once and gets no answer of its own.
@@ -191,7 +99,7 @@ TEST(GCodeMotionGrblSimTexts, EveryLineIsAnsweredOk)
                 EXPECT_EQ(sim.answer(l), QByteArray("ok")) << l.constData();
             }
         }
-        ASSERT_TRUE(sim.settle());
+        ASSERT_TRUE(sim.settle(settleMs));
     }
 }
 
@@ -212,21 +120,20 @@ protected:
     {
         if (const char *why = testsupport::grblSimSkipReason())
             GTEST_SKIP() << why;
-        binary = testsupport::grblSimBinary();
         std::string error;
-        ASSERT_TRUE(rig.start(binary, error)) << error;
-        ASSERT_TRUE(rig.startedUp()) << "the worker did not finish its start-up against the simulator";
+        ASSERT_TRUE(rig.bringUp(error)) << error;
         rig.driver->positionTimer = true;
     }
-    // The first status report from `from` on that contains `text`, waiting up to `ms`.
-    QByteArray awaitReport(const QByteArray &text, qsizetype from, int ms = 15000)
+    // The first status report from `from` on that contains `text`, waiting up to `ms`: by
+    // default what a report takes when no motion has to end first (a jog stops within a few
+    // milliseconds of simulated time at the raised acceleration).
+    QByteArray awaitReport(const QByteArray &text, qsizetype from, int ms = testsupport::grblSimBudgetMs(0.0))
     {
         QByteArray found;
         waitUntil([&] { return !(found = rig.driver->worker()->reportWith(text, from)).isEmpty(); }, ms);
         return found;
     }
 
-    const char *binary = nullptr;
     GrblSimRig rig;
 };
 
@@ -256,8 +163,9 @@ TEST_F(GCodeMotionGrblSim, ReleaseFiveMillisecondsAfterThePressStopsTheJog)
 
 TEST_F(GCodeMotionGrblSim, ZeroAxisChangesTheWorkOffset)
 {
-    ASSERT_TRUE(rig.driver->SendCommand("G0 X10\n", true));
-    ASSERT_FALSE(awaitReport("<Idle|MPos:10.000,", 0).isEmpty());
+    const QByteArray move = "G0 X10\n";
+    ASSERT_TRUE(rig.driver->SendCommand(move, true));
+    ASSERT_FALSE(awaitReport("<Idle|MPos:10.000,", 0, testsupport::grblSimProgramBudgetMs(move)).isEmpty());
     const qsizetype from = rig.driver->worker()->reportCount();
     ASSERT_TRUE(rig.driver->ZeroAxis(0));
     const QByteArray report = awaitReport("|WCO:10.000,0.000,0.000", from);

@@ -18,9 +18,10 @@ namespace {
 const bool kReexec = testsupport::grblSimReexec();
 
 constexpr int kGrblBuffer = 127;
-constexpr int kJobMs = 60000;
 constexpr int kStopMs = 5000; // the abort path takes two 200 ms waits
 constexpr int kReportMs = 3000;
+// After a reset the simulator stands still: reaching Idle is a matter of reports only.
+const int kAfterResetMs = testsupport::grblSimBudgetMs(0.0);
 constexpr int kSettleMs = 300; // for a real-time command to take effect before the next report
 constexpr unsigned char kReset = 0x18;
 
@@ -32,20 +33,20 @@ protected:
         (void)kReexec;
         if (const char *why = testsupport::grblSimSkipReason())
             GTEST_SKIP() << why;
-        binary = testsupport::grblSimBinary();
     }
 
-    // The simulator at `timeFactor` times real time, the driver started up against it.
+    // The simulator at `timeFactor` times real time (asked for; no budget counts on it), the
+    // driver started up against it.
     void startRig(int timeFactor)
     {
         std::string error;
         testsupport::GrblSimOptions options;
         options.timeFactor = timeFactor;
-        ASSERT_TRUE(rig.start(binary, error, options)) << error;
-        ASSERT_TRUE(rig.startedUp()) << "the worker did not finish its start-up against the simulator";
+        ASSERT_TRUE(rig.bringUp(error, options)) << error;
     }
 
-    // A long raster job (minutes of motion in real time), written by the GRBL driver.
+    // A long raster job (150 rows of 20 mm at 20 mm/s: minutes of motion even at the raised
+    // rates), written by the GRBL driver.
     QByteArray longRaster()
     {
         jobplans::Plan plan;
@@ -54,12 +55,13 @@ protected:
     }
 
     // Hands `job` over and waits until the simulator has answered `lines` of it and reports
-    // that it is moving.
+    // that it is moving. Answering a line waits at most for the motion of the lines before it.
     void startJob(const QByteArray &job, int lines = 40)
     {
         const int64_t sentBefore = rig.relay().counts().oks;
+        const int budgetMs = testsupport::grblSimProgramBudgetMs(countedLines(job).mid(0, lines).join('\n'));
         ASSERT_EQ(rig.driver->SendJob(job, QString(), 0), Protocol::kJobSent);
-        ASSERT_TRUE(waitUntil([&] { return rig.relay().counts().oks - sentBefore >= lines; }, kJobMs));
+        ASSERT_TRUE(waitUntil([&] { return rig.relay().counts().oks - sentBefore >= lines; }, budgetMs));
         ASSERT_TRUE(waitUntil([&] { return reportState().startsWith("Run"); }, kReportMs))
             << "the simulator never reported Run";
     }
@@ -89,7 +91,6 @@ protected:
         return -1;
     }
 
-    const char *binary = nullptr;
     jobplans::ScopedUnitKind mm{0};
     GrblSimRig rig;
 };
@@ -150,7 +151,7 @@ TEST_F(GCodeJobControlGrblSim, StopResetsTheSimulatorAndTheNextJobRuns)
     if (rig.relay().counts().alarms > before.alarms || reportState().startsWith("Alarm")) {
         ASSERT_TRUE(rig.driver->SendCommand(QByteArrayLiteral("$X\n"), true));
     }
-    ASSERT_TRUE(waitUntil([&] { return reportState() == "Idle"; }, kJobMs));
+    ASSERT_TRUE(waitUntil([&] { return reportState() == "Idle"; }, kAfterResetMs));
 
     jobplans::Plan plan;
     rasterPlan(plan, 4, 30, 0.1f);
@@ -159,7 +160,7 @@ TEST_F(GCodeJobControlGrblSim, StopResetsTheSimulatorAndTheNextJobRuns)
     rig.relay().resetMaxBytesInFlight();
     const GrblSimRelay::Counts start = rig.relay().counts();
     ASSERT_EQ(rig.driver->SendJob(second, QString(), 0), Protocol::kJobSent);
-    ASSERT_TRUE(rig.jobDone(kJobMs)) << "the second job did not end";
+    ASSERT_TRUE(rig.jobDone(testsupport::grblSimProgramBudgetMs(second))) << "the second job did not end";
     const GrblSimRelay::Counts end = rig.relay().counts();
     EXPECT_TRUE(bool(rig.driver->lastReplyOk));
     EXPECT_EQ(end.linesSent - start.linesSent, lines);
@@ -183,7 +184,8 @@ TEST_F(GCodeJobControlGrblSim, ARefusedLineEndsTheJobAsAnError)
     const int64_t lineMark = rig.relay().peerLineMark();
     const qsizetype mark = rig.messages.messages().size();
     ASSERT_EQ(rig.driver->SendJob(job, QString(), 0), Protocol::kJobSent);
-    ASSERT_TRUE(rig.jobDone(kJobMs)) << "the worker did not end the job";
+    // The job ends at the refusal, before the end of its motion: the whole program bounds it.
+    ASSERT_TRUE(rig.jobDone(testsupport::grblSimProgramBudgetMs(job))) << "the worker did not end the job";
     EXPECT_FALSE(bool(rig.driver->lastReplyOk));
 
     // The error, its explanation, the line, then the halt and the completion, in that order.

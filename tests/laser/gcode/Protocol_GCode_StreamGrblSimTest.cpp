@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace grblsimjobs;
@@ -20,10 +21,10 @@ namespace {
 
 const bool kReexec = testsupport::grblSimReexec();
 
-constexpr int kJobMs = 120000;
-constexpr int kIdleMs = 60000;
 constexpr int kGrblBuffer = 127; // bytes GRBL's 128-byte ring holds
-constexpr double kPositionTol = 0.002; // mm; the simulator reports three places
+// The simulator stands on whole steps and adds relative moves up in single precision: its end
+// position is the nearest step to the program's, give or take one step.
+constexpr double kPositionTol = testsupport::kGrblSimStepMm + testsupport::kGrblSimReportTol;
 
 class GCodeStreamGrblSim : public ::testing::Test
 {
@@ -33,16 +34,14 @@ protected:
         (void)kReexec;
         if (const char *why = testsupport::grblSimSkipReason())
             GTEST_SKIP() << why;
-        const char *binary = testsupport::grblSimBinary();
         std::string error;
         testsupport::GrblSimOptions options;
-        options.timeFactor = 100; // motion never holds the stream up
-        ASSERT_TRUE(rig.start(binary, error, options)) << error;
-        ASSERT_TRUE(rig.startedUp()) << "the worker did not finish its start-up against the simulator";
+        options.timeFactor = 100; // asked for; the budgets do not count on it
+        ASSERT_TRUE(rig.bringUp(error, options)) << error;
     }
 
-    // The simulator's report once it is idle again; empty on a time-out.
-    std::optional<StatusReport> idleReport()
+    // The simulator's report once it is idle again, waiting up to `ms`; empty on a time-out.
+    std::optional<StatusReport> idleReport(int ms)
     {
         std::optional<StatusReport> report;
         waitUntil(
@@ -50,7 +49,7 @@ protected:
                 report = parseStatus(rig.statusReport());
                 return report && report->state == "Idle";
             },
-            kIdleMs);
+            ms);
         return report && report->state == "Idle" ? report : std::nullopt;
     }
 
@@ -98,15 +97,24 @@ TEST_F(GCodeStreamGrblSim, WriterPlansRunWithEveryLineAnsweredOk)
         ASSERT_FALSE(program.isEmpty());
         const int lines = int(countedLines(program).size());
 
-        // The head goes to the start first, in machine coordinates.
-        ASSERT_TRUE(rig.driver->SendCommand(QByteArrayLiteral("G90 G0 X10 Y10\n"), true));
-        ASSERT_TRUE(idleReport().has_value());
+        // The budget of the whole program also bounds its end: the motion still planned when
+        // the last line is answered is part of it.
+        const int jobMs = testsupport::grblSimProgramBudgetMs(program);
+
+        // The head goes to the start first, in machine coordinates, from anywhere on the bed.
+        const QByteArray toStart = QByteArrayLiteral("G90 G0 X10 Y10\n");
+        ASSERT_TRUE(rig.driver->SendCommand(toStart, true));
+        ASSERT_TRUE(idleReport(testsupport::grblSimBudgetMs(
+                        testsupport::grblSimMoveSeconds(std::hypot(rig.device.Width, rig.device.Height),
+                                                        testsupport::kGrblSimFastRates.maxRateMmPerMin,
+                                                        testsupport::kGrblSimFastRates)))
+                        .has_value());
 
         rig.relay().resetMaxBytesInFlight();
         const testsupport::GrblSimRelay::Counts before = rig.relay().counts();
         const qsizetype mark = rig.messages.messages().size();
         ASSERT_EQ(rig.driver->SendJob(program, QString(), 0), Protocol::kJobSent);
-        ASSERT_TRUE(rig.jobDone(kJobMs)) << "the job did not end";
+        ASSERT_TRUE(rig.jobDone(jobMs)) << "the job did not end";
         const testsupport::GrblSimRelay::Counts after = rig.relay().counts();
 
         EXPECT_TRUE(bool(rig.driver->lastReplyOk));
@@ -127,11 +135,11 @@ TEST_F(GCodeStreamGrblSim, WriterPlansRunWithEveryLineAnsweredOk)
         // Several lines were in flight at once: the stream counted characters.
         EXPECT_GT(after.maxBytesInFlight, 40);
 
-        const std::optional<StatusReport> end = idleReport();
+        const std::optional<StatusReport> end = idleReport(jobMs);
         ASSERT_TRUE(end.has_value()) << "the simulator did not come back to Idle";
         const Point2 expected = endPoint(program, start, c.startFrom == JobSetup::StartFromAbsoluteCoords);
-        EXPECT_NEAR(end->x, expected.x, kPositionTol);
-        EXPECT_NEAR(end->y, expected.y, kPositionTol);
+        EXPECT_NEAR(end->x, testsupport::grblSimStepPosition(expected.x), kPositionTol);
+        EXPECT_NEAR(end->y, testsupport::grblSimStepPosition(expected.y), kPositionTol);
     }
 }
 

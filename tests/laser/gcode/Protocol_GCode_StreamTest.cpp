@@ -389,6 +389,27 @@ TEST(GCodeStream, ProgressTimeOverridesAndPastedBlocks)
 
 // ---- Ends that are not completions --------------------------------------------------------
 
+// The machine control offers the overrides while the last program handed over is a job; a
+// frame or a macro (flags 1) runs at its own speed and power.
+TEST(GCodeStream, OverridesAreOfferedAfterAJobOnly)
+{
+    StreamRig rig(new Protocol_GRBL);
+    ASSERT_TRUE(rig.start());
+    EXPECT_FALSE(rig.driver->SupportsOverrides(0));
+    struct Step
+    {
+        int flags;
+        bool offered;
+    };
+    for (const Step &step : {Step{0, true}, Step{1, false}, Step{0, true}}) {
+        SCOPED_TRACE(step.flags);
+        ASSERT_EQ(rig.driver->SendJob("G1 X1\n", QString(), step.flags), Protocol::kJobSent);
+        EXPECT_EQ(rig.driver->SupportsOverrides(0), step.offered);
+        ASSERT_TRUE(rig.jobDone());
+        EXPECT_EQ(rig.driver->SupportsOverrides(0), step.offered);
+    }
+}
+
 TEST(GCodeStream, LinkLostWithTextLeftIsNotACompletion)
 {
     StreamRig rig(new Protocol_GRBL);

@@ -25,13 +25,10 @@ protected:
         (void)kReexec;
         if (const char *why = testsupport::grblSimSkipReason())
             GTEST_SKIP() << why;
-        binary = testsupport::grblSimBinary();
         std::string error;
-        ASSERT_TRUE(rig.start(binary, error)) << error;
-        ASSERT_TRUE(rig.startedUp()) << "the worker did not finish its start-up against the simulator";
+        ASSERT_TRUE(rig.bringUp(error)) << error;
     }
 
-    const char *binary = nullptr;
     GrblSimRig rig;
 };
 
@@ -59,16 +56,21 @@ TEST_F(GCodeWorkerGrblSim, PollingPublishesTheSimulatorsMachinePosition)
     ToolState *state = appGlobals.toolModel.state();
     state->setPositionIn(AxisPosition(-1.0f, -1.0f, 0.0f, 0.0f), PositionSpace::Machine, nullptr);
     rig.driver->positionTimer = true;
-    ASSERT_TRUE(rig.driver->SendCommand("G0 X12.5 Y3.25\n", true));
+    const QByteArray move = "G0 X12.5 Y3.25\n";
+    ASSERT_TRUE(rig.driver->SendCommand(move, true));
+    // The simulator stands on whole steps: Y 3.25 mm is 812.5 steps, taken as 813 (3.252).
+    const double x = testsupport::grblSimStepPosition(12.5);
+    const double y = testsupport::grblSimStepPosition(3.25);
     const bool arrived = waitUntil(
         [&] {
             const AxisPosition p = state->positionOf(PositionSpace::Machine);
-            return std::fabs(p.x.value - 12.5f) < 0.001f && std::fabs(p.y.value - 3.25f) < 0.001f;
+            return std::fabs(p.x.value - x) < testsupport::kGrblSimReportTol
+                && std::fabs(p.y.value - y) < testsupport::kGrblSimReportTol;
         },
-        15000);
+        testsupport::grblSimProgramBudgetMs(move));
     const AxisPosition p = state->positionOf(PositionSpace::Machine);
     EXPECT_TRUE(arrived) << "last machine position " << p.x.value << ", " << p.y.value;
-    EXPECT_FALSE(rig.driver->worker()->reportWith("MPos:12.500,3.250,").isEmpty());
+    EXPECT_FALSE(rig.driver->worker()->reportWith("MPos:12.500,3.252,").isEmpty());
 }
 
 } // namespace
