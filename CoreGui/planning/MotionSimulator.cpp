@@ -696,6 +696,10 @@ Profile profileOf(const MotionBlock &b, float exitSq)
 
 } // namespace
 
+// GRBL runs this profile in stepper segments of 10 ms, but each segment covers exactly the
+// profile's distance over its time, a ramp that ends inside a segment hands the rest of the
+// segment to the next ramp, and a block's last segment is cut short rather than padded: the
+// segments add up to the closed-form time, which therefore stands for GRBL's too.
 float MotionSimulator::blockTime(int index) const
 {
     const MotionBlock &b = blocks[size_t(index)];

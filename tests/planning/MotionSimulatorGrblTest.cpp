@@ -1,7 +1,8 @@
 // The estimate under GRBL's motion rules against times worked on paper from the planner's rules:
 // each expected figure below is written out from the trapezoid formulas, never taken from the
 // simulator. Machine of every case: 100 mm/s and 1000 mm/s² on both axes, no minimum corner
-// speed (GRBL's), a streaming controller. Also the GRBL settings keys on a device.
+// speed (GRBL's), a streaming controller. Also GRBL's 10 ms stepper segments walked against the
+// closed-form profile, and the GRBL settings keys on a device.
 
 #include "planning/MotionSimulator.h"
 
@@ -277,6 +278,93 @@ TEST(MotionSimulatorGrbl, PlannerDepthCountsOnlyWhereThePlanSeesFurther)
     const std::string square = "square, junction deviation 0.010000";
     EXPECT_NEAR(timeOf(square, 15), timeOf(square, 63), 1e-5);
     EXPECT_NEAR(timeOf(square, 15), timeOf(square, 2), 1e-5);
+}
+
+// GRBL's stepper runs each block's profile in segments of at most 10 ms, walked here from its
+// rules: within a segment the ramp in force runs for the time left; where it reaches its end
+// the exact time to get there is taken and the next ramp goes on in the same segment; the
+// block's last segment ends with the block, short. The segments' sum is the block's time.
+double segmentedTime(double l, double vi, double vo, double vNom, double a)
+{
+    constexpr double kSegment = 0.01;
+    // Distances from the block's end where the rise ends and the fall begins, and the peak.
+    const double meet = 0.5 * (l + (vi * vi - vo * vo) / (2 * a));
+    double riseEnd, fallStart, peak;
+    const double fall = (vNom * vNom - vo * vo) / (2 * a);
+    if (fall < meet) {
+        peak = vNom;
+        riseEnd = l - (vNom * vNom - vi * vi) / (2 * a);
+        fallStart = fall;
+    } else {
+        riseEnd = fallStart = meet;
+        peak = std::sqrt(2 * a * meet + vo * vo);
+    }
+    enum { Rise, Cruise, Fall } ramp = riseEnd < l ? Rise : Cruise;
+    double left = l, v = vi, total = 0.0;
+    while (left > 0.0) {
+        double dt = 0.0, step = kSegment;
+        while (left > 0.0 && dt < kSegment) {
+            if (ramp == Rise) {
+                const double gone = step * (v + 0.5 * a * step);
+                if (left - gone <= riseEnd) {
+                    step = 2 * (left - riseEnd) / (v + peak);
+                    left = riseEnd;
+                    v = peak;
+                    ramp = riseEnd <= fallStart ? Fall : Cruise;
+                } else {
+                    left -= gone;
+                    v += a * step;
+                }
+            } else if (ramp == Cruise) {
+                if (left - peak * step <= fallStart) {
+                    step = (left - fallStart) / peak;
+                    left = fallStart;
+                    ramp = Fall;
+                } else {
+                    left -= peak * step;
+                }
+            } else {
+                const double gone = step * (v - 0.5 * a * step);
+                if (a * step < v && left - gone > 0.0) {
+                    left -= gone;
+                    v -= a * step;
+                } else {
+                    step = 2 * left / (v + vo);
+                    left = 0.0;
+                    v = vo;
+                }
+            }
+            dt += step;
+            step = kSegment - dt;
+        }
+        total += dt;
+    }
+    return total;
+}
+
+// The segments add no time: the closed-form profile the estimate uses is GRBL's time for
+// trapezoids, triangles, rises and falls, short and long, to well within the float rounding.
+TEST(MotionSimulatorGrbl, TenMillisecondSegmentsAddNoTime)
+{
+    struct Profile { double l, vi, vo, vNom; };
+    const Profile profiles[] = {
+        {100, 0, 0, 50}, {5, 0, 0, 100}, {0.2, 0, 0, 100}, {5, 5.84, 5.84, 100}, {20, 30, 0, 50},
+        {0.05, 40, 40, 100}, {1.0, 0, 44.7, 100}, {1.0, 44.7, 0, 100}, {12, 50, 50, 50},
+    };
+    for (const Profile &p : profiles) {
+        SCOPED_TRACE(testing::Message() << "l " << p.l << " in " << p.vi << " out " << p.vo << " cruise " << p.vNom);
+        MotionSimulator sim;
+        MotionBlock &b = sim.blocks[0];
+        b.length = float(p.l);
+        b.accel = float(kAxisAccel);
+        b.entrySq = float(p.vi * p.vi);
+        b.nominalSq = float(p.vNom * p.vNom);
+        sim.blocks[1].entrySq = float(p.vo * p.vo);
+        sim.tail = 0;
+        sim.head = 2; // block 1 follows block 0 and gives its exit
+        const double segmented = segmentedTime(p.l, p.vi, p.vo, p.vNom, kAxisAccel);
+        EXPECT_NEAR(sim.blockTime(0), segmented, 1e-4 * segmented + 1e-6);
+    }
 }
 
 TEST(MotionSimulatorGrbl, SettingsKeysOnlyWhereGrblRulesWereStored)
