@@ -164,11 +164,8 @@ void MotionSimulator::reset(bool resetTotals)
     stopPending = false;
     pendingDwell = 0.0f;
     lastSetting = nullptr;
-}
-
-int MotionSimulator::ringCapacity() const
-{
-    return std::clamp(int(plannerBlocks), 1, kRingSize - 1);
+    // A deeper controller than the ring is planned over the ring's depth.
+    capacity = std::clamp(int(plannerBlocks), 1, kRingSize - 1);
 }
 
 float MotionSimulator::rapidMoveSpeed() const

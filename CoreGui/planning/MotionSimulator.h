@@ -143,8 +143,8 @@ public:
 private:
     void reset(bool resetTotals);
     int ringCount() const { return (head - tail) & (kRingSize - 1); }
-    // The moves the planner sees at once.
-    int ringCapacity() const;
+    // The moves the planner sees at once, fixed for a run by `reset`.
+    int ringCapacity() const { return capacity; }
     // GRBL runs a rapid at the axes' own rates, the generic model at `rapidSpeed`.
     float rapidMoveSpeed() const;
     // Where GRBL's job stops the motion or pauses before an item's first move and after its
@@ -173,6 +173,7 @@ private:
     void logTotals() const;
 
     bool swappedXY = false; // the X and Y limits are swapped for the loaded device
+    int32_t capacity = kRingSize - 1;
     bool stopPending = false;     // the next move starts from rest
     float pendingDwell = 0.0f;    // seconds of dwell the walk owes before its next move
     int32_t dwellItem = 0;
