@@ -1,7 +1,8 @@
 // Run-time estimate of a raster job of 5 million segments: 50,000 rows of 100 dots of 0.1 mm
 // (the power changes from dot to dot), snaking, at 300 mm/s. Timed once on a DSP controller,
-// which scans row by row with overscan, and once on a G-code controller, which walks the
-// primitives; beside them one pass over the plan's primitives as the floor. Reported as
+// which scans row by row with overscan, once on a G-code controller, which walks the
+// primitives, and once more on it under GRBL's motion rules (a 15-move planner); beside them
+// one pass over the plan's primitives as the floor. Reported as
 // segments per second; the run cases also report the peak resident memory during `run` above
 // the resident memory with the plan built ("runPeakMB").
 
@@ -82,11 +83,19 @@ void resetPeak()
     }
 }
 
-void runEstimate(benchmark::State &state, bool streaming)
+void runEstimate(benchmark::State &state, bool streaming, bool grbl = false)
 {
+    constexpr int kGrblPlannerBlocks = 15;
     RasterPlan &p = plan();
     DeviceDefinition device;
     device.isStreaming = streaming;
+    if (grbl) {
+        MotionSimSettings limits;
+        limits.grblMotion = true;
+        limits.plannerBlocks = kGrblPlannerBlocks;
+        limits.minCornerSpeed = 0.0f;
+        limits.save(&device);
+    }
     MotionSimulator sim;
     sim.items.push_back({&p.path, &p.setting});
     sim.loadSettings(&device);
@@ -107,6 +116,7 @@ void runEstimate(benchmark::State &state, bool streaming)
 
 void BM_MotionSimDspRows(benchmark::State &state) { runEstimate(state, false); }
 void BM_MotionSimGcodeWalk(benchmark::State &state) { runEstimate(state, true); }
+void BM_MotionSimGrblWalk(benchmark::State &state) { runEstimate(state, true, true); }
 
 // The floor: one pass over the primitives, reading both end vertices.
 void BM_PlanPrimitivePass(benchmark::State &state)
@@ -132,3 +142,4 @@ void BM_PlanPrimitivePass(benchmark::State &state)
 BENCHMARK(BM_PlanPrimitivePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MotionSimDspRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MotionSimGcodeWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MotionSimGrblWalk)->Unit(benchmark::kMillisecond);

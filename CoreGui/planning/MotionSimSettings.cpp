@@ -38,6 +38,8 @@ const FloatKey kFloatKeys[] = {
 };
 
 constexpr const char *kFastWhiteScanKey = "Sim_FastWhiteScan";
+constexpr const char *kGrblMotionKey = "Sim_GrblMotion";
+constexpr const char *kPlannerBlocksKey = "Sim_PlannerBlocks";
 
 bool acceptable(float value, Limit limit)
 {
@@ -91,6 +93,18 @@ void MotionSimSettings::readDeviceKeys(const DeviceDefinition *device)
     bool fast = false;
     if (device->getBool(QString::fromLatin1(kFastWhiteScanKey), fast))
         fastWhiteScan = fast;
+    bool grbl = false;
+    if (device->getBool(QString::fromLatin1(kGrblMotionKey), grbl))
+        grblMotion = grbl;
+    int32_t blocks = 0;
+    if (device->getInt(QString::fromLatin1(kPlannerBlocksKey), blocks)) {
+        if (blocks > 0)
+            plannerBlocks = blocks;
+        else
+            qWarning().noquote() << QStringLiteral("MotionSimSettings: ignoring %1 = %2 (not a positive count)")
+                                        .arg(QString::fromLatin1(kPlannerBlocksKey))
+                                        .arg(blocks);
+    }
 }
 
 void MotionSimSettings::save(DeviceDefinition *device) const
@@ -100,4 +114,9 @@ void MotionSimSettings::save(DeviceDefinition *device) const
     for (const FloatKey &k : kFloatKeys)
         device->setFloat(QString::fromLatin1(k.key), this->*k.field);
     device->setBool(QString::fromLatin1(kFastWhiteScanKey), fastWhiteScan);
+    const QString grblKey = QString::fromLatin1(kGrblMotionKey);
+    if (grblMotion || device->Settings.contains(grblKey)) {
+        device->setBool(grblKey, grblMotion);
+        device->setInt(QString::fromLatin1(kPlannerBlocksKey), plannerBlocks);
+    }
 }

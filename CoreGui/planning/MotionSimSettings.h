@@ -2,6 +2,8 @@
 // The motion limits the run-time estimate models a machine with, stored per device under the
 // "Sim_" keys. A plain record: the simulator, the device dialogs and the drivers each hold a copy.
 
+#include <cstdint>
+
 class DeviceDefinition;
 
 struct MotionSimSettings
@@ -24,17 +26,26 @@ struct MotionSimSettings
     float speedFactor = 1.0f;
     float globalFactor = 1.0f;
 
+    // GRBL's own motion rules (junctions from the axis limits along the corner, a planner of
+    // `plannerBlocks` moves, dwells, stops at state changes); off, the generic look-ahead model.
+    bool grblMotion = false;
+    // Moves the planner holds at once: the generic ring keeps one of its 64 entries free.
+    int32_t plannerBlocks = 63;
+
     // All sixteen fields to the values of a gantry machine.
     void setGantryDefaults();
     // The speeds, accelerations, rapid speed and fast white scan of a galvo; the corner
     // limits, the white scan speed and the factors are left as they are.
     void setGalvoDefaults();
 
-    // Reads the 13 keys; a missing key leaves its field unchanged. A speed, acceleration or
+    // Reads the 13 keys, and the two of GRBL's motion rules ("Sim_GrblMotion",
+    // "Sim_PlannerBlocks") where a driver stored them; a missing key leaves its field unchanged. A speed, acceleration or
     // factor that is not a positive finite number is ignored the same way (it would make the
     // times infinite) and logged; the corner limits and the white scan speed may be 0.
     // A null device changes nothing.
     void readDeviceKeys(const DeviceDefinition *device);
-    // Writes the 13 keys. A null device changes nothing.
+    // Writes the 13 keys, and GRBL's two when its rules are on or the device already has them
+    // (a device that never had them keeps exactly the generic keys). A null device changes
+    // nothing.
     void save(DeviceDefinition *device) const;
 };

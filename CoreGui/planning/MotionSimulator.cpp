@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -17,8 +18,14 @@ namespace {
 
 // An acceleration no axis limit reaches: the start of the per-axis minimum.
 constexpr float kUnlimitedAccel = 1e23f;
-// Beyond this the move turns back on itself: the corner is taken at the minimum speed.
+// Beyond this the move turns back on itself: the corner is taken at the minimum speed. GRBL
+// also reads the negative of it as a straight continuation, limited only by the speeds.
 constexpr float kReversalCosine = 0.999999f;
+// A speed no axis limit reaches: GRBL runs a rapid at what its axes allow along the move.
+constexpr float kUnlimitedSpeed = 1e18f;
+// GRBL dwells in whole steps of 50 ms, the last one rounded up.
+constexpr double kGrblDwellStep = 0.05;
+constexpr double kMsPerSecond = 1000.0;
 // Scan angles this close to an axis direction are scanned row by row.
 constexpr double kAxisAngleTolerance = 1e-5;
 // A wobble circle's chord may cut this far inside the circle.
@@ -33,6 +40,14 @@ static_assert((MotionSimulator::kRingSize & (MotionSimulator::kRingSize - 1)) ==
 constexpr int kRingMask = MotionSimulator::kRingSize - 1;
 
 int nextIndex(int i) { return (i + 1) & kRingMask; }
+
+// How long GRBL stands still for a dwell of `ms` milliseconds.
+float grblDwellSeconds(float ms)
+{
+    if (!(ms > 0.0f))
+        return 0.0f;
+    return float(std::ceil(double(ms) / kMsPerSecond / kGrblDwellStep - 1e-9) * kGrblDwellStep);
+}
 int prevIndex(int i) { return (i - 1) & kRingMask; }
 
 Point2 vertexAt(const PathShape &path, int index)
@@ -146,6 +161,16 @@ void MotionSimulator::reset(bool resetTotals)
     planned = 0;
     prevNominalSq = 0.0f;
     passCount = 1;
+    stopPending = false;
+    pendingDwell = 0.0f;
+    lastSetting = nullptr;
+    // A deeper controller than the ring is planned over the ring's depth.
+    capacity = std::clamp(int(plannerBlocks), 1, kRingSize - 1);
+}
+
+float MotionSimulator::rapidMoveSpeed() const
+{
+    return grblMotion ? kUnlimitedSpeed : rapidSpeed;
 }
 
 void MotionSimulator::startWalk()
@@ -242,14 +267,14 @@ void MotionSimulator::startItem(int index)
 {
     PathShape *path = pathOf(index);
     CutSetting *setting = index >= 0 && index < int(items.size()) ? items[size_t(index)].setting : nullptr;
-    travelSpeed = cutSpeed = rapidSpeed;
+    travelSpeed = cutSpeed = rapidMoveSpeed();
     if (!path || !setting)
         return;
     alternatePasses = false;
     const SubLayer &main = setting->constMainSubLayer();
     if (setting->hasLine() || setting->hasOffsetFill()) {
         cutSpeed = main.speed;
-        travelSpeed = rapidSpeed;
+        travelSpeed = rapidMoveSpeed();
         passCount = main.numPasses;
         workAccelX = maxAccelX;
         workAccelY = maxAccelY;
@@ -290,7 +315,38 @@ void MotionSimulator::finishPass()
     ++passIndex;
     if (passIndex >= passCount) {
         passIndex = 0;
+        if (grblMotion)
+            grblItemEnd(itemIndex);
         nextItem();
+    }
+}
+
+void MotionSimulator::grblItemStart(int index)
+{
+    const CutSetting *setting = items[size_t(index)].setting;
+    if (!setting)
+        return;
+    const SubLayer &main = setting->constMainSubLayer();
+    // Air assist starts the job off and the power mode dynamic; GRBL finishes the motion in
+    // hand before it switches either.
+    const bool airBefore = lastSetting ? lastSetting->constMainSubLayer().runBlower : false;
+    const bool constantBefore = lastSetting ? lastSetting->constMainSubLayer().forceConstantPower : false;
+    if (main.runBlower != airBefore || main.forceConstantPower != constantBefore)
+        stopPending = true;
+    lastSetting = setting;
+}
+
+void MotionSimulator::grblItemEnd(int index)
+{
+    const CutSetting *setting = items[size_t(index)].setting;
+    if (!setting || !setting->hasLine())
+        return;
+    const float seconds = grblDwellSeconds(setting->constMainSubLayer().endDelay);
+    if (seconds > 0.0f) {
+        pendingDwell += seconds;
+        dwellItem = index;
+        dwellPass = std::max(0, passCount - 1);
+        dwellPrimitive = std::max(0, primCountOf(index) - 1);
     }
 }
 
@@ -313,7 +369,14 @@ bool MotionSimulator::wobbleAllowed(const CutSetting &setting) const
 int MotionSimulator::nextBlocks()
 {
     int added = 0;
-    while (added == 0 && itemIndex < int(items.size())) {
+    while (added == 0 && (itemIndex < int(items.size()) || pendingDwell > 0.0f)) {
+        if (pendingDwell > 0.0f) {
+            // A dwell owed by the walk goes before anything after it.
+            const float seconds = pendingDwell;
+            pendingDwell = 0.0f;
+            addDwell(seconds, dwellItem, dwellPass, dwellPrimitive);
+            return 1;
+        }
         PathShape *path = pathOf(itemIndex);
         CutSetting *setting = items[size_t(itemIndex)].setting;
         const int count = path ? path->primCount() : 0;
@@ -359,6 +422,9 @@ int MotionSimulator::nextBlocks()
         const PathPrimitive &pr = path->prims.at(prim);
         const int vertex = ((atEnd == 1) != reversed) ? pr.p1 : pr.p0;
         const Point2 target = vertexAt(*path, vertex);
+        const bool itemStart = grblMotion && atEnd == 0 && primIndex == 0 && passIndex == 0;
+        if (itemStart)
+            grblItemStart(itemIndex);
         if (target != currentPosition) {
             if (atEnd == 1) {
                 added += addBlock(target, vertexPower(*path, vertex), cutSpeed, true, itemIndex,
@@ -367,9 +433,25 @@ int MotionSimulator::nextBlocks()
                 added += addBlock(target, 0.0f, travelSpeed, false, itemIndex, passIndex, prim);
             } else {
                 // The first move of a pass is a rapid; the item's own speeds follow it.
-                travelSpeed = cutSpeed = rapidSpeed;
-                added += addBlock(target, 0.0f, rapidSpeed, false, itemIndex, passIndex, prim);
+                travelSpeed = cutSpeed = rapidMoveSpeed();
+                added += addBlock(target, 0.0f, rapidMoveSpeed(), false, itemIndex, passIndex, prim);
                 startItem(itemIndex);
+            }
+        }
+        if (itemStart && setting && setting->hasLine()) {
+            // The pierce: GRBL dwells at the start of the item, once, before its first pass.
+            const float seconds = grblDwellSeconds(setting->constMainSubLayer().startDelay);
+            if (seconds > 0.0f) {
+                pendingDwell += seconds;
+                dwellItem = itemIndex;
+                dwellPass = 0;
+                dwellPrimitive = prim;
+                if (added == 0) {
+                    // Already at the start: the dwell is this call's block.
+                    pendingDwell = 0.0f;
+                    addDwell(seconds, itemIndex, 0, prim);
+                    added = 1;
+                }
             }
         }
         if (atEnd == 0) {
@@ -509,9 +591,12 @@ bool MotionSimulator::addBlock(Point2 target, float power, float speed, bool las
 
     const float minCornerSq = minCornerSpeed * minCornerSpeed;
     float junctionSq;
-    if (ringEmpty()) {
+    b.dwell = 0.0f;
+    if (ringEmpty() || stopPending) {
         b.entrySq = 0.0f;
         junctionSq = 0.0f;
+    } else if (grblMotion) {
+        junctionSq = grblJunctionSq(u, c);
     } else if (c > kReversalCosine) {
         junctionSq = minCornerSq;
     } else {
@@ -523,11 +608,48 @@ bool MotionSimulator::addBlock(Point2 target, float power, float speed, bool las
 
     prevUnit = u;
     prevNominalSq = b.nominalSq;
+    stopPending = false;
     currentPosition = target;
     head = nextHead;
     nextHead = nextIndex(nextHead);
     replan();
     return true;
+}
+
+float MotionSimulator::grblJunctionSq(Point2 u, float c) const
+{
+    const float minCornerSq = minCornerSpeed * minCornerSpeed;
+    if (c > kReversalCosine)
+        return minCornerSq;
+    if (c < -kReversalCosine)
+        return std::numeric_limits<float>::infinity(); // straight on
+    // The corner's acceleration is what the axes allow along the bisector of the turn, not
+    // along either move: a right angle between the axes gets sqrt(2) times an axis limit.
+    const Point2 j = (u - prevUnit).normalized();
+    float accel = kUnlimitedAccel;
+    if (j.x != 0.0f)
+        accel = std::min(accel, workAccelX / std::fabs(j.x));
+    if (j.y != 0.0f)
+        accel = std::min(accel, workAccelY / std::fabs(j.y));
+    const float s = std::sqrt(0.5f * (1.0f - c));
+    return std::max(minCornerSq, accel * cornerTolerance * s / (1.0f - s));
+}
+
+void MotionSimulator::addDwell(float seconds, int32_t item, int32_t pass, int32_t primitive)
+{
+    MotionBlock &b = blocks[size_t(head)];
+    b = MotionBlock();
+    b.startX = b.endX = currentPosition.x;
+    b.startY = b.endY = currentPosition.y;
+    b.dwell = seconds;
+    b.accel = 1.0f; // no length to accelerate over; kept non-zero for the profile formulas
+    b.item = item;
+    b.pass = pass;
+    b.primitive = primitive;
+    head = nextHead;
+    nextHead = nextIndex(nextHead);
+    replan(); // its entry and limit are 0: the moves before it brake to rest
+    stopPending = true;
 }
 
 void MotionSimulator::replan()
@@ -571,9 +693,15 @@ Profile profileOf(const MotionBlock &b, float exitSq)
 
 } // namespace
 
+// GRBL runs this profile in stepper segments of 10 ms, but each segment covers exactly the
+// profile's distance over its time, a ramp that ends inside a segment hands the rest of the
+// segment to the next ramp, and a block's last segment is cut short rather than padded: the
+// segments add up to the closed-form time, which therefore stands for GRBL's too.
 float MotionSimulator::blockTime(int index) const
 {
     const MotionBlock &b = blocks[size_t(index)];
+    if (b.length == 0.0f)
+        return b.dwell;
     const int next = nextIndex(index);
     const float exitSq = next == head ? 0.0f : blocks[size_t(next)].entrySq;
     if (b.entrySq == b.nominalSq && exitSq == b.nominalSq)

@@ -1,8 +1,8 @@
 #pragma once
-// Replays a finished cut plan through a model of the motion controller (a 64-move look-ahead
-// planner with junction-deviation corners and trapezoid timing) to estimate the job's run time,
-// and plays the job back in time for the preview. Its user owns it and fills `items` and
-// `startPoint`; GUI thread only.
+// Replays a finished cut plan through a model of the motion controller (a look-ahead planner
+// with junction-deviation corners and trapezoid timing: 64 moves generically, GRBL's own
+// buffer and rules with `grblMotion`) to estimate the job's run time, and plays the job back in
+// time for the preview. Its user owns it and fills `items` and `startPoint`; GUI thread only.
 
 #include "core/geometry/Point2.h"
 #include "planning/MotionSimSettings.h"
@@ -29,6 +29,7 @@ struct MotionBlock
     float startY = 0.0f;
     float endX = 0.0f;
     float endY = 0.0f;
+    float dwell = 0.0f;      // seconds the head stands still; such a block has no length
     int32_t item = 0;
     int32_t pass = 0;
     int32_t primitive = 0;
@@ -88,6 +89,9 @@ public:
     bool addBlock(Point2 target, float power, float speed, bool laserOn, int32_t item, int32_t pass,
                   int32_t primitive);
     void replan();
+    // A pause of the head: the motion before it comes to rest, the motion after it starts from
+    // rest (GRBL: a dwell empties the planner first).
+    void addDwell(float seconds, int32_t item, int32_t pass, int32_t primitive);
 
     // Totals. Accumulated in double: a job of millions of moves would lose whole seconds in a
     // float sum.
@@ -138,11 +142,23 @@ public:
 
 private:
     void reset(bool resetTotals);
+    int ringCount() const { return (head - tail) & (kRingSize - 1); }
+    // The moves the planner sees at once, fixed for a run by `reset`.
+    int ringCapacity() const { return capacity; }
+    // GRBL runs a rapid at the axes' own rates, the generic model at `rapidSpeed`.
+    float rapidMoveSpeed() const;
+    // Where GRBL's job stops the motion or pauses before an item's first move and after its
+    // last pass: a change of air assist or of power mode empties the planner, and a start or
+    // end delay is a dwell.
+    void grblItemStart(int index);
+    void grblItemEnd(int index);
+    // GRBL's corner limit for the move along unit `u` after `prevUnit`; c = -(u . prevUnit).
+    float grblJunctionSq(Point2 u, float c) const;
     void startWalk();
     void fillRing();
     void removeOldest();
     bool ringEmpty() const { return tail == head; }
-    bool ringFull() const { return nextHead == tail; }
+    bool ringFull() const { return ringCount() >= ringCapacity(); }
 
     PathShape *pathOf(int index) const;
     int primCountOf(int index) const;
@@ -157,4 +173,11 @@ private:
     void logTotals() const;
 
     bool swappedXY = false; // the X and Y limits are swapped for the loaded device
+    int32_t capacity = kRingSize - 1;
+    bool stopPending = false;     // the next move starts from rest
+    float pendingDwell = 0.0f;    // seconds of dwell the walk owes before its next move
+    int32_t dwellItem = 0;
+    int32_t dwellPass = 0;
+    int32_t dwellPrimitive = 0;
+    const CutSetting *lastSetting = nullptr; // of the last item started, for GRBL's state changes
 };

@@ -1,17 +1,19 @@
-// The estimate against grbl-sim, which runs GRBL 1.1's own planner and stepper timing: line,
-// fill and raster jobs of a few seconds, sent as a GRBL driver sends them, must take within 2 %
-// of the estimate. KF_GRBL_SIM names the grbl-sim binary; the project does not build it, so
-// without it the test is skipped. KF_GRBL_SIM_64, when set, names a build with
-// -DBLOCK_BUFFER_SIZE=64 (the simulator plans over 64 moves, GRBL over 16): the raster job is
-// also reported against it.
+// The estimate against grbl-sim, which runs GRBL 1.1's own planner and stepper timing: the
+// programs the GRBL driver writes for line, fill and raster plans, streamed as the driver
+// streams them (never more than 127 bytes unanswered), must take within 2 % of the estimate
+// made from the same plans with the settings ReadSimParams makes of the same controller
+// values. The simulated time comes from grbl-sim's step log, from the first step to the last,
+// the planner flushed by "G4 P0"; the answers' timing plays no part. KF_GRBL_SIM names the
+// grbl-sim binary; the project does not build it, so without it the test is skipped.
 
 #include "planning/MotionSimulator.h"
+
+#include "../laser/gcode/GrblSimJobs.h"
 
 #include "document/CutSetting.h"
 #include "document/DeviceDefinition.h"
 #include "document/shapes/PathShape.h"
-
-#include "support/PathBuilders.h"
+#include "laser/gcode/Protocol_GRBL.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -26,6 +29,8 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,77 +43,15 @@
 
 namespace {
 
-constexpr float kMaxSpeed = 100.0f;   // mm/s on both axes
-constexpr float kAccel = 500.0f;      // mm/s²
-constexpr float kCornerTolerance = 0.01f;
-constexpr float kRapid = 100.0f;
+// The controller's settings of every job: $110 = $111 = 6000 mm/min, $120 = $121 = 1000 mm/s²,
+// $11 = 0.01 mm, S up to 1000, laser mode.
+const QMap<int, double> kGrblSettings{{110, 6000.0}, {111, 6000.0}, {120, 1000.0}, {121, 1000.0}, {11, 0.01}};
+const QByteArray kSetup[] = {"$110=6000", "$111=6000", "$120=1000", "$121=1000", "$11=0.01", "$30=1000", "$32=1"};
+constexpr int kGrblReceiveBuffer = 127; // bytes GRBL's 128-byte ring holds
 constexpr double kAllowedError = 0.02;
 constexpr int kOkTimeoutMs = 1000;
+constexpr int kJobTimeoutMs = 600000;
 constexpr int kMaxResends = 30;
-
-struct Job
-{
-    const char *name = "";
-    std::vector<std::unique_ptr<PathShape>> paths;
-    std::vector<std::unique_ptr<CutSetting>> settings;
-    std::vector<MotionSimItem> items;
-
-    void add(std::unique_ptr<PathShape> path, int type, float speed)
-    {
-        auto s = std::make_unique<CutSetting>();
-        s->mainSubLayer().type = type;
-        s->mainSubLayer().speed = speed;
-        items.push_back({path.get(), s.get()});
-        paths.push_back(std::move(path));
-        settings.push_back(std::move(s));
-    }
-};
-
-void configure(MotionSimulator &sim)
-{
-    DeviceDefinition device;
-    device.isStreaming = true;
-    MotionSimSettings limits;
-    limits.maxSpeedX = limits.maxSpeedY = kMaxSpeed;
-    limits.maxAccelX = limits.maxAccelY = kAccel;
-    limits.scanAccelX = limits.scanAccelY = kAccel;
-    limits.cornerTolerance = kCornerTolerance;
-    limits.minCornerSpeed = 0.0f; // GRBL's minimum junction speed
-    limits.rapidSpeed = kRapid;
-    limits.save(&device);
-    sim.loadSettings(&device);
-}
-
-QByteArray number(double v) { return QByteArray::number(v, 'f', 3); }
-
-// The job as a GRBL driver sends it: per primitive a G1 S0 to its start at the travel speed
-// when the head is elsewhere (the rapid speed for the first move of a pass), then a G1 to its
-// end at the cut speed with S = power x 1000.
-QList<QByteArray> gcodeFor(const Job &job, const MotionSimulator &sim)
-{
-    QList<QByteArray> lines;
-    Point2 head(0, 0);
-    for (const MotionSimItem &item : job.items) {
-        const PathShape &path = *item.shape->outlinePath();
-        const SubLayer &main = item.setting->constMainSubLayer();
-        const bool scan = item.setting->hasScan();
-        const float cut = main.speed;
-        const float travel = scan ? cut : sim.rapidSpeed;
-        for (int i = 0; i < path.primCount(); ++i) {
-            const PathPrimitive &pr = path.prims.at(i);
-            const PathVertex &a = path.verts.at(pr.p0);
-            const PathVertex &b = path.verts.at(pr.p1);
-            if (a.pos() != head) {
-                const float f = i == 0 ? sim.rapidSpeed : travel;
-                lines.append("G1 S0 X" + number(a.vx) + " Y" + number(a.vy) + " F" + number(f * 60.0));
-            }
-            lines.append("G1 X" + number(b.vx) + " Y" + number(b.vy) + " S" + number(b.c0x * 1000.0) + " F"
-                         + number(cut * 60.0));
-            head = b.pos();
-        }
-    }
-    return lines;
-}
 
 // grbl-sim on a pty, fed a byte per write.
 class GrblSim
@@ -210,32 +153,77 @@ private:
     QByteArray buffer;
 };
 
-// The job's time in grbl-sim: from the first step in its step file to the last.
-std::optional<double> stepFileDuration(const QString &path)
+// The program's counted lines streamed with at most 127 bytes unanswered, then "G4 P0" so
+// that the last move has run before the answer comes.
+bool stream(GrblSim &grbl, const QList<QByteArray> &lines)
+{
+    std::deque<int> inFlight; // bytes of each unanswered line
+    int bytes = 0;
+    qsizetype next = 0;
+    QList<QByteArray> program = lines;
+    program.append("G4 P0");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJobTimeoutMs);
+    while (next < program.size() || !inFlight.empty()) {
+        while (next < program.size() && bytes + int(program[next].size()) + 1 <= kGrblReceiveBuffer) {
+            grbl.sendBytes(program[next] + '\n');
+            inFlight.push_back(int(program[next].size()) + 1);
+            bytes += inFlight.back();
+            ++next;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the job did not finish";
+            return false;
+        }
+        const std::optional<QByteArray> reply = grbl.readLine(kOkTimeoutMs);
+        if (!reply)
+            continue;
+        if (reply->startsWith("error")) {
+            ADD_FAILURE() << "grbl rejected a line: " << reply->constData();
+            return false;
+        }
+        if (reply->startsWith("ok") && !inFlight.empty()) {
+            bytes -= inFlight.front();
+            inFlight.pop_front();
+        }
+    }
+    return true;
+}
+
+// The job's time in grbl-sim's step log: from the first record where the head has left its
+// start to the last record where it moved. Each record is a time followed by the axis
+// positions, separated by spaces or commas.
+std::optional<double> stepLogDuration(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     std::optional<double> first;
     double last = 0.0;
+    std::optional<QList<QByteArray>> previous;
     for (const QByteArray &raw : f.readAll().split('\n')) {
-        const QByteArray line = raw.trimmed();
+        QByteArray line = raw.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
+        line.replace(',', ' ');
+        const QList<QByteArray> fields = line.simplified().split(' ');
         bool ok = false;
-        const double t = line.left(line.indexOf(' ')).toDouble(&ok);
-        if (!ok)
+        const double t = fields.value(0).toDouble(&ok);
+        if (!ok || fields.size() < 2)
             continue;
-        if (!first)
-            first = t;
-        last = t;
+        const QList<QByteArray> position = fields.mid(1);
+        if (previous && position != *previous) {
+            if (!first)
+                first = t;
+            last = t;
+        }
+        previous = position;
     }
     if (!first)
         return std::nullopt;
     return last - *first;
 }
 
-std::optional<double> grblTime(const QString &binary, const QList<QByteArray> &gcode)
+std::optional<double> grblTime(const QString &binary, const QList<QByteArray> &program)
 {
     QTemporaryDir dir;
     const QString steps = dir.filePath(QStringLiteral("steps.out"));
@@ -251,68 +239,78 @@ std::optional<double> grblTime(const QString &binary, const QList<QByteArray> &g
             if (line && line->startsWith("Grbl"))
                 break;
         }
-        const QByteArray setup[] = {
-            "$110=" + number(kMaxSpeed * 60.0), "$111=" + number(kMaxSpeed * 60.0),
-            "$120=" + number(kAccel),           "$121=" + number(kAccel),
-            "$11=" + number(kCornerTolerance),  "$32=1",
-            "G21 G90 G94",                      "M4 S0",
-        };
-        for (const QByteArray &line : setup) {
+        for (const QByteArray &line : kSetup) {
             if (!grbl.command(line))
                 return std::nullopt;
         }
-        for (const QByteArray &line : gcode) {
-            if (!grbl.command(line))
-                return std::nullopt;
-        }
-        if (!grbl.command("G4 P0"))
+        if (!stream(grbl, program))
             return std::nullopt;
-        grbl.sendBytes("%\n"); // answered with the simulator's clock
-        grbl.readLine(5 * kOkTimeoutMs);
     }
-    return stepFileDuration(steps);
+    return stepLogDuration(steps);
 }
 
-void addJobs(std::vector<Job> &jobs)
+struct Job
 {
-    {
-        Job job;
-        job.name = "lines";
-        job.add(fixtures::polyline({{0, 0}, {60, 0}, {60, 40}, {10, 45}, {30, 10}}, false), CutType::Line, 80);
-        job.add(fixtures::rect(70, 0, 30, 30), CutType::Line, 60);
-        jobs.push_back(std::move(job));
-    }
-    {
-        Job job;
-        job.name = "fill";
-        auto path = std::make_unique<PathShape>();
-        for (int row = 0; row < 16; ++row) {
-            const float y = row * 0.5f;
-            const bool back = row % 2 != 0;
-            path->addLine({back ? 40.0f : 0.0f, y}, {back ? 0.0f : 40.0f, y});
-        }
-        job.add(std::move(path), CutType::Fill, 100);
-        jobs.push_back(std::move(job));
-    }
-    {
-        Job job;
-        job.name = "raster";
-        auto path = std::make_unique<PathShape>();
-        for (int row = 0; row < 10; ++row) {
-            const float y = row * 0.5f;
-            const bool back = row % 2 != 0;
-            const int first = path->verts.size();
-            for (int k = 0; k <= 30; ++k) {
-                PathVertex v = PathVertex::at({(back ? 30 - k : k) * 1.0f, y});
-                v.c0x = float((row + k) % 5) / 4.0f;
-                path->verts.append(v);
-            }
-            for (int k = 0; k < 30; ++k)
-                path->prims.append({PathPrimitive::Line, first + k, first + k + 1});
-        }
-        job.add(std::move(path), CutType::Fill, 100);
-        jobs.push_back(std::move(job));
-    }
+    const char *name;
+    std::function<void(jobplans::Plan &)> build;
+};
+
+// The driver's program for the plan, without its return to the start: the estimate is the
+// job's own motion.
+QList<QByteArray> programFor(jobplans::Plan &plan)
+{
+    DeviceDefinition device;
+    const QByteArray program = grblsimjobs::writeProgram(device, plan);
+    const qsizetype tail = program.indexOf("; return to starting pos");
+    return grblsimjobs::countedLines(tail < 0 ? program : program.left(tail));
+}
+
+double estimateFor(jobplans::Plan &plan)
+{
+    Protocol_GRBL grbl;
+    MotionSimSettings limits;
+    EXPECT_TRUE(grbl.simParamsFromSettings(kGrblSettings, limits));
+    DeviceDefinition device;
+    device.isStreaming = true;
+    limits.save(&device);
+    MotionSimulator sim;
+    sim.loadSettings(&device);
+    for (Shape *shape : plan.builder.output)
+        sim.items.push_back({shape, shape->cutSetting});
+    return sim.run();
+}
+
+std::vector<Job> jobs()
+{
+    return {
+        {"lines",
+         [](jobplans::Plan &plan) {
+             jobplans::addTwoLayerLines(plan);
+             CutSetting *circles = plan.layer(QStringLiteral("Circles"), CutType::Line,
+                                              [](SubLayer &l) { l.speed = 40.0f; });
+             for (int i = 0; i < 12; ++i) {
+                 std::vector<Point2> ring;
+                 const float cx = 40.0f + float(i % 4) * 5.0f, cy = 5.0f + float(i / 4) * 5.0f;
+                 for (int k = 0; k < 36; ++k) {
+                     const double a = 2.0 * M_PI * k / 36.0;
+                     ring.push_back({cx + 1.5f * float(std::cos(a)), cy + 1.5f * float(std::sin(a))});
+                 }
+                 plan.add(fixtures::polyline(ring, true), circles);
+             }
+         }},
+        {"fill",
+         [](jobplans::Plan &plan) {
+             CutSetting *fill = plan.layer(QStringLiteral("Fill"), CutType::Fill, [](SubLayer &l) { l.speed = 100.0f; });
+             auto path = std::make_unique<PathShape>();
+             for (int row = 0; row < 40; ++row) {
+                 const float y = row * 0.2f;
+                 const bool back = row % 2 != 0;
+                 path->addLine({back ? 45.0f : 0.0f, y}, {back ? 0.0f : 45.0f, y});
+             }
+             plan.add(std::move(path), fill);
+         }},
+        {"raster", [](jobplans::Plan &plan) { grblsimjobs::rasterPlan(plan, 20, 60, 0.2f, 60.0f); }},
+    };
 }
 
 TEST(MotionSimulatorGrblOracle, EstimateMatchesGrblSim)
@@ -320,27 +318,17 @@ TEST(MotionSimulatorGrblOracle, EstimateMatchesGrblSim)
     const QString binary = qEnvironmentVariable("KF_GRBL_SIM");
     if (binary.isEmpty() || !QFileInfo(binary).isExecutable())
         GTEST_SKIP() << "KF_GRBL_SIM does not name a grbl-sim binary (GRBL 1.1h simulator); skipped";
-    const QString binary64 = qEnvironmentVariable("KF_GRBL_SIM_64");
-
-    std::vector<Job> jobs;
-    addJobs(jobs);
-    for (const Job &job : jobs) {
+    jobplans::ScopedUnitKind mm{0};
+    for (const Job &job : jobs()) {
         SCOPED_TRACE(job.name);
-        MotionSimulator sim;
-        configure(sim);
-        sim.items = job.items;
-        const double estimate = sim.run();
-        const std::optional<double> grbl = grblTime(binary, gcodeFor(job, sim));
+        jobplans::Plan plan;
+        job.build(plan);
+        const double estimate = estimateFor(plan);
+        const std::optional<double> grbl = grblTime(binary, programFor(plan));
         ASSERT_TRUE(grbl.has_value());
         std::printf("%s: estimate %.4f s, grbl-sim %.4f s (%+.2f %%)\n", job.name, estimate, *grbl,
                     100.0 * (estimate - *grbl) / *grbl);
         EXPECT_LE(std::fabs(estimate - *grbl), kAllowedError * *grbl);
-        if (QString::fromLatin1(job.name) == QLatin1String("raster") && QFileInfo(binary64).isExecutable()) {
-            const std::optional<double> grbl64 = grblTime(binary64, gcodeFor(job, sim));
-            if (grbl64)
-                std::printf("raster, 64-block grbl-sim: %.4f s (%+.2f %%)\n", *grbl64,
-                            100.0 * (estimate - *grbl64) / *grbl64);
-        }
     }
 }
 

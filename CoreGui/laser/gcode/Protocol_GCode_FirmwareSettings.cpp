@@ -4,6 +4,7 @@
 #include "laser/Core_MachineControl.h"
 #include "laser/MachineSettingsTable.h"
 #include "laser/gcode/FirmwareSettings.h"
+#include "laser/gcode/Protocol_GCode_Thread.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_Marlin.h"
 
@@ -47,7 +48,8 @@ bool Protocol_GRBL::ReadSimParams(MotionSimSettings &settings)
         if (it.value().typeId() == QMetaType::Double)
             reported.insert(it.key(), it.value().toDouble());
     }
-    return simParamsFromSettings(reported, settings);
+    const int32_t plannerBlocks = workerThread ? workerThread->plannerBlocks.load() : 0;
+    return simParamsFromSettings(reported, settings, plannerBlocks);
 }
 
 void Protocol_Marlin::GetMachineSettingsTable(MachineSettingsTable &table)

@@ -492,11 +492,21 @@ bool Protocol_GCode_Thread::grblSupportsVariablePower(const QByteArray &version)
 
 void Protocol_GCode_Thread::readBufferReport(const QByteArray &line)
 {
-    // "[OPT:V,15,128]": the third field is the receive buffer in bytes.
+    // "[OPT:V,15,128]": the second field is the planner's blocks, the third the receive
+    // buffer in bytes.
     const qsizetype first = line.indexOf(',');
     const qsizetype second = first < 0 ? -1 : line.indexOf(',', first + 1);
     if (second < 0 || second + 1 >= line.size())
         return;
+    {
+        constexpr int32_t kMaxPlannerBlocks = 255; // the report's own byte-sized field
+        int32_t blocks = 0;
+        qsizetype i = first + 1;
+        for (; i < second && std::isdigit(static_cast<unsigned char>(line.at(i))) && blocks <= kMaxPlannerBlocks; ++i)
+            blocks = blocks * 10 + (line.at(i) - '0');
+        if (i == second && i > first + 1 && blocks > 0 && blocks <= kMaxPlannerBlocks)
+            plannerBlocks = blocks;
+    }
     qint64 value = 0;
     bool digits = false;
     for (qsizetype i = second + 1; i < line.size() && std::isdigit(static_cast<unsigned char>(line.at(i))); ++i) {

@@ -98,6 +98,8 @@ public:
     std::atomic<int32_t> state{Disconnected};
     // Bytes a buffered stream may leave unacknowledged; never 0.
     std::atomic<int32_t> receiveBufferBudget{128};
+    // Moves the controller's planner holds, from its build report; 0 until it has sent one.
+    std::atomic<int32_t> plannerBlocks{0};
     std::atomic<int32_t> clusterSize{8}; // values per clustered line the firmware accepts
     std::atomic<bool> firmwareIdentified{false};
     std::atomic<bool> firmwareAnswered{false};

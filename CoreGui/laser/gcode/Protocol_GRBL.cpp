@@ -6,6 +6,7 @@
 #include "planning/MotionSimSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -19,6 +20,12 @@ constexpr int kMaxRateZ = 112;
 constexpr int kAccelX = 120;
 constexpr int kAccelY = 121;
 constexpr int kAccelZ = 122;
+constexpr int kJunctionDeviation = 11;
+// What a stock GRBL 1.1 build plans over (its 16-entry buffer keeps one free) when the
+// controller has not said.
+constexpr int32_t kGrblPlannerBlocks = 15;
+// GRBL's own minimum junction speed: a reversal comes to a full stop.
+constexpr float kGrblMinJunctionSpeed = 0.0f;
 constexpr double kSecondsPerMinute = 60.0;
 
 // Steps per millimetre, X to A.
@@ -92,7 +99,7 @@ bool Protocol_GRBL::SupportsReadSimParams()
 }
 
 bool Protocol_GRBL::simParamsFromSettings(const QMap<int, double> &reported,
-                                          MotionSimSettings &settings)
+                                          MotionSimSettings &settings, int32_t reportedPlannerBlocks)
 {
     settings.setGantryDefaults();
 
@@ -116,8 +123,15 @@ bool Protocol_GRBL::simParamsFromSettings(const QMap<int, double> &reported,
     settings.fastWhiteScan = skipWhite;
     settings.fastWhiteScanSpeed = std::min(settings.maxSpeedX, skipWhiteSpeed);
 
-    if (speeds && accelerations)
+    if (speeds && accelerations) {
+        settings.grblMotion = true;
+        settings.plannerBlocks = reportedPlannerBlocks > 0 ? reportedPlannerBlocks : kGrblPlannerBlocks;
+        settings.minCornerSpeed = kGrblMinJunctionSpeed;
+        const double deviation = reported.value(kJunctionDeviation, -1.0);
+        if (std::isfinite(deviation) && deviation >= 0.0)
+            settings.cornerTolerance = static_cast<float>(deviation);
         return true;
+    }
     settings.setGantryDefaults();
     return false;
 }

@@ -57,10 +57,13 @@ public:
     bool ReportsInInches() override;
 
     // The simulation values from the controller's reported settings (setting number to value):
-    // speeds $110 to $112 in mm/min, accelerations $120 to $122 in mm/s². The record is reset
-    // to the gantry defaults first; false, with the record at those defaults, unless both the
-    // X/Y speeds and the X/Y accelerations were reported.
-    bool simParamsFromSettings(const QMap<int, double> &reported, MotionSimSettings &settings);
+    // speeds $110 to $112 in mm/min, accelerations $120 to $122 in mm/s², junction deviation
+    // $11 in mm, and GRBL's motion rules over `reportedPlannerBlocks` moves (its build report;
+    // 0 when it sent none, for a stock build's 15). The record is reset to the gantry defaults
+    // first; false, with the record at those defaults, unless both the X/Y speeds and the X/Y
+    // accelerations were reported.
+    bool simParamsFromSettings(const QMap<int, double> &reported, MotionSimSettings &settings,
+                               int32_t reportedPlannerBlocks = 0);
     // The controller settings that hold each axis's steps per millimetre, X to A, among the
     // setting numbers a controller offers.
     static QMap<QChar, int> axisScaleSettings(const QSet<int> &available);

@@ -352,6 +352,7 @@ TEST(GrblSettingsLive, ReadAndWrite)
     LiveRig rig(new Protocol_GRBL);
     rig.peer.answers["$$"] = {"$2=5", "$11=0.010", "$110=6000.000", "$111=3000.000",
                               "$120=500.000", "$121=250.000", "ok"};
+    rig.peer.answers["$I"] = {"[VER:1.1h.20190825:]", "[OPT:V,35,128]", "ok"};
     ASSERT_TRUE(rig.start());
 
     MachineSettingsTable table;
@@ -367,6 +368,12 @@ TEST(GrblSettingsLive, ReadAndWrite)
     EXPECT_TRUE(rig.driver->ReadSimParams(sim));
     EXPECT_FLOAT_EQ(sim.maxSpeedX, 100.0f);
     EXPECT_FLOAT_EQ(sim.maxAccelY, 250.0f);
+    // GRBL's rules over the depth its build report gave, with its junction deviation.
+    EXPECT_TRUE(sim.grblMotion);
+    EXPECT_FLOAT_EQ(sim.cornerTolerance, 0.01f);
+    EXPECT_TRUE(ScriptedGrblPeer::waitFor([&] { return rig.driver->workerThread->plannerBlocks.load() == 35; }, 2000));
+    EXPECT_TRUE(rig.driver->ReadSimParams(sim));
+    EXPECT_EQ(sim.plannerBlocks, 35);
 
     // Five lines; the third is refused: the write stops there.
     rig.peer.answers["$1=25"] = {"error:3"};

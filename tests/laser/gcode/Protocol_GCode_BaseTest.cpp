@@ -451,6 +451,60 @@ TEST_F(GCodeSetUpTest, SimulationValuesComeFromTheReportedSettings)
     EXPECT_FLOAT_EQ(untouched.maxSpeedX, 1.0f);
 }
 
+// What GRBL's own rules need comes with the same read: $11 as the corner tolerance, no
+// minimum corner speed, and the planner depth of the build report or a stock build's 15. Where
+// the controller gives nothing the record keeps its default; a failed read turns nothing on.
+TEST_F(GCodeSetUpTest, SimulationValuesCarryGrblsMotionRules)
+{
+    const QMap<int, double> limits{{110, 6000}, {111, 6000}, {120, 1000}, {121, 1000}};
+    struct Case
+    {
+        const char *what;
+        QMap<int, double> extra;
+        int32_t reportedBlocks;
+        bool ok;
+        bool grbl;
+        int32_t blocks;
+        float tolerance;
+        float minCorner;
+    };
+    const MotionSimSettings defaults;
+    const Case cases[] = {
+        {"$11 and a build report", {{11, 0.02}}, 35, true, true, 35, 0.02f, 0.0f},
+        {"$11, no build report", {{11, 0.005}}, 0, true, true, 15, 0.005f, 0.0f},
+        {"no $11: the default tolerance", {}, 0, true, true, 15, defaults.cornerTolerance, 0.0f},
+        {"a negative $11 is not a tolerance", {{11, -1.0}}, 0, true, true, 15, defaults.cornerTolerance, 0.0f},
+        {"no accelerations: the generic model", {{11, 0.02}, {120, -1}}, 35, false, false,
+         defaults.plannerBlocks, defaults.cornerTolerance, defaults.minCornerSpeed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QMap<int, double> reported = limits;
+        for (auto it = c.extra.cbegin(); it != c.extra.cend(); ++it) {
+            if (it.value() == -1 && it.key() == 120)
+                reported.remove(120);
+            else
+                reported.insert(it.key(), it.value());
+        }
+        Protocol_GRBL grbl;
+        MotionSimSettings s;
+        EXPECT_EQ(grbl.simParamsFromSettings(reported, s, c.reportedBlocks), c.ok);
+        EXPECT_EQ(s.grblMotion, c.grbl);
+        EXPECT_EQ(s.plannerBlocks, c.blocks);
+        EXPECT_FLOAT_EQ(s.cornerTolerance, c.tolerance);
+        EXPECT_FLOAT_EQ(s.minCornerSpeed, c.minCorner);
+    }
+
+    // The other firmwares answer nothing and keep the generic model.
+    Protocol_Marlin marlin;
+    Protocol_Smoothie smoothie;
+    MotionSimSettings generic;
+    EXPECT_FALSE(marlin.ReadSimParams(generic));
+    EXPECT_FALSE(smoothie.ReadSimParams(generic));
+    EXPECT_FALSE(generic.grblMotion);
+    EXPECT_EQ(generic.plannerBlocks, 63);
+}
+
 TEST(GCodeDrivers, AxisScaleSettingsArePresentOnesOnly)
 {
     const QMap<QChar, int> all = Protocol_GRBL::axisScaleSettings({100, 101, 102, 103, 110});

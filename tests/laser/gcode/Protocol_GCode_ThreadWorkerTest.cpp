@@ -182,14 +182,19 @@ TEST(GCodeWorkerReplies, BufferClusterAndUnlockReports)
         QByteArray line;
         int budget;  // after the line, starting from 200
         int cluster; // after the line, starting from 8
+        int planner = 0; // planner blocks after the line, starting from 0 (not reported)
     };
     const QList<Case> cases = {
-        {"[OPT:V,15,128]", 128, 8},
-        {"[OPT:VL,35,1024,3]", 1024, 8},
-        {"[OPT:V,15,abc]", 200, 8},          // no digits: kept
-        {"[OPT:V,15,0]", 200, 8},            // 0 would stop every buffered job: kept
-        {"[OPT:V,15,99999999999]", 200, 8},  // beyond int32: kept
-        {"[OPT:V,15,]", 200, 8},             // nothing after the second comma
+        {"[OPT:V,15,128]", 128, 8, 15},
+        {"[OPT:VL,35,1024,3]", 1024, 8, 35},
+        {"[OPT:,15,128]", 128, 8, 15},       // a build without options
+        {"[OPT:V,,128]", 128, 8, 0},         // no planner figure: still unknown
+        {"[OPT:V,1500,128]", 128, 8, 0},     // beyond the report's byte: still unknown
+        {"[OPT:V,0,128]", 128, 8, 0},
+        {"[OPT:V,15,abc]", 200, 8, 15},      // no digits: kept
+        {"[OPT:V,15,0]", 200, 8, 15},        // 0 would stop every buffered job: kept
+        {"[OPT:V,15,99999999999]", 200, 8, 15}, // beyond int32: kept
+        {"[OPT:V,15,]", 200, 8, 15},         // nothing after the second comma
         {"[CLUSTER:32]", 200, 16},
         {"[CLUSTER:]", 200, 1},
         {"[CLUSTER:4]", 200, 4},
@@ -199,10 +204,12 @@ TEST(GCodeWorkerReplies, BufferClusterAndUnlockReports)
         SCOPED_TRACE(c.line.constData());
         w->receiveBufferBudget = 200;
         w->clusterSize = 8;
+        w->plannerBlocks = 0;
         rig.peer.inject(c.line);
         ASSERT_TRUE(rig.handled("[MSG:marker " + QByteArray::number(++marker) + "]"));
         EXPECT_EQ(w->receiveBufferBudget.load(), c.budget);
         EXPECT_EQ(w->clusterSize.load(), c.cluster);
+        EXPECT_EQ(w->plannerBlocks.load(), c.planner);
     }
 
     // The unlock line is answered with "$X" once per occurrence; a similar line is not.
