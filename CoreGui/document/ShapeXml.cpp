@@ -16,6 +16,7 @@
 #include "document/shapes/StarShape.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QIODevice>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
@@ -1108,10 +1109,38 @@ void readShapeChildren(LaserDocument *document, QXmlStreamReader &reader, GroupS
     shapexml::readChildrenInto(document, reader, group, 1);
 }
 
+namespace {
+
+// The file names a source under the one array it points at. A source that another array
+// lists too would come back without that array, so the writer leaves it to its own array,
+// says so, and leaves out an array that has no source of its own left: the file then reads
+// back as written.
+bool namesOwnSources(const ArrayShape &array)
+{
+    if (array.sources.isEmpty())
+        return true;
+    qsizetype own = 0;
+    for (const Shape *s : array.sources) {
+        if (s->arrayOwner == &array)
+            ++own;
+        else
+            qWarning().noquote()
+                << "Project: a shape listed by two arrays is saved as a source of one of them only";
+    }
+    if (own == 0)
+        qWarning().noquote()
+            << "Project: an array whose sources all belong to another array is not saved";
+    return own > 0;
+}
+
+} // namespace
+
 void writeShapeElement(LaserDocument *document, Shape *shape, int32_t formatVersion,
                        QXmlStreamWriter &w, const QString &elementName, bool allowSharing)
 {
     if (!shape || shapexml::skipsWriting(shape))
+        return;
+    if (shape->kind() == ShapeKind::Array && !namesOwnSources(*static_cast<ArrayShape *>(shape)))
         return;
     const int kind = shape->kind();
 

@@ -11,8 +11,10 @@
 #include "document/shapes/RectShape.h"
 #include "document/shapes/StarShape.h"
 
+#include "support/ArraysWhole.h"
 #include "support/LogCapture.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -602,6 +604,72 @@ TEST_F(ShapeXmlTest, ArraySourcesResolveByNumber)
     ASSERT_TRUE(bare);
     EXPECT_EQ(static_cast<ArrayShape *>(bare.get())->params.numCols, 1);
     EXPECT_TRUE(other.arrayIds.isEmpty());
+}
+
+TEST_F(ShapeXmlTest, ASourceListedByTwoArraysIsSavedUnderItsOwnArrayOnly)
+{
+    // The file names a source under one array. The writer gives a shared source to the array
+    // it points at, says so, and leaves out an array that is left with no source of its own.
+    struct Case
+    {
+        const char *what;
+        bool secondHasOwnSource;
+        qsizetype arraysBack;
+    };
+    const Case cases[] = {
+        {"the second array lists only the shared source", false, 1},
+        {"the second array lists a source of its own too", true, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LaserDocument doc;
+        PathShape *shared = triangle(true);
+        PathShape *own = triangle(false);
+        auto *first = new ArrayShape;
+        first->params.numCols = 3;
+        auto *second = new ArrayShape;
+        second->params.numCols = 2;
+        doc.addShape(shared, true);
+        doc.addShape(own, true);
+        doc.addShape(first, true);
+        doc.addShape(second, true);
+        // Sharing is what the model no longer makes; it is built by hand here.
+        first->addSources({shared});
+        second->sources = {shared};
+        if (c.secondHasOwnSource) {
+            second->sources.append(own);
+            own->arrayOwner = second;
+        }
+
+        for (const int32_t formatVersion : {0, 1}) {
+            SCOPED_TRACE(formatVersion);
+            QByteArray bytes;
+            {
+                testsupport::LogCapture log;
+                QBuffer out(&bytes);
+                out.open(QIODevice::WriteOnly);
+                ASSERT_TRUE(doc.saveProject(&out, formatVersion, QString()));
+                EXPECT_TRUE(log.contains(
+                    "Project: a shape listed by two arrays is saved as a source of one of them only"));
+                EXPECT_EQ(log.contains("Project: an array whose sources all belong to another array is not saved"),
+                          !c.secondHasOwnSource);
+            }
+            LaserDocument loaded;
+            QBuffer in(&bytes);
+            in.open(QIODevice::ReadOnly);
+            ASSERT_TRUE(loaded.loadProject(&in));
+            EXPECT_TRUE(loaded.loadWarnings.isEmpty()) << loaded.loadWarnings.join('\n').toStdString();
+            const QList<ArrayShape *> arrays = testsupport::expectArraysWhole(loaded);
+            ASSERT_EQ(arrays.size(), c.arraysBack);
+            EXPECT_EQ(arrays[0]->params.numCols, 3);
+            EXPECT_EQ(arrays[0]->sources.size(), 1);
+            if (c.arraysBack == 2) {
+                EXPECT_EQ(arrays[1]->params.numCols, 2);
+                ASSERT_EQ(arrays[1]->sources.size(), 1);
+                EXPECT_FALSE(static_cast<PathShape *>(arrays[1]->sources.first())->isClosed());
+            }
+        }
+    }
 }
 
 TEST_F(ShapeXmlTest, DroppedShapesLeaveNoTraceInTheTables)

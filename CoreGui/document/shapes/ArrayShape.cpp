@@ -64,13 +64,9 @@ bool ArrayShape::isClosed()
 
 Shape *ArrayShape::clone(CloneObserver *observer)
 {
-    auto *copy = new ArrayShape;
-    copy->copyBaseFrom(*this);
-    copy->mirrorXSeen = mirrorXSeen;
-    copy->mirrorYSeen = mirrorYSeen;
-    copy->sources = sources; // shared, not copied: they keep pointing at this array
-    copy->params = params.copySettings();
-    copy->updateArray(true);
+    // Without sources: a source feeds one array only, and a copy that shared them would lose
+    // them on the next save. The shape copier gives the copy copies of its own.
+    ArrayShape *copy = duplicateLayout();
     if (observer)
         observer->shapeCloned(copy, this);
     return copy;

@@ -19,6 +19,7 @@ public:
     int kind() const override { return ShapeKind::Array; }
     PathShape *outlinePath() override { return nullptr; }
     bool isClosed() override;
+    // The layout and base state without sources, like duplicateLayout.
     Shape *clone(CloneObserver *observer) override;
     void updateBounds() override;
     void addToOutputBounds(const Matrix2x3 *extra, Rect2 &bounds, bool &started, bool anyOutput,

@@ -203,6 +203,8 @@ public:
     void regenerateLayerTabs(const LaserDocument *document = nullptr);
     // Moves p (local) onto the nearest primitive of the outline within maxDistance.
     bool snapTabPoint(Point2 &p, float maxDistance);
+    // Moves the manual tabs of list 1 onto the outline and drops those out of reach; with
+    // small only the tabs already on it stay (a piece split off a path).
     void snapManualTabs(bool small, float maxDistance);
 
     // --- Conversion to flattened document-space paths; every result belongs to the caller. ---

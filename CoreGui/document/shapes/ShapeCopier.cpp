@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "document/LaserDocument.h"
+#include "document/shapes/ArrayShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 
@@ -35,6 +36,29 @@ void collectPartners(Shape *s, QList<Shape *> &list)
     Shape *partner = s->partnerInUse();
     if (partner && !heldByList(list, partner))
         list.append(partner);
+}
+
+// The sources of every array in s (s itself or one inside a group) that the list does not hold:
+// a copy of an array runs over copies of its own sources.
+void collectArraySources(Shape *s, QList<Shape *> &list)
+{
+    if (GroupShape *g = asGroup(s)) {
+        for (Shape *c = g->firstChild(); c; c = c->nextShape())
+            collectArraySources(c, list);
+        return;
+    }
+    if (s->kind() != ShapeKind::Array)
+        return;
+    for (Shape *source : std::as_const(static_cast<ArrayShape *>(s)->sources)) {
+        if (!heldByList(list, source))
+            list.append(source);
+    }
+}
+
+void setAuxiliarySource(Shape *s, bool on)
+{
+    s->extraFlags = on ? (s->extraFlags | ShapeExtra::auxiliarySource)
+                       : (s->extraFlags & ~ShapeExtra::auxiliarySource);
 }
 
 // Members of nested groups first, each group after its members.
@@ -96,6 +120,14 @@ void ShapeCopier::copyShapes(const QList<Shape *> &shapes, int serialStep)
     const qsizetype given = list.size();
     for (qsizetype i = 0; i < given; ++i)
         collectPartners(list.at(i), list);
+    // An array brings the sources the list lacks, each once; a source that is a text on a
+    // path or a cropped image brings its partner, as a listed one does.
+    const qsizetype withPartners = list.size();
+    for (qsizetype i = 0; i < given; ++i)
+        collectArraySources(list.at(i), list);
+    const qsizetype withSources = list.size();
+    for (qsizetype i = withPartners; i < withSources; ++i)
+        collectPartners(list.at(i), list);
 
     copies.clear();
     sourceIndex.clear();
@@ -121,6 +153,31 @@ void ShapeCopier::copyShapes(const QList<Shape *> &shapes, int serialStep)
 
     for (Shape *s : std::as_const(list))
         collectPairs(s);
+    pointArrayCopiesAtSourceCopies();
+}
+
+void ShapeCopier::pointArrayCopiesAtSourceCopies()
+{
+    for (auto it = sourceIndex.constBegin(); it != sourceIndex.constEnd(); ++it) {
+        if (it.key()->kind() != ShapeKind::Array)
+            continue;
+        const auto *original = static_cast<const ArrayShape *>(it.key());
+        auto *copy = static_cast<ArrayShape *>(flatCopies.at(it.value()));
+        copy->sources.clear();
+        for (Shape *source : original->sources) {
+            const auto found = sourceIndex.constFind(source);
+            if (found == sourceIndex.constEnd())
+                continue;
+            Shape *sourceCopy = flatCopies.at(found.value());
+            // Copies of two arrays that shared a source must not share its one copy.
+            if (sourceCopy->arrayOwner && sourceCopy->arrayOwner != copy)
+                continue;
+            setAuxiliarySource(sourceCopy, (source->extraFlags & ShapeExtra::auxiliarySource) != 0);
+            copy->sources.append(sourceCopy);
+        }
+        copy->attachSources();
+        copy->rebuildNeeded = true;
+    }
 }
 
 void ShapeCopier::relinkCopies()

@@ -20,7 +20,9 @@ public:
     ShapeCopier();
 
     // Deep-copies the shapes (and the partners they need) into copies, in list order, and
-    // fills the index, the flat list and the link pairs. serialStep 0 leaves serials alone.
+    // fills the index, the flat list and the link pairs. A copied array runs over copies of
+    // its sources, each copied once, listed or not (those not listed come last in copies).
+    // serialStep 0 leaves serials alone.
     void copyShapes(const QList<Shape *> &shapes, int serialStep);
     void copyShape(Shape *shape, int serialStep);
     // Links the copied texts and images to their copied partners.
@@ -46,6 +48,8 @@ public:
 
 private:
     void numberShape(Shape *s, int32_t &count);
+    // Gives each copied array the copies of its sources and ties them to it.
+    void pointArrayCopiesAtSourceCopies();
     void collectPairs(Shape *s);
     // Pairs before this one have been relinked; relinking them again would change nothing.
     qsizetype relinkedPairs = 0;

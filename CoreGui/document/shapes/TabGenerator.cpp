@@ -269,15 +269,19 @@ bool Shape::snapTabPoint(Point2 &p, float maxDistance)
 
 void Shape::snapManualTabs(bool small, float maxDistance)
 {
-    if (!cutSetting || !hasState(ShapeState::tabsManual1) || usesTabSet2())
+    if (!hasState(ShapeState::tabsManual1) || usesTabSet2())
         return;
-    if (!hasState(ShapeState::outputDirty) && !cutSetting->tabsChanged)
+    if (!hasState(ShapeState::outputDirty) && !(cutSetting && cutSetting->tabsChanged))
         return;
+    // The layer is asked only for the tab size behind the default distance: a piece split off
+    // a path without a layer must still keep only the tabs that lie on it.
     float distance = maxDistance;
     if (small)
         distance = kSmallSnapDistance;
-    else if (distance == 0.0f)
+    else if (distance == 0.0f && cutSetting)
         distance = cutSetting->tabs.tabSize * kSnapTabSizes;
+    else if (distance == 0.0f)
+        return;
     QList<Point2> kept;
     kept.reserve(tabs1.size());
     for (Point2 p : std::as_const(tabs1))

@@ -70,6 +70,8 @@ QString UndoUngroupShapes::name() const
 void UndoUngroupShapes::redo()
 {
     LaserDocument &doc = document();
+    previousShapes.clear();
+    sourcePlaces.clear();
     for (Shape *g : std::as_const(groups)) {
         if (Shape *image = groupUsers.value(g)) {
             dropCrop(image);
@@ -77,8 +79,10 @@ void UndoUngroupShapes::redo()
             g->setState(ShapeState::usedByOther, false);
             doc.unlinkShape(g);
         }
+        sourcePlaces.append(g->arrayOwner ? g->arrayOwner->sources.indexOf(g) : -1);
         if (g->arrayOwner)
             g->arrayOwner->removeSource(g, true);
+        previousShapes.append(g->prevShape());
         doc.removeShape(g, false);
     }
     QList<Shape *> children;
@@ -124,10 +128,12 @@ void UndoUngroupShapes::undo()
             r.array->removeSource(r.child, true);
         }
     }
-    for (Shape *g : std::as_const(groups)) {
+    // Newest first: each group's predecessor, and every source before its place, are back
+    // by the time the group is put back, so the job is cut in the order it had.
+    for (qsizetype i = groups.size() - 1; i >= 0; --i) {
+        Shape *g = groups.at(i);
         g->markChanged();
-        // Appended, so the restored groups come last in the draw order.
-        doc.addShape(g, false);
+        doc.insertShapeAfter(g, false, previousShapes.at(i));
         if (Shape *image = groupUsers.value(g)) {
             image->setPartner(g);
             image->setState(ShapeState::hasPartner, true);
@@ -136,8 +142,12 @@ void UndoUngroupShapes::undo()
             g->setState(ShapeState::usedByOther, true);
             doc.linkShapes(image, g);
         }
-        if (g->arrayOwner)
-            g->arrayOwner->addSource(g, true, false);
+        if (ArrayShape *array = g->arrayOwner) {
+            array->addSource(g, true, false);
+            const qsizetype place = sourcePlaces.at(i);
+            if (place >= 0 && place < array->sources.size())
+                array->sources.move(array->sources.indexOf(g), place);
+        }
     }
     ownsGroups = false;
     if (selectChildren)

@@ -38,6 +38,10 @@ public:
     bool ownsGroups = false;
     bool selectChildren = false;
     QList<Shape *> groups;
+    // Where each group stood when it left, by its index in groups: its predecessor in the
+    // document (null when first) and its place among its array's sources (-1: it feeds none).
+    QList<Shape *> previousShapes;
+    QList<qsizetype> sourcePlaces;
     QList<ChildRecord> childRecords; // group by group, children in their order
     QHash<Shape *, Shape *> groupUsers; // group -> the image it crops
 };

@@ -141,14 +141,22 @@ TEST_F(ArrayCropSources, AProjectFileReadsBackWithTheCropShapeTiedToTheArray)
 
 TEST_F(ArrayCropSources, CopiesOfTheArrayKeepTheCropShape)
 {
-    // Copied as a shape, the array shares the very sources.
+    // Copied as a shape, the array runs over copies of the image and its crop shape, and the
+    // originals stay the original array's.
     {
         ShapeCopier copier;
         copier.document = &doc;
         copier.copyShapes({array}, 0);
-        ASSERT_EQ(copier.copies.size(), 1);
-        std::unique_ptr<Shape> copy(copier.copies.first());
-        EXPECT_EQ(static_cast<ArrayShape *>(copy.get())->sources, array->sources);
+        copier.relinkCopies();
+        ASSERT_EQ(copier.copies.size(), 3);
+        std::unique_ptr<Shape> copy(copier.copies[0]);
+        std::unique_ptr<Shape> imageCopy(copier.copies[1]);
+        std::unique_ptr<Shape> cropCopy(copier.copies[2]);
+        ASSERT_EQ(imageCopy->kind(), ShapeKind::Bitmap);
+        expectTiedSources(static_cast<ArrayShape *>(copy.get()), static_cast<BitmapShape *>(imageCopy.get()),
+                          cropCopy.get());
+        EXPECT_TRUE(isAuxiliary(cropCopy.get()));
+        expectTiedSources(array, image, crop);
     }
 
     // Duplicated, the way the duplicate command does: its regular sources copied (the copier

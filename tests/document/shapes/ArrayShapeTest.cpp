@@ -169,7 +169,7 @@ TEST_F(ArrayShapeTest, BoundsRepeatTheSourcesAtEveryPlacement)
     EXPECT_EQ(out, Rect2(-1, -31, 22, 32));
 }
 
-TEST_F(ArrayShapeTest, CloneSharesTheSourcesAndDuplicateLayoutHasNone)
+TEST_F(ArrayShapeTest, CloneAndDuplicateLayoutCarryTheLayoutButNoSources)
 {
     auto s = rectAt(0, 0);
     ArrayShape a;
@@ -181,13 +181,14 @@ TEST_F(ArrayShapeTest, CloneSharesTheSourcesAndDuplicateLayoutHasNone)
     a.mirrorXSeen = 1;
     a.cutOrder = 4;
     std::unique_ptr<ArrayShape> c(static_cast<ArrayShape *>(a.clone(nullptr)));
-    EXPECT_EQ(c->sources, a.sources);
+    // A source feeds one array: the clone takes none (the shape copier gives it copies).
+    EXPECT_TRUE(c->sources.isEmpty());
+    EXPECT_EQ(a.sources, QList<Shape *>{s.get()});
     EXPECT_EQ(s->arrayOwner, &a);
     EXPECT_EQ(c->params.numCols, 3);
     EXPECT_EQ(c->params.colSpace, 2.5f);
     EXPECT_EQ(c->mirrorXSeen, 1);
     EXPECT_EQ(c->cutOrder, 4);
-    EXPECT_FALSE(c->rebuildNeeded);
 
     std::unique_ptr<ArrayShape> d(a.duplicateLayout());
     EXPECT_TRUE(d->sources.isEmpty());

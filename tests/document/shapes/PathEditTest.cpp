@@ -338,6 +338,45 @@ TEST(PathEdit, SplitSubpathsGivesEachPieceItsShareOfTheActiveTabs)
     }
 }
 
+TEST(PathEdit, SplitSubpathsWithoutALayerTrimsTabsLikeAPathWithOne)
+{
+    // Two squares of side 10 at x = 0 and 20, manual tabs in both lists, one of them on
+    // neither square.
+    const QList<Point2> list1 = {{5, 0}, {30, 10}, {20, 5}, {70, 70}};
+    const QList<Point2> list2 = {{0, 5}, {10, 5}, {25, 0}, {-5, -5}};
+    const QList<Point2> share1[] = {{{5, 0}}, {{30, 10}, {20, 5}}};
+    const QList<Point2> share2[] = {{{0, 5}, {10, 5}}, {{25, 0}}};
+    for (bool second : {false, true}) {
+        SCOPED_TRACE(second ? "list 2 active" : "list 1 active");
+        CutSetting layer;
+        QList<Shape *> pieces[2]; // with a layer, without one
+        for (int withLayer = 0; withLayer < 2; ++withLayer) {
+            PathShape squares;
+            squares.cutSetting = withLayer == 0 ? &layer : nullptr;
+            squares.transform = Matrix2x3::fromTranslation({100, 50});
+            appendSquare(squares, {0, 0}, 10);
+            appendSquare(squares, {20, 0}, 10);
+            squares.setTabPoints(list1, true);
+            squares.selectTabSet(true, false);
+            squares.setTabPoints(list2, true);
+            squares.selectTabSet(second, false);
+            squares.splitSubpaths(pieces[withLayer]);
+            ASSERT_EQ(pieces[withLayer].size(), 2);
+        }
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            Shape *without = pieces[1][k];
+            EXPECT_EQ(without->usesTabSet2(), second);
+            expectPoints(without->activeTabs(), second ? share2[k] : share1[k]);
+            expectPoints(without->tabs1, share1[k]);
+            expectPoints(without->tabs1, pieces[0][k]->tabs1);
+            expectPoints(without->tabs2, pieces[0][k]->tabs2);
+        }
+        qDeleteAll(pieces[0]);
+        qDeleteAll(pieces[1]);
+    }
+}
+
 TEST(PathEdit, CompactVerticesKeepsTheStartVertex)
 {
     // Unused and duplicate vertices, numbered out of walking order.

@@ -18,8 +18,10 @@
 
 #include <QSet>
 
+#include <cctype>
 #include <functional>
 #include <memory>
+#include <string>
 
 using testsupport::DocumentSnapshot;
 using namespace undoscene;
@@ -199,7 +201,7 @@ TEST(UndoGroupShapes, PathTakenOutOfItsTextsGroupGroupsAloneAndKeepsEveryListWho
     expectDocumentConsistent(s.doc);
 }
 
-TEST(UndoUngroupShapes, ChildrenKeepTheirWorldTransformAndGroupsComeBackLast)
+TEST(UndoUngroupShapes, ChildrenKeepTheirWorldTransformAndGroupsComeBackInPlace)
 {
     for (bool selectChildren : {false, true}) {
         SCOPED_TRACE(selectChildren);
@@ -252,6 +254,78 @@ TEST(UndoUngroupShapes, ChildrenKeepTheirWorldTransformAndGroupsComeBackLast)
         EXPECT_EQ(cmd->name(), QStringLiteral("Ungroup shapes"));
         // Destroyed applied too: the emptied groups are the command's.
         cmd->redo();
+    }
+}
+
+TEST(UndoUngroupShapes, UndoPutsEachGroupBackAtItsPlaceInTheDrawOrder)
+{
+    // A layout letter per top-level shape, bottom first: lower case a rectangle, upper case a
+    // group of two; `ungrouped` lists the groups in the order the command is given them.
+    struct Case
+    {
+        const char *layout;
+        const char *ungrouped;
+        bool feedArray; // every top-level shape is a source of one array, in layout order
+    };
+    const Case cases[] = {
+        {"aGb", "G", false},
+        {"GaH", "HG", false},
+        {"aGHb", "GH", false},
+        {"aGb", "G", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " ungroup " + c.ungrouped + (c.feedArray ? " array" : ""));
+        buildDefaultCutLayers();
+        LaserDocument doc;
+        appGlobals.document = &doc;
+        appGlobals.device = nullptr;
+        QHash<char, Shape *> named;
+        QList<Shape *> top;
+        float x = 0.0f;
+        for (const char *p = c.layout; *p; ++p, x += 20.0f) {
+            Shape *shape = rectAt({x, 0.0f}, 1);
+            if (std::isupper(static_cast<unsigned char>(*p))) {
+                auto *g = new GroupShape;
+                g->addChild(shape, false);
+                g->addChild(rectAt({x, 10.0f}, 2), false);
+                shape = g;
+            }
+            doc.addShape(shape, true);
+            named.insert(*p, shape);
+            top.append(shape);
+        }
+        ArrayShape *array = nullptr;
+        if (c.feedArray) {
+            array = new ArrayShape;
+            array->params.numCols = 2;
+            array->addSources(top);
+            doc.addShape(array, true);
+        }
+        QList<Shape *> groups;
+        for (const char *p = c.ungrouped; *p; ++p)
+            groups.append(named.value(*p));
+        const QList<Shape *> order = topLevel(doc);
+        const DocumentSnapshot before = DocumentSnapshot::of(doc);
+
+        UndoUngroupShapes cmd(groups, true);
+        for (Shape *g : std::as_const(groups))
+            EXPECT_FALSE(doc.containsShape(g));
+        cmd.undo();
+        EXPECT_EQ(topLevel(doc), order);
+        EXPECT_EQ(DocumentSnapshot::of(doc), before);
+        if (array) {
+            EXPECT_EQ(array->sources, top);
+        }
+        expectDocumentConsistent(doc);
+        cmd.redo();
+        cmd.undo();
+        EXPECT_EQ(DocumentSnapshot::of(doc), before);
+        if (array) {
+            EXPECT_EQ(array->sources, top);
+        }
+
+        appGlobals.selection->clear();
+        appGlobals.document = nullptr;
     }
 }
 
