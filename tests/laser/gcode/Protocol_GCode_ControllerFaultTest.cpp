@@ -269,6 +269,9 @@ TEST(GCodeControllerFaults, EachFaultIsFollowedByItsEndingWithinItsBound)
              rig.controller.inject("[MSG:Reset to continue]");
              ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return rig.written().contains(kSoftReset); }, 3000));
              ASSERT_TRUE(rig.handled("[MSG:after the reset]"));
+             // Anything written before this command has reached the controller once it is
+             // answered.
+             ASSERT_TRUE(rig.driver->SendCommand("M9\n", true));
              EXPECT_GE(rig.messageAt(QStringLiteral("ALARM:1"), ProtocolMsgCallback::kLevelError), 0);
              EXPECT_GE(rig.messageAt(kUnlockMessage, ProtocolMsgCallback::kLevelInfo), 0);
              EXPECT_EQ(rig.lines().count("$X"), 0);
