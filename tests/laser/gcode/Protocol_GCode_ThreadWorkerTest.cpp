@@ -142,6 +142,27 @@ TEST(GCodeWorkerHandshake, StartupByDialect)
     }
 }
 
+TEST(GCodeWorkerHandshake, AnUnansweredQueryIsGivenUpAtItsBoundAndTheNextFollows)
+{
+    WorkerRig rig(new Protocol_GRBL);
+    rig.peer.answers.insert("$$", {});
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.startedUp(Protocol_GCode_Thread::kStartupQueryBoundMs + kStartupMs));
+    qint64 settingsAt = -1, offsetsAt = -1;
+    for (const auto &w : rig.peer.writes()) {
+        if (w.bytes == "$$\n")
+            settingsAt = w.atMs;
+        else if (w.bytes == "$#\n")
+            offsetsAt = w.atMs;
+    }
+    ASSERT_GE(settingsAt, 0);
+    ASSERT_GE(offsetsAt, 0);
+    // Not before the bound, when an answer might still come; not long after it either.
+    EXPECT_GE(offsetsAt - settingsAt, Protocol_GCode_Thread::kStartupQueryBoundMs - 20);
+    EXPECT_LE(offsetsAt - settingsAt, Protocol_GCode_Thread::kStartupQueryBoundMs + 1500);
+    EXPECT_EQ(rig.messagesWith(QStringLiteral("Controller stopped answering"), ProtocolMsgCallback::kLevelError), 1);
+}
+
 TEST(GCodeWorkerHandshake, ProbeLineByDriver)
 {
     struct Case
