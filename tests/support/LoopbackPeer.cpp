@@ -71,6 +71,7 @@ void LoopbackPeer::run()
         client.reset();
         m_clientConnected = false;
     };
+    bool opened = false;
     while (!m_quit.load()) {
         if (m_listen.load() && !server.isListening()) {
             if (server.listen(QHostAddress::LocalHost, m_port.load())) {
@@ -107,6 +108,7 @@ void LoopbackPeer::run()
                     m_toSend.clear();
                 }
                 m_clientConnected = true;
+                opened = true;
                 ++m_accepted;
             }
         }
@@ -116,9 +118,11 @@ void LoopbackPeer::run()
             continue;
         }
         QList<QByteArray> out;
+        Server serve;
         {
             QMutexLocker lock(&m_mutex);
             out.swap(m_toSend);
+            serve = m_serve;
         }
         for (const QByteArray &bytes : out) {
             client->write(bytes);
@@ -126,8 +130,9 @@ void LoopbackPeer::run()
         }
         if (client->bytesToWrite() > 0)
             client->waitForBytesWritten(1);
+        QByteArray bytes;
         if (m_reading.load() && (client->bytesAvailable() > 0 || client->waitForReadyRead(1))) {
-            const QByteArray bytes = client->readAll();
+            bytes = client->readAll();
             if (m_echo.load()) {
                 client->write(bytes);
                 client->waitForBytesWritten(1);
@@ -143,6 +148,14 @@ void LoopbackPeer::run()
             }
         } else if (!m_reading.load()) {
             QThread::msleep(1);
+        }
+        if (serve && client) {
+            const QByteArray answer = serve(bytes, opened);
+            opened = false;
+            if (!answer.isEmpty()) {
+                client->write(answer);
+                client->waitForBytesWritten(1);
+            }
         }
         if (client->state() == QAbstractSocket::UnconnectedState)
             dropClient();

@@ -38,6 +38,16 @@ public:
     void setEcho(bool on) { m_echo = on; }
     // Aborts the current client once it has received at least `bytes` in total.
     void dropAfter(int bytes) { m_dropAfter = bytes; }
+    // Hands the peer's side to `serve`, called on the peer's thread on every pass (about each
+    // millisecond) with the bytes received since the last call, and `opened` true on the first
+    // call for a newly accepted client; what it answers is sent to the client. A controller
+    // model behind a real socket. Set before a client connects.
+    using Server = std::function<QByteArray(const QByteArray &received, bool opened)>;
+    void setServer(Server serve)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_serve = std::move(serve);
+    }
     // Closes the server and the client; listen() opens the same port again.
     void stopListening() { m_listen = false; }
     void listen() { m_listen = true; }
@@ -62,6 +72,7 @@ private:
     mutable QMutex m_mutex;
     QList<QByteArray> m_received;
     QList<QByteArray> m_toSend;
+    Server m_serve;
     std::thread m_thread;
 };
 

@@ -3,10 +3,11 @@
 // opened, answers each received line from a script ("ok" unless told otherwise), keeps a
 // receive buffer of a given size and counts every overrun of it, and can fall silent, stop
 // reading, close and reopen, on its own or as a fault when it reaches a given line, and chatter
-// as a busy controller does. Real-time bytes ("?", 0x18, "~", "!", 0x80 and above) are taken
+// as a busy controller does, and take its time over lines of a given start. Real-time bytes ("?", 0x18, "~", "!", 0x80 and above) are taken
 // as GRBL takes them, at once and outside the line buffer. A line is answered only when the
 // host reads, as a controller that works through its buffer while the host listens.
-// Safe to call from the worker and the test thread at once.
+// Safe to call from the worker and the test thread at once. `serve` puts the same controller
+// behind a real socket (LoopbackPeer::setServer).
 
 #include "laser/ConnectionKind.h"
 #include "laser/connections/Connection.h"
@@ -46,6 +47,8 @@ public:
         None,
         ReplaceAnswer, // answers faultReply instead of the line's answer
         FallSilent,    // answers nothing from that line on, real-time bytes included
+        // answers faultReply, then nothing more (a controller that halts on an error)
+        AnswerThenFallSilent,
         CloseLink,     // the link closes instead of answering
     };
     Fault fault = Fault::None;
@@ -55,6 +58,10 @@ public:
     // busy controller's keep-alive ("echo:busy: processing"); 0 says nothing.
     QByteArray chatter;
     int chatterEveryMs = 0;
+    // A line starting with slowPrefix is answered slowMs after the controller took it, and
+    // no further line is taken meanwhile (real-time bytes still are); 0 answers at once.
+    QByteArray slowPrefix;
+    int slowMs = 0;
 
     // Runs `change` under the peer's lock (for changes while the worker runs).
     void set(const std::function<void(ScriptedGrblPeer &)> &change)
@@ -125,6 +132,26 @@ public:
             QThread::msleep(2);
         }
         return true;
+    }
+
+    // The controller behind a socket: `received` goes into the line buffer as a write would,
+    // and every reply due now comes back with its "\n". `opened` is a fresh client.
+    QByteArray serve(const QByteArray &received, bool opened)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (opened) {
+            m_silent = false;
+            m_holdUntilMs = -1;
+            m_held.clear();
+            Open();
+        }
+        if (!received.isEmpty())
+            Write(received.constData(), int32_t(received.size()));
+        QByteArray out;
+        QByteArray line;
+        while (ReadLine(line))
+            out += line + '\n';
+        return out;
     }
 
     // ---- Connection ----
@@ -211,7 +238,13 @@ public:
         buffer.clear();
         if (!m_open)
             return false;
-        if (m_replies.isEmpty())
+        if (m_holdUntilMs >= 0 && m_clock.elapsed() >= m_holdUntilMs) {
+            m_holdUntilMs = -1;
+            if (!m_silent)
+                m_replies.append(m_held);
+            m_held.clear();
+        }
+        if (m_replies.isEmpty() && m_holdUntilMs < 0)
             takeLine();
         if (m_replies.isEmpty() && chatterEveryMs > 0 && !m_silent
             && m_clock.elapsed() - m_lastChatterMs >= chatterEveryMs) {
@@ -250,16 +283,26 @@ private:
                 m_silent = true;
                 return;
             }
+            if (hit == Fault::AnswerThenFallSilent) {
+                if (!m_silent)
+                    m_replies.append(faultReply);
+                m_silent = true;
+                return;
+            }
             Close();
             return;
         }
         if (m_silent)
             return;
         const auto it = answers.constFind(line);
-        if (it == answers.constEnd())
-            m_replies.append(QByteArrayLiteral("ok"));
-        else
-            m_replies.append(it.value());
+        const QList<QByteArray> answer = it == answers.constEnd() ? QList<QByteArray>{QByteArrayLiteral("ok")}
+                                                                  : it.value();
+        if (slowMs > 0 && !slowPrefix.isEmpty() && line.startsWith(slowPrefix)) {
+            m_held = answer;
+            m_holdUntilMs = m_clock.elapsed() + slowMs;
+            return;
+        }
+        m_replies.append(answer);
     }
 
     mutable std::recursive_mutex m_mutex;
@@ -273,6 +316,8 @@ private:
     QList<QByteArray> m_lines;
     int m_overruns = 0;
     qint64 m_lastChatterMs = 0;
+    qint64 m_holdUntilMs = -1; // a slow line's answer is due then
+    QList<QByteArray> m_held;
 };
 
 } // namespace testsupport

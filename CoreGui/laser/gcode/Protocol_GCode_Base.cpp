@@ -309,6 +309,7 @@ int Protocol_GCode_Base::SendJob(const QByteArray &job, const QString &, int fla
     jobStreams = {job};
     requestIsJob = true;
     ready = false;
+    ++requestSequence;
     requestPending = true;
     // Overrides are offered for a job only, not for a frame or a macro (flags 1).
     lastSendWasJob = flags == 0;
@@ -519,6 +520,7 @@ bool Protocol_GCode_Base::sendCommandWithTimeout(const QByteArray &text, bool wa
         pendingText = text;
         requestIsJob = false;
         ready = false;
+        ++requestSequence;
         requestPending = true;
     }
     if (!wait)
@@ -575,6 +577,7 @@ bool Protocol_GCode_Base::sendCommandSequence(const QByteArray &text)
         jobStreams.clear();
         requestIsJob = true;
         ready = false;
+        ++requestSequence;
         requestPending = true;
     }
     int waits = 0;
@@ -653,16 +656,37 @@ bool Protocol_GCode_Base::Stop()
 {
     if (!workerThread)
         return true;
-    if (workerThread->busy) {
-        workerThread->abortRequest = true;
-        return true;
+    Protocol_GCode_Thread *worker = workerThread;
+    {
+        QMutexLocker lock(&requestLock);
+        if (requestPending) {
+            // Accepted and not yet taken: the worker takes requests under this lock, so the
+            // request is withdrawn whole and nothing of it reaches the controller. The stop
+            // still resets the controller, as it would have ended the running job.
+            requestPending = false;
+            requestIsJob = false;
+            pendingText.clear();
+            jobStreams.clear();
+            lastReplyOk = false;
+            ready = true;
+            worker->abortSequence = requestSequence;
+            worker->abortRequest = true;
+            return true;
+        }
+        if (worker->busy) {
+            // Taken: the stop belongs to that request (or an earlier one), never to a later.
+            worker->abortSequence = requestSequence;
+            worker->abortRequest = true;
+            return true;
+        }
     }
     constexpr char kSoftReset = 0x18;
     QByteArray text = AbortCommand();
     if (!text.isEmpty()) {
         if (text.at(0) != kSoftReset)
             text += '\n';
-        sendCommandWithTimeout(text, true);
+        // Left without waiting: the GUI thread is never held for the controller's answer.
+        sendCommandWithTimeout(text, false);
     }
     return true;
 }

@@ -233,6 +233,9 @@ public:
     std::atomic<bool> ready{true};
     std::atomic<bool> lastReplyOk{false};
     std::atomic<float> estimatedTime{-1.0f}; // seconds, of the next job
+    // Counts the requests left so far (under requestLock): a stop names the request it was
+    // raised for, so the start of a later request can tell a stale stop from its own.
+    uint64_t requestSequence = 0;
     // Guards pendingText, jobStreams and reportedControllerName, and makes leaving a request
     // and withdrawing it on a lost link one step each.
     mutable QMutex requestLock;
@@ -271,8 +274,9 @@ public:
     void SetEstimatedTime(float seconds) override;
     // Pausing, resuming and stopping the running job. Without a worker each answers true.
     // Pause asks the stream to hold (false when the worker is not busy); Resume lets a held
-    // stream go on, or else sends the resume command; Stop ends the running job or the
-    // outstanding command, or else sends the abort command and waits for its answer.
+    // stream go on, or else sends the resume command; Stop withdraws a request the worker has
+    // not taken yet, ends the running job or the outstanding command, or else leaves the
+    // abort command; it never waits for the controller.
     bool IsPaused() override;
     bool Pause() override;
     bool Resume(bool flag) override;

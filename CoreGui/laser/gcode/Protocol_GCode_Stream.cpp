@@ -113,8 +113,13 @@ void Protocol_GCode_Thread::runJobRequest()
         realtimeQueue.clear();
     }
     streamError = false;
-    // A stop or pause raised while no job ran belongs to nothing that runs now.
-    abortRequest = false;
+    m_awaitingAnswer = false;
+    m_judgedSilent = false;
+    // A stop raised before this job was left belongs to nothing that runs now; one raised
+    // for it (between SendJob and this start) ends it before its first line. A pause raised
+    // while no job ran is stale either way.
+    if (abortSequence < takenSequence)
+        abortRequest = false;
     pauseRequest = false;
     runStreams();
 
@@ -171,13 +176,17 @@ void Protocol_GCode_Thread::abortController(bool settleFirst)
     // What the controller said since the abort (GRBL's banner after its reset) does not
     // answer the laser-off text.
     QByteArray line;
-    while (!stopRequest && connection->ReadLine(line))
+    while (!stopRequest && readReplyLine(line))
         handleReplyLine(line);
     m_endingAnswered = false;
     writeDirect(laserOff, true);
+    // A controller already found silent, or halted, is not expected to answer: the link is
+    // given back soon instead of after a second stall bound.
+    const int32_t waitMs = m_judgedSilent || needsReset ? std::min<int32_t>(stallBoundMs, kQuietEndingWaitMs)
+                                                        : int32_t(stallBoundMs);
     QElapsedTimer wait;
     wait.start();
-    while (!m_endingAnswered && linkUp() && !stopRequest && wait.elapsed() < stallBoundMs)
+    while (!m_endingAnswered && linkUp() && !stopRequest && wait.elapsed() < waitMs)
         readReplies();
     if (!m_endingAnswered)
         qDebug() << "GCode: no answer to the laser-off text after the abort";
@@ -406,6 +415,7 @@ bool Protocol_GCode_Thread::streamStalled()
     message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Controller stopped answering")),
             ProtocolMsgCallback::kLevelError);
     streamError = true;
+    m_judgedSilent = true;
     return true;
 }
 
@@ -541,7 +551,7 @@ void Protocol_GCode_Thread::readStreamReplies()
     if (!connection)
         return;
     QByteArray line;
-    while (!stopRequest && connection->ReadLine(line)) {
+    while (!stopRequest && readReplyLine(line)) {
         chopSpace(line);
         if (line.isEmpty())
             continue;
@@ -553,7 +563,7 @@ void Protocol_GCode_Thread::readStreamReplies()
         bool acknowledges = parseReply(line, false, !ownQuery);
         if (!received.startsWith("ok")) {
             bool failed = false;
-            if (received.startsWith("error")) {
+            if (received.startsWith("error") || IsFirmwareError(received)) {
                 ++streamReplyCount;
                 failed = true;
                 acknowledges = true;
@@ -597,7 +607,7 @@ void Protocol_GCode_Thread::streamSendAndWait()
 
     QByteArray stale;
     while (connection && connection->IsOpen() && !stopRequest && !streamError && !abortRequest
-           && connection->ReadLine(stale)) {
+           && readReplyLine(stale)) {
     }
 
     setSystemSleepAllowed(false);
@@ -684,7 +694,7 @@ bool Protocol_GCode_Thread::waitForLineAck(int32_t lineNumber)
         if (!connection || !connection->IsOpen() || stopRequest || streamError || abortRequest)
             return false;
         QByteArray line;
-        if (!connection->ReadLine(line)) {
+        if (!readReplyLine(line)) {
             if (!nap(kAckRetryMs))
                 return false;
             if (++emptyReads > emptyReadLimit) {
@@ -703,7 +713,7 @@ bool Protocol_GCode_Thread::waitForLineAck(int32_t lineNumber)
         parseReply(line, false, true);
         if (received.startsWith("ok"))
             return true;
-        if (received.startsWith("error") || received.startsWith("ALARM:")) {
+        if (received.startsWith("error") || received.startsWith("ALARM:") || IsFirmwareError(received)) {
             streamError = true;
             message(QString::asprintf("On or near line %d:", lineNumber), ProtocolMsgCallback::kLevelDetail);
             return false;

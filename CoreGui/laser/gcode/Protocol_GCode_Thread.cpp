@@ -195,6 +195,10 @@ void Protocol_GCode_Thread::run()
             state = Ready;
             break;
         }
+        if (m_awaitingAnswer && !busy)
+            m_awaitingAnswer = false;
+        if (m_awaitingAnswer && (state == Ready || state == AwaitingReply))
+            checkCommandStall();
         if (state != Disconnected && !(connection && connection->IsOpen()))
             dropConnection();
     }
@@ -212,6 +216,11 @@ void Protocol_GCode_Thread::whileDisconnected()
         firmwareIdentified = false;
         firmwareAnswered = false;
         xToolDialect = protocol->IsXTool();
+        m_settingsAsked = false;
+        m_alarmSeen = false;
+        m_laserModeWarned = false;
+        m_garbledRun = false;
+        m_awaitingAnswer = false;
         return;
     }
     nap(20);
@@ -263,14 +272,9 @@ void Protocol_GCode_Thread::whileReady(bool polling)
     // own between lines.
     writeRealtimeQueue();
     if (pending) {
-        bool asStream = protocol->requestIsJob;
-        if (!asStream && UsesGrblReplies()) {
-            // A block of lines larger than GRBL's receive buffer (a pasted console block)
-            // would overrun it as one write; it goes through the buffered stream instead.
-            QMutexLocker lock(&protocol->requestLock);
-            const QByteArray &text = protocol->pendingText;
-            asStream = text.count('\n') > 1 && text.size() + 1 >= receiveBufferBudget;
-        }
+        bool asStream = false;
+        if (!takeRequest(asStream))
+            return;
         if (asStream) {
             runJobRequest();
         } else {
@@ -284,6 +288,27 @@ void Protocol_GCode_Thread::whileReady(bool polling)
     } else {
         readReplies();
     }
+}
+
+bool Protocol_GCode_Thread::takeRequest(bool &asStream)
+{
+    QMutexLocker lock(&protocol->requestLock);
+    if (!protocol->requestPending)
+        return false;
+    asStream = protocol->requestIsJob;
+    if (!asStream && UsesGrblReplies()) {
+        // A block of lines larger than GRBL's receive buffer (a pasted console block) would
+        // overrun it as one write; it goes through the buffered stream instead.
+        const QByteArray &text = protocol->pendingText;
+        asStream = text.count('\n') > 1 && text.size() + 1 >= receiveBufferBudget;
+    }
+    // Taken in one step with the busy flag, so Stop finds it either still pending (and
+    // withdraws it) or running (and ends it).
+    takenSequence = protocol->requestSequence;
+    busy = true;
+    protocol->ready = false;
+    protocol->requestPending = false;
+    return true;
 }
 
 void Protocol_GCode_Thread::dropConnection()
@@ -307,6 +332,7 @@ void Protocol_GCode_Thread::dropConnection()
     busy = false;
     deviceWorking = false;
     statusQueryOutstanding = false;
+    m_awaitingAnswer = false;
     nap(20);
     logStatus(translated(QT_TRANSLATE_NOOP("gcode_thread", "Disconnecting...")));
     protocol->hasWorkOffsets = false;
@@ -329,15 +355,17 @@ void Protocol_GCode_Thread::runStartupStep()
             sendWorkerText(QByteArrayLiteral("$I\n"));
         } else if (step == 1) {
             auto *grbl = dynamic_cast<Protocol_GRBL *>(protocol);
-            if (!grbl || grbl->allowSettingsFetch) {
+            if ((!grbl || grbl->allowSettingsFetch) && !m_settingsAsked) {
+                // Each query goes out once the previous one is answered, so no answer is
+                // taken for the next query's.
+                m_settingsAsked = true;
+                advance.next = step;
                 qDebug() << "GCode: issuing settings query";
                 sendWorkerText(QByteArrayLiteral("$$\n"));
-                if (!nap(400))
-                    return;
+                return;
             }
             qDebug() << "GCode: Issuing NGC query";
             sendWorkerText(QByteArrayLiteral("$#\n"));
-            nap(400);
         }
     } else if (step == 0 && protocol->IsXTool()) {
         qDebug() << "GCode: issuing IP check";
@@ -357,6 +385,7 @@ void Protocol_GCode_Thread::runStartupStep()
             protocol->lastReplyOk = false;
             message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Homing")), ProtocolMsgCallback::kLevelInfo);
             writeDirect(home, true);
+            startCommandClock(stallBoundMs);
             state = AwaitingReply;
             logStatus(translated(QT_TRANSLATE_NOOP("gcode_thread", "Waiting for response...")));
         }
@@ -368,7 +397,7 @@ void Protocol_GCode_Thread::runStartupStep()
 void Protocol_GCode_Thread::readReplies()
 {
     QByteArray line;
-    if (!connection || !connection->ReadLine(line)) {
+    if (!readReplyLine(line)) {
         nap(5);
         if (statusQueryOutstanding && statusQueryTimer.isValid()
             && statusQueryTimer.elapsed() > kStatusQueryResendMs) {
@@ -390,13 +419,82 @@ void Protocol_GCode_Thread::readReplies()
     do {
         handleReplyLine(line);
         line.clear();
-    } while (!stopRequest && connection->ReadLine(line));
+    } while (!stopRequest && readReplyLine(line));
+}
+
+bool Protocol_GCode_Thread::readReplyLine(QByteArray &line)
+{
+    const auto isEnd = [](char c) { return c == '\n' || c == '\r'; };
+    while (!stopRequest && connection) {
+        line.clear();
+        if (!connection->ReadLine(line))
+            return false;
+        const qsizetype end = std::find_if(line.cbegin(), line.cend(), isEnd) - line.cbegin();
+        if (m_garbledRun) {
+            if (end == line.size())
+                continue;
+            m_garbledRun = false;
+            qsizetype rest = end;
+            while (rest < line.size() && isEnd(line.at(rest)))
+                ++rest;
+            line.remove(0, rest);
+            if (line.isEmpty())
+                continue;
+            return true;
+        }
+        if (end == line.size() && line.size() > kGarbledReplyChars) {
+            m_garbledRun = true;
+            const QString marker = translated(QT_TRANSLATE_NOOP("gcode_thread", "Garbled reply: "));
+            const qsizetype keep = std::max<qsizetype>(0, kGarbledReplyChars - marker.size());
+            message(marker + QString::fromLatin1(line.left(keep)), ProtocolMsgCallback::kLevelError);
+            qDebug() << "GCode: reply of" << line.size() << "bytes or more without a line end";
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+void Protocol_GCode_Thread::startCommandClock(int32_t boundMs)
+{
+    startStallClock();
+    m_commandBoundMs = boundMs;
+    m_awaitingAnswer = true;
+    m_judgedSilent = false;
+}
+
+void Protocol_GCode_Thread::checkCommandStall()
+{
+    // A status query sent as the command has its own resends; another would only add to them.
+    if (UsesGrblReplies() && !statusQueryOutstanding && m_sinceReply.elapsed() >= kStallQueryMs
+        && m_sinceStallQuery.elapsed() >= kStallQueryMs) {
+        writeDirect(QByteArrayLiteral("?"), false);
+        ++m_stallQueries;
+        m_sinceStallQuery.restart();
+    }
+    if (m_stallClock.elapsed() < m_commandBoundMs)
+        return;
+    qDebug() << "GCode: no answer to the command for" << m_stallClock.elapsed() << "ms";
+    message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Controller stopped answering")),
+            ProtocolMsgCallback::kLevelError);
+    m_awaitingAnswer = false;
+    m_judgedSilent = true;
+    statusQueryOutstanding = false;
+    protocol->lastReplyOk = false;
+    if (state == AwaitingReply)
+        state = Ready;
+    busy = false;
+    protocol->ready = true;
 }
 
 void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
 {
     chopTrailingSpace(line);
-    parseReply(line, true, true);
+    // The answer to the stall clock's own query is not shown.
+    const bool ownQuery = m_stallQueries > 0 && line.startsWith('<');
+    if (ownQuery)
+        --m_stallQueries;
+    parseReply(line, true, !ownQuery);
     if (line.endsWith('\0'))
         line.chop(1);
     if (line.size() < 2)
@@ -405,7 +503,10 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
     if (!firmwareIdentified)
         identifyFirmware(line);
 
-    bool answer = line.startsWith("ok") || line.startsWith("er") || line.startsWith("AL");
+    if (line.startsWith("ALARM"))
+        m_alarmSeen = true;
+    bool answer = line.startsWith("ok") || line.startsWith("er") || line.startsWith("AL")
+                  || IsFirmwareError(line);
     if (xToolDialect && line.at(0) == 'M' && std::isdigit(static_cast<unsigned char>(line.at(1))))
         answer = true;
     if (line.startsWith("Grbl ")) {
@@ -413,6 +514,8 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
         if (line.right(15).indexOf(help) > 0)
             answer = true;
     }
+    if (m_awaitingAnswer)
+        noteStreamReply(line, answer);
     if (answer) {
         firmwareAnswered = true;
         if (m_ending) {
@@ -429,8 +532,16 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
         return;
     if (line == "[MSG:'$H'|'$X' to unlock]" || line == "['$H'|'$X' to unlock]"
         || line == "ALARM:Abort during cycle" || line == "ALARM: Abort during cycle") {
-        qDebug() << "GCode: issuing unlock";
-        writeDirect(QByteArrayLiteral("$X\n"), true);
+        // A controller that starts up locked is unlocked as part of connecting. After an
+        // alarm the position may be lost: unlocking is the operator's call, so the message
+        // (shown above) is all that happens.
+        const bool handshake = state == Connecting || startupStep < kLastStartupStep;
+        if (handshake && !m_alarmSeen) {
+            qDebug() << "GCode: issuing unlock";
+            writeDirect(QByteArrayLiteral("$X\n"), true);
+        } else {
+            qDebug() << "GCode: alarm lock left for the operator";
+        }
     } else if (line.startsWith("[OPT:")) {
         readBufferReport(line);
     } else if (line.startsWith("[CLUSTER:")) {
@@ -547,7 +658,7 @@ void Protocol_GCode_Thread::pollPosition()
     window.start();
     while (window.elapsed() < kPollReplyWindowMs && !stopRequest && connection->IsOpen()) {
         QByteArray line;
-        if (!connection->ReadLine(line)) {
+        if (!readReplyLine(line)) {
             QThread::msleep(5);
             continue;
         }
@@ -594,9 +705,13 @@ bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showT
         return true;
     }
 
-    if (text.size() >= 2 && (text.startsWith("er") || text.startsWith("AL"))) {
+    const bool firmwareError = IsFirmwareError(text);
+    if (text.size() >= 2 && (text.startsWith("er") || text.startsWith("AL") || firmwareError)) {
         if (protocol)
             protocol->lastReplyOk = false;
+        // Marlin stops for good after this; it takes a reset before it listens again.
+        if (firmwareError && text.startsWith("Error:Printer halted"))
+            needsReset = true;
         // The probe line of the handshake can meet an alarm lock; that answer is expected.
         if (!(state == Connecting && text == "error:9")) {
             message(QString::fromLatin1(text), ProtocolMsgCallback::kLevelError);
@@ -621,6 +736,15 @@ bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showT
             if (!ok)
                 value = 0.0f;
             storeSetting(number, value);
+            // Without laser mode GRBL keeps the spindle output on through the G0 moves of a
+            // variable-power program.
+            if (number == kLaserModeSetting && value == 0.0f && !m_laserModeWarned && UsesGrblReplies()
+                && protocol && protocol->LaserOffCommand(true, true).startsWith("M4")) {
+                m_laserModeWarned = true;
+                message(translated(QT_TRANSLATE_NOOP(
+                            "gcode_thread", "Laser mode is off ($32=0): the laser stays on during rapid moves")),
+                        ProtocolMsgCallback::kLevelDetail);
+            }
         }
     }
 
@@ -705,6 +829,11 @@ void Protocol_GCode_Thread::ParseErrorLine(QByteArray line)
 bool Protocol_GCode_Thread::UsesSmoothieReplies()
 {
     // The custom driver answers by its flavour; no other driver without its own worker does.
+    return false;
+}
+
+bool Protocol_GCode_Thread::IsFirmwareError(const QByteArray &)
+{
     return false;
 }
 
@@ -968,6 +1097,8 @@ void Protocol_GCode_Thread::sendPendingText()
     }
 
     progress = 1.0f;
+    startCommandClock(startupStep < kLastStartupStep ? std::min<int32_t>(stallBoundMs, kStartupQueryBoundMs)
+                                                      : int32_t(stallBoundMs));
     state = AwaitingReply;
     logStatus(translated(QT_TRANSLATE_NOOP("gcode_thread", "Waiting for response...")));
 }

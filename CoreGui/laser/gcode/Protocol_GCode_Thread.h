@@ -52,6 +52,9 @@ public:
     virtual void ParseErrorLine(QByteArray line);
     virtual bool UsesSmoothieReplies();
     virtual bool UsesGrblReplies();
+    // A firmware's own error line that "er"/"AL" does not catch (Marlin's "Error:"); such a
+    // line answers a command and ends a stream as an error does. The base knows none.
+    virtual bool IsFirmwareError(const QByteArray &line);
 
     // Reads "label:v1,v2[,v3[,v4]]" into out; false when the field has no ":", fewer than
     // two values, or a value that is not a number (values read before it stay stored).
@@ -114,6 +117,10 @@ public:
     std::atomic<bool> busy{false};
     std::atomic<bool> connected{false};
     std::atomic<bool> abortRequest{false};
+    // The request sequence number Stop saw when it raised abortRequest; a request taken with a
+    // higher number was left after the stop, which is then stale for it.
+    std::atomic<uint64_t> abortSequence{0};
+    uint64_t takenSequence = 0; // of the request the worker took last (worker only)
     std::atomic<bool> streamError{false};
     std::atomic<bool> needsReset{false}; // never cleared for the life of the worker
     std::atomic<bool> pauseRequest{false};
@@ -140,6 +147,16 @@ public:
     static constexpr int32_t kStallBoundMs = 50000;
     // GRBL: a status query after each second without any reply keeps a long move alive.
     static constexpr int32_t kStallQueryMs = 1000;
+    // A start-up query is given up after this (or the stall bound when shorter): the next one
+    // must not go out while an answer may still be on its way, nor wait for good.
+    static constexpr int32_t kStartupQueryBoundMs = 5000;
+    // The wait for the laser-off answer of an ending once the controller was found silent or
+    // halted: it is not expected to answer, and the link must come free soon.
+    static constexpr int32_t kQuietEndingWaitMs = 2000;
+    // A piece without a line end longer than this is no reply; it is shown once, this long.
+    static constexpr int32_t kGarbledReplyChars = 256;
+    // GRBL's laser mode setting: 0 keeps the laser on through rapid moves of an M4 program.
+    static constexpr int32_t kLaserModeSetting = 32;
 
     static constexpr float kMillimetresPerInch = 25.4f;
     static constexpr int32_t kStatusQueryResends = 5;
@@ -240,6 +257,17 @@ protected:
     void writeDirect(const QByteArray &text, bool echo);
     // Sleeps `ms` milliseconds in short slices; false when a stop was requested meanwhile.
     bool nap(int ms);
+    // Takes the request the GUI thread left, under the request lock: false when there is none
+    // (Stop withdrew it). `asStream` tells a job (or a command too big for one write).
+    bool takeRequest(bool &asStream);
+    // One reply line from the connection. A piece without a line end longer than any reply
+    // (the connection hands out a full ring of it) is shown once, cut, and the rest of that
+    // run up to its line end is dropped.
+    bool readReplyLine(QByteArray &line);
+    // The stall clock of a written command or the start-up homing: bounded by `boundMs`,
+    // kept alive as a buffered stream's is; at the bound the command is given up.
+    void startCommandClock(int32_t boundMs);
+    void checkCommandStall();
     static QString translated(const char *text); // in the context "gcode_thread"
 public:
     // The end-of-stream texts for `seconds` of streaming: the buffered form (translated,
@@ -271,6 +299,13 @@ private:
     QElapsedTimer m_sinceReply;     // since the last reply line of any kind
     QElapsedTimer m_sinceStallQuery;
     int32_t m_stallQueries = 0;     // status queries of the stall clock not yet answered
+    bool m_awaitingAnswer = false;  // a command or the homing runs on the command stall clock
+    int32_t m_commandBoundMs = kStallBoundMs;
+    bool m_judgedSilent = false;    // the last stall clock gave the controller up
+    bool m_garbledRun = false;      // dropping the rest of a piece without a line end
+    bool m_alarmSeen = false;       // since the connection opened
+    bool m_laserModeWarned = false; // since the connection opened
+    bool m_settingsAsked = false;   // the start-up settings query is out, the NGC query due
     // While a job's ending writes its abort texts, answers are noted here instead of freeing
     // the request block.
     bool m_ending = false;

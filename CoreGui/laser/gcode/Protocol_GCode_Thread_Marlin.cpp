@@ -31,3 +31,8 @@ void Protocol_GCode_Thread_Marlin::ParseStatusReport(QByteArray line)
     }
     appGlobals.toolModel.state()->setPositionIn(mapped(raw), PositionSpace::Machine, this);
 }
+
+bool Protocol_GCode_Thread_Marlin::IsFirmwareError(const QByteArray &line)
+{
+    return line.startsWith("Error:");
+}

@@ -10,5 +10,6 @@ public:
     using Protocol_GCode_Thread::Protocol_GCode_Thread;
 
     void ParseStatusReport(QByteArray line) override;
-
+    // Marlin reports its errors as "Error:" lines.
+    bool IsFirmwareError(const QByteArray &line) override;
 };

@@ -25,7 +25,7 @@ using testsupport::ScriptedGrblPeer;
 
 namespace {
 
-constexpr int kStartupMs = 6000; // the start-up sequence sleeps about 1.3 s of its own
+constexpr int kStartupMs = 6000; // each start-up query waits for its answer
 
 // A driver, its message sink and the scripted controller it talks to. The driver (and with it
 // the worker) goes before the peer.
@@ -142,6 +142,27 @@ TEST(GCodeWorkerHandshake, StartupByDialect)
     }
 }
 
+TEST(GCodeWorkerHandshake, AnUnansweredQueryIsGivenUpAtItsBoundAndTheNextFollows)
+{
+    WorkerRig rig(new Protocol_GRBL);
+    rig.peer.answers.insert("$$", {});
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.startedUp(Protocol_GCode_Thread::kStartupQueryBoundMs + kStartupMs));
+    qint64 settingsAt = -1, offsetsAt = -1;
+    for (const auto &w : rig.peer.writes()) {
+        if (w.bytes == "$$\n")
+            settingsAt = w.atMs;
+        else if (w.bytes == "$#\n")
+            offsetsAt = w.atMs;
+    }
+    ASSERT_GE(settingsAt, 0);
+    ASSERT_GE(offsetsAt, 0);
+    // Not before the bound, when an answer might still come; not long after it either.
+    EXPECT_GE(offsetsAt - settingsAt, Protocol_GCode_Thread::kStartupQueryBoundMs - 20);
+    EXPECT_LE(offsetsAt - settingsAt, Protocol_GCode_Thread::kStartupQueryBoundMs + 1500);
+    EXPECT_EQ(rig.messagesWith(QStringLiteral("Controller stopped answering"), ProtocolMsgCallback::kLevelError), 1);
+}
+
 TEST(GCodeWorkerHandshake, ProbeLineByDriver)
 {
     struct Case
@@ -212,13 +233,38 @@ TEST(GCodeWorkerReplies, BufferClusterAndUnlockReports)
         EXPECT_EQ(w->plannerBlocks.load(), c.planner);
     }
 
-    // The unlock line is answered with "$X" once per occurrence; a similar line is not.
+    // Once started up, unlocking is the operator's: the unlock line is shown and nothing sent.
     for (const QByteArray &line : {QByteArray("[MSG:'$H'|'$X' to unlock]"), QByteArray("ALARM:Abort during cycle"),
                                   QByteArray("[MSG:'$H'|'$X' to unlock] ")})
         rig.peer.inject(line);
     rig.peer.inject("[MSG:'$H'|'$X' to unlockX]");
     ASSERT_TRUE(rig.handled("[MSG:marker unlock]"));
-    ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return rig.peer.count("$X") == 3; }));
+    EXPECT_EQ(rig.peer.count("$X"), 0);
+    EXPECT_EQ(rig.messagesWith(QStringLiteral("[MSG:'$H'|'$X' to unlock]"), ProtocolMsgCallback::kLevelInfo), 2);
+}
+
+TEST(GCodeWorkerReplies, UnlockIsSentOnlyWhileStartingUpWithoutAnAlarm)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QByteArray> buildInfo; // the answer to "$I"
+        int unlocks;
+    };
+    const Case cases[] = {
+        {"locked at start-up", {"[VER:1.1f]", "[MSG:'$H'|'$X' to unlock]", "ok"}, 1},
+        {"locked after an alarm", {"ALARM:1", "[MSG:'$H'|'$X' to unlock]", "ok"}, 0},
+        {"0.9 abort alarm", {"ALARM:Abort during cycle", "ok"}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkerRig rig(new Protocol_GRBL);
+        rig.peer.answers.insert("$I", c.buildInfo);
+        ASSERT_TRUE(rig.start());
+        ASSERT_TRUE(rig.startedUp());
+        ASSERT_TRUE(rig.handled("[MSG:marker]"));
+        EXPECT_EQ(rig.peer.count("$X"), c.unlocks);
+    }
 }
 
 // ---- Single commands ------------------------------------------------------------------------
