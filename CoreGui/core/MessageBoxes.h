@@ -1,8 +1,8 @@
 #pragma once
-// The message boxes the model reports user-facing failures through. The base shows nothing
-// (the caller has written its log line already); the start-up code installs the boxes that
-// ui/ draws once the application object exists, and a test installs a recording stand-in. Installed boxes are not owned
-// here. GUI thread only.
+// The message boxes the model reports user-facing failures and asks its questions through.
+// The base shows nothing (the caller has written its log line already); the start-up code
+// installs the boxes that ui/ draws once the application object exists, and a test installs
+// a recording stand-in. Installed boxes are not owned here. GUI thread only.
 
 #include <QStringList>
 

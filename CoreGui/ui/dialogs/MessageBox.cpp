@@ -105,8 +105,8 @@ const QPixmap &messageIcon(MessageIcon icon)
     return (*gIcons)[static_cast<int>(icon)];
 }
 
-bool showIconMessage(const QString &title, const QString &text, const QPixmap &icon,
-                     bool askYesNo, bool defaultYes, QWidget *parent)
+bool showIconMessage(const QString &title, const QString &text, const QPixmap &icon, bool askYesNo,
+                     bool defaultYes, QWidget *parent)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton,
                     parentOrMainWindow(parent), kBoxFlags);
@@ -183,29 +183,29 @@ bool showInfoMessage(const QString &title, const QString &text, bool askYesNo, b
                            parent);
 }
 
-bool showQuestionMessage(const QString &title, const QString &text, bool askYesNo,
-                         bool defaultYes, QWidget *parent)
+bool showQuestionMessage(const QString &title, const QString &text, bool askYesNo, bool defaultYes,
+                         QWidget *parent)
 {
     return showIconMessage(title, text, messageIcon(MessageIcon::Question), askYesNo, defaultYes,
                            parent);
 }
 
-bool showWarningMessage(const QString &title, const QString &text, bool askYesNo,
-                        bool defaultYes, QWidget *parent)
+bool showWarningMessage(const QString &title, const QString &text, bool askYesNo, bool defaultYes,
+                        QWidget *parent)
 {
     return showIconMessage(title, text, messageIcon(MessageIcon::Warning), askYesNo, defaultYes,
                            parent);
 }
 
-bool showCriticalMessage(const QString &title, const QString &text, bool askYesNo,
-                         bool defaultYes, QWidget *parent)
+bool showCriticalMessage(const QString &title, const QString &text, bool askYesNo, bool defaultYes,
+                         QWidget *parent)
 {
     return showIconMessage(title, text, messageIcon(MessageIcon::Critical), askYesNo, defaultYes,
                            parent);
 }
 
-bool showSuccessMessage(const QString &title, const QString &text, bool askYesNo,
-                        bool defaultYes, QWidget *parent)
+bool showSuccessMessage(const QString &title, const QString &text, bool askYesNo, bool defaultYes,
+                        QWidget *parent)
 {
     return showIconMessage(title, text, messageIcon(MessageIcon::Success), askYesNo, defaultYes,
                            parent);
@@ -244,8 +244,8 @@ int showCriticalThreeChoice(const QString &title, const QString &text, const QSt
 bool showWarningOkOrChoice(const QString &title, const QString &text, const QString &secondText,
                            bool defaultOk, QWidget *parent)
 {
-    return showOkOrChoiceMessage(title, text, secondText, messageIcon(MessageIcon::Warning), defaultOk,
-                                 parent);
+    return showOkOrChoiceMessage(title, text, secondText, messageIcon(MessageIcon::Warning),
+                                 defaultOk, parent);
 }
 
 bool showCriticalOkOrChoice(const QString &title, const QString &text, const QString &secondText,

@@ -32,8 +32,8 @@ bool WidgetMessageBoxes::showSuccessMessage(const QString &title, const QString 
     return ::showSuccessMessage(title, text, askYesNo, defaultYes);
 }
 
-bool WidgetMessageBoxes::showPlainMessage(const QString &title, const QString &text,
-                                          bool askYesNo, bool defaultYes)
+bool WidgetMessageBoxes::showPlainMessage(const QString &title, const QString &text, bool askYesNo,
+                                          bool defaultYes)
 {
     return ::showPlainMessage(title, text, askYesNo, defaultYes);
 }

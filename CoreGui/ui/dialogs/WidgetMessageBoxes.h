@@ -28,8 +28,8 @@ public:
     int showCriticalThreeChoice(const QString &title, const QString &text, const QString &first,
                                 const QString &second, const QString &third,
                                 int defaultChoice) override;
-    bool showWarningOkOrChoice(const QString &title, const QString &text,
-                               const QString &secondText, bool defaultOk) override;
+    bool showWarningOkOrChoice(const QString &title, const QString &text, const QString &secondText,
+                               bool defaultOk) override;
     bool showCriticalOkOrChoice(const QString &title, const QString &text,
                                 const QString &secondText, bool defaultOk) override;
 };

@@ -94,10 +94,11 @@ private:
     QElapsedTimer waiting;
 };
 
-enum class Act { Return, Escape, KeyY, KeyN, KeyO, Close, ClickFirst, ClickSecond };
+enum class Act { Return, Escape, KeyY, KeyN, KeyO, Close, Click };
 
-// Keys go where the user's would: to the widget with the keyboard focus.
-void perform(QMessageBox &box, Act act, const QString &firstText, const QString &secondText)
+// Keys go where the user's would, to the widget with the keyboard focus; Click presses the
+// button labelled clickText.
+void perform(QMessageBox &box, Act act, const QString &clickText = {})
 {
     QWidget *target = box.focusWidget() ? box.focusWidget() : &box;
     switch (act) {
@@ -107,14 +108,8 @@ void perform(QMessageBox &box, Act act, const QString &firstText, const QString 
     case Act::KeyN: QTest::keyClick(target, Qt::Key_N); break;
     case Act::KeyO: QTest::keyClick(target, Qt::Key_O); break;
     case Act::Close: box.close(); break;
-    case Act::ClickFirst: {
-        QPushButton *b = buttonWithText(box, firstText);
-        ASSERT_NE(b, nullptr);
-        QTest::mouseClick(b, Qt::LeftButton);
-        break;
-    }
-    case Act::ClickSecond: {
-        QPushButton *b = buttonWithText(box, secondText);
+    case Act::Click: {
+        QPushButton *b = buttonWithText(box, clickText);
         ASSERT_NE(b, nullptr);
         QTest::mouseClick(b, Qt::LeftButton);
         break;
@@ -140,7 +135,7 @@ TEST(MessageBox, PlainMessageShowsAndLoadsNoPicture)
     NextBox next([&](QMessageBox &box) {
         iconNull = box.iconPixmap().isNull();
         EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
-        perform(box, Act::Escape, {}, {});
+        perform(box, Act::Escape);
     });
     EXPECT_FALSE(showPlainMessage(kTitle, kText, true, true));
     EXPECT_TRUE(next.seen);
@@ -157,6 +152,7 @@ TEST(MessageBox, KeysDefaultsAndEscapeGiveTheAnswers)
         std::function<int()> show;
         Act act;
         int want;
+        QString click = {}; // the button Click presses
     };
     auto yesNo = [](bool defaultYes) {
         return [defaultYes] { return int(showQuestionMessage(kTitle, kText, true, defaultYes)); };
@@ -183,7 +179,7 @@ TEST(MessageBox, KeysDefaultsAndEscapeGiveTheAnswers)
         {"OK-or-choice, default second, Return", okOrChoice(false), Act::Return, 0},
         {"OK-or-choice, default second, Escape", okOrChoice(false), Act::Escape, 1},
         {"OK-or-choice, default second, O", okOrChoice(false), Act::KeyO, 1},
-        {"OK-or-choice, second button", okOrChoice(true), Act::ClickSecond, 0},
+        {"OK-or-choice, second button", okOrChoice(true), Act::Click, 0, kOther},
         {"OK-or-choice, default second, closed", okOrChoice(false), Act::Close, 1},
         {"three choices, default 0, Return", threeChoice(0), Act::Return, 0},
         {"three choices, default 1 is the third, Return", threeChoice(1), Act::Return, 2},
@@ -194,14 +190,12 @@ TEST(MessageBox, KeysDefaultsAndEscapeGiveTheAnswers)
         {"three choices, default 0, Escape", threeChoice(0), Act::Escape, 2},
         {"three choices, default 2, Escape", threeChoice(2), Act::Escape, 2},
         {"three choices, default 0, closed", threeChoice(0), Act::Close, 2},
-        {"three choices, first button", threeChoice(1), Act::ClickFirst, 0},
-        {"three choices, second button", threeChoice(0), Act::ClickSecond, 1},
+        {"three choices, first button", threeChoice(1), Act::Click, 0, kFirst},
+        {"three choices, second button", threeChoice(0), Act::Click, 1, kSecond},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString first = c.act == Act::ClickFirst ? kFirst : QString();
-        const QString second = c.name[0] == 'O' ? kOther : kSecond;
-        NextBox next([&](QMessageBox &box) { perform(box, c.act, first, second); });
+        NextBox next([&](QMessageBox &box) { perform(box, c.act, c.click); });
         EXPECT_EQ(c.show(), c.want);
         EXPECT_TRUE(next.seen);
     }
@@ -247,9 +241,12 @@ TEST(MessageBox, KeysOutliveTranslatedLabels)
     const QStringList yesNo = {QStringLiteral("&Ja"), QStringLiteral("N&ein")};
     const QStringList okOther = {QStringLiteral("&Gut"), kOther};
     const Case cases[] = {
-        {"Y", [] { return int(showQuestionMessage(kTitle, kText, true, false)); }, Act::KeyY, yesNo, 1},
-        {"N", [] { return int(showQuestionMessage(kTitle, kText, true, true)); }, Act::KeyN, yesNo, 0},
-        {"O", [] { return int(showWarningOkOrChoice(kTitle, kText, kOther, false)); }, Act::KeyO, okOther, 1},
+        {"Y", [] { return int(showQuestionMessage(kTitle, kText, true, false)); }, Act::KeyY, yesNo,
+         1},
+        {"N", [] { return int(showQuestionMessage(kTitle, kText, true, true)); }, Act::KeyN, yesNo,
+         0},
+        {"O", [] { return int(showWarningOkOrChoice(kTitle, kText, kOther, false)); }, Act::KeyO,
+         okOther, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +254,7 @@ TEST(MessageBox, KeysOutliveTranslatedLabels)
         NextBox next([&](QMessageBox &box) {
             for (QAbstractButton *b : box.buttons())
                 labels.append(b->text());
-            perform(box, c.act, {}, {});
+            perform(box, c.act);
         });
         EXPECT_EQ(c.show(), c.want);
         ASSERT_TRUE(next.seen);
@@ -289,21 +286,42 @@ TEST(MessageBox, ButtonsDefaultsAndWidths)
     };
     const QString longSecond = QStringLiteral("Open the machine settings and check them all first");
     const Case cases[] = {
-        {"Yes/No, default No", [] { showWarningMessage(kTitle, kText, true, false); },
-         {QStringLiteral("&No"), QStringLiteral("&Yes")}, QStringLiteral("&No"), 0, {}},
-        {"OK only", [] { showSuccessMessage(kTitle, kText); }, {QStringLiteral("OK")},
-         QStringLiteral("OK"), 0, {}},
-        {"OK-or-choice, default OK", [] { showCriticalOkOrChoice(kTitle, kText, kOther, true); },
-         {QStringLiteral("&Ok"), kOther}, QStringLiteral("&Ok"), 400, kOther},
+        {"Yes/No, default No",
+         [] { showWarningMessage(kTitle, kText, true, false); },
+         {QStringLiteral("&No"), QStringLiteral("&Yes")},
+         QStringLiteral("&No"),
+         0,
+         {}},
+        {"OK only",
+         [] { showSuccessMessage(kTitle, kText); },
+         {QStringLiteral("OK")},
+         QStringLiteral("OK"),
+         0,
+         {}},
+        {"OK-or-choice, default OK",
+         [] { showCriticalOkOrChoice(kTitle, kText, kOther, true); },
+         {QStringLiteral("&Ok"), kOther},
+         QStringLiteral("&Ok"),
+         400,
+         kOther},
         {"OK-or-choice, long second text",
          [&] { showWarningOkOrChoice(kTitle, QStringLiteral("Short."), longSecond, false); },
-         {QStringLiteral("&Ok"), longSecond}, longSecond, 400, longSecond},
+         {QStringLiteral("&Ok"), longSecond},
+         longSecond,
+         400,
+         longSecond},
         {"three choices, default 1",
          [] { showQuestionThreeChoice(kTitle, kText, kFirst, kSecond, kThird, 1); },
-         {kThird, kFirst, kSecond}, kThird, 500, {}},
+         {kThird, kFirst, kSecond},
+         kThird,
+         500,
+         {}},
         {"three choices, default 2",
          [] { showCriticalThreeChoice(kTitle, kText, kFirst, kSecond, kThird, 2); },
-         {kThird, kFirst, kSecond}, kSecond, 500, {}},
+         {kThird, kFirst, kSecond},
+         kSecond,
+         500,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,7 +336,7 @@ TEST(MessageBox, ButtonsDefaultsAndWidths)
                     seen.secondHasRoom = b->width() >= b->sizeHint().width() + 20;
             }
             seen.width = box.width();
-            perform(box, Act::Escape, {}, {});
+            perform(box, Act::Escape);
         });
         c.show();
         ASSERT_TRUE(next.seen);
@@ -377,7 +395,7 @@ TEST(MessageBox, EachWrapperShowsItsPictureLoadedOnce)
         NextBox next([&](QMessageBox &box) {
             shown = box.iconPixmap().toImage();
             standard = box.icon();
-            perform(box, Act::Escape, {}, {});
+            perform(box, Act::Escape);
         });
         c.show();
         ASSERT_TRUE(next.seen);
@@ -412,7 +430,7 @@ TEST(MessageBox, DefaultParentIsTheMainWindowWhileItExists)
         QWidget *parent = &other; // anything but the expected answer
         NextBox next([&](QMessageBox &box) {
             parent = box.parentWidget();
-            perform(box, Act::Escape, {}, {});
+            perform(box, Act::Escape);
         });
         showWarningMessage(kTitle, kText, false, true, c.parent);
         theMainWindow = nullptr;
@@ -456,7 +474,7 @@ TEST(MessageBox, BuildPreflightQuestionReachesTheRealBox)
             if (pb && pb->isDefault())
                 defaultButton = pb->text();
         }
-        perform(box, Act::Escape, {}, {});
+        perform(box, Act::Escape);
     });
     CutBuilder plan;
     plan.buildCuts(shapes, {0, 0}, &protocol, Matrix2x3::identity());
@@ -483,13 +501,26 @@ TEST(MessageBox, RecorderAgreesWithTheRealBoxes)
         std::function<void(MessageBoxes &)> ask;
     };
     const Case cases[] = {
-        {"Yes/No, default Yes", [](MessageBoxes &m) { m.showQuestionMessage(kTitle, kText, true, true); }},
-        {"Yes/No, default No", [](MessageBoxes &m) { m.showPlainMessage(kTitle, kText, true, false); }},
-        {"OK-or-choice, default OK", [](MessageBoxes &m) { m.showWarningOkOrChoice(kTitle, kText, kOther, true); }},
-        {"OK-or-choice, default second", [](MessageBoxes &m) { m.showCriticalOkOrChoice(kTitle, kText, kOther, false); }},
-        {"three choices, 0", [](MessageBoxes &m) { m.showWarningThreeChoice(kTitle, kText, kFirst, kSecond, kThird, 0); }},
-        {"three choices, 1", [](MessageBoxes &m) { m.showQuestionThreeChoice(kTitle, kText, kFirst, kSecond, kThird, 1); }},
-        {"three choices, 2", [](MessageBoxes &m) { m.showCriticalThreeChoice(kTitle, kText, kFirst, kSecond, kThird, 2); }},
+        {"Yes/No, default Yes",
+         [](MessageBoxes &m) { m.showQuestionMessage(kTitle, kText, true, true); }},
+        {"Yes/No, default No",
+         [](MessageBoxes &m) { m.showPlainMessage(kTitle, kText, true, false); }},
+        {"OK-or-choice, default OK",
+         [](MessageBoxes &m) { m.showWarningOkOrChoice(kTitle, kText, kOther, true); }},
+        {"OK-or-choice, default second",
+         [](MessageBoxes &m) { m.showCriticalOkOrChoice(kTitle, kText, kOther, false); }},
+        {"three choices, 0",
+         [](MessageBoxes &m) {
+             m.showWarningThreeChoice(kTitle, kText, kFirst, kSecond, kThird, 0);
+         }},
+        {"three choices, 1",
+         [](MessageBoxes &m) {
+             m.showQuestionThreeChoice(kTitle, kText, kFirst, kSecond, kThird, 1);
+         }},
+        {"three choices, 2",
+         [](MessageBoxes &m) {
+             m.showCriticalThreeChoice(kTitle, kText, kFirst, kSecond, kThird, 2);
+         }},
     };
     // The recorder leaves out the mnemonics of the button texts.
     auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
@@ -509,7 +540,7 @@ TEST(MessageBox, RecorderAgreesWithTheRealBoxes)
                 if (pb && pb->isDefault())
                     defaultButton = plain(pb->text());
             }
-            perform(box, Act::Escape, {}, {});
+            perform(box, Act::Escape);
         });
         c.ask(real);
         ASSERT_TRUE(next.seen);

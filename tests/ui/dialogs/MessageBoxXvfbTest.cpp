@@ -54,7 +54,8 @@ private:
     void poll()
     {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed()) {
+        if (!box || !box->isVisible() || !box->windowHandle() ||
+            !box->windowHandle()->isExposed()) {
             if (waiting.elapsed() > kGiveUpMs) {
                 timer.stop();
                 ADD_FAILURE() << "no box came on the screen";
@@ -105,7 +106,10 @@ void runUnderTheXServer()
          },
          2},
         {"ok-or-choice",
-         [&] { return int(showCriticalOkOrChoice(title, text, QStringLiteral("Open settings"), false)); },
+         [&] {
+             return int(
+                 showCriticalOkOrChoice(title, text, QStringLiteral("Open settings"), false));
+         },
          1},
         {"yes-no", [&] { return int(showQuestionMessage(title, text, true, true)); }, 0},
     };
@@ -127,8 +131,8 @@ TEST(MessageBoxXvfb, EscapeFromTheXServerGivesTheEscapeAnswers)
         runUnderTheXServer();
         return;
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "xvfb-run or xdotool is not installed (Debian xvfb, xdotool)";
 
     QProcess child;
@@ -138,8 +142,8 @@ TEST(MessageBoxXvfb, EscapeFromTheXServerGivesTheEscapeAnswers)
     env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.start(QStringLiteral("xvfb-run"),
-                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                 QCoreApplication::applicationFilePath(),
+                {QStringLiteral("-a"), QStringLiteral("-s"),
+                 QStringLiteral("-screen 0 1280x1024x24"), QCoreApplication::applicationFilePath(),
                  QStringLiteral("--gtest_filter=MessageBoxXvfb.*")});
     ASSERT_TRUE(child.waitForFinished(kChildRunMs)) << "the run under xvfb-run did not end";
     const QByteArray output = child.readAll();
