@@ -18,10 +18,47 @@ bool MessageBoxes::showWarningMessage(const QString &, const QString &, bool, bo
     return true;
 }
 
+bool MessageBoxes::showQuestionMessage(const QString &, const QString &, bool, bool)
+{
+    return true;
+}
+
+bool MessageBoxes::showSuccessMessage(const QString &, const QString &, bool, bool)
+{
+    return true;
+}
+
+bool MessageBoxes::showPlainMessage(const QString &, const QString &, bool, bool)
+{
+    return true;
+}
+
 int MessageBoxes::showWarningThreeChoice(const QString &, const QString &, const QString &,
                                          const QString &, const QString &, int)
 {
     return kFirstChoice;
+}
+
+int MessageBoxes::showQuestionThreeChoice(const QString &, const QString &, const QString &,
+                                          const QString &, const QString &, int)
+{
+    return kFirstChoice;
+}
+
+int MessageBoxes::showCriticalThreeChoice(const QString &, const QString &, const QString &,
+                                          const QString &, const QString &, int)
+{
+    return kFirstChoice;
+}
+
+bool MessageBoxes::showWarningOkOrChoice(const QString &, const QString &, const QString &, bool)
+{
+    return true;
+}
+
+bool MessageBoxes::showCriticalOkOrChoice(const QString &, const QString &, const QString &, bool)
+{
+    return true;
 }
 
 QStringList MessageBoxes::getFileNames(QWidget *, const QString &, const QString &, const QString &, int,

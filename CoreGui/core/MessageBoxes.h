@@ -1,8 +1,8 @@
 #pragma once
-// The message boxes the model reports user-facing failures through. The base shows nothing
-// (the caller has written its log line already); the main window installs the boxes it draws
-// while it lives, and a test installs a recording stand-in. Installed boxes are not owned
-// here. GUI thread only.
+// The message boxes the model reports user-facing failures and asks its questions through.
+// The base shows nothing (the caller has written its log line already); the start-up code
+// installs the boxes that ui/ draws once the application object exists, and a test installs
+// a recording stand-in. Installed boxes are not owned here. GUI thread only.
 
 #include <QStringList>
 
@@ -18,19 +18,40 @@ public:
     virtual void showCriticalMessage(const QString &title, const QString &text);
     // A modal information box; the caller waits until it is closed.
     virtual void showInfoMessage(const QString &title, const QString &text);
-    // The two questions below: without installed boxes nobody can answer, and the caller goes
-    // on as if the user had (the base answers the first button), so that tools and tests
-    // that install none work as they did before the question was added.
-    // A modal warning; with askYesNo it has Yes and No buttons, Yes the default when
-    // defaultYes, and answers true for Yes. The base answers true.
+    // The questions below: without installed boxes nobody can answer, and the caller goes on
+    // as if the user had (the base answers the first button), so that tools and tests that
+    // install none work as they did before the question was added.
+    // A modal box with the warning (question, success, no) icon; with askYesNo it has Yes and
+    // No buttons, Yes the default when defaultYes, Escape answering No, and answers true for
+    // Yes; without, one OK button and true. The base answers true.
     virtual bool showWarningMessage(const QString &title, const QString &text, bool askYesNo,
                                     bool defaultYes);
-    // A modal warning with three buttons in this order; answers 0, 1 or 2 by button, 2 for
-    // Escape and closing. defaultChoice 1 makes the third button the default, any other value
-    // the first. The base answers 0.
+    virtual bool showQuestionMessage(const QString &title, const QString &text, bool askYesNo,
+                                     bool defaultYes);
+    virtual bool showSuccessMessage(const QString &title, const QString &text, bool askYesNo,
+                                    bool defaultYes);
+    virtual bool showPlainMessage(const QString &title, const QString &text, bool askYesNo,
+                                  bool defaultYes);
+    // A modal box with the warning (question, critical) icon and three buttons in this order;
+    // answers 0, 1 or 2 by button, 2 for Escape and closing. The default button by
+    // defaultChoice: 0 the first, 1 the third, 2 the second, any other value none. The base
+    // answers 0.
     virtual int showWarningThreeChoice(const QString &title, const QString &text,
                                        const QString &first, const QString &second,
                                        const QString &third, int defaultChoice);
+    virtual int showQuestionThreeChoice(const QString &title, const QString &text,
+                                        const QString &first, const QString &second,
+                                        const QString &third, int defaultChoice);
+    virtual int showCriticalThreeChoice(const QString &title, const QString &text,
+                                        const QString &first, const QString &second,
+                                        const QString &third, int defaultChoice);
+    // A modal box with the warning (critical) icon, an OK button and a second button labelled
+    // secondText, OK the default when defaultOk; answers true for OK and for Escape, false for
+    // the second button. The base answers true.
+    virtual bool showWarningOkOrChoice(const QString &title, const QString &text,
+                                       const QString &secondText, bool defaultOk);
+    virtual bool showCriticalOkOrChoice(const QString &title, const QString &text,
+                                        const QString &secondText, bool defaultOk);
 
     // The program's file dialog: mode 0 opens one existing file, 1 several, 2 chooses a file to
     // save; fileName is the proposed name and suffix the default suffix. The chosen paths,

@@ -27,11 +27,11 @@ public:
         {
         }
 
-        QString icon; // "critical", "info", "warning"
+        QString icon; // "critical", "info", "warning", "question", "success", "plain"
         QString title;
         QString text;
-        QStringList buttons;   // of a warning, in order
-        QString defaultButton; // of a warning with buttons
+        QStringList buttons;   // of a question, in order
+        QString defaultButton; // of a question; empty when none is
         bool operator==(const Shown &) const = default;
     };
 
@@ -51,17 +51,22 @@ public:
     bool showWarningMessage(const QString &title, const QString &text, bool askYesNo,
                             bool defaultYes) override
     {
-        Shown s{QStringLiteral("warning"), title, text};
-        if (askYesNo) {
-            s.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
-            s.defaultButton = defaultYes ? s.buttons.first() : s.buttons.last();
-        }
-        shown.append(s);
-        if (onWarning)
-            onWarning();
-        if (!askYesNo)
-            return true;
-        return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
+        return recordIconMessage(QStringLiteral("warning"), title, text, askYesNo, defaultYes);
+    }
+    bool showQuestionMessage(const QString &title, const QString &text, bool askYesNo,
+                             bool defaultYes) override
+    {
+        return recordIconMessage(QStringLiteral("question"), title, text, askYesNo, defaultYes);
+    }
+    bool showSuccessMessage(const QString &title, const QString &text, bool askYesNo,
+                            bool defaultYes) override
+    {
+        return recordIconMessage(QStringLiteral("success"), title, text, askYesNo, defaultYes);
+    }
+    bool showPlainMessage(const QString &title, const QString &text, bool askYesNo,
+                          bool defaultYes) override
+    {
+        return recordIconMessage(QStringLiteral("plain"), title, text, askYesNo, defaultYes);
     }
 
     // Answers with the next of choiceAnswers (a button index), or 2 (a closed box) once they
@@ -69,12 +74,32 @@ public:
     int showWarningThreeChoice(const QString &title, const QString &text, const QString &first,
                                const QString &second, const QString &third, int defaultChoice) override
     {
-        shown.append({QStringLiteral("warning"), title, text, {first, second, third},
-                      defaultChoice == 1 ? third : first});
-        if (onWarning)
-            onWarning();
-        constexpr int kClosed = 2;
-        return choiceAnswers.isEmpty() ? kClosed : choiceAnswers.takeFirst();
+        return recordThreeChoice(QStringLiteral("warning"), title, text, {first, second, third},
+                                 defaultChoice);
+    }
+    int showQuestionThreeChoice(const QString &title, const QString &text, const QString &first,
+                                const QString &second, const QString &third, int defaultChoice) override
+    {
+        return recordThreeChoice(QStringLiteral("question"), title, text, {first, second, third},
+                                 defaultChoice);
+    }
+    int showCriticalThreeChoice(const QString &title, const QString &text, const QString &first,
+                                const QString &second, const QString &third, int defaultChoice) override
+    {
+        return recordThreeChoice(QStringLiteral("critical"), title, text, {first, second, third},
+                                 defaultChoice);
+    }
+
+    // Answers with the next of okOrChoiceAnswers, or OK (Escape) once they are used up.
+    bool showWarningOkOrChoice(const QString &title, const QString &text, const QString &secondText,
+                               bool defaultOk) override
+    {
+        return recordOkOrChoice(QStringLiteral("warning"), title, text, secondText, defaultOk);
+    }
+    bool showCriticalOkOrChoice(const QString &title, const QString &text, const QString &secondText,
+                                bool defaultOk) override
+    {
+        return recordOkOrChoice(QStringLiteral("critical"), title, text, secondText, defaultOk);
     }
 
     // Records the request and answers with the next scripted answer, or with nothing chosen
@@ -104,8 +129,56 @@ public:
     std::function<void()> onWarning;
     QList<bool> yesNoAnswers;
     QList<int> choiceAnswers;
+    QList<bool> okOrChoiceAnswers;
     QList<QStringList> fileAnswers;
     QList<FileRequest> fileRequests;
+
+private:
+    void recorded(const Shown &s)
+    {
+        shown.append(s);
+        if (onWarning && s.icon == QStringLiteral("warning"))
+            onWarning();
+    }
+
+    bool recordIconMessage(const QString &icon, const QString &title, const QString &text,
+                           bool askYesNo, bool defaultYes)
+    {
+        Shown s{icon, title, text};
+        if (askYesNo) {
+            s.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+            s.defaultButton = defaultYes ? s.buttons.first() : s.buttons.last();
+        }
+        recorded(s);
+        if (!askYesNo)
+            return true;
+        return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
+    }
+
+    // The default button as the real box picks it: 0 the first, 1 the third, 2 the second,
+    // none for any other value.
+    int recordThreeChoice(const QString &icon, const QString &title, const QString &text,
+                          const QStringList &buttons, int defaultChoice)
+    {
+        QString defaultButton;
+        if (defaultChoice == 0)
+            defaultButton = buttons[0];
+        else if (defaultChoice == 1)
+            defaultButton = buttons[2];
+        else if (defaultChoice == 2)
+            defaultButton = buttons[1];
+        recorded({icon, title, text, buttons, defaultButton});
+        constexpr int kClosed = 2;
+        return choiceAnswers.isEmpty() ? kClosed : choiceAnswers.takeFirst();
+    }
+
+    bool recordOkOrChoice(const QString &icon, const QString &title, const QString &text,
+                          const QString &secondText, bool defaultOk)
+    {
+        const QStringList buttons = {QStringLiteral("Ok"), secondText};
+        recorded({icon, title, text, buttons, defaultOk ? buttons[0] : buttons[1]});
+        return okOrChoiceAnswers.isEmpty() ? true : okOrChoiceAnswers.takeFirst();
+    }
 };
 
 // Readable test output: icon, title, text, buttons and default.

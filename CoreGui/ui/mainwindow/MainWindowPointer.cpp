@@ -1,0 +1,3 @@
+#include "ui/mainwindow/MainWindowPointer.h"
+
+QMainWindow *theMainWindow = nullptr;
