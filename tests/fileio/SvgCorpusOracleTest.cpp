@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QFontDatabase>
 #include <QThread>
 
 #include <algorithm>
@@ -46,8 +47,27 @@ const Exclusion kExclusions[] = {
     {"href\\s*=\\s*[\"'](?!#|data:)", "external reference"},
 };
 
+// Text is drawn in the fonts it names; where the system lacks one, the renderer and the
+// import each substitute their own and their glyphs differ in width.
+bool textInMissingFont(const QString &text)
+{
+    if (!text.contains(QLatin1String("<text")))
+        return false;
+    static const QRegularExpression family(QStringLiteral("font-family\\s*[:=]\\s*[\"']?\\s*([^;\"',]+)"));
+    const QStringList installed = QFontDatabase::families();
+    bool named = false;
+    for (auto it = family.globalMatch(text); it.hasNext();) {
+        named = true;
+        if (!installed.contains(it.next().captured(1).trimmed(), Qt::CaseInsensitive))
+            return true;
+    }
+    return !named;
+}
+
 QString exclusionOf(const QString &text)
 {
+    if (textInMissingFont(text))
+        return QStringLiteral("text in a font this system does not have");
     for (const Exclusion &e : kExclusions) {
         const QRegularExpression re(QString::fromLatin1(e.pattern));
         if (text.contains(re))
