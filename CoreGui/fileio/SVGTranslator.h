@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QHash>
 #include <QMap>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -28,6 +29,10 @@ class QDomNode;
 class Shape;
 struct SvgTextState;
 enum class SvgUnit : int;
+
+// The direction a percentage length is measured along: the viewport's width, its height, or its
+// normalised diagonal (radii and other lengths tied to no axis).
+enum class SvgAxis { X, Y, Diagonal };
 
 // One entry of the definition table: a shape that use, clip-path and symbol references find
 // by id.
@@ -73,10 +78,17 @@ public:
     const QMap<QString, QString> &classStyles() const { return m_classStyles; }
 
     // --- Document and units. ---
-    // Fills the scale and offset of m (the identity on entry) from e's x, y, width, height
-    // and viewBox.
+    // Sets m to the root's viewport: from its user space to document millimetres (y still
+    // down), by x, y, width, height, viewBox and preserveAspectRatio. Also sets the viewport
+    // size that percentages are measured against.
     void readViewport(const QDomElement &e, Matrix2x3 &m);
     float toMillimetres(float value, SvgUnit unit) const;
+    // A length in user units of the current viewport: plain numbers and px as they are,
+    // absolute units by their millimetres, a percentage of viewportSide.
+    float toUserUnits(float value, SvgUnit unit, float viewportSide) const;
+    // e's attribute name as a length in user units, a percentage measured along axis; false,
+    // value untouched, when it is absent or refused.
+    bool readUserLength(const QDomElement &e, const char *name, SvgAxis axis, float &value) const;
 
     // --- The element walk. ---
     void importChildren(const QDomElement &parent, const Matrix2x3 &current, GroupShape *target, QColor colour);
@@ -139,7 +151,11 @@ public:
     bool writeShapesDirectly = false; // no fill merging
 
 private:
-    void importNestedSvg(const QDomElement &e, GroupShape *target);
+    void importNestedSvg(const QDomElement &e, const Matrix2x3 &current, GroupShape *target);
+    // A nested svg's viewport: from its user space to its parent's.
+    Matrix2x3 nestedViewport(const QDomElement &e) const;
+    // The normalised diagonal of the current viewport, in its user units.
+    float viewportDiagonal() const;
     void importSymbol(const QDomElement &e, QColor colour);
     void importDefinitionPath(const QDomElement &e, const Matrix2x3 &current, QColor *colour);
     // Applies the y flip and the view-mirror flags to a document transform.
@@ -173,6 +189,7 @@ private:
     bool m_quiet = false;
     bool m_definitionsMode = false;
     Matrix2x3 m_documentMatrix;
+    QSizeF m_viewportSize; // the current viewport in its own user units
     QMap<QString, QString> m_classStyles;
     QMap<QString, SvgDefinition> m_definitions;
     qint64 m_copiedUnits = 0; // what the copies of the current import have made

@@ -161,6 +161,14 @@ TEST(SvgCorpusOracle, ImportedBoundsMatchTheRenderer)
         QString text = QString::fromUtf8(bytes);
         text.remove(frame);
         const QByteArray drawing = text.toUtf8();
+        // A nested viewport or a symbol clips what it holds; a cutting import keeps every
+        // shape whole, so the renderer is asked not to clip there either.
+        static const QRegularExpression viewport(QStringLiteral("<((?:\\w+:)?(?:svg|symbol))(?=[\\s>/])(?![^>]*overflow)"));
+        QString unclipped = text;
+        const qsizetype rootEnd = unclipped.indexOf(QLatin1Char('>'), unclipped.indexOf(QLatin1String("svg")));
+        if (rootEnd >= 0)
+            unclipped = unclipped.left(rootEnd + 1)
+                      + unclipped.mid(rootEnd + 1).replace(viewport, QStringLiteral("<\\1 overflow=\"visible\""));
         Sample s{path, text, false, {}};
         if (!exclusionOf(s.text).isEmpty()) {
             ++excluded;
@@ -175,7 +183,7 @@ TEST(SvgCorpusOracle, ImportedBoundsMatchTheRenderer)
         }
         quiet.clear();
         samples.append(s);
-        pool.add(QString(), drawing);
+        pool.add(QString(), unclipped.toUtf8());
     }
     const QList<svgrender::Ink> inks = pool.run();
     ASSERT_EQ(inks.size(), samples.size());
