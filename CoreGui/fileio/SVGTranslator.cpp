@@ -415,7 +415,8 @@ bool SVGTranslator::readUserLength(const QDomElement &e, const char *name, SvgAx
     const QString text = e.attribute(QLatin1String(name)).trimmed();
     float v = 0.0f;
     SvgUnit unit = SvgUnit::None;
-    if (text.isEmpty() || !parseSvgLength(text, v, unit))
+    // A unit we cannot convert would put the shape at a size it was never drawn at.
+    if (text.isEmpty() || !hasKnownSvgUnit(text) || !parseSvgLength(text, v, unit))
         return false;
     const float side = axis == SvgAxis::X   ? float(m_viewportSize.width())
                      : axis == SvgAxis::Y   ? float(m_viewportSize.height())

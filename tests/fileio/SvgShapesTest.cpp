@@ -162,12 +162,20 @@ TEST_F(SvgShapes, HandlersFollowTheirAttributeRules)
     const Case cases[] = {
         {"circle r 0", "<circle r='0' stroke='red'/>", 0, none},
         {"circle without r", "<circle cx='3' stroke='red'/>", 0, none},
-        // Units in shape attributes are ignored.
-        {"circle r 5mm", "<circle cx='1' cy='2' r='5mm' stroke='red'/>", 1, ellipse(5, 5, {1, -2})},
+        // Shape attributes carry their units: a millimetre is 1 / kUu96 user units, as in the
+        // path data beside them.
+        {"circle r 5mm", "<circle cx='1' cy='2' r='5mm' stroke='red'/>", 1,
+         ellipse(5 / kUu96, 5 / kUu96, {1, -2})},
+        {"circle r in a unit we cannot read", "<circle r='5em' stroke='red'/>", 0, none},
         {"circle cx NaN", "<circle cx='NaN' r='5'/>", 0, none},
         {"unpainted circle", "<circle r='5' stroke='none'/>", 0, none},
-        {"ellipse rx 5mm", "<ellipse rx='5mm' ry='3'/>", 0, none},
-        {"ellipse rx nan", "<ellipse rx='nan' ry='3'/>", 0, none},
+        {"ellipse rx 5mm", "<ellipse rx='5mm' ry='3'/>", 1, ellipse(5 / kUu96, 3, {0, 0})},
+        // An unreadable, negative or missing radius takes the other one; nothing reads as NaN.
+        {"ellipse rx nan", "<ellipse rx='nan' ry='3'/>", 1, ellipse(3, 3, {0, 0})},
+        {"ellipse rx negative", "<ellipse rx='-2' ry='3'/>", 1, ellipse(3, 3, {0, 0})},
+        {"ellipse without ry", "<ellipse rx='4'/>", 1, ellipse(4, 4, {0, 0})},
+        {"ellipse without radii", "<ellipse cx='4'/>", 0, none},
+        {"ellipse rx 0", "<ellipse rx='0' ry='3'/>", 0, none},
         {"ellipse", "<ellipse cx='10' cy='4' rx='5' ry='3'/>", 1, ellipse(5, 3, {10, -4})},
         {"flat rect", "<rect x='1' y='2' width='10' height='0'/>", 1, rect(10, 0, 0, {6, -2})},
         {"empty rect", "<rect width='0' height='0'/>", 0, none},
@@ -177,7 +185,9 @@ TEST_F(SvgShapes, HandlersFollowTheirAttributeRules)
         // The radius is not limited to half a side.
         {"rect radius beyond its sides", "<rect width='10' height='6' rx='30'/>", 1, rect(10, 6, 30, {5, -3})},
         {"rect x NaN reads 0", "<rect x='NaN' y='1' width='4' height='2'/>", 1, rect(4, 2, 0, {2, -2})},
-        {"rect in mm units", "<rect x='1mm' width='4in' height='2cm'/>", 1, rect(4, 2, 0, {3, -1})},
+        {"rect in mm units", "<rect x='1mm' width='4in' height='2cm'/>", 1,
+         rect(4 * 96, 20 / kUu96, 0, {1 / kUu96 + 2 * 96, -10 / kUu96})},
+        {"rect in a unit we cannot read", "<rect width='4vw' height='2vh'/>", 0, none},
         {"line without y2", "<line x1='0' y1='0' x2='5'/>", 0, none},
         {"rotated line", "<line x1='0' y1='0' x2='10' y2='0' transform='rotate(90)'/>", 1,
          path({{0, 0}, {0, -10}}, {{0, 1}})},
