@@ -153,9 +153,12 @@ void tokenizeSvgPath(const QString &text, QStringList &tokens)
                 hasPoint = true;
             pending.append(c);
         } else {
-            // White space, commas and every character path data has no use for separate tokens.
             emitPending();
             hasPoint = false;
+            // White space and commas separate tokens; any other character is a token of its
+            // own, so that the reader stops where the data goes wrong.
+            if (!c.isSpace() && c != QLatin1Char(','))
+                tokens.append(QString(c));
         }
     }
     emitPending();

@@ -228,7 +228,18 @@ void SVGTranslator::importPoly(const QDomElement &e, const Matrix2x3 &parent, Gr
         return;
 
     auto path = std::make_unique<PathShape>();
-    const qsizetype pairs = tokens.size() / 2; // a trailing single number is ignored
+    // A trailing single number is ignored, and so is everything from the first token that is
+    // not a number.
+    qsizetype pairs = 0;
+    for (bool isNumber = true; isNumber && pairs < tokens.size() / 2;) {
+        svgNumber(tokens.at(2 * pairs), &isNumber);
+        if (isNumber)
+            svgNumber(tokens.at(2 * pairs + 1), &isNumber);
+        if (isNumber)
+            ++pairs;
+    }
+    if (pairs < 1)
+        return;
     Point2 first;
     Point2 last;
     for (qsizetype i = 0; i < pairs; ++i) {
