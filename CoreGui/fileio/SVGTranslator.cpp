@@ -451,6 +451,7 @@ void SVGTranslator::importChildren(const QDomElement &parent, const Matrix2x3 &c
         const QString tagName = child.tagName();
         QColor own = colour;
         const Action action = actionFor(localNameOf(tagName));
+        const MinNode *lastBefore = target ? target->children.tail : nullptr;
         switch (action) {
         case Action::NestedSvg:
             importNestedSvg(child, current, target);
@@ -501,6 +502,15 @@ void SVGTranslator::importChildren(const QDomElement &parent, const Matrix2x3 &c
         case Action::Ignore:
             break;
         }
+        // A drawn shape with an id can be copied by a later use, like a group; it is read again
+        // in the use's space, so what was around it when it was drawn is undone.
+        const bool leaf = action == Action::Path || action == Action::Polygon || action == Action::Polyline
+                       || action == Action::Circle || action == Action::Ellipse || action == Action::Rect
+                       || action == Action::Line || action == Action::Use;
+        MinNode *added = target ? target->children.tail : nullptr;
+        const QString id = child.attribute(QStringLiteral("id"));
+        if (leaf && added && added != lastBefore && added->prev == lastBefore && !id.isEmpty())
+            recordReference(id, static_cast<Shape *>(added), current);
     }
 }
 
@@ -538,18 +548,33 @@ void SVGTranslator::importNestedSvg(const QDomElement &e, const Matrix2x3 &curre
 
 void SVGTranslator::importSymbol(const QDomElement &e, QColor colour)
 {
-    const Matrix2x3 saved = m_documentMatrix;
-    m_documentMatrix = Matrix2x3();
-    readViewport(e, m_documentMatrix);
+    // The content is read in the symbol's own user space; each use fits it into its viewport.
     auto group = std::make_unique<GroupShape>();
     importDefinitions(e, colour);
-    const Matrix2x3 symbol = m_documentMatrix;
-    importChildren(e, symbol, group.get(), colour);
+    importChildren(e, Matrix2x3(), group.get(), colour);
+    const QString id = e.attribute(QStringLiteral("id"));
     if (group->countShapes() >= 1)
         registerDefinition(e, group.release(), Matrix2x3());
     else
         discardShape(group.release());
-    m_documentMatrix = saved;
+    const auto found = m_definitions.find(id);
+    if (!id.isEmpty() && found != m_definitions.end()) {
+        found->viewport = true;
+        found->viewBox = e.attribute(QStringLiteral("viewBox")).trimmed();
+        found->aspect = e.attribute(QStringLiteral("preserveAspectRatio"));
+    }
+}
+
+Matrix2x3 SVGTranslator::symbolViewport(const QDomElement &use, const SvgDefinition &d) const
+{
+    float box[4] = {};
+    if (!readViewBox(d.viewBox, box))
+        return Matrix2x3();
+    float w = float(m_viewportSize.width());
+    float h = float(m_viewportSize.height());
+    readUserLength(use, "width", SvgAxis::X, w);
+    readUserLength(use, "height", SvgAxis::Y, h);
+    return fitViewBox(d.aspect, box, 0.0f, 0.0f, w, h);
 }
 
 void SVGTranslator::importDefinitions(const QDomElement &parent, QColor colour)

@@ -44,6 +44,11 @@ struct SvgDefinition
     bool hasColour = false;   // it was not explicitly unpainted
     bool owned = false;       // the translator deletes shape when it is destroyed
     qint64 copyCost = -1;     // shapes and path vertices one copy makes; -1 until counted
+    // A symbol draws its content into the viewport its use gives it: its viewBox and
+    // preserveAspectRatio, kept for that use.
+    bool viewport = false;
+    QString viewBox;
+    QString aspect;
 };
 
 class SVGTranslator : public Translator
@@ -154,6 +159,9 @@ private:
     void importNestedSvg(const QDomElement &e, const Matrix2x3 &current, GroupShape *target);
     // A nested svg's viewport: from its user space to its parent's.
     Matrix2x3 nestedViewport(const QDomElement &e) const;
+    // Where a use puts a symbol's user space within its own: the symbol's viewBox fitted into
+    // the use's width and height (the whole viewport when absent).
+    Matrix2x3 symbolViewport(const QDomElement &use, const SvgDefinition &d) const;
     // The normalised diagonal of the current viewport, in its user units.
     float viewportDiagonal() const;
     void importSymbol(const QDomElement &e, QColor colour);

@@ -251,19 +251,20 @@ void SVGTranslator::importUse(const QDomElement &e, const Matrix2x3 &parent, Gro
     const bool widthGiven = parseSvgLength(attribute("width"), width, widthUnit);
     const bool heightGiven = parseSvgLength(attribute("height"), height, heightUnit);
     const bool sized = widthGiven && heightGiven;
-    const auto offset = [&](const char *name) {
-        float v = 0.0f;
-        SvgUnit unit = SvgUnit::None;
-        if (!parseSvgLength(attribute(name), v, unit))
-            return 0.0f;
-        return unit != SvgUnit::None || !m_definitionsMode ? toMillimetres(v, unit) : v;
-    };
-    const float x = offset("x");
-    const float y = offset("y");
-    Matrix2x3 t = transformIn(e, parent);
+    // x and y move the copy within the use's own user space: inside its transform and those
+    // of its parents, in user units.
+    float x = 0.0f;
+    float y = 0.0f;
+    readUserLength(e, "x", SvgAxis::X, x);
+    readUserLength(e, "y", SvgAxis::Y, y);
+    Matrix2x3 t = Matrix2x3::fromTranslation({x, y});
+    Matrix2x3::multiply(t, &t, transformIn(e, parent));
 
-    const QString href = e.attribute(QStringLiteral("xlink:href"));
+    // The plain href of newer files wins over xlink:href where both are given.
+    QString href = attribute("href");
     if (href.isEmpty())
+        href = attribute("xlink:href");
+    if (!href.startsWith(QLatin1Char('#')))
         return;
     const QString id = href.mid(1);
     const auto found = m_definitions.find(id);
@@ -277,7 +278,9 @@ void SVGTranslator::importUse(const QDomElement &e, const Matrix2x3 &parent, Gro
     if (d.hasColour)
         *colour = d.colour;
 
-    if (sized) {
+    if (d.viewport) {
+        Matrix2x3::multiply(symbolViewport(e, d), &t, t);
+    } else if (sized) {
         const Rect2 bounds = copy->bounds();
         // A flat copy (a horizontal or vertical line) keeps its size in that axis.
         const auto scale = [](float size, SvgUnit unit, float extent) {
@@ -290,14 +293,7 @@ void SVGTranslator::importUse(const QDomElement &e, const Matrix2x3 &parent, Gro
         Matrix2x3::multiply(s, &t, t);
     }
 
-    Matrix2x3 f = copyPlacement(d, *copy, t);
-    if (m_definitionsMode) {
-        f.dx += x;
-        f.dy += y;
-    } else {
-        f.dx += DocumentPrefs::mirrorX() ? -x : x;
-        f.dy += DocumentPrefs::mirrorY() ? y : -y; // the document's y axis points up
-    }
+    const Matrix2x3 f = copyPlacement(d, *copy, t);
     if (!isFinite(f))
         return;
     copy->setTransform(f);

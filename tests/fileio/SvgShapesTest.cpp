@@ -212,10 +212,32 @@ TEST_F(SvgShapes, HandlersFollowTheirAttributeRules)
         {"line inside a symbol", "<defs><symbol id='s'><line x1='0' y1='0' x2='1' y2='0'/><circle r='1'/></symbol>"
                                  "</defs><use xlink:href='#s'/>",
          1, [](const Leaves &l) { EXPECT_EQ(l[0]->kind(), ShapeKind::Ellipse); }},
+        // x and y are user units of the use, moved inside its own transform and its parents'.
         {"use of a symbol", "<symbol id='s'><circle cx='1' cy='1' r='1'/></symbol><use xlink:href='#s' x='96' y='48'/>",
-         1, ellipse(1, 1, {1 + 96 * kUu96, -1 - 48 * kUu96})},
-        // Only xlink:href is read.
-        {"use with a plain href", "<symbol id='s'><circle r='1'/></symbol><use href='#s'/>", 0, none},
+         1, ellipse(1, 1, {97, -49})},
+        {"use in mm", "<defs><rect id='r' width='4' height='2'/></defs><use xlink:href='#r' x='10mm'/>", 1,
+         rect(4, 2, 0, {10 / kUu96 + 2, -1})},
+        {"use under scale(2)", "<defs><rect id='r' width='4' height='2'/></defs>"
+                               "<g transform='scale(2)'><use xlink:href='#r' x='5'/></g>",
+         1, [](const Leaves &l) { expectNear(centreOf(l[0]), {14, -2}); }},
+        {"use rotated", "<defs><rect id='r' width='4' height='2'/></defs><use xlink:href='#r' x='10' transform='rotate(90)'/>",
+         1, [](const Leaves &l) { expectNear(centreOf(l[0]), {-1, -12}); }},
+        {"use with a plain href", "<symbol id='s'><circle r='1'/></symbol><use href='#s'/>", 1, ellipse(1, 1, {0, 0})},
+        {"plain href wins", "<symbol id='s'><circle r='1'/></symbol><symbol id='t'><circle r='2'/></symbol>"
+                            "<use href='#s' xlink:href='#t'/>",
+         1, ellipse(1, 1, {0, 0})},
+        // A symbol's viewBox fits into the use's width and height.
+        {"use of a symbol with a viewBox", "<symbol id='s' viewBox='0 0 10 10'><circle cx='5' cy='5' r='5'/></symbol>"
+                                           "<use xlink:href='#s' x='2' width='40' height='20'/>",
+         1, [](const Leaves &l) {
+             EXPECT_FLOAT_EQ(l[0]->bounds().width, 20.0f);
+             expectNear(centreOf(l[0]), {22, -10});
+         }},
+        {"use of a drawn rect", "<rect id='r' x='1' width='4' height='2'/><use xlink:href='#r' x='10'/>", 2,
+         [](const Leaves &l) { expectNear(centreOf(l[1]), {13, -1}); }},
+        {"use of a use", "<g transform='scale(2)'><rect id='r' width='4' height='2'/><use id='u' xlink:href='#r' x='10'/>"
+                         "</g><use xlink:href='#u' y='5'/>",
+         3, [](const Leaves &l) { expectNear(centreOf(l[2]), {12, -6}); }},
         {"use before its group", "<use xlink:href='#g'/><g id='g'><circle r='1'/><circle r='2'/></g>", 2, none},
         {"use after its group", "<g id='g'><circle r='1'/><circle r='2'/></g><use xlink:href='#g'/>", 4, none},
         {"use of a rect keeps its place", "<defs><rect id='r' x='10' y='20' width='4' height='2'/></defs>"
