@@ -267,9 +267,9 @@ bool readViewBox(const QString &text, float box[4])
     return box[2] > 0.0f && box[3] >= 0.0f;
 }
 
-// Where the viewBox lands in a viewport of w by h at (x, y), by preserveAspectRatio: scaled
-// uniformly to fit (meet, the default) or to fill (slice) and aligned, or stretched (none).
-Matrix2x3 fitViewBox(const QString &aspect, const float box[4], float x, float y, float w, float h)
+} // namespace
+
+Matrix2x3 fitViewBoxInto(const QString &aspect, const float box[4], float x, float y, float w, float h)
 {
     float sx = w / box[2];
     float sy = box[3] > 0.0f ? h / box[3] : sx;
@@ -293,8 +293,6 @@ Matrix2x3 fitViewBox(const QString &aspect, const float box[4], float x, float y
     const float ty = y - box[1] * sy + (h - box[3] * sy) * ay;
     return Matrix2x3(sx, 0.0f, 0.0f, sy, tx, ty);
 }
-
-} // namespace
 
 void SVGTranslator::readViewport(const QDomElement &e, Matrix2x3 &m)
 {
@@ -366,7 +364,7 @@ void SVGTranslator::readViewport(const QDomElement &e, Matrix2x3 &m)
         } else if (pageHeight < 0.0f) {
             pageHeight = pageWidth * box[3] / box[2];
         }
-        m = fitViewBox(attribute("preserveAspectRatio"), box, 0.0f, 0.0f, pageWidth, pageHeight);
+        m = fitViewBoxInto(attribute("preserveAspectRatio"), box, 0.0f, 0.0f, pageWidth, pageHeight);
         m_viewportSize = QSizeF(box[2], box[3]);
     } else {
         float sx = 1.0f;
@@ -440,7 +438,7 @@ Matrix2x3 SVGTranslator::nestedViewport(const QDomElement &e) const
     readUserLength(e, "height", SvgAxis::Y, h);
     float box[4] = {};
     if (readViewBox(e.attribute(QStringLiteral("viewBox")).trimmed(), box))
-        return fitViewBox(e.attribute(QStringLiteral("preserveAspectRatio")), box, x, y, w, h);
+        return fitViewBoxInto(e.attribute(QStringLiteral("preserveAspectRatio")), box, x, y, w, h);
     return Matrix2x3::fromTranslation({x, y});
 }
 
@@ -574,7 +572,7 @@ Matrix2x3 SVGTranslator::symbolViewport(const QDomElement &use, const SvgDefinit
     float h = float(m_viewportSize.height());
     readUserLength(use, "width", SvgAxis::X, w);
     readUserLength(use, "height", SvgAxis::Y, h);
-    return fitViewBox(d.aspect, box, 0.0f, 0.0f, w, h);
+    return fitViewBoxInto(d.aspect, box, 0.0f, 0.0f, w, h);
 }
 
 void SVGTranslator::importDefinitions(const QDomElement &parent, QColor colour)

@@ -205,5 +205,10 @@ private:
     SvgExportCopies m_arrayCopies;
 };
 
+// Where a box (x, y, width, height) lands in a viewport of w by h at (x, y), by
+// preserveAspectRatio: scaled uniformly to fit (meet, the default) or to fill (slice) and
+// aligned, or stretched (none). For viewBoxes and pictures alike.
+Matrix2x3 fitViewBoxInto(const QString &aspect, const float box[4], float x, float y, float w, float h);
+
 // The registry's factory: a new SVGTranslator, owned by the caller.
 std::unique_ptr<Translator> createSvgTranslator();

@@ -140,32 +140,16 @@ void SVGTranslator::placeImage(const QDomElement &e, const Matrix2x3 &parent, Gr
                                BitmapShape *image)
 {
     std::unique_ptr<BitmapShape> owner(image);
-    const float x = svgNumber(e.attribute(QStringLiteral("x")));
-    const float y = svgNumber(e.attribute(QStringLiteral("y")));
-    const auto size = [&](const char *name) {
-        float v = 0.0f;
-        SvgUnit unit = SvgUnit::None;
-        parseSvgLength(e.attribute(QLatin1String(name)), v, unit);
-        switch (unit) {
-        case SvgUnit::None:
-            return v * m_userUnitFactor;
-        case SvgUnit::Cm:
-            return v * kMmPerCm;
-        case SvgUnit::In:
-            return v * geom::kMmPerInch;
-        case SvgUnit::Pt:
-            return v * kPointFactor;
-        case SvgUnit::Pc:
-            return v * kPointsPerPica * kPointFactor;
-        case SvgUnit::Px:
-        case SvgUnit::Mm:
-        case SvgUnit::Percent:
-            break;
-        }
-        return v;
-    };
-    float width = size("width");
-    float height = size("height");
+    // Position and size are lengths in the image's user units, like those of the shapes
+    // beside it.
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    readUserLength(e, "x", SvgAxis::X, x);
+    readUserLength(e, "y", SvgAxis::Y, y);
+    readUserLength(e, "width", SvgAxis::X, width);
+    readUserLength(e, "height", SvgAxis::Y, height);
     const QString clip = e.attribute(QStringLiteral("clip-path"));
 
     if (!image->image || image->image->isNull())
@@ -174,23 +158,31 @@ void SVGTranslator::placeImage(const QDomElement &e, const Matrix2x3 &parent, Gr
     const float naturalHeight = float(image->image->height()) / float(image->image->dotsPerMeterY()) * kMmPerMetre;
     if (!(naturalWidth > 0.0f) || !(naturalHeight > 0.0f))
         return;
-    // Without a size the image keeps its own in that axis rather than collapsing to a
-    // transform without inverse.
-    if (!(width > 0.0f))
-        width = naturalWidth;
-    if (!(height > 0.0f))
-        height = naturalHeight;
-    const float sx = width / naturalWidth;
-    const float sy = -(height / naturalHeight);
+    // Without a size the picture's pixels are user units; one side alone gives the other by
+    // the picture's aspect, rather than a transform without inverse.
+    const float pixelsWide = float(image->image->width());
+    const float pixelsHigh = float(image->image->height());
+    if (!(width > 0.0f) && !(height > 0.0f)) {
+        width = pixelsWide;
+        height = pixelsHigh;
+    } else if (!(width > 0.0f)) {
+        width = height * pixelsWide / pixelsHigh;
+    } else if (!(height > 0.0f)) {
+        height = width * pixelsHigh / pixelsWide;
+    }
+    const float box[4] = {0.0f, 0.0f, pixelsWide, pixelsHigh};
+    const Matrix2x3 pixelsToUser = fitViewBoxInto(e.attribute(QStringLiteral("preserveAspectRatio")), box, x, y,
+                                                  width, height);
 
+    // The bitmap's own frame: centred, in its natural millimetres, y up.
     Matrix2x3 m;
     if (DocumentPrefs::mirrorX())
         m.m11 = -1.0f;
     if (DocumentPrefs::mirrorY())
         m.m22 = -1.0f;
     m.setTranslation({image->halfWidth, -image->halfHeight});
-    m.scaleByPoint({sx, sy});
-    m.translate({x, y});
+    m.scaleByPoint({pixelsWide / naturalWidth, -(pixelsHigh / naturalHeight)});
+    Matrix2x3::multiply(m, &m, pixelsToUser);
     const Matrix2x3 user = transformIn(e, parent);
     Matrix2x3::multiply(m, &m, user);
     if (!isFinite(m))

@@ -300,21 +300,28 @@ TEST_F(SvgShapes, ImagesArePlacedByTheirSizeAndUnits)
     {
         const char *name;
         const char *attributes;
-        bool imported;
-        float width;  // mm, as the bounds span
+        float width; // mm, as the bounds span (one user unit is a millimetre here)
         float height;
+        Point2 topLeft; // in the file's coordinates, y down
     };
+    const float in = 25.4f / kUu96;
+    const float cm = 20.0f / kUu96; // the 2 cm of the height
     const Case cases[] = {
-        // px, mm and % are taken as the number; a unitless size is in millimetres per user unit.
-        {"px", "x='3' y='4' width='100px' height='50px'", true, 100, 50},
-        {"mm", "x='3' y='4' width='100mm' height='50mm'", true, 100, 50},
-        {"percent", "x='3' y='4' width='100%' height='50%'", true, 100, 50},
-        {"unitless", "x='3' y='4' width='100' height='50'", true, 100 * kUu96, 50 * kUu96},
-        {"inches", "x='3' y='4' width='1in' height='2cm'", true, 25.4f, 20},
-        // Without a size an axis keeps the image's own.
-        {"no width", "x='3' y='4' height='50px'", true, kNaturalWidth, 50},
-        {"no size", "x='3' y='4'", true, kNaturalWidth, kNaturalHeight},
-        {"nan position reads 0", "x='nan' y='inf' width='10px' height='10px'", true, 10, 10},
+        // Sizes are lengths in user units like x and y; the 10 x 5 pixel picture keeps its
+        // aspect inside them, centred, unless told otherwise.
+        {"px", "x='3' y='4' width='100px' height='50px'", 100, 50, {3, 4}},
+        {"mm", "x='3' y='4' width='100mm' height='50mm'", 100 / kUu96, 50 / kUu96, {3, 4}},
+        {"unitless", "x='3' y='4' width='100' height='50'", 100, 50, {3, 4}},
+        {"fitted", "x='3' y='4' width='1in' height='2cm'", in, in / 2, {3, 4 + (cm - in / 2) / 2}},
+        {"stretched", "x='3' y='4' width='1in' height='2cm' preserveAspectRatio='none'", in, cm, {3, 4}},
+        {"fitted to the end", "x='3' y='4' width='1in' height='2cm' preserveAspectRatio='xMaxYMax'", in, in / 2,
+         {3, 4 + cm - in / 2}},
+        // A percentage of a viewport without a size is nothing: the picture keeps its own.
+        {"percent", "x='3' y='4' width='100%' height='50%'", 10, 5, {3, 4}},
+        // One side alone gives the other by the picture's aspect; none gives its pixels.
+        {"no width", "x='3' y='4' height='50px'", 100, 50, {3, 4}},
+        {"no size", "x='3' y='4'", 10, 5, {3, 4}},
+        {"nan position reads 0", "x='nan' y='inf' width='10px' height='10px'", 10, 5, {0, 2.5f}},
     };
     const QByteArray url = pngDataUrl();
     for (const Case &c : cases) {
@@ -327,10 +334,8 @@ TEST_F(SvgShapes, ImagesArePlacedByTheirSizeAndUnits)
         const Rect2 b = leaves[0]->bounds();
         EXPECT_NEAR(b.width, c.width, 1e-3);
         EXPECT_NEAR(b.height, c.height, 1e-3);
-        // The top-left corner lands on (x, y), y pointing down in the file.
-        const bool atOrigin = QByteArray(c.attributes).startsWith("x='nan'");
-        EXPECT_NEAR(b.x, atOrigin ? 0 : 3, 1e-3);
-        EXPECT_NEAR(b.y + b.height, atOrigin ? 0 : -4, 1e-3);
+        EXPECT_NEAR(b.x, c.topLeft.x, 1e-3);
+        EXPECT_NEAR(b.y + b.height, -c.topLeft.y, 1e-3);
         EXPECT_TRUE(leaves[0]->inverseTransform().determinant() != 0.0f);
         EXPECT_NE(leaves[0]->cutSetting, nullptr);
     }
@@ -379,7 +384,7 @@ TEST_F(SvgShapes, UseOfAnImagePlacesItAgain)
 {
     const QByteArray url = pngDataUrl();
     auto result = import(document("<defs><image id='i' width='10px' height='10px' xlink:href='" + url
-                                  + "'/></defs><use xlink:href='#i' x='2' y='3' width='20px' height='5px'/>"));
+                                  + "'/></defs><use xlink:href='#i' x='2' y='3' width='20px' height='10px'/>"));
     ASSERT_TRUE(result);
     const QList<Shape *> leaves = result->leafShapes();
     ASSERT_EQ(leaves.size(), 1);
@@ -388,7 +393,7 @@ TEST_F(SvgShapes, UseOfAnImagePlacesItAgain)
     EXPECT_NEAR(b.x, 2, 1e-3);
     EXPECT_NEAR(b.y + b.height, -3, 1e-3);
     EXPECT_NEAR(b.width, 20, 1e-3);
-    EXPECT_NEAR(b.height, 5, 1e-3);
+    EXPECT_NEAR(b.height, 10, 1e-3);
 }
 
 TEST_F(SvgShapes, HostileReferencesEndBoundedWithNothingDangling)
