@@ -522,6 +522,11 @@ void SVGTranslator::importDefinitionPath(const QDomElement &e, const Matrix2x3 &
 
 void SVGTranslator::importNestedSvg(const QDomElement &e, const Matrix2x3 &current, GroupShape *target)
 {
+    // Inside definitions an svg is kept like a symbol, for uses to place.
+    if (!target && m_definitionsMode && !e.attribute(QStringLiteral("id")).isEmpty()) {
+        importSymbol(e, QColor());
+        return;
+    }
     // The nested viewport sits in its parent's user space, under every transform around it.
     const Matrix2x3 savedMatrix = m_documentMatrix;
     const QSizeF savedSize = m_viewportSize;
@@ -556,23 +561,27 @@ void SVGTranslator::importSymbol(const QDomElement &e, QColor colour)
     else
         discardShape(group.release());
     const auto found = m_definitions.find(id);
-    if (!id.isEmpty() && found != m_definitions.end()) {
-        found->viewport = true;
-        found->viewBox = e.attribute(QStringLiteral("viewBox")).trimmed();
-        found->aspect = e.attribute(QStringLiteral("preserveAspectRatio"));
-    }
+    if (!id.isEmpty() && found != m_definitions.end())
+        found->viewport = e;
 }
 
 Matrix2x3 SVGTranslator::symbolViewport(const QDomElement &use, const SvgDefinition &d) const
 {
-    float box[4] = {};
-    if (!readViewBox(d.viewBox, box))
-        return Matrix2x3();
+    const QDomElement &v = d.viewport;
+    float x = 0.0f;
+    float y = 0.0f;
     float w = float(m_viewportSize.width());
     float h = float(m_viewportSize.height());
-    readUserLength(use, "width", SvgAxis::X, w);
-    readUserLength(use, "height", SvgAxis::Y, h);
-    return fitViewBoxInto(d.aspect, box, 0.0f, 0.0f, w, h);
+    readUserLength(v, "x", SvgAxis::X, x);
+    readUserLength(v, "y", SvgAxis::Y, y);
+    if (!readUserLength(use, "width", SvgAxis::X, w))
+        readUserLength(v, "width", SvgAxis::X, w);
+    if (!readUserLength(use, "height", SvgAxis::Y, h))
+        readUserLength(v, "height", SvgAxis::Y, h);
+    float box[4] = {};
+    if (!readViewBox(v.attribute(QStringLiteral("viewBox")).trimmed(), box))
+        return Matrix2x3::fromTranslation({x, y});
+    return fitViewBoxInto(v.attribute(QStringLiteral("preserveAspectRatio")), box, x, y, w, h);
 }
 
 void SVGTranslator::importDefinitions(const QDomElement &parent, QColor colour)

@@ -10,6 +10,7 @@
 #include "fileio/SvgExportCopies.h"
 
 #include <QColor>
+#include <QDomElement>
 #include <QHash>
 #include <QMap>
 #include <QSizeF>
@@ -24,7 +25,6 @@ class QIODevice;
 class QXmlStreamWriter;
 class RectShape;
 struct PathTreeNode;
-class QDomElement;
 class QDomNode;
 class Shape;
 struct SvgTextState;
@@ -44,11 +44,9 @@ struct SvgDefinition
     bool hasColour = false;   // it was not explicitly unpainted
     bool owned = false;       // the translator deletes shape when it is destroyed
     qint64 copyCost = -1;     // shapes and path vertices one copy makes; -1 until counted
-    // A symbol draws its content into the viewport its use gives it: its viewBox and
-    // preserveAspectRatio, kept for that use.
-    bool viewport = false;
-    QString viewBox;
-    QString aspect;
+    // A symbol or an svg inside definitions draws its content into the viewport its use gives
+    // it: the element, for its viewBox, preserveAspectRatio and own x, y, width and height.
+    QDomElement viewport;
 };
 
 class SVGTranslator : public Translator
@@ -159,8 +157,8 @@ private:
     void importNestedSvg(const QDomElement &e, const Matrix2x3 &current, GroupShape *target);
     // A nested svg's viewport: from its user space to its parent's.
     Matrix2x3 nestedViewport(const QDomElement &e) const;
-    // Where a use puts a symbol's user space within its own: the symbol's viewBox fitted into
-    // the use's width and height (the whole viewport when absent).
+    // Where a use puts a symbol's or svg's user space within its own: its viewBox fitted into
+    // the use's width and height, else its own, else the whole viewport.
     Matrix2x3 symbolViewport(const QDomElement &use, const SvgDefinition &d) const;
     // The normalised diagonal of the current viewport, in its user units.
     float viewportDiagonal() const;

@@ -236,13 +236,6 @@ void SVGTranslator::importUse(const QDomElement &e, const Matrix2x3 &parent, Gro
         return;
 
     const auto attribute = [&e](const char *name) { return e.attribute(QLatin1String(name)).trimmed(); };
-    float width = 0.0f;
-    float height = 0.0f;
-    SvgUnit widthUnit = SvgUnit::None;
-    SvgUnit heightUnit = SvgUnit::None;
-    const bool widthGiven = parseSvgLength(attribute("width"), width, widthUnit);
-    const bool heightGiven = parseSvgLength(attribute("height"), height, heightUnit);
-    const bool sized = widthGiven && heightGiven;
     // x and y move the copy within the use's own user space: inside its transform and those
     // of its parents, in user units.
     float x = 0.0f;
@@ -270,20 +263,9 @@ void SVGTranslator::importUse(const QDomElement &e, const Matrix2x3 &parent, Gro
     if (d.hasColour)
         *colour = d.colour;
 
-    if (d.viewport) {
+    // Width and height give a symbol or svg its viewport; on anything else they mean nothing.
+    if (!d.viewport.isNull())
         Matrix2x3::multiply(symbolViewport(e, d), &t, t);
-    } else if (sized) {
-        const Rect2 bounds = copy->bounds();
-        // A flat copy (a horizontal or vertical line) keeps its size in that axis.
-        const auto scale = [](float size, SvgUnit unit, float extent) {
-            if (unit == SvgUnit::Percent)
-                return size / kPercent;
-            return extent != 0.0f ? size / extent : 1.0f;
-        };
-        const Matrix2x3 s(scale(width, widthUnit, bounds.width), 0.0f, 0.0f, scale(height, heightUnit, bounds.height),
-                          0.0f, 0.0f);
-        Matrix2x3::multiply(s, &t, t);
-    }
 
     const Matrix2x3 f = copyPlacement(d, *copy, t);
     if (!isFinite(f))

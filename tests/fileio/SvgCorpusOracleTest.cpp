@@ -46,6 +46,7 @@ const Exclusion kExclusions[] = {
     {"opacity\\s*[:=]\\s*[\"']?\\s*0*(\\.0*)?\\s*[\"';]", "zero opacity"},
     {"<textPath|writing-mode|textLength|baseline-shift|rotate=\"[^\"]*[ ,]|[ <]tspan[^>]*[ :]d[xy]\\s*=", "text layout"},
     {"href\\s*=\\s*[\"'](?!#|data:)", "external reference"},
+    {"data:image/svg", "an SVG document as a picture"},
 };
 
 // Text is drawn in the fonts it names; where the system lacks one, the renderer and the

@@ -243,12 +243,19 @@ TEST_F(SvgShapes, HandlersFollowTheirAttributeRules)
         {"use of a rect keeps its place", "<defs><rect id='r' x='10' y='20' width='4' height='2'/></defs>"
                                           "<use xlink:href='#r'/>",
          1, rect(4, 2, 0, {12, -21})},
+        // Width and height size the viewport of a symbol or svg only; a copied shape keeps its
+        // own size, a flat one included.
         {"use at 50 %", "<defs><rect id='r' width='4' height='2'/></defs><use xlink:href='#r' width='50%' height='50%'/>",
-         1, [](const Leaves &l) { EXPECT_FLOAT_EQ(l[0]->bounds().width, 2.0f); }},
-        // A flat copy keeps scale 1 across: no division by its zero height.
+         1, [](const Leaves &l) { EXPECT_FLOAT_EQ(l[0]->bounds().width, 4.0f); }},
         {"use sized on a flat line", "<defs><line id='l' x1='0' y1='0' x2='10' y2='0'/></defs>"
                                      "<use xlink:href='#l' width='20' height='5'/>",
-         1, path({{0, 0}, {20, 0}}, {{0, 1}})},
+         1, path({{0, 0}, {10, 0}}, {{0, 1}})},
+        {"use of an svg in defs", "<defs><svg id='v' x='3' width='20' height='20' viewBox='0 0 10 10'>"
+                                  "<circle cx='5' cy='5' r='5'/></svg></defs><use xlink:href='#v' width='40' height='40'/>",
+         1, [](const Leaves &l) {
+             EXPECT_FLOAT_EQ(l[0]->bounds().width, 40.0f);
+             expectNear(centreOf(l[0]), {23, -20});
+         }},
         {"use directly in defs", "<defs><path id='p' d='M0,0 L1,0'/><use id='u' xlink:href='#p'/></defs>"
                                  "<use xlink:href='#u'/>",
          0, none},
