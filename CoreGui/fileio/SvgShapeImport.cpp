@@ -58,8 +58,9 @@ bool optionalLength(const QDomElement &e, const char *name, float &value)
 void SVGTranslator::addPlaced(const QDomElement &e, std::unique_ptr<Shape> shape, const Matrix2x3 &m,
                               GroupShape *target, const QColor &colour)
 {
-    // Attributes are finite, yet their product need not be (scale(1e30) twice).
-    if (!isFinite(m))
+    // Attributes are finite, yet their product need not be (scale(1e30) twice). A placement
+    // without inverse (matrix(0 0 0 0 0 0)) draws nothing.
+    if (!isFinite(m) || m.m11 * m.m22 - m.m12 * m.m21 == 0.0f)
         return;
     colorMap().addShape(colour, shape.get());
     shape->setTransform(m);
@@ -169,7 +170,8 @@ void SVGTranslator::importRect(const QDomElement &e, const Matrix2x3 &parent, Gr
     // One circular radius for both; a radius larger than the sides is kept as given.
     const float radius = rx == kNoRadius || ry == kNoRadius ? 0.0f : (rx + ry) / 2.0f;
 
-    if (w <= 0.0f && h <= 0.0f)
+    // A side of 0 or below draws nothing: there is no outline to cut.
+    if (!(w > 0.0f) || !(h > 0.0f))
         return;
 
     auto rect = std::make_unique<RectShape>();
