@@ -27,7 +27,7 @@ bool isUnpaintedValue(const QString &value)
 
 // A presentation attribute (stroke or fill): a colour ends the search, "undefined" is black,
 // "none" and paint servers mark the element unpainted and the search goes on. Any other value
-// (a misspelling, currentColor, inherit) decides nothing: the shape is still drawn, so it takes
+// (a misspelling, inherit) decides nothing: the shape is still drawn, so it takes
 // its ancestors' colour as if the attribute were absent rather than being dropped.
 bool presentationColour(const QString &value, QColor &colour, bool &noPaint)
 {
@@ -45,6 +45,17 @@ bool presentationColour(const QString &value, QColor &colour, bool &noPaint)
     return false;
 }
 
+// What currentColor paints with: the nearest color attribute, black without one.
+QColor currentColourOf(const QDomElement &e)
+{
+    for (QDomElement at = e; !at.isNull(); at = at.parentNode().toElement()) {
+        QColor colour;
+        if (parseSvgColour(at.attribute(QStringLiteral("color")), colour))
+            return colour;
+    }
+    return QColor(Qt::black);
+}
+
 } // namespace
 
 bool SVGTranslator::resolveColour(const QDomElement &e, QColor &colour, bool &noPaint)
@@ -59,6 +70,11 @@ bool SVGTranslator::resolveColour(const QDomElement &e, QColor &colour, bool &no
             return true;
         for (const char *name : {"stroke", "fill"}) {
             const QString value = at.attribute(QLatin1String(name));
+            if (value.trimmed() == QLatin1String("currentColor")) {
+                colour = currentColourOf(at);
+                noPaint = false;
+                return true;
+            }
             if (!value.isEmpty() && presentationColour(value, colour, noPaint))
                 return true;
         }
