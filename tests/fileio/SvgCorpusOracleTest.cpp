@@ -42,7 +42,7 @@ const Exclusion kExclusions[] = {
     {"Gradient|<pattern|url\\(", "paint server or reference by url"},
     {"clip-path|clipPath", "clipping"},
     {"visibility|display\\s*[:=]\\s*[\"']?\\s*none", "hidden content"},
-    {"rgba\\([^)]*,\\s*-?0*(\\.0*)?\\s*\\)", "zero opacity"},
+    {"rgba\\([^)]*,\\s*(-[0-9.]+|0*(\\.0*)?)\\s*\\)", "zero opacity"},
     {"opacity\\s*[:=]\\s*[\"']?\\s*0*(\\.0*)?\\s*[\"';]", "zero opacity"},
     {"<textPath|writing-mode|textLength|baseline-shift|rotate=\"[^\"]*[ ,]|[ <]tspan[^>]*[ :]d[xy]\\s*=", "text layout"},
     {"href\\s*=\\s*[\"'](?!#|data:)", "external reference"},
