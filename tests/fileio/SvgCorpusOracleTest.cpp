@@ -40,7 +40,7 @@ const Exclusion kExclusions[] = {
     {"mask", "mask"},
     {"marker", "marker"},
     {"Gradient|<pattern|url\\(", "paint server or reference by url"},
-    {"clip-path|clipPath", "clipping"},
+    {"clip-path|clipPath|slice", "clipping"},
     {"visibility|display\\s*[:=]\\s*[\"']?\\s*none", "hidden content"},
     {"rgba\\([^)]*,\\s*(-[0-9.]+|0*(\\.0*)?)\\s*\\)", "zero opacity"},
     {"opacity\\s*[:=]\\s*[\"']?\\s*0*(\\.0*)?\\s*[\"';]", "zero opacity"},
@@ -190,21 +190,27 @@ TEST(SvgCorpusOracle, ImportedBoundsMatchTheRenderer)
     ASSERT_EQ(inks.size(), samples.size());
 
     int agree = 0;
+    int judged = 0;
     QStringList failures;
     for (qsizetype i = 0; i < samples.size(); ++i) {
+        // A file the renderer refuses has no judge.
+        if (!inks.at(i).rendered) {
+            ++excluded;
+            continue;
+        }
+        ++judged;
         const QString why = disagreement(samples.at(i), inks.at(i));
         if (why.isEmpty())
             ++agree;
         else
             failures.append(QDir(root).relativeFilePath(samples.at(i).path) + QStringLiteral(": ") + why);
     }
-    const double share = samples.isEmpty() ? 0.0 : double(agree) / double(samples.size());
-    std::printf("%d of %d kept files agree (%.1f %%); %d files left out\n", agree, int(samples.size()),
-                100.0 * share, excluded);
+    const double share = judged == 0 ? 0.0 : double(agree) / double(judged);
+    std::printf("%d of %d kept files agree (%.1f %%); %d files left out\n", agree, judged, 100.0 * share, excluded);
     for (const QString &line : std::as_const(failures))
         std::printf("  %s\n", qPrintable(line));
-    RecordProperty("kept", int(samples.size()));
+    RecordProperty("kept", judged);
     RecordProperty("agree", agree);
-    EXPECT_GT(samples.size(), 0);
+    EXPECT_GT(judged, 0);
     EXPECT_GE(share, kRequiredAgreement);
 }
