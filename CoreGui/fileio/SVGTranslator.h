@@ -116,6 +116,9 @@ public:
     // node is the text element, a tspan (or any element inside a text, read like one) or a run;
     // state is the caller's copy and pen is shared by the whole text element.
     void importTextNode(const QDomNode &node, Point2 &pen, SvgTextState &state, GroupShape *parent);
+    // A font property (font-size, font-family, font-weight, font-style) from e's nearest
+    // ancestor that sets it by a class or an attribute; empty when none does.
+    QString inheritedFontValue(const QDomElement &e, const char *property) const;
     // Positions the image from e's attributes, applies e's clip path and adds the image; an
     // image that cannot be placed (nothing decoded, a transform that is not finite) is deleted.
     void placeImage(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour,
