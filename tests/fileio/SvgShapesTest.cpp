@@ -202,6 +202,9 @@ TEST_F(SvgShapes, HandlersFollowTheirAttributeRules)
          path({{0, 0}, {10, 0}, {10, -10}}, {{0, 1}, {1, 2}, {2, 0}})},
         {"trailing single number", "<polyline points='0,0 10,0 20'/>", 1, path({{0, 0}, {10, 0}}, {{0, 1}})},
         {"one point", "<polygon points='3,3'/>", 0, none},
+        {"bad token ends the list", "<polyline points='5,5 10,5 10,10 x 20,20'/>", 1,
+         path({{5, -5}, {10, -5}, {10, -10}}, {{0, 1}, {1, 2}})},
+        {"bad token first", "<polyline points='# 5,5 10,5'/>", 0, none},
         {"group of one", "<g transform='translate(5,0)'><circle r='1'/></g>", 1,
          [](const Leaves &l) {
              EXPECT_EQ(l[0]->parent->parent, nullptr); // straight into the result, no group
