@@ -24,6 +24,10 @@ namespace {
 constexpr float kPercent = 100.0f;
 constexpr float kMmPerCm = 10.0f;
 constexpr float kPointsPerPica = 12.0f;
+// The font size where no element sets one (CSS "medium"), in user units, and the height of an
+// x against it.
+constexpr float kDefaultFontSize = 16.0f;
+constexpr float kExPerEm = 0.5f;
 
 const char *const kContext = "SVGTranslator";
 
@@ -408,9 +412,35 @@ float SVGTranslator::viewportDiagonal() const
                            / 2.0));
 }
 
+float SVGTranslator::fontSizeAt(const QDomElement &e) const
+{
+    QString size = inlineStyleMap(e).value(QStringLiteral("font-size"), e.attribute(QStringLiteral("font-size")));
+    if (size.isEmpty())
+        size = inheritedFontValue(e, "font-size");
+    float v = 0.0f;
+    SvgUnit unit = SvgUnit::None;
+    if (size.isEmpty() || !hasKnownSvgUnit(size) || !parseSvgLength(size, v, unit) || unit == SvgUnit::Percent
+        || !(v > 0.0f))
+        return kDefaultFontSize;
+    return toUserUnits(v, unit, 0.0f);
+}
+
 bool SVGTranslator::readUserLength(const QDomElement &e, const char *name, SvgAxis axis, float &value) const
 {
     const QString text = e.attribute(QLatin1String(name)).trimmed();
+    // Font-relative lengths: an em is the font size in effect, an ex half of it.
+    const bool em = text.endsWith(QLatin1String("em"));
+    if (em || text.endsWith(QLatin1String("ex"))) {
+        bool isNumber = false;
+        const float n = svgNumber(QStringView(text).chopped(2), &isNumber);
+        if (!isNumber)
+            return false;
+        const float converted = n * fontSizeAt(e) * (em ? 1.0f : kExPerEm);
+        if (!std::isfinite(converted))
+            return false;
+        value = converted;
+        return true;
+    }
     float v = 0.0f;
     SvgUnit unit = SvgUnit::None;
     // A unit we cannot convert would put the shape at a size it was never drawn at.
@@ -544,7 +574,18 @@ void SVGTranslator::importNestedSvg(const QDomElement &e, const Matrix2x3 &curre
     }
     m_documentMatrix = nested;
     importDefinitions(e, QColor());
-    importChildren(e, nested, target, QColor());
+    const QString id = e.attribute(QStringLiteral("id"));
+    if (target && !id.isEmpty()) {
+        // Kept together so that a later use can copy the whole viewport, as it can a group.
+        auto group = std::make_unique<GroupShape>();
+        importChildren(e, nested, group.get(), QColor());
+        if (Shape *shape = collapseGroup(std::move(group))) {
+            target->addChild(shape, false);
+            recordReference(id, shape, current);
+        }
+    } else {
+        importChildren(e, nested, target, QColor());
+    }
     m_documentMatrix = savedMatrix;
     m_viewportSize = savedSize;
 }

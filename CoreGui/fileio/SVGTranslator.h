@@ -92,6 +92,8 @@ public:
     // e's attribute name as a length in user units, a percentage measured along axis; false,
     // value untouched, when it is absent or refused.
     bool readUserLength(const QDomElement &e, const char *name, SvgAxis axis, float &value) const;
+    // The font size in effect at e, in user units, for lengths in em and ex.
+    float fontSizeAt(const QDomElement &e) const;
 
     // --- The element walk. ---
     void importChildren(const QDomElement &parent, const Matrix2x3 &current, GroupShape *target, QColor colour);

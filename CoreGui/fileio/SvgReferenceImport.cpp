@@ -231,9 +231,17 @@ void SVGTranslator::placeImage(const QDomElement &e, const Matrix2x3 &parent, Gr
 
 void SVGTranslator::importUse(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour)
 {
-    // A use directly in defs has no group to receive its copy; it is ignored.
-    if (!target)
+    // A use directly in defs has no group to receive its copy: it is kept under its own id,
+    // for other uses to copy.
+    if (!target) {
+        if (!m_definitionsMode || e.attribute(QStringLiteral("id")).isEmpty())
+            return;
+        auto group = std::make_unique<GroupShape>();
+        importUse(e, parent, group.get(), colour);
+        if (Shape *shape = collapseGroup(std::move(group)))
+            registerDefinition(e, shape, parent);
         return;
+    }
 
     const auto attribute = [&e](const char *name) { return e.attribute(QLatin1String(name)).trimmed(); };
     // x and y move the copy within the use's own user space: inside its transform and those

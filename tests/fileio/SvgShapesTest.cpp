@@ -166,7 +166,10 @@ TEST_F(SvgShapes, HandlersFollowTheirAttributeRules)
         // path data beside them.
         {"circle r 5mm", "<circle cx='1' cy='2' r='5mm' stroke='red'/>", 1,
          ellipse(5 / kUu96, 5 / kUu96, {1, -2})},
-        {"circle r in a unit we cannot read", "<circle r='5em' stroke='red'/>", 0, none},
+        {"circle r in a unit we cannot read", "<circle r='5vw' stroke='red'/>", 0, none},
+        // An em is the font size in effect (16 where none is set), an ex half of it.
+        {"rect in em", "<g font-size='20'><rect x='1em' width='2em' height='1ex'/></g>", 1, rect(40, 10, 0, {40, -5})},
+        {"circle in em without a font size", "<circle r='1em'/>", 1, ellipse(16, 16, {0, 0})},
         {"circle cx NaN", "<circle cx='NaN' r='5'/>", 0, none},
         {"unpainted circle", "<circle r='5' stroke='none'/>", 0, none},
         {"ellipse rx 5mm", "<ellipse rx='5mm' ry='3'/>", 1, ellipse(5 / kUu96, 3, {0, 0})},
@@ -262,9 +265,18 @@ TEST_F(SvgShapes, HandlersFollowTheirAttributeRules)
              EXPECT_FLOAT_EQ(l[0]->bounds().width, 40.0f);
              expectNear(centreOf(l[0]), {23, -20});
          }},
-        {"use directly in defs", "<defs><path id='p' d='M0,0 L1,0'/><use id='u' xlink:href='#p'/></defs>"
+        // A use inside defs is kept under its own id, so a use of it copies the path.
+        {"use directly in defs", "<defs><path id='p' d='M0,0 L1,0'/><use id='u' xlink:href='#p' x='2'/></defs>"
                                  "<use xlink:href='#u'/>",
-         0, none},
+         1, path({{2, 0}, {3, 0}}, {{0, 1}})},
+        {"use of an svg in defs, sized by the use", "<defs><svg id='v' viewBox='0 0 200 200'><circle cx='100' cy='100' r='80'/>"
+                                                    "</svg></defs><use xlink:href='#v' width='100' height='150'/>",
+         1, [](const Leaves &l) {
+             EXPECT_FLOAT_EQ(l[0]->bounds().width, 80.0f);
+             expectNear(centreOf(l[0]), {50, -75});
+         }},
+        {"use of a nested svg", "<svg id='v' x='5'><circle r='1'/></svg><use xlink:href='#v' y='3'/>", 2,
+         [](const Leaves &l) { expectNear(centreOf(l[1]), {5, -3}); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
