@@ -41,6 +41,8 @@ const Exclusion kExclusions[] = {
     {"marker", "marker"},
     {"Gradient|<pattern|url\\(", "paint server or reference by url"},
     {"clip-path|clipPath|slice", "clipping"},
+    // This renderer cuts a symbol at its viewport whatever its overflow says.
+    {"<symbol[^>]*viewBox", "a symbol the renderer clips"},
     {"visibility|display\\s*[:=]\\s*[\"']?\\s*none", "hidden content"},
     {"rgba\\([^)]*,\\s*(-[0-9.]+|0*(\\.0*)?)\\s*\\)", "zero opacity"},
     {"opacity\\s*[:=]\\s*[\"']?\\s*0*(\\.0*)?\\s*[\"';]", "zero opacity"},
