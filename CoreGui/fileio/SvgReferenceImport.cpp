@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr float kPercent = 100.0f;
-constexpr float kMmPerCm = 10.0f;
-constexpr float kPointsPerPica = 12.0f;
 constexpr float kMmPerMetre = 1000.0f;
 
 const QLatin1String kClipUrlStart("url(#");
