@@ -24,6 +24,10 @@ namespace {
 constexpr float kPercent = 100.0f;
 constexpr float kMmPerCm = 10.0f;
 constexpr float kPointsPerPica = 12.0f;
+// The font size where no element sets one (CSS "medium"), in user units, and the height of an
+// x against it.
+constexpr float kDefaultFontSize = 16.0f;
+constexpr float kExPerEm = 0.5f;
 
 const char *const kContext = "SVGTranslator";
 
@@ -93,6 +97,12 @@ constexpr ProducerMark kProducerMarks[] = {
 };
 
 // Every shape of the tree below and including root, groups before their members.
+bool isFiniteMatrix(const Matrix2x3 &m)
+{
+    return std::isfinite(m.m11) && std::isfinite(m.m12) && std::isfinite(m.m21) && std::isfinite(m.m22)
+        && std::isfinite(m.dx) && std::isfinite(m.dy);
+}
+
 QList<Shape *> shapesOfTree(Shape *root)
 {
     QList<Shape *> out;
@@ -205,11 +215,15 @@ GroupShape *SVGTranslator::importData(const char *data, qint64 size)
 
 void SVGTranslator::flipForView(Matrix2x3 &m)
 {
-    m.m22 = -m.m22; // SVG's y axis points down, the document's up
+    // After the viewport, so that its offsets flip with everything else. SVG's y axis points
+    // down, the document's up.
+    Matrix2x3 flip;
+    flip.m22 = -1.0f;
     if (DocumentPrefs::mirrorX())
-        m.m11 = -m.m11;
+        flip.m11 = -flip.m11;
     if (DocumentPrefs::mirrorY())
-        m.m22 = -m.m22;
+        flip.m22 = -flip.m22;
+    Matrix2x3::multiply(m, &m, flip);
 }
 
 float SVGTranslator::toMillimetres(float value, SvgUnit unit) const
@@ -234,6 +248,56 @@ float SVGTranslator::toMillimetres(float value, SvgUnit unit) const
     return value;
 }
 
+namespace {
+
+// A viewBox of four numbers, its width above 0 and its height not below; anything else is
+// ignored as a whole, since it would mirror the import or make its scale infinite.
+bool readViewBox(const QString &text, float box[4])
+{
+    if (text.isEmpty())
+        return false;
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    const QStringList parts = text.split(separators);
+    if (parts.size() < 4)
+        return false;
+    box[0] = box[1] = 0.0f;
+    box[2] = box[3] = -1.0f;
+    for (int i = 0; i < 4; ++i) {
+        float v = 0.0f;
+        SvgUnit unused = SvgUnit::None;
+        if (parseSvgLength(parts.at(i), v, unused))
+            box[i] = v;
+    }
+    return box[2] > 0.0f && box[3] >= 0.0f;
+}
+
+} // namespace
+
+Matrix2x3 fitViewBoxInto(const QString &aspect, const float box[4], float x, float y, float w, float h)
+{
+    float sx = w / box[2];
+    float sy = box[3] > 0.0f ? h / box[3] : sx;
+    const QStringList words = aspect.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString align = words.value(0, QStringLiteral("xMidYMid"));
+    if (align == QLatin1String("defer"))
+        align = words.value(1, QStringLiteral("xMidYMid"));
+    float ax = 0.0f;
+    float ay = 0.0f;
+    if (align != QLatin1String("none") && std::isfinite(sx) && std::isfinite(sy)) {
+        const bool slice = words.contains(QStringLiteral("slice"));
+        const float s = slice ? std::max(sx, sy) : std::min(sx, sy);
+        sx = sy = s;
+        const auto share = [&align](const char *min, const char *mid) {
+            return align.contains(QLatin1String(min)) ? 0.0f : align.contains(QLatin1String(mid)) ? 0.5f : 1.0f;
+        };
+        ax = share("xMin", "xMid");
+        ay = share("YMin", "YMid");
+    }
+    const float tx = x - box[0] * sx + (w - box[2] * sx) * ax;
+    const float ty = y - box[1] * sy + (h - box[3] * sy) * ay;
+    return Matrix2x3(sx, 0.0f, 0.0f, sy, tx, ty);
+}
+
 void SVGTranslator::readViewport(const QDomElement &e, Matrix2x3 &m)
 {
     const auto attribute = [&e](const char *name) { return e.attribute(QLatin1String(name)).trimmed(); };
@@ -241,7 +305,6 @@ void SVGTranslator::readViewport(const QDomElement &e, Matrix2x3 &m)
     const QString yText = attribute("y");
     const QString widthText = attribute("width");
     const QString heightText = attribute("height");
-    const QString viewBox = attribute("viewBox");
 
     if (DocumentPrefs::svgAutoDpi()
         && (!e.attribute(QStringLiteral("inkscape:version")).isEmpty()
@@ -263,6 +326,8 @@ void SVGTranslator::readViewport(const QDomElement &e, Matrix2x3 &m)
     const float xMm = offsetMm(xText);
     const float yMm = offsetMm(yText);
 
+    // Millimetres per unit of a page length; a percentage is of the picture's own size in user
+    // units.
     const auto factor = [this](SvgUnit unit, float value) {
         switch (unit) {
         case SvgUnit::Mm:
@@ -284,52 +349,127 @@ void SVGTranslator::readViewport(const QDomElement &e, Matrix2x3 &m)
         return m_userUnitFactor;
     };
 
-    float sx = 1.0f;
-    float sy = 1.0f;
-    float dx = 0.0f;
-    float dy = 0.0f;
-    float pageWidth = 0.0f;
-    if (widthOk && heightOk) {
-        sx = factor(uw, w);
-        sy = factor(uh, h);
-        pageWidth = w * sx;
-    }
-
-    if (!viewBox.isEmpty()) {
-        static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
-        const QStringList parts = viewBox.split(separators);
-        float box[4] = {0.0f, 0.0f, -1.0f, -1.0f}; // x, y, width, height
-        if (parts.size() >= 4) {
-            for (int i = 0; i < 4; ++i) {
-                float v = 0.0f;
-                SvgUnit unused = SvgUnit::None;
-                if (parseSvgLength(parts.at(i), v, unused))
-                    box[i] = v;
-            }
+    float box[4] = {};
+    if (readViewBox(attribute("viewBox"), box)) {
+        // The page in millimetres: as given, a percentage of the viewBox, or the viewBox at one
+        // user unit per pixel; one side given alone keeps the viewBox's aspect.
+        const auto pageSide = [&](bool ok, float value, SvgUnit unit, float boxSide) {
+            if (!ok)
+                return -1.0f;
+            return unit == SvgUnit::Percent ? boxSide * factor(unit, value) : value * factor(unit, value);
+        };
+        float pageWidth = pageSide(widthOk, w, uw, box[2]);
+        float pageHeight = pageSide(heightOk, h, uh, box[3]);
+        if (pageWidth < 0.0f && pageHeight < 0.0f) {
+            pageWidth = box[2] * m_userUnitFactor;
+            pageHeight = box[3] * m_userUnitFactor;
+        } else if (pageWidth < 0.0f) {
+            pageWidth = box[3] > 0.0f ? pageHeight * box[2] / box[3] : box[2] * m_userUnitFactor;
+        } else if (pageHeight < 0.0f) {
+            pageHeight = pageWidth * box[3] / box[2];
         }
-        // A viewBox without a width above 0 would mirror the import (the unread width -1) or
-        // make its scale infinite; it is ignored as a whole.
-        if (box[2] > 0.0f) {
-            bool given = widthOk && heightOk;
-            if (!given && box[3] >= 0.0f) {
-                pageWidth = box[2] * m_userUnitFactor;
-                given = true;
-            }
-            if (widthOk && uw == SvgUnit::Percent)
-                pageWidth = box[2] * sx;
-            const float scale = pageWidth / box[2];
-            if (given && std::isfinite(scale)) {
-                dx = -box[0];
-                dy = -box[1];
-                sx = sy = scale;
-            }
+        m = fitViewBoxInto(attribute("preserveAspectRatio"), box, 0.0f, 0.0f, pageWidth, pageHeight);
+        m_viewportSize = QSizeF(box[2], box[3]);
+    } else {
+        float sx = 1.0f;
+        float sy = 1.0f;
+        if (widthOk && heightOk) {
+            sx = factor(uw, w);
+            sy = factor(uh, h);
         }
+        m = Matrix2x3(sx, 0.0f, 0.0f, sy, 0.0f, 0.0f);
+        m_viewportSize = QSizeF(widthOk && uw != SvgUnit::Percent ? w : 0.0, heightOk && uh != SvgUnit::Percent ? h : 0.0);
     }
+    if (!isFiniteMatrix(m))
+        m = Matrix2x3(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    m.dx += xMm;
+    m.dy += yMm;
+}
 
-    m.m11 = sx;
-    m.m22 = sy;
-    m.dx = dx + xMm;
-    m.dy = dy + yMm;
+float SVGTranslator::toUserUnits(float value, SvgUnit unit, float viewportSide) const
+{
+    switch (unit) {
+    case SvgUnit::None:
+    case SvgUnit::Px:
+        return value;
+    case SvgUnit::Percent:
+        return value / kPercent * viewportSide;
+    case SvgUnit::Mm:
+    case SvgUnit::Cm:
+    case SvgUnit::In:
+    case SvgUnit::Pt:
+    case SvgUnit::Pc:
+        break;
+    }
+    return toMillimetres(value, unit) / m_userUnitFactor;
+}
+
+float SVGTranslator::viewportDiagonal() const
+{
+    // What a percentage of a radius, or of anything not tied to one axis, is measured against.
+    return float(std::sqrt((m_viewportSize.width() * m_viewportSize.width()
+                            + m_viewportSize.height() * m_viewportSize.height())
+                           / 2.0));
+}
+
+float SVGTranslator::fontSizeAt(const QDomElement &e) const
+{
+    QString size = inlineStyleMap(e).value(QStringLiteral("font-size"), e.attribute(QStringLiteral("font-size")));
+    if (size.isEmpty())
+        size = inheritedFontValue(e, "font-size");
+    float v = 0.0f;
+    SvgUnit unit = SvgUnit::None;
+    if (size.isEmpty() || !hasKnownSvgUnit(size) || !parseSvgLength(size, v, unit) || unit == SvgUnit::Percent
+        || !(v > 0.0f))
+        return kDefaultFontSize;
+    return toUserUnits(v, unit, 0.0f);
+}
+
+bool SVGTranslator::readUserLength(const QDomElement &e, const char *name, SvgAxis axis, float &value) const
+{
+    const QString text = e.attribute(QLatin1String(name)).trimmed();
+    // Font-relative lengths: an em is the font size in effect, an ex half of it.
+    const bool em = text.endsWith(QLatin1String("em"));
+    if (em || text.endsWith(QLatin1String("ex"))) {
+        bool isNumber = false;
+        const float n = svgNumber(QStringView(text).chopped(2), &isNumber);
+        if (!isNumber)
+            return false;
+        const float converted = n * fontSizeAt(e) * (em ? 1.0f : kExPerEm);
+        if (!std::isfinite(converted))
+            return false;
+        value = converted;
+        return true;
+    }
+    float v = 0.0f;
+    SvgUnit unit = SvgUnit::None;
+    // A unit we cannot convert would put the shape at a size it was never drawn at.
+    if (text.isEmpty() || !hasKnownSvgUnit(text) || !parseSvgLength(text, v, unit))
+        return false;
+    const float side = axis == SvgAxis::X   ? float(m_viewportSize.width())
+                     : axis == SvgAxis::Y   ? float(m_viewportSize.height())
+                                            : viewportDiagonal();
+    const float converted = toUserUnits(v, unit, side);
+    if (!std::isfinite(converted))
+        return false;
+    value = converted;
+    return true;
+}
+
+Matrix2x3 SVGTranslator::nestedViewport(const QDomElement &e) const
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = float(m_viewportSize.width());
+    float h = float(m_viewportSize.height());
+    readUserLength(e, "x", SvgAxis::X, x);
+    readUserLength(e, "y", SvgAxis::Y, y);
+    readUserLength(e, "width", SvgAxis::X, w);
+    readUserLength(e, "height", SvgAxis::Y, h);
+    float box[4] = {};
+    if (readViewBox(e.attribute(QStringLiteral("viewBox")).trimmed(), box))
+        return fitViewBoxInto(e.attribute(QStringLiteral("preserveAspectRatio")), box, x, y, w, h);
+    return Matrix2x3::fromTranslation({x, y});
 }
 
 void SVGTranslator::importChildren(const QDomElement &parent, const Matrix2x3 &current, GroupShape *target,
@@ -339,9 +479,10 @@ void SVGTranslator::importChildren(const QDomElement &parent, const Matrix2x3 &c
         const QString tagName = child.tagName();
         QColor own = colour;
         const Action action = actionFor(localNameOf(tagName));
+        const MinNode *lastBefore = target ? target->children.tail : nullptr;
         switch (action) {
         case Action::NestedSvg:
-            importNestedSvg(child, target);
+            importNestedSvg(child, current, target);
             break;
         case Action::Path:
             if (m_definitionsMode && !target)
@@ -389,6 +530,15 @@ void SVGTranslator::importChildren(const QDomElement &parent, const Matrix2x3 &c
         case Action::Ignore:
             break;
         }
+        // A drawn shape with an id can be copied by a later use, like a group; it is read again
+        // in the use's space, so what was around it when it was drawn is undone.
+        const bool leaf = action == Action::Path || action == Action::Polygon || action == Action::Polyline
+                       || action == Action::Circle || action == Action::Ellipse || action == Action::Rect
+                       || action == Action::Line || action == Action::Use;
+        MinNode *added = target ? target->children.tail : nullptr;
+        const QString id = child.attribute(QStringLiteral("id"));
+        if (leaf && added && added != lastBefore && added->prev == lastBefore && !id.isEmpty())
+            recordReference(id, static_cast<Shape *>(added), current);
     }
 }
 
@@ -400,32 +550,79 @@ void SVGTranslator::importDefinitionPath(const QDomElement &e, const Matrix2x3 &
         registerDefinition(e, group.release(), current);
 }
 
-void SVGTranslator::importNestedSvg(const QDomElement &e, GroupShape *target)
+void SVGTranslator::importNestedSvg(const QDomElement &e, const Matrix2x3 &current, GroupShape *target)
 {
-    const Matrix2x3 saved = m_documentMatrix;
-    m_documentMatrix = Matrix2x3();
-    readViewport(e, m_documentMatrix);
-    flipForView(m_documentMatrix);
+    // Inside definitions an svg is kept like a symbol, for uses to place.
+    if (!target && m_definitionsMode && !e.attribute(QStringLiteral("id")).isEmpty()) {
+        importSymbol(e, QColor());
+        return;
+    }
+    // The nested viewport sits in its parent's user space, under every transform around it.
+    const Matrix2x3 savedMatrix = m_documentMatrix;
+    const QSizeF savedSize = m_viewportSize;
+    Matrix2x3 nested = nestedViewport(e);
+    Matrix2x3::multiply(nested, &nested, current);
+    float box[4] = {};
+    if (readViewBox(e.attribute(QStringLiteral("viewBox")).trimmed(), box)) {
+        m_viewportSize = QSizeF(box[2], box[3]);
+    } else {
+        float w = float(savedSize.width());
+        float h = float(savedSize.height());
+        readUserLength(e, "width", SvgAxis::X, w);
+        readUserLength(e, "height", SvgAxis::Y, h);
+        m_viewportSize = QSizeF(w, h);
+    }
+    m_documentMatrix = nested;
     importDefinitions(e, QColor());
-    const Matrix2x3 nested = m_documentMatrix;
-    importChildren(e, nested, target, QColor());
-    m_documentMatrix = saved;
+    const QString id = e.attribute(QStringLiteral("id"));
+    if (target && !id.isEmpty()) {
+        // Kept together so that a later use can copy the whole viewport, as it can a group.
+        auto group = std::make_unique<GroupShape>();
+        importChildren(e, nested, group.get(), QColor());
+        if (Shape *shape = collapseGroup(std::move(group))) {
+            target->addChild(shape, false);
+            recordReference(id, shape, current);
+        }
+    } else {
+        importChildren(e, nested, target, QColor());
+    }
+    m_documentMatrix = savedMatrix;
+    m_viewportSize = savedSize;
 }
 
 void SVGTranslator::importSymbol(const QDomElement &e, QColor colour)
 {
-    const Matrix2x3 saved = m_documentMatrix;
-    m_documentMatrix = Matrix2x3();
-    readViewport(e, m_documentMatrix);
+    // The content is read in the symbol's own user space; each use fits it into its viewport.
     auto group = std::make_unique<GroupShape>();
     importDefinitions(e, colour);
-    const Matrix2x3 symbol = m_documentMatrix;
-    importChildren(e, symbol, group.get(), colour);
+    importChildren(e, Matrix2x3(), group.get(), colour);
+    const QString id = e.attribute(QStringLiteral("id"));
     if (group->countShapes() >= 1)
         registerDefinition(e, group.release(), Matrix2x3());
     else
         discardShape(group.release());
-    m_documentMatrix = saved;
+    const auto found = m_definitions.find(id);
+    if (!id.isEmpty() && found != m_definitions.end())
+        found->viewport = e;
+}
+
+Matrix2x3 SVGTranslator::symbolViewport(const QDomElement &use, const SvgDefinition &d) const
+{
+    const QDomElement &v = d.viewport;
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = float(m_viewportSize.width());
+    float h = float(m_viewportSize.height());
+    readUserLength(v, "x", SvgAxis::X, x);
+    readUserLength(v, "y", SvgAxis::Y, y);
+    if (!readUserLength(use, "width", SvgAxis::X, w))
+        readUserLength(v, "width", SvgAxis::X, w);
+    if (!readUserLength(use, "height", SvgAxis::Y, h))
+        readUserLength(v, "height", SvgAxis::Y, h);
+    float box[4] = {};
+    if (!readViewBox(v.attribute(QStringLiteral("viewBox")).trimmed(), box))
+        return Matrix2x3::fromTranslation({x, y});
+    return fitViewBoxInto(v.attribute(QStringLiteral("preserveAspectRatio")), box, x, y, w, h);
 }
 
 void SVGTranslator::importDefinitions(const QDomElement &parent, QColor colour)

@@ -10,8 +10,10 @@
 #include "fileio/SvgExportCopies.h"
 
 #include <QColor>
+#include <QDomElement>
 #include <QHash>
 #include <QMap>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -23,11 +25,14 @@ class QIODevice;
 class QXmlStreamWriter;
 class RectShape;
 struct PathTreeNode;
-class QDomElement;
 class QDomNode;
 class Shape;
 struct SvgTextState;
 enum class SvgUnit : int;
+
+// The direction a percentage length is measured along: the viewport's width, its height, or its
+// normalised diagonal (radii and other lengths tied to no axis).
+enum class SvgAxis { X, Y, Diagonal };
 
 // One entry of the definition table: a shape that use, clip-path and symbol references find
 // by id.
@@ -39,6 +44,9 @@ struct SvgDefinition
     bool hasColour = false;   // it was not explicitly unpainted
     bool owned = false;       // the translator deletes shape when it is destroyed
     qint64 copyCost = -1;     // shapes and path vertices one copy makes; -1 until counted
+    // A symbol or an svg inside definitions draws its content into the viewport its use gives
+    // it: the element, for its viewBox, preserveAspectRatio and own x, y, width and height.
+    QDomElement viewport;
 };
 
 class SVGTranslator : public Translator
@@ -73,10 +81,19 @@ public:
     const QMap<QString, QString> &classStyles() const { return m_classStyles; }
 
     // --- Document and units. ---
-    // Fills the scale and offset of m (the identity on entry) from e's x, y, width, height
-    // and viewBox.
+    // Sets m to the root's viewport: from its user space to document millimetres (y still
+    // down), by x, y, width, height, viewBox and preserveAspectRatio. Also sets the viewport
+    // size that percentages are measured against.
     void readViewport(const QDomElement &e, Matrix2x3 &m);
     float toMillimetres(float value, SvgUnit unit) const;
+    // A length in user units of the current viewport: plain numbers and px as they are,
+    // absolute units by their millimetres, a percentage of viewportSide.
+    float toUserUnits(float value, SvgUnit unit, float viewportSide) const;
+    // e's attribute name as a length in user units, a percentage measured along axis; false,
+    // value untouched, when it is absent or refused.
+    bool readUserLength(const QDomElement &e, const char *name, SvgAxis axis, float &value) const;
+    // The font size in effect at e, in user units, for lengths in em and ex.
+    float fontSizeAt(const QDomElement &e) const;
 
     // --- The element walk. ---
     void importChildren(const QDomElement &parent, const Matrix2x3 &current, GroupShape *target, QColor colour);
@@ -101,6 +118,9 @@ public:
     // node is the text element, a tspan (or any element inside a text, read like one) or a run;
     // state is the caller's copy and pen is shared by the whole text element.
     void importTextNode(const QDomNode &node, Point2 &pen, SvgTextState &state, GroupShape *parent);
+    // A font property (font-size, font-family, font-weight, font-style) from e's nearest
+    // ancestor that sets it by a class or an attribute; empty when none does.
+    QString inheritedFontValue(const QDomElement &e, const char *property) const;
     // Positions the image from e's attributes, applies e's clip path and adds the image; an
     // image that cannot be placed (nothing decoded, a transform that is not finite) is deleted.
     void placeImage(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour,
@@ -139,7 +159,14 @@ public:
     bool writeShapesDirectly = false; // no fill merging
 
 private:
-    void importNestedSvg(const QDomElement &e, GroupShape *target);
+    void importNestedSvg(const QDomElement &e, const Matrix2x3 &current, GroupShape *target);
+    // A nested svg's viewport: from its user space to its parent's.
+    Matrix2x3 nestedViewport(const QDomElement &e) const;
+    // Where a use puts a symbol's or svg's user space within its own: its viewBox fitted into
+    // the use's width and height, else its own, else the whole viewport.
+    Matrix2x3 symbolViewport(const QDomElement &use, const SvgDefinition &d) const;
+    // The normalised diagonal of the current viewport, in its user units.
+    float viewportDiagonal() const;
     void importSymbol(const QDomElement &e, QColor colour);
     void importDefinitionPath(const QDomElement &e, const Matrix2x3 &current, QColor *colour);
     // Applies the y flip and the view-mirror flags to a document transform.
@@ -173,12 +200,18 @@ private:
     bool m_quiet = false;
     bool m_definitionsMode = false;
     Matrix2x3 m_documentMatrix;
+    QSizeF m_viewportSize; // the current viewport in its own user units
     QMap<QString, QString> m_classStyles;
     QMap<QString, SvgDefinition> m_definitions;
     qint64 m_copiedUnits = 0; // what the copies of the current import have made
     int m_runningIndex = 1;   // the next export sequence number
     SvgExportCopies m_arrayCopies;
 };
+
+// Where a box (x, y, width, height) lands in a viewport of w by h at (x, y), by
+// preserveAspectRatio: scaled uniformly to fit (meet, the default) or to fill (slice) and
+// aligned, or stretched (none). For viewBoxes and pictures alike.
+Matrix2x3 fitViewBoxInto(const QString &aspect, const float box[4], float x, float y, float w, float h);
 
 // The registry's factory: a new SVGTranslator, owned by the caller.
 std::unique_ptr<Translator> createSvgTranslator();

@@ -2,6 +2,7 @@
 
 #include "fileio/SvgNumbers.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -173,6 +174,8 @@ constexpr int kShortHexFactor = 17;
 constexpr int kShortHexLength = 4;
 constexpr int kChannelMax = 255;
 constexpr float kPercent = 100.0f;
+// Red, green and blue; rgba() and the newer rgb() add an alpha after them.
+constexpr qsizetype kChannels = 3;
 
 int hexDigit(QChar c)
 {
@@ -226,9 +229,17 @@ bool parseSvgColour(const QString &text, QColor &colour)
         colour.setRgb(int((n >> 16) & 0xff), int((n >> 8) & 0xff), int(n & 0xff));
         return true;
     }
-    if (t.startsWith(QLatin1String("rgb("))) {
-        const QStringList parts = t.mid(4, t.size() - 5).split(QLatin1Char(','));
-        if (parts.size() != 3)
+    const bool rgba = t.startsWith(QLatin1String("rgba("), Qt::CaseInsensitive);
+    if ((rgba || t.startsWith(QLatin1String("rgb("), Qt::CaseInsensitive)) && t.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = rgba ? 5 : 4;
+        const QString inside = t.mid(open, t.size() - open - 1);
+        // Commas between the channels, or (the newer form) blanks with an optional "/" before the
+        // alpha; the alpha is not a colour of its own and is read past.
+        static const QRegularExpression blanks(QStringLiteral("[\\s/]+"));
+        QStringList parts = inside.split(QLatin1Char(','));
+        if (parts.size() == 1)
+            parts = inside.trimmed().split(blanks, Qt::SkipEmptyParts);
+        if (parts.size() != kChannels && parts.size() != kChannels + 1)
             return false;
         colour.setRgb(rgbChannel(parts[0]), rgbChannel(parts[1]), rgbChannel(parts[2]));
         return true;

@@ -10,8 +10,9 @@
 const QHash<QString, QColor> &svgNamedColours();
 
 // One colour value: #rgb, #rrggbb (a longer hex form gives its last three bytes), rgb(r,g,b)
-// with integers or percentages, or a keyword. False, and the colour untouched, for anything
-// else: none, transparent, currentColor, url(...), rgba(...), hsl(...).
+// or rgba(r,g,b,a) in any case, with integers or percentages (the alpha is read past), or a
+// keyword in any case. False, and the colour untouched, for anything else: none, transparent,
+// currentColor, url(...), hsl(...).
 bool parseSvgColour(const QString &text, QColor &colour);
 
 // The stroke and fill declarations of one declaration text ("a:b;c:d"); a stroke colour wins.

@@ -16,6 +16,14 @@ float svgNumber(QStringView text, bool *isNumber)
 
 namespace {
 
+qsizetype unitStart(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && !text.at(end - 1).isNumber() && text.at(end - 1) != QLatin1Char('.'))
+        --end;
+    return end;
+}
+
 SvgUnit unitCode(QStringView unit)
 {
     struct Name
@@ -45,11 +53,16 @@ bool parseSvgLength(const QString &text, float &value, SvgUnit &unit)
     }
     if (text.startsWith(QLatin1String("NaN")))
         return false;
-    qsizetype end = text.size();
-    while (end > 0 && !text.at(end - 1).isNumber() && text.at(end - 1) != QLatin1Char('.'))
-        --end;
+    const qsizetype end = unitStart(text);
     const QStringView number = QStringView(text).left(end);
     unit = unitCode(QStringView(text).mid(end));
     value = svgNumber(number);
     return true;
+}
+
+bool hasKnownSvgUnit(const QString &text)
+{
+    const qsizetype end = unitStart(text);
+    const QStringView tail = QStringView(text).mid(end);
+    return end > 0 && (tail.isEmpty() || unitCode(tail) != SvgUnit::None);
 }

@@ -25,3 +25,7 @@ float svgNumber(QStringView text, bool *isNumber = nullptr);
 // beginning with "NaN" (value and unit untouched). The unit is the tail after the last digit
 // or point, compared exactly, so "5 mm" is 5 without a unit.
 bool parseSvgLength(const QString &text, float &value, SvgUnit &unit);
+
+// Whether what follows the number of a length is nothing or one of the units above; "5 mm",
+// "3em" and "inherit" are not.
+bool hasKnownSvgUnit(const QString &text);

@@ -94,6 +94,15 @@ void parseSvgTransform(const QDomElement &e, Matrix2x3 &out)
                 used = 6;
                 Matrix2x3::multiply(Matrix2x3(v[0], v[1], v[2], v[3], v[4], v[5]), &out, out);
             }
+        } else if (name == QLatin1String("skewX") || name == QLatin1String("skewY")) {
+            if (n >= 1) {
+                used = 1;
+                const float t = std::tan(v[0] * geom::kDegreesToRadians);
+                const bool alongX = name == QLatin1String("skewX");
+                const Matrix2x3 k(1.0f, alongX ? 0.0f : t, alongX ? t : 0.0f, 1.0f, 0.0f, 0.0f);
+                if (std::isfinite(t))
+                    Matrix2x3::multiply(k, &out, out);
+            }
         } else {
             qDebug().noquote() << "Unknown transform type:" << name;
             return;
@@ -144,9 +153,12 @@ void tokenizeSvgPath(const QString &text, QStringList &tokens)
                 hasPoint = true;
             pending.append(c);
         } else {
-            // White space, commas and every character path data has no use for separate tokens.
             emitPending();
             hasPoint = false;
+            // White space and commas separate tokens; any other character is a token of its
+            // own, so that the reader stops where the data goes wrong.
+            if (!c.isSpace() && c != QLatin1Char(','))
+                tokens.append(QString(c));
         }
     }
     emitPending();

@@ -12,13 +12,13 @@ class QDomElement;
 class QString;
 
 // out = the transform of e's own "transform" attribute (the identity when it has none):
-// translate, scale, rotate and matrix, applied right to left. Any other entry (skewX and
-// skewY among them) ends the list with a debug line; what was read so far stays.
+// translate, scale, rotate, skewX, skewY and matrix, applied right to left. Any other entry
+// ends the list with a debug line; what was read so far stays.
 void parseSvgTransform(const QDomElement &e, Matrix2x3 &out);
 
 // Appends the tokens of path data or of a points list: command letters on their own, numbers
 // split at signs, at a second point and at white space or commas. Any other character ends the
-// pending token and is dropped.
+// pending token and is a token of its own.
 void tokenizeSvgPath(const QString &text, QStringList &tokens);
 
 // The appenders map their points with m and continue from the path's last vertex; on a path

@@ -26,19 +26,40 @@ bool isLetterToken(const QString &token)
     return !token.isEmpty() && token.at(0).isLetter();
 }
 
+bool isCommandToken(const QString &token)
+{
+    return token.size() == 1 && QStringView(u"MmLlHhVvCcSsQqTtAaZz").contains(token.at(0));
+}
+
+// The large-arc and sweep flags of an arc, the fourth and fifth numbers of its group.
+constexpr int kFirstArcFlag = 3;
+constexpr int kLastArcFlag = 4;
+
 // The reader's state over one path element's data.
 struct PathReader
 {
-    const QStringList &tokens;
+    QStringList &tokens;
     qsizetype at = 0; // the cursor: the command being read, then its parameters
 
-    // Reads the next group of count numbers into v when enough tokens remain.
-    bool readGroup(int count, float *v)
+    // Reads the next group of count numbers into v when enough numbers follow; the cursor
+    // stays put otherwise. In an arc group the two flags are single digits that need no
+    // separator ("a25 25 0 1020 0"), so a flag token holding more is split after its first.
+    bool readGroup(int count, float *v, bool arc = false)
     {
-        if (at + count > tokens.size())
-            return false;
-        for (int i = 0; i < count; ++i)
-            v[i] = svgNumber(tokens.at(at + i));
+        for (int i = 0; i < count; ++i) {
+            if (at + i >= tokens.size())
+                return false;
+            const bool flag = arc && i >= kFirstArcFlag && i <= kLastArcFlag;
+            const QString &token = tokens.at(at + i);
+            if (flag && token.size() > 1 && (token.at(0) == QLatin1Char('0') || token.at(0) == QLatin1Char('1'))) {
+                tokens.insert(at + i + 1, token.mid(1));
+                tokens[at + i] = token.left(1);
+            }
+            bool isNumber = false;
+            v[i] = svgNumber(tokens.at(at + i), &isNumber);
+            if (!isNumber || (flag && v[i] != 0.0f && v[i] != 1.0f))
+                return false;
+        }
         at += count;
         return true;
     }
@@ -110,6 +131,9 @@ void SVGTranslator::importPath(const QDomElement &e, const Matrix2x3 &parent, Gr
         ++reader.at;
         if (token.isEmpty())
             continue;
+        // Data that goes wrong ends the path: what came before it stays.
+        if (!isCommandToken(token))
+            break;
         const QChar letter = token.at(0);
         const bool relative = letter.isLower();
         const QChar command = letter.toUpper();
@@ -227,7 +251,7 @@ void SVGTranslator::importPath(const QDomElement &e, const Matrix2x3 &parent, Gr
             break;
         }
         case 'A':
-            while (reader.readGroup(7, v)) {
+            while (reader.readGroup(7, v, true)) {
                 const Point2 end = relative ? current + Point2(v[5], v[6]) : Point2(v[5], v[6]);
                 Point2 radii(v[0], v[1]);
                 appendSvgArc(segmentEnd, end, radii, v[2], v[3], v[4], m, path.get());
@@ -254,7 +278,7 @@ void SVGTranslator::importPath(const QDomElement &e, const Matrix2x3 &parent, Gr
             }
             break;
         default:
-            break; // not a command: the walk goes on with the next token
+            break;
         }
         previous = letter;
     }

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr float kPercent = 100.0f;
-constexpr float kMmPerCm = 10.0f;
-constexpr float kPointsPerPica = 12.0f;
 constexpr float kMmPerMetre = 1000.0f;
 
 const QLatin1String kClipUrlStart("url(#");
@@ -140,32 +137,16 @@ void SVGTranslator::placeImage(const QDomElement &e, const Matrix2x3 &parent, Gr
                                BitmapShape *image)
 {
     std::unique_ptr<BitmapShape> owner(image);
-    const float x = svgNumber(e.attribute(QStringLiteral("x")));
-    const float y = svgNumber(e.attribute(QStringLiteral("y")));
-    const auto size = [&](const char *name) {
-        float v = 0.0f;
-        SvgUnit unit = SvgUnit::None;
-        parseSvgLength(e.attribute(QLatin1String(name)), v, unit);
-        switch (unit) {
-        case SvgUnit::None:
-            return v * m_userUnitFactor;
-        case SvgUnit::Cm:
-            return v * kMmPerCm;
-        case SvgUnit::In:
-            return v * geom::kMmPerInch;
-        case SvgUnit::Pt:
-            return v * kPointFactor;
-        case SvgUnit::Pc:
-            return v * kPointsPerPica * kPointFactor;
-        case SvgUnit::Px:
-        case SvgUnit::Mm:
-        case SvgUnit::Percent:
-            break;
-        }
-        return v;
-    };
-    float width = size("width");
-    float height = size("height");
+    // Position and size are lengths in the image's user units, like those of the shapes
+    // beside it.
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    readUserLength(e, "x", SvgAxis::X, x);
+    readUserLength(e, "y", SvgAxis::Y, y);
+    readUserLength(e, "width", SvgAxis::X, width);
+    readUserLength(e, "height", SvgAxis::Y, height);
     const QString clip = e.attribute(QStringLiteral("clip-path"));
 
     if (!image->image || image->image->isNull())
@@ -174,23 +155,31 @@ void SVGTranslator::placeImage(const QDomElement &e, const Matrix2x3 &parent, Gr
     const float naturalHeight = float(image->image->height()) / float(image->image->dotsPerMeterY()) * kMmPerMetre;
     if (!(naturalWidth > 0.0f) || !(naturalHeight > 0.0f))
         return;
-    // Without a size the image keeps its own in that axis rather than collapsing to a
-    // transform without inverse.
-    if (!(width > 0.0f))
-        width = naturalWidth;
-    if (!(height > 0.0f))
-        height = naturalHeight;
-    const float sx = width / naturalWidth;
-    const float sy = -(height / naturalHeight);
+    // Without a size the picture's pixels are user units; one side alone gives the other by
+    // the picture's aspect, rather than a transform without inverse.
+    const float pixelsWide = float(image->image->width());
+    const float pixelsHigh = float(image->image->height());
+    if (!(width > 0.0f) && !(height > 0.0f)) {
+        width = pixelsWide;
+        height = pixelsHigh;
+    } else if (!(width > 0.0f)) {
+        width = height * pixelsWide / pixelsHigh;
+    } else if (!(height > 0.0f)) {
+        height = width * pixelsHigh / pixelsWide;
+    }
+    const float box[4] = {0.0f, 0.0f, pixelsWide, pixelsHigh};
+    const Matrix2x3 pixelsToUser = fitViewBoxInto(e.attribute(QStringLiteral("preserveAspectRatio")), box, x, y,
+                                                  width, height);
 
+    // The bitmap's own frame: centred, in its natural millimetres, y up.
     Matrix2x3 m;
     if (DocumentPrefs::mirrorX())
         m.m11 = -1.0f;
     if (DocumentPrefs::mirrorY())
         m.m22 = -1.0f;
     m.setTranslation({image->halfWidth, -image->halfHeight});
-    m.scaleByPoint({sx, sy});
-    m.translate({x, y});
+    m.scaleByPoint({pixelsWide / naturalWidth, -(pixelsHigh / naturalHeight)});
+    Matrix2x3::multiply(m, &m, pixelsToUser);
     const Matrix2x3 user = transformIn(e, parent);
     Matrix2x3::multiply(m, &m, user);
     if (!isFinite(m))
@@ -239,31 +228,33 @@ void SVGTranslator::placeImage(const QDomElement &e, const Matrix2x3 &parent, Gr
 
 void SVGTranslator::importUse(const QDomElement &e, const Matrix2x3 &parent, GroupShape *target, QColor *colour)
 {
-    // A use directly in defs has no group to receive its copy; it is ignored.
-    if (!target)
+    // A use directly in defs has no group to receive its copy: it is kept under its own id,
+    // for other uses to copy.
+    if (!target) {
+        if (!m_definitionsMode || e.attribute(QStringLiteral("id")).isEmpty())
+            return;
+        auto group = std::make_unique<GroupShape>();
+        importUse(e, parent, group.get(), colour);
+        if (Shape *shape = collapseGroup(std::move(group)))
+            registerDefinition(e, shape, parent);
         return;
+    }
 
     const auto attribute = [&e](const char *name) { return e.attribute(QLatin1String(name)).trimmed(); };
-    float width = 0.0f;
-    float height = 0.0f;
-    SvgUnit widthUnit = SvgUnit::None;
-    SvgUnit heightUnit = SvgUnit::None;
-    const bool widthGiven = parseSvgLength(attribute("width"), width, widthUnit);
-    const bool heightGiven = parseSvgLength(attribute("height"), height, heightUnit);
-    const bool sized = widthGiven && heightGiven;
-    const auto offset = [&](const char *name) {
-        float v = 0.0f;
-        SvgUnit unit = SvgUnit::None;
-        if (!parseSvgLength(attribute(name), v, unit))
-            return 0.0f;
-        return unit != SvgUnit::None || !m_definitionsMode ? toMillimetres(v, unit) : v;
-    };
-    const float x = offset("x");
-    const float y = offset("y");
-    Matrix2x3 t = transformIn(e, parent);
+    // x and y move the copy within the use's own user space: inside its transform and those
+    // of its parents, in user units.
+    float x = 0.0f;
+    float y = 0.0f;
+    readUserLength(e, "x", SvgAxis::X, x);
+    readUserLength(e, "y", SvgAxis::Y, y);
+    Matrix2x3 t = Matrix2x3::fromTranslation({x, y});
+    Matrix2x3::multiply(t, &t, transformIn(e, parent));
 
-    const QString href = e.attribute(QStringLiteral("xlink:href"));
+    // The plain href of newer files wins over xlink:href where both are given.
+    QString href = attribute("href");
     if (href.isEmpty())
+        href = attribute("xlink:href");
+    if (!href.startsWith(QLatin1Char('#')))
         return;
     const QString id = href.mid(1);
     const auto found = m_definitions.find(id);
@@ -277,27 +268,11 @@ void SVGTranslator::importUse(const QDomElement &e, const Matrix2x3 &parent, Gro
     if (d.hasColour)
         *colour = d.colour;
 
-    if (sized) {
-        const Rect2 bounds = copy->bounds();
-        // A flat copy (a horizontal or vertical line) keeps its size in that axis.
-        const auto scale = [](float size, SvgUnit unit, float extent) {
-            if (unit == SvgUnit::Percent)
-                return size / kPercent;
-            return extent != 0.0f ? size / extent : 1.0f;
-        };
-        const Matrix2x3 s(scale(width, widthUnit, bounds.width), 0.0f, 0.0f, scale(height, heightUnit, bounds.height),
-                          0.0f, 0.0f);
-        Matrix2x3::multiply(s, &t, t);
-    }
+    // Width and height give a symbol or svg its viewport; on anything else they mean nothing.
+    if (!d.viewport.isNull())
+        Matrix2x3::multiply(symbolViewport(e, d), &t, t);
 
-    Matrix2x3 f = copyPlacement(d, *copy, t);
-    if (m_definitionsMode) {
-        f.dx += x;
-        f.dy += y;
-    } else {
-        f.dx += DocumentPrefs::mirrorX() ? -x : x;
-        f.dy += DocumentPrefs::mirrorY() ? y : -y; // the document's y axis points up
-    }
+    const Matrix2x3 f = copyPlacement(d, *copy, t);
     if (!isFinite(f))
         return;
     copy->setTransform(f);

@@ -41,8 +41,8 @@ Matrix2x3 transformIn(const QDomElement &e, const Matrix2x3 &parent)
     return t;
 }
 
-// A length in user units, its unit ignored: false when the attribute is there but refused
-// (it begins with "NaN"); an absent one reads as 0.
+// False when the attribute is there but refused (it begins with "NaN"); an absent one reads
+// as 0. Only the refusal is of use: the value is read again with its unit.
 bool optionalLength(const QDomElement &e, const char *name, float &value)
 {
     value = 0.0f;
@@ -58,8 +58,9 @@ bool optionalLength(const QDomElement &e, const char *name, float &value)
 void SVGTranslator::addPlaced(const QDomElement &e, std::unique_ptr<Shape> shape, const Matrix2x3 &m,
                               GroupShape *target, const QColor &colour)
 {
-    // Attributes are finite, yet their product need not be (scale(1e30) twice).
-    if (!isFinite(m))
+    // Attributes are finite, yet their product need not be (scale(1e30) twice). A placement
+    // without inverse (matrix(0 0 0 0 0 0)) draws nothing.
+    if (!isFinite(m) || m.m11 * m.m22 - m.m12 * m.m21 == 0.0f)
         return;
     colorMap().addShape(colour, shape.get());
     shape->setTransform(m);
@@ -74,13 +75,17 @@ void SVGTranslator::importCircle(const QDomElement &e, const Matrix2x3 &parent, 
     if (noPaint)
         return;
 
-    float r = 0.0f;
-    SvgUnit unit = SvgUnit::None;
-    if (!parseSvgLength(e.attribute(QStringLiteral("r")), r, unit) || r == 0.0f)
-        return;
+    // Text beginning with "NaN" refuses the circle; a centre that is absent, or in a unit we
+    // cannot read, is 0.
     float cx = 0.0f;
     float cy = 0.0f;
     if (!optionalLength(e, "cx", cx) || !optionalLength(e, "cy", cy))
+        return;
+    cx = cy = 0.0f;
+    readUserLength(e, "cx", SvgAxis::X, cx);
+    readUserLength(e, "cy", SvgAxis::Y, cy);
+    float r = 0.0f;
+    if (!readUserLength(e, "r", SvgAxis::Diagonal, r) || !(r > 0.0f))
         return;
 
     auto circle = std::make_unique<EllipseShape>();
@@ -104,11 +109,20 @@ void SVGTranslator::importEllipse(const QDomElement &e, const Matrix2x3 &parent,
     float cy = 0.0f;
     if (!optionalLength(e, "cx", cx) || !optionalLength(e, "cy", cy))
         return;
-    // Plain numbers: a unit suffix makes the radius 0, and "nan" reads as 0 too rather than
-    // slipping past the test below.
-    const float rx = svgNumber(e.attribute(QStringLiteral("rx")));
-    const float ry = svgNumber(e.attribute(QStringLiteral("ry")));
-    if (rx <= 0.0f || ry <= 0.0f)
+    cx = cy = 0.0f;
+    readUserLength(e, "cx", SvgAxis::X, cx);
+    readUserLength(e, "cy", SvgAxis::Y, cy);
+    // A radius that is absent, negative or unreadable takes the other one (a circle); "nan"
+    // is unreadable and cannot slip past the test below.
+    float rx = kNoRadius;
+    float ry = kNoRadius;
+    readUserLength(e, "rx", SvgAxis::X, rx);
+    readUserLength(e, "ry", SvgAxis::Y, ry);
+    if (rx < 0.0f)
+        rx = ry;
+    if (ry < 0.0f)
+        ry = rx;
+    if (!(rx > 0.0f) || !(ry > 0.0f))
         return;
 
     auto ellipse = std::make_unique<EllipseShape>();
@@ -132,22 +146,23 @@ void SVGTranslator::importRect(const QDomElement &e, const Matrix2x3 &parent, Gr
     float y = 0.0f;
     float w = 0.0f;
     float h = 0.0f;
-    optionalLength(e, "x", x);
-    optionalLength(e, "y", y);
-    optionalLength(e, "width", w);
-    optionalLength(e, "height", h);
+    readUserLength(e, "x", SvgAxis::X, x);
+    readUserLength(e, "y", SvgAxis::Y, y);
+    readUserLength(e, "width", SvgAxis::X, w);
+    readUserLength(e, "height", SvgAxis::Y, h);
 
     float rx = kNoRadius;
     float ry = kNoRadius;
     if (e.hasAttribute(QStringLiteral("rx"))) {
-        optionalLength(e, "rx", rx);
+        rx = 0.0f;
+        readUserLength(e, "rx", SvgAxis::X, rx);
         if (rx < 0.0f)
             rx = kNoRadius;
         ry = rx;
     }
     if (e.hasAttribute(QStringLiteral("ry"))) {
         float given = 0.0f;
-        optionalLength(e, "ry", given);
+        readUserLength(e, "ry", SvgAxis::Y, given);
         ry = given < 0.0f ? rx : given;
         if (rx == kNoRadius)
             rx = ry;
@@ -155,7 +170,8 @@ void SVGTranslator::importRect(const QDomElement &e, const Matrix2x3 &parent, Gr
     // One circular radius for both; a radius larger than the sides is kept as given.
     const float radius = rx == kNoRadius || ry == kNoRadius ? 0.0f : (rx + ry) / 2.0f;
 
-    if (w <= 0.0f && h <= 0.0f)
+    // A side of 0 or below draws nothing: there is no outline to cut.
+    if (!(w > 0.0f) || !(h > 0.0f))
         return;
 
     auto rect = std::make_unique<RectShape>();
@@ -180,8 +196,7 @@ void SVGTranslator::importLine(const QDomElement &e, const Matrix2x3 &parent, Gr
     float v[4] = {};
     const char *const names[4] = {"x1", "y1", "x2", "y2"};
     for (int i = 0; i < 4; ++i) {
-        SvgUnit unused = SvgUnit::None;
-        if (!parseSvgLength(e.attribute(QLatin1String(names[i])), v[i], unused))
+        if (!readUserLength(e, names[i], i % 2 == 0 ? SvgAxis::X : SvgAxis::Y, v[i]))
             return;
     }
     const Point2 a = t.map({v[0], v[1]});
@@ -215,7 +230,18 @@ void SVGTranslator::importPoly(const QDomElement &e, const Matrix2x3 &parent, Gr
         return;
 
     auto path = std::make_unique<PathShape>();
-    const qsizetype pairs = tokens.size() / 2; // a trailing single number is ignored
+    // A trailing single number is ignored, and so is everything from the first token that is
+    // not a number.
+    qsizetype pairs = 0;
+    for (bool isNumber = true; isNumber && pairs < tokens.size() / 2;) {
+        svgNumber(tokens.at(2 * pairs), &isNumber);
+        if (isNumber)
+            svgNumber(tokens.at(2 * pairs + 1), &isNumber);
+        if (isNumber)
+            ++pairs;
+    }
+    if (pairs < 1)
+        return;
     Point2 first;
     Point2 last;
     for (qsizetype i = 0; i < pairs; ++i) {

@@ -16,19 +16,44 @@ void skipSpace(const QString &text, qsizetype &pos)
         ++pos;
 }
 
+// Paint values that leave an element without a colour of its own to cut by: no paint at all, or
+// a paint server, which a cutting import does not model.
+bool isUnpaintedValue(const QString &value)
+{
+    const QString v = value.trimmed();
+    return v == QLatin1String("none") || v.compare(QLatin1String("transparent"), Qt::CaseInsensitive) == 0
+        || v.startsWith(QLatin1String("url("));
+}
+
 // A presentation attribute (stroke or fill): a colour ends the search, "undefined" is black,
-// anything else marks the element unpainted and the search goes on.
+// "none" and paint servers mark the element unpainted and the search goes on. Any other value
+// (a misspelling, inherit) decides nothing: the shape is still drawn, so it takes
+// its ancestors' colour as if the attribute were absent rather than being dropped.
 bool presentationColour(const QString &value, QColor &colour, bool &noPaint)
 {
-    noPaint = false;
-    if (parseSvgColour(value, colour))
+    if (parseSvgColour(value, colour)) {
+        noPaint = false;
         return true;
+    }
     if (value == QLatin1String("undefined")) {
+        noPaint = false;
         colour = QColor(Qt::black);
         return true;
     }
-    noPaint = true;
+    if (isUnpaintedValue(value))
+        noPaint = true;
     return false;
+}
+
+// What currentColor paints with: the nearest color attribute, black without one.
+QColor currentColourOf(const QDomElement &e)
+{
+    for (QDomElement at = e; !at.isNull(); at = at.parentNode().toElement()) {
+        QColor colour;
+        if (parseSvgColour(at.attribute(QStringLiteral("color")), colour))
+            return colour;
+    }
+    return QColor(Qt::black);
 }
 
 } // namespace
@@ -45,6 +70,11 @@ bool SVGTranslator::resolveColour(const QDomElement &e, QColor &colour, bool &no
             return true;
         for (const char *name : {"stroke", "fill"}) {
             const QString value = at.attribute(QLatin1String(name));
+            if (value.trimmed() == QLatin1String("currentColor")) {
+                colour = currentColourOf(at);
+                noPaint = false;
+                return true;
+            }
             if (!value.isEmpty() && presentationColour(value, colour, noPaint))
                 return true;
         }

@@ -78,6 +78,11 @@ bool isBold(const QString &weight)
     return weight == QLatin1String("bold");
 }
 
+bool isItalic(const QString &style)
+{
+    return style == QLatin1String("italic") || style == QLatin1String("oblique");
+}
+
 // The family, size and anchor texts of an element: its attributes, replaced by what its inline
 // style map says.
 struct FontTexts
@@ -153,6 +158,23 @@ void readTextLength(const SVGTranslator &t, const QString &text, float &value, f
 
 } // namespace
 
+QString SVGTranslator::inheritedFontValue(const QDomElement &e, const char *property) const
+{
+    // Inline styles of the ancestors are in the element's style map already; this finds their
+    // classes and presentation attributes, the nearest ancestor first.
+    const QString name = QLatin1String(property);
+    for (QDomElement at = e.parentNode().toElement(); !at.isNull(); at = at.parentNode().toElement()) {
+        QString value;
+        const QString classes = classStyle(at);
+        if (!classes.isEmpty() && styleValue(classes, name, value) && !value.trimmed().isEmpty())
+            return value.trimmed();
+        value = at.attribute(name).trimmed();
+        if (!value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
 void SVGTranslator::importText(const QDomElement &text, const Matrix2x3 &current, GroupShape *parent,
                                QColor *colour)
 {
@@ -177,6 +199,18 @@ void SVGTranslator::importText(const QDomElement &text, const Matrix2x3 &current
         styleValue(classes, QStringLiteral("font-size"), texts.size);
     }
     applyStyleMap(style, texts);
+    QString fontStyle = style.value(QStringLiteral("font-style"), attribute("font-style"));
+    if (!classes.isEmpty())
+        styleValue(classes, QStringLiteral("font-style"), fontStyle);
+    // What the text does not say it takes from its ancestors, as colours are found.
+    const auto inherit = [&](const char *property, QString &value) {
+        if (value.isEmpty())
+            value = inheritedFontValue(text, property);
+    };
+    inherit("font-family", texts.family);
+    inherit("font-size", texts.size);
+    inherit("font-weight", weight);
+    inherit("font-style", fontStyle);
     const ViewportScale viewport = viewportScale(m_documentMatrix);
     float letterSpacing = 0.0f;
     readTextLength(*this, style.value(QStringLiteral("letter-spacing")), letterSpacing, viewport.size);
@@ -189,6 +223,7 @@ void SVGTranslator::importText(const QDomElement &text, const Matrix2x3 &current
     readTextLength(*this, attribute("x"), pen.x, viewport.x);
     readTextLength(*this, attribute("y"), pen.y, viewport.y);
     state.bold = isBold(weight);
+    state.italic = isItalic(fontStyle);
     QString baseline = attribute("alignment-baseline");
     if (baseline.isEmpty())
         baseline = attribute("dominant-baseline");
@@ -235,6 +270,9 @@ void SVGTranslator::importTextNode(const QDomNode &node, Point2 &pen, SvgTextSta
         readTextLength(*this, attribute("y"), pen.y, viewport.y);
         if (isBold(attribute("font-weight")))
             state.bold = true;
+        const QString fontStyle = inlineStyleMap(e).value(QStringLiteral("font-style"), attribute("font-style"));
+        if (!fontStyle.isEmpty())
+            state.italic = isItalic(fontStyle);
         if (!texts.anchor.isEmpty())
             state.alignH = horizontalCode(texts.anchor);
         if (!texts.size.isEmpty())
@@ -258,6 +296,7 @@ void SVGTranslator::importTextNode(const QDomNode &node, Point2 &pen, SvgTextSta
         shape->height = state.fontSize;
         shape->weld = false;
         shape->bold = state.bold;
+        shape->italic = state.italic;
         shape->letterSpacing = state.letterSpacing;
 
         Matrix2x3 m;

@@ -17,6 +17,7 @@ struct SvgTextState
     QString fontFamily;
     Matrix2x3 transform;               // the text's user space to document space
     bool bold = false;
+    bool italic = false;
     int alignV = 2; // the text shape's codes: 0 top, 1 middle, 2 bottom
     int alignH = 0; // 0 left, 1 centre, 2 right
 };

@@ -124,13 +124,21 @@ TEST_F(SvgImport, ViewportScaleAndOffset)
         {"width='100' height='50'", kUu96, kUu96, 0.0f, 0.0f},
         {"", 1.0f, 1.0f, 0.0f, 0.0f},
         {"viewBox='0 0 400 200'", kUu96, kUu96, 0.0f, 0.0f},
-        // The viewBox origin is subtracted unscaled.
-        {"viewBox='10 10 400 200'", kUu96, kUu96, -10.0f, -10.0f},
+        // The viewBox origin is scaled like every other coordinate.
+        {"viewBox='10 10 400 200'", kUu96, kUu96, -10.0f * kUu96, -10.0f * kUu96},
+        {"width='100mm' height='50mm' viewBox='-50 -50 100 50'", 1.0f, 1.0f, 50.0f, 50.0f},
         {"width='100%' height='100%' viewBox='0 0 400 200'", kUu96, kUu96, 0.0f, 0.0f},
         {"x='10'", 1.0f, 1.0f, 10.0f * kUu96, 0.0f},
         {"x='2mm' y='1in'", 1.0f, 1.0f, 2.0f, 25.4f},
-        // One scale from the widths alone: the height and preserveAspectRatio do not enter.
-        {"width='100mm' height='10mm' viewBox='0 0 50 50' preserveAspectRatio='none'", 2.0f, 2.0f, 0.0f, 0.0f},
+        // preserveAspectRatio: stretched, or fitted whole and aligned (centred by default), or
+        // filling the page.
+        {"width='100mm' height='10mm' viewBox='0 0 50 50' preserveAspectRatio='none'", 2.0f, 0.2f, 0.0f, 0.0f},
+        {"width='100mm' height='10mm' viewBox='0 0 50 50'", 0.2f, 0.2f, 45.0f, 0.0f},
+        {"width='100mm' height='10mm' viewBox='0 0 50 50' preserveAspectRatio='xMaxYMax'", 0.2f, 0.2f, 90.0f, 0.0f},
+        {"width='100mm' height='10mm' viewBox='0 0 50 50' preserveAspectRatio='xMinYMin slice'", 2.0f, 2.0f, 0.0f,
+         0.0f},
+        // One side alone keeps the viewBox's aspect.
+        {"width='100mm' viewBox='0 0 50 25'", 2.0f, 2.0f, 0.0f, 0.0f},
         {"width='1in' height='1in' viewBox='0,0,100,100'", 0.254f, 0.254f, 0.0f, 0.0f},
         // A viewBox without a width above 0 is ignored: no mirrored or infinite scale.
         {"width='100mm' height='50mm' viewBox='5 5 0 50'", 1.0f, 1.0f, 0.0f, 0.0f},
@@ -244,16 +252,31 @@ TEST_F(SvgImport, ElementWalk)
     EXPECT_EQ(import(fixture(QStringLiteral("title-and-defs.svg"))), nullptr);
 }
 
-TEST_F(SvgImport, NestedSvgReplacesTheTransformAndRootTransformIsIgnored)
+TEST_F(SvgImport, NestedSvgComposesItsViewportWithTheTransformsAroundIt)
 {
     auto result = import(fixture(QStringLiteral("nested-svg.svg")));
     ASSERT_TRUE(result);
     const QList<PathShape *> paths = pathsOf(result.get());
     ASSERT_EQ(paths.size(), 1);
-    // 20 mm over a viewBox of 10: 2 mm per unit, y flipped; neither the group's translate nor
-    // the nested svg's own transform applies.
-    EXPECT_EQ(paths[0]->vertexPos(0), Point2(2.0f, -2.0f));
-    EXPECT_EQ(paths[0]->vertexPos(1), Point2(4.0f, -2.0f));
+    // 20 mm (75.59 user units, one a pixel) over a viewBox of 10, inside the group's translate
+    // of 50; the root without a size takes its user units as millimetres, and the nested svg's
+    // own transform does not apply.
+    const float perUnit = 20.0f / kUu96 / 10.0f;
+    const Point2 first(50.0f + perUnit, -perUnit);
+    const Point2 second(50.0f + 2.0f * perUnit, -perUnit);
+    EXPECT_NEAR(paths[0]->vertexPos(0).x, first.x, 1e-4);
+    EXPECT_NEAR(paths[0]->vertexPos(0).y, first.y, 1e-4);
+    EXPECT_NEAR(paths[0]->vertexPos(1).x, second.x, 1e-4);
+    EXPECT_NEAR(paths[0]->vertexPos(1).y, second.y, 1e-4);
+
+    // A unitless width is in the parent's user units: here millimetres.
+    auto mm = import("<svg width='100mm' height='100mm' viewBox='0 0 100 100'><g transform='scale(2)'>"
+                     "<svg x='10' y='5' width='20' height='20' viewBox='0 0 10 10'><path d='M1,1 L2,1'/></svg>"
+                     "</g></svg>");
+    ASSERT_TRUE(mm);
+    ASSERT_EQ(pathsOf(mm.get()).size(), 1);
+    EXPECT_EQ(pathsOf(mm.get())[0]->vertexPos(0), Point2(24.0f, -14.0f));
+    EXPECT_EQ(pathsOf(mm.get())[0]->vertexPos(1), Point2(28.0f, -14.0f));
 
     auto root = import("<svg transform='translate(100,100)'><path d='M1,1 L2,1'/></svg>");
     ASSERT_TRUE(root);

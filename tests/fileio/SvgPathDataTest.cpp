@@ -77,8 +77,11 @@ TEST(SvgTransform, Lists)
         {"translate(5,5) matrix(1 0 0 1 10 0)", {0, 0}, {15, 5}, nullptr},
         {"translate(10,0) scale(2)", {1, 1}, {12, 2}, nullptr},
         {"matrix(0,1,-1,0,3,4)", {1, 0}, {3, 5}, nullptr},
-        {"skewX(30)", {1, 1}, {1, 1}, "Unknown transform type: skewX"},
-        {"translate(3) skewY(10) translate(100)", {0, 0}, {3, 0}, "Unknown transform type: skewY"},
+        {"skewX(30)", {1, 1}, {1.5773503f, 1}, nullptr},
+        {"skewY(45)", {2, 1}, {2, 3}, nullptr},
+        {"translate(3) skewY(10) translate(100)", {0, 0}, {103, 17.632698f}, nullptr},
+        {"skewX()", {1, 1}, {1, 1}, nullptr},
+        {"shear(10)", {1, 1}, {1, 1}, "Unknown transform type: shear"},
         {"matrix(1 0 0 1)", {1, 1}, {1, 1}, "Unknown transform type: 1"},
         {"rotate(90 5)", {1, 0}, {0, 1}, "Unknown transform type: 5"},
         {"translate()", {1, 1}, {1, 1}, nullptr},
@@ -115,7 +118,7 @@ TEST(SvgPathTokens, Splitting)
         {"L1,2nan(ind),3 4", {"L", "1", "3", "4"}},
         {"L1 nan(ind) 5", {"L", "1", "5"}},
         {"l.5.5", {"l", ".5", ".5"}},
-        {"M1#2(3)\x01\t4\x7f", {"M", "1", "2", "3", "4"}},
+        {"M1#2(3)\x01\t4\x7f", {"M", "1", "#", "2", "(", "3", ")", "\x01", "4", "\x7f"}},
         {"", {}},
     };
     for (const Case &c : cases) {
@@ -144,12 +147,20 @@ TEST(SvgPathData, Commands)
         {"M0,0 L5,0 H", {{{0, 0}, {5, 0}}}, 1},
         {"M0,0 L5,0 L5", {{{0, 0}, {5, 0}}}, 1},
         {"M0,0 L5,0 5,0 5,5", {{{0, 0}, {5, 0}, {5, 5}}}, 2},
-        {"M0,0 X5,5 L1,0", {{{0, 0}, {1, 0}}}, 1},
+        // Data that goes wrong ends the path; what came before stays, and nothing lands at
+        // the origin.
+        {"M0,0 X5,5 L1,0", {}, 0},
+        {"M5,5 L10,5 L15#80", {{{5, 5}, {10, 5}}}, 1},
+        {"M5,5 L10,5 L15", {{{5, 5}, {10, 5}}}, 1},
+        {"M5,5 L10,5 7,7 L1,1", {{{5, 5}, {10, 5}, {7, 7}, {1, 1}}}, 3},
         {"L1,1", {}, 0},
         {"M0,0 A0,5 0 0 1 10,0", {{{0, 0}, {10, 0}}}, 1},
         {"M0,0 a10,10 0 1,0 0,0", {}, 0},
-        // Arc flags without separators run into one token: the group is incomplete.
-        {"M0,0 L1,0 a1 1 0 01 5 5", {{{0, 0}, {1, 0}}}, 1},
+        // Arc flags are single digits that need no separator: a half circle in two cubics.
+        {"M0,0 L1,0 a1 1 0 01 5 5", {{{0, 0}, {1, 0}, {6, 0}, {6, 5}}}, 3},
+        {"M0,0 L1,0 a1 1 0 0 1 5 5", {{{0, 0}, {1, 0}, {6, 0}, {6, 5}}}, 3},
+        {"M0,0 L1,0 a1 1 0 0 15 5", {{{0, 0}, {1, 0}, {6, 0}, {6, 5}}}, 3},
+        {"M0,0 L1,0 a1 1 0 2 1 5 5", {{{0, 0}, {1, 0}}}, 1},
         // A segment after Z starts at the last stored vertex, counting from the subpath start.
         {"M0,0 L10,0 L0,0 Z l0,5", {{{0, 0}, {10, 0}, {0, 5}}}, 3},
         // An end within 0.001 of the start closes onto the first vertex when the next starts.
@@ -242,5 +253,8 @@ TEST(SvgPathData, BadNumbersStayFinite)
         }
     }
     // Not-finite numbers read as 0, like text that is no number.
-    EXPECT_EQ(subpathsOf("M nan,inf L 1e39,5 L x,4"), (QList<QList<Point2>>{{{0, 0}, {0, 5}, {0, 4}}}));
+    EXPECT_EQ(subpathsOf("M 1e39,-1e39 L 1e39,5 L 3e99,4"), (QList<QList<Point2>>{{{0, 0}, {0, 5}, {0, 4}}}));
+    // Letters are no numbers ("nan" among them): the path ends before them.
+    EXPECT_EQ(subpathsOf("M 1e39,0 L 1e39,5 L x,4"), (QList<QList<Point2>>{{{0, 0}, {0, 5}}}));
+    EXPECT_EQ(subpathsOf("M nan,inf L 1e39,5 L 3,4"), (QList<QList<Point2>>{}));
 }

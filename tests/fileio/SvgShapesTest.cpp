@@ -162,14 +162,28 @@ TEST_F(SvgShapes, HandlersFollowTheirAttributeRules)
     const Case cases[] = {
         {"circle r 0", "<circle r='0' stroke='red'/>", 0, none},
         {"circle without r", "<circle cx='3' stroke='red'/>", 0, none},
-        // Units in shape attributes are ignored.
-        {"circle r 5mm", "<circle cx='1' cy='2' r='5mm' stroke='red'/>", 1, ellipse(5, 5, {1, -2})},
+        // Shape attributes carry their units: a millimetre is 1 / kUu96 user units, as in the
+        // path data beside them.
+        {"circle r 5mm", "<circle cx='1' cy='2' r='5mm' stroke='red'/>", 1,
+         ellipse(5 / kUu96, 5 / kUu96, {1, -2})},
+        {"circle r in a unit we cannot read", "<circle r='5vw' stroke='red'/>", 0, none},
+        // An em is the font size in effect (16 where none is set), an ex half of it.
+        {"rect in em", "<g font-size='20'><rect x='1em' width='2em' height='1ex'/></g>", 1, rect(40, 10, 0, {40, -5})},
+        {"circle in em without a font size", "<circle r='1em'/>", 1, ellipse(16, 16, {0, 0})},
         {"circle cx NaN", "<circle cx='NaN' r='5'/>", 0, none},
         {"unpainted circle", "<circle r='5' stroke='none'/>", 0, none},
-        {"ellipse rx 5mm", "<ellipse rx='5mm' ry='3'/>", 0, none},
-        {"ellipse rx nan", "<ellipse rx='nan' ry='3'/>", 0, none},
+        {"ellipse rx 5mm", "<ellipse rx='5mm' ry='3'/>", 1, ellipse(5 / kUu96, 3, {0, 0})},
+        // An unreadable, negative or missing radius takes the other one; nothing reads as NaN.
+        {"ellipse rx nan", "<ellipse rx='nan' ry='3'/>", 1, ellipse(3, 3, {0, 0})},
+        {"ellipse rx negative", "<ellipse rx='-2' ry='3'/>", 1, ellipse(3, 3, {0, 0})},
+        {"ellipse without ry", "<ellipse rx='4'/>", 1, ellipse(4, 4, {0, 0})},
+        {"ellipse without radii", "<ellipse cx='4'/>", 0, none},
+        {"ellipse rx 0", "<ellipse rx='0' ry='3'/>", 0, none},
         {"ellipse", "<ellipse cx='10' cy='4' rx='5' ry='3'/>", 1, ellipse(5, 3, {10, -4})},
-        {"flat rect", "<rect x='1' y='2' width='10' height='0'/>", 1, rect(10, 0, 0, {6, -2})},
+        {"flat rect", "<rect x='1' y='2' width='10' height='0'/>", 0, none},
+        {"rect of negative width", "<rect width='-10' height='5'/>", 0, none},
+        {"rect without height", "<rect width='10'/>", 0, none},
+        {"collapsed rect", "<rect width='10' height='5' transform='matrix(0 0 0 0 0 0)'/>", 0, none},
         {"empty rect", "<rect width='0' height='0'/>", 0, none},
         {"rect rx only", "<rect width='20' height='20' rx='4'/>", 1, rect(20, 20, 4, {10, -10})},
         {"rect rx 2 ry 6", "<rect width='20' height='20' rx='2' ry='6'/>", 1, rect(20, 20, 4, {10, -10})},
@@ -177,7 +191,9 @@ TEST_F(SvgShapes, HandlersFollowTheirAttributeRules)
         // The radius is not limited to half a side.
         {"rect radius beyond its sides", "<rect width='10' height='6' rx='30'/>", 1, rect(10, 6, 30, {5, -3})},
         {"rect x NaN reads 0", "<rect x='NaN' y='1' width='4' height='2'/>", 1, rect(4, 2, 0, {2, -2})},
-        {"rect in mm units", "<rect x='1mm' width='4in' height='2cm'/>", 1, rect(4, 2, 0, {3, -1})},
+        {"rect in mm units", "<rect x='1mm' width='4in' height='2cm'/>", 1,
+         rect(4 * 96, 20 / kUu96, 0, {1 / kUu96 + 2 * 96, -10 / kUu96})},
+        {"rect in a unit we cannot read", "<rect width='4vw' height='2vh'/>", 0, none},
         {"line without y2", "<line x1='0' y1='0' x2='5'/>", 0, none},
         {"rotated line", "<line x1='0' y1='0' x2='10' y2='0' transform='rotate(90)'/>", 1,
          path({{0, 0}, {0, -10}}, {{0, 1}})},
@@ -189,6 +205,9 @@ TEST_F(SvgShapes, HandlersFollowTheirAttributeRules)
          path({{0, 0}, {10, 0}, {10, -10}}, {{0, 1}, {1, 2}, {2, 0}})},
         {"trailing single number", "<polyline points='0,0 10,0 20'/>", 1, path({{0, 0}, {10, 0}}, {{0, 1}})},
         {"one point", "<polygon points='3,3'/>", 0, none},
+        {"bad token ends the list", "<polyline points='5,5 10,5 10,10 x 20,20'/>", 1,
+         path({{5, -5}, {10, -5}, {10, -10}}, {{0, 1}, {1, 2}})},
+        {"bad token first", "<polyline points='# 5,5 10,5'/>", 0, none},
         {"group of one", "<g transform='translate(5,0)'><circle r='1'/></g>", 1,
          [](const Leaves &l) {
              EXPECT_EQ(l[0]->parent->parent, nullptr); // straight into the result, no group
@@ -202,24 +221,62 @@ TEST_F(SvgShapes, HandlersFollowTheirAttributeRules)
         {"line inside a symbol", "<defs><symbol id='s'><line x1='0' y1='0' x2='1' y2='0'/><circle r='1'/></symbol>"
                                  "</defs><use xlink:href='#s'/>",
          1, [](const Leaves &l) { EXPECT_EQ(l[0]->kind(), ShapeKind::Ellipse); }},
+        // x and y are user units of the use, moved inside its own transform and its parents'.
         {"use of a symbol", "<symbol id='s'><circle cx='1' cy='1' r='1'/></symbol><use xlink:href='#s' x='96' y='48'/>",
-         1, ellipse(1, 1, {1 + 96 * kUu96, -1 - 48 * kUu96})},
-        // Only xlink:href is read.
-        {"use with a plain href", "<symbol id='s'><circle r='1'/></symbol><use href='#s'/>", 0, none},
+         1, ellipse(1, 1, {97, -49})},
+        {"use in mm", "<defs><rect id='r' width='4' height='2'/></defs><use xlink:href='#r' x='10mm'/>", 1,
+         rect(4, 2, 0, {10 / kUu96 + 2, -1})},
+        {"use under scale(2)", "<defs><rect id='r' width='4' height='2'/></defs>"
+                               "<g transform='scale(2)'><use xlink:href='#r' x='5'/></g>",
+         1, [](const Leaves &l) { expectNear(centreOf(l[0]), {14, -2}); }},
+        {"use rotated", "<defs><rect id='r' width='4' height='2'/></defs><use xlink:href='#r' x='10' transform='rotate(90)'/>",
+         1, [](const Leaves &l) { expectNear(centreOf(l[0]), {-1, -12}); }},
+        {"use with a plain href", "<symbol id='s'><circle r='1'/></symbol><use href='#s'/>", 1, ellipse(1, 1, {0, 0})},
+        {"plain href wins", "<symbol id='s'><circle r='1'/></symbol><symbol id='t'><circle r='2'/></symbol>"
+                            "<use href='#s' xlink:href='#t'/>",
+         1, ellipse(1, 1, {0, 0})},
+        // A symbol's viewBox fits into the use's width and height.
+        {"use of a symbol with a viewBox", "<symbol id='s' viewBox='0 0 10 10'><circle cx='5' cy='5' r='5'/></symbol>"
+                                           "<use xlink:href='#s' x='2' width='40' height='20'/>",
+         1, [](const Leaves &l) {
+             EXPECT_FLOAT_EQ(l[0]->bounds().width, 20.0f);
+             expectNear(centreOf(l[0]), {22, -10});
+         }},
+        {"use of a drawn rect", "<rect id='r' x='1' width='4' height='2'/><use xlink:href='#r' x='10'/>", 2,
+         [](const Leaves &l) { expectNear(centreOf(l[1]), {13, -1}); }},
+        {"use of a use", "<g transform='scale(2)'><rect id='r' width='4' height='2'/><use id='u' xlink:href='#r' x='10'/>"
+                         "</g><use xlink:href='#u' y='5'/>",
+         3, [](const Leaves &l) { expectNear(centreOf(l[2]), {12, -6}); }},
         {"use before its group", "<use xlink:href='#g'/><g id='g'><circle r='1'/><circle r='2'/></g>", 2, none},
         {"use after its group", "<g id='g'><circle r='1'/><circle r='2'/></g><use xlink:href='#g'/>", 4, none},
         {"use of a rect keeps its place", "<defs><rect id='r' x='10' y='20' width='4' height='2'/></defs>"
                                           "<use xlink:href='#r'/>",
          1, rect(4, 2, 0, {12, -21})},
+        // Width and height size the viewport of a symbol or svg only; a copied shape keeps its
+        // own size, a flat one included.
         {"use at 50 %", "<defs><rect id='r' width='4' height='2'/></defs><use xlink:href='#r' width='50%' height='50%'/>",
-         1, [](const Leaves &l) { EXPECT_FLOAT_EQ(l[0]->bounds().width, 2.0f); }},
-        // A flat copy keeps scale 1 across: no division by its zero height.
+         1, [](const Leaves &l) { EXPECT_FLOAT_EQ(l[0]->bounds().width, 4.0f); }},
         {"use sized on a flat line", "<defs><line id='l' x1='0' y1='0' x2='10' y2='0'/></defs>"
                                      "<use xlink:href='#l' width='20' height='5'/>",
-         1, path({{0, 0}, {20, 0}}, {{0, 1}})},
-        {"use directly in defs", "<defs><path id='p' d='M0,0 L1,0'/><use id='u' xlink:href='#p'/></defs>"
+         1, path({{0, 0}, {10, 0}}, {{0, 1}})},
+        {"use of an svg in defs", "<defs><svg id='v' x='3' width='20' height='20' viewBox='0 0 10 10'>"
+                                  "<circle cx='5' cy='5' r='5'/></svg></defs><use xlink:href='#v' width='40' height='40'/>",
+         1, [](const Leaves &l) {
+             EXPECT_FLOAT_EQ(l[0]->bounds().width, 40.0f);
+             expectNear(centreOf(l[0]), {23, -20});
+         }},
+        // A use inside defs is kept under its own id, so a use of it copies the path.
+        {"use directly in defs", "<defs><path id='p' d='M0,0 L1,0'/><use id='u' xlink:href='#p' x='2'/></defs>"
                                  "<use xlink:href='#u'/>",
-         0, none},
+         1, path({{2, 0}, {3, 0}}, {{0, 1}})},
+        {"use of an svg in defs, sized by the use", "<defs><svg id='v' viewBox='0 0 200 200'><circle cx='100' cy='100' r='80'/>"
+                                                    "</svg></defs><use xlink:href='#v' width='100' height='150'/>",
+         1, [](const Leaves &l) {
+             EXPECT_FLOAT_EQ(l[0]->bounds().width, 80.0f);
+             expectNear(centreOf(l[0]), {50, -75});
+         }},
+        {"use of a nested svg", "<svg id='v' x='5'><circle r='1'/></svg><use xlink:href='#v' y='3'/>", 2,
+         [](const Leaves &l) { expectNear(centreOf(l[1]), {5, -3}); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,21 +325,28 @@ TEST_F(SvgShapes, ImagesArePlacedByTheirSizeAndUnits)
     {
         const char *name;
         const char *attributes;
-        bool imported;
-        float width;  // mm, as the bounds span
+        float width; // mm, as the bounds span (one user unit is a millimetre here)
         float height;
+        Point2 topLeft; // in the file's coordinates, y down
     };
+    const float in = 25.4f / kUu96;
+    const float cm = 20.0f / kUu96; // the 2 cm of the height
     const Case cases[] = {
-        // px, mm and % are taken as the number; a unitless size is in millimetres per user unit.
-        {"px", "x='3' y='4' width='100px' height='50px'", true, 100, 50},
-        {"mm", "x='3' y='4' width='100mm' height='50mm'", true, 100, 50},
-        {"percent", "x='3' y='4' width='100%' height='50%'", true, 100, 50},
-        {"unitless", "x='3' y='4' width='100' height='50'", true, 100 * kUu96, 50 * kUu96},
-        {"inches", "x='3' y='4' width='1in' height='2cm'", true, 25.4f, 20},
-        // Without a size an axis keeps the image's own.
-        {"no width", "x='3' y='4' height='50px'", true, kNaturalWidth, 50},
-        {"no size", "x='3' y='4'", true, kNaturalWidth, kNaturalHeight},
-        {"nan position reads 0", "x='nan' y='inf' width='10px' height='10px'", true, 10, 10},
+        // Sizes are lengths in user units like x and y; the 10 x 5 pixel picture keeps its
+        // aspect inside them, centred, unless told otherwise.
+        {"px", "x='3' y='4' width='100px' height='50px'", 100, 50, {3, 4}},
+        {"mm", "x='3' y='4' width='100mm' height='50mm'", 100 / kUu96, 50 / kUu96, {3, 4}},
+        {"unitless", "x='3' y='4' width='100' height='50'", 100, 50, {3, 4}},
+        {"fitted", "x='3' y='4' width='1in' height='2cm'", in, in / 2, {3, 4 + (cm - in / 2) / 2}},
+        {"stretched", "x='3' y='4' width='1in' height='2cm' preserveAspectRatio='none'", in, cm, {3, 4}},
+        {"fitted to the end", "x='3' y='4' width='1in' height='2cm' preserveAspectRatio='xMaxYMax'", in, in / 2,
+         {3, 4 + cm - in / 2}},
+        // A percentage of a viewport without a size is nothing: the picture keeps its own.
+        {"percent", "x='3' y='4' width='100%' height='50%'", 10, 5, {3, 4}},
+        // One side alone gives the other by the picture's aspect; none gives its pixels.
+        {"no width", "x='3' y='4' height='50px'", 100, 50, {3, 4}},
+        {"no size", "x='3' y='4'", 10, 5, {3, 4}},
+        {"nan position reads 0", "x='nan' y='inf' width='10px' height='10px'", 10, 5, {0, 2.5f}},
     };
     const QByteArray url = pngDataUrl();
     for (const Case &c : cases) {
@@ -295,10 +359,8 @@ TEST_F(SvgShapes, ImagesArePlacedByTheirSizeAndUnits)
         const Rect2 b = leaves[0]->bounds();
         EXPECT_NEAR(b.width, c.width, 1e-3);
         EXPECT_NEAR(b.height, c.height, 1e-3);
-        // The top-left corner lands on (x, y), y pointing down in the file.
-        const bool atOrigin = QByteArray(c.attributes).startsWith("x='nan'");
-        EXPECT_NEAR(b.x, atOrigin ? 0 : 3, 1e-3);
-        EXPECT_NEAR(b.y + b.height, atOrigin ? 0 : -4, 1e-3);
+        EXPECT_NEAR(b.x, c.topLeft.x, 1e-3);
+        EXPECT_NEAR(b.y + b.height, -c.topLeft.y, 1e-3);
         EXPECT_TRUE(leaves[0]->inverseTransform().determinant() != 0.0f);
         EXPECT_NE(leaves[0]->cutSetting, nullptr);
     }
@@ -347,7 +409,7 @@ TEST_F(SvgShapes, UseOfAnImagePlacesItAgain)
 {
     const QByteArray url = pngDataUrl();
     auto result = import(document("<defs><image id='i' width='10px' height='10px' xlink:href='" + url
-                                  + "'/></defs><use xlink:href='#i' x='2' y='3' width='20px' height='5px'/>"));
+                                  + "'/></defs><use xlink:href='#i' x='2' y='3' width='20px' height='10px'/>"));
     ASSERT_TRUE(result);
     const QList<Shape *> leaves = result->leafShapes();
     ASSERT_EQ(leaves.size(), 1);
@@ -356,7 +418,7 @@ TEST_F(SvgShapes, UseOfAnImagePlacesItAgain)
     EXPECT_NEAR(b.x, 2, 1e-3);
     EXPECT_NEAR(b.y + b.height, -3, 1e-3);
     EXPECT_NEAR(b.width, 20, 1e-3);
-    EXPECT_NEAR(b.height, 5, 1e-3);
+    EXPECT_NEAR(b.height, 10, 1e-3);
 }
 
 TEST_F(SvgShapes, HostileReferencesEndBoundedWithNothingDangling)

@@ -105,6 +105,15 @@ TEST_F(SvgTextTest, RunsTakeTheirFontSizeSpacingAndAlignmentFromAttributesClasse
          0, false, 2, 0},
         {"<text style=\"text-anchor:end\" text-anchor=\"middle\" dominant-baseline=\"alphabetic\">1</text>", "D", 10,
          0, false, 2, 2},
+        // Size, family and weight the text does not set come from its ancestors: attributes,
+        // classes, the nearest first; its own attribute still wins.
+        {"<g font-size=\"64\"><text>1</text></g>", "D", 64, 0, false, 0, 2},
+        {"<g font-size=\"64\"><g font-size=\"9\" font-weight=\"bold\" font-family=\"Liberation Sans\">"
+         "<text>1</text></g></g>",
+         "L", 9, 0, true, 0, 2},
+        {"<g font-size=\"64\"><text font-size=\"5\">1</text></g>", "D", 5, 0, false, 0, 2},
+        {"<style>.c{font-size:6mm;font-weight:bold}</style><g class=\"c\"><text>1</text></g>", "D", 6, 0, true, 0,
+         2},
         {"<text><tspan font-weight=\"bold\" text-anchor=\"end\" font-size=\"4mm\" "
          "font-family=\"Liberation Sans\">1</tspan></text>",
          "L", 4, 0, true, 2, 2},
@@ -123,6 +132,15 @@ TEST_F(SvgTextTest, RunsTakeTheirFontSizeSpacingAndAlignmentFromAttributesClasse
         EXPECT_EQ(t->alignV, c.alignV);
         EXPECT_FALSE(t->weld);
     }
+
+    // font-style is inherited the same way; its own value wins.
+    const QList<TextShape *> styled =
+        texts("<g font-style=\"italic\"><text>1</text><text font-style=\"normal\">2</text>"
+              "<text><tspan style=\"font-style:oblique\">3</tspan></text></g>");
+    ASSERT_EQ(styled.size(), 3);
+    EXPECT_TRUE(styled[0]->italic);
+    EXPECT_FALSE(styled[1]->italic);
+    EXPECT_TRUE(styled[2]->italic);
 }
 
 TEST_F(SvgTextTest, UnpaintedTextsAreSkippedWithTheirChildren)
