@@ -10,10 +10,11 @@ committed so that the build needs no Python; run the script again after changing
 The output is the same on every run."""
 
 import math
-import struct
 import sys
-import zlib
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from rgba_png import rgba_png  # noqa: E402
 
 SIZE = 64
 SUPERSAMPLE = 4  # samples per pixel along each axis
@@ -132,13 +133,7 @@ def render(layers):
 
 
 def png(rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+    return rgba_png(SIZE, SIZE, rows)
 
 
 def main():

@@ -3,10 +3,12 @@
 coloured plate with a darker frame and a band, one colour per file name. Run it again after
 adding a logo to the list; the output is the same on every run."""
 
-import struct
 import sys
 import zlib
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from rgba_png import rgba_png  # noqa: E402
 
 # (path below CoreGui/resources, width, height)
 LOGOS = [
@@ -49,13 +51,7 @@ def png(width, height, rgb):
             r, g, b = frame if edge or band else rgb
             rows += bytes((r, g, b, 255))
 
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+    return rgba_png(width, height, rows)
 
 
 def main():
