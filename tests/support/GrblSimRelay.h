@@ -126,11 +126,7 @@ public:
     QList<QByteArray> peerLines(int64_t from = 0) const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        QList<QByteArray> out;
-        const int64_t first = m_linesDropped;
-        for (int64_t i = std::max(from, first); i < first + int64_t(m_lines.size()); ++i)
-            out.append(m_lines[size_t(i - first)]);
-        return out;
+        return keptFrom(m_lines, m_linesDropped, from);
     }
     // The index the next kept line will have.
     int64_t peerLineMark() const
@@ -152,11 +148,7 @@ public:
     QList<QByteArray> hostLines(int64_t from = 0) const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        QList<QByteArray> out;
-        const int64_t first = m_hostLinesDropped;
-        for (int64_t i = std::max(from, first); i < first + int64_t(m_hostLines.size()); ++i)
-            out.append(m_hostLines[size_t(i - first)]);
-        return out;
+        return keptFrom(m_hostLines, m_hostLinesDropped, from);
     }
     // The index the next kept host line will have.
     int64_t hostLineMark() const
@@ -183,6 +175,15 @@ public:
     static constexpr size_t kKeptLines = 20000;
 
 private:
+    // The kept lines from run index `from` on, where the first kept one has index `dropped`.
+    static QList<QByteArray> keptFrom(const std::deque<QByteArray> &kept, int64_t dropped, int64_t from)
+    {
+        QList<QByteArray> out;
+        for (int64_t i = std::max(from, dropped); i < dropped + int64_t(kept.size()); ++i)
+            out.append(kept[size_t(i - dropped)]);
+        return out;
+    }
+
     using Clock = std::chrono::steady_clock;
     static constexpr int kChunk = 4096;
     static constexpr auto kGatePoll = std::chrono::microseconds(20);
