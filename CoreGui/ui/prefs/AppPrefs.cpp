@@ -2,6 +2,8 @@
 
 #include "core/AppGlobals.h"
 #include "document/DeviceDefinition.h"
+#include "document/UIPrefs.h"
+#include "ui/prefs/AppPrefsField.h"
 #include "platform/RecentDocuments.h"
 
 #include <QCoreApplication>
@@ -367,4 +369,75 @@ bool AppPrefs::recentFile(int index, QString &path) const
         return false;
     path = RecentFiles.at(index);
     return true;
+}
+
+// --- Copying and the values the model reads ---
+
+void AppPrefs::copyFrom(const AppPrefs &other)
+{
+    if (&other == this)
+        return;
+    // The old devices go first, so that nothing below writes into one of them.
+    clearDevices();
+    for (const DeviceDefinition *d : other.DeviceList) {
+        if (!d)
+            continue;
+        auto *copy = new DeviceDefinition;
+        *copy = *d;
+        DeviceList.append(copy);
+    }
+
+    static const QList<const char *> kHandleSwitches = {"ShowScaleHandles", "ShowMoveHandles",
+                                                        "ShowRotateHandles", "ShowShearHandles"};
+    for (const AppPrefsField &f : appPrefsFields()) {
+        if (!f.copied() || !f.write || (f.flags & AppPrefsField::kShared))
+            continue;
+        const bool handleSwitch = std::any_of(kHandleSwitches.begin(), kHandleSwitches.end(),
+                                              [&](const char *n) { return qstrcmp(n, f.name) == 0; });
+        if (handleSwitch && !other.SaveDragHandleStates)
+            continue;
+        f.write(*this, f.read(other));
+    }
+    publishToDocument();
+}
+
+void AppPrefs::publishToDocument() const
+{
+    // A scratch record (a file being read) must not reach the model.
+    if (appGlobals.prefs != this)
+        return;
+    DocumentPrefs::setOutputTolerance(OutputTolerance);
+    DocumentPrefs::setDisplayTolerance(DisplayTolerance);
+    DocumentPrefs::setSimpleMode(SimpleMode);
+    DocumentPrefs::setSvg96dpi(Svg96dpi);
+    DocumentPrefs::setSvgAutoDpi(SvgAutoDpi);
+    DocumentPrefs::setImageCacheOn(ProjectReadFlag);
+    DocumentPrefs::setDefaultFontName(DefaultFontName);
+    DocumentPrefs::setLooseColorMatch(LooseColorMatch);
+    DocumentPrefs::setMatchToolLayerColors(MatchToolLayerColors);
+    DocumentPrefs::setMirror(ViewMirrorX, ViewMirrorY);
+    DocumentPrefs::setSaveSelectionPrefsToProject(SaveSelectionPrefsToProject);
+    DocumentPrefs::setSaveJobOriginPrefsToProject(SaveJobOriginPrefsToProject);
+    DocumentPrefs::setSerialPortExcludes(SerialPortExcludes);
+    DocumentPrefs::setPlayFailedTransferSound(PlayFailedTransferSound);
+    DocumentPrefs::setNestPageUrl(NestPageUrl);
+
+    UIPrefs optimize = DocumentPrefs::optimizePrefs();
+    optimize.Optimize_ByLayer = Optimize_ByLayer;
+    optimize.Optimize_ByGroup = Optimize_ByGroup;
+    optimize.Optimize_ByPriority = Optimize_ByPriority;
+    optimize.Optimize_WhichDirection = Optimize_WhichDirection;
+    optimize.Optimize_InnerToOuter = Optimize_InnerToOuter;
+    optimize.Optimize_ByDirection = Optimize_ByDirection;
+    optimize.Optimize_ReduceTravel = Optimize_ReduceTravel;
+    optimize.Optimize_HideBacklash = Optimize_HideBacklash;
+    optimize.Optimize_ReduceDirChanges = Optimize_ReduceDirChanges;
+    optimize.Optimize_ChooseCorners = Optimize_ChooseCorners;
+    optimize.Optimize_AllowReverse = Optimize_AllowReverse;
+    optimize.Optimize_RemoveOverlaps = Optimize_RemoveOverlaps;
+    optimize.Optimize_OptimalEntryPoint = Optimize_OptimalEntryPoint;
+    optimize.Optimize_OverlapDist = Optimize_OverlapDist;
+    optimize.Optimize_CutSelected = Optimize_CutSelected;
+    optimize.Optimize_UseSelectedOrigin = Optimize_UseSelectedOrigin;
+    DocumentPrefs::setOptimizePrefs(optimize);
 }

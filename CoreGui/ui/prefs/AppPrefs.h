@@ -37,6 +37,12 @@ public:
     // at one of the replaced devices.
     void copyFrom(const AppPrefs &other);
 
+    // When this is the global record, hands the values the model reads through DocumentPrefs
+    // to it (tolerances, switches, default font, mirror flags, project-section values, serial
+    // exclusions, transfer sound, nest page). Writing such a field through its table entry,
+    // and copyFrom, do so already; code that assigns one of those members directly calls it.
+    void publishToDocument() const;
+
     // --- Per-device values: the current device's setting wins and is kept here; a setter
     // stores the value and writes it into the current device. ---
     int alignH();

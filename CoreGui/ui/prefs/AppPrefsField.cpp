@@ -164,6 +164,13 @@ void writeMember(AppPrefs &prefs, const QJsonValue &value)
     fromJson(value, prefs.*Member);
 }
 
+template <auto Member>
+void writePublished(AppPrefs &prefs, const QJsonValue &value)
+{
+    fromJson(value, prefs.*Member);
+    prefs.publishToDocument();
+}
+
 // The job origin is kept by DocumentPrefs alone, whichever record asks.
 template <int32_t (*Get)(), void (*Set)(int32_t)>
 QJsonValue readDocument(const AppPrefs &)
@@ -200,23 +207,26 @@ QJsonValue readDevices(const AppPrefs &prefs)
 #define KF_FIELD(name, flags)                                                                  \
     {#name, kindOf<decltype(AppPrefs::name)>(), flags, nullptr, &readMember<&AppPrefs::name>,   \
      &writeMember<&AppPrefs::name>}
+#define KF_PUBLISHED_FIELD(name, flags)                                                        \
+    {#name, kindOf<decltype(AppPrefs::name)>(), (flags) | AppPrefsField::kPublished, nullptr,   \
+     &readMember<&AppPrefs::name>, &writePublished<&AppPrefs::name>}
 #define KF_DEVICE_FIELD(name, flags, key)                                                      \
     {#name, kindOf<decltype(AppPrefs::name)>(), flags, key, &readMember<&AppPrefs::name>,       \
      &writeMember<&AppPrefs::name>}
 #define KF_DOCUMENT_FIELD(name, get, set)                                                      \
-    {#name, AppPrefsField::Int, kSaved, #name,                                                 \
+    {#name, AppPrefsField::Int, kSaved | AppPrefsField::kShared, #name,                        \
      &readDocument<&DocumentPrefs::get, &DocumentPrefs::set>,                                  \
      &writeDocument<&DocumentPrefs::get, &DocumentPrefs::set>}
 
 const QList<AppPrefsField> kFields = {
-    KF_FIELD(SimpleMode, kSaved),
+    KF_PUBLISHED_FIELD(SimpleMode, kSaved),
     KF_FIELD(ShowDockWindowHelp, kSaved),
-    KF_FIELD(ViewMirrorX, kCopied),
-    KF_FIELD(ViewMirrorY, kCopied),
+    KF_PUBLISHED_FIELD(ViewMirrorX, kCopied),
+    KF_PUBLISHED_FIELD(ViewMirrorY, kCopied),
     KF_FIELD(AnchorH, kSaved),
     KF_FIELD(AnchorV, kSaved),
     KF_FIELD(LockAspect, kSaved),
-    KF_FIELD(DisplayTolerance, kSaved),
+    KF_PUBLISHED_FIELD(DisplayTolerance, kSaved),
     KF_FIELD(DragSelThreshold, kSaved),
     KF_FIELD(Antialiasing, kSaved),
     KF_FIELD(FilledView, kSaved),
@@ -238,8 +248,8 @@ const QList<AppPrefsField> kFields = {
     KF_FIELD(UseSystemClipboard, kSaved),
     KF_FIELD(BypassSystemDialogs, kSaved),
     KF_FIELD(UseExternalFileDialog, kSaved),
-    KF_FIELD(LooseColorMatch, kSaved),
-    KF_FIELD(MatchToolLayerColors, kSaved),
+    KF_PUBLISHED_FIELD(LooseColorMatch, kSaved),
+    KF_PUBLISHED_FIELD(MatchToolLayerColors, kSaved),
     KF_FIELD(NodeCursorSize, kSaved),
     KF_FIELD(ToolButtonSize, kSaved),
     KF_FIELD(ToolButtonSizeHDPI, kSaved),
@@ -269,12 +279,12 @@ const QList<AppPrefsField> kFields = {
     KF_FIELD(DXFAutoClose, kSaved),
     KF_FIELD(DXFExportArcs, kSaved),
     KF_FIELD(DxfIgnoreText, kSaved),
-    KF_FIELD(Svg96dpi, kSaved),
-    KF_FIELD(SvgAutoDpi, kSaved),
+    KF_PUBLISHED_FIELD(Svg96dpi, kSaved),
+    KF_PUBLISHED_FIELD(SvgAutoDpi, kSaved),
     KF_FIELD(Hpgl_1000, kSaved),
-    KF_FIELD(DefaultFontName, kSaved),
+    KF_PUBLISHED_FIELD(DefaultFontName, kSaved),
     KF_FIELD(DefaultFontHeight, kSaved),
-    KF_FIELD(OutputTolerance, kSaved),
+    KF_PUBLISHED_FIELD(OutputTolerance, kSaved),
     KF_FIELD(SimpleProjectSetting, kSaved),
     KF_FIELD(OffsetDirection, kSaved),
     KF_FIELD(OffsetCorners, kSaved),
@@ -313,32 +323,32 @@ const QList<AppPrefsField> kFields = {
     KF_FIELD(RadialArray_UseLastAsCenter, kSaved),
     KF_FIELD(RadialArray_SelectResults, kSaved),
     KF_FIELD(RadialArray_GroupResults, kSaved),
-    KF_FIELD(Optimize_ByLayer, kSaved),
-    KF_FIELD(Optimize_ByGroup, kSaved),
-    KF_FIELD(Optimize_ByPriority, kSaved),
-    KF_FIELD(Optimize_WhichDirection, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_ByLayer, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_ByGroup, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_ByPriority, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_WhichDirection, kSaved),
     KF_FIELD(Optimize_OptimizeCuts, kSaved),
     KF_FIELD(ShowLaserPosition, kSaved),
-    KF_FIELD(Optimize_InnerToOuter, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_InnerToOuter, kSaved),
     KF_FIELD(Optimize_CutPriority, kSaved),
-    KF_FIELD(Optimize_ByDirection, kSaved),
-    KF_FIELD(Optimize_ReduceTravel, kSaved),
-    KF_FIELD(Optimize_HideBacklash, kSaved),
-    KF_FIELD(Optimize_ReduceDirChanges, kSaved),
-    KF_FIELD(Optimize_OptimalEntryPoint, kSaved),
-    KF_FIELD(Optimize_ChooseCorners, kSaved),
-    KF_FIELD(Optimize_AllowReverse, kSaved),
-    KF_FIELD(Optimize_RemoveOverlaps, kSaved),
-    KF_FIELD(Optimize_CutSelected, kSaved),
-    KF_FIELD(Optimize_UseSelectedOrigin, kSaved),
-    KF_FIELD(Optimize_OverlapDist, kSaved),
-    KF_FIELD(SaveSelectionPrefsToProject, kSaved),
-    KF_FIELD(SaveJobOriginPrefsToProject, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_ByDirection, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_ReduceTravel, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_HideBacklash, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_ReduceDirChanges, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_OptimalEntryPoint, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_ChooseCorners, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_AllowReverse, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_RemoveOverlaps, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_CutSelected, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_UseSelectedOrigin, kSaved),
+    KF_PUBLISHED_FIELD(Optimize_OverlapDist, kSaved),
+    KF_PUBLISHED_FIELD(SaveSelectionPrefsToProject, kSaved),
+    KF_PUBLISHED_FIELD(SaveJobOriginPrefsToProject, kSaved),
     KF_FIELD(ControlMoveIncrement, kSaved),
     KF_FIELD(NormalMoveIncrement, kSaved),
     KF_FIELD(ShiftMoveIncrement, kSaved),
     KF_FIELD(DeleteAfterTrace, kSaved),
-    KF_FIELD(PlayFailedTransferSound, kSaved),
+    KF_PUBLISHED_FIELD(PlayFailedTransferSound, kSaved),
     KF_FIELD(LastUpdateCheck, kSaved),
     KF_FIELD(AutoSaveSeconds, kSaved),
     KF_FIELD(AutoCheckForUpdates, kSaved),
@@ -360,7 +370,7 @@ const QList<AppPrefsField> kFields = {
     KF_FIELD(MaterialLibraries, kSaved),
     KF_FIELD(RecentFiles, kSaved),
     KF_FIELD(ArtLibraries, kSaved),
-    KF_FIELD(SerialPortExcludes, kSaved),
+    KF_PUBLISHED_FIELD(SerialPortExcludes, kSaved),
     {"DeviceList", AppPrefsField::Devices, kSaved, nullptr, &readDevices, nullptr},
     KF_FIELD(DefaultDevice, kSaved),
     KF_FIELD(WindowState, kSaved),
@@ -400,7 +410,7 @@ const QList<AppPrefsField> kFields = {
     KF_FIELD(CalibrateAxisName, kRunTime),
     KF_FIELD(CalibrateAxisValues, kRunTime),
     KF_FIELD(ProjectSaveVersion, kSaved),
-    KF_FIELD(ProjectReadFlag, kRunTime),
+    KF_PUBLISHED_FIELD(ProjectReadFlag, kRunTime),
     KF_FIELD(ShowCenterCross, kSaved),
     KF_FIELD(ShowWin32Warning, kSaved),
     KF_FIELD(ShowLinuxEOLWarning, kSaved),
@@ -431,10 +441,11 @@ const QList<AppPrefsField> kFields = {
     KF_DEVICE_FIELD(ClickSelTolerance, kSaved, "ClickSelTolerance"),
     KF_FIELD(SystemThemeName, kRunTime),
     KF_FIELD(ThemeChosen, kRunTime),
-    KF_FIELD(NestPageUrl, kSaved),
+    KF_PUBLISHED_FIELD(NestPageUrl, kSaved),
 };
 
 #undef KF_FIELD
+#undef KF_PUBLISHED_FIELD
 #undef KF_DEVICE_FIELD
 #undef KF_DOCUMENT_FIELD
 

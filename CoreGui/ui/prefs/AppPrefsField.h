@@ -17,6 +17,12 @@ struct AppPrefsField
         kRunTime = 0, // lives only while the program runs; copyFrom leaves it alone
         kSaved = 1,   // stored in the preferences file and copied by copyFrom
         kCopied = 2,  // not stored, but copyFrom takes it
+        // Kept by DocumentPrefs for every record alike (the job origin): copyFrom has
+        // nothing to copy.
+        kShared = 4,
+        // The model reads it through DocumentPrefs: writing it into the global record
+        // passes it on there.
+        kPublished = 8,
     };
 
     const char *name;
