@@ -399,6 +399,10 @@ void AppPrefs::copyFrom(const AppPrefs &other)
         f.write(*this, f.read(other));
     }
     publishToDocument();
+    // The global record is filled by copying a record read from a file: from now on it holds
+    // the user's preferences, and the port lists may apply its exclusions.
+    if (appGlobals.prefs == this)
+        DocumentPrefs::setPreferencesExist(true);
 }
 
 void AppPrefs::publishToDocument() const

@@ -34,7 +34,8 @@ public:
     // Copies the saved fields and the run-time values that follow them (AppPrefsField::kCopied);
     // the devices are replaced by copies of other's. The handle switches are taken only when
     // other stores them (SaveDragHandleStates). appGlobals.device is cleared when it pointed
-    // at one of the replaced devices.
+    // at one of the replaced devices. Copied into the global record, the values reach
+    // DocumentPrefs and the preferences count as loaded there.
     void copyFrom(const AppPrefs &other);
 
     // When this is the global record, hands the values the model reads through DocumentPrefs

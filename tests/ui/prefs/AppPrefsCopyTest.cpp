@@ -164,7 +164,11 @@ TEST_F(AppPrefsCopy, TheGlobalRecordHandsItsValuesToTheModel)
     EXPECT_FALSE(DocumentPrefs::simpleMode());
     EXPECT_FLOAT_EQ(DocumentPrefs::outputTolerance(), DocumentPrefs::kDefaultOutputTolerance);
 
+    AppPrefs other;
+    other.copyFrom(source);
+    EXPECT_FALSE(DocumentPrefs::preferencesExist()); // not the global record
     global.copyFrom(source);
+    EXPECT_TRUE(DocumentPrefs::preferencesExist());
     EXPECT_EQ(DocumentPrefs::outputTolerance(), source.OutputTolerance);
     EXPECT_EQ(DocumentPrefs::displayTolerance(), source.DisplayTolerance);
     EXPECT_EQ(DocumentPrefs::simpleMode(), source.SimpleMode);
@@ -202,6 +206,7 @@ TEST_F(AppPrefsCopy, TheGlobalRecordHandsItsValuesToTheModel)
     appGlobals.prefs = &defaults;
     defaults.publishToDocument();
     DocumentPrefs::resetProjectPrefs();
+    DocumentPrefs::setPreferencesExist(false);
 }
 
 TEST_F(AppPrefsCopy, JobOriginHasOneOwnerForEveryRecord)
