@@ -118,6 +118,9 @@ public:
     QString profilePart2;
     QString DisplayName = QStringLiteral("unnamed");
     QString GUID;
+    // The display name the device had in an imported file when the import had to rename it;
+    // never stored.
+    QString ImportedDisplayName;
     float Width = 0.0f;
     float Height = 0.0f;
     bool MirrorX = false;
