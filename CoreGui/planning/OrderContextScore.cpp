@@ -696,7 +696,27 @@ void OrderContext::optimizeByScore(int start, int end)
                     const Point2 *ends = points.data() + cand.firstPoint; // entry, exit pairs
                     const VertexTraits *vertex = traits.data() + cand.firstPoint / 2;
                     const bool lastDirectionKnown = lastDirection.lengthSquared() > kMinDirectionSquared;
-                    for (int j = 0; j < n; ++j) {
+                    // With the travel alone counting, the weighted length never falls as its
+                    // square grows: a vertex whose square is no smaller than the best one's
+                    // cannot score below it, and its root is not worth taking.
+                    const bool travelOnly = !chooseCorners && !reduceDirChanges && !hideBacklash;
+                    float bestSquared = std::numeric_limits<float>::infinity();
+                    for (int j = 0; j < n && travelOnly; ++j) {
+                        const Point2 entry = ends[2 * j];
+                        const Point2 w((entry.x - position.x) * weightX, (entry.y - position.y) * weightY);
+                        const float squared = w.lengthSquared();
+                        if (squared >= bestSquared)
+                            continue;
+                        const float fj = w.length(); // weightedDistance(entry)
+                        if (fj < m) {
+                            m = fj;
+                            bestSquared = squared;
+                            g = j;
+                            reverse = false;
+                            e = entry;
+                        }
+                    }
+                    for (int j = 0; j < n && !travelOnly; ++j) {
                         const Point2 entry = ends[2 * j];
                         float fj = weightedDistance(entry);
                         bool reverseJ = false;
