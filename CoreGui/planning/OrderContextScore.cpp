@@ -424,10 +424,11 @@ void OrderContext::optimizeByScore(int start, int end)
 
     // What the entry search reads of each vertex that does not depend on the head: the corner
     // test on the directions in and out, and the unit cut direction of the turn term. Worked
-    // with the same operations the search would do inline, so the values are the same.
+    // with the same operations the search would do inline, so the values are the same. Only
+    // the corner choice and the turn terms read them.
     std::vector<VertexTraits> traits(points.size() / 2);
     for (const Candidate &c : cands) {
-        if (!c.path || c.primitives == 0)
+        if (!c.path || c.primitives == 0 || !(chooseCorners || reduceDirChanges))
             continue;
         const Point2 *ends = points.data() + c.firstPoint;
         Point2 prev = ends[2 * (c.primitives - 1)];
