@@ -11,9 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace {
@@ -200,5 +204,105 @@ void BM_GreedyNearestFloor(benchmark::State &state)
     state.counters["travel_mm"] = travel;
 }
 BENCHMARK(BM_GreedyNearestFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+namespace {
+
+// A traced photo as a tracer hands it over: blobs on a jittered grid, each an outline of 12 to
+// 40 wobbly vertices around up to three holes and islands nested inside it, in the tracer's
+// row order. The four ordering options a user turns on for such a job.
+constexpr uint32_t kTracedFlags = OrderContext::InnerToOuter | OrderContext::ReduceTravel
+                                  | OrderContext::AllowReverse | OrderContext::OptimalEntryPoint;
+constexpr float kBlobPitch = 3.0f;
+
+struct TracedJob
+{
+    std::vector<std::unique_ptr<PathShape>> owned;
+    QList<Shape *> list;
+    CutOrderGraph graph;
+    PathTree tree;
+
+    explicit TracedJob(int outlines)
+    {
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::uniform_int_distribution<int> depthOf(1, 4);
+        std::uniform_int_distribution<int> verticesOf(12, 40);
+        const int side = static_cast<int>(std::ceil(std::sqrt(outlines / 2.5)));
+        int made = 0;
+        for (int cell = 0; made < outlines; ++cell) {
+            const Point2 c(5.0f + kBlobPitch * (cell % side) + 0.6f * unit(rng),
+                           5.0f + kBlobPitch * (cell / side) + 0.6f * unit(rng));
+            const int depth = std::min(depthOf(rng), outlines - made);
+            for (int d = 0; d < depth; ++d) {
+                const float r = 1.3f * (1.0f - 0.22f * static_cast<float>(d));
+                const int n = verticesOf(rng);
+                std::vector<Point2> pts;
+                for (int i = 0; i < n; ++i) {
+                    const float a = 2.0f * std::numbers::pi_v<float> * i / n;
+                    const float rr = r * (0.92f + 0.08f * unit(rng));
+                    pts.push_back(c + Point2(std::cos(a), std::sin(a)) * rr);
+                }
+                owned.push_back(closedPolygon(pts));
+                list.append(owned.back().get());
+                graph.addNode(owned.back().get(), OrderNode::ShapeNode);
+                ++made;
+            }
+        }
+        tree.logTiming = false;
+        tree.build(list, false, false, true);
+        graph.collectReady();
+    }
+};
+
+// MeerK40t's planner on the same kind of job and machine: outlines and seconds.
+struct PeerFigure
+{
+    int outlines;
+    double seconds;
+};
+constexpr PeerFigure kMeerK40t[] = {{1000, 25.3}, {2000, 84.4}, {5000, 597.0}};
+constexpr double kMeerK40tExponent = 1.97;
+
+// The traced job ordered with the four options: the order search's time per outline count, and
+// beside it MeerK40t's figure at that count, measured where it was, else fitted from its largest.
+void BM_TracedImageOrder(benchmark::State &state)
+{
+    appGlobals.workspace.machineSize = kBed;
+    const int outlines = static_cast<int>(state.range(0));
+    double travel = 0.0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto job = std::make_unique<TracedJob>(outlines);
+        OrderContext ctx;
+        ctx.shapes = job->list;
+        ctx.modes = {OrderContext::ByScore};
+        ctx.flags = kTracedFlags;
+        ctx.graph = &job->graph;
+        ctx.pathTree = &job->tree;
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        ctx.run();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        travel = travelOf(ctx.shapes);
+        job.reset();
+        state.ResumeTiming();
+    }
+    const PeerFigure &last = kMeerK40t[std::size(kMeerK40t) - 1];
+    double peerSeconds = last.seconds * std::pow(static_cast<double>(outlines) / last.outlines,
+                                                 kMeerK40tExponent);
+    for (const PeerFigure &peer : kMeerK40t)
+        if (peer.outlines == outlines)
+            peerSeconds = peer.seconds;
+    state.counters["outlines"] = outlines;
+    state.counters["travel_mm"] = travel;
+    state.counters["meerk40t_s"] = peerSeconds;
+    state.counters["meerk40t_over_ours"] = peerSeconds / seconds;
+}
+BENCHMARK(BM_TracedImageOrder)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(25000)->Arg(100000)->Arg(400000)
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

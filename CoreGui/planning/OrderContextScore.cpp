@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <vector>
 
@@ -160,7 +159,7 @@ public:
         nodes.resize(static_cast<size_t>(2 * leaves));
     }
 
-    // Enters or clears slot's leaf and brings its ancestors up to date.
+    // Enters or clears slot's leaf and, unless filling, brings its ancestors up to date.
     void set(int slot, bool waiting, Class kind, const ClassBound &bound, bool unbounded)
     {
         int at = leaves + slot;
@@ -173,17 +172,20 @@ public:
             else
                 leaf.bounds[kind] = bound;
         }
-        for (at /= 2; at >= 1; at /= 2) {
-            const Node &l = nodes[static_cast<size_t>(2 * at)];
-            const Node &r = nodes[static_cast<size_t>(2 * at + 1)];
-            Node &n = nodes[static_cast<size_t>(at)];
-            n.waiting = l.waiting + r.waiting;
-            n.unbounded = l.unbounded + r.unbounded;
-            for (int k = 0; k < ClassCount; ++k) {
-                n.bounds[k] = l.bounds[k];
-                n.bounds[k].add(r.bounds[k]);
-            }
-        }
+        if (filling)
+            return;
+        for (at /= 2; at >= 1; at /= 2)
+            join(at);
+    }
+
+    // Between these, set() fills leaves only and the inner nodes are worked out once at the
+    // end: the first readiness of a whole pass would otherwise redo every ancestor per slot.
+    void beginFill() { filling = true; }
+    void endFill()
+    {
+        filling = false;
+        for (int at = leaves - 1; at >= 1; --at)
+            join(at);
     }
 
     int leafCount() const { return leaves; }
@@ -210,7 +212,21 @@ private:
         return walkFrom(2 * at, passes, visit) || walkFrom(2 * at + 1, passes, visit);
     }
 
+    void join(int at)
+    {
+        const Node &l = nodes[static_cast<size_t>(2 * at)];
+        const Node &r = nodes[static_cast<size_t>(2 * at + 1)];
+        Node &n = nodes[static_cast<size_t>(at)];
+        n.waiting = l.waiting + r.waiting;
+        n.unbounded = l.unbounded + r.unbounded;
+        for (int k = 0; k < ClassCount; ++k) {
+            n.bounds[k] = l.bounds[k];
+            n.bounds[k].add(r.bounds[k]);
+        }
+    }
+
     int leaves = 1;
+    bool filling = false;
     std::vector<Node> nodes;
 };
 
@@ -408,10 +424,11 @@ void OrderContext::optimizeByScore(int start, int end)
 
     // What the entry search reads of each vertex that does not depend on the head: the corner
     // test on the directions in and out, and the unit cut direction of the turn term. Worked
-    // with the same operations the search would do inline, so the values are the same.
+    // with the same operations the search would do inline, so the values are the same. Only
+    // the corner choice and the turn terms read them.
     std::vector<VertexTraits> traits(points.size() / 2);
     for (const Candidate &c : cands) {
-        if (!c.path || c.primitives == 0)
+        if (!c.path || c.primitives == 0 || !(chooseCorners || reduceDirChanges))
             continue;
         const Point2 *ends = points.data() + c.firstPoint;
         Point2 prev = ends[2 * (c.primitives - 1)];
@@ -508,6 +525,7 @@ void OrderContext::optimizeByScore(int start, int end)
         }
     }
 
+    index.beginFill();
     if (graph) {
         // A placeholder that waits for nothing stands for a sub-layer none of whose shapes is
         // left in the graph; nothing else would ever release it and its dependents would
@@ -526,6 +544,27 @@ void OrderContext::optimizeByScore(int start, int end)
         for (int slot = 0; slot < count; ++slot)
             setReady(slot, true);
     }
+    index.endFill();
+
+    // Every taken path leaves the tree; batched, so that a pass of many outlines does not move
+    // the tree's node list once per path.
+    struct RemovalBatch
+    {
+        PathTree *tree;
+        explicit RemovalBatch(PathTree *t) : tree(t)
+        {
+            if (tree)
+                tree->beginRemovals();
+        }
+        ~RemovalBatch()
+        {
+            if (tree)
+                tree->endRemovals();
+        }
+        RemovalBatch(const RemovalBatch &) = delete;
+        RemovalBatch &operator=(const RemovalBatch &) = delete;
+    };
+    const RemovalBatch removals((flags & InnerToOuter) ? pathTree : nullptr);
 
     float turnWeight = kStartTurnWeight;
     int remaining = end - start;
@@ -658,7 +697,27 @@ void OrderContext::optimizeByScore(int start, int end)
                     const Point2 *ends = points.data() + cand.firstPoint; // entry, exit pairs
                     const VertexTraits *vertex = traits.data() + cand.firstPoint / 2;
                     const bool lastDirectionKnown = lastDirection.lengthSquared() > kMinDirectionSquared;
-                    for (int j = 0; j < n; ++j) {
+                    // With the travel alone counting, the weighted length never falls as its
+                    // square grows: a vertex whose square is no smaller than the best one's
+                    // cannot score below it, and its root is not worth taking.
+                    const bool travelOnly = !chooseCorners && !reduceDirChanges && !hideBacklash;
+                    float bestSquared = std::numeric_limits<float>::infinity();
+                    for (int j = 0; j < n && travelOnly; ++j) {
+                        const Point2 entry = ends[2 * j];
+                        const Point2 w((entry.x - position.x) * weightX, (entry.y - position.y) * weightY);
+                        const float squared = w.lengthSquared();
+                        if (squared >= bestSquared)
+                            continue;
+                        const float fj = w.length(); // weightedDistance(entry)
+                        if (fj < m) {
+                            m = fj;
+                            bestSquared = squared;
+                            g = j;
+                            reverse = false;
+                            e = entry;
+                        }
+                    }
+                    for (int j = 0; j < n && !travelOnly; ++j) {
                         const Point2 entry = ends[2 * j];
                         float fj = weightedDistance(entry);
                         bool reverseJ = false;
@@ -929,36 +988,36 @@ void OrderContext::optimizeByScore(int start, int end)
         // it over; that depends on the best score the scan has reached before it, so on the scan
         // of the candidates before it, and when it is passed over the scan goes on after it from
         // there. False when the step's budget ran out.
-        std::function<bool(int, int, float, int, Choice *)> scanOf =
-            [&](int lo, int hi, float ceiling, int depth, Choice *out) {
-                Choice lowest;
-                if (!lowestIn(lo, hi, ceiling, &lowest))
-                    return false;
-                if (lowest.candidate < 0) {
-                    *out = Choice{ceiling, -1, 0, false};
-                    return true;
-                }
-                // Every candidate before it that the scan could take scores above it, and so does
-                // the starting score: the best score reached before it is above its score.
-                if (!passedOverAt(lowest.candidate, lowest.score)) {
-                    *out = lowest;
-                    return true;
-                }
-                if (depth >= kScanDepthLimit)
-                    return false;
-                Choice before;
-                if (!scanOf(lo, lowest.candidate, ceiling, depth + 1, &before))
-                    return false;
-                if (!passedOverAt(lowest.candidate, before.score)) {
-                    *out = lowest;
-                    return true;
-                }
-                Choice after;
-                if (!scanOf(lowest.candidate + 1, hi, before.score, depth + 1, &after))
-                    return false;
-                *out = after.candidate >= 0 ? after : before;
+        auto scanOf = [&](const auto &self, int lo, int hi, float ceiling, int depth,
+                          Choice *out) -> bool {
+            Choice lowest;
+            if (!lowestIn(lo, hi, ceiling, &lowest))
+                return false;
+            if (lowest.candidate < 0) {
+                *out = Choice{ceiling, -1, 0, false};
                 return true;
-            };
+            }
+            // Every candidate before it that the scan could take scores above it, and so does
+            // the starting score: the best score reached before it is above its score.
+            if (!passedOverAt(lowest.candidate, lowest.score)) {
+                *out = lowest;
+                return true;
+            }
+            if (depth >= kScanDepthLimit)
+                return false;
+            Choice before;
+            if (!self(self, lo, lowest.candidate, ceiling, depth + 1, &before))
+                return false;
+            if (!passedOverAt(lowest.candidate, before.score)) {
+                *out = lowest;
+                return true;
+            }
+            Choice after;
+            if (!self(self, lowest.candidate + 1, hi, before.score, depth + 1, &after))
+                return false;
+            *out = after.candidate >= 0 ? after : before;
+            return true;
+        };
 
         // The lowest-score search and the scan in list order make the same choice; the search is
         // usually far cheaper, but where the cut-offs shape the choice it misses or runs over its
@@ -969,7 +1028,7 @@ void OrderContext::optimizeByScore(int start, int end)
         if (bounded && searchRest == 0) {
             workBudget = scanWork < 0.0 ? kMinSearchBudget + 8 * static_cast<int64_t>(remaining)
                                         : std::max(kMinSearchBudget, static_cast<int64_t>(2.0 * scanWork));
-            found = scanOf(0, count, kNoScore, 0, &best);
+            found = scanOf(scanOf, 0, count, kNoScore, 0, &best);
             if (found) {
                 searchMisses = 0;
             } else {

@@ -912,4 +912,80 @@ TEST(OrderContextEquivalence, SmallCirclesAfterALargeOutlineMatchTheFullScan)
     }
 }
 
+
+// A traced picture of `count` outlines on the bed: blobs of 12 to 40 wobbly vertices on a jittered
+// grid, each with up to three outlines nested inside it, in the tracer's row order; now and then
+// a blob left open, a fixed start, a fill ring or a dependency on a blob a little before it.
+std::vector<Item> tracedPass(uint32_t seed, int count)
+{
+    std::mt19937 rng(seed);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const float pitch = std::sqrt(600.0f * 400.0f * 2.5f / static_cast<float>(count));
+    const int columns = static_cast<int>(600.0f / pitch);
+    std::vector<Item> items;
+    for (int cell = 0; static_cast<int>(items.size()) < count; ++cell) {
+        const Point2 centre(pitch * (0.5f + static_cast<float>(cell % columns)) + uniform(-0.1f, 0.1f) * pitch,
+                            pitch * (0.5f + static_cast<float>(cell / columns)) + uniform(-0.1f, 0.1f) * pitch);
+        const int depth = std::min(pick(1, 4), count - static_cast<int>(items.size()));
+        for (int d = 0; d < depth; ++d) {
+            Item item;
+            const float radius = 0.45f * pitch * (1.0f - 0.22f * static_cast<float>(d));
+            const int n = pick(12, 40);
+            for (int i = 0; i < n; ++i) {
+                const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+                const float r = radius * uniform(0.92f, 1.0f);
+                item.points.push_back(centre + Point2(std::cos(a), std::sin(a)) * r);
+            }
+            item.closed = !chance(0.04);
+            if (chance(0.04)) {
+                item.startVertex = pick(0, n - 1);
+                item.direction = pick(0, 1);
+            }
+            item.fill = chance(0.03);
+            const int index = static_cast<int>(items.size());
+            if (index > 0 && chance(0.04))
+                item.after.push_back(pick(std::max(0, index - 50), index - 1));
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
+// Traced pictures of thousands of outlines, where the index is deep and the lowest-score search
+// does nearly all the choosing; the smaller ones under a spread of option sets, the larger under
+// the options a traced picture is usually cut with and under all of them.
+TEST(OrderContextEquivalence, TracedPicturesOfThousandsOfOutlinesMatchTheFullScan)
+{
+    fixtures::OrderingBed bed;
+    testsupport::LogCapture quiet;
+    using O = OrderContext;
+    const uint32_t traced = O::InnerToOuter | O::ReduceTravel | O::AllowReverse | O::OptimalEntryPoint;
+    std::vector<uint32_t> spread = {traced, kAllFlags, 0};
+    const std::vector<uint32_t> every = everyFlagCombination();
+    for (size_t m = 5; m < every.size(); m += 23)
+        spread.push_back(every[m]);
+    struct Row
+    {
+        int outlines;
+        std::vector<uint32_t> flagSets;
+    };
+    const Row rows[] = {
+        {1000, spread},
+        {2000, {traced, kAllFlags, traced | O::ByDirection | O::HideBacklash}},
+        {5000, {traced}},
+    };
+    uint32_t seed = 501;
+    for (const Row &row : rows) {
+        for (uint32_t flags : row.flagSets) {
+            Setting s;
+            s.flags = flags;
+            s.start = Point2(0.0f, 0.0f);
+            const std::string difference = compare(tracedPass(seed++, row.outlines), s);
+            EXPECT_EQ(difference, "") << row.outlines << " outlines, flags 0x" << std::hex << flags;
+        }
+    }
+}
+
 } // namespace

@@ -86,8 +86,10 @@ PathTree::~PathTree()
 
 void PathTree::clear()
 {
-    qDeleteAll(nodes);
+    qDeleteAll(nodes); // the batch's removed nodes are still among them
     nodes.clear();
+    removedInBatch.clear();
+    batching = false;
     nodeOf.clear();
     owned.clear();
     ownedKnown = true;
@@ -419,12 +421,37 @@ bool PathTree::removeNode(PathTreeNode *node)
         if (parent)
             parent->children.append(child);
     }
-    nodes.removeAt(at);
     owned.remove(node);
     if (node->shape)
         nodeOf.remove(node->shape);
+    node->children.clear();
+    node->parent = nullptr;
+    if (batching) {
+        // Left in `nodes` until the batch ends: a search by shape must pass it by.
+        node->shape = nullptr;
+        node->path = nullptr;
+        removedInBatch.append(node);
+        return true;
+    }
+    nodes.removeAt(at);
     delete node;
     return true;
+}
+
+void PathTree::beginRemovals()
+{
+    batching = true;
+}
+
+void PathTree::endRemovals()
+{
+    batching = false;
+    if (removedInBatch.isEmpty())
+        return;
+    const QSet<const PathTreeNode *> removed(removedInBatch.cbegin(), removedInBatch.cend());
+    nodes.removeIf([&](const PathTreeNode *n) { return removed.contains(n); });
+    qDeleteAll(removedInBatch);
+    removedInBatch.clear();
 }
 
 bool PathTree::removeShape(Shape *shape)

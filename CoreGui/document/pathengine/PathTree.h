@@ -45,6 +45,12 @@ public:
     // children pass to its parent; depths are not recomputed.
     bool removeNode(PathTreeNode *node);
     bool removeShape(Shape *shape);
+    // Many removals in a row: between these two calls a removal leaves its node (unlinked,
+    // out of nodeOf, still allocated) in `nodes`, and endRemovals() drops them all in one pass,
+    // so each removal costs its node's family rather than a move of the rest of the list.
+    // Nothing may read `nodes` in between; afterwards it is what the removals one by one leave.
+    void beginRemovals();
+    void endRemovals();
     bool replaceShape(Shape *oldShape, Shape *newShape);
 
     bool logTiming = true;
@@ -69,4 +75,6 @@ private:
     bool ownedKnown = true;
     bool ascendingIndex = true;
     bool uniqueShapes = true;
+    bool batching = false;
+    QList<PathTreeNode *> removedInBatch; // still in `nodes`, to be dropped and deleted
 };

@@ -536,3 +536,53 @@ TEST(PathTree, RemovalsKeepTheNodeListInOrderWhateverHowTheTreeWasFilled)
         EXPECT_EQ(tree.nodes.size(), static_cast<qsizetype>(model.size()));
     }
 }
+
+// Removals batched between beginRemovals and endRemovals leave the tree the same removals one
+// by one leave: the node list, and every node's parent and children in their order.
+TEST(PathTree, BatchedRemovalsLeaveWhatRemovalsOneByOneLeave)
+{
+    auto shapeOf = [](const PathTreeNode *n) { return n ? n->shape : nullptr; };
+    auto structureOf = [&](const PathTree &tree) {
+        std::vector<std::vector<Shape *>> out;
+        for (const PathTreeNode *n : tree.nodes) {
+            std::vector<Shape *> row{n->shape, shapeOf(n->parent)};
+            for (const PathTreeNode *c : n->children)
+                row.push_back(c->shape);
+            out.push_back(row);
+        }
+        return out;
+    };
+    for (bool duplicate : {false, true}) {
+        SCOPED_TRACE(duplicate);
+        // Nested squares in a few stacks, so removals pass children up several levels.
+        Layout l;
+        for (int stack = 0; stack < 6; ++stack)
+            for (int level = 0; level < 5; ++level) {
+                const float half = 10.0f - 1.8f * static_cast<float>(level);
+                l.add(fixtures::rect(25.0f * static_cast<float>(stack) - half, -half, 2 * half, 2 * half));
+            }
+        QList<Shape *> list = l.list;
+        if (duplicate)
+            list.append(l.list[7]);
+        PathTree oneByOne;
+        oneByOne.build(list, false, false, true);
+        PathTree batched;
+        batched.build(list, false, false, true);
+
+        std::mt19937 rng(3);
+        std::vector<Shape *> order(l.list.cbegin(), l.list.cend());
+        std::shuffle(order.begin(), order.end(), rng);
+        order.resize(20);
+        order.push_back(l.list[7]); // a second time: the duplicate's node, else nothing
+        batched.beginRemovals();
+        for (Shape *shape : order)
+            EXPECT_EQ(batched.removeShape(shape), oneByOne.removeShape(shape));
+        batched.endRemovals();
+        EXPECT_EQ(structureOf(batched), structureOf(oneByOne));
+        // Removals after the batch go back to working one by one.
+        EXPECT_EQ(batched.removeShape(order.front()), false);
+        EXPECT_TRUE(batched.removeNode(batched.nodes.first()));
+        EXPECT_TRUE(oneByOne.removeNode(oneByOne.nodes.first()));
+        EXPECT_EQ(structureOf(batched), structureOf(oneByOne));
+    }
+}
