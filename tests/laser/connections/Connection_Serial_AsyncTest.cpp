@@ -7,6 +7,7 @@
 #include "laser/ConnectionKind.h"
 #include "laser/connections/Connection_Serial_Async.h"
 #include "laser/connections/SerialPortList.h"
+#include "support/GrblSimMotion.h"
 #include "support/LogCapture.h"
 #include "support/UmockdevBed.h"
 
@@ -563,6 +564,8 @@ protected:
         const int hold = ::open(("/dev/" + tty(0)).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(hold, 0);
         held.push_back(hold);
+        ASSERT_TRUE(workFolder.isValid());
+        const QByteArray folder = workFolder.path().toLocal8Bit();
         simulator = fork();
         ASSERT_GE(simulator, 0);
         if (simulator == 0) {
@@ -572,6 +575,10 @@ protected:
             dup2(master, STDOUT_FILENO);
             const int null = ::open("/dev/null", O_WRONLY);
             dup2(null, STDERR_FILENO);
+            // The simulator keeps its settings in "EEPROM.DAT" of its working folder; a fresh
+            // folder gives it the defaults (after an "error:7" at start-up, as a blank GRBL).
+            if (chdir(folder.constData()) != 0)
+                _exit(126);
             // "-n": replies without the "# " comment prefix, as host software reads them; the
             // block report goes away from the replies.
             execl(sim, sim, "-n", "-b", "/dev/null", static_cast<char *>(nullptr));
@@ -586,6 +593,19 @@ protected:
             waitpid(simulator, nullptr, 0);
         }
         Connection_Serial_AsyncTest::TearDown();
+    }
+    // Reads until the simulator's banner: what it says before (a blank settings file's
+    // "error:7") answers no query of ours.
+    bool waitForBanner()
+    {
+        QByteArray line;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < testsupport::kGrblSimBannerMs) {
+            if (connection->ReadLineTimeout(line, 100) && line.trimmed() == testsupport::kGrblSimBanner)
+                return true;
+        }
+        return false;
     }
     // Sends "$$" and collects the answer up to its "ok".
     QList<QByteArray> settings()
@@ -609,12 +629,14 @@ protected:
         return lines;
     }
 
+    QTemporaryDir workFolder;
     pid_t simulator = -1;
 };
 
 TEST_F(Connection_Serial_AsyncGrblTest, SettingsQueryAnswersBeforeAndAfterAReopen)
 {
     ASSERT_TRUE(connection->OpenWait(3000));
+    ASSERT_TRUE(waitForBanner());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         if (round == 1) {

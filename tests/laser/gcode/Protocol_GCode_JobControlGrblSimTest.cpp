@@ -105,8 +105,10 @@ TEST_F(GCodeJobControlGrblSim, PauseHoldsTheSimulatorAndResumeRunsItAgain)
     ASSERT_TRUE(rig.driver->Pause());
     EXPECT_TRUE(rig.driver->IsPaused());
     ASSERT_TRUE(forwarded('!', holds + 1)) << "no feed hold reached the simulator";
-    QThread::msleep(kSettleMs);
-    EXPECT_TRUE(reportState().startsWith("Hold")) << "the next report after the pause";
+    // GRBL reports "Hold:1" while it slows down and takes no cycle start until the hold is
+    // complete ("Hold:0").
+    EXPECT_TRUE(waitUntil([&] { return reportState() == "Hold:0"; }, kReportMs))
+        << "the simulator did not come to a complete hold";
     // Held: nothing more is answered, and nothing more is sent.
     const GrblSimRelay::Counts held = rig.relay().counts();
     QThread::msleep(kSettleMs);
@@ -115,8 +117,8 @@ TEST_F(GCodeJobControlGrblSim, PauseHoldsTheSimulatorAndResumeRunsItAgain)
     const int64_t starts = rig.relay().realtimeForwarded('~');
     ASSERT_TRUE(rig.driver->Resume(false));
     ASSERT_TRUE(forwarded('~', starts + 1)) << "no cycle start reached the simulator";
-    QThread::msleep(kSettleMs);
-    EXPECT_TRUE(reportState().startsWith("Run")) << "the next report after the resume";
+    EXPECT_TRUE(waitUntil([&] { return reportState().startsWith("Run"); }, kReportMs))
+        << "the simulator did not run again after the resume";
     EXPECT_FALSE(rig.driver->IsPaused());
     EXPECT_TRUE(waitUntil([&] { return rig.relay().counts().oks > held.oks; }, kReportMs))
         << "the stream did not go on after the resume";
