@@ -547,6 +547,8 @@ TEST_F(Connection_Serial_AsyncTest, FuzzedInputComesOutWholeAsLines)
 // of an adapter: the settings query answers through this kind before and after a reset.
 class Connection_Serial_AsyncGrblTest : public Connection_Serial_AsyncTest
 {
+    static constexpr unsigned long kGrblSimByteGapMs = 5;
+
 protected:
     void SetUp() override
     {
@@ -611,7 +613,12 @@ protected:
     QList<QByteArray> settings()
     {
         connection->ClearBuffers();
-        EXPECT_EQ(connection->Write("$$\n", 3), 3);
+        // A byte at a time: grbl-sim polls its input with select() and reads it through
+        // stdio, so bytes that arrive together can sit unread in its buffer.
+        for (const char c : {'$', '$', '\n'}) {
+            EXPECT_EQ(connection->Write(&c, 1), 1);
+            QThread::msleep(kGrblSimByteGapMs);
+        }
         QList<QByteArray> lines;
         QByteArray line;
         QElapsedTimer timer;
