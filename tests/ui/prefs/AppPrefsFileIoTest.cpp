@@ -100,6 +100,8 @@ TEST(AppPrefsFileIoChild, ReadUnreadable)
     testsupport::reportToParent("ms", QString::number(timer.elapsed()));
 }
 
+// A file another program holds open exclusively has no Linux counterpart (locks here are
+// advisory and never stop an open), so a file without read permission stands for it.
 TEST_F(AppPrefsFileIo, UnreadableFileAfterTenTries)
 {
     const QString why = testsupport::unprivilegedChildUnavailable();
