@@ -24,6 +24,10 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
 namespace {
 
 constexpr char kUnits[] = "units";
