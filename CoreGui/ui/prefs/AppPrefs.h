@@ -19,7 +19,24 @@
 
 #include <cstdint>
 
+class CutSetting;
 class DeviceDefinition;
+class DisplayUnits;
+class FileOps;
+
+// The program state a preferences file refills besides the record: the layer lists, the two
+// default layer settings and the display units. global() is the running program's; a reader
+// that must leave the program alone (the backups browser, tests) passes its own.
+struct AppPrefsTarget
+{
+    QList<CutSetting *> *cutLayers = nullptr;
+    QList<CutSetting *> *imageLayers = nullptr;
+    CutSetting *defaultCutSetting = nullptr;
+    CutSetting *defaultImageSetting = nullptr;
+    DisplayUnits *displayUnits = nullptr;
+
+    static AppPrefsTarget global();
+};
 
 class AppPrefs
 {
@@ -89,6 +106,27 @@ public:
     // Rounds p to the grid-snap distance (halves away from zero) when grid snapping is on and
     // the distance is not 0.
     void snapToGrid(Point2 &p);
+
+    // --- The preferences file ("prefs.ini" and the files of the same form) ---
+
+    // The saved fields, the layer lists and default settings of `target`, and the devices.
+    QJsonObject toJson(const AppPrefsTarget &target = AppPrefsTarget::global()) const;
+    // Reads leniently: a key missing or of another JSON type leaves its field, with the
+    // exceptions the format keeps (units, handle switches, layers, libraries, devices...).
+    // Refills the layers and default settings of `target` and sets its display units.
+    // Always true.
+    bool fromJson(const QJsonObject &object, const AppPrefsTarget &target = AppPrefsTarget::global());
+    static constexpr int kReadOpenAttempts = 10;
+    static constexpr int kReadRetryMs = 500;
+    // 0 read, 1 no file, 2 not readable after the attempts (waiting retryMs after each) or
+    // not JSON; on 1 and 2 neither the record nor `target` changes.
+    int readFile(const QString &path, int retryMs = kReadRetryMs,
+                 const AppPrefsTarget &target = AppPrefsTarget::global());
+    // Writes through path + ".new" and keeps the previous file as path + ".old", creating the
+    // folder when missing. False, with the previous files intact, when any step fails.
+    bool writeFile(const QString &path, const AppPrefsTarget &target = AppPrefsTarget::global()) const;
+    bool writeFile(const QString &path, FileOps &files,
+                   const AppPrefsTarget &target = AppPrefsTarget::global()) const;
 
     // The name of the theme in effect.
     QString themeDisplayName() const;

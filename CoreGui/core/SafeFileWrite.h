@@ -1,0 +1,28 @@
+#pragma once
+// Replacing a small settings file so that a crash, a full disk or a refused rename never
+// leaves it missing or cut short: the new bytes go to path + ".new" and are synced, the
+// previous file becomes path + ".old", then the new file takes the name. Used by the
+// preferences file; stateless.
+
+#include <QByteArray>
+#include <QString>
+
+class FileOps;
+
+enum class SafeWriteStep {
+    Done,
+    RemoveStaleStash, // path + ".old.prev" left by an interrupted save
+    OpenNew,
+    WriteNew,         // write, flush and sync of ".new"
+    MoveOldAside,     // the previous ".old" to ".old.prev"
+    MoveToOld,        // path to ".old"
+    MoveIntoPlace,    // ".new" to path
+};
+
+// Every step is checked; the step that failed is returned (Done on success) and the caller
+// words the warning. On failure the file at path and the one at path + ".old" are as they
+// were: the previous ".old" waits as path + ".old.prev" until the new file is in place, and a
+// refused last move puts the previous file back. Only a failure to undo is logged here.
+SafeWriteStep replaceFileSafely(const QString &path, const QByteArray &bytes, FileOps &files);
+// A few words for the step, for log lines.
+const char *safeWriteStepName(SafeWriteStep step);
