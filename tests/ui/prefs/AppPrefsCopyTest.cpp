@@ -5,6 +5,7 @@
 #include "document/DocumentPrefs.h"
 #include "document/UIPrefs.h"
 #include "ui/prefs/AppPrefs.h"
+#include "support/AppPrefsValues.h"
 #include "ui/prefs/AppPrefsField.h"
 
 #include <gtest/gtest.h>
@@ -14,32 +15,12 @@
 
 namespace {
 
-// A value of the field's kind that differs from `v`.
-QJsonValue changed(AppPrefsField::Kind kind, const QJsonValue &v)
-{
-    switch (kind) {
-    case AppPrefsField::Bool: return !v.toBool();
-    case AppPrefsField::Int: return v.toDouble() + 7;
-    case AppPrefsField::Float: return v.toDouble() + 0.5;
-    case AppPrefsField::Text: return v.toString() + "-changed";
-    case AppPrefsField::TextList: return QJsonArray{"one", "two"};
-    case AppPrefsField::Bytes: return QString::fromLatin1(QByteArray("state").toBase64());
-    case AppPrefsField::FontList:
-        return QJsonArray{QJsonObject{{"flags", 2}, {"name", "Romans"}},
-                          QJsonObject{{"flags", 0}, {"name", "Arial"}}};
-    case AppPrefsField::TextMap: return QJsonObject{{"Dark", "/t/dark.json"}};
-    case AppPrefsField::DoubleMap: return QJsonObject{{"Y", 1.5}};
-    case AppPrefsField::Devices: break;
-    }
-    return v;
-}
-
 // Every field that has a writer, changed.
 void changeEverything(AppPrefs &p)
 {
     for (const AppPrefsField &f : appPrefsFields()) {
         if (f.write && !(f.flags & AppPrefsField::kShared))
-            f.write(p, changed(f.kind, f.read(p)));
+            f.write(p, testsupport::changedPrefsValue(f.kind, f.read(p)));
     }
 }
 
@@ -95,7 +76,7 @@ TEST_F(AppPrefsCopy, CopiesEveryCopiedFieldAndLeavesTheRest)
     // The lists carry the entries, not just their number.
     EXPECT_EQ(target.FontFavorites.size(), 2);
     EXPECT_TRUE(target.FontFavorites[0].isShx());
-    EXPECT_EQ(target.WindowState, QByteArray("state"));
+    EXPECT_EQ(target.WindowState, QByteArray("st\x01\xff"));
 }
 
 TEST_F(AppPrefsCopy, NotCopiedAreExactlyTheRunTimeValuesOfTheUserInterface)

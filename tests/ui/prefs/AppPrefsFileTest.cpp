@@ -7,6 +7,7 @@
 #include "laser/ConnectionKind.h"
 #include "laser/DeviceTypes.h"
 #include "ui/prefs/AppPrefs.h"
+#include "support/AppPrefsValues.h"
 #include "ui/prefs/AppPrefsField.h"
 
 #include <gtest/gtest.h>
@@ -33,26 +34,6 @@ inline void PrintTo(const QJsonArray &v, std::ostream *os)
 
 namespace {
 
-// A value of the field's kind that differs from `v`.
-QJsonValue changed(AppPrefsField::Kind kind, const QJsonValue &v)
-{
-    switch (kind) {
-    case AppPrefsField::Bool: return !v.toBool();
-    case AppPrefsField::Int: return v.toDouble() + 7;
-    case AppPrefsField::Float: return v.toDouble() + 0.3;
-    case AppPrefsField::Text: return v.toString() + "-changed";
-    case AppPrefsField::TextList: return QJsonArray{"one", "two"};
-    case AppPrefsField::Bytes: return QString::fromLatin1(QByteArray("st\x01\xff").toBase64());
-    case AppPrefsField::FontList:
-        return QJsonArray{QJsonObject{{"flags", 2}, {"name", "Romans"}},
-                          QJsonObject{{"flags", 0}, {"name", "Arial"}}};
-    case AppPrefsField::TextMap: return QJsonObject{{"Dark", "/t/dark.json"}};
-    case AppPrefsField::DoubleMap: return QJsonObject{{"Y", 1.5}};
-    case AppPrefsField::Devices: break;
-    }
-    return v;
-}
-
 bool isShared(const AppPrefsField &f)
 {
     return (f.flags & AppPrefsField::kShared) != 0;
@@ -74,7 +55,7 @@ void changeEverything(AppPrefs &p)
 {
     for (const AppPrefsField &f : appPrefsFields()) {
         if (f.write && !isShared(f) && qstrcmp(f.name, "units") != 0)
-            f.write(p, changed(f.kind, f.read(p)));
+            f.write(p, testsupport::changedPrefsValue(f.kind, f.read(p)));
     }
     p.setUnits(2);
     p.LastLibraryPath.clear();
