@@ -266,42 +266,47 @@ TEST_F(FileDialogTest, AnswersOfTheProgram)
         QByteArray answer; // empty: the request is left as it is
         int code;
         bool crash;
-        bool missingProgram;
+        const char *program; // null: the stand-in; else a file name in the scratch folder
         QStringList want;
         int wantIndex;                  // the call starts with 1
         std::optional<QString> qtShown; // the filter Qt's dialog preselected; none: not shown
-        const char *logged;             // with file logging on; null: nothing to look for
+        QStringList logged;             // with file logging on
     };
     const QString folder = QStringLiteral("C:/Users/ann/cuts");
+    // A file that exists but cannot be run.
+    writeAll(scratch.filePath(QStringLiteral("not-executable")), "#!/bin/sh\n");
     const Case cases[] = {
         {"one path", MessageBoxes::OpenOneFile, bom + "C:\\Users\\ann\\cuts\\gear.svg\r\n", 1,
-         false, false, {folder + "/gear.svg"}, 1, std::nullopt, nullptr},
+         false, nullptr, {folder + "/gear.svg"}, 1, std::nullopt, {}},
         {"three files of one folder", MessageBoxes::OpenFiles,
          bom + "C:\\Users\\ann\\cuts\\a.png\r\n\r\n  C:\\Users\\ann\\cuts\\b.png \t\r\n"
                "C:\\Users\\ann\\cuts\\c d.jpg\r\n",
-         0, false, false, {folder + "/a.png", folder + "/b.png", folder + "/c d.jpg"}, 0,
-         std::nullopt, nullptr},
+         0, false, nullptr, {folder + "/a.png", folder + "/b.png", folder + "/c d.jpg"}, 0,
+         std::nullopt, {}},
         {"exit code 2 chooses the third filter", MessageBoxes::OpenOneFile,
-         bom + "/home/ann/x.dxf\r\n", 2, false, false, {"/home/ann/x.dxf"}, 2, std::nullopt,
-         nullptr},
-        {"-1 cancelled", MessageBoxes::OpenOneFile, {}, -1, false, false, {}, 1, std::nullopt,
-         nullptr},
-        {"-2 request unreadable", MessageBoxes::OpenFiles, {}, -2, false, false, {}, 1,
-         std::nullopt, nullptr},
-        {"-3 empty selection", MessageBoxes::OpenFiles, bom + "\r\n", -3, false, false, {}, 1,
-         std::nullopt, nullptr},
+         bom + "/home/ann/x.dxf\r\n", 2, false, nullptr, {"/home/ann/x.dxf"}, 2, std::nullopt,
+         {}},
+        {"-1 cancelled", MessageBoxes::OpenOneFile, {}, -1, false, nullptr, {}, 1, std::nullopt,
+         {}},
+        {"-2 request unreadable", MessageBoxes::OpenFiles, {}, -2, false, nullptr, {}, 1,
+         std::nullopt, {}},
+        {"-3 empty selection", MessageBoxes::OpenFiles, bom + "\r\n", -3, false, nullptr, {}, 1,
+         std::nullopt, {}},
         {"still KFDLG: Qt's dialog with the exit code's filter", MessageBoxes::OpenOneFile, {},
-         2, false, false, {}, 2, kAll, nullptr},
+         2, false, nullptr, {}, 2, kAll, {}},
         {"crash after answering", MessageBoxes::OpenOneFile, bom + "/home/ann/a.svg\r\n", 0,
-         true, false, {"/home/ann/a.svg"}, 1, kSvg, "KFFileDlg process launch error"},
-        {"missing program", MessageBoxes::OpenOneFile, {}, 0, false, true, {}, 1, kSvg,
-         "filepicker not found at"},
+         true, nullptr, {"/home/ann/a.svg"}, 1, kSvg,
+         {"KFFileDlg process launch error", "Args:"}},
+        {"missing program", MessageBoxes::OpenOneFile, {}, 0, false, "filepicker", {}, 1, kSvg,
+         {"filepicker not found at"}},
+        {"program that cannot start", MessageBoxes::OpenOneFile, {}, 0, false, "not-executable",
+         {}, 1, kSvg, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         script(c.answer, c.code, c.crash);
-        setFileDialogProgram(c.missingProgram ? scratch.filePath(QStringLiteral("filepicker"))
-                                              : QStringLiteral(KF_FAKE_FILE_DIALOG));
+        setFileDialogProgram(c.program ? scratch.filePath(QString::fromLatin1(c.program))
+                                       : QStringLiteral(KF_FAKE_FILE_DIALOG));
         testsupport::LogCapture log;
         fileLoggingOn = true;
         NextFileDialog qt(cancel);
@@ -315,10 +320,11 @@ TEST_F(FileDialogTest, AnswersOfTheProgram)
         if (c.qtShown) {
             EXPECT_EQ(qt.shownFilter, *c.qtShown);
         }
-        if (c.logged) {
-            EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged))) << log.messages().join('\n').toStdString();
+        for (const QString &line : c.logged) {
+            EXPECT_TRUE(log.contains(line)) << log.messages().join('\n').toStdString();
         }
-        EXPECT_EQ(QFileInfo::exists(record), !c.missingProgram);
+        // The stand-in ran exactly when it could be started.
+        EXPECT_EQ(QFileInfo::exists(record), !c.program);
     }
 }
 
