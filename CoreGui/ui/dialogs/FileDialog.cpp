@@ -272,6 +272,9 @@ QStringList runFileDialog(QWidget *parent, const QString &caption, const QString
                           const QString &fileName, const QString &suffix)
 {
     QStringList result;
+    int unreported = 0;
+    if (!filterIndex)
+        filterIndex = &unreported;
     const AppPrefs *prefs = appGlobals.prefs;
     bool qtDialog = prefs && (prefs->BypassSystemDialogs || !prefs->UseExternalFileDialog);
     if (!qtDialog) {

@@ -1,8 +1,8 @@
 #pragma once
 // Every open and save dialog of the program. By default the dialog is shown by the separate
-// file-dialog program "filepicker" next to the executable, so a platform dialog that loads
-// shell extensions cannot take the program down; it is started with the path of a request file
-// and answers in that file and with its exit code. Qt's own dialog is shown instead when the
+// file-dialog program "filepicker" next to the executable, which keeps the platform's dialog
+// and whatever it loads out of this process; it is started with the path of a request file and
+// answers in that file and with its exit code. Qt's own dialog is shown instead when the
 // preferences ask for it, when the program is missing, or when the exchange fails. GUI thread
 // only.
 
@@ -14,9 +14,10 @@ class QWidget;
 // Shows a dialog of the given mode (MessageBoxes::FileDialogMode: 0 open one file, 1 open
 // several, 2 save) and answers the chosen paths, empty when cancelled. filters holds at least
 // one entry such as "Images (*.png *.jpg)"; *filterIndex is the 0-based filter to preselect and
-// comes back as the one the user chose (unchanged when cancelled). folder is the starting
-// folder, fileName the proposed name and suffix the default extension without a dot. The first
-// path of a save dialog comes back completed with an extension.
+// comes back as the one the user chose (unchanged when cancelled; null: filter 0, not
+// reported). folder is the starting folder, fileName the proposed name and suffix the default
+// extension without a dot. The first path of a save dialog comes back completed with an
+// extension.
 QStringList runFileDialog(QWidget *parent, const QString &caption, const QStringList &filters,
                           int *filterIndex, const QString &folder, int mode,
                           const QString &fileName, const QString &suffix);
