@@ -1,5 +1,6 @@
 #include "ui/dialogs/WidgetMessageBoxes.h"
 
+#include "ui/dialogs/FileDialog.h"
 #include "ui/dialogs/MessageBox.h"
 
 // The free functions share the members' names, hence the explicit global scope.
@@ -69,4 +70,13 @@ bool WidgetMessageBoxes::showCriticalOkOrChoice(const QString &title, const QStr
                                                 const QString &secondText, bool defaultOk)
 {
     return ::showCriticalOkOrChoice(title, text, secondText, defaultOk);
+}
+
+QStringList WidgetMessageBoxes::getFileNames(QWidget *parent, const QString &caption,
+                                             const QString &filter, const QString &folder,
+                                             int mode, const QString &fileName,
+                                             const QString &suffix)
+{
+    int filterIndex = 0;
+    return runFileDialog(parent, caption, {filter}, &filterIndex, folder, mode, fileName, suffix);
 }

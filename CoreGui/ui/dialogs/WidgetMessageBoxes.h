@@ -1,8 +1,8 @@
 #pragma once
 // The message boxes the model reports through, drawn as the program's own modal boxes
-// (ui/dialogs/MessageBox.h) parented to the main window while it exists. Whoever creates the
-// application object owns one and installs it (MessageBoxes::install) until just before the
-// application object goes. GUI thread only.
+// (ui/dialogs/MessageBox.h) parented to the main window while it exists, and the file dialogs
+// of ui/dialogs/FileDialog.h. Whoever creates the application object owns one and installs it
+// (MessageBoxes::install) until just before the application object goes. GUI thread only.
 
 #include "core/MessageBoxes.h"
 
@@ -32,4 +32,8 @@ public:
                                bool defaultOk) override;
     bool showCriticalOkOrChoice(const QString &title, const QString &text,
                                 const QString &secondText, bool defaultOk) override;
+    // runFileDialog with the one filter, preselected.
+    QStringList getFileNames(QWidget *parent, const QString &caption, const QString &filter,
+                             const QString &folder, int mode, const QString &fileName,
+                             const QString &suffix) override;
 };

@@ -1,10 +1,14 @@
 // The program's message boxes, drawn for real (offscreen) and answered from a timer inside
 // their own event loop: keys, defaults, Escape and closing for the three kinds, their widths,
-// the picture each wrapper shows, the default parent, and a model question reaching them.
+// the picture each wrapper shows, the default parent, and a model question and a model's file
+// request reaching them.
 
+#include "ui/dialogs/FileDialog.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/WidgetMessageBoxes.h"
 #include "ui/mainwindow/MainWindowPointer.h"
+#include "ui/prefs/AppPrefs.h"
+#include "ui/shapeops/NestJob.h"
 
 #include "core/AppGlobals.h"
 #include "core/geometry/Matrix2x3.h"
@@ -19,15 +23,19 @@
 #include "support/FakeProtocol.h"
 #include "support/PathBuilders.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/UrlCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -550,4 +558,45 @@ TEST(MessageBox, RecorderAgreesWithTheRealBoxes)
         EXPECT_EQ(buttons, recorded);
         EXPECT_EQ(defaultButton, recorder.shown[0].defaultButton);
     }
+}
+
+// The nesting hand-off asks for the nested file through the installed boxes, and the request
+// reaches the file-dialog program with the hand-off's caption and its one filter, preselected.
+TEST(MessageBox, NestedSvgImportReachesTheFileDialogProgram)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString record = folder.filePath(QStringLiteral("record"));
+    qputenv("KF_FAKE_DIALOG_RECORD", record.toLocal8Bit());
+    qputenv("KF_FAKE_DIALOG_EXIT", "-1");
+    setFileDialogProgram(QStringLiteral(KF_FAKE_FILE_DIALOG));
+    AppPrefs prefs;
+    prefs.UseExternalFileDialog = true;
+    appGlobals.prefs = &prefs;
+    WidgetMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed(boxes);
+    testsupport::UrlCatcher urls;
+    buildDefaultCutLayers();
+    auto shape = fixtures::rect(0, 0, 10, 10);
+    shape->cutSetting = cutSettingAt(0, false);
+
+    // OK to the waiting box; the program then cancels.
+    NextBox waiting([](QMessageBox &box) { perform(box, Act::Return); });
+    NestJob job;
+    job.downloadFolder = folder.path();
+    job.run({shape.get()});
+
+    appGlobals.prefs = nullptr;
+    setFileDialogProgram(QString());
+    qunsetenv("KF_FAKE_DIALOG_RECORD");
+    qunsetenv("KF_FAKE_DIALOG_EXIT");
+
+    EXPECT_TRUE(waiting.seen);
+    QFile request(record);
+    ASSERT_TRUE(request.open(QIODevice::ReadOnly));
+    EXPECT_EQ(request.readAll(),
+              "KFDLG\nH:0\nM:O\nO:S\nT:Import Nested SVG\nF:SVG files (*.svg)|*.svg\nI:0\nP:" +
+                  QString(folder.path()).replace(QLatin1Char('/'), QLatin1Char('\\')).toUtf8() +
+                  "\n");
+    EXPECT_TRUE(appGlobals.undoStack.undoNames().isEmpty());
 }
