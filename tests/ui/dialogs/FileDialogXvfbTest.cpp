@@ -9,6 +9,8 @@
 #include "core/MessageBoxes.h"
 #include "ui/prefs/AppPrefs.h"
 
+#include "support/XvfbRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -33,12 +35,6 @@ namespace {
 const char *const kChildVariable = "KF_FILEDIALOG_XVFB_CHILD";
 constexpr int kPollMs = 10;
 constexpr int kGiveUpMs = 10000;
-constexpr int kChildRunMs = 120000;
-
-int xdotool(const QStringList &args)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), args);
-}
 
 // Waits for the save dialog to be on the screen, focuses it through the X server and types
 // "photo" into it; once the name has arrived, keeps the dialog's picture and presses Return.
@@ -78,9 +74,10 @@ private:
         }
         if (!typed) {
             const QString window = QString::number(dialog->winId());
-            EXPECT_EQ(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}),
+            EXPECT_EQ(testsupport::xdotool(
+                          {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}),
                       0);
-            EXPECT_EQ(xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+            EXPECT_EQ(testsupport::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
                                QStringLiteral("20"), QStringLiteral("photo")}),
                       0);
             typed = true;
@@ -95,7 +92,7 @@ private:
             EXPECT_TRUE(shot.save(shotPath)) << shotPath.toStdString();
         }
         std::cout << "screenshot: " << shotPath.toStdString() << std::endl;
-        EXPECT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
+        EXPECT_EQ(testsupport::xdotool({QStringLiteral("key"), QStringLiteral("Return")}), 0);
         QTimer::singleShot(kGiveUpMs, dialog, [dialog] {
             ADD_FAILURE() << "the dialog stayed open after Return";
             dialog->reject();
@@ -140,23 +137,7 @@ TEST(FileDialogXvfb, NameTypedFromTheXServerComesBackCompleted)
         runUnderTheXServer();
         return;
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    if (testsupport::xvfbToolsMissing())
         GTEST_SKIP() << "xvfb-run or xdotool is not installed (Debian xvfb, xdotool)";
-
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.start(QStringLiteral("xvfb-run"),
-                {QStringLiteral("-a"), QStringLiteral("-s"),
-                 QStringLiteral("-screen 0 1280x1024x24"), QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=FileDialogXvfb.*")});
-    ASSERT_TRUE(child.waitForFinished(kChildRunMs)) << "the run under xvfb-run did not end";
-    const QByteArray output = child.readAll();
-    std::cout << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << "see the output of the run under xvfb-run above";
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("FileDialogXvfb.*"));
 }

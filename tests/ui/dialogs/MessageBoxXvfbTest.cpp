@@ -5,6 +5,8 @@
 
 #include "ui/dialogs/MessageBox.h"
 
+#include "support/XvfbRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,12 +30,6 @@ namespace {
 const char *const kChildVariable = "KF_MESSAGEBOX_XVFB_CHILD";
 constexpr int kPollMs = 10;
 constexpr int kGiveUpMs = 10000;
-constexpr int kChildRunMs = 120000;
-
-int xdotool(const QStringList &args)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), args);
-}
 
 // Waits for the next box to be on the screen, focuses it through the X server, keeps its
 // picture as shotPath and sends it Escape with xdotool.
@@ -66,14 +62,16 @@ private:
         }
         timer.stop();
         const QString window = QString::number(box->winId());
-        EXPECT_EQ(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}), 0);
+        EXPECT_EQ(
+            testsupport::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}),
+            0);
         box->repaint();
         shot = box->screen()->grabWindow(box->winId()).toImage();
         if (!shot.isNull()) {
             EXPECT_TRUE(shot.save(shotPath)) << shotPath.toStdString();
         }
         std::cout << "screenshot: " << shotPath.toStdString() << std::endl;
-        EXPECT_EQ(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+        EXPECT_EQ(testsupport::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}), 0);
         pressed = true;
         QTimer::singleShot(kGiveUpMs, box, [box] {
             ADD_FAILURE() << "the box stayed open after Escape";
@@ -131,23 +129,7 @@ TEST(MessageBoxXvfb, EscapeFromTheXServerGivesTheEscapeAnswers)
         runUnderTheXServer();
         return;
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    if (testsupport::xvfbToolsMissing())
         GTEST_SKIP() << "xvfb-run or xdotool is not installed (Debian xvfb, xdotool)";
-
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.start(QStringLiteral("xvfb-run"),
-                {QStringLiteral("-a"), QStringLiteral("-s"),
-                 QStringLiteral("-screen 0 1280x1024x24"), QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=MessageBoxXvfb.*")});
-    ASSERT_TRUE(child.waitForFinished(kChildRunMs)) << "the run under xvfb-run did not end";
-    const QByteArray output = child.readAll();
-    std::cout << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << "see the output of the run under xvfb-run above";
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("MessageBoxXvfb.*"));
 }
