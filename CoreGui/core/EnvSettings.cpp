@@ -1,6 +1,7 @@
 #include "core/EnvSettings.h"
 
 #include "core/FileOps.h"
+#include "core/SafeFileWrite.h"
 #include "core/SettingsFolder.h"
 
 #include <QFile>
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr char kFileName[] = "/env.json";
-constexpr char kNewSuffix[] = ".new";
 constexpr char kOldSuffix[] = ".old";
 
 constexpr char kHighDpiScaling[] = "QT_ENABLE_HIGHDPI_SCALING";
@@ -103,7 +103,6 @@ bool EnvSettings::writeFile(const Variables &source, FileOps &files)
     // The previous file is not touched until the new one is complete beside it, so a full disk
     // or a read-only folder cannot leave it empty or cut short.
     const QString path = filePath();
-    const QString newPath = path + QLatin1String(kNewSuffix);
     const QString oldPath = path + QLatin1String(kOldSuffix);
 
     QJsonObject object;
@@ -111,42 +110,30 @@ bool EnvSettings::writeFile(const Variables &source, FileOps &files)
         object.insert(it.key(), it.value());
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
 
-    QFile out(newPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    switch (replaceFileSafely(path, bytes, files)) {
+    case SafeWriteStep::Done:
+        return true;
+    case SafeWriteStep::OpenNew:
+    case SafeWriteStep::WriteNew:
         qWarning() << kCannotWrite;
         return false;
-    }
-    const bool written = out.write(bytes) == bytes.size() && out.flush();
-    out.close();
-    if (!written || out.error() != QFileDevice::NoError) {
-        qWarning() << kCannotWrite;
-        files.remove(newPath);
+    case SafeWriteStep::RemoveStaleStash:
+    case SafeWriteStep::MoveOldAside:
+    case SafeWriteStep::MoveToOld:
+        qWarning().noquote() << "Unable to move the previous environment variable file aside to"
+                             << oldPath + QLatin1Char('.');
         return false;
-    }
-
-    const bool hadPrevious = QFile::exists(path);
-    if (hadPrevious) {
-        if (QFile::exists(oldPath))
-            files.remove(oldPath);
-        if (!files.rename(path, oldPath)) {
-            qWarning().noquote() << "Unable to move the previous environment variable file aside to"
-                                 << oldPath + QLatin1Char('.');
-            files.remove(newPath);
-            return false;
-        }
-    }
-    if (!files.rename(newPath, path)) {
-        if (hadPrevious && !files.rename(oldPath, path)) {
-            qWarning().noquote() << "Unable to put the new environment variable file in place at" << path
-                                 << "- the previous one is in" << oldPath + QLatin1Char('.');
-        } else {
+    case SafeWriteStep::MoveIntoPlace:
+        if (QFile::exists(path)) {
             qWarning().noquote() << "Unable to put the new environment variable file in place at"
                                  << path + QLatin1Char('.');
+        } else {
+            qWarning().noquote() << "Unable to put the new environment variable file in place at" << path
+                                 << "- the previous one is in" << oldPath + QLatin1Char('.');
         }
-        files.remove(newPath);
         return false;
     }
-    return true;
+    return false;
 }
 
 void EnvSettings::apply() const

@@ -2,7 +2,7 @@
 // Replacing a small settings file so that a crash, a full disk or a refused rename never
 // leaves it missing or cut short: the new bytes go to path + ".new" and are synced, the
 // previous file becomes path + ".old", then the new file takes the name. Used by the
-// preferences file; stateless.
+// preferences and environment files; stateless.
 
 #include <QByteArray>
 #include <QString>
