@@ -246,6 +246,7 @@ TEST(EnvSettings, RefusedRenameLeavesThePreviousFileWhole)
          "Unable to put the new environment variable file in place", true},
         {"putting the previous file back as well", false, true, "the previous one is in", false},
     };
+    const QByteArray older = "{\"older\": \"backup\"}";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::ScratchHome scratch;
@@ -255,6 +256,13 @@ TEST(EnvSettings, RefusedRenameLeavesThePreviousFileWhole)
         const QByteArray previous = readBytes(path);
         ASSERT_FALSE(previous.isEmpty());
 
+        // A backup from an earlier save: a refused save keeps it too, unless the previous file
+        // itself had to stay in its place.
+        {
+            QFile backup(path + ".old");
+            ASSERT_TRUE(backup.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            backup.write(older);
+        }
         RefusingFileOps files;
         if (c.refuseMovingAside) {
             files.refused.append({path, path + ".old"});
@@ -270,6 +278,8 @@ TEST(EnvSettings, RefusedRenameLeavesThePreviousFileWhole)
             EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged))) << log.messages().join('\n').toStdString();
         }
         EXPECT_EQ(readBytes(c.previousUnderItsName ? path : path + ".old"), previous);
+        if (c.previousUnderItsName)
+            EXPECT_EQ(readBytes(path + ".old"), older);
         EXPECT_FALSE(QFile::exists(path + ".new"));
 
         // Nothing left behind stands in the way of the next save.
