@@ -1,7 +1,5 @@
 #include "ui/widgets/QNumEntry.h"
 
-#include "core/geometry/Units.h"
-
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -10,6 +8,10 @@
 #include <cmath>
 
 namespace {
+
+// The entries compute in double: the float 25.4 widened is off by 4e-7 mm per inch, which
+// turns 1 in typed into 25.3999996 mm.
+constexpr double kMmPerInch = 25.4;
 
 // The imperial range derived from a metric one shows one decimal more, and the other way
 // round, so that a converted step still shows.
@@ -43,7 +45,7 @@ QNumEntry::Range QNumEntry::rangeFor(int unitMode) const
     const Range &src = ranges[other];
     if (!src.given)
         return own;
-    const double f = unitMode == Imperial ? 1.0 / double(geom::kMmPerInch) : double(geom::kMmPerInch);
+    const double f = unitMode == Imperial ? 1.0 / kMmPerInch : kMmPerInch;
     Range r;
     r.min = src.min * f;
     r.max = src.max * f;
@@ -92,12 +94,12 @@ void QNumEntry::setUnitMode(int newMode)
 
 double QNumEntry::toMillimetres(double shownValue) const
 {
-    return mode == Imperial ? shownValue * double(geom::kMmPerInch) : shownValue;
+    return mode == Imperial ? shownValue * kMmPerInch : shownValue;
 }
 
 double QNumEntry::fromMillimetres(double mm) const
 {
-    return mode == Imperial ? mm / double(geom::kMmPerInch) : mm;
+    return mode == Imperial ? mm / kMmPerInch : mm;
 }
 
 double QNumEntry::clampAndRound(double shownValue) const
@@ -119,8 +121,8 @@ void QNumEntry::setValue(double value)
 void QNumEntry::setValueInUnits(double value, int unitMode)
 {
     if (mode != Unitless && isLengthMode(unitMode) && unitMode != mode)
-        value = unitMode == Imperial ? value * double(geom::kMmPerInch)
-                                     : value / double(geom::kMmPerInch);
+        value = unitMode == Imperial ? value * kMmPerInch
+                                     : value / kMmPerInch;
     setValue(value);
 }
 
@@ -135,7 +137,7 @@ double QNumEntry::valueInUnits(int unitMode, bool reformat)
         commitText();
     if (mode == Unitless)
         return committedMm;
-    return unitMode == Imperial ? committedMm / double(geom::kMmPerInch) : committedMm;
+    return unitMode == Imperial ? committedMm / kMmPerInch : committedMm;
 }
 
 double QNumEntry::minimum() const

@@ -15,6 +15,10 @@ public:
 
     explicit QNumEntry(QWidget *parent = nullptr);
 
+    // Public so that the window's Cut, Copy and Paste can act on the text while the entry has
+    // the focus.
+    using QAbstractSpinBox::lineEdit;
+
     // The range, step and decimals used while the entry is in `unitMode`. Giving a range for
     // the unitless mode makes the entry unitless for good: it then ignores metric and imperial.
     // A mode whose range was never given takes the other length mode's range converted.
