@@ -145,8 +145,9 @@ TEST(EntryWidgetsXvfb, TypedMillimetresCommitOnceClampedToTheRange)
             EXPECT_TRUE(w.after->hasFocus());
             EXPECT_DOUBLE_EQ(w.entry->valueInUnits(QNumEntry::Metric), c.value);
             ASSERT_EQ(int(w.reports.size()), c.reports);
-            if (c.reports == 1)
+            if (c.reports == 1) {
                 EXPECT_DOUBLE_EQ(w.reports.front(), c.value);
+            }
         }
     });
 }
@@ -304,10 +305,17 @@ TEST(EntryWidgetsXvfb, NumEditReportsAUserChangeOnceAndTheProgramsNever)
         auto *box = rotate->findChild<KFSpinBox *>(QStringLiteral("sbValue"));
         ASSERT_NE(box, nullptr);
 
-        // Enter and leaving without a change report nothing.
-        box->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(box, Qt::Key_Return);
-        after->setFocus(Qt::TabFocusReason);
+        // Enter and leaving without a change report nothing, also in an edit whose value the
+        // program never set.
+        auto *fresh = new QNumEdit(&window, &owner);
+        layout->addWidget(fresh);
+        for (QNumEdit *edit : {rotate, fresh}) {
+            auto *b = edit->findChild<KFSpinBox *>(QStringLiteral("sbValue"));
+            b->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(b->hasFocus());
+            QTest::keyClick(b, Qt::Key_Return);
+            after->setFocus(Qt::TabFocusReason);
+        }
         EXPECT_TRUE(owner.values.empty());
 
         // A change is reported once, though Enter and leaving both end the editing.
