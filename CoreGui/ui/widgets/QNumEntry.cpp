@@ -167,7 +167,10 @@ void QNumEntry::setPreviousEntry(QNumEntry *entry)
 
 QString QNumEntry::format(double shownValue) const
 {
-    return locale().toString(shownValue, 'f', activeRange().decimals);
+    // Without group separators: the shown text must read back as typed text does.
+    QLocale l = locale();
+    l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
+    return l.toString(shownValue, 'f', activeRange().decimals);
 }
 
 bool QNumEntry::parse(const QString &text, double *out) const

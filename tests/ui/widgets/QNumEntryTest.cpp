@@ -172,6 +172,38 @@ TEST_F(QNumEntryTest, ReformatCommitsTheTextBeingTyped)
     EXPECT_EQ(reports.size(), 1u);
 }
 
+TEST_F(QNumEntryTest, TheShownTextReadsBackInTheEntrysLocale)
+{
+    struct Case
+    {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char *shown;
+        const char *typed;
+        double typedValue;
+    };
+    const Case cases[] = {
+        {QLocale::English, QLocale::UnitedStates, "1234.500", "12.5", 12.5},
+        {QLocale::German, QLocale::Germany, "1234,500", "12,5", 12.5},
+        // The point is taken as well where the locale writes a comma.
+        {QLocale::German, QLocale::Germany, "1234,500", "7.25", 7.25},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        QNumEntry e;
+        e.setLocale(QLocale(c.language, c.territory));
+        e.setRange(0, 9000, 1, 3, QNumEntry::Metric);
+        e.setValue(1234.5);
+        EXPECT_EQ(e.lineEdit()->text(), QString::fromLatin1(c.shown));
+        // The text as shown is acceptable as it stands, and commits to the same value.
+        QString shown = e.lineEdit()->text();
+        int pos = 0;
+        EXPECT_EQ(e.validate(shown, pos), QValidator::Acceptable);
+        e.lineEdit()->setText(QString::fromLatin1(c.typed));
+        EXPECT_DOUBLE_EQ(e.valueInUnits(QNumEntry::Metric, true), c.typedValue);
+    }
+}
+
 TEST_F(QNumEntryTest, StepsStopAtTheRangeEnds)
 {
     QNumEntry e;
