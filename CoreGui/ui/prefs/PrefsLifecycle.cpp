@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QProcess>
 
 #include <algorithm>
@@ -48,14 +51,31 @@ QString backupFileFilter()
     return QStringLiteral("*.") + QLatin1String(kPrefsBackupExtension);
 }
 
-// Reads the override file on top of what scratch holds and hands the result on; a missing or
-// broken override changes nothing.
-void applyOverride(const QString &path, AppPrefs &scratch, AppPrefs &global, int retryMs)
+// Lays the keys of the override file over what scratch holds and hands the result on; a
+// missing or broken override changes nothing. The keys are merged before the record reads
+// them: read on its own, a file without "units" (or the few other keys the format resets
+// when absent) would put those back to their defaults.
+void applyOverride(const QString &path, AppPrefs &scratch, AppPrefs &global)
 {
     if (!QFileInfo::exists(path))
         return;
-    if (scratch.readFile(path, retryMs) == kReadDone)
-        global.copyFrom(scratch);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "Couldn't open the override file" << path;
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        qWarning().noquote() << "Ignoring the override file" << path << error.errorString();
+        return;
+    }
+    QJsonObject merged = scratch.toJson();
+    const QJsonObject override = doc.object();
+    for (auto it = override.begin(); it != override.end(); ++it)
+        merged.insert(it.key(), it.value());
+    scratch.fromJson(merged);
+    global.copyFrom(scratch);
 }
 
 // Puts the backup in the place of "prefs.ini" without destroying the file it replaces: that
@@ -152,9 +172,9 @@ bool loadPreferences(const PrefsFileSetup &setup)
     global->copyFrom(*scratch);
     // The program folder's file is read last, so it wins over the settings folder's.
     applyOverride(settingsFolder() + QLatin1Char('/') + QLatin1String(kOverridePrefsFileName),
-                  *scratch, *global, setup.retryMs);
+                  *scratch, *global);
     applyOverride(programFolderOf(setup) + QLatin1Char('/') + QLatin1String(kOverridePrefsFileName),
-                  *scratch, *global, setup.retryMs);
+                  *scratch, *global);
     // The device list has been replaced; the caller activates a device again.
     appGlobals.device = nullptr;
     return true;
