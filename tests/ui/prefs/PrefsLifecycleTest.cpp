@@ -4,6 +4,7 @@
 #include "core/FileOps.h"
 #include "document/DeviceDefinition.h"
 #include "support/LogCapture.h"
+#include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "ui/prefs/PrefsLifecycle.h"
@@ -293,6 +294,51 @@ TEST(PrefsLifecycle, RefusedBackupFolderStillSaves)
     EXPECT_TRUE(readBytes(scratch.prefsPath()).contains("\"after\""));
     EXPECT_EQ(scratch.backupNames().size(), kMaxPrefsBackups);
     EXPECT_TRUE(log.contains("Couldn't back up the preferences")) << log.messages().join('\n').toStdString();
+}
+
+constexpr char kSettingsVariable[] = "KF_TEST_PREFS_SETTINGS";
+
+// Run by ReadOnlyBackupFolderStillSaves as an unprivileged user.
+TEST(PrefsLifecycleChild, SaveBesideReadOnlyBackups)
+{
+    if (!testsupport::inTestChild())
+        GTEST_SKIP() << "run in a child process by PrefsLifecycle.ReadOnlyBackupFolderStillSaves";
+    buildDefaultCutLayers();
+    AppPrefs p;
+    p.Language = "after";
+    appGlobals.settingsFolder = qEnvironmentVariable(kSettingsVariable);
+    appGlobals.prefs = &p;
+    testsupport::reportToParent("saved", savePreferences() ? "yes" : "no");
+    appGlobals.prefs = nullptr;
+}
+
+// The same with real permissions: a folder the saving user may not write in.
+TEST(PrefsLifecycle, ReadOnlyBackupFolderStillSaves)
+{
+    const QString why = testsupport::unprivilegedChildUnavailable();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    testsupport::ScratchHome home;
+    ASSERT_TRUE(home.isValid());
+    const QString settings = home.root() + "/settings";
+    const QString backups = settings + "/backup/prefs";
+    ASSERT_TRUE(QDir().mkpath(backups));
+    for (int i = 0; i < kMaxPrefsBackups; ++i)
+        ASSERT_TRUE(writeBytes(backups + "/" + backupName(kFirstBackup.addSecs(60 * i)) + ".kfprefs", "{}"));
+    ASSERT_TRUE(writeBytes(settings + "/prefs.ini", languagePrefs("before")));
+    ASSERT_TRUE(home.shareWithUnprivileged());
+    ASSERT_TRUE(QFile::setPermissions(backups, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                   QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    testsupport::ChildOptions options;
+    options.unprivileged = true;
+    options.setEnv = {{QString::fromLatin1(kSettingsVariable), settings}};
+    const testsupport::ToolResult r =
+        testsupport::runTestChild("PrefsLifecycleChild.SaveBesideReadOnlyBackups", options);
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(testsupport::reportedValue(r.out, "saved"), "yes") << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(readBytes(settings + "/prefs.ini").contains("\"after\""));
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), kMaxPrefsBackups);
+    EXPECT_TRUE(r.err.contains("Couldn't back up the preferences")) << r.err.toStdString();
 }
 
 TEST(PrefsLifecycle, LegacyBackupsMoveIntoTheirFolder)
