@@ -85,6 +85,13 @@ function(kf_add_test src)
     if(name MATCHES "OracleTest$")
         set(label oracle)
     endif()
+    # The program's command port is a fixed loopback port (19840, replies to 19841): tests that
+    # name it bind it, and CTest runs them one at a time.
+    set(locks)
+    file(STRINGS ${src} uses_command_port REGEX "19840|CommandPort::kPort" LIMIT_COUNT 1)
+    if(uses_command_port)
+        set(locks RESOURCE_LOCK command_port)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
@@ -92,7 +99,8 @@ function(kf_add_test src)
         PROPERTIES
             LABELS ${label}
             TIMEOUT 300
-            ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+            ENVIRONMENT QT_QPA_PLATFORM=offscreen
+            ${locks})
 endfunction()
 
 # kf_add_test_folder(<folder> LINKS <target>... [MAIN <target>])

@@ -12,3 +12,8 @@ bool FileOps::remove(const QString &path)
 {
     return QFile::remove(path);
 }
+
+bool FileOps::copy(const QString &from, const QString &to)
+{
+    return QFile::copy(from, to);
+}

@@ -1,45 +1,13 @@
 #include "core/JsonFile.h"
 
+#include "core/FileOps.h"
+#include "core/SafeFileWrite.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QMetaType>
-
-namespace {
-
-const char *const kNewSuffix = ".new";
-const char *const kOldSuffix = ".old";
-
-// Puts the finished ".new" file in place of `target`, keeping the previous file as ".old".
-// On failure the previous file is back under its own name and `why` says what went wrong.
-bool replaceWithNew(const QString &target, QString *why)
-{
-    const QString newPath = target + QLatin1String(kNewSuffix);
-    const QString oldPath = target + QLatin1String(kOldSuffix);
-    const bool hadOld = QFile::exists(target);
-    if (hadOld) {
-        if (QFile::exists(oldPath) && !QFile::remove(oldPath)) {
-            *why = QStringLiteral("cannot remove %1").arg(oldPath);
-            return false;
-        }
-        QFile current(target);
-        if (!current.rename(oldPath)) {
-            *why = current.errorString();
-            return false;
-        }
-    }
-    QFile fresh(newPath);
-    if (!fresh.rename(target)) {
-        *why = fresh.errorString();
-        if (hadOld)
-            QFile::rename(oldPath, target);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 JsonFile JsonFile::fromVariant(const QVariantMap &map)
 {
@@ -98,30 +66,28 @@ bool JsonFile::save(const QString &newPath)
     if (!newPath.isEmpty())
         path = newPath;
 
-    // The previous file stays untouched until the new one is complete on disk, so a full
-    // disk or a crash mid-write cannot leave a truncated file under the real name.
-    const QString tempPath = path + QLatin1String(kNewSuffix);
-    QFile file(tempPath);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Through ".new", keeping the previous file as ".old": a full disk or a crash mid-write
+    // cannot leave a truncated file under the real name.
+    if (path.isEmpty()) {
+        error = QStringLiteral("Unable to open file: ");
+        return false;
+    }
+    FileOps files;
+    const SafeWriteStep step = replaceFileSafely(path, toJsonText(true).toUtf8(), files);
+    switch (step) {
+    case SafeWriteStep::Done:
+        return true;
+    case SafeWriteStep::OpenNew:
         error = QStringLiteral("Unable to open file: %1").arg(path);
-        return false;
+        break;
+    case SafeWriteStep::WriteNew:
+        error = QStringLiteral("Unable to write file: %1\n%2").arg(path, QLatin1String(safeWriteStepName(step)));
+        break;
+    default:
+        error = QStringLiteral("Unable to replace file: %1\n%2").arg(path, QLatin1String(safeWriteStepName(step)));
+        break;
     }
-    const QByteArray bytes = toJsonText(true).toUtf8();
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    const QString writeError = file.errorString();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("Unable to write file: %1\n%2").arg(path, writeError);
-        QFile::remove(tempPath);
-        return false;
-    }
-    QString why;
-    if (!replaceWithNew(path, &why)) {
-        error = QStringLiteral("Unable to replace file: %1\n%2").arg(path, why);
-        QFile::remove(tempPath);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 QString JsonFile::toJsonText(bool indented) const

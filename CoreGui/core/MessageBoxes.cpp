@@ -18,6 +18,11 @@ bool MessageBoxes::showWarningMessage(const QString &, const QString &, bool, bo
     return true;
 }
 
+bool MessageBoxes::showInfoQuestion(const QString &, const QString &, bool)
+{
+    return true;
+}
+
 bool MessageBoxes::showQuestionMessage(const QString &, const QString &, bool, bool)
 {
     return true;

@@ -26,6 +26,8 @@ public:
     // Yes; without, one OK button and true. The base answers true.
     virtual bool showWarningMessage(const QString &title, const QString &text, bool askYesNo,
                                     bool defaultYes);
+    // The information box with Yes and No buttons, under the rules above; the base answers true.
+    virtual bool showInfoQuestion(const QString &title, const QString &text, bool defaultYes);
     virtual bool showQuestionMessage(const QString &title, const QString &text, bool askYesNo,
                                      bool defaultYes);
     virtual bool showSuccessMessage(const QString &title, const QString &text, bool askYesNo,

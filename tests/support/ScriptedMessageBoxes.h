@@ -53,6 +53,10 @@ public:
     {
         return recordIconMessage(QStringLiteral("warning"), title, text, askYesNo, defaultYes);
     }
+    bool showInfoQuestion(const QString &title, const QString &text, bool defaultYes) override
+    {
+        return recordIconMessage(QStringLiteral("info"), title, text, true, defaultYes);
+    }
     bool showQuestionMessage(const QString &title, const QString &text, bool askYesNo,
                              bool defaultYes) override
     {

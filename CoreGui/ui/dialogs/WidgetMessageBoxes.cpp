@@ -21,6 +21,12 @@ bool WidgetMessageBoxes::showWarningMessage(const QString &title, const QString 
     return ::showWarningMessage(title, text, askYesNo, defaultYes);
 }
 
+bool WidgetMessageBoxes::showInfoQuestion(const QString &title, const QString &text,
+                                          bool defaultYes)
+{
+    return ::showInfoMessage(title, text, true, defaultYes);
+}
+
 bool WidgetMessageBoxes::showQuestionMessage(const QString &title, const QString &text,
                                              bool askYesNo, bool defaultYes)
 {

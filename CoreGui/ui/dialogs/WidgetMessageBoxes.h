@@ -13,6 +13,7 @@ public:
     void showInfoMessage(const QString &title, const QString &text) override;
     bool showWarningMessage(const QString &title, const QString &text, bool askYesNo,
                             bool defaultYes) override;
+    bool showInfoQuestion(const QString &title, const QString &text, bool defaultYes) override;
     bool showQuestionMessage(const QString &title, const QString &text, bool askYesNo,
                              bool defaultYes) override;
     bool showSuccessMessage(const QString &title, const QString &text, bool askYesNo,

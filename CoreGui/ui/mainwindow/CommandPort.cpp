@@ -1,0 +1,145 @@
+#include "ui/mainwindow/CommandPort.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QUdpSocket>
+
+bool CommandPortTarget::dialogOpen() const
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+bool CommandPortTarget::loadFile(const QString&, bool)
+{
+    return false;
+}
+
+bool CommandPortTarget::importFile(const QString&)
+{
+    return false;
+}
+
+bool CommandPortTarget::selectDevice(const QString&)
+{
+    return false;
+}
+
+bool CommandPortTarget::deviceReady() const
+{
+    return false;
+}
+
+bool CommandPortTarget::startJob()
+{
+    return false;
+}
+
+void CommandPortTarget::closeAll()
+{
+    QApplication::closeAllWindows();
+}
+
+void CommandPortTarget::quit()
+{
+    QCoreApplication::quit();
+}
+
+CommandPort::CommandPort(QObject* owner) : owner(owner) {}
+
+bool CommandPort::bind()
+{
+    if (udp)
+        return true;
+    auto* socket = new QUdpSocket(owner);
+    if (!socket->bind(QHostAddress(QHostAddress::LocalHost), kPort)) {
+        delete socket;
+        return false;
+    }
+    udp = socket;
+    return true;
+}
+
+bool CommandPort::isBound() const
+{
+    return !udp.isNull();
+}
+
+QUdpSocket* CommandPort::socket() const
+{
+    return udp.data();
+}
+
+void CommandPort::tick(CommandPortTarget& target)
+{
+    if (!udp) {
+        if (retryCounter == 0)
+            bind();
+        retryCounter = (retryCounter + 1) & 7;
+    }
+    readPending(target);
+}
+
+void CommandPort::reply(const QHostAddress& to, const char* text)
+{
+    udp->writeDatagram(text, qstrlen(text), to, kReplyPort);
+}
+
+namespace {
+
+bool takePrefix(const QByteArray& datagram, const char* prefix, QString& rest)
+{
+    if (!datagram.startsWith(prefix))
+        return false;
+    rest = QString::fromUtf8(datagram.mid(qstrlen(prefix)));
+    return true;
+}
+
+} // namespace
+
+void CommandPort::readPending(CommandPortTarget& target)
+{
+    QByteArray datagram;
+    QHostAddress sender;
+    while (udp && udp->hasPendingDatagrams()) {
+        datagram.resize(qMax<qint64>(0, udp->pendingDatagramSize()));
+        const qint64 got = udp->readDatagram(datagram.data(), datagram.size(), &sender);
+        if (got < 0)
+            break;
+        if (got == 0)
+            continue;
+        datagram.resize(got);
+        qDebug().noquote() << "DGRec:" << QString::fromUtf8(datagram);
+
+        if (datagram != "PING" && target.dialogOpen()) {
+            reply(sender, "!");
+            continue;
+        }
+
+        QString rest;
+        if (takePrefix(datagram, "LOADFILE:", rest)) {
+            reply(sender, target.loadFile(rest, false) ? "OK" : "!");
+        } else if (takePrefix(datagram, "FORCELOAD:", rest)) {
+            reply(sender, target.loadFile(rest, true) ? "OK" : "!");
+        } else if (datagram == "CLOSE") {
+            reply(sender, "OK");
+            target.closeAll();
+            return;
+        } else if (datagram == "FORCECLOSE") {
+            reply(sender, "OK");
+            target.quit();
+            return;
+        } else if (takePrefix(datagram, "IMPORT:", rest)) {
+            reply(sender, target.importFile(rest) ? "OK" : "!");
+        } else if (takePrefix(datagram, "LASER:", rest)) {
+            reply(sender, target.selectDevice(rest) ? "OK" : "!");
+        } else if (datagram == "START") {
+            reply(sender, target.deviceReady() && target.startJob() ? "OK" : "!");
+        } else if (datagram == "STATUS") {
+            reply(sender, target.deviceReady() ? "OK" : "!");
+        } else if (datagram == "PING") {
+            reply(sender, "OK");
+        } else {
+            reply(sender, "?");
+        }
+    }
+}

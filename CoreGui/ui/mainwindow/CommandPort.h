@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QPointer>
+#include <QString>
+
+class QObject;
+class QUdpSocket;
+
+// What the commands of the local command port ask of the program. Each operation answers
+// whether it ran; the defaults answer false, which the port reports as "!", so a command whose
+// operation the program does not have yet is refused rather than pretended.
+class CommandPortTarget
+{
+public:
+    virtual ~CommandPortTarget() = default;
+
+    // A modal box or the window's modeless dialog is open: every command but "PING" is refused.
+    virtual bool dialogOpen() const;
+    // "LOADFILE:" (force false) and "FORCELOAD:" (force true).
+    virtual bool loadFile(const QString& path, bool force);
+    virtual bool importFile(const QString& path);
+    // "LASER:": false when no device shows this name.
+    virtual bool selectDevice(const QString& name);
+    // A protocol is current and not busy ("STATUS", and the condition of "START").
+    virtual bool deviceReady() const;
+    // "START" once deviceReady() holds: false when the program cannot start jobs yet.
+    virtual bool startJob();
+    // "CLOSE": the normal close, with its questions. "FORCECLOSE": the event loop ends.
+    virtual void closeAll();
+    virtual void quit();
+};
+
+// The program's local command port: datagrams on 127.0.0.1:19840, each answered with "OK",
+// "!" or "?" to port 19841 of the sender. It lives on the GUI thread and is polled by the
+// window's housekeeping tick; no signal of the socket is used, so a command never runs in the
+// middle of other work.
+class CommandPort
+{
+public:
+    static constexpr quint16 kPort = 19840;
+    static constexpr quint16 kReplyPort = 19841;
+
+    // The socket belongs to owner (a QObject child), so it goes with the window.
+    explicit CommandPort(QObject* owner);
+
+    // Binds the socket; false (and no socket) when the port is taken.
+    bool bind();
+    bool isBound() const;
+    QUdpSocket* socket() const;
+
+    // One housekeeping tick: while there is no socket, a bind is tried on the first tick and on
+    // every eighth after it (every 2 s at 250 ms); then the pending datagrams are served.
+    void tick(CommandPortTarget& target);
+
+    // Reads and answers every pending datagram. Stops after "CLOSE" and "FORCECLOSE": what is
+    // queued behind them waits.
+    void readPending(CommandPortTarget& target);
+
+private:
+    void reply(const QHostAddress& to, const char* text);
+
+    QObject* owner;
+    QPointer<QUdpSocket> udp;
+    int retryCounter = 0;
+};

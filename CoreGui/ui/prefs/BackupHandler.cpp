@@ -1,0 +1,168 @@
+#include "ui/prefs/BackupHandler.h"
+
+#include "core/SettingsFolder.h"
+#include "document/DeviceDefinition.h"
+#include "ui/prefs/AppPrefs.h"
+#include "ui/prefs/PrefsLifecycle.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+namespace {
+
+constexpr char kContext[] = "BackupHandler";
+constexpr char kMachineSettingsExtension[] = "kfset";
+// A summary reads a file that is there already; a file that does not open is not waited for.
+constexpr int kSummaryRetryMs = 0;
+constexpr int kValueDecimals = 5;
+constexpr char kWholeNumberTail[] = ".00000";
+
+QString tr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate(kContext, text, comment);
+}
+
+QString createdLine(const QFileInfo &file)
+{
+    return tr("<b>Backup Created:</b> %1\n\n",
+              "format string for showing time & date a backup was created, with %1 being the "
+              "substituted date/time")
+        .arg(backupTimestampText(file));
+}
+
+QString settingValueText(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        QString text = QString::number(value.toDouble(), 'f', kValueDecimals);
+        if (text.endsWith(QLatin1String(kWholeNumberTail)))
+            text.chop(int(qstrlen(kWholeNumberTail)));
+        return text;
+    }
+    return value.toVariant().toString();
+}
+
+} // namespace
+
+BackupHandler::BackupHandler(const QString &folder, const QString &nameFilter)
+    : dir(folder, nameFilter, QDir::Name, QDir::Files)
+{
+}
+
+QFileInfoList BackupHandler::backupFiles() const
+{
+    QDir listed(dir);
+    listed.refresh();
+    return listed.entryInfoList(QDir::Files, QDir::Name);
+}
+
+PrefsBackupHandler::PrefsBackupHandler() : PrefsBackupHandler(prefsBackupFolder()) {}
+
+PrefsBackupHandler::PrefsBackupHandler(const QString &folder)
+    : BackupHandler(folder, QStringLiteral("*.%1").arg(QLatin1String(kPrefsBackupExtension)))
+{
+}
+
+QString PrefsBackupHandler::describe(const QFileInfo &file) const
+{
+    // A target with nothing in it: the summary needs the device list alone and must leave the
+    // running program's layers, default settings and units as they are.
+    AppPrefs scratch;
+    scratch.readFile(file.absoluteFilePath(), kSummaryRetryMs, AppPrefsTarget{});
+    QString text = createdLine(file);
+    if (scratch.DeviceList.isEmpty()) {
+        text += tr("No configured devices found.\n\n");
+        return text;
+    }
+    text += tr("<h2>Devices:</h2>\n\n<ul>\n");
+    for (const DeviceDefinition *d : scratch.DeviceList) {
+        // Device names come from imported bundles as much as from the user.
+        text += QStringLiteral("<li>%1 (%2)</li>\n")
+                    .arg(d->DisplayName.toHtmlEscaped(), d->Name.toHtmlEscaped());
+    }
+    text += QStringLiteral("</ul>\n");
+    return text;
+}
+
+QString PrefsBackupHandler::title() const
+{
+    return tr("Load Preferences Backup", "load a preferences backup file");
+}
+
+MachineBackupHandler::MachineBackupHandler(const QString &sub)
+    : MachineBackupHandler(machineSettingsBackupFolder(sub), FolderTag{})
+{
+}
+
+MachineBackupHandler::MachineBackupHandler(const QString &folder, FolderTag)
+    : BackupHandler(folder, QStringLiteral("*.%1").arg(QLatin1String(kMachineSettingsExtension)))
+{
+}
+
+MachineBackupHandler MachineBackupHandler::inFolder(const QString &folder)
+{
+    return MachineBackupHandler(folder, FolderTag{});
+}
+
+QString MachineBackupHandler::describe(const QFileInfo &file) const
+{
+    QString text = createdLine(file);
+    QFile f(file.absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return text;
+    const QByteArray bytes = f.readAll();
+    if (bytes.isEmpty())
+        return text;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        text += QStringLiteral("Machine settings parse error:\n%1 %2")
+                    .arg(error.offset)
+                    .arg(error.errorString().toHtmlEscaped());
+        return text;
+    }
+    text += tr("<h2>Settings:</h2>\n\n<ul>\n");
+    const QJsonArray settings = doc.object().value(QLatin1String("Settings")).toArray();
+    for (const QJsonValue &e : settings) {
+        const QJsonObject o = e.toObject();
+        if (!o.contains(QLatin1String("ID")) || !o.contains(QLatin1String("Value")))
+            continue;
+        const QString desc = o.value(QLatin1String("Desc")).toString();
+        const QString value = settingValueText(o.value(QLatin1String("Value")));
+        text += QStringLiteral("<li><b>%1:</b> %2</li>\n")
+                    .arg(desc.toHtmlEscaped(), value.toHtmlEscaped());
+    }
+    text += QStringLiteral("</ul>\n");
+    return text;
+}
+
+QString MachineBackupHandler::title() const
+{
+    return tr("Load Machine Settings Backup", "load a machine settings backup file");
+}
+
+namespace {
+
+QDateTime backupTime(const QFileInfo &file)
+{
+    return QDateTime::fromString(file.baseName(), QLatin1String(kBackupTimestampFormat));
+}
+
+} // namespace
+
+QString backupTimestampText(const QFileInfo &file)
+{
+    const QDateTime time = backupTime(file);
+    if (!time.isValid())
+        return {};
+    return QLocale().toString(time, QLocale::ShortFormat);
+}
+
+bool hasBackupTimestamp(const QFileInfo &file)
+{
+    return backupTime(file).isValid();
+}

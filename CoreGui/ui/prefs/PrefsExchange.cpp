@@ -1,0 +1,129 @@
+#include "ui/prefs/PrefsExchange.h"
+
+#include "core/AppGlobals.h"
+#include "core/FileOps.h"
+#include "core/MessageBoxes.h"
+#include "core/ProcessServices.h"
+#include "core/SafeFileWrite.h"
+#include "core/Version.h"
+#include "document/LaserDocument.h"
+#include "ui/prefs/PrefsLifecycle.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+constexpr char kContext[] = "PrefsExchange";
+constexpr char kNewSuffix[] = ".new";
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate(kContext, text);
+}
+
+bool readAll(const QString &path, QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    bytes = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+QString importPreferencesFile(bool askConfirm)
+{
+    const bool pristine = !appGlobals.document || appGlobals.document->isPristine();
+    return importPreferencesFile(askConfirm, pristine, nullptr);
+}
+
+QString importPreferencesFile(bool askConfirm, bool documentPristine, QWidget *parent)
+{
+    MessageBoxes &boxes = MessageBoxes::installed();
+    const QString title = tr("Import Preferences");
+    if (!documentPristine) {
+        boxes.showCriticalMessage(title, tr("You may not import preferences with an active project. "
+                                            "Please select File > New from the menu and try again."));
+        return {};
+    }
+    const QString filter = tr("%1 Preferences (*.%2 *.%3 *.%4)")
+                               .arg(QLatin1String(kAppName), QLatin1String(kPrefsBackupExtension),
+                                    QLatin1String(kBundleExtension),
+                                    QLatin1String(kVendorBundleExtension));
+    const QStringList chosen = boxes.getFileNames(parent, tr("Import Prefences"), filter,
+                                                  documentsFolder(), MessageBoxes::OpenOneFile,
+                                                  QString(), QString());
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return {};
+    const QString path = chosen.first();
+    // Case-sensitive on purpose: only the lower-case extension the program writes is asked
+    // about.
+    if (askConfirm && path.endsWith(QLatin1String(kPrefsBackupExtension)) &&
+        !boxes.showWarningMessage(title, tr("Current preferences will be overwritten. Continue?"),
+                                  true, true))
+        return {};
+    return path;
+}
+
+bool installPreferencesFile(const QString &path)
+{
+    FileOps files;
+    return installPreferencesFile(path, files);
+}
+
+bool installPreferencesFile(const QString &path, FileOps &files)
+{
+    if (path.isEmpty())
+        return true;
+    const QString live = prefsFilePath();
+    QByteArray bytes;
+    bool installed = readAll(path, bytes);
+    if (installed) {
+        // Through ".new" and ".old": a copy cut short by a full disk never takes the place of
+        // the file the user's last save is in.
+        const SafeWriteStep failed = replaceFileSafely(live, bytes, files);
+        installed = failed == SafeWriteStep::Done;
+        if (!installed)
+            qWarning().noquote() << "Couldn't install" << path << "as" << live << "while"
+                                 << safeWriteStepName(failed);
+    } else {
+        qWarning().noquote() << "Couldn't read the preferences file" << path;
+    }
+    if (!installed)
+        MessageBoxes::installed().showCriticalMessage(
+            tr("Import Preferences"),
+            tr("The preferences file could not be imported:\n%1\n\nThe current preferences are kept.")
+                .arg(path));
+    return installed;
+}
+
+bool exportPreferencesFile(const QString &path)
+{
+    FileOps files;
+    return exportPreferencesFile(path, files);
+}
+
+bool exportPreferencesFile(const QString &path, FileOps &files)
+{
+    const QString fresh = path + QLatin1String(kNewSuffix);
+    if (QFileInfo::exists(fresh))
+        files.remove(fresh);
+    // The file the user chose to overwrite goes only once the whole copy is beside it.
+    bool exported = files.copy(prefsFilePath(), fresh);
+    if (exported && QFileInfo::exists(path))
+        exported = files.remove(path);
+    if (exported)
+        exported = files.rename(fresh, path);
+    if (!exported) {
+        files.remove(fresh);
+        qWarning().noquote() << "Couldn't export the preferences to" << path;
+        MessageBoxes::installed().showCriticalMessage(
+            tr("Export Prefences"), tr("The preferences could not be exported to:\n%1").arg(path));
+    }
+    return exported;
+}
