@@ -118,6 +118,10 @@ TEST(PrefsLifecycle, LoadTable)
         if (c.fellBack) {
             EXPECT_EQ(readBytes(scratch.prefsPath()), readBytes(newest));
         }
+        // A missing file is looked for once, not three times.
+        if (!c.prefsIni) {
+            EXPECT_EQ(log.messages().count("No preferences file found"), 1);
+        }
         // A missing prefs.ini is not created by a load.
         if (!c.prefsIni && !c.fellBack) {
             EXPECT_FALSE(QFileInfo::exists(scratch.prefsPath()));
@@ -170,9 +174,16 @@ TEST(PrefsLifecycle, CutFileFallsBackAndIsKept)
     ASSERT_TRUE(writeBytes(scratch.prefsPath(), cut));
     ASSERT_TRUE(writeBytes(scratch.prefsPath() + ".unreadable", "an older unreadable file"));
 
+    QJsonParseError cutError;
+    QJsonDocument::fromJson(cut, &cutError);
+    ASSERT_NE(cutError.error, QJsonParseError::NoError);
+
     AppPrefs restarted;
     appGlobals.prefs = &restarted;
+    testsupport::LogCapture log;
     EXPECT_TRUE(loadPreferencesWithFallback(setup));
+    // Three whole reads of the cut file before the backup, and only the newest backup tried.
+    EXPECT_EQ(log.messages().count(cutError.errorString()), 3) << log.messages().join('\n').toStdString();
     EXPECT_EQ(restarted.Language, "second");
     EXPECT_EQ(readBytes(scratch.prefsPath() + ".unreadable"), cut);
     EXPECT_EQ(readBytes(scratch.prefsPath()),
