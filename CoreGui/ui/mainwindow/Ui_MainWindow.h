@@ -30,6 +30,9 @@ class QWidget;
 class QDeviceComboBox;
 class QDragTreeWidget;
 class QDynamicComboBox;
+class LaserStatus;
+class OriginWidget;
+class QNumEntry;
 
 class Ui_MainWindow
 {
@@ -418,6 +421,7 @@ public:
     QLabel *lblMaxPower = nullptr;
     QDoubleSpinBox *sbMaxPower = nullptr;
     QLabel *lblInterval = nullptr;
+    QNumEntry *sbInterval = nullptr;
     QLabel *lblMinPower = nullptr;
     QDoubleSpinBox *sbMinPower = nullptr;
     QLabel *lblSupportHeight = nullptr;
@@ -443,6 +447,7 @@ public:
     QDockWidget *dwLaser = nullptr;
     QWidget *dockWidgetContents_2 = nullptr;
     QVBoxLayout *verticalLayout_4 = nullptr;
+    LaserStatus *lsLaserStatus = nullptr;
     QHBoxLayout *horizontalLayout_5 = nullptr;
     QPushButton *pbPause = nullptr;
     QPushButton *pbStop = nullptr;
@@ -463,6 +468,7 @@ public:
     QCheckBox *cbRotaryEnabled = nullptr;
     QPushButton *pbFocus = nullptr;
     QLabel *lblJobOrigin = nullptr;
+    OriginWidget *owJobOrigin = nullptr;
     QCheckBox *cbCylCorEnabled = nullptr;
     QCheckBox *cbCutSelected = nullptr;
     QPushButton *pbShowLaserPos = nullptr;

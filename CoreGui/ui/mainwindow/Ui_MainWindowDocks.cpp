@@ -7,6 +7,9 @@
 #include "ui/widgets/QDeviceComboBox.h"
 #include "ui/widgets/QDragTreeWidget.h"
 #include "ui/widgets/QDynamicComboBox.h"
+#include "ui/widgets/LaserStatus.h"
+#include "ui/widgets/OriginWidget.h"
+#include "ui/widgets/QNumEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +50,8 @@ constexpr int kSwitchRowMinimumHeight = 24;
 constexpr int kJobButtonMinimumWidth = 50;
 constexpr int kJobButtonMaximumHeight = 60;
 constexpr QSize kOriginMinimum(50, 54);
+constexpr int kStatusMinimumHeight = 16;
+constexpr int kStatusBaseHeight = 20;
 constexpr int kSerialPortMinimumWidth = 60;
 constexpr int kDeviceListMinimumWidth = 100;
 constexpr int kMultiSubLayersPointSize = 11;
@@ -237,7 +242,10 @@ void Ui_MainWindow::createCutsDock(QMainWindow *MainWindow)
 
     lblInterval = rightLabel(gbCutInfoBox, "lblInterval");
     gridLayout_4->addWidget(lblInterval, 5, 0);
-    // Column 1 of row 5 is the interval entry, which the window's entry widget fills.
+    // The entry keeps its own range and decimals; the window sets them per unit mode.
+    sbInterval = named(new QNumEntry(gbCutInfoBox), "sbInterval");
+    sbInterval->setFocusPolicy(Qt::WheelFocus);
+    gridLayout_4->addWidget(sbInterval, 5, 1);
     lblMinPower = rightLabel(gbCutInfoBox, "lblMinPower");
     gridLayout_4->addWidget(lblMinPower, 5, 2);
     sbMinPower = doubleField(gbCutInfoBox, "sbMinPower", 2, 0, 100, 2.5, 0);
@@ -314,7 +322,12 @@ void Ui_MainWindow::createLaserDock(QMainWindow *MainWindow)
     verticalLayout_4->setSpacing(1);
     verticalLayout_4->setContentsMargins(1, 0, 1, 3);
 
-    // First row: the laser status line, which the window's status widget fills.
+    lsLaserStatus = named(new LaserStatus(dockWidgetContents_2), "lsLaserStatus");
+    QSizePolicy statusPolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    lsLaserStatus->setSizePolicy(statusPolicy);
+    lsLaserStatus->setMinimumHeight(kStatusMinimumHeight);
+    lsLaserStatus->setBaseSize(0, kStatusBaseHeight);
+    verticalLayout_4->addWidget(lsLaserStatus);
 
     horizontalLayout_5 = named(new QHBoxLayout(), "horizontalLayout_5");
     horizontalLayout_5->setSpacing(3);
@@ -369,7 +382,10 @@ void Ui_MainWindow::createLaserDock(QMainWindow *MainWindow)
     gridLayout->addLayout(gridLayout_2, 2, 0, 1, 2);
     lblJobOrigin = named(new QLabel(dockWidgetContents_2), "lblJobOrigin");
     gridLayout->addWidget(lblJobOrigin, 2, 2, 3, 1);
-    // Column 3 of rows 2-4 is the job origin, which the window's origin widget fills.
+    owJobOrigin = named(new OriginWidget(dockWidgetContents_2), "owJobOrigin");
+    owJobOrigin->setMinimumSize(kOriginMinimum);
+    owJobOrigin->setFocusPolicy(Qt::StrongFocus);
+    gridLayout->addWidget(owJobOrigin, 2, 3, 3, 1);
 
     cbCylCorEnabled = switchBox(dockWidgetContents_2, "cbCylCorEnabled");
     gridLayout->addWidget(cbCylCorEnabled, 3, 0, 2, 2);
@@ -418,19 +434,18 @@ void Ui_MainWindow::createLaserDock(QMainWindow *MainWindow)
 
 void Ui_MainWindow::setDockTabOrder()
 {
-    // Entries the window fills itself are left out of the chain until they exist.
     const QList<QWidget *> chain = {
-        pbPause,          pbStop,        pbStart,           pbSendFile,
-        pbHomeAlternate,  pbFrame,       pbOFrame,          pbSaveToUFile,
-        pbRunFile,        pbHome,        pbGotoUserOrigin,  cbCutOrigin,
-        cbRotaryEnabled,  pbFocus,       cbCylCorEnabled,   cbCutSelected,
-        cbSelectionOrigin, pbShowLaserPos, pbOptimizationSettings, pbDevices,
-        cbSerialPort,     cbDeviceList,  pbRescan,          tvCutSettings,
-        pbDecPriority,    pbIncPriority, pbDeleteLayer,     pbCopyCut,
-        pbPasteCut,       rbLaser1,      rbLaser2,          cbLaserEnabled,
-        sbSpeed,          sbNumberOfPasses, sbMaxPower,     sbMinPower,
-        sbSupportHeight,  sbMaterialHeight, sbQPulseWidth,  sbFrequency,
-        pbUnlinkLayer,
+        pbPause,         pbStop,           pbStart,           pbSendFile,
+        pbHomeAlternate, pbFrame,          pbOFrame,          pbSaveToUFile,
+        pbRunFile,       pbHome,           pbGotoUserOrigin,  cbCutOrigin,
+        owJobOrigin,     cbRotaryEnabled,  pbFocus,           cbCylCorEnabled,
+        cbCutSelected,   cbSelectionOrigin, pbShowLaserPos,   pbOptimizationSettings,
+        pbDevices,       cbSerialPort,     cbDeviceList,      pbRescan,
+        tvCutSettings,   pbDecPriority,    pbIncPriority,     pbDeleteLayer,
+        pbCopyCut,       pbPasteCut,       rbLaser1,          rbLaser2,
+        cbLaserEnabled,  sbSpeed,          sbNumberOfPasses,  sbMaxPower,
+        sbInterval,      sbMinPower,       sbSupportHeight,   sbMaterialHeight,
+        sbQPulseWidth,   sbFrequency,      pbUnlinkLayer,
     };
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);

@@ -8,6 +8,9 @@
 #include "ui/widgets/QDeviceComboBox.h"
 #include "ui/widgets/QDragTreeWidget.h"
 #include "ui/widgets/QDynamicComboBox.h"
+#include "ui/widgets/LaserStatus.h"
+#include "ui/widgets/OriginWidget.h"
+#include "ui/widgets/QNumEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -302,10 +305,7 @@ TEST_F(FormTest, TabGoesThroughTheDocksInTheListedOrder)
 {
     const QStringList listed = fixture()[QStringLiteral("dockTabOrder")].toVariant().toStringList();
     ASSERT_EQ(listed.size(), 43);
-    QStringList expected;
-    for (const QString &name : listed)
-        if (window.findChild<QWidget *>(name))
-            expected.append(name);
+    const QStringList expected = listed;
 
     QStringList reached;
     QWidget *widget = ui.pbPause;
@@ -340,6 +340,12 @@ TEST_F(FormTest, SetUpLeavesTheDocksInTheirStartState)
     EXPECT_NE(qobject_cast<QDragTreeWidget *>(ui.tvCutSettings), nullptr);
     EXPECT_NE(window.findChild<QDynamicComboBox *>(QStringLiteral("cbSerialPort")), nullptr);
     EXPECT_NE(window.findChild<QDeviceComboBox *>(QStringLiteral("cbDeviceList")), nullptr);
+    EXPECT_NE(window.findChild<QNumEntry *>(QStringLiteral("sbInterval")), nullptr);
+    EXPECT_NE(window.findChild<OriginWidget *>(QStringLiteral("owJobOrigin")), nullptr);
+    EXPECT_NE(window.findChild<LaserStatus *>(QStringLiteral("lsLaserStatus")), nullptr);
+    EXPECT_EQ(ui.sbInterval->focusPolicy(), Qt::WheelFocus);
+    EXPECT_EQ(ui.owJobOrigin->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(ui.lsLaserStatus->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
 
     for (QCheckBox *box : {ui.cbLaserEnabled, ui.cbRotaryEnabled, ui.cbCylCorEnabled,
                            ui.cbCutSelected, ui.cbSelectionOrigin}) {
