@@ -42,7 +42,9 @@
 #include <QTranslator>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -297,6 +299,40 @@ TEST_F(FormTest, DocksStandRightWithTheLaserDockBelowTheCutsDock)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_GE(ui.dwLaser->geometry().top(), ui.dwCuts->geometry().bottom());
     EXPECT_EQ(ui.dwLaser->geometry().left(), ui.dwCuts->geometry().left());
+}
+
+// The order in which the form adds the toolbars is the window's default layout: in each area
+// they line up in the catalogue's order, the top area in two rows.
+TEST_F(FormTest, ToolBarsLineUpInTheCatalogueOrder)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QHash<QString, QStringList> listed;
+    for (const QJsonValue &value : fixture()[QStringLiteral("toolbars")].toArray()) {
+        const QJsonObject row = value.toObject();
+        listed[row[QStringLiteral("area")].toString()].append(row[QStringLiteral("name")].toString());
+    }
+    const auto shownOrder = [&](Qt::ToolBarArea area, bool rowsFirst) {
+        QList<QToolBar *> bars;
+        for (QToolBar *bar : window.findChildren<QToolBar *>())
+            if (window.toolBarArea(bar) == area)
+                bars.append(bar);
+        std::sort(bars.begin(), bars.end(), [rowsFirst](QToolBar *a, QToolBar *b) {
+            const QPoint p = a->geometry().topLeft(), q = b->geometry().topLeft();
+            return rowsFirst ? std::pair(p.y(), p.x()) < std::pair(q.y(), q.x())
+                             : std::pair(p.x(), p.y()) < std::pair(q.x(), q.y());
+        });
+        QStringList names;
+        for (QToolBar *bar : bars)
+            names.append(bar->objectName());
+        return names;
+    };
+    EXPECT_EQ(shownOrder(Qt::TopToolBarArea, true), listed[QStringLiteral("top")]);
+    EXPECT_EQ(shownOrder(Qt::LeftToolBarArea, false), listed[QStringLiteral("left")]);
+    EXPECT_EQ(shownOrder(Qt::BottomToolBarArea, true), listed[QStringLiteral("bottom")]);
+    // The numeric edits start the second row of the top area.
+    EXPECT_GT(ui.tbNumericEdits->geometry().top(), ui.tbMain->geometry().top());
+    EXPECT_EQ(ui.tbNumericEdits->geometry().left(), ui.tbMain->geometry().left());
 }
 
 // Walks the focus chain from the window and keeps the named widgets of the dock chain, in the

@@ -36,6 +36,9 @@ protected:
         ui.setupUi(&window);
         // The window puts the job commands on itself so that their chords work anywhere in it.
         window.addActions({ui.actionStop_Laser, ui.actionPause_Laser, ui.actionStartLaser});
+        // F11 is no chord of the form.
+        markerAction.setShortcut(QKeySequence(Qt::Key_F11));
+        window.addAction(&markerAction);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
@@ -54,15 +57,19 @@ protected:
         EXPECT_EQ(testsupport::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
                                         chord}),
                   0);
-        // One of them fires, or none; wait for any, then let the rest of the events arrive.
-        QTest::qWaitFor([&] { return stop.size() + pause.size() + start.size() > 0; },
-                        kKeyWaitMs);
-        QTest::qWait(50);
+        // One of them fires, or none. A marker key pressed afterwards arrives after every event
+        // of the chord, so a second action fired by the same chord is counted too.
+        QSignalSpy marker(&markerAction, &QAction::triggered);
+        EXPECT_EQ(testsupport::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                                        QStringLiteral("F11")}),
+                  0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return marker.size() > 0; }, kKeyWaitMs));
         return {int(stop.size()), int(pause.size()), int(start.size())};
     }
 
     QMainWindow window;
     Ui_MainWindow ui;
+    QAction markerAction;
 };
 
 // Ctrl with the Pause/Break key gives the keysym Break with Control under X11's PC keyboard
@@ -89,7 +96,6 @@ TEST_F(FormOnTheXServer, TheMachineStopAnswersCtrlPauseBreakAndCtrlCancel)
 
 TEST_F(FormOnTheXServer, ScreenshotShowsTheDocksRightWithTheLaserDockBelow)
 {
-    QTest::qWait(100);
     const QRect central = ui.centralWidget->geometry();
     const QRect cuts = ui.dwCuts->geometry();
     const QRect laser = ui.dwLaser->geometry();
