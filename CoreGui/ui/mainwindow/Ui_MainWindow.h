@@ -5,6 +5,8 @@
 // nothing. Everything is reached by object name: the window's slots connect by name, and the
 // hotkeys file and the saved window state key on these names.
 
+#include <QCoreApplication>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -36,6 +38,9 @@ class QNumEntry;
 
 class Ui_MainWindow
 {
+    // The form's texts belong to the context "MainWindow", for the translations and lupdate.
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
 public:
     // The actions, in catalogue order.
     QAction *action_New = nullptr;

@@ -56,11 +56,6 @@ constexpr int kSerialPortMinimumWidth = 60;
 constexpr int kDeviceListMinimumWidth = 100;
 constexpr int kMultiSubLayersPointSize = 11;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
 template <typename T>
 T *named(T *object, const char *name)
 {
