@@ -181,8 +181,8 @@ def parse_toolbars(lines, text):
 def main():
     source = Path(sys.argv[1]).read_text(encoding="utf-8")
     lines = source.splitlines()
-    form = section(lines, r"# Part 12\.150", r"# Part 12\.151")
-    catalogue = section(lines, r"# Part 12\.151", r"# ")
+    form = section(lines, r"# .*: Main window form$", r"# .*: Action catalogue$")
+    catalogue = section(lines, r"# .*: Action catalogue$", r"# ")
     form_text = "\n".join(form)
 
     actions, groups = parse_catalogue(section(catalogue, r"\*\*Catalogue\*\*", r"\*Default shortcuts"))
