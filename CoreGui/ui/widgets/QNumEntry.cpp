@@ -27,7 +27,6 @@ bool isLengthMode(int mode)
 
 QNumEntry::QNumEntry(QWidget *parent) : QAbstractSpinBox(parent)
 {
-    ranges[Metric].given = true;
     // Commits happen on Enter and on leaving the field only; the spin box's own tracking of
     // every keystroke is not wanted.
     setKeyboardTracking(false);

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -36,6 +37,8 @@ const char *const kChildVariable = "KF_ENTRYWIDGETS_XVFB_CHILD";
 void runHere(const std::function<void()> &body)
 {
     if (qEnvironmentVariableIsSet(kChildVariable)) {
+        // The typed and expected texts are written with a decimal point.
+        QLocale::setDefault(QLocale::c());
         body();
         return;
     }

@@ -68,6 +68,27 @@ TEST(OriginWidget, AClickReportsItsAlignmentAndSetOriginNothing)
     }
 }
 
+TEST(OriginWidget, TheNineButtonsFitTheFormsSmallestSize)
+{
+    // The laser panel gives the widget 50 x 54 pixels at least, in tool-bar style.
+    OriginWidget w;
+    w.setToolbarStyle();
+    w.resize(50, 54);
+    w.show();
+    const QList<QRadioButton *> buttons = w.findChildren<QRadioButton *>();
+    ASSERT_EQ(buttons.size(), 9);
+    for (int i = 0; i < buttons.size(); ++i) {
+        const QRect r(buttons[i]->mapTo(&w, QPoint(0, 0)), buttons[i]->size());
+        EXPECT_TRUE(w.rect().contains(r)) << buttons[i]->objectName().toStdString();
+        for (int j = i + 1; j < buttons.size(); ++j) {
+            const QRect other(buttons[j]->mapTo(&w, QPoint(0, 0)), buttons[j]->size());
+            EXPECT_FALSE(r.intersects(other))
+                << buttons[i]->objectName().toStdString() << " "
+                << buttons[j]->objectName().toStdString();
+        }
+    }
+}
+
 TEST(OriginWidget, OutOfRangeAlignmentsLeaveTheOriginAlone)
 {
     OriginWidget w;

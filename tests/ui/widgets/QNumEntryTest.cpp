@@ -136,6 +136,16 @@ TEST_F(QNumEntryTest, AMissingInchRangeIsTheMillimetreRangeConverted)
     EXPECT_DOUBLE_EQ(e.maximum(), 39.0);
 }
 
+TEST_F(QNumEntryTest, AMissingMillimetreRangeIsTheInchRangeConverted)
+{
+    QNumEntry e;
+    e.setRange(0, 4, 0.125, 3, QNumEntry::Imperial);
+    EXPECT_NEAR(e.maximum(), 101.6, 1e-9);
+    EXPECT_EQ(e.decimals(), 2);
+    e.setValue(250);
+    EXPECT_EQ(e.lineEdit()->text(), QStringLiteral("101.60"));
+}
+
 TEST_F(QNumEntryTest, AUnitlessEntryNeverConverts)
 {
     QNumEntry e;
