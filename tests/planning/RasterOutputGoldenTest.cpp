@@ -20,6 +20,7 @@
 #include "laser/gcode/Protocol_Marlin.h"
 #include "planning/JobSetup.h"
 #include "planning/MotionSimulator.h"
+#include "planning/RasterBufferPool.h"
 #include "planning/OrderingPass.h"
 
 #include "support/Oracle.h"
@@ -108,6 +109,18 @@ QImage blockPicture()
     return image;
 }
 
+// Grey that changes at every pixel: a stretch per pixel, so the output lists of one raster
+// pass a mebibyte and are kept for the next raster.
+QImage largeGreyPicture()
+{
+    std::mt19937 rng(8703);
+    QImage image(400, 300, QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.scanLine(y)[x] = uint8_t((x * 7 + y * 13 + (rng() >> 29)) % 250);
+    return image;
+}
+
 struct Picture
 {
     const char *name;
@@ -120,7 +133,9 @@ const Picture kPictures[] = {
     {"patches", patchesPicture, false},
     {"gradient-hole", gradientWithHolePicture, true},
     {"block", blockPicture, false},
+    {"large-grey", largeGreyPicture, false},
 };
+constexpr int kLargePicture = 4;
 
 // --- The cases. ---
 
@@ -169,7 +184,7 @@ struct Case
 std::vector<Case> allCases()
 {
     std::vector<Case> cases;
-    for (int p = 0; p < int(std::size(kPictures)); ++p)
+    for (int p = 0; p < kLargePicture; ++p)
         for (const Mode &m : kModes)
             for (const float a : kAngles)
                 for (const Route &r : kRoutes)
@@ -195,6 +210,10 @@ std::vector<Case> allCases()
                                          .arg(int(a))
                                          .arg(QLatin1String(r.name)),
                                      1, mode, a, r.scanOpt, v.apply});
+    for (const int32_t mode : {DitherMode::Grayscale, DitherMode::Dithered})
+        for (const float a : {0.0f, 30.0f})
+            cases.push_back({QStringLiteral("large-grey/%1/%2/merged").arg(mode).arg(int(a)), kLargePicture, mode,
+                             a, ScanOpt::MergeAll, {}});
     return cases;
 }
 
@@ -372,6 +391,27 @@ TEST(RasterOutputGolden, EveryModeAngleAndRouteWritesTheRecordedOutput)
     }
     // A digest of a refused job would prove nothing about the raster.
     EXPECT_EQ(refused, 0);
+}
+
+// A raster planned right after another one was discarded writes into the storage the first
+// one left behind; what it writes must not depend on that.
+TEST(RasterOutputGolden, RastersPlannedAgainInKeptStorageWriteTheRecordedOutput)
+{
+    bool found = false;
+    const QMap<QByteArray, QByteArray> golden = readGolden(found);
+    ASSERT_TRUE(found);
+    RasterBufferPool &pool = RasterBufferPool::instance();
+    pool.release();
+    for (const Case &c : allCases()) {
+        if (c.pictureIndex != kLargePicture)
+            continue;
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(outputLine(c), golden.value(c.name.toUtf8()));
+        // The plans of the first line are gone and their storage is kept.
+        EXPECT_GT(pool.keptLists(), 0);
+        EXPECT_EQ(outputLine(c), golden.value(c.name.toUtf8()));
+    }
+    pool.release();
 }
 
 // The digests must see a small change of what is burned: otherwise the table above would pass
