@@ -1,10 +1,12 @@
 #include "planning/CutBuilder.h"
 
 #include "document/CutSetting.h"
+#include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"
 #include "planning/BandSlicing.h"
 #include "planning/LayerGroup.h"
 #include "planning/PlannerRoutines.h"
+#include "planning/RasterBufferPool.h"
 #include "planning/RepeatVariants.h"
 
 #include <QHash>
@@ -15,8 +17,11 @@ namespace {
 
 void deleteShapes(QList<Shape *> &shapes)
 {
-    for (Shape *shape : std::as_const(shapes))
+    for (Shape *shape : std::as_const(shapes)) {
+        if (shape && shape->kind() == ShapeKind::Path)
+            RasterBufferPool::instance().recycle(*static_cast<PathShape *>(shape));
         delete shape;
+    }
     shapes.clear();
 }
 

@@ -11,10 +11,12 @@
 #include "document/LaserDocument.h"
 #include "document/UIPrefs.h"
 #include "document/shapes/GroupShape.h"
+#include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"
 #include "laser/Protocol.h"
 #include "planning/LayerGroup.h"
 #include "planning/OrderContext.h"
+#include "planning/RasterBufferPool.h"
 #include "document/pathengine/PathTree.h"
 
 #include <QCoreApplication>
@@ -162,6 +164,8 @@ void CutBuilder::discardShape(Shape *shape)
     if (!shape)
         return;
     sourceOf.remove(shape);
+    if (shape->kind() == ShapeKind::Path)
+        RasterBufferPool::instance().recycle(*static_cast<PathShape *>(shape));
     delete shape;
 }
 

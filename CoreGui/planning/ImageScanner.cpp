@@ -9,6 +9,7 @@
 #include "document/pathengine/DitherTables.h"
 #include "planning/Halftone.h"
 #include "planning/ImageModes.h"
+#include "planning/RasterBufferPool.h"
 #include "planning/RasterScanner.h"
 #include "planning/RasterScannerGrey.h"
 #include "planning/RasterScannerOutput.h"
@@ -452,8 +453,8 @@ void ImageScanner::emitRasterPath(int lineCount, float yOffset, bool bidirection
             vertexBound += 2 * lines.at(i).size() + 3;
     }
     if (vertexBound > 0 && vertexBound < std::numeric_limits<int32_t>::max()) {
-        out.verts.items.reserve(out.verts.items.size() + vertexBound);
-        out.prims.items.reserve(out.prims.items.size() + vertexBound / 2 + 2 * lineCount);
+        RasterBufferPool::instance().reserve(out, out.verts.items.size() + vertexBound,
+                                             out.prims.items.size() + vertexBound / 2 + 2 * lineCount);
     }
     RasterOutputLine line(out);
     bool reversed = false;

@@ -7,6 +7,7 @@
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeFlags.h"
 #include "planning/ImageLineSampler.h"
+#include "planning/RasterBufferPool.h"
 #include "document/pathengine/PathTree.h"
 #include "planning/RasterScannerOutput.h"
 #include "planning/SLH_Threshold_ToPath.h"
@@ -431,8 +432,7 @@ bool RasterScanner::runSteps(const QList<Shape *> &list, float angleDegrees, flo
         primRoom = vertexTotal / 2;
     }
     output = newOutputPath(list, angleDegrees).release();
-    output->verts.items.reserve(vertexRoom);
-    output->prims.items.reserve(primRoom);
+    RasterBufferPool::instance().reserve(*output, vertexRoom, primRoom);
 
     enteringStep(Step::LineOffsetAndRamp);
     float lineOffset = 0.0f;

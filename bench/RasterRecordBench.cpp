@@ -1,0 +1,267 @@
+// What a photo's raster costs the planner: a 300 x 200 mm photo at 254 dpi (3000 x 2000
+// pixels) through the rasterising stage in Grayscale (the raster scanner) and Floyd-Steinberg
+// (the merged image scan), as the planner's first raster and as a raster right after another
+// one was discarded, each beside its floor: getting the same number of bytes from malloc and
+// filling them (BM_FreshMemoryFloor). Counters: the bytes the finished raster holds per photo
+// pixel, measured at the allocator, and the bytes of its output lists.
+//
+// BM_LargePhotoPeak plans a 600 x 400 mm photo at 508 dpi (96 Mpixel) once and reports the peak
+// resident size of the process while it plans; run it alone:
+//   RasterRecordBench --benchmark_filter=LargePhoto
+//
+// The file also builds against trees without the raster buffer pool, so that the same cases can
+// be run on an older build beside this one.
+
+#include "core/geometry/Matrix2x3.h"
+#include "document/CutSetting.h"
+#include "document/LayerPaletteEntry.h"
+#include "document/pathengine/PathTree.h"
+#include "document/shapes/BitmapShape.h"
+#include "document/shapes/PathShape.h"
+#include "planning/CutBuilder.h"
+#include "planning/LayerGroup.h"
+#if __has_include("planning/RasterBufferPool.h")
+#include "planning/RasterBufferPool.h"
+#define KF_HAS_RASTER_BUFFER_POOL 1
+#endif
+
+#include "support/BenchScenes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QImage>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr float kDpi = 254.0f;
+constexpr int kPhotoWidth = 3000; // 300 mm at 254 dpi
+constexpr int kPhotoHeight = 2000;
+constexpr float kLargeDpi = 508.0f;
+constexpr int kLargeWidth = 12000; // 600 mm at 508 dpi
+constexpr int kLargeHeight = 8000;
+constexpr double kHeldGoalBytesPerPixel = 4.0;
+constexpr double kLargePeakGoalMB = 1536.0;
+
+// Rings with grain, like the shared photo: grey runs of a pixel or two, as a real photo gives.
+QImage grainyPhoto(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    uint32_t state = 12345;
+    for (int y = 0; y < height; ++y) {
+        uint8_t *row = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const float r = std::hypot(float(x - width / 2), float(y - height * 2 / 5)) * 0.01f;
+            const float v = 128.0f + 90.0f * std::sin(r) + float(x) * 0.01f + float((state >> 24) & 31) - 16.0f;
+            row[x] = uint8_t(std::clamp(v, 0.0f, 255.0f));
+        }
+    }
+    return image;
+}
+
+const QImage &benchPhoto()
+{
+    static const QImage image = grainyPhoto(kPhotoWidth, kPhotoHeight);
+    return image;
+}
+
+// Bytes in use at the allocator, small blocks and mapped ones.
+double heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
+double outputListBytes(const QList<Shape *> &shapes)
+{
+    double bytes = 0.0;
+    for (const Shape *s : shapes) {
+        if (!s || s->kind() != ShapeKind::Path)
+            continue;
+        const auto *path = static_cast<const PathShape *>(s);
+        bytes += double(path->verts.items.capacity()) * sizeof(PathVertex)
+                 + double(path->prims.items.capacity()) * sizeof(PathPrimitive);
+    }
+    return bytes;
+}
+
+// One pass on one Image layer holding one photo, as the build leaves it before rasterising.
+struct PhotoPass
+{
+    LayerPaletteEntry slot;
+    CutBuilder plan;
+    PathTree tree;
+    CutSetting *layer = nullptr;
+
+    PhotoPass(const QImage &pixels, int32_t ditherMode, float dpi)
+    {
+        slot.owned = false;
+        layer = new CutSetting;
+        layer->setPaletteEntry(&slot);
+        layer->mainSubLayer().type = CutType::Image;
+        layer->mainSubLayer().interval = 25.4f / dpi;
+        layer->ditherMode = ditherMode;
+        layer->dpi = dpi;
+        plan.jobSettings.append(layer);
+        auto group = std::make_unique<LayerGroup>();
+        group->setting = layer;
+        plan.layerGroupList.append(group.get());
+        plan.layerGroups[layer] = std::move(group);
+        plan.orderGraph.addNode(layer, OrderNode::PlaceholderNode);
+        tree.logTiming = false;
+
+        auto *bitmap = new BitmapShape;
+        const float mmWide = float(pixels.width()) * 25.4f / dpi;
+        const float mmHigh = float(pixels.height()) * 25.4f / dpi;
+        bitmap->halfWidth = mmWide / 2;
+        bitmap->halfHeight = mmHigh / 2;
+        bitmap->setImage(pixels, false, false, false);
+        bitmap->setTransform(Matrix2x3::fromTranslation({mmWide / 2, mmHigh / 2}));
+        bitmap->cutSetting = layer;
+        plan.layerGroupList.first()->shapes.append(bitmap);
+        plan.orderGraph.addNode(bitmap, OrderNode::ShapeNode);
+        plan.orderGraph.addDependency(layer, OrderNode::PlaceholderNode, bitmap, OrderNode::ShapeNode);
+    }
+    ~PhotoPass()
+    {
+        // The stage's outputs are the plan's from here on, so clear() disposes of them.
+        plan.output = plan.layerGroupList.first()->shapes;
+        plan.clear();
+    }
+    void raster(BenchProtocol &protocol) { plan.rasterizeLayers(&protocol, {}, tree, nullptr, 0); }
+    // What the allocator gets back when the outputs are deleted outright (not kept for reuse).
+    double heldByOutputs()
+    {
+        QList<Shape *> &shapes = plan.layerGroupList.first()->shapes;
+        const double before = heapBytes();
+        for (Shape *&s : shapes) {
+            if (s && s->kind() == ShapeKind::Path) {
+                delete s;
+                s = nullptr;
+            }
+        }
+        shapes.removeAll(nullptr);
+        return before - heapBytes();
+    }
+    QList<Shape *> outputs() const { return plan.layerGroupList.first()->shapes; }
+};
+
+void dropPooledBuffers()
+{
+#ifdef KF_HAS_RASTER_BUFFER_POOL
+    RasterBufferPool::instance().release();
+#endif
+}
+
+void runRaster(benchmark::State &state, int32_t ditherMode, bool afterAnother)
+{
+    BenchProtocol protocol;
+    double held = 0.0;
+    double listBytes = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropPooledBuffers();
+        if (afterAnother) {
+            PhotoPass before(benchPhoto(), ditherMode, kDpi);
+            before.raster(protocol);
+        }
+        auto pass = std::make_unique<PhotoPass>(benchPhoto(), ditherMode, kDpi);
+        state.ResumeTiming();
+        pass->raster(protocol);
+        state.PauseTiming();
+        listBytes = outputListBytes(pass->outputs());
+        held = pass->heldByOutputs();
+        pass.reset();
+        state.ResumeTiming();
+    }
+    dropPooledBuffers();
+    const double pixels = double(kPhotoWidth) * kPhotoHeight;
+    state.counters["held_B/px"] = held / pixels;
+    state.counters["lists_B/px"] = listBytes / pixels;
+    state.counters["lists_MB"] = listBytes / 1e6;
+    state.counters["held_goal_B/px"] = kHeldGoalBytesPerPixel;
+}
+
+void BM_Raster_Grey_First(benchmark::State &state) { runRaster(state, DitherMode::Grayscale, false); }
+void BM_Raster_Grey_Second(benchmark::State &state) { runRaster(state, DitherMode::Grayscale, true); }
+void BM_Raster_Floyd_First(benchmark::State &state) { runRaster(state, DitherMode::Dithered, false); }
+void BM_Raster_Floyd_Second(benchmark::State &state) { runRaster(state, DitherMode::Dithered, true); }
+
+// The floor: fresh memory of the size of the grey raster's output lists in the vertex form
+// (395 MB: 28-byte vertices, two per pixel, and a 12-byte primitive per pixel, for a photo
+// whose grey runs are a pixel long), taken from malloc and filled once.
+void BM_FreshMemoryFloor(benchmark::State &state)
+{
+    const size_t bytes = size_t(state.range(0)) * 1000000u;
+    for (auto _ : state) {
+        void *block = std::malloc(bytes);
+        std::memset(block, 1, bytes);
+        benchmark::DoNotOptimize(block);
+        std::free(block);
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+
+long statusKb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Starts a new peak-resident-size count for this process (Linux: 5 to clear_refs).
+bool resetPeakRss()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+void BM_LargePhotoPeak(benchmark::State &state)
+{
+    BenchProtocol protocol;
+    const QImage pixels = grainyPhoto(kLargeWidth, kLargeHeight);
+    long startKb = 0;
+    long peakKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropPooledBuffers();
+        auto pass = std::make_unique<PhotoPass>(pixels, DitherMode::Grayscale, kLargeDpi);
+        malloc_trim(0);
+        const bool reset = resetPeakRss();
+        startKb = statusKb("VmRSS:");
+        state.ResumeTiming();
+        pass->raster(protocol);
+        state.PauseTiming();
+        peakKb = reset ? statusKb("VmHWM:") : -1;
+        pass.reset();
+        state.ResumeTiming();
+    }
+    dropPooledBuffers();
+    state.counters["start_MB"] = double(startKb) / 1024.0;
+    state.counters["peak_MB"] = double(peakKb) / 1024.0;
+    state.counters["peak_goal_MB"] = kLargePeakGoalMB;
+}
+
+} // namespace
+
+BENCHMARK(BM_Raster_Grey_First)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Raster_Grey_Second)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Raster_Floyd_First)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Raster_Floyd_Second)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FreshMemoryFloor)->Arg(395)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LargePhotoPeak)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
