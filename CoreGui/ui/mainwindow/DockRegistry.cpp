@@ -1,0 +1,3 @@
+#include "ui/mainwindow/DockRegistry.h"
+
+DockRegistry dockRegistry;
