@@ -1,16 +1,26 @@
 #include "support/StartupRun.h"
 
 #include <QDir>
+#include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace testsupport {
 
 namespace {
 
 constexpr char kReportMark = '@';
+constexpr char kSetpriv[] = "/usr/bin/setpriv";
+constexpr char kUnprivilegedUser[] = "nobody";
+constexpr char kPortTurnLock[] = "/kerfora-tests-handoff-port.lock";
+// Every test that takes a turn is over well within this.
+constexpr int kPortTurnWaitMs = 240000;
 
 } // namespace
 
@@ -22,6 +32,21 @@ StartupScratch::StartupScratch()
     m_valid = root.mkpath(QStringLiteral("home/Documents")) && root.mkpath(QStringLiteral("runtime"))
               && root.mkpath(QStringLiteral("settings")) && root.mkpath(QStringLiteral("work"))
               && QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool StartupScratch::shareWithUnprivileged() const
+{
+    if (geteuid() != 0)
+        return true;
+    const passwd *user = getpwnam(kUnprivilegedUser);
+    if (!user)
+        return false;
+    bool ok = chown(QFile::encodeName(root()).constData(), user->pw_uid, user->pw_gid) == 0;
+    QDirIterator it(root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ok = lchown(QFile::encodeName(it.next()).constData(), user->pw_uid, user->pw_gid) == 0 && ok;
+    return ok;
 }
 
 bool StartupScratch::setReuseSingleInstance(bool reuse) const
@@ -76,12 +101,50 @@ QString DriverResult::value(const char *key) const
     return QString();
 }
 
+HandOffPortTurn::HandOffPortTurn()
+    : m_lock(std::make_unique<QLockFile>(QDir::tempPath() + QLatin1String(kPortTurnLock)))
+{
+    // Only a dead holder's turn is taken over, however long a live one keeps it.
+    m_lock->setStaleLockTime(0);
+    m_held = m_lock->tryLock(kPortTurnWaitMs);
+}
+
+HandOffPortTurn::~HandOffPortTurn()
+{
+    if (m_held)
+        m_lock->unlock();
+}
+
+bool waitForReport(QProcess &process, const char *key, QByteArray &out, int timeoutMs)
+{
+    const QByteArray wanted = kReportMark + QByteArray(key) + '=';
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        out += process.readAllStandardOutput();
+        if (out.startsWith(wanted) || out.contains('\n' + wanted))
+            return true;
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+    }
+    return false;
+}
+
 std::unique_ptr<QProcess> startDriver(const StartupScratch &scratch, const DriverOptions &options)
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(scratch.environment(options.env));
     process->setWorkingDirectory(options.workFolder.isEmpty() ? scratch.workFolder() : options.workFolder);
-    process->start(QStringLiteral(KF_STARTUP_DRIVER), options.args);
+    const passwd *user = options.unprivileged && geteuid() == 0 ? getpwnam(kUnprivilegedUser) : nullptr;
+    if (user) {
+        process->start(QString::fromLatin1(kSetpriv),
+                       QStringList{QStringLiteral("--reuid=%1").arg(user->pw_uid),
+                                   QStringLiteral("--regid=%1").arg(user->pw_gid), QStringLiteral("--clear-groups"),
+                                   QStringLiteral("--"), QStringLiteral(KF_STARTUP_DRIVER)}
+                           + options.args);
+    } else {
+        process->start(QStringLiteral(KF_STARTUP_DRIVER), options.args);
+    }
     return process;
 }
 

@@ -4,6 +4,7 @@
 // folder of its own, so that its lock and files meet only the runs that share the scratch.
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -32,6 +33,8 @@ public:
     QString logFile() const { return home() + QStringLiteral("/Documents/KerforaLog.txt"); }
     QString lockFile() const { return runtimeFolder() + QStringLiteral("/KerforaMutex.lock"); }
     QString startupSettingsFile() const { return settingsFolder() + QStringLiteral("/startup.json"); }
+    // Gives the whole scratch to the user unprivileged runs use (see DriverOptions).
+    bool shareWithUnprivileged() const;
     // Writes startup.json with the one setting.
     bool setReuseSingleInstance(bool reuse) const;
     QString logText() const;
@@ -50,6 +53,9 @@ struct DriverOptions
     QMap<QString, QString> env; // on top of the scratch environment
     QString workFolder;         // empty: the scratch's work folder
     int timeoutMs = kStartupRunMs;
+    // As "nobody" when this process is root, for rows that need a folder closed to writing;
+    // see unprivilegedChildUnavailable (support/ScratchHome.h).
+    bool unprivileged = false;
 };
 
 struct DriverResult
@@ -63,6 +69,22 @@ struct DriverResult
     QString value(const char *key) const; // empty when not reported
 };
 
+// Held while a test uses the hand-off port, which is one per machine: test programs that
+// receive on it (or hold it) wait for each other instead of stealing each other's datagrams.
+class HandOffPortTurn
+{
+public:
+    HandOffPortTurn();
+    ~HandOffPortTurn();
+    HandOffPortTurn(const HandOffPortTurn &) = delete;
+    HandOffPortTurn &operator=(const HandOffPortTurn &) = delete;
+    bool isHeld() const { return m_held; }
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_held = false;
+};
+
 // Starts the driver without waiting for it.
 std::unique_ptr<QProcess> startDriver(const StartupScratch &scratch, const DriverOptions &options);
 // Waits for a started driver and collects what it said.
@@ -72,5 +94,9 @@ DriverResult runDriver(const StartupScratch &scratch, const DriverOptions &optio
 // The time of day of the first log line that contains `text`, in milliseconds since
 // midnight; -1 when there is none.
 int logLineTimeMs(const QString &log, const QString &text);
+
+// Reads the driver's standard output until it has reported `key`; false when it ends or the
+// time runs out first. What was read stays in `out`.
+bool waitForReport(QProcess &process, const char *key, QByteArray &out, int timeoutMs = kStartupRunMs);
 
 } // namespace testsupport
