@@ -193,9 +193,22 @@ TEST(StartupHandOff, OfTwoStartsAtTheSameMomentExactlyOneIsPrimary)
             Pair p;
             p.scratch = std::make_unique<StartupScratch>();
             ASSERT_TRUE(p.scratch->isValid());
-            p.a = testsupport::startDriver(*p.scratch, {});
-            p.b = testsupport::startDriver(*p.scratch, {});
+            DriverOptions gated;
+            gated.env.insert(QStringLiteral("KF_DRIVER_GATE"), QStringLiteral("1"));
+            p.a = testsupport::startDriver(*p.scratch, gated);
+            p.b = testsupport::startDriver(*p.scratch, gated);
             pairs.push_back(std::move(p));
+        }
+        // Both of a pair wait just before the single-instance test; they go on together.
+        for (Pair &p : pairs) {
+            QByteArray outA;
+            QByteArray outB;
+            ASSERT_TRUE(testsupport::waitForReport(*p.a, "gate", outA));
+            ASSERT_TRUE(testsupport::waitForReport(*p.b, "gate", outB));
+            p.a->write("g");
+            p.b->write("g");
+            p.a->waitForBytesWritten();
+            p.b->waitForBytesWritten();
         }
         for (Pair &p : pairs) {
             SCOPED_TRACE(pairsDone);

@@ -4,6 +4,9 @@
 //   KF_DRIVER_CLOSE_MS    how long the window stays once shown (default 0)
 //   KF_DRIVER_ASK         "1": while the window is built, ask a three-choice question through
 //                         the installed message boxes and close the box that comes up
+//   KF_DRIVER_GATE        "1": report "gate", then wait for one byte on the standard input
+//                         just before the single-instance test, so that a test can let
+//                         several starts reach it at the same moment
 // Every finding is one "@key=value" line on the standard output and, while file logging is
 // on, a log line "driver: key=value" with its time stamp.
 
@@ -20,6 +23,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -62,6 +66,24 @@ void closeNextBox()
     timer->start();
 }
 
+// Holds the start at the theme step, the last one before the single-instance test that
+// takes any time.
+class GatedHooks : public StartupHooks
+{
+public:
+    explicit GatedHooks(bool gated) : m_gated(gated) {}
+    void applyStartupTheme(ColorScheme) override
+    {
+        if (!m_gated)
+            return;
+        report("gate", QStringLiteral("waiting"));
+        std::fgetc(stdin);
+    }
+
+private:
+    bool m_gated;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -86,7 +108,8 @@ int main(int argc, char **argv)
         return std::make_unique<testsupport::FixtureMainWindow>(report, closeMs);
     };
 
-    const int code = runStartup(argc, argv, factory);
+    GatedHooks hooks(envInt("KF_DRIVER_GATE") == 1);
+    const int code = runStartup(argc, argv, factory, hooks);
     report("primary", isPrimaryInstance() ? QStringLiteral("1") : QStringLiteral("0"));
     report("lock-held-after", holdsSingleInstanceLock() ? QStringLiteral("1") : QStringLiteral("0"));
     report("exit", QString::number(code));
