@@ -1,6 +1,7 @@
 // The start-up and shut-down of the program as child processes: the start-up driver with the
 // fixture main window, offscreen, each run on a scratch home, settings and runtime folder.
 
+#include "core/Version.h"
 #include "ui/Startup.h"
 
 #include "support/ScratchHome.h"
@@ -157,6 +158,41 @@ TEST(Startup, ProgressLinesComeInOrderOnlyWhileFileLoggingIsOn)
     EXPECT_FALSE(QFile::exists(quiet.logFile()));
 }
 
+TEST(Startup, MakesTheApplicationObjectAfterApplyingTheEnvironmentFile)
+{
+    struct Case
+    {
+        const char *name;
+        const char *envJson; // null: none, written with the defaults
+        Qt::HighDpiScaleFactorRoundingPolicy policy;
+    };
+    const Case cases[] = {
+        {"defaults written", nullptr, Qt::HighDpiScaleFactorRoundingPolicy::PassThrough},
+        {"rounding asked for", "{\"QT_SCALE_FACTOR_ROUNDING_POLICY\": \"Round\"}",
+         Qt::HighDpiScaleFactorRoundingPolicy::Round},
+        {"unknown names ignored", "{\"QT_SCALE_FACTOR_ROUNDING_POLICY\": \"Floor\", \"QT_QPA_PLATFORM\": \"xcb\"}",
+         Qt::HighDpiScaleFactorRoundingPolicy::Floor},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupScratch scratch;
+        ASSERT_TRUE(scratch.isValid());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(scratch.envFile()).absolutePath()));
+        if (c.envJson)
+            ASSERT_TRUE(writeBytes(scratch.envFile(), c.envJson));
+        const DriverResult r = runDriver(scratch, {});
+        expectFullRun(r);
+        // The policy is read when the application object is made, so it shows that the file
+        // was applied before.
+        EXPECT_EQ(r.value("rounding-policy"), QString::number(int(c.policy)));
+        EXPECT_EQ(r.value("application-name"), QStringLiteral("Kerfora"));
+        EXPECT_EQ(r.value("display-name"), QStringLiteral("Kerfora ") + QLatin1String(kVersionText));
+        EXPECT_EQ(r.value("style").toLower(), QStringLiteral("fusion"));
+        if (!c.envJson)
+            EXPECT_TRUE(readBytes(scratch.envFile()).contains("\"QT_SCALE_FACTOR_ROUNDING_POLICY\": \"Passthrough\""));
+    }
+}
+
 TEST(Startup, ShutsDownInOrderAndLeavesNoLockBehind)
 {
     StartupScratch scratch;
@@ -184,6 +220,27 @@ TEST(Startup, ShutsDownInOrderAndLeavesNoLockBehind)
         EXPECT_EQ(r.value(e.key), QLatin1String(e.value)) << e.key;
     const QString log = scratch.logText();
     EXPECT_LT(log.indexOf(QStringLiteral("Main window shown")), log.indexOf(QStringLiteral("driver: destroyed=")));
+    EXPECT_FALSE(QFile::exists(scratch.lockFile()));
+}
+
+TEST(Startup, AStartHandedToAnotherProfileBuildsTheWindowButNeverShowsIt)
+{
+    StartupScratch scratch;
+    ASSERT_TRUE(scratch.isValid());
+    DriverOptions options;
+    options.args = {QStringLiteral("-d")};
+    options.env.insert(QStringLiteral("KF_DRIVER_OTHER_PROFILE"), QStringLiteral("1"));
+    const DriverResult r = runDriver(scratch, options);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.value("window-built"), QStringLiteral("1"));
+    EXPECT_EQ(r.value("splash-visible-while-building"), QStringLiteral("0"));
+    EXPECT_FALSE(r.has("window-shown"));
+    EXPECT_EQ(r.value("destroyed"), QStringLiteral("1"));
+    const QString log = scratch.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Main window created"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Splash shown")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Main window shown")));
     EXPECT_FALSE(QFile::exists(scratch.lockFile()));
 }
 

@@ -7,6 +7,7 @@
 //   KF_DRIVER_GATE        "1": report "gate", then wait for one byte on the standard input
 //                         just before the single-instance test, so that a test can let
 //                         several starts reach it at the same moment
+//   KF_DRIVER_OTHER_PROFILE  "1": the profile step answers that another profile took over
 // Every finding is one "@key=value" line on the standard output and, while file logging is
 // on, a log line "driver: key=value" with its time stamp.
 
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QtDebug>
@@ -67,11 +69,12 @@ void closeNextBox()
 }
 
 // Holds the start at the theme step, the last one before the single-instance test that
-// takes any time.
-class GatedHooks : public StartupHooks
+// takes any time, and hands the start to another profile when asked to.
+class DriverHooks : public StartupHooks
 {
 public:
-    explicit GatedHooks(bool gated) : m_gated(gated) {}
+    DriverHooks(bool gated, bool otherProfile) : m_gated(gated), m_otherProfile(otherProfile) {}
+    bool runProfileSelection() override { return m_otherProfile; }
     void applyStartupTheme(ColorScheme) override
     {
         if (!m_gated)
@@ -82,6 +85,7 @@ public:
 
 private:
     bool m_gated;
+    bool m_otherProfile;
 };
 
 } // namespace
@@ -93,6 +97,11 @@ int main(int argc, char **argv)
     const bool ask = envInt("KF_DRIVER_ASK") == 1;
 
     const MainWindowFactory factory = [&]() -> std::unique_ptr<QMainWindow> {
+        // What the application object was made with.
+        report("application-name", QCoreApplication::applicationName());
+        report("display-name", QGuiApplication::applicationDisplayName());
+        report("style", QApplication::style()->name());
+        report("rounding-policy", QString::number(int(QGuiApplication::highDpiScaleFactorRoundingPolicy())));
         report("splash-visible-while-building", testsupport::splashScreenExists(true) ? QStringLiteral("1")
                                                                                      : QStringLiteral("0"));
         if (factoryMs > 0)
@@ -108,7 +117,7 @@ int main(int argc, char **argv)
         return std::make_unique<testsupport::FixtureMainWindow>(report, closeMs);
     };
 
-    GatedHooks hooks(envInt("KF_DRIVER_GATE") == 1);
+    DriverHooks hooks(envInt("KF_DRIVER_GATE") == 1, envInt("KF_DRIVER_OTHER_PROFILE") == 1);
     const int code = runStartup(argc, argv, factory, hooks);
     report("primary", isPrimaryInstance() ? QStringLiteral("1") : QStringLiteral("0"));
     report("lock-held-after", holdsSingleInstanceLock() ? QStringLiteral("1") : QStringLiteral("0"));
