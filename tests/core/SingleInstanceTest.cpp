@@ -7,6 +7,10 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 
+#include <QStandardPaths>
+
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,4 +148,61 @@ TEST(SingleInstanceLock, ALockNameTakenByAFolderIsNoRunningInstance)
     EXPECT_NE(takeSingleInstanceLock(), InstanceLock::Taken);
     EXPECT_FALSE(holdsSingleInstanceLock());
     EXPECT_FALSE(anotherInstanceHoldsLock());
+}
+
+// A runtime folder that belongs to someone else counts as none; the lock then lives in a folder
+// of this user's own in the temporary folder, and only when that really is this user's own.
+TEST(SingleInstanceLock, WithoutARuntimeFolderUsesAPrivateFolderOfItsOwn)
+{
+    const passwd *other = getpwnam("nobody");
+    if (geteuid() != 0 || !other)
+        GTEST_SKIP() << "needs root to give a runtime folder to the user nobody";
+    ScratchRuntimeFolder runtime;
+    ASSERT_EQ(chown(QFile::encodeName(runtime.dir.path()).constData(), other->pw_uid, other->pw_gid), 0);
+    // The toolkit's own fallback in the temporary folder is someone else's too.
+    QTemporaryDir temp;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString toolkitFallback = temp.path() + QStringLiteral("/runtime-root");
+    ASSERT_EQ(mkdir(QFile::encodeName(toolkitFallback).constData(), 0700), 0);
+    ASSERT_EQ(chown(QFile::encodeName(toolkitFallback).constData(), other->pw_uid, other->pw_gid), 0);
+    ASSERT_TRUE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).isEmpty());
+    const QString fallback = temp.path() + QStringLiteral("/kerfora-0");
+
+    struct Case
+    {
+        const char *name;
+        int prepare; // 0 nothing there, 1 a folder open to others, 2 a link to a folder of ours
+        bool usable;
+    };
+    const Case cases[] = {
+        {"created", 0, true},
+        {"open to others", 1, false},
+        {"a link", 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(fallback).removeRecursively();
+        QFile::remove(fallback);
+        if (c.prepare == 1)
+            ASSERT_EQ(mkdir(QFile::encodeName(fallback).constData(), 0755), 0);
+        if (c.prepare == 2)
+            ASSERT_TRUE(QFile::link(temp.path(), fallback));
+        if (c.usable) {
+            EXPECT_EQ(singleInstanceLockFolder(), fallback);
+            EXPECT_EQ(takeSingleInstanceLock(), InstanceLock::Taken);
+            struct stat info{};
+            ASSERT_EQ(lstat(QFile::encodeName(fallback).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+            releaseSingleInstanceLock();
+        } else {
+            EXPECT_TRUE(singleInstanceLockFolder().isEmpty());
+            EXPECT_EQ(takeSingleInstanceLock(), InstanceLock::Unavailable);
+        }
+    }
+    if (hadTemp)
+        qputenv("TMPDIR", savedTemp);
+    else
+        qunsetenv("TMPDIR");
 }
