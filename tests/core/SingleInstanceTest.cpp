@@ -170,25 +170,28 @@ TEST(SingleInstanceLock, WithoutARuntimeFolderUsesAPrivateFolderOfItsOwn)
     ASSERT_TRUE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).isEmpty());
     const QString fallback = temp.path() + QStringLiteral("/kerfora-0");
 
+    enum Found { Nothing, FolderOpenToOthers, LinkToAFolderOfOurs };
     struct Case
     {
         const char *name;
-        int prepare; // 0 nothing there, 1 a folder open to others, 2 a link to a folder of ours
+        Found found; // what is at the fallback's place beforehand
         bool usable;
     };
     const Case cases[] = {
-        {"created", 0, true},
-        {"open to others", 1, false},
-        {"a link", 2, false},
+        {"created", Nothing, true},
+        {"open to others", FolderOpenToOthers, false},
+        {"a link", LinkToAFolderOfOurs, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(fallback).removeRecursively();
         QFile::remove(fallback);
-        if (c.prepare == 1)
+        if (c.found == FolderOpenToOthers) {
             ASSERT_EQ(mkdir(QFile::encodeName(fallback).constData(), 0755), 0);
-        if (c.prepare == 2)
+        }
+        if (c.found == LinkToAFolderOfOurs) {
             ASSERT_TRUE(QFile::link(temp.path(), fallback));
+        }
         if (c.usable) {
             EXPECT_EQ(singleInstanceLockFolder(), fallback);
             EXPECT_EQ(takeSingleInstanceLock(), InstanceLock::Taken);

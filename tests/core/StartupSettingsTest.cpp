@@ -72,18 +72,20 @@ TEST(StartupSettings, ReadsLenientlyAndKeepsTheDefaultForAnythingElse)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScratchSettingsFolder folder;
-        if (c.content)
+        if (c.content) {
             ASSERT_TRUE(writeBytes(folder.file(), c.content));
+        }
         testsupport::LogCapture log;
         StartupSettings settings;
         EXPECT_EQ(settings.load(), c.loads);
         EXPECT_EQ(settings.ReuseSingleInstance, c.reuse);
         EXPECT_EQ(log.contains(QStringLiteral("malformed")), c.logsMalformed);
         // Reading never changes the file.
-        if (c.content)
+        if (c.content) {
             EXPECT_EQ(readBytes(folder.file()), QByteArray(c.content));
-        else
+        } else {
             EXPECT_FALSE(QFile::exists(folder.file()));
+        }
     }
 }
 

@@ -178,8 +178,9 @@ TEST(Startup, MakesTheApplicationObjectAfterApplyingTheEnvironmentFile)
         StartupScratch scratch;
         ASSERT_TRUE(scratch.isValid());
         ASSERT_TRUE(QDir().mkpath(QFileInfo(scratch.envFile()).absolutePath()));
-        if (c.envJson)
+        if (c.envJson) {
             ASSERT_TRUE(writeBytes(scratch.envFile(), c.envJson));
+        }
         const DriverResult r = runDriver(scratch, {});
         expectFullRun(r);
         // The policy is read when the application object is made, so it shows that the file
@@ -188,8 +189,9 @@ TEST(Startup, MakesTheApplicationObjectAfterApplyingTheEnvironmentFile)
         EXPECT_EQ(r.value("application-name"), QStringLiteral("Kerfora"));
         EXPECT_EQ(r.value("display-name"), QStringLiteral("Kerfora ") + QLatin1String(kVersionText));
         EXPECT_EQ(r.value("style").toLower(), QStringLiteral("fusion"));
-        if (!c.envJson)
+        if (!c.envJson) {
             EXPECT_TRUE(readBytes(scratch.envFile()).contains("\"QT_SCALE_FACTOR_ROUNDING_POLICY\": \"Passthrough\""));
+        }
     }
 }
 
@@ -306,17 +308,22 @@ TEST(Startup, BadSettingsFilesAndClosedFoldersStillReachTheWindow)
         ASSERT_TRUE(scratch.isValid());
         const QString envFolder = QFileInfo(scratch.envFile()).absolutePath();
         ASSERT_TRUE(QDir().mkpath(envFolder));
-        if (c.envJson)
+        if (c.envJson) {
             ASSERT_TRUE(writeBytes(scratch.envFile(), c.envJson));
-        if (c.startupJson)
+        }
+        if (c.startupJson) {
             ASSERT_TRUE(writeBytes(scratch.startupSettingsFile(), c.startupJson));
+        }
         const bool unprivileged = closes && geteuid() == 0;
-        if (unprivileged)
+        if (unprivileged) {
             ASSERT_TRUE(scratch.shareWithUnprivileged());
-        if (c.closeEnvFolder)
+        }
+        if (c.closeEnvFolder) {
             ASSERT_EQ(chmod(QFile::encodeName(envFolder).constData(), 0500), 0);
-        if (c.closeSettingsFolder)
+        }
+        if (c.closeSettingsFolder) {
             ASSERT_EQ(chmod(QFile::encodeName(scratch.settingsFolder()).constData(), 0500), 0);
+        }
 
         DriverOptions options;
         options.args = {QStringLiteral("-d")};
@@ -327,13 +334,17 @@ TEST(Startup, BadSettingsFilesAndClosedFoldersStillReachTheWindow)
         expectFullRun(r);
         const QString log = scratch.logText();
         EXPECT_TRUE(log.contains(QStringLiteral("Main window shown"))) << log.toStdString();
-        if (c.logLine)
+        if (c.logLine) {
             EXPECT_TRUE(log.contains(QLatin1String(c.logLine))) << log.toStdString();
-        if (c.envJson)
+        }
+        if (c.envJson) {
             EXPECT_EQ(readBytes(scratch.envFile()), QByteArray(c.envJson));
-        if (c.closeEnvFolder)
+        }
+        if (c.closeEnvFolder) {
             EXPECT_FALSE(QFile::exists(scratch.envFile()));
-        if (c.startupJson)
+        }
+        if (c.startupJson) {
             EXPECT_EQ(readBytes(scratch.startupSettingsFile()), QByteArray(c.startupJson));
+        }
     }
 }
