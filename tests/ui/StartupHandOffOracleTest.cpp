@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTest>
 
 using testsupport::DriverOptions;
 using testsupport::DriverResult;
@@ -20,6 +21,36 @@ namespace {
 constexpr int kBindWaitMs = 10000;
 constexpr int kDatagramWaitMs = 5000;
 constexpr char kStaysUpMs[] = "120000";
+constexpr int kPortFreeWaitMs = 60000;
+constexpr int kPortRetryMs = 50;
+
+// Starts socat on the hand-off port and waits until it says that its socket is bound. Other
+// programs on this machine may hold the port for a moment; socat then ends at once and is
+// started again, within kPortFreeWaitMs.
+bool startReceiver(const QString &socat, QProcess &receiver)
+{
+    QDeadlineTimer deadline(kPortFreeWaitMs);
+    while (!deadline.hasExpired()) {
+        receiver.start(socat, {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("-u"),
+                               QStringLiteral("UDP4-RECV:%1,bind=127.0.0.1").arg(kHandOffPort),
+                               QStringLiteral("-")});
+        if (!receiver.waitForStarted())
+            return false;
+        QByteArray said;
+        receiver.setReadChannel(QProcess::StandardError);
+        while (!said.contains("starting data transfer loop") && receiver.state() == QProcess::Running
+               && !deadline.hasExpired()) {
+            receiver.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), kBindWaitMs)));
+            said += receiver.readAllStandardError();
+        }
+        receiver.setReadChannel(QProcess::StandardOutput);
+        if (said.contains("starting data transfer loop"))
+            return true;
+        receiver.waitForFinished();
+        QTest::qWait(kPortRetryMs);
+    }
+    return false;
+}
 
 } // namespace
 
@@ -60,21 +91,7 @@ TEST(StartupHandOffOracle, SocatReceivesThePrefixAndTheAbsoluteUtf8Path)
         // One socat per row: it stops at the end of the row, so the bytes of one row are all
         // it wrote.
         QProcess receiver;
-        receiver.start(socat, {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("-u"),
-                               QStringLiteral("UDP4-RECV:%1,bind=127.0.0.1").arg(kHandOffPort),
-                               QStringLiteral("-")});
-        ASSERT_TRUE(receiver.waitForStarted());
-        // socat says so once its socket is bound and it waits for data.
-        QByteArray said;
-        receiver.setReadChannel(QProcess::StandardError);
-        QDeadlineTimer bound(kBindWaitMs);
-        while (!said.contains("starting data transfer loop") && receiver.state() == QProcess::Running
-               && !bound.hasExpired()) {
-            receiver.waitForReadyRead(int(bound.remainingTime()));
-            said += receiver.readAllStandardError();
-        }
-        receiver.setReadChannel(QProcess::StandardOutput);
-        ASSERT_TRUE(said.contains("starting data transfer loop")) << said.toStdString();
+        ASSERT_TRUE(startReceiver(socat, receiver)) << receiver.readAllStandardError().toStdString();
 
         DriverOptions options;
         options.args = {expand(c.arg)};

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QTest>
 #include <QUdpSocket>
 
 #include <vector>
@@ -31,6 +32,9 @@ constexpr int kNothingMoreWaitMs = 300;
 // The running instance stays up until the test ends it.
 constexpr char kStaysUpMs[] = "120000";
 constexpr int kRacePairs = 20;
+// Other programs on this machine may hold the port for a moment (their own tests of it).
+constexpr int kPortFreeWaitMs = 60000;
+constexpr int kPortRetryMs = 50;
 constexpr int kPairsAtOnce = 4;
 
 // The first instance, holding the lock from the moment it reports its window shown.
@@ -69,6 +73,18 @@ std::vector<QByteArray> receive(QUdpSocket &receiver, int waitMs)
     return got;
 }
 
+// Binds the receiver once nobody else holds the port, within kPortFreeWaitMs.
+bool bindWhenFree(QUdpSocket &receiver)
+{
+    QDeadlineTimer deadline(kPortFreeWaitMs);
+    while (!receiver.bind(QHostAddress(QHostAddress::LocalHost), kHandOffPort)) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(kPortRetryMs);
+    }
+    return true;
+}
+
 QString withFolders(const char *arg, const StartupScratch &scratch)
 {
     return QString::fromUtf8(arg).replace(QStringLiteral("{work}"), scratch.workFolder());
@@ -104,7 +120,7 @@ TEST(StartupHandOff, ASecondStartHandsItsFileOverOrRunsBesideTheFirst)
     testsupport::HandOffPortTurn turn;
     ASSERT_TRUE(turn.isHeld());
     QUdpSocket receiver;
-    ASSERT_TRUE(receiver.bind(QHostAddress(QHostAddress::LocalHost), kHandOffPort)) << receiver.errorString().toStdString();
+    ASSERT_TRUE(bindWhenFree(receiver)) << receiver.errorString().toStdString();
 
     StartupScratch scratch;
     ASSERT_TRUE(scratch.isValid());
@@ -158,11 +174,20 @@ TEST(StartupHandOff, APortHeldByAnotherProgramStillTakesTheDatagram)
                  {QStringLiteral("-c"),
                   QStringLiteral("import socket, time\n"
                                  "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
-                                 "s.bind(('127.0.0.1', %1))\n"
+                                 "deadline = time.monotonic() + %2\n"
+                                 "while True:\n"
+                                 "    try:\n"
+                                 "        s.bind(('127.0.0.1', %1))\n"
+                                 "        break\n"
+                                 "    except OSError:\n"
+                                 "        if time.monotonic() > deadline: raise\n"
+                                 "        time.sleep(%3)\n"
                                  "print('bound', flush=True)\n"
                                  "time.sleep(120)\n")
-                      .arg(kHandOffPort)});
-    ASSERT_TRUE(holder.waitForReadyRead(30000)) << holder.readAllStandardError().toStdString();
+                      .arg(kHandOffPort)
+                      .arg(kPortFreeWaitMs / 1000)
+                      .arg(kPortRetryMs / 1000.0)});
+    ASSERT_TRUE(holder.waitForReadyRead(kPortFreeWaitMs + 10000)) << holder.readAllStandardError().toStdString();
     ASSERT_TRUE(holder.readAllStandardOutput().startsWith("bound"));
 
     StartupScratch scratch;
