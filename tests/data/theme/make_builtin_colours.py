@@ -7,6 +7,7 @@ theme files, so that a fault in either shows. Output layout, per theme name:
   "icons":     8 roles x [Normal, Disabled, Active, Selected]
   "workspace": 67 colours by index
   "layerColors", "layerTextColors": 32 colours each
+and "iconDefaults": 8 roles x 4 modes, the icon colours a theme file may leave out.
 Colours are "#AARRGGBB". Run: python3 make_builtin_colours.py
 """
 
@@ -61,6 +62,18 @@ LAYERS = """
 Both built-in themes have the same layer colours. "LayerColors", layers 0 to 31: #FF000000, #FF0000FF, #FFFF0000, #FF00E000, #FFD0D000, #FFFF8000, #FF00E0E0, #FFFF00FF, #FFB4B4B4, #FF0000A0, #FFA00000, #FF00A000, #FFA0A000, #FFC08000, #FF00A0FF, #FFA000A0, #FF808080, #FF7D87B9, #FFBB7784, #FF4A6FE3, #FFD33F6A, #FF8CD78C, #FFF0B98D, #FFF6C4E1, #FFFA9ED4, #FF500A78, #FFB45A00, #FF004754, #FF86FA88, #FFFFDB66, #FFF36926, #FF0C96D9. "LayerTextColors": white (#FFFFFFFF) for layers 0, 1, 2, 7, 9, 10, 11, 14, 15, 16, 19, 20, 25, 26, 27, 31; black (#FF000000) for the others.
 """
 
+# What a theme file may leave out of an icon role: opaque, Normal / Disabled / Active / Selected.
+ICON_DEFAULT_ROWS = """
+| Base | #FFFFFF | #FFFFFF | #FFFFFF | #FFFFFF |
+| Foreground | #000000 | #666666 | #000000 | #000000 |
+| Highlight | #00E1FF | #00E1FF | #00E1FF | #00E1FF |
+| Info | #00FF00 | #66AA66 | #00FF00 | #00FF00 |
+| Question | #170000 | #333388 | #333388 | #333388 |
+| Warning | #DB9B11 | #8B8B61 | #DB9B11 | #DB9B11 |
+| Critical | #FF0000 | #AA6666 | #FF0000 | #FF0000 |
+| Success | #00B61D | #34B24E | #00B61D | #00B61D |
+"""
+
 HEX = r"#[0-9A-F]{8}"
 
 
@@ -98,7 +111,14 @@ def main():
     layer_text = ["#FFFFFFFF" if i in white else "#FF000000" for i in range(32)]
     assert len(layer_colours) == 32
 
-    out = {}
+    icon_defaults = []
+    for line in ICON_DEFAULT_ROWS.strip().splitlines():
+        colours = re.findall(r"#([0-9A-F]{6})\b", line)
+        assert len(colours) == 4, line
+        icon_defaults.append(["#FF" + c for c in colours])
+    assert len(icon_defaults) == 8
+
+    out = {"iconDefaults": icon_defaults}
     for name, palette, icons, workspace in (
             ("Classic Light", palette_light, icons_light, light),
             ("Classic Dark", palette_dark, icons_dark, dark)):

@@ -171,8 +171,9 @@ TEST(AppPrefsTheme, TheNextStartFollowsThemeIni)
         EXPECT_TRUE(theme.isApplied());
         EXPECT_EQ(theme.name(), c.startsAs);
         EXPECT_EQ(QFile::exists(folder.ini()), c.iniKept);
-        if (c.iniKept)
+        if (c.iniKept) {
             EXPECT_EQ(readBytes(folder.ini()), mine.toUtf8() + c.lineEnd) << "read, not rewritten";
+        }
     }
 }
 

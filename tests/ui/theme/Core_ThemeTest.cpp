@@ -23,12 +23,17 @@ using testsupport::themeBytes;
 
 namespace {
 
-QJsonObject builtInColours(const char *themeName)
+QJsonObject colourTable()
 {
     QFile file(QStringLiteral(KF_TEST_DATA_DIR "/theme/builtin_colours.json"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String(themeName)).toObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QJsonObject builtInColours(const char *themeName)
+{
+    return colourTable().value(QLatin1String(themeName)).toObject();
 }
 
 // The document with one change made to its "Workspace", "IconTheme" or root object.
@@ -232,6 +237,28 @@ TEST(Core_Theme, LoadRulesOverSmallDocuments)
                 c.check(theme);
         } else {
             EXPECT_TRUE(theme.isApplied()) << "a failed load leaves applied";
+        }
+    }
+}
+
+TEST(Core_Theme, IconModesLeftOutKeepTheirDefaults)
+{
+    const QJsonArray defaults = colourTable().value("iconDefaults").toArray();
+    ASSERT_EQ(defaults.size(), IconTheme::kRoleCount);
+    QJsonObject doc = builtInThemeDocument(true);
+    QJsonObject icons;
+    for (const char *role : IconTheme::RoleNames)
+        icons.insert(QLatin1String(role), QJsonObject());
+    doc.insert("IconTheme", icons);
+    Core_Theme theme;
+    ASSERT_TRUE(theme._deserializeTheme(themeBytes(doc)));
+    const IconTheme fresh;
+    for (int role = 0; role < IconTheme::kRoleCount; ++role) {
+        for (int mode = 0; mode < IconTheme::kModeCount; ++mode) {
+            const QString want = defaults.at(role).toArray().at(mode).toString();
+            EXPECT_EQ(argbText(theme.iconTheme().color(role, mode)), want)
+                << "role " << role << " mode " << mode;
+            EXPECT_EQ(argbText(fresh.color(role, mode)), want);
         }
     }
 }

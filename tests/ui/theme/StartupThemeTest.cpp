@@ -65,8 +65,9 @@ TEST(StartupTheme, ThemeIniElseTheBuiltInThemeOfTheScheme)
         case Ini::Deleted:
             ASSERT_TRUE(writeBytes(file, testsupport::themeBytes(doc)));
             ASSERT_TRUE(writeBytes(folder.ini(), file.toUtf8()));
-            if (c.ini == Ini::Deleted)
+            if (c.ini == Ini::Deleted) {
                 ASSERT_TRUE(QFile::remove(file));
+            }
             break;
         case Ini::Broken:
             doc.insert("Name", "Half");
