@@ -7,6 +7,7 @@ theme files, so that a fault in either shows. Output layout, per theme name:
   "icons":     8 roles x [Normal, Disabled, Active, Selected]
   "workspace": 67 colours by index
   "layerColors", "layerTextColors": 32 colours each
+  "unread":    members the files carry and the program does not read
 and "iconDefaults": 8 roles x 4 modes, the icon colours a theme file may leave out.
 Colours are "#AARRGGBB". Run: python3 make_builtin_colours.py
 """
@@ -60,6 +61,11 @@ Classic Dark has the same workspace colours except: 0 `WorkspaceBackground` #FF1
 
 LAYERS = """
 Both built-in themes have the same layer colours. "LayerColors", layers 0 to 31: #FF000000, #FF0000FF, #FFFF0000, #FF00E000, #FFD0D000, #FFFF8000, #FF00E0E0, #FFFF00FF, #FFB4B4B4, #FF0000A0, #FFA00000, #FF00A000, #FFA0A000, #FFC08000, #FF00A0FF, #FFA000A0, #FF808080, #FF7D87B9, #FFBB7784, #FF4A6FE3, #FFD33F6A, #FF8CD78C, #FFF0B98D, #FFF6C4E1, #FFFA9ED4, #FF500A78, #FFB45A00, #FF004754, #FF86FA88, #FFFFDB66, #FFF36926, #FF0C96D9. "LayerTextColors": white (#FFFFFFFF) for layers 0, 1, 2, 7, 9, 10, 11, 14, 15, 16, 19, 20, 25, 26, 27, 31; black (#FF000000) for the others.
+"""
+
+# The members of the built-in files besides their colour tables.
+MEMBERS = """
+Two resource files, ":/res/themes/classic_light.json" and ":/res/themes/classic_dark.json". Their top-level members: "Version" 1; "Name" "Classic Light" / "Classic Dark"; "Author" "Kerfora Software"; "Description" "Classic Light Theme for Kerfora and Grindle" / "Classic Dark Theme for Kerfora and Grindle"; "ReadOnly" true; "ColorScheme" "light" / "dark"; "FlatMode" false ("Author" and "FlatMode" are not read). Their "Workspace" objects also carry "DragLine" #C8D35400 and "DragFill" #80D35400, which are not read. Their colours:
 """
 
 # What a theme file may leave out of an icon role: opaque, Normal / Disabled / Active / Selected.
@@ -118,6 +124,13 @@ def main():
         icon_defaults.append(["#FF" + c for c in colours])
     assert len(icon_defaults) == 8
 
+    author = re.search(r'"Author" "([^"]+)"', MEMBERS).group(1)
+    flat_mode = re.search(r'"FlatMode" (true|false)', MEMBERS).group(1) == "true"
+    drag_line = re.search(r'"DragLine" (' + HEX + ")", MEMBERS).group(1)
+    drag_fill = re.search(r'"DragFill" (' + HEX + ")", MEMBERS).group(1)
+    unread = {"Author": author, "FlatMode": flat_mode,
+              "Workspace": {"DragLine": drag_line, "DragFill": drag_fill}}
+
     out = {"iconDefaults": icon_defaults}
     for name, palette, icons, workspace in (
             ("Classic Light", palette_light, icons_light, light),
@@ -128,6 +141,7 @@ def main():
             "workspace": [workspace[i] for i in range(67)],
             "layerColors": layer_colours,
             "layerTextColors": layer_text,
+            "unread": unread,
         }
     here = os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(here, "builtin_colours.json"), "w", encoding="utf-8") as f:

@@ -110,6 +110,17 @@ TEST(Core_Theme, BuiltInThemesHoldTheirColours)
             EXPECT_EQ(argbText(theme.layerTextColor(i)), layerTexts.at(i).toString())
                 << "layer text " << i;
         }
+        // The members the files carry for other readers, which the record does not keep.
+        const QJsonObject file = builtInThemeDocument(c.dark);
+        const QJsonObject unread = want.value("unread").toObject();
+        EXPECT_EQ(file.value("Author"), unread.value("Author"));
+        EXPECT_EQ(file.value("FlatMode"), unread.value("FlatMode"));
+        const QJsonObject unreadWorkspace = unread.value("Workspace").toObject();
+        for (auto it = unreadWorkspace.begin(); it != unreadWorkspace.end(); ++it)
+            EXPECT_EQ(file.value("Workspace").toObject().value(it.key()), it.value())
+                << it.key().toStdString();
+        EXPECT_EQ(unreadWorkspace.size(), 2);
+
         // Out of range is the invalid colour, not a neighbour's.
         EXPECT_FALSE(theme.colorAt(kWorkspaceColorRoleCount).isValid());
         EXPECT_FALSE(theme.colorAt(-1).isValid());
