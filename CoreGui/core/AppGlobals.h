@@ -13,6 +13,8 @@
 #include "document/library/CutLibrary.h"
 #include "document/shapes/ShapeSelection.h"
 #include "document/undo/UndoStack.h"
+#include "ui/theme/Core_Theme.h"
+#include "ui/theme/ThemeStyles.h"
 
 #include <QColor>
 #include <QIcon>
@@ -88,6 +90,9 @@ struct AppGlobals
     ShapeSelection startupSelection{ShapeSelection::kSelectionSlot};
     ShapeSelection *selection = &startupSelection; // the main window's selection list
     RecentFontSink *recentFonts = nullptr; // the main window's; null: chosen fonts are not noted
+    // The current theme, chosen once by the start-up, and the style sheets made from it.
+    Core_Theme theme;
+    ThemeStyles themeStyles;
 };
 
 extern AppGlobals appGlobals;

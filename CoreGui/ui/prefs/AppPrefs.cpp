@@ -36,9 +36,10 @@ void AppPrefs::setUnits(int kind)
 
 QString AppPrefs::themeDisplayName() const
 {
-    // The theme record is not built yet, so no theme counts as in effect.
     if (ThemeChosen)
         return ThemeName;
+    if (appGlobals.theme.isApplied())
+        return appGlobals.theme.name();
     return SystemThemeName;
 }
 

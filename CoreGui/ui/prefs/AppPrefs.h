@@ -128,8 +128,17 @@ public:
     bool writeFile(const QString &path, FileOps &files,
                    const AppPrefsTarget &target = AppPrefsTarget::global()) const;
 
-    // The name of the theme in effect.
+    // The name of the theme in effect: the one chosen in this run, else the applied current
+    // theme's, else SystemThemeName.
     QString themeDisplayName() const;
+    // Rebuilds ThemeNames and ThemePaths: SystemThemeName ("SYSTEM") first, then the built-in
+    // and the user's theme files, each group by file name regardless of case; a file whose
+    // "Name" is listed already is left out. Returns a copy of ThemeNames.
+    QStringList themeList();
+    // Records the choice of a theme by display name, for the next start: ThemeName, ThemePath
+    // and "theme.ini" (deleted for the system theme). A name not in the list changes only
+    // ThemeChosen.
+    void setTheme(const QString &name);
 
     // --- Font lists; each change tells every font list to rebuild (fontDatabaseChanged).
     // Entries are equal when their names match exactly and their SHX bits agree. ---

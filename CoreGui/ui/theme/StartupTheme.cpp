@@ -1,0 +1,34 @@
+#include "ui/theme/StartupTheme.h"
+
+#include "core/AppGlobals.h"
+#include "ui/theme/Core_Theme.h"
+#include "ui/theme/ThemeFiles.h"
+#include "ui/theme/ThemeStyles.h"
+
+namespace {
+constexpr char kSystemThemeRecordName[] = "System";
+}
+
+bool applyStartupTheme(ThemeColorScheme systemScheme, Core_Theme &theme, ThemeStyles &styles)
+{
+    const QString path = startupThemePath();
+    if (!path.isEmpty() && theme.loadFile(path))
+        theme.apply();
+    if (!theme.isApplied()) {
+        // A failed load above may have left the information members half replaced; a full
+        // built-in load replaces all of them.
+        if (theme.loadBuiltIn(systemScheme != ThemeColorScheme::Light)) {
+            theme.apply();
+            theme.setName(QString::fromLatin1(kSystemThemeRecordName));
+        }
+    }
+    styles.attach(&theme);
+    if (theme.isApplied())
+        return theme.colorScheme() == Core_Theme::kColorSchemeDark;
+    return systemScheme == ThemeColorScheme::Dark;
+}
+
+bool applyStartupTheme(ThemeColorScheme systemScheme)
+{
+    return applyStartupTheme(systemScheme, appGlobals.theme, appGlobals.themeStyles);
+}

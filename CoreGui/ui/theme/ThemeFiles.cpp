@@ -1,0 +1,53 @@
+#include "ui/theme/ThemeFiles.h"
+
+#include "core/SettingsFolder.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+QString themesFolder()
+{
+    const QString folder = settingsFolder() + QStringLiteral("/themes");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString themeIniPath()
+{
+    return themesFolder() + QStringLiteral("/theme.ini");
+}
+
+QString startupThemePath()
+{
+    QFile ini(themeIniPath());
+    if (!ini.exists() || !ini.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray line = ini.readLine();
+    ini.close();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    const QString path = QString::fromUtf8(line);
+    if (!path.isEmpty() && QFile::exists(path))
+        return path;
+    QFile::remove(ini.fileName());
+    return QString();
+}
+
+bool writeThemeIni(const QString &path)
+{
+    // Replaced whole, so a crash or a full disk leaves the previous choice rather than an
+    // empty file that the next start would delete.
+    QSaveFile file(themeIniPath());
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning().noquote() << "Theme: cannot write" << file.fileName() << ":" << file.errorString();
+        return false;
+    }
+    file.write(path.toUtf8());
+    if (!file.commit()) {
+        qWarning().noquote() << "Theme: cannot write" << file.fileName() << ":" << file.errorString();
+        return false;
+    }
+    return true;
+}
