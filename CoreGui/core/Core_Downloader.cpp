@@ -4,12 +4,17 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSslError>
+#include <QStringList>
 #include <QUrl>
 
 namespace {
 
 constexpr char kAnchor[] = "<A HREF=\"";
 constexpr qsizetype kAnchorLength = sizeof(kAnchor) - 1;
+// A transfer that exchanges nothing for this long ends as failed. A request has to end with
+// its one `complete`, and a server (or the network stack, after an unlucky close) may
+// otherwise keep it open for good.
+constexpr int kStallTimeoutMs = 60000;
 
 } // namespace
 
@@ -52,10 +57,12 @@ void Core_Downloader::beginTransfer(const QString &address)
     dropTransfer();
     m_succeeded = false;
     m_errorText.clear();
+    m_tlsErrorText.clear();
     m_data.clear();
 
     m_manager = new QNetworkAccessManager(this);
     QNetworkRequest request{QUrl(address)};
+    request.setTransferTimeout(kStallTimeoutMs);
     if (m_sslConfiguration)
         request.setSslConfiguration(*m_sslConfiguration);
     m_reply = m_manager->get(request);
@@ -96,7 +103,9 @@ void Core_Downloader::downloadHttpReadyRead()
 
 void Core_Downloader::downloadError(QNetworkReply::NetworkError)
 {
-    if (auto *reply = qobject_cast<QNetworkReply *>(sender()))
+    if (!m_tlsErrorText.isEmpty())
+        m_errorText = m_tlsErrorText;
+    else if (auto *reply = qobject_cast<QNetworkReply *>(sender()))
         m_errorText = reply->errorString();
     // The reply still reports finished; downloadFinished then ends the request.
     if (m_reply) {
@@ -111,9 +120,17 @@ void Core_Downloader::downloadError(QNetworkReply::NetworkError)
 
 void Core_Downloader::downloadSSLError(const QList<QSslError> &errors)
 {
-    // Not ignored: the reply fails with the handshake and reports like any network error.
-    for (const QSslError &error : errors)
+    // Never ignored. Left to itself, the paused reply was seen to stay open for good now and
+    // then after a refused certificate (Qt 6.4), so it is ended here, the certificate's
+    // complaint becoming the request's error text.
+    QStringList texts;
+    for (const QSslError &error : errors) {
         qDebug().noquote() << "Download TLS error:" << error.errorString();
+        texts.append(error.errorString());
+    }
+    m_tlsErrorText = texts.join(QLatin1String("; "));
+    if (auto *reply = qobject_cast<QNetworkReply *>(sender()))
+        reply->abort();
 }
 
 void Core_Downloader::downloadFinished()

@@ -66,6 +66,7 @@ private:
     QByteArray m_data;
     bool m_succeeded = false;
     QString m_errorText;
+    QString m_tlsErrorText; // why the certificate was refused, while that transfer ends
     QNetworkAccessManager *m_manager = nullptr; // a child while a transfer runs
     QNetworkReply *m_reply = nullptr;
     int m_redirectPages = 0; // followed so far in this request

@@ -2,12 +2,16 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace testsupport {
 
 namespace {
 
 constexpr char kHeaderEnd[] = "\r\n\r\n";
+// A cut transfer drops its connection a little after the bytes it sent, as a failing link
+// does: a close that arrives with the response's first bytes can make the client ask again.
+constexpr int kCutCloseDelayMs = 50;
 
 QByteArray okHeader(qsizetype contentLength)
 {
@@ -50,6 +54,7 @@ void ScriptedHttpServer::setBodyUntilClose(const QString &path, const QByteArray
 void ScriptedHttpServer::setCutBody(const QString &path, const QByteArray &body, int sent)
 {
     m_responses.insert(path, okHeader(body.size()) + body.left(sent));
+    m_closeLater.append(path);
 }
 
 void ScriptedHttpServer::setRawResponse(const QString &path, const QByteArray &response)
@@ -78,7 +83,10 @@ void ScriptedHttpServer::serve(QTcpSocket *socket)
         return;
     socket->write(m_responses.value(
         path, QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")));
-    socket->disconnectFromHost();
+    if (m_closeLater.contains(path))
+        QTimer::singleShot(kCutCloseDelayMs, socket, [socket] { socket->disconnectFromHost(); });
+    else
+        socket->disconnectFromHost();
 }
 
 } // namespace testsupport

@@ -31,7 +31,8 @@ public:
     void setBody(const QString &path, const QByteArray &body);
     // 200 OK whose end is the connection's end: no Content-Length, body then close.
     void setBodyUntilClose(const QString &path, const QByteArray &body);
-    // A Content-Length of the whole body, then only the first `sent` bytes and a close.
+    // A Content-Length of the whole body, then only the first `sent` bytes and, a moment
+    // later, a close.
     void setCutBody(const QString &path, const QByteArray &body, int sent);
     // The exact bytes to send before closing.
     void setRawResponse(const QString &path, const QByteArray &response);
@@ -48,6 +49,7 @@ private:
     QTcpServer m_server;
     QHash<QString, QByteArray> m_responses;
     QStringList m_silent;
+    QStringList m_closeLater;
 };
 
 } // namespace testsupport
