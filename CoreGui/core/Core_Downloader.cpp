@@ -11,11 +11,6 @@ namespace {
 
 constexpr char kAnchor[] = "<A HREF=\"";
 constexpr qsizetype kAnchorLength = sizeof(kAnchor) - 1;
-// A transfer that exchanges nothing for this long ends as failed. A request has to end with
-// its one `complete`, and a server (or the network stack, after an unlucky close) may
-// otherwise keep it open for good.
-constexpr int kStallTimeoutMs = 60000;
-
 } // namespace
 
 const char Core_Downloader::kRedirectRefused[] = "Redirect refused";
@@ -46,6 +41,11 @@ void Core_Downloader::setSslConfiguration(const QSslConfiguration &configuration
     m_sslConfiguration = configuration;
 }
 
+void Core_Downloader::setStallTimeout(int milliseconds)
+{
+    m_stallTimeoutMs = milliseconds;
+}
+
 void Core_Downloader::start(const QString &address)
 {
     m_redirectPages = 0;
@@ -62,7 +62,7 @@ void Core_Downloader::beginTransfer(const QString &address)
 
     m_manager = new QNetworkAccessManager(this);
     QNetworkRequest request{QUrl(address)};
-    request.setTransferTimeout(kStallTimeoutMs);
+    request.setTransferTimeout(m_stallTimeoutMs);
     if (m_sslConfiguration)
         request.setSslConfiguration(*m_sslConfiguration);
     m_reply = m_manager->get(request);
@@ -73,14 +73,23 @@ void Core_Downloader::beginTransfer(const QString &address)
     connect(m_reply, &QNetworkReply::sslErrors, this, &Core_Downloader::downloadSSLError);
 }
 
-// Schedules the reply and its manager for deletion and forgets both. A reply that is still
-// running is cut loose first, so nothing it reports afterwards reaches this downloader.
+// A reply that is still running is cut loose first, so nothing it reports afterwards reaches
+// this downloader.
 void Core_Downloader::dropTransfer()
 {
     if (m_reply) {
         disconnect(m_reply, nullptr, this, nullptr);
         if (m_reply->isRunning())
             m_reply->abort();
+    }
+    releaseTransfer();
+}
+
+// Schedules the reply and its manager for deletion and forgets both; signals the reply is
+// still delivering arrive all the same.
+void Core_Downloader::releaseTransfer()
+{
+    if (m_reply) {
         m_reply->deleteLater();
         m_reply = nullptr;
     }
@@ -108,14 +117,7 @@ void Core_Downloader::downloadError(QNetworkReply::NetworkError)
     else if (auto *reply = qobject_cast<QNetworkReply *>(sender()))
         m_errorText = reply->errorString();
     // The reply still reports finished; downloadFinished then ends the request.
-    if (m_reply) {
-        m_reply->deleteLater();
-        m_reply = nullptr;
-    }
-    if (m_manager) {
-        m_manager->deleteLater();
-        m_manager = nullptr;
-    }
+    releaseTransfer();
 }
 
 void Core_Downloader::downloadSSLError(const QList<QSslError> &errors)
@@ -140,14 +142,7 @@ void Core_Downloader::downloadFinished()
         m_data += reply->readAll();
         disconnect(reply, nullptr, this, nullptr);
     }
-    if (m_reply) {
-        m_reply->deleteLater();
-        m_reply = nullptr;
-    }
-    if (m_manager) {
-        m_manager->deleteLater();
-        m_manager = nullptr;
-    }
+    releaseTransfer();
 
     const QString next = redirectPageAddress(m_data);
     if (next.isEmpty()) {

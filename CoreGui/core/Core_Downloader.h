@@ -42,6 +42,13 @@ public:
     // it, the system's. Certificate errors are never overridden either way.
     void setSslConfiguration(const QSslConfiguration &configuration);
 
+    // A transfer that exchanges nothing for this long ends as failed. A request has to end
+    // with its one `complete`, and a silent server, or the network stack after a connection
+    // cut at an unlucky moment (seen with Qt 6.4), may otherwise keep it open for good.
+    static constexpr int kStallTimeoutMs = 60000;
+    // For later transfers; kStallTimeoutMs until set.
+    void setStallTimeout(int milliseconds);
+
     // A redirect page's address must be https: anything else ends the request with this text.
     static const char kRedirectRefused[];
     // The most redirect pages one request follows; one more ends it with kTooManyRedirects.
@@ -61,6 +68,7 @@ private slots:
 private:
     void beginTransfer(const QString &address);
     void dropTransfer();
+    void releaseTransfer();
     void endRequest(bool succeeded);
 
     QByteArray m_data;
@@ -70,6 +78,7 @@ private:
     QNetworkAccessManager *m_manager = nullptr; // a child while a transfer runs
     QNetworkReply *m_reply = nullptr;
     int m_redirectPages = 0; // followed so far in this request
+    int m_stallTimeoutMs = kStallTimeoutMs;
     std::optional<QSslConfiguration> m_sslConfiguration;
 };
 

@@ -28,6 +28,7 @@ using testsupport::UrlCatcher;
 namespace {
 
 constexpr int kTransferTimeoutMs = 20000;
+constexpr int kStallTimeoutMs = 2000;
 const QString kBase = QStringLiteral("https://docs.test/");
 
 using Links = QMap<QString, QString>;
@@ -215,6 +216,9 @@ TEST(Core_Docs, OnlyADownloadedIndexReplacesTheIndex)
         Core_Docs docs(server.address(QStringLiteral("/v1.2.json")), kBase);
         docs.load();
         ASSERT_TRUE(docs.loaded());
+        // A cut connection now and then leaves the transfer open instead of failing it; then
+        // the stall guard ends it, with the same outcome.
+        docs.downloader().setStallTimeout(kStallTimeoutMs);
         QSignalSpy completes(&docs.downloader(), &Core_Downloader::complete);
         LogCapture log;
 

@@ -20,6 +20,7 @@ using testsupport::ScriptedHttpServer;
 namespace {
 
 constexpr int kTransferTimeoutMs = 20000;
+constexpr int kStallTimeoutMs = 2000;
 
 // A loopback port where nothing listens: a server is opened there and closed again.
 quint16 refusingPort()
@@ -89,6 +90,9 @@ TEST(Core_Downloader, DeliversFollowsOrRefusesWhatTheServerSends)
         SCOPED_TRACE(c.path);
         server.requested.clear();
         Core_Downloader downloader;
+        // A cut connection now and then leaves the transfer open instead of failing it; then
+        // the stall guard ends it, with the same outcome.
+        downloader.setStallTimeout(kStallTimeoutMs);
         QSignalSpy completes(&downloader, &Core_Downloader::complete);
         LogCapture log;
         downloader.start(server.address(QString::fromLatin1(c.path)));
@@ -152,4 +156,20 @@ TEST(Core_Downloader, StartWhileRunningAbandonsTheRunningTransfer)
     EXPECT_EQ(completes.count(), 1);
     EXPECT_TRUE(downloader.succeeded());
     EXPECT_EQ(downloader.data(), "fast body");
+}
+
+TEST(Core_Downloader, ASilentServerEndsTheRequestAsFailed)
+{
+    ScriptedHttpServer server;
+    server.setSilent("/silent");
+    Core_Downloader downloader;
+    downloader.setStallTimeout(kStallTimeoutMs);
+    QSignalSpy completes(&downloader, &Core_Downloader::complete);
+
+    downloader.start(server.address("/silent"));
+    ASSERT_TRUE(completes.wait(kTransferTimeoutMs));
+    EXPECT_EQ(completes.count(), 1);
+    EXPECT_FALSE(downloader.succeeded());
+    EXPECT_FALSE(downloader.errorText().isEmpty());
+    EXPECT_EQ(server.requested, QStringList{"/silent"});
 }
