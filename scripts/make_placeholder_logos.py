@@ -30,6 +30,7 @@ LOGOS = [
     ("icons/trocen_logo.png", 200, 60),
     ("icons/XTool_logo.png", 200, 60),
     ("icons/kelvo-icon.png", 64, 64),
+    ("icons/FennoraLaser-Logo.png", 200, 60),
 ]
 
 

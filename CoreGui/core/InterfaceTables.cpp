@@ -2,7 +2,9 @@
 
 #include <QtGlobal>
 
-const QMap<QString, int> BuildChannelNames = {
+// Built ahead of every global without a priority: the documentation service, a global of
+// another file, parses the program's own version with this table while it is built.
+const QMap<QString, int> BuildChannelNames __attribute__((init_priority(200))) = {
     {QStringLiteral("Dev"), 0},  {QStringLiteral("Nightly"), 1}, {QStringLiteral("Alpha"), 2},
     {QStringLiteral("Beta"), 3}, {QStringLiteral("RC"), 4},      {QStringLiteral("Release"), 5},
 };

@@ -1,9 +1,14 @@
 #include "core/AppGlobals.h"
+#include "core/Core_Docs.h"
+#include "core/Core_Downloader.h"
 #include "core/CurrentProfile.h"
 #include "core/LaserEvent.h"
+#include "core/Version.h"
 #include "ui/mainwindow/DockRegistry.h"
 
 #include <gtest/gtest.h>
+
+#include <QUrl>
 
 #include <memory>
 
@@ -86,4 +91,27 @@ TEST(Workspace, SettersStoreTheirSizesAndAnnounceThem)
     EXPECT_EQ(w.machineSize.x, 400.0f);
     EXPECT_EQ(w.workAreaSize.y, 300.0f);
     setLaserEventReceiver(nullptr);
+}
+
+TEST(AppGlobals, DocumentationServiceIsReadyBeforeMain)
+{
+    // Built with the program's own addresses, idle, and holding no index until the main
+    // window loads one.
+    EXPECT_EQ(coreDocs.parent(), nullptr);
+    EXPECT_FALSE(coreDocs.loaded());
+    EXPECT_TRUE(coreDocs.links().isEmpty());
+    EXPECT_EQ(coreDocs.downloader().parent(), &coreDocs);
+    EXPECT_FALSE(coreDocs.downloader().busy());
+
+    const VersionInfo version = VersionInfo::current();
+    const QUrl index(coreDocs.indexAddress());
+    EXPECT_EQ(index.scheme(), QStringLiteral("https"));
+    EXPECT_FALSE(index.host().isEmpty());
+    EXPECT_EQ(index.path(), QStringLiteral("/KerforaSoftware/DocsResources/main/AppDocs/Kerfora/v%1.%2.json")
+                                .arg(version.major)
+                                .arg(version.minor));
+    const QUrl base(coreDocs.baseAddress());
+    EXPECT_EQ(base.scheme(), QStringLiteral("https"));
+    EXPECT_FALSE(base.host().isEmpty());
+    EXPECT_EQ(base.path(), QStringLiteral("/"));
 }

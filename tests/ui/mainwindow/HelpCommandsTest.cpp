@@ -1,0 +1,179 @@
+// The help menu's commands without the main window: the address each one opens (caught
+// before any browser starts), and the vendor-support boxes, drawn for real offscreen and
+// closed from a timer, which appear only when no browser takes the address.
+
+#include "ui/mainwindow/HelpCommands.h"
+
+#include "core/AppGlobals.h"
+#include "core/Core_Docs.h"
+
+#include "support/UrlCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+using testsupport::UrlCatcher;
+
+namespace {
+
+constexpr int kPollMs = 5;
+
+// What a message box showed.
+struct ShownBox
+{
+    QString title;
+    QString text;
+    QImage picture;
+    int buttons = 0;
+};
+
+// While it lives, records every message box that opens and closes it at once, so that a box
+// nobody expected cannot hang the test.
+class BoxWatcher
+{
+public:
+    BoxWatcher()
+    {
+        timer.setInterval(kPollMs);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown.append({box->windowTitle(), box->text(), box->iconPixmap().toImage(),
+                          int(box->buttons().size())});
+            box->done(0);
+        });
+        timer.start();
+    }
+    QList<ShownBox> shown;
+
+private:
+    QTimer timer;
+};
+
+// A settings folder of the test's own holding one index with a page for every menu key.
+class MenuIndex
+{
+public:
+    MenuIndex() : saved(appGlobals.settingsFolder)
+    {
+        appGlobals.settingsFolder = dir.path();
+        QFile file(dir.filePath(QStringLiteral("docs.json")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("{\"Home\": \"https://docs.test/home\", \"OfflineDocs\": \"https://docs.test/manual.pdf\","
+                       " \"Tutorials\": \"https://docs.test/videos\", \"Forum\": \"https://forum.docs.test/\","
+                       " \"Vendor_Kelvo\": \"https://kelvo.test/help\", \"Vendor_Quarn\": \"https://quarn.test/support\","
+                       " \"Vendor_Fennora\": \"https://fennora.test/support\"}");
+        file.close();
+        docs.load();
+    }
+    ~MenuIndex() { appGlobals.settingsFolder = saved; }
+    MenuIndex(const MenuIndex &) = delete;
+    MenuIndex &operator=(const MenuIndex &) = delete;
+
+    QTemporaryDir dir;
+    Core_Docs docs{QStringLiteral("https://files.test/v1.2.json"), QStringLiteral("https://docs.test/")};
+
+private:
+    QString saved;
+};
+
+bool offscreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+} // namespace
+
+TEST(HelpCommands, EachDocumentationEntryOpensItsKeysPage)
+{
+    MenuIndex index;
+    ASSERT_TRUE(index.docs.loaded());
+    const Core_Docs &docs = index.docs;
+    struct Case {
+        const char *command;
+        std::function<bool()> run;
+        const char *opened;
+    };
+    const Case cases[] = {
+        {"Online Documentation", [&] { return openOnlineDocumentation(docs); }, "https://docs.test/home"},
+        {"PDF Documentation Link", [&] { return openPdfDocumentationLink(docs); }, "https://docs.test/manual.pdf"},
+        {"Online Video Tutorials", [&] { return openOnlineVideoTutorials(docs); }, "https://docs.test/videos"},
+        {"Support Forum", [&] { return openSupportForum(docs); }, "https://forum.docs.test/"},
+        {"Kelvo Help Center", [&] { return openKelvoHelpCenter(docs); }, "https://kelvo.test/help"},
+        {"Contact QuarnLaser Support", [&] { return contactQuarnLaserSupport(docs); }, "https://quarn.test/support"},
+        {"Contact FennoraLaser Support", [&] { return contactFennoraLaserSupport(docs); },
+         "https://fennora.test/support"},
+    };
+    BoxWatcher boxes;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        UrlCatcher catcher;
+        EXPECT_TRUE(c.run());
+        EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QString::fromLatin1(c.opened))});
+    }
+    // The browser took every address, so no support box was needed.
+    EXPECT_EQ(boxes.shown.size(), 0);
+}
+
+TEST(HelpCommands, VeskanEntriesOpenTheirOwnFixedPages)
+{
+    UrlCatcher catcher;
+    EXPECT_TRUE(openVeskanCommunity());
+    EXPECT_TRUE(openVeskanHelpCenter());
+    ASSERT_EQ(catcher.opened.size(), 2);
+    for (const QUrl &url : catcher.opened) {
+        EXPECT_EQ(url.scheme(), QStringLiteral("https"));
+        EXPECT_FALSE(url.host().isEmpty());
+    }
+    EXPECT_NE(catcher.opened[0], catcher.opened[1]);
+}
+
+TEST(HelpCommands, CorelDrawGuideOpensFromTheProgramFolder)
+{
+    UrlCatcher catcher({QStringLiteral("file")});
+    EXPECT_TRUE(openCorelDrawMacroHelp(QStringLiteral("/opt/Kerfora app")));
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened[0].toLocalFile(),
+              QStringLiteral("/opt/Kerfora app/Installing the Kerfora macro for CorelDraw.pdf"));
+}
+
+TEST(HelpCommands, VendorSupportShowsItsBoxOnlyWhenNoBrowserOpens)
+{
+    if (!offscreen())
+        GTEST_SKIP() << "needs the offscreen platform, which has no browser of its own";
+    MenuIndex index;
+    // Nothing takes https addresses: the browser "did not open".
+    UrlCatcher catcher({QStringLiteral("file")});
+    BoxWatcher boxes;
+
+    EXPECT_FALSE(contactQuarnLaserSupport(index.docs));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Contact QuarnLaser Support"));
+    EXPECT_EQ(boxes.shown[0].text, quarnSupportContact());
+    EXPECT_EQ(boxes.shown[0].buttons, 1);
+    EXPECT_FALSE(boxes.shown[0].picture.isNull()); // the information picture
+
+    EXPECT_FALSE(contactFennoraLaserSupport(index.docs));
+    ASSERT_EQ(boxes.shown.size(), 2);
+    EXPECT_EQ(boxes.shown[1].title, QStringLiteral("Contact Fennora Laser Support (%1)").arg(fennoraCompanyName()));
+    EXPECT_EQ(boxes.shown[1].text, fennoraSupportContact());
+    EXPECT_EQ(boxes.shown[1].buttons, 1);
+    const QImage logo = QPixmap(QString::fromLatin1(kFennoraLogo)).toImage();
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_EQ(boxes.shown[1].picture.convertToFormat(logo.format()), logo);
+
+    // The other entries answer false as well, without a box.
+    EXPECT_FALSE(openOnlineDocumentation(index.docs));
+    EXPECT_EQ(boxes.shown.size(), 2);
+    EXPECT_TRUE(catcher.opened.isEmpty());
+}
