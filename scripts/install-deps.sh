@@ -18,7 +18,7 @@ packages=(
     python3 python3-shapely python3-fonttools python3-numpy python3-lxml
     fonts-dejavu-core fonts-liberation2 libimage-exiftool-perl imagemagick libxml2-utils
     python3-svgelements potrace librsvg2-bin pngcheck
-    python3-pil python3-opencv xvfb xdotool jq python3-jsonschema
+    python3-pil python3-opencv xvfb xdotool socat jq python3-jsonschema
     zint zbar-tools zxing-cpp-tools dmtx-utils python3-apriltag
     linuxcnc-uspace
 )

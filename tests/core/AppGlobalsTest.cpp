@@ -1,5 +1,7 @@
 #include "core/AppGlobals.h"
+#include "core/CurrentProfile.h"
 #include "core/LaserEvent.h"
+#include "ui/mainwindow/DockRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,17 @@ TEST(AppGlobals, StartsEmpty)
     EXPECT_EQ(g->workspace.workspaceSize.y, 0.0f);
     // The global instance is built the same way before main.
     EXPECT_EQ(appGlobals.currentCutIndex, -1);
+}
+
+TEST(AppGlobals, TheProfileAndTheDockRegistryStartEmpty)
+{
+    // Nothing has filled them in this process: they are as they were built before main.
+    EXPECT_TRUE(currentProfile.key.isEmpty());
+    EXPECT_TRUE(currentProfile.name.isEmpty());
+    EXPECT_TRUE(currentProfile.icon.isEmpty());
+    EXPECT_FALSE(currentProfile.isDefault);
+    EXPECT_TRUE(dockRegistry.docks.isEmpty());
+    EXPECT_TRUE(dockRegistry.defaultVisibility.isEmpty());
 }
 
 TEST(Workspace, SettersStoreTheirSizesAndAnnounceThem)

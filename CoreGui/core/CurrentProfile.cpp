@@ -1,0 +1,3 @@
+#include "core/CurrentProfile.h"
+
+CurrentProfile currentProfile;

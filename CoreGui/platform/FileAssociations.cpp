@@ -1,0 +1,5 @@
+#include "platform/FileAssociations.h"
+
+void registerFileAssociations()
+{
+}

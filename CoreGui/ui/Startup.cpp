@@ -1,0 +1,208 @@
+#include "ui/Startup.h"
+
+#include "core/AppGlobals.h"
+#include "core/CrashHandler.h"
+#include "core/EnvSettings.h"
+#include "core/LaserEvent.h"
+#include "core/LogHandler.h"
+#include "core/MessageBoxes.h"
+#include "core/SingleInstance.h"
+#include "core/StartupSettings.h"
+#include "core/SupportInfo.h"
+#include "core/Version.h"
+#include "platform/FileAssociations.h"
+#include "platform/TimerResolution.h"
+#include "ui/KFApplication.h"
+#include "ui/Splash.h"
+#include "ui/dialogs/WidgetMessageBoxes.h"
+#include "ui/mainwindow/MainWindowPointer.h"
+
+#include <QMainWindow>
+#include <QSplashScreen>
+#include <QThread>
+#include <QtDebug>
+
+#include <cstring>
+
+namespace {
+
+constexpr char kDebugArgument[] = "-d";
+constexpr char kForceNewArgument[] = "--forcenew";
+constexpr char kStyleName[] = "fusion";
+constexpr int kNoWindowExitCode = 1;
+
+// The start-up's progress lines are for the log file only.
+void progress(const char *text)
+{
+    if (fileLoggingOn)
+        qDebug() << text;
+}
+
+// The program's boxes from the moment the application object exists until just before it
+// goes, so that a box shown during start-up or shut-down is a real one.
+class InstalledBoxes
+{
+public:
+    InstalledBoxes() { MessageBoxes::install(&m_boxes); }
+    ~InstalledBoxes() { MessageBoxes::install(nullptr); }
+    InstalledBoxes(const InstalledBoxes &) = delete;
+    InstalledBoxes &operator=(const InstalledBoxes &) = delete;
+
+private:
+    WidgetMessageBoxes m_boxes;
+};
+
+} // namespace
+
+void StartupHooks::applyStartupTheme(ColorScheme)
+{
+}
+
+bool StartupHooks::themeApplied() const
+{
+    return false;
+}
+
+bool StartupHooks::themeIsDark() const
+{
+    return false;
+}
+
+bool StartupHooks::runProfileSelection()
+{
+    return false;
+}
+
+void StartupHooks::offerPreferencesTransfer()
+{
+}
+
+void SplashClock::start()
+{
+    m_timer.start();
+}
+
+std::int64_t SplashClock::elapsedNs() const
+{
+    return m_timer.nsecsElapsed();
+}
+
+void SplashClock::sleepMs(int ms)
+{
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void waitForMinimumSplashTime(SplashClock &clock)
+{
+    while (clock.elapsedNs() < kMinimumSplashNs)
+        clock.sleepMs(kSplashWaitSleepMs);
+}
+
+int runStartup(int argc, char **argv, const MainWindowFactory &windowFactory)
+{
+    StartupHooks none;
+    return runStartup(argc, argv, windowFactory, none);
+}
+
+int runStartup(int argc, char **argv, const MainWindowFactory &windowFactory, StartupHooks &hooks)
+{
+    installLogMessageHandler();
+    appGlobals.toolModel.connectNotifications();
+
+    bool forceNew = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], kDebugArgument) == 0)
+            setFileLogging(true);
+        else if (std::strcmp(argv[i], kForceNewArgument) == 0)
+            forceNew = true;
+    }
+
+    // The toolkit reads its scaling variables when the application object is made.
+    EnvSettings().apply();
+
+    QCoreApplication::setApplicationName(QString::fromLatin1(kAppName));
+    KFApplication app(argc, argv);
+    InstalledBoxes boxes;
+    QApplication::setStyle(QString::fromLatin1(kStyleName));
+    const ColorScheme systemScheme = systemColorScheme();
+    hooks.applyStartupTheme(systemScheme);
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kAppName) + QLatin1Char(' ')
+                                               + versionText());
+    loadStartupSettings();
+    // The compiled-in resources registered themselves when the program was loaded.
+
+    // Testing for a running instance and taking the lock are one step: two starts at the same
+    // moment cannot both see "none" and both become the running instance.
+    const InstanceLock lock = takeSingleInstanceLock();
+    if (!forceNew) {
+        setPrimaryInstance(lock != InstanceLock::HeldByAnother);
+        if (lock == InstanceLock::HeldByAnother && appGlobals.startupSettings->ReuseSingleInstance
+            && forwardToRunningInstance(argc, argv)) {
+            progress("2nd instance detected");
+            releaseStartupSettings();
+            return 0;
+        }
+    }
+    if (holdsSingleInstanceLock()) {
+        progress("No 2nd instance detected");
+        progress("Mutex created");
+    } else {
+        // Only the first instance holds the lock; this one runs beside it.
+        progress("Running without the single-instance lock");
+    }
+
+    loadTimerFunctions();
+    progress("Timer functions linked");
+
+    const bool dark = hooks.themeApplied() ? hooks.themeIsDark() : systemScheme == ColorScheme::Dark;
+    QPixmap splashPixmap = composeSplash(dark, splashBackground(dark),
+                                         loadVendorLogo(vendorEditionName(), dark));
+    progress("Splash image created");
+    splashPixmap = scaleSplash(splashPixmap);
+    QCoreApplication::processEvents();
+    progress("Events processed");
+
+    registerFileAssociations();
+    progress("File associations set");
+
+    const bool handedToProfile = hooks.runProfileSelection();
+    hooks.offerPreferencesTransfer();
+
+    QSplashScreen splash(splashPixmap);
+    SplashClock clock;
+    if (!handedToProfile) {
+        clock.start();
+        splash.show();
+        progress("Splash shown");
+    }
+
+    std::unique_ptr<QMainWindow> window = windowFactory();
+    int exitCode = 0;
+    if (!window) {
+        qWarning() << "Unable to create the main window";
+        exitCode = kNoWindowExitCode;
+    } else {
+        progress("Main window created");
+        if (handedToProfile) {
+            splash.close();
+        } else {
+            waitForMinimumSplashTime(clock);
+            setCrashSupportInfo(buildSupportInfoJson(versionText(), appGlobals.prefs));
+            window->show();
+            progress("Main window shown");
+            splash.close();
+            exitCode = QCoreApplication::exec();
+        }
+    }
+
+    // Nothing may reach the window through a global once it starts to go, and a start
+    // after this one must find the lock free even while this process is still ending.
+    releaseStartupSettings();
+    theMainWindow = nullptr;
+    setLaserEventReceiver(nullptr);
+    releaseSingleInstanceLock();
+    unloadTimerFunctions();
+    window.reset();
+    // The splash, its picture, the boxes and the application object go in that order.
+    return exitCode;
+}

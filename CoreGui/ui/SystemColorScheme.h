@@ -1,0 +1,12 @@
+#pragma once
+// Whether the desktop asks for light or dark windows. Qt 6.5 answers through its style hints;
+// before it, the application palette's window colour stands in for the answer. Needs the
+// application object. GUI thread only.
+
+class QColor;
+
+enum class ColorScheme { Unknown, Light, Dark };
+
+ColorScheme systemColorScheme();
+// The stand-in's rule: a window colour whose lightness is below the middle is dark.
+ColorScheme colorSchemeOfWindowColor(const QColor &window);

@@ -1,0 +1,140 @@
+// The start-up on a real X server with no window manager, the driver started as a user would
+// start the program: the splash maps, its picture on the screen is the composed one, and the
+// window maps only once the splash has been up for its minimum time. The test runs itself
+// again under xvfb-run; it is skipped where xvfb-run, xdotool or ImageMagick's import is
+// missing. The screenshot is kept beside the test output.
+
+#include "ui/Splash.h"
+#include "ui/SystemColorScheme.h"
+
+#include "support/FixtureMainWindow.h"
+#include "support/StartupRun.h"
+#include "support/XvfbRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <iostream>
+
+using testsupport::DriverOptions;
+using testsupport::StartupScratch;
+
+namespace {
+
+const char *const kChildVariable = "KF_STARTUP_XVFB_CHILD";
+// The window stays up long enough to be seen mapping.
+constexpr char kWindowStaysMs[] = "3000";
+constexpr int kSearchTimeoutS = 20;
+// The screen's 24-bit depth may round a colour by a step.
+constexpr int kChannelTolerance = 3;
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+Run run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    Run r;
+    if (!p.waitForFinished(testsupport::kStartupRunMs))
+        return r;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    return r;
+}
+
+// The first visible window xdotool finds, waiting for it; empty when none came.
+QString searchVisible(const QStringList &what)
+{
+    const Run r = run(QStringLiteral("timeout"), QStringList{QString::number(kSearchTimeoutS), QStringLiteral("xdotool"),
+                                                             QStringLiteral("search"), QStringLiteral("--sync"),
+                                                             QStringLiteral("--onlyvisible")}
+                                                     + what);
+    if (r.exitCode != 0)
+        return QString();
+    return QString::fromLatin1(r.out.split('\n').value(0)).trimmed();
+}
+
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return worst;
+}
+
+void runUnderTheXServer()
+{
+    const QString shots = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
+    ASSERT_TRUE(QDir().mkpath(shots));
+    const QString shotPath = QDir(shots).absoluteFilePath(QStringLiteral("StartupSplash.png"));
+
+    StartupScratch scratch;
+    ASSERT_TRUE(scratch.isValid());
+    DriverOptions options;
+    options.args = {QStringLiteral("-d")};
+    options.env.insert(QStringLiteral("KF_DRIVER_CLOSE_MS"), QString::fromLatin1(kWindowStaysMs));
+    std::unique_ptr<QProcess> driver = testsupport::startDriver(scratch, options);
+    ASSERT_TRUE(driver->waitForStarted());
+
+    // The first window of the process on the screen is the splash.
+    const QString splash = searchVisible({QStringLiteral("--pid"), QString::number(driver->processId())});
+    ASSERT_FALSE(splash.isEmpty()) << "no splash came on the screen";
+    const Run shot = run(QStringLiteral("import"), {QStringLiteral("-window"), splash, shotPath});
+    EXPECT_EQ(shot.exitCode, 0);
+    std::cout << "screenshot: " << shotPath.toStdString() << std::endl;
+    // The window is not up while the splash is.
+    EXPECT_NE(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                              QStringLiteral("--name"), QString::fromLatin1(testsupport::kFixtureWindowTitle)})
+                  .exitCode,
+              0);
+
+    const QString window = searchVisible({QStringLiteral("--name"), QString::fromLatin1(testsupport::kFixtureWindowTitle)});
+    EXPECT_FALSE(window.isEmpty()) << "the window did not come on the screen";
+    const testsupport::DriverResult r = testsupport::finishDriver(*driver);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const QString log = scratch.logText();
+    const int splashShown = testsupport::logLineTimeMs(log, QStringLiteral("Splash shown"));
+    const int windowShown = testsupport::logLineTimeMs(log, QStringLiteral("Main window shown"));
+    ASSERT_GE(splashShown, 0) << log.toStdString();
+    EXPECT_GE(windowShown - splashShown, 1250) << log.toStdString();
+
+    // What the driver composed, composed here the same way on the same server.
+    QApplication::setStyle(QStringLiteral("fusion"));
+    const bool dark = systemColorScheme() == ColorScheme::Dark;
+    const QImage want = scaleSplash(composeSplash(dark, splashBackground(dark), loadVendorLogo(vendorEditionName(), dark)))
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    const QImage got = QImage(shotPath).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_LE(largestChannelDifference(got, want), kChannelTolerance);
+}
+
+} // namespace
+
+TEST(StartupXvfb, TheSplashMapsShowsTheComposedPictureAndGivesWayToTheWindow)
+{
+    if (qEnvironmentVariableIsSet(kChildVariable)) {
+        runUnderTheXServer();
+        return;
+    }
+    if (testsupport::xvfbToolsMissing() || QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        GTEST_SKIP() << "xvfb-run, xdotool or import is not installed (Debian xvfb, xdotool, imagemagick)";
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("StartupXvfb.*"));
+}
