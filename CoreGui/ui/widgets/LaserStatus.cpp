@@ -1,0 +1,174 @@
+#include "ui/widgets/LaserStatus.h"
+
+#include <QPainter>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kSecondsPerMinute = 60;
+constexpr int kSecondsPerHour = 3600;
+constexpr int kTextMargin = 4;
+constexpr int kHintWidth = 300;
+constexpr int kHintHeight = 20;
+
+// One colour per state: grey when there is no machine, green when it waits, and the busy
+// states in the colour of work in progress.
+const QColor kStateColours[] = {
+    QColor(0x9e, 0x9e, 0x9e),
+    QColor(0x4c, 0xaf, 0x50),
+    QColor(0xff, 0xa0, 0x00),
+    QColor(0xff, 0x70, 0x43),
+};
+
+QString clockText(float seconds)
+{
+    const int s = int(std::lround(std::max(0.0f, seconds)));
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / kSecondsPerHour)
+        .arg((s % kSecondsPerHour) / kSecondsPerMinute, 2, 10, QLatin1Char('0'))
+        .arg(s % kSecondsPerMinute, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+LaserStatus::LaserStatus(QWidget *parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+}
+
+void LaserStatus::setState(int state)
+{
+    if (state < Disconnected || state > BusyUntimed || state == currentState)
+        return;
+    currentState = state;
+    update();
+}
+
+void LaserStatus::setProgress(float progress)
+{
+    const float p = std::isnan(progress) || progress < 0.0f ? -1.0f : std::min(progress, 1.0f);
+    if (p == jobProgress)
+        return;
+    jobProgress = p;
+    update();
+}
+
+void LaserStatus::setTimes(float elapsed, float total)
+{
+    if (elapsed == elapsedSeconds && total == totalSeconds)
+        return;
+    elapsedSeconds = elapsed;
+    totalSeconds = total;
+    update();
+}
+
+void LaserStatus::setFeederEnabled(bool enabled)
+{
+    feeder = enabled;
+    update();
+}
+
+void LaserStatus::setPrintAndCut(bool enabled, bool scaled)
+{
+    printAndCut = enabled;
+    printAndCutScaled = enabled && scaled;
+    update();
+}
+
+void LaserStatus::setAutoFeed(bool enabled)
+{
+    autoFeed = enabled;
+    update();
+}
+
+void LaserStatus::setMirrored(bool on)
+{
+    mirrored = on;
+    if (on) {
+        printAndCut = false;
+        printAndCutScaled = false;
+    }
+    update();
+}
+
+void LaserStatus::retranslate()
+{
+    update();
+}
+
+QString LaserStatus::stateText() const
+{
+    switch (currentState) {
+    case Ready:
+        return tr("Ready");
+    case Busy:
+        return tr("Busy");
+    case BusyUntimed:
+        return tr("Running");
+    default:
+        return tr("Disconnected");
+    }
+}
+
+QString LaserStatus::timeText() const
+{
+    // Times only mean something while a job runs or has just run.
+    if (currentState == Disconnected || elapsedSeconds < 0.0f)
+        return QString();
+    if (totalSeconds > 0.0f)
+        return tr("%1 / %2").arg(clockText(elapsedSeconds), clockText(totalSeconds));
+    return clockText(elapsedSeconds);
+}
+
+QStringList LaserStatus::tags() const
+{
+    QStringList out;
+    if (feeder)
+        out << tr("Feeder");
+    if (autoFeed)
+        out << tr("Auto Feed");
+    if (printAndCut)
+        out << (printAndCutScaled ? tr("Print and Cut (scaled)") : tr("Print and Cut"));
+    if (mirrored)
+        out << tr("Mirrored");
+    return out;
+}
+
+QString LaserStatus::text() const
+{
+    QStringList parts{stateText()};
+    if (currentState != Disconnected && jobProgress >= 0.0f &&
+        (currentState == Busy || currentState == BusyUntimed))
+        parts << QStringLiteral("%1%").arg(int(std::floor(jobProgress * 100.0f)));
+    const QString time = timeText();
+    if (!time.isEmpty())
+        parts << time;
+    parts << tags();
+    return parts.join(QStringLiteral("  "));
+}
+
+QSize LaserStatus::sizeHint() const
+{
+    return {kHintWidth, kHintHeight};
+}
+
+void LaserStatus::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    const QRect area = contentsRect();
+    const QColor colour = kStateColours[currentState];
+    p.fillRect(area, colour.lighter(170));
+    // The done part of the job fills from the left in the state's own colour.
+    if (jobProgress > 0.0f && (currentState == Busy || currentState == BusyUntimed)) {
+        QRect done = area;
+        done.setWidth(int(std::lround(area.width() * double(jobProgress))));
+        p.fillRect(done, colour);
+    }
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(area.adjusted(kTextMargin, 0, -kTextMargin, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               text());
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The laser status line: the machine state, the job's progress and time, and tags for the
+// feeder, print and cut, auto-feed and mirrored output. Painted by itself; owned by its
+// parent widget; GUI thread only.
+
+#include <QFrame>
+#include <QString>
+
+class LaserStatus : public QFrame
+{
+    Q_OBJECT
+public:
+    // The states the window's status tick reports.
+    enum State : int { Disconnected = 0, Ready = 1, Busy = 2, BusyUntimed = 3 };
+
+    explicit LaserStatus(QWidget *parent = nullptr);
+
+    // 0-3; other values are ignored.
+    void setState(int state);
+    // 0 to 1, clamped; a negative progress means none is known.
+    void setProgress(float progress);
+    // Seconds; a negative time means none is known.
+    void setTimes(float elapsed, float total);
+    void setFeederEnabled(bool enabled);
+    void setPrintAndCut(bool enabled, bool scaled);
+    void setAutoFeed(bool enabled);
+    // On also clears the print-and-cut tag: mirrored output cannot be aligned to targets.
+    void setMirrored(bool mirrored);
+    // Texts are made when painted; this only repaints them in the current language.
+    void retranslate();
+
+    int state() const { return currentState; }
+    float progress() const { return jobProgress; }
+    // The text the line shows: the state, the time and the tags.
+    QString text() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString stateText() const;
+    QString timeText() const;
+    QStringList tags() const;
+
+    int currentState = Disconnected;
+    float jobProgress = -1.0f;
+    float elapsedSeconds = -1.0f;
+    float totalSeconds = -1.0f;
+    bool feeder = false;
+    bool printAndCut = false;
+    bool printAndCutScaled = false;
+    bool autoFeed = false;
+    bool mirrored = false;
+};

@@ -1,0 +1,3 @@
+#include "ui/widgets/QDeviceComboBox.h"
+
+QDeviceComboBox::QDeviceComboBox(QWidget *parent) : QComboBox(parent) {}
