@@ -23,8 +23,8 @@
 namespace {
 
 constexpr char kContext[] = "PrefsLifecycle";
-// A file that opens but does not parse may be in the middle of being written by another
-// instance; three whole reads give that writer time to finish.
+// Whole reads of a file that opens but does not parse: one caught while another program
+// rewrites it may read whole a moment later.
 constexpr int kLoadAttempts = 3;
 constexpr int kReadNoFile = 1;
 constexpr int kReadDone = 0;

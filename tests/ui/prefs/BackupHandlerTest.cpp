@@ -116,8 +116,9 @@ TEST(BackupHandler, MachineSummaryTable)
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath("20250101_000000.kfset");
         QFile::remove(path);
-        if (c.content)
+        if (c.content) {
             ASSERT_TRUE(writeBytes(path, c.content));
+        }
         const QString text = MachineBackupHandler::inFolder(dir.path()).describe(QFileInfo(path));
         if (QString(c.name) == "parse error") {
             EXPECT_TRUE(text.startsWith(created + c.expected)) << text.toStdString();

@@ -21,7 +21,6 @@
 #include <QThread>
 
 #include <csignal>
-#include <optional>
 
 using testsupport::readBytes;
 using testsupport::ScratchPrefsFolder;
@@ -85,18 +84,21 @@ TEST(PrefsLifecycle, LoadTable)
         SCOPED_TRACE(c.name);
         ScratchPrefsFolder scratch;
         ASSERT_TRUE(scratch.isValid());
-        if (c.prefsIni)
+        if (c.prefsIni) {
             ASSERT_TRUE(writeBytes(scratch.prefsPath(), c.prefsIni));
+        }
         if (c.newestBackup) {
             ASSERT_TRUE(scratch.writeBackup(backupName(kFirstBackup), languagePrefs("older")));
             ASSERT_TRUE(scratch.writeBackup(backupName(kFirstBackup.addDays(1)),
                                             languagePrefs(c.newestBackup)));
         }
-        if (c.settingsOverride)
+        if (c.settingsOverride) {
             ASSERT_TRUE(writeBytes(scratch.folder() + "/defaultprefs.ini", languagePrefs(c.settingsOverride)));
-        if (c.programOverride)
+        }
+        if (c.programOverride) {
             ASSERT_TRUE(writeBytes(scratch.programFolder() + "/defaultprefs.ini",
                                    languagePrefs(c.programOverride)));
+        }
         DeviceDefinition device;
         DeviceDefinition *const someDevice = &device;
         appGlobals.device = someDevice;
@@ -108,15 +110,22 @@ TEST(PrefsLifecycle, LoadTable)
         const QString newest = scratch.backupFolder() + "/" + backupName(kFirstBackup.addDays(1)) + ".kfprefs";
         EXPECT_EQ(log.contains("Attempting to load most recent backup: " + newest), c.fellBack)
             << log.messages().join('\n').toStdString();
-        if (c.loaded)
+        if (c.loaded) {
             EXPECT_EQ(appGlobals.device, nullptr);
-        else
+        } else {
             EXPECT_EQ(appGlobals.device, someDevice);
-        if (c.fellBack)
+        }
+        if (c.fellBack) {
             EXPECT_EQ(readBytes(scratch.prefsPath()), readBytes(newest));
+        }
+        // A missing file is looked for once, not three times.
+        if (!c.prefsIni) {
+            EXPECT_EQ(log.messages().count("No preferences file found"), 1);
+        }
         // A missing prefs.ini is not created by a load.
-        if (!c.prefsIni && !c.fellBack)
+        if (!c.prefsIni && !c.fellBack) {
             EXPECT_FALSE(QFileInfo::exists(scratch.prefsPath()));
+        }
     }
 }
 
@@ -165,9 +174,16 @@ TEST(PrefsLifecycle, CutFileFallsBackAndIsKept)
     ASSERT_TRUE(writeBytes(scratch.prefsPath(), cut));
     ASSERT_TRUE(writeBytes(scratch.prefsPath() + ".unreadable", "an older unreadable file"));
 
+    QJsonParseError cutError;
+    QJsonDocument::fromJson(cut, &cutError);
+    ASSERT_NE(cutError.error, QJsonParseError::NoError);
+
     AppPrefs restarted;
     appGlobals.prefs = &restarted;
+    testsupport::LogCapture log;
     EXPECT_TRUE(loadPreferencesWithFallback(setup));
+    // Three whole reads of the cut file before the backup, and only the newest backup tried.
+    EXPECT_EQ(log.messages().count(cutError.errorString()), 3) << log.messages().join('\n').toStdString();
     EXPECT_EQ(restarted.Language, "second");
     EXPECT_EQ(readBytes(scratch.prefsPath() + ".unreadable"), cut);
     EXPECT_EQ(readBytes(scratch.prefsPath()),
@@ -237,8 +253,9 @@ TEST(PrefsLifecycle, SaveKeepsAtMost250BackupsOldestNameFirst)
         ASSERT_TRUE(scratch.isValid());
         for (int i = 0; i < c.present; ++i)
             ASSERT_TRUE(scratch.writeBackup(backupName(kFirstBackup.addSecs(60 * i)), "{}"));
-        if (c.extraName)
+        if (c.extraName) {
             ASSERT_TRUE(scratch.writeBackup(c.extraName, "{}"));
+        }
         ASSERT_TRUE(writeBytes(scratch.prefsPath(), languagePrefs("before")));
         PrefsFileSetup setup = scratch.setup();
         setup.now = QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0));
@@ -251,8 +268,9 @@ TEST(PrefsLifecycle, SaveKeepsAtMost250BackupsOldestNameFirst)
             const QString n = backupName(kFirstBackup.addSecs(60 * i)) + ".kfprefs";
             EXPECT_EQ(names.contains(n), i >= c.removedOldest) << n.toStdString();
         }
-        if (c.extraName)
+        if (c.extraName) {
             EXPECT_EQ(names.contains(QString::fromLatin1(c.extraName) + ".kfprefs"), !c.extraRemoved);
+        }
         EXPECT_EQ(readBytes(scratch.backupFolder() + "/20260101_120000.kfprefs"), languagePrefs("before"));
         EXPECT_TRUE(readBytes(scratch.prefsPath()).contains("\"after\""));
     }
@@ -363,27 +381,29 @@ TEST(PrefsLifecycle, LegacyBackupsMoveIntoTheirFolder)
 
 TEST(PrefsLifecycle, ReleaseTransferTable)
 {
+    constexpr int kNoQuestion = -1;
     struct Case
     {
         const char *name;
-        bool preRelease = true;
-        bool ownBackup = false;
-        bool explicitFolder = false;
-        bool sameFolder = false;
-        bool ownPrefs = false;
-        bool releasePrefs = true;
-        std::optional<bool> answer; // the question's answer; none: no question expected
-        bool copies = false;
+        bool preRelease;
+        bool ownBackup;
+        bool explicitFolder;
+        bool sameFolder;
+        bool ownPrefs;
+        bool releasePrefs;
+        int answer; // 0 No, 1 Yes, or kNoQuestion when no question is expected
+        bool copies;
     };
     const Case cases[] = {
-        {.name = "release build", .preRelease = false},
-        {.name = "own backup", .ownBackup = true},
-        {.name = "explicit folder", .explicitFolder = true},
-        {.name = "same folder", .sameFolder = true},
-        {.name = "own prefs.ini", .ownPrefs = true},
-        {.name = "no release prefs.ini", .releasePrefs = false},
-        {.name = "declined", .answer = false},
-        {.name = "accepted", .answer = true, .copies = true},
+        //                      pre    backup explicit same   own    release answer        copies
+        {"release build",        false, false, false,   false, false, true,  kNoQuestion, false},
+        {"own backup",           true,  true,  false,   false, false, true,  kNoQuestion, false},
+        {"explicit folder",      true,  false, true,    false, false, true,  kNoQuestion, false},
+        {"same folder",          true,  false, false,   true,  false, true,  kNoQuestion, false},
+        {"own prefs.ini",        true,  false, false,   false, true,  true,  kNoQuestion, false},
+        {"no release prefs.ini", true,  false, false,   false, false, false, kNoQuestion, false},
+        {"declined",             true,  false, false,   false, false, true,  0,           false},
+        {"accepted",             true,  false, false,   false, false, true,  1,           true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,16 +411,19 @@ TEST(PrefsLifecycle, ReleaseTransferTable)
         ASSERT_TRUE(scratch.isValid());
         const QString release = scratch.outside("release");
         QDir().mkpath(release + "/themes");
-        if (c.releasePrefs)
+        if (c.releasePrefs) {
             ASSERT_TRUE(writeBytes(release + "/prefs.ini", languagePrefs("release")));
+        }
         ASSERT_TRUE(writeBytes(release + "/themes/dark.json", "release theme"));
         ASSERT_TRUE(writeBytes(release + "/theme.ini", "release choice"));
         // Already in the pre-release folder: never replaced.
         ASSERT_TRUE(writeBytes(scratch.folder() + "/theme.ini", "own choice"));
-        if (c.ownPrefs)
+        if (c.ownPrefs) {
             ASSERT_TRUE(writeBytes(scratch.prefsPath(), languagePrefs("own")));
-        if (c.ownBackup)
+        }
+        if (c.ownBackup) {
             ASSERT_TRUE(scratch.writeBackup(backupName(kFirstBackup), "{}"));
+        }
 
         ReleaseTransferPlaces places;
         places.preRelease = c.preRelease;
@@ -409,14 +432,14 @@ TEST(PrefsLifecycle, ReleaseTransferTable)
         places.explicitFolder = c.explicitFolder ? scratch.folder() : QString();
 
         testsupport::ScriptedMessageBoxes boxes;
-        if (c.answer)
-            boxes.yesNoAnswers = {*c.answer};
+        if (c.answer != kNoQuestion)
+            boxes.yesNoAnswers = {c.answer == 1};
         testsupport::InstalledMessageBoxes installed(boxes);
         transferReleasePreferences(places);
 
         using Shown = testsupport::ScriptedMessageBoxes::Shown;
         QList<Shown> expected;
-        if (c.answer)
+        if (c.answer != kNoQuestion)
             expected.append(Shown("info", "Preferences Transfer",
                                   "You appear to be running a pre-release version of Kerfora without "
                                   "existing preferences.\n\nHowever we have detected preferences from a "
@@ -435,8 +458,9 @@ TEST(PrefsLifecycle, ReleaseTransferTable)
             EXPECT_EQ(readBytes(scratch.folder() + "/themes/dark.json"), "release theme");
         }
         EXPECT_EQ(readBytes(scratch.folder() + "/theme.ini"), "own choice");
-        if (c.preRelease)
+        if (c.preRelease) {
             EXPECT_TRUE(QFileInfo(scratch.folder() + "/backup/machine_settings").isDir());
+        }
     }
 }
 
