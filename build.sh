@@ -21,7 +21,8 @@ case "${1:-}" in
 run)
     bash scripts/install-deps.sh
     release_build
-    echo "Kerfora has no window yet: the build finished, there is nothing to start."
+    shift
+    exec build/release/CoreGui/Kerfora "$@"
     ;;
 test)
     bash scripts/install-deps.sh

@@ -1,0 +1,564 @@
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "core/LaserEvent.h"
+#include "core/LogHandler.h"
+#include "core/MessageBoxes.h"
+#include "core/SettingsFolder.h"
+#include "document/DeviceDefinition.h"
+#include "document/LaserDocument.h"
+#include "laser/ConnectionKind.h"
+#include "laser/Core_MachineControl.h"
+#include "laser/DeviceTypes.h"
+#include "ui/mainwindow/MainWindowPointer.h"
+#include "ui/mainwindow/PasteAvailability.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/prefs/AppPrefs.h"
+#include "ui/prefs/DeviceDockStates.h"
+#include "ui/prefs/PrefsLifecycle.h"
+#include "ui/prefs/ProfileManager.h"
+#include "ui/prefs/Profiles.h"
+#include "ui/prefs/WindowPlacement.h"
+#include "ui/widgets/LaserStatus.h"
+#include "ui/widgets/QNumEdit.h"
+#include "ui/widgets/QNumEntry.h"
+#include "ui/widgets/QXYControl.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QSet>
+#include <QMimeData>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimerEvent>
+#include <QToolBar>
+
+namespace {
+
+constexpr int kTickMs = 250;
+
+// The LaserEvents the window handles; the others go on to QMainWindow::event.
+bool isHandledLaserEvent(int type)
+{
+    switch (type) {
+    case 1001: case 1002: case 1003: case 1005: case 1006: case 1007: case 1008: case 1009:
+    case 1010: case 1011: case 1012: case 1013: case 1014: case 1015: case 1016: case 1017:
+    case 1018: case 1019: case 1020: case 1021: case 1023: case 1024: case 1025: case 1026:
+    case 1027: case 1031: case 1032: case 1033: case 1034: case 1035: case 1036: case 1037:
+    case 1039:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// What the command port's commands reach in the window. The commands whose operations the
+// program has not got yet keep the refusing defaults.
+class MainWindow::CommandTarget : public CommandPortTarget
+{
+public:
+    explicit CommandTarget(MainWindow &window) : window(window) {}
+    bool dialogOpen() const override
+    {
+        return CommandPortTarget::dialogOpen() || window.modelessDialog;
+    }
+    bool deviceReady() const override { return appGlobals.protocol && !appGlobals.protocol->IsBusy(); }
+
+private:
+    MainWindow &window;
+};
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    theMainWindow = this;
+    setLaserEventReceiver(this);
+    appGlobals.protocol = nullptr;
+    appGlobals.connection = nullptr;
+    appGlobals.selection = &selection;
+    appGlobals.recentFonts = this;
+
+    // The preferences live as long as the window; a failed load is told at the first show.
+    prefs = std::make_unique<AppPrefs>();
+    appGlobals.prefs = prefs.get();
+    prefsLoadFailed = !loadPreferencesWithFallback();
+    moveLegacyBackups();
+
+    ui = new Ui_MainWindow;
+    ui->setupUi(this);
+    ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
+    ui->tbArrangeLong->hide();
+    ui->dwCuts->raise();
+    ui->dwLaser->raise();
+    buildWindowMenu();
+
+    machineControl = new Core_MachineControl(this);
+    Core_MachineControl::setInstance(machineControl);
+    connect(ui->pbFocus, &QAbstractButton::clicked, machineControl, &Core_MachineControl::Focus_clicked);
+
+    // The device types match their connection kinds, so the kinds come first.
+    registerConnectionKinds();
+    registerDeviceTypes();
+
+    buildNumericToolBar();
+    buildStatusBar();
+    qDebug().noquote() << "Window setup complete";
+
+    commandTarget = std::make_unique<CommandTarget>(*this);
+    port.bind();
+
+    document = new LaserDocument;
+    appGlobals.document = document;
+    document->setSharedGeometry(true);
+    document->filePath.clear();
+
+    ui->dwCuts->raise();
+    ui->actionView_Style->setEnabled(false);
+
+    clock.start();
+    tickTimerId = startTimer(kTickMs, Qt::CoarseTimer);
+    updatingControls = false;
+
+    ui->actionInspect_Project_Shapes->setEnabled(false);
+    ui->actionInspect_Project_Shapes->setVisible(false);
+    ui->actionLens_Correction_Test->setEnabled(false);
+    ui->actionLens_Correction_Test->setVisible(false);
+    ui->actionShape_Maker->setEnabled(false);
+    ui->actionShape_Maker->setVisible(false);
+    ui->menuProfiles->menuAction()->setVisible(false);
+    buildProfileMenu();
+
+    disableUnservedControls();
+}
+
+MainWindow::~MainWindow()
+{
+    if (tickTimerId)
+        killTimer(tickTimerId);
+    storeToolbarState();
+
+    Core_MachineControl::setInstance(nullptr);
+    if (appGlobals.recentFonts == this)
+        appGlobals.recentFonts = nullptr;
+    if (appGlobals.selection == &selection)
+        appGlobals.selection = &appGlobals.startupSelection;
+    selection.clear();
+
+    delete ui;
+    ui = nullptr;
+    if (appGlobals.document == document)
+        appGlobals.document = nullptr;
+    delete document;
+    document = nullptr;
+
+    appGlobals.device = nullptr;
+    appGlobals.prefs = nullptr;
+    prefs.reset();
+    if (theMainWindow == this)
+        theMainWindow = nullptr;
+    setLaserEventReceiver(nullptr);
+}
+
+void MainWindow::buildNumericToolBar()
+{
+    const QString unitText = appGlobals.displayUnits.lengthAbbrev;
+    positionEdit = new QXYControl(this, this);
+    positionEdit->setRange(-9000, 9000, 1, 3, 0);
+    positionEdit->setRange(-354, 354, 0.0625f, 4, 1);
+    positionEdit->setValues(0, 0, 0);
+    positionEdit->setLabels(tr("XPos"), tr("YPos"));
+    positionEdit->setUnitsText(unitText);
+    positionEdit->setEnabled(false);
+    ui->tbNumericEdits->insertWidget(ui->actionLock_Aspect, positionEdit);
+
+    sizeEdit = new QXYControl(this, this);
+    sizeEdit->setRange(0, 20000, 1, 3, 0);
+    sizeEdit->setRange(0, 780, 0.0625f, 4, 1);
+    sizeEdit->setValues(0, 0, 0);
+    sizeEdit->setLabels(tr("Width"), tr("Height"));
+    sizeEdit->setUnitsText(unitText);
+    sizeEdit->setEnabled(false);
+    sizeEdit->xEntry()->setPreviousEntry(positionEdit->yEntry());
+    ui->tbNumericEdits->addWidget(sizeEdit);
+
+    scaleEdit = new QXYControl(this, this);
+    scaleEdit->setRange(0, 9000, 1, 3, 2);
+    scaleEdit->setValues(100, 100, 2);
+    scaleEdit->setLabels(QStringLiteral(" "), QStringLiteral(" "));
+    scaleEdit->setUnitsText(QStringLiteral("%"));
+    scaleEdit->setEnabled(false);
+    scaleEdit->xEntry()->setPreviousEntry(sizeEdit->yEntry());
+    ui->tbNumericEdits->addWidget(scaleEdit);
+
+    editOrigin = new OriginWidget(this);
+    editOrigin->setOrigin(ALIGN_HCENTER, ALIGN_VCENTER);
+    editOrigin->setToolbarStyle();
+    ui->tbNumericEdits->addWidget(editOrigin);
+
+    rotateEdit = new QNumEdit(this, this);
+    rotateEdit->setDecimals(2);
+    rotateEdit->setRange(-360, 360);
+    rotateEdit->setLabel(tr("Rotate"));
+    rotateEdit->setEnabled(false);
+    ui->tbNumericEdits->addWidget(rotateEdit);
+    ui->tbNumericEdits->addSeparator();
+
+    unitsButton = new QPushButton(QStringLiteral("mm"), this);
+    ui->tbNumericEdits->addWidget(unitsButton);
+}
+
+void MainWindow::buildStatusBar()
+{
+    statusLabel = new QLabel;
+    statusLabel2 = new QLabel;
+    statusLabel3 = new QLabel;
+    statusLabel->setMinimumWidth(300);
+    struct Switch {
+        QCheckBox *&box;
+        QString text;
+        QString tip;
+    };
+    const Switch switches[] = {
+        {cbShowMove, tr("Move", "Status Bar") + QStringLiteral("  "), tr("Allow drag-movement of selected objects")},
+        {cbShowScale, tr("Size", "Status Bar") + QStringLiteral("  "), tr("Allow drag-scaling of selected objects")},
+        {cbShowRotate, tr("Rotate", "Status Bar") + QStringLiteral("  "), tr("Allow drag-rotation of selected objects")},
+        {cbShowShear, tr("Shear", "Status Bar") + QStringLiteral("     "), tr("Allow drag-shearing of selected objects")},
+    };
+    int stretch = 1;
+    for (const Switch &s : switches) {
+        s.box = new QCheckBox(s.text);
+        s.box->setToolTip(s.tip);
+        s.box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
+        s.box->setChecked(true);
+        ui->statusBar->addWidget(s.box, stretch++);
+    }
+    ui->statusBar->addWidget(statusLabel, 5);
+    ui->statusBar->addWidget(statusLabel2, 6);
+    ui->statusBar->addWidget(statusLabel3, 2);
+}
+
+void MainWindow::buildWindowMenu()
+{
+    for (QToolBar *bar : {ui->tbMain, ui->tbNumericEdits, ui->tbTools, ui->tbText, ui->tbBoolTools,
+                          ui->tbArrangement, ui->tbArrangeLong, ui->tbCutPalette, ui->tbDocking, ui->tbModes})
+        ui->menuWindow->addAction(bar->toggleViewAction());
+    ui->menuWindow->addSeparator();
+    // The docks that exist, in the menu's order.
+    for (QDockWidget *dock : {ui->dwCuts, ui->dwLaser})
+        ui->menuWindow->addAction(dock->toggleViewAction());
+}
+
+void MainWindow::buildProfileMenu()
+{
+    QMenu *menu = ui->menuProfiles;
+    menu->clear();
+    menu->addAction(ui->actionProfile_Manager);
+    QVariantMap profiles;
+    QString error;
+    if (!loadProfileList(profiles, error)) {
+        qDebug().noquote() << "Profile load error:" << error;
+        return;
+    }
+    if (profiles.isEmpty())
+        return;
+    menu->addSeparator();
+    for (auto it = profiles.cbegin(); it != profiles.cend(); ++it) {
+        if (it.key() == QLatin1String(kProfileShowAtStart))
+            continue;
+        const QVariantMap entry = it.value().toMap();
+        QAction *action = menu->addAction(
+            QIcon(QStringLiteral(":/res/icons/%1.svg").arg(entry.value(QStringLiteral("icon")).toString())),
+            entry.value(QStringLiteral("name")).toString());
+        action->setData(it.key());
+        connect(action, &QAction::triggered, this, &MainWindow::ProfileSelect_Triggered);
+    }
+}
+
+void MainWindow::disableUnservedControls()
+{
+    // The form's actions and buttons reach the window through its slots named after them
+    // (connected by name); the few connected otherwise are listed by the caller's code below.
+    QSet<QString> served;
+    const QMetaObject *meta = metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QByteArray name = meta->method(i).name();
+        if (!name.startsWith("on_"))
+            continue;
+        const int end = name.lastIndexOf('_');
+        if (end > 3)
+            served.insert(QString::fromLatin1(name.mid(3, end - 3)));
+    }
+    served.insert(QStringLiteral("pbFocus"));
+    const QList<QAction *> actions = findChildren<QAction *>();
+    for (QAction *action : actions) {
+        const QString name = action->objectName();
+        // Entries that open a menu, separators and the bars' own toggles are served by Qt.
+        if (name.isEmpty() || action->menu() || action->isSeparator())
+            continue;
+        if (!served.contains(name))
+            action->setEnabled(false);
+    }
+    const QList<QAbstractButton *> buttons = findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        const QString name = button->objectName();
+        if (name.startsWith(QLatin1String("pb")) && !served.contains(name))
+            button->setEnabled(false);
+    }
+}
+
+void MainWindow::markModified()
+{
+    // The current document: the project commands may have replaced the window's first one.
+    if (appGlobals.document)
+        appGlobals.document->modified = true;
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const int type = int(event->type());
+    if (type == QEvent::WindowActivate && prefs && prefs->UseSystemClipboard) {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        if (fileLoggingOn.load() && data)
+            qDebug().noquote() << "Clipboard data present:" << data->formats();
+        const bool canPaste = clipboardCanPaste(data);
+        ui->actionPaste->setEnabled(canPaste);
+        ui->actionPaste_in_place->setEnabled(canPaste);
+    }
+    if (!isHandledLaserEvent(type))
+        return QMainWindow::event(event);
+
+    switch (type) {
+    case 1003: // settings changed
+    case 1026: // save preferences
+        storeToolbarState();
+        break;
+    case 1010: // shapes changed
+    case 1011: // material height changed
+    case 1012: // geometry changed
+    case 1014: // shape properties changed
+    case 1023: // tabs changed
+        markModified();
+        break;
+    case 1027: // the program moved the laser
+        clock.restart();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void MainWindow::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == tickTimerId)
+        housekeepingTick();
+}
+
+void MainWindow::housekeepingTick()
+{
+    if (!appGlobals.protocol)
+        ui->lsLaserStatus->setState(0);
+    // The port is served on every tick, with a device or without: a command that needs one
+    // says "!" by its own rule rather than waiting until a device connects.
+    readCommandData();
+}
+
+void MainWindow::readCommandData()
+{
+    port.tick(*commandTarget);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    Protocol *protocol = appGlobals.protocol;
+    if (protocol && protocol->IsStreaming() && protocol->IsBusy()) {
+        if (!MessageBoxes::installed().showWarningMessage(
+                tr("Confirm Close"), tr("You are currently streaming to your device. Are you sure you want to close?"),
+                true, false)) {
+            event->ignore();
+            return;
+        }
+    }
+    if (modelessDialog) {
+        modelessDialog->close();
+        QCoreApplication::processEvents();
+    }
+    showSidePanels(true);
+    prefs->WindowState = saveState();
+    const bool maximized = isMaximized();
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QSize extra = frame.size() - client.size();
+    const QRect rect = maximized ? normalGeometry() : frame;
+    const QPoint place = maximized ? rect.topLeft() + (frame.topLeft() - client.topLeft()) : rect.topLeft();
+    const QSize size = maximized ? rect.size() : rect.size() - extra;
+    prefs->WindowPosX = float(place.x());
+    prefs->WindowPosY = float(place.y());
+    prefs->WindowSizeX = float(size.width());
+    prefs->WindowSizeY = float(size.height());
+    prefs->WindowIsMaximized = maximized;
+
+    closeAccepted = true;
+    event->accept();
+    if (isVisible())
+        saveDeviceDockStates();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    restoreMainWindowLayout(*this, *prefs, firstShowPending);
+}
+
+bool MainWindow::nativeEvent(const QByteArray &, void *, qintptr *)
+{
+    // The display-power and font-change messages exist on Windows only.
+    return false;
+}
+
+void MainWindow::showModeless(QWidget *dialog, const QList<QWidget *> &keepEnabled, ModelessHandler onClosed)
+{
+    if (!dialog || modelessDialog)
+        return;
+    modelessDialog = dialog;
+    modelessClosed = onClosed;
+    connect(dialog, SIGNAL(finished(int)), this, SLOT(modeless_closed(int)));
+    disabledForModeless.clear();
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        if (child == dialog || keepEnabled.contains(child) || dialog->isAncestorOf(child))
+            continue;
+        // Only what this call turns off comes back on: a control disabled on purpose stays so.
+        if (child->isEnabledTo(this) && child->testAttribute(Qt::WA_ForceDisabled) == false) {
+            child->setEnabled(false);
+            disabledForModeless.append(child);
+        }
+    }
+    dialog->show();
+}
+
+void MainWindow::showModeless(QWidget *dialog, QWidget *keepEnabled, ModelessHandler onClosed)
+{
+    showModeless(dialog, QList<QWidget *>{keepEnabled}, onClosed);
+}
+
+void MainWindow::modeless_closed(int result)
+{
+    if (!modelessDialog)
+        return;
+    qDebug().noquote() << "Modeless Closed " << result;
+    for (const QPointer<QWidget> &widget : std::as_const(disabledForModeless)) {
+        if (widget)
+            widget->setEnabled(true);
+    }
+    disabledForModeless.clear();
+    const ModelessHandler handler = modelessClosed;
+    QWidget *dialog = modelessDialog;
+    modelessDialog = nullptr;
+    modelessClosed = nullptr;
+    if (handler)
+        (this->*handler)(result);
+    dialog->deleteLater();
+}
+
+void MainWindow::showSidePanels(bool show)
+{
+    sidePanels.show(show, {ui->dwLaser, ui->dwCuts});
+}
+
+void MainWindow::numEditChanged(QNumEdit *, float) {}
+
+void MainWindow::xyControlChanged(QXYControl *, bool, float) {}
+
+void MainWindow::ProtocolMessage(const QString &text, int level)
+{
+    QMutexLocker lock(&messageMutex);
+    pendingMessages.append({text, level});
+}
+
+QList<QPair<QString, int>> MainWindow::queuedMessages() const
+{
+    QMutexLocker lock(&messageMutex);
+    return pendingMessages;
+}
+
+void MainWindow::noteRecentFont(const FontEntry &font)
+{
+    if (prefs)
+        prefs->addRecentFont(font);
+}
+
+bool MainWindow::storeToolbarState()
+{
+    return savePreferences();
+}
+
+void MainWindow::on_actionExit_triggered()
+{
+    close();
+}
+
+void MainWindow::on_actionUndo_triggered()
+{
+    appGlobals.undoStack.undo();
+}
+
+void MainWindow::on_actionRedo_triggered()
+{
+    appGlobals.undoStack.redo();
+}
+
+void MainWindow::on_actionNew_Window_triggered()
+{
+    launchNewInstance(settingsFolder(), false, QString());
+}
+
+void MainWindow::on_actionExport_Prefs_triggered()
+{
+    runExportPreferences(*this, this);
+}
+
+void MainWindow::on_actionImport_Prefs_triggered()
+{
+    runImportPreferences(*this, !document || document->isPristine(), this);
+}
+
+void MainWindow::on_actionLoad_Prefs_Backup_triggered()
+{
+    runLoadPrefsBackup(*this, !document || document->isPristine(), this);
+}
+
+void MainWindow::on_actionProfile_Manager_triggered()
+{
+    showProfileManager(false);
+    buildProfileMenu();
+}
+
+void MainWindow::ProfileSelect_Triggered()
+{
+    const auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    QString key = action->data().toString();
+    if (key.isEmpty())
+        return;
+    if (key == QLatin1String(kProfileDefault))
+        key.clear();
+    launchProfile(key, false);
+}
+
+void MainWindow::on_actionToggle_Side_Panels_triggered()
+{
+    showSidePanels(sidePanels.hidden());
+}

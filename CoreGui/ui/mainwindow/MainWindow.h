@@ -1,0 +1,155 @@
+#pragma once
+// The program's one top-level window. It owns its form, the preferences record for its whole
+// life, the current document from construction on, the local command port and its timers; the
+// rest of the program reaches it through theMainWindow and the LaserEvents it receives. The
+// commands and handlers whose subsystems exist are here; the window disables the actions and
+// form buttons that nothing serves yet. GUI thread only.
+
+#include "document/RecentFontSink.h"
+#include "document/shapes/ShapeSelection.h"
+#include "laser/Protocol.h"
+#include "ui/mainwindow/CommandPort.h"
+#include "ui/mainwindow/SidePanels.h"
+#include "ui/prefs/PrefsCommands.h"
+#include "ui/widgets/QNumEditChange.h"
+#include "ui/widgets/QXYControlChange.h"
+#include "ui/widgets/OriginWidget.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMainWindow>
+#include <QMutex>
+#include <QPair>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class AppPrefs;
+class Core_MachineControl;
+class LaserDocument;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QNumEdit;
+class QXYControl;
+class Ui_MainWindow;
+
+Q_DECLARE_INTERFACE(QNumEditChange, "QNumEditChange")
+Q_DECLARE_INTERFACE(QXYControlChange, "QXYControlChange")
+Q_DECLARE_INTERFACE(ProtocolMsgCallback, "ProtocolMsgCallback")
+
+class MainWindow : public QMainWindow,
+                   public QNumEditChange,
+                   public QXYControlChange,
+                   public ProtocolMsgCallback,
+                   private RecentFontSink,
+                   private PrefsCommandHost
+{
+    Q_OBJECT
+    Q_INTERFACES(QNumEditChange QXYControlChange ProtocolMsgCallback)
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Runs dialog as the window's one modeless dialog: the rest of the window is disabled but
+    // for keepEnabled, and onClosed runs with the dialog's result when it finishes. Nothing
+    // happens for a null dialog or while another one is open (the caller keeps its dialog).
+    using ModelessHandler = void (MainWindow::*)(int);
+    void showModeless(QWidget *dialog, const QList<QWidget *> &keepEnabled, ModelessHandler onClosed);
+    void showModeless(QWidget *dialog, QWidget *keepEnabled, ModelessHandler onClosed);
+    QWidget *currentModelessDialog() const { return modelessDialog; }
+
+    // Toggle Side Panels, and its restore by the close handler.
+    void showSidePanels(bool show);
+
+    // QNumEditChange, QXYControlChange: the numeric tool bar's entries (their handlers come
+    // with the numeric transform commands).
+    void numEditChanged(QNumEdit *sender, float value) override;
+    void xyControlChanged(QXYControl *sender, bool isX, float value) override;
+    // ProtocolMsgCallback: queues the text for the GUI thread; any thread.
+    void ProtocolMessage(const QString &text, int level) override;
+    // The protocol messages queued and not yet taken by the housekeeping tick.
+    QList<QPair<QString, int>> queuedMessages() const;
+
+    CommandPort &commandPort() { return port; }
+    bool preferencesLoadFailed() const { return prefsLoadFailed; }
+
+    Ui_MainWindow *ui = nullptr;
+    QLabel *statusLabel = nullptr;
+    QLabel *statusLabel2 = nullptr;
+    QLabel *statusLabel3 = nullptr;
+    QCheckBox *cbShowMove = nullptr;
+    QCheckBox *cbShowScale = nullptr;
+    QCheckBox *cbShowRotate = nullptr;
+    QCheckBox *cbShowShear = nullptr;
+    QXYControl *sizeEdit = nullptr;
+    QXYControl *scaleEdit = nullptr;
+    QXYControl *positionEdit = nullptr;
+    OriginWidget *editOrigin = nullptr;
+    QPushButton *unitsButton = nullptr;
+    QNumEdit *rotateEdit = nullptr;
+
+public slots:
+    void readCommandData();
+    void modeless_closed(int result);
+    void on_actionExit_triggered();
+    void on_actionUndo_triggered();
+    void on_actionRedo_triggered();
+    void on_actionNew_Window_triggered();
+    void on_actionExport_Prefs_triggered();
+    void on_actionImport_Prefs_triggered();
+    void on_actionLoad_Prefs_Backup_triggered();
+    void on_actionProfile_Manager_triggered();
+    void ProfileSelect_Triggered();
+    void on_actionToggle_Side_Panels_triggered();
+
+protected:
+    bool event(QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    class CommandTarget;
+
+    void buildNumericToolBar();
+    void buildStatusBar();
+    void buildWindowMenu();
+    void buildProfileMenu();
+    // Disables every action and form button whose signal reaches no receiver, so that only
+    // served commands are offered.
+    void disableUnservedControls();
+    void markModified();
+    void housekeepingTick();
+
+    // RecentFontSink
+    void noteRecentFont(const FontEntry &font) override;
+    // PrefsCommandHost: the window saves through its own state store.
+    bool storeToolbarState() override;
+
+    ShapeSelection selection{ShapeSelection::kSelectionSlot};
+    ShapeSelection clipboardShapes{ShapeSelection::kOwningSlot};
+    std::unique_ptr<AppPrefs> prefs;
+    LaserDocument *document = nullptr;
+    Core_MachineControl *machineControl = nullptr;
+    CommandPort port{this};
+    std::unique_ptr<CommandTarget> commandTarget;
+    SidePanels sidePanels;
+
+    mutable QMutex messageMutex;
+    QList<QPair<QString, int>> pendingMessages;
+
+    QPointer<QWidget> modelessDialog;
+    ModelessHandler modelessClosed = nullptr;
+    QList<QPointer<QWidget>> disabledForModeless;
+
+    QElapsedTimer clock;
+    int tickTimerId = 0;
+    bool updatingControls = true;
+    bool firstShowPending = true;
+    bool closeAccepted = false;
+    bool prefsLoadFailed = false;
+};

@@ -1,0 +1,252 @@
+// The main window built and destroyed offscreen in a scratch settings folder: what it
+// publishes, its status bar, the LaserEvents it handles, its close handler, its modeless
+// dialog and its command port.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "core/LaserEvent.h"
+#include "document/LaserDocument.h"
+#include "laser/Core_MachineControl.h"
+#include "support/FakeProtocol.h"
+#include "support/ScratchPrefsFolder.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "ui/mainwindow/MainWindowPointer.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/prefs/AppPrefs.h"
+#include "ui/widgets/QXYControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDockWidget>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <QUdpSocket>
+
+namespace {
+
+using testsupport::FakeProtocol;
+using testsupport::ScratchPrefsFolder;
+
+class StreamingProtocol : public FakeProtocol
+{
+public:
+    bool IsStreaming() override { return true; }
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(scratch.isValid()); }
+    ScratchPrefsFolder scratch;
+};
+
+TEST_F(MainWindowTest, ConstructionPublishesTheWindowAndDestructionTakesItBack)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto window = std::make_unique<MainWindow>();
+        EXPECT_EQ(theMainWindow, window.get());
+        ASSERT_NE(appGlobals.prefs, nullptr);
+        ASSERT_NE(appGlobals.document, nullptr);
+        EXPECT_TRUE(appGlobals.document->filePath.isEmpty());
+        EXPECT_NE(Core_MachineControl::instance(), nullptr);
+        EXPECT_NE(appGlobals.selection, &appGlobals.startupSelection);
+        EXPECT_NE(appGlobals.recentFonts, nullptr);
+        EXPECT_EQ(qobject_cast<QMainWindow*>(window.get()), window.get());
+        EXPECT_NE(window->qt_metacast("QXYControlChange"), nullptr);
+        EXPECT_EQ(window->qt_metacast("QXYControlChange"), static_cast<QXYControlChange*>(window.get()));
+        EXPECT_EQ(window->qt_metacast("ProtocolMsgCallback"), static_cast<ProtocolMsgCallback*>(window.get()));
+        window.reset();
+        EXPECT_EQ(theMainWindow, nullptr);
+        EXPECT_EQ(appGlobals.prefs, nullptr);
+        EXPECT_EQ(appGlobals.document, nullptr);
+        EXPECT_EQ(Core_MachineControl::instance(), nullptr);
+        EXPECT_EQ(appGlobals.selection, &appGlobals.startupSelection);
+        EXPECT_EQ(appGlobals.recentFonts, nullptr);
+        appGlobals.prefs = &scratch.prefs;
+    }
+}
+
+TEST_F(MainWindowTest, TheStatusBarAndTheNumericEntriesStartAsTheWindowSetsThem)
+{
+    MainWindow window;
+    const QList<QWidget*> expected{window.cbShowMove,  window.cbShowScale,  window.cbShowRotate, window.cbShowShear,
+                                   window.statusLabel, window.statusLabel2, window.statusLabel3};
+    QList<QWidget*> inBar;
+    for (QWidget* w : window.ui->statusBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (expected.contains(w))
+            inBar << w;
+    EXPECT_EQ(inBar.size(), 7);
+    window.resize(1400, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Left to right in the Part's order.
+    for (int i = 1; i < expected.size(); ++i)
+        EXPECT_LT(expected[i - 1]->x(), expected[i]->x()) << i;
+    for (QCheckBox* box : {window.cbShowMove, window.cbShowScale, window.cbShowRotate, window.cbShowShear})
+        EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(window.statusLabel->minimumWidth(), 300);
+    EXPECT_FALSE(window.sizeEdit->isEnabled());
+    EXPECT_FALSE(window.positionEdit->isEnabled());
+    EXPECT_EQ(window.scaleEdit->value(0), 100);
+    EXPECT_EQ(window.scaleEdit->value(1), 100);
+    // Both form docks are the front tabs, in view.
+    EXPECT_FALSE(window.ui->dwCuts->visibleRegion().isEmpty());
+    EXPECT_FALSE(window.ui->dwLaser->visibleRegion().isEmpty());
+}
+
+TEST_F(MainWindowTest, OnlyServedActionsAreOffered)
+{
+    MainWindow window;
+    EXPECT_TRUE(window.ui->actionExit->isEnabled());
+    EXPECT_TRUE(window.ui->actionExport_Prefs->isEnabled());
+    EXPECT_TRUE(window.ui->actionToggle_Side_Panels->isEnabled());
+    // No command behind it yet.
+    EXPECT_FALSE(window.ui->actionSave_As->isEnabled());
+    EXPECT_FALSE(window.ui->pbStart->isEnabled());
+    EXPECT_TRUE(window.ui->pbFocus->isEnabled());
+}
+
+TEST_F(MainWindowTest, LaserEventsMarkAnExistingDocumentModified)
+{
+    MainWindow window;
+    LaserDocument* document = appGlobals.document;
+    ASSERT_NE(document, nullptr);
+    for (int type : {1010, 1011, 1012, 1014, 1023}) {
+        document->modified = false;
+        EXPECT_TRUE(sendLaserEvent(type)) << type;
+        EXPECT_TRUE(document->modified) << type;
+    }
+    for (int type : {1001, 1007, 1013, 1015, 1017, 1025}) {
+        document->modified = false;
+        EXPECT_TRUE(sendLaserEvent(type)) << type;
+        EXPECT_FALSE(document->modified) << type;
+    }
+    // Without a document they do not fail.
+    appGlobals.document = nullptr;
+    for (int type : {1010, 1011, 1012, 1014, 1023})
+        EXPECT_TRUE(sendLaserEvent(type));
+    appGlobals.document = document;
+    // Types outside the table go on to QMainWindow and change nothing here.
+    for (int type : {1022, 1028, 1029, 1030, 1040}) {
+        document->modified = false;
+        LaserEvent event(type);
+        QCoreApplication::sendEvent(&window, &event);
+        EXPECT_FALSE(document->modified) << type;
+    }
+}
+
+TEST_F(MainWindowTest, AStreamingJobKeepsTheWindowOpenUnlessTheUserSaysYes)
+{
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed(boxes);
+    StreamingProtocol protocol;
+    protocol.answers.insert("IsBusy", true);
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    appGlobals.protocol = &protocol;
+    scratch.prefs.WindowState.clear();
+    appGlobals.prefs->WindowState.clear();
+    appGlobals.prefs->WindowSizeX = -1;
+
+    boxes.yesNoAnswers = {false};
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(appGlobals.prefs->WindowState.isEmpty());
+    EXPECT_EQ(appGlobals.prefs->WindowSizeX, -1);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].title, "Confirm Close");
+
+    boxes.yesNoAnswers = {true};
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(appGlobals.prefs->WindowState.isEmpty());
+    EXPECT_EQ(appGlobals.prefs->WindowSizeX, window.width());
+    EXPECT_EQ(appGlobals.prefs->WindowSizeY, window.height());
+    appGlobals.protocol = nullptr;
+
+    // Idle: no question.
+    MainWindow idle;
+    idle.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&idle));
+    EXPECT_TRUE(idle.close());
+    EXPECT_EQ(boxes.shown.size(), 2);
+}
+
+TEST_F(MainWindowTest, OneModelessDialogAndOnlyWhatItTurnedOffComesBack)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Off on purpose before the dialog: it must stay off afterwards.
+    window.ui->cbCutOrigin->setEnabled(false);
+    ASSERT_TRUE(window.ui->actionExit->isEnabled());
+
+    window.showModeless(nullptr, QList<QWidget*>{}, nullptr);
+    EXPECT_EQ(window.currentModelessDialog(), nullptr);
+
+    auto* dialog = new QDialog(&window);
+    window.showModeless(dialog, window.ui->dwLaser, nullptr);
+    EXPECT_EQ(window.currentModelessDialog(), dialog);
+    EXPECT_FALSE(window.ui->dwCuts->isEnabled());
+    EXPECT_TRUE(window.ui->dwLaser->isEnabled());
+    EXPECT_TRUE(dialog->isVisible());
+
+    auto* second = new QDialog(&window);
+    window.showModeless(second, QList<QWidget*>{}, nullptr);
+    EXPECT_EQ(window.currentModelessDialog(), dialog) << "a second dialog replaced the first";
+    EXPECT_FALSE(second->isVisible());
+    delete second;
+
+    dialog->done(5);
+    EXPECT_EQ(window.currentModelessDialog(), nullptr);
+    EXPECT_TRUE(window.ui->dwCuts->isEnabled());
+    EXPECT_FALSE(window.ui->cbCutOrigin->isEnabled()) << "a control off on purpose came back on";
+    QTest::qWait(10);
+}
+
+TEST_F(MainWindowTest, TheCommandPortAnswersWithinTwoTicksWithoutADevice)
+{
+    QUdpSocket replies;
+    ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kReplyPort));
+    MainWindow window;
+    ASSERT_TRUE(window.commandPort().isBound()) << "127.0.0.1:19840 is taken";
+    QUdpSocket client;
+    for (const QByteArray& command : {QByteArray("PING"), QByteArray("STATUS"), QByteArray("START")})
+        client.writeDatagram(command, QHostAddress(QHostAddress::LocalHost), CommandPort::kPort);
+    QByteArray got;
+    const QDeadlineTimer deadline(2 * 250 + 1000);
+    while (got.size() < 4 && !deadline.hasExpired()) {
+        QTest::qWait(20);
+        while (replies.hasPendingDatagrams()) {
+            QByteArray d(int(replies.pendingDatagramSize()), '\0');
+            replies.readDatagram(d.data(), d.size());
+            got += d;
+        }
+    }
+    EXPECT_EQ(got, "OK!!");
+}
+
+TEST_F(MainWindowTest, ATakenPortLeavesTheWindowWithoutASocketAndNoMessage)
+{
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed(boxes);
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kPort));
+    MainWindow window;
+    EXPECT_FALSE(window.commandPort().isBound());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    holder.close();
+    // Bound again on the next tick that tries, within 2 s.
+    QTRY_VERIFY_WITH_TIMEOUT(window.commandPort().isBound(), 3000);
+}
+
+} // namespace
