@@ -4,8 +4,25 @@
 #include "ui/prefs/PrefsLifecycle.h"
 #include "ui/prefs/ProfileManager.h"
 #include "ui/prefs/Profiles.h"
+#include "ui/theme/StartupTheme.h"
 
 #include <QDebug>
+
+void ProgramStartupHooks::applyStartupTheme(ColorScheme systemScheme)
+{
+    dark = ::applyStartupTheme(systemScheme);
+    applied = true;
+}
+
+bool ProgramStartupHooks::themeApplied() const
+{
+    return applied;
+}
+
+bool ProgramStartupHooks::themeIsDark() const
+{
+    return dark;
+}
 
 bool ProgramStartupHooks::runProfileSelection()
 {

@@ -19,6 +19,9 @@ ColorScheme colorSchemeOfWindowColor(const QColor &window)
 
 ColorScheme systemColorScheme()
 {
+    // Before the application object there is no palette or style to ask.
+    if (!qGuiApp)
+        return ColorScheme::Unknown;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     switch (QGuiApplication::styleHints()->colorScheme()) {
     case Qt::ColorScheme::Light:

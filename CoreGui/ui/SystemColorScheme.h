@@ -1,7 +1,7 @@
 #pragma once
 // Whether the desktop asks for light or dark windows. Qt 6.5 answers through its style hints;
-// before it, the application palette's window colour stands in for the answer. Needs the
-// application object. GUI thread only.
+// before it, the application palette's window colour stands in for the answer. Unknown before
+// the application object exists. GUI thread only.
 
 class QColor;
 

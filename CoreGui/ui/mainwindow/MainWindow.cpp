@@ -10,6 +10,8 @@
 #include "laser/ConnectionKind.h"
 #include "laser/Core_MachineControl.h"
 #include "laser/DeviceTypes.h"
+#include "core/Core_Docs.h"
+#include "ui/mainwindow/HelpCommands.h"
 #include "ui/mainwindow/MainWindowPointer.h"
 #include "ui/mainwindow/PasteAvailability.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -138,6 +140,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ui->actionShape_Maker->setVisible(false);
     ui->menuProfiles->menuAction()->setVisible(false);
     buildProfileMenu();
+    coreDocs.load();
 
     disableUnservedControls();
 }
@@ -561,4 +564,64 @@ void MainWindow::ProfileSelect_Triggered()
 void MainWindow::on_actionToggle_Side_Panels_triggered()
 {
     showSidePanels(sidePanels.hidden());
+}
+
+void MainWindow::on_actionOnline_Documentation_triggered()
+{
+    openOnlineDocumentation(coreDocs);
+}
+
+void MainWindow::on_actionPDF_Documentation_Link_triggered()
+{
+    openPdfDocumentationLink(coreDocs);
+}
+
+void MainWindow::on_actionOnline_Video_Tutorials_triggered()
+{
+    openOnlineVideoTutorials(coreDocs);
+}
+
+void MainWindow::on_actionSupport_Forum_triggered()
+{
+    openSupportForum(coreDocs);
+}
+
+void MainWindow::on_actionKelvo_Help_Center_triggered()
+{
+    openKelvoHelpCenter(coreDocs);
+}
+
+void MainWindow::on_actionVisit_the_Veskan_Labs_Community_triggered()
+{
+    openVeskanCommunity();
+}
+
+void MainWindow::on_actionVeskanCommunity_triggered()
+{
+    openVeskanCommunity();
+}
+
+void MainWindow::on_actionVisit_the_Veskan_Labs_Help_Center_triggered()
+{
+    openVeskanHelpCenter();
+}
+
+void MainWindow::on_actionVeskan_Labs_Help_Center_triggered()
+{
+    openVeskanHelpCenter();
+}
+
+void MainWindow::on_actionContact_QuarnLaser_Support_triggered()
+{
+    contactQuarnLaserSupport(coreDocs);
+}
+
+void MainWindow::on_actionContact_FennoraLaser_Support_triggered()
+{
+    contactFennoraLaserSupport(coreDocs);
+}
+
+void MainWindow::on_actionCorelDraw_macro_setup_help_triggered()
+{
+    openCorelDrawMacroHelp(QCoreApplication::applicationDirPath());
 }

@@ -104,6 +104,18 @@ public slots:
     void on_actionProfile_Manager_triggered();
     void ProfileSelect_Triggered();
     void on_actionToggle_Side_Panels_triggered();
+    void on_actionOnline_Documentation_triggered();
+    void on_actionPDF_Documentation_Link_triggered();
+    void on_actionOnline_Video_Tutorials_triggered();
+    void on_actionSupport_Forum_triggered();
+    void on_actionKelvo_Help_Center_triggered();
+    void on_actionVisit_the_Veskan_Labs_Community_triggered();
+    void on_actionVeskanCommunity_triggered();
+    void on_actionVisit_the_Veskan_Labs_Help_Center_triggered();
+    void on_actionVeskan_Labs_Help_Center_triggered();
+    void on_actionContact_QuarnLaser_Support_triggered();
+    void on_actionContact_FennoraLaser_Support_triggered();
+    void on_actionCorelDraw_macro_setup_help_triggered();
 
 protected:
     bool event(QEvent *event) override;

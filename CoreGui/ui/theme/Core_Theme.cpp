@@ -1,6 +1,6 @@
 #include "ui/theme/Core_Theme.h"
 
-#include "ui/theme/ThemeColorScheme.h"
+#include "ui/SystemColorScheme.h"
 #include "ui/theme/ThemeStyles.h"
 
 #include <QFile>
@@ -43,7 +43,7 @@ bool readLayerArray(const QJsonObject &workspace, const char *name,
 
 Core_Theme::Core_Theme()
 {
-    loadBuiltIn(themeSystemColorScheme() == ThemeColorScheme::Dark);
+    loadBuiltIn(systemColorScheme() == ColorScheme::Dark);
 }
 
 Core_Theme::Core_Theme(const QString &path)

@@ -9,7 +9,7 @@ namespace {
 constexpr char kSystemThemeRecordName[] = "System";
 }
 
-bool applyStartupTheme(ThemeColorScheme systemScheme, Core_Theme &theme, ThemeStyles &styles)
+bool applyStartupTheme(ColorScheme systemScheme, Core_Theme &theme, ThemeStyles &styles)
 {
     const QString path = startupThemePath();
     if (!path.isEmpty() && theme.loadFile(path))
@@ -17,7 +17,7 @@ bool applyStartupTheme(ThemeColorScheme systemScheme, Core_Theme &theme, ThemeSt
     if (!theme.isApplied()) {
         // A failed load above may have left the information members half replaced; a full
         // built-in load replaces all of them.
-        if (theme.loadBuiltIn(systemScheme != ThemeColorScheme::Light)) {
+        if (theme.loadBuiltIn(systemScheme != ColorScheme::Light)) {
             theme.apply();
             theme.setName(QString::fromLatin1(kSystemThemeRecordName));
         }
@@ -25,10 +25,10 @@ bool applyStartupTheme(ThemeColorScheme systemScheme, Core_Theme &theme, ThemeSt
     styles.attach(&theme);
     if (theme.isApplied())
         return theme.colorScheme() == Core_Theme::kColorSchemeDark;
-    return systemScheme == ThemeColorScheme::Dark;
+    return systemScheme == ColorScheme::Dark;
 }
 
-bool applyStartupTheme(ThemeColorScheme systemScheme)
+bool applyStartupTheme(ColorScheme systemScheme)
 {
     return applyStartupTheme(systemScheme, appGlobals.theme, appGlobals.themeStyles);
 }

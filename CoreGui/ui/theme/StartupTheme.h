@@ -2,7 +2,7 @@
 // The theme the program starts with, applied once by the start-up sequence to appGlobals.theme
 // before any window exists. GUI thread, after the application object.
 
-#include "ui/theme/ThemeColorScheme.h"
+#include "ui/SystemColorScheme.h"
 
 class Core_Theme;
 class ThemeStyles;
@@ -11,6 +11,6 @@ class ThemeStyles;
 // (dark unless the scheme is light), named "System". Then attaches the theme to the styles.
 // Returns whether the interface counts as dark (splash and icons): the applied theme's scheme,
 // or without an applied theme the system scheme (unknown counting as light).
-bool applyStartupTheme(ThemeColorScheme systemScheme, Core_Theme &theme, ThemeStyles &styles);
+bool applyStartupTheme(ColorScheme systemScheme, Core_Theme &theme, ThemeStyles &styles);
 // The same on appGlobals.theme and appGlobals.themeStyles.
-bool applyStartupTheme(ThemeColorScheme systemScheme);
+bool applyStartupTheme(ColorScheme systemScheme);

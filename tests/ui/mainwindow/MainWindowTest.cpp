@@ -10,6 +10,7 @@
 #include "support/FakeProtocol.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/UrlCatcher.h"
 #include "ui/mainwindow/MainWindowPointer.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
@@ -247,6 +248,27 @@ TEST_F(MainWindowTest, ATakenPortLeavesTheWindowWithoutASocketAndNoMessage)
     holder.close();
     // Bound again on the next tick that tries, within 2 s.
     QTRY_VERIFY_WITH_TIMEOUT(window.commandPort().isBound(), 3000);
+}
+
+TEST_F(MainWindowTest, EachHelpEntryOpensAWebPage)
+{
+    MainWindow window;
+    testsupport::UrlCatcher catcher;
+    QAction* const actions[] = {
+        window.ui->actionOnline_Documentation, window.ui->actionPDF_Documentation_Link,
+        window.ui->actionOnline_Video_Tutorials, window.ui->actionSupport_Forum,
+        window.ui->actionKelvo_Help_Center, window.ui->actionVisit_the_Veskan_Labs_Community,
+        window.ui->actionVeskanCommunity, window.ui->actionVisit_the_Veskan_Labs_Help_Center,
+        window.ui->actionVeskan_Labs_Help_Center,
+    };
+    for (QAction* action : actions) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        const qsizetype before = catcher.opened.size();
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        ASSERT_EQ(catcher.opened.size(), before + 1);
+        EXPECT_EQ(catcher.opened.last().scheme(), "https");
+    }
 }
 
 } // namespace

@@ -167,7 +167,7 @@ TEST(AppPrefsTheme, TheNextStartFollowsThemeIni)
 
         Core_Theme theme;
         ThemeStyles styles;
-        applyStartupTheme(ThemeColorScheme::Light, theme, styles);
+        applyStartupTheme(ColorScheme::Light, theme, styles);
         EXPECT_TRUE(theme.isApplied());
         EXPECT_EQ(theme.name(), c.startsAs);
         EXPECT_EQ(QFile::exists(folder.ini()), c.iniKept);
@@ -189,7 +189,7 @@ TEST(AppPrefsTheme, DisplayNameFollowsTheStartedTheme)
         prefs.setTheme("Mine");
         EXPECT_EQ(prefs.themeDisplayName(), "Mine") << "the choice of this run";
     }
-    applyStartupTheme(ThemeColorScheme::Dark);
+    applyStartupTheme(ColorScheme::Dark);
     EXPECT_EQ(appGlobals.theme.name(), "Mine");
     AppPrefs next;
     EXPECT_EQ(next.themeDisplayName(), "Mine") << "the applied theme";

@@ -30,7 +30,7 @@ TEST(StartupTheme, ThemeIniElseTheBuiltInThemeOfTheScheme)
     {
         const char *what;
         Ini ini;
-        ThemeColorScheme scheme;
+        ColorScheme scheme;
         const char *name;
         const char *description;
         int colorScheme;
@@ -40,15 +40,15 @@ TEST(StartupTheme, ThemeIniElseTheBuiltInThemeOfTheScheme)
     const char *lightText = "Classic Light Theme for Kerfora and Grindle";
     const char *darkText = "Classic Dark Theme for Kerfora and Grindle";
     const Case cases[] = {
-        {"no theme.ini, light system", Ini::None, ThemeColorScheme::Light, "System", lightText, 0, false, false},
-        {"no theme.ini, dark system", Ini::None, ThemeColorScheme::Dark, "System", darkText, 1, true, false},
-        {"no theme.ini, unknown scheme loads dark", Ini::None, ThemeColorScheme::Unknown, "System", darkText, 1, true, false},
-        {"a user theme", Ini::User, ThemeColorScheme::Dark, "Mine", "mine", 0, false, true},
-        {"a built-in theme", Ini::BuiltInDark, ThemeColorScheme::Light, "Classic Dark", darkText, 1, true, true},
-        {"a file that is gone", Ini::Deleted, ThemeColorScheme::Light, "System", lightText, 0, false, false},
-        {"an empty theme.ini", Ini::Empty, ThemeColorScheme::Light, "System", lightText, 0, false, false},
+        {"no theme.ini, light system", Ini::None, ColorScheme::Light, "System", lightText, 0, false, false},
+        {"no theme.ini, dark system", Ini::None, ColorScheme::Dark, "System", darkText, 1, true, false},
+        {"no theme.ini, unknown scheme loads dark", Ini::None, ColorScheme::Unknown, "System", darkText, 1, true, false},
+        {"a user theme", Ini::User, ColorScheme::Dark, "Mine", "mine", 0, false, true},
+        {"a built-in theme", Ini::BuiltInDark, ColorScheme::Light, "Classic Dark", darkText, 1, true, true},
+        {"a file that is gone", Ini::Deleted, ColorScheme::Light, "System", lightText, 0, false, false},
+        {"an empty theme.ini", Ini::Empty, ColorScheme::Light, "System", lightText, 0, false, false},
         // The half-read information of the broken file is replaced by the built-in load.
-        {"a file that does not load", Ini::Broken, ThemeColorScheme::Dark, "System", darkText, 1, true, true},
+        {"a file that does not load", Ini::Broken, ColorScheme::Dark, "System", darkText, 1, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,21 +119,21 @@ TEST(StartupTheme, DefaultRecordFollowsTheWindowLightness)
     struct Case
     {
         QRgb window;
-        ThemeColorScheme scheme;
+        ColorScheme scheme;
         const char *theme;
     };
     const Case cases[] = {
-        {0x1E1E1E, ThemeColorScheme::Dark, "Classic Dark"},
-        {0x7F7F7F, ThemeColorScheme::Dark, "Classic Dark"}, // lightness 127
-        {0x808080, ThemeColorScheme::Light, "Classic Light"}, // lightness 128
-        {0xF0F0F0, ThemeColorScheme::Light, "Classic Light"},
+        {0x1E1E1E, ColorScheme::Dark, "Classic Dark"},
+        {0x7F7F7F, ColorScheme::Dark, "Classic Dark"}, // lightness 127
+        {0x808080, ColorScheme::Light, "Classic Light"}, // lightness 128
+        {0xF0F0F0, ColorScheme::Light, "Classic Light"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.theme);
         QPalette palette = before;
         palette.setColor(QPalette::Window, QColor::fromRgb(c.window));
         QGuiApplication::setPalette(palette);
-        EXPECT_EQ(themeSystemColorScheme(), c.scheme);
+        EXPECT_EQ(systemColorScheme(), c.scheme);
         const Core_Theme theme;
         EXPECT_EQ(theme.name(), c.theme);
         EXPECT_FALSE(theme.isApplied());

@@ -60,7 +60,7 @@ void startWithTheChosenTheme()
         ASSERT_EQ(prefs.ThemeName, chosen);
     }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
-    applyStartupTheme(ThemeColorScheme::Light);
+    applyStartupTheme(ColorScheme::Light);
     ASSERT_EQ(appGlobals.theme.name(), chosen);
 
     QMainWindow window;
