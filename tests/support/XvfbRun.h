@@ -32,7 +32,8 @@ inline int xdotool(const QStringList &args)
 // Runs the tests of `filter` in this binary again under xvfb-run on the xcb platform, with
 // `childVariable` set so that they know where they are, and passes the run's output on. The
 // calling test fails when that run fails.
-inline void runUnderXvfb(const char *childVariable, const QString &filter)
+inline void runUnderXvfb(const char *childVariable, const QString &filter,
+                         const QString &screen = QStringLiteral("1280x1024x24"))
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -42,7 +43,7 @@ inline void runUnderXvfb(const char *childVariable, const QString &filter)
     child.setProcessEnvironment(env);
     child.start(QStringLiteral("xvfb-run"),
                 {QStringLiteral("-a"), QStringLiteral("-s"),
-                 QStringLiteral("-screen 0 1280x1024x24"), QCoreApplication::applicationFilePath(),
+                 QStringLiteral("-screen 0 ") + screen, QCoreApplication::applicationFilePath(),
                  QStringLiteral("--gtest_filter=") + filter});
     ASSERT_TRUE(child.waitForFinished(kXvfbChildRunMs)) << "the run under xvfb-run did not end";
     const QByteArray output = child.readAll();

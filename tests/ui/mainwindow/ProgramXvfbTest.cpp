@@ -1,0 +1,129 @@
+// The program as a user starts it, on a real X server: the window maps, a second start with a
+// relative file hands the file over and ends, and "CLOSE" on the command port (19840) ends the
+// first one cleanly with its lock gone. The test runs itself again under xvfb-run; it is skipped
+// where xvfb-run, xdotool or ImageMagick's import is missing.
+#include "support/ScratchHome.h"
+#include "support/XvfbRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <iostream>
+
+namespace {
+
+const char* const kChildVariable = "KF_PROGRAM_XVFB_CHILD";
+
+bool inChild()
+{
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
+
+QProcessEnvironment programEnvironment(const testsupport::ScratchHome& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.home());
+    env.insert("XDG_CONFIG_HOME", home.configHome());
+    env.insert("XDG_RUNTIME_DIR", home.root() + "/runtime");
+    env.remove("QT_QPA_PLATFORM");
+    env.remove(kChildVariable);
+    return env;
+}
+
+TEST(ProgramXvfb, StartsHandsAFileOverAndClosesOnCommand)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs under xvfb-run (ProgramXvfbRun)";
+    // Beside the test's output, before the scratch home moves the working folder.
+    const QString shot = QDir::currentPath() + "/screenshots/program_window.png";
+    testsupport::ScratchHome home;
+    ASSERT_TRUE(home.isValid());
+    QDir().mkpath(home.root() + "/runtime");
+    QFile::setPermissions(home.root() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess first;
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.setProcessEnvironment(programEnvironment(home));
+    first.setWorkingDirectory(home.workDir());
+    first.start(KF_PROGRAM, {"-d"});
+    ASSERT_TRUE(first.waitForStarted(5000));
+
+    // The window maps with its title.
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Kerfora"});
+    const bool found = search.waitForFinished(60000) && search.exitCode() == 0;
+    QByteArray log = first.readAll();
+    ASSERT_TRUE(found) << "no Kerfora window mapped; the program said:\n" << log.toStdString();
+
+    QDir().mkpath(QFileInfo(shot).absolutePath());
+    QTest::qWait(500);
+    EXPECT_EQ(QProcess::execute("import", {"-window", "root", shot}), 0);
+    std::cout << "screenshot: " << shot.toStdString() << std::endl;
+    const QImage picture(shot);
+    ASSERT_FALSE(picture.isNull());
+    // The menu bar along the top left and the docks down the right side are drawn: both hold
+    // many colours (texts, buttons), where an empty window would hold one or two.
+    const auto colours = [&picture](const QRect& area) {
+        QSet<QRgb> seen;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                seen.insert(picture.pixel(x, y));
+        return seen.size();
+    };
+    EXPECT_GT(colours(QRect(0, 0, 300, 20)), 8) << "no menu bar";
+    EXPECT_GT(colours(QRect(1350, 100, 350, 700)), 8) << "no docks";
+
+    // A second start with a relative file hands it over and ends at once.
+    QProcess second;
+    second.setProcessEnvironment(programEnvironment(home));
+    second.setWorkingDirectory(home.workDir());
+    QElapsedTimer took;
+    took.start();
+    second.start(KF_PROGRAM, {"plan.kfpj"});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    EXPECT_LT(took.elapsed(), 2000 * 3) << "the sanitizer build is slower; a release start takes under 2 s";
+    QTest::qWait(300);
+    EXPECT_EQ(QProcess::execute("sh", {"-c", "test $(xdotool search --onlyvisible --name '^Kerfora' | wc -l) -eq 1"}), 0)
+        << "a second window opened";
+
+    const QByteArray expected = "LOADFILE:" + QDir(home.workDir()).absoluteFilePath("plan.kfpj").toUtf8();
+    const QDeadlineTimer deadline(5000);
+    while (!log.contains(expected) && !deadline.hasExpired()) {
+        first.waitForReadyRead(100);
+        log += first.readAll();
+    }
+    EXPECT_TRUE(log.contains("DGRec:")) << log.toStdString();
+    EXPECT_TRUE(log.contains(expected)) << log.toStdString();
+
+    const QString lock = home.root() + "/runtime/KerforaMutex.lock";
+    EXPECT_TRUE(QFile::exists(lock));
+    QUdpSocket client;
+    client.writeDatagram("CLOSE", QHostAddress(QHostAddress::LocalHost), 19840);
+    ASSERT_TRUE(first.waitForFinished(30000)) << "CLOSE did not end the program";
+    log += first.readAll();
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0) << log.right(3000).toStdString();
+    EXPECT_FALSE(QFile::exists(lock));
+}
+
+TEST(ProgramXvfbRun, UnderARealXServer)
+{
+    if (inChild())
+        GTEST_SKIP() << "already the run under xvfb-run";
+    if (testsupport::xvfbToolsMissing() || QStandardPaths::findExecutable("import").isEmpty())
+        GTEST_SKIP() << "xvfb-run, xdotool or import is not installed (scripts/install-deps.sh installs them)";
+    // Wide enough for the window's default 1722 x 883, docks included.
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("ProgramXvfb.*"), QStringLiteral("1920x1080x24"));
+}
+
+} // namespace
