@@ -88,7 +88,7 @@ function(kf_add_test src)
     # The program's command port is a fixed loopback port (19840, replies to 19841): tests that
     # name it bind it, and CTest runs them one at a time.
     set(locks)
-    file(STRINGS ${src} uses_command_port REGEX "19840|CommandPort::kPort" LIMIT_COUNT 1)
+    file(STRINGS ${src} uses_command_port REGEX "19840|CommandPort::kPort|kHandOffPort" LIMIT_COUNT 1)
     if(uses_command_port)
         set(locks RESOURCE_LOCK command_port)
     endif()

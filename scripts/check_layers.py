@@ -51,6 +51,7 @@ LAYER_TABLE = [
     ("fileio/",                      "fileio",   None,           ()),
     ("vision/",                      "vision",   None,           ()),
     ("ui/",                          "ui",       None,           ()),
+    ("main.cpp",                     "ui",       None,           ()),
 ]
 
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".c", ".inl")
