@@ -401,7 +401,13 @@ void MotionSimulator::grblItemStart(int index)
 void MotionSimulator::grblItemEnd(int index)
 {
     const CutSetting *setting = items[size_t(index)].setting;
-    if (!setting || !setting->hasLine())
+    if (!setting)
+        return;
+    // A constant-power shape ends with its laser set to 0 on a line of its own, and GRBL
+    // finishes the motion in hand before it changes the power outside a move.
+    if (setting->constMainSubLayer().forceConstantPower)
+        stopPending = true;
+    if (!setting->hasLine())
         return;
     const float seconds = grblDwellSeconds(setting->constMainSubLayer().endDelay);
     if (seconds > 0.0f) {

@@ -148,8 +148,8 @@ private:
     // GRBL runs a rapid at the axes' own rates, the generic model at `rapidSpeed`.
     float rapidMoveSpeed() const;
     // Where GRBL's job stops the motion or pauses before an item's first move and after its
-    // last pass: a change of air assist or of power mode empties the planner, and a start or
-    // end delay is a dwell.
+    // last pass: a change of air assist or of power mode empties the planner, so does the end
+    // of a constant-power item, and a start or end delay is a dwell.
     void grblItemStart(int index);
     void grblItemEnd(int index);
     // The overcut GRBL's job cuts after the last pass of a closed vector shape, as pending

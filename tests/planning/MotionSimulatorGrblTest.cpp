@@ -231,6 +231,17 @@ std::vector<Case> workedCases()
                          trapezoid(10, 100, kAxisAccel, 0, v(14)) + 6 * triangle(l, az, v(14)) + v(14) / az});
     }
 
+    // The two collinear lines both at constant power: each shape ends with its own "S0" line,
+    // which GRBL runs only once the motion before it has stopped, so the first line ends at
+    // rest and the second starts from it.
+    cases.push_back({"two collinear constant-power lines",
+                     [](Rig &r) {
+                         CutSetting *constant = r.layer(CutType::Line, 50, [](SubLayer &l) { l.forceConstantPower = true; });
+                         r.add(fixtures::polyline({{0, 0}, {30, 0}}, false), constant);
+                         r.add(fixtures::polyline({{30, 0}, {60, 0}}, false), constant);
+                     },
+                     0.01f, 15, 2 * trapezoid(30, 50, kAxisAccel, 0, 0)});
+
     // Two collinear lines, the second with a 120 ms pierce: GRBL finishes the first line to
     // rest before it dwells, dwells in whole 50 ms steps (150 ms), and starts the second from
     // rest.
