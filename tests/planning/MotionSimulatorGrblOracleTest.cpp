@@ -43,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ const QByteArray kEndMarker = "G91 G1 Z0.04 F10";
 // grbl-sim runs its clock and its firmware's main loop on two threads that share one
 // interrupt-enable flag. When the host preempts the main loop inside one of its many short
 // critical sections, the clock runs on with the stepper interrupt masked and the head stands
-// still: at full speed on a loaded host that added 0.14 to 0.25 s to a 10.6 s job, in stalls
+// still: at full speed on a loaded host that added 0.15 to 0.25 s to a 10.6 s job, in stalls
 // of 1.5 to 2 ms at cruise. A stall lasts the preemption times the clock's pace, so the clock
 // is held to a tenth of real time (0.15 still left 0.08 s).
 constexpr char kClockFactor[] = "0.1";
@@ -280,6 +281,12 @@ struct Job
     const char *name;
     std::function<void(jobplans::Plan &)> build;
 };
+
+// Names the case in the test list by its job.
+void PrintTo(const Job &job, std::ostream *os)
+{
+    *os << job.name;
+}
 
 // The driver's program for the plan, without its return to the start: the estimate is the
 // job's own motion.
