@@ -155,7 +155,7 @@ std::vector<Case> workedCases()
     // the path from its first corner, so the closing corner is turned at vj like the others
     // and the head stops where the overcut ends. 2.5 mm ends inside the first side; 7.5 mm
     // runs the whole first side again and half the second. With two passes the overcut
-    // follows the second only, the first pass running straight into it round the corner.
+    // follows the second only; the first pass turns into the second at vj.
     // An open path is not cut on: the overcut changes nothing.
     {
         const double vj = junctionSpeed(1, 0, 0, 1, 0.01);
@@ -236,7 +236,8 @@ std::vector<Case> workedCases()
     // rest and the second starts from it.
     cases.push_back({"two collinear constant-power lines",
                      [](Rig &r) {
-                         CutSetting *constant = r.layer(CutType::Line, 50, [](SubLayer &l) { l.forceConstantPower = true; });
+                         CutSetting *constant =
+                             r.layer(CutType::Line, 50, [](SubLayer &l) { l.forceConstantPower = true; });
                          r.add(fixtures::polyline({{0, 0}, {30, 0}}, false), constant);
                          r.add(fixtures::polyline({{30, 0}, {60, 0}}, false), constant);
                      },
