@@ -27,7 +27,8 @@ struct MotionSimSettings
     float globalFactor = 1.0f;
 
     // GRBL's own motion rules (junctions from the axis limits along the corner, a planner of
-    // `plannerBlocks` moves, dwells, stops at state changes); off, the generic look-ahead model.
+    // `plannerBlocks` moves, dwells, stops at state changes) and the overcut its job cuts
+    // after a closed shape; off, the generic look-ahead model.
     bool grblMotion = false;
     // Moves the planner holds at once: the generic ring keeps one of its 64 entries free.
     int32_t plannerBlocks = 63;

@@ -82,6 +82,12 @@ bool horizontalRows(const PathShape &path)
     return near(a, 0.0) || near(a, kHalfCircleDegrees);
 }
 
+PendingPoint pendingPoint(Point2 p, float power, float speed, bool on, int primitive)
+{
+    return PendingPoint{p.x, p.y, power, speed,
+                        (on ? PendingPoint::kLaserOn : 0u) | (uint32_t(primitive) & PendingPoint::kPrimitiveMask)};
+}
+
 struct Profile
 {
     float vIn, vOut, vNom, a, length;
@@ -143,7 +149,7 @@ void MotionSimulator::loadSettings(const DeviceDefinition *device)
 void MotionSimulator::reset(bool resetTotals)
 {
     itemIndex = passIndex = primIndex = atEnd = 0;
-    scanRowMode = wobbleMode = false;
+    scanRowMode = wobbleMode = overcutMode = false;
     pendingIndex = 0;
     pendingPoints.clear();
     totalTime = 0.0;
@@ -303,6 +309,7 @@ void MotionSimulator::nextItem()
         ++itemIndex;
     scanRowMode = false;
     wobbleMode = false;
+    overcutMode = false;
     // Every item starts with its own speeds and passes, whichever mode the last one ran in.
     if (itemIndex < count)
         startItem(itemIndex);
@@ -314,11 +321,66 @@ void MotionSimulator::finishPass()
     atEnd = 0;
     ++passIndex;
     if (passIndex >= passCount) {
+        if (grblMotion && !overcutMode && buildOvercut(itemIndex)) {
+            // The overcut is the last pass's tail: the item ends once its points are used up.
+            overcutMode = true;
+            passIndex = passCount - 1;
+            primIndex = primCountOf(itemIndex);
+            return;
+        }
+        overcutMode = false;
         passIndex = 0;
         if (grblMotion)
             grblItemEnd(itemIndex);
         nextItem();
     }
+}
+
+bool MotionSimulator::buildOvercut(int index)
+{
+    PathShape *path = pathOf(index);
+    const CutSetting *setting = items[size_t(index)].setting;
+    if (!path || !setting || setting->isImage() || setting->hasScan())
+        return false;
+    float remaining = setting->constMainSubLayer().overcut;
+    if (!(remaining > 0.0f) || !path->isClosed())
+        return false;
+    pendingPoints.clear();
+    pendingIndex = 0;
+    const auto push = [this](Point2 p, float power, float speed, bool on, int primitive) {
+        pendingPoints.push_back(pendingPoint(p, power, speed, on, primitive));
+    };
+    // From the first primitive on, wrapping round, each part measured from where the last one
+    // ended; a turn round the path that covers nothing (a path of no length) ends it.
+    const int n = path->primCount();
+    Point2 last = currentPosition;
+    double turnLength = 0.0;
+    for (int i = 0; remaining > 0.0f; i = (i + 1) % n) {
+        const PathPrimitive &pr = path->prims.at(i);
+        const Point2 start = vertexAt(*path, pr.p0);
+        if (start != last) {
+            push(start, 0.0f, travelSpeed, false, i);
+            last = start;
+        }
+        Point2 end = vertexAt(*path, pr.p1);
+        const Point2 d = end - last;
+        const float s = std::sqrt(d.x * d.x + d.y * d.y);
+        if (remaining < s) {
+            end = last + d * (remaining / s);
+            remaining = 0.0f;
+        } else {
+            remaining -= s;
+        }
+        turnLength += s;
+        push(end, vertexPower(*path, pr.p1), cutSpeed, true, i);
+        last = end;
+        if (i == n - 1) {
+            if (turnLength <= 0.0)
+                break;
+            turnLength = 0.0;
+        }
+    }
+    return !pendingPoints.empty();
 }
 
 void MotionSimulator::grblItemStart(int index)
@@ -339,7 +401,13 @@ void MotionSimulator::grblItemStart(int index)
 void MotionSimulator::grblItemEnd(int index)
 {
     const CutSetting *setting = items[size_t(index)].setting;
-    if (!setting || !setting->hasLine())
+    if (!setting)
+        return;
+    // A constant-power shape ends with its laser set to 0 on a line of its own, and GRBL
+    // finishes the motion in hand before it changes the power outside a move.
+    if (setting->constMainSubLayer().forceConstantPower)
+        stopPending = true;
+    if (!setting->hasLine())
         return;
     const float seconds = grblDwellSeconds(setting->constMainSubLayer().endDelay);
     if (seconds > 0.0f) {
@@ -395,7 +463,7 @@ int MotionSimulator::nextBlocks()
             }
         }
 
-        if (scanRowMode || wobbleMode) {
+        if (scanRowMode || wobbleMode || overcutMode) {
             if (pendingLeft) {
                 const PendingPoint p = pendingPoints[size_t(pendingIndex)];
                 ++pendingIndex;
@@ -498,9 +566,7 @@ void MotionSimulator::buildScanRow(const PathShape &path, const CutSetting &sett
 
     pendingPoints.clear();
     const auto push = [this](Point2 p, float power, float speed, bool on, int primitive) {
-        pendingPoints.push_back(PendingPoint{p.x, p.y, power, speed,
-                                             (on ? PendingPoint::kLaserOn : 0u)
-                                                 | (uint32_t(primitive) & PendingPoint::kPrimitiveMask)});
+        pendingPoints.push_back(pendingPoint(p, power, speed, on, primitive));
     };
     const bool firstRow = passIndex == 0 && first == 0;
     push(s, 0.0f, firstRow ? travelSpeed : cutSpeed, false, first);

@@ -148,10 +148,13 @@ private:
     // GRBL runs a rapid at the axes' own rates, the generic model at `rapidSpeed`.
     float rapidMoveSpeed() const;
     // Where GRBL's job stops the motion or pauses before an item's first move and after its
-    // last pass: a change of air assist or of power mode empties the planner, and a start or
-    // end delay is a dwell.
+    // last pass: a change of air assist or of power mode empties the planner, so does the end
+    // of a constant-power item, and a start or end delay is a dwell.
     void grblItemStart(int index);
     void grblItemEnd(int index);
+    // The overcut GRBL's job cuts after the last pass of a closed vector shape, as pending
+    // points from where the pass ended; false when the item has none.
+    bool buildOvercut(int index);
     // GRBL's corner limit for the move along unit `u` after `prevUnit`; c = -(u . prevUnit).
     float grblJunctionSq(Point2 u, float c) const;
     void startWalk();
@@ -174,6 +177,7 @@ private:
 
     bool swappedXY = false; // the X and Y limits are swapped for the loaded device
     int32_t capacity = kRingSize - 1;
+    bool overcutMode = false;     // the pending points are the current item's overcut
     bool stopPending = false;     // the next move starts from rest
     float pendingDwell = 0.0f;    // seconds of dwell the walk owes before its next move
     int32_t dwellItem = 0;

@@ -5,6 +5,14 @@
 // values. The simulated time comes from grbl-sim's step log, from the first step to the last,
 // the planner flushed by "G4 P0"; the answers' timing plays no part. KF_GRBL_SIM names the
 // grbl-sim binary; the project does not build it, so without it the test is skipped.
+//
+// grbl-sim logs the position only while the planner has a block in hand, and GRBL lets go of
+// a block once its last stepper segment is prepared, tens of milliseconds before those
+// segments have run. The job's last move would thus be seen to end only at the next record:
+// at shutdown, after its "ok" has been answered, which lands anywhere from 0.3 s to 2 s later
+// with the host's load. So the job is followed by a slow Z move queued behind it: its
+// block keeps the log going while the job's last segments run, and the job's own end is the
+// last record where X or Y moved.
 
 #include "planning/MotionSimulator.h"
 
@@ -22,6 +30,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QMap>
+#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -31,8 +40,11 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <poll.h>
@@ -47,9 +59,22 @@ namespace {
 // $11 = 0.01 mm, S up to 1000, laser mode.
 const QMap<int, double> kGrblSettings{{110, 6000.0}, {111, 6000.0}, {120, 1000.0}, {121, 1000.0}, {11, 0.01}};
 const QByteArray kSetup[] = {"$110=6000", "$111=6000", "$120=1000", "$121=1000", "$11=0.01", "$30=1000", "$32=1"};
+// A Z move of 10 steps (250 steps/mm) so slow that the job's last move leaves its corner at no
+// more than 10 mm/min, a speed 0.2 ms of braking takes away: the job's own time is unchanged.
+// It lasts a quarter of a second, far longer than the stepper segments GRBL prepares ahead, so
+// its block is still in hand when the job's last segment has run.
+const QByteArray kEndMarker = "G91 G1 Z0.04 F10";
+// grbl-sim runs its clock and its firmware's main loop on two threads that share one
+// interrupt-enable flag. When the host preempts the main loop inside one of its many short
+// critical sections, the clock runs on with the stepper interrupt masked and the head stands
+// still: at full speed on a loaded host that added 0.15 to 0.25 s to a 10.6 s job, in stalls
+// of 1.5 to 2 ms at cruise. A stall lasts the preemption times the clock's pace, so the clock
+// is held to a tenth of real time (0.15 still left 0.08 s).
+constexpr char kClockFactor[] = "0.1";
 constexpr int kGrblReceiveBuffer = 127; // bytes GRBL's 128-byte ring holds
 constexpr double kAllowedError = 0.02;
 constexpr int kOkTimeoutMs = 1000;
+constexpr int kBannerTimeoutMs = 30000; // the simulated second at the clock factor, with room
 constexpr int kJobTimeoutMs = 600000;
 constexpr int kMaxResends = 30;
 
@@ -66,7 +91,7 @@ public:
         cfmakeraw(&raw);
         pid = forkpty(&fd, nullptr, &raw, nullptr);
         if (pid == 0) {
-            execl(bin.constData(), bin.constData(), "-n", "-t", "1", "-r", "0.0005", "-s", steps.constData(),
+            execl(bin.constData(), bin.constData(), "-n", "-t", kClockFactor, "-r", "0.0005", "-s", steps.constData(),
                   "-b", blocks.constData(), static_cast<char *>(nullptr));
             _exit(127);
         }
@@ -190,8 +215,9 @@ bool stream(GrblSim &grbl, const QList<QByteArray> &lines)
 }
 
 // The job's time in grbl-sim's step log: from the first record where the head has left its
-// start to the last record where it moved. Each record is a time followed by the axis
-// positions, separated by spaces or commas.
+// start to the last record where it moved in X or Y (Z carries only the end marker). Each
+// record is a time followed by the X, Y and Z steps and the laser's PWM value, separated by
+// spaces or commas.
 std::optional<double> stepLogDuration(const QString &path)
 {
     QFile f(path);
@@ -208,9 +234,9 @@ std::optional<double> stepLogDuration(const QString &path)
         const QList<QByteArray> fields = line.simplified().split(' ');
         bool ok = false;
         const double t = fields.value(0).toDouble(&ok);
-        if (!ok || fields.size() < 2)
+        if (!ok || fields.size() < 3)
             continue;
-        const QList<QByteArray> position = fields.mid(1);
+        const QList<QByteArray> position = fields.mid(1, 2);
         if (previous && position != *previous) {
             if (!first)
                 first = t;
@@ -233,8 +259,9 @@ std::optional<double> grblTime(const QString &binary, const QList<QByteArray> &p
             ADD_FAILURE() << "could not start " << binary.toStdString();
             return std::nullopt;
         }
-        // The banner comes once the simulated controller has started.
-        for (int i = 0; i < 5; ++i) {
+        // The banner comes once the simulated controller has started, a simulated second in.
+        const auto bannerDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBannerTimeoutMs);
+        while (std::chrono::steady_clock::now() < bannerDeadline) {
             const std::optional<QByteArray> line = grbl.readLine(kOkTimeoutMs);
             if (line && line->startsWith("Grbl"))
                 break;
@@ -255,6 +282,12 @@ struct Job
     std::function<void(jobplans::Plan &)> build;
 };
 
+// Names the case in the test list by its job.
+void PrintTo(const Job &job, std::ostream *os)
+{
+    *os << job.name;
+}
+
 // The driver's program for the plan, without its return to the start: the estimate is the
 // job's own motion.
 QList<QByteArray> programFor(jobplans::Plan &plan)
@@ -262,7 +295,17 @@ QList<QByteArray> programFor(jobplans::Plan &plan)
     DeviceDefinition device;
     const QByteArray program = grblsimjobs::writeProgram(device, plan);
     const qsizetype tail = program.indexOf("; return to starting pos");
-    return grblsimjobs::countedLines(tail < 0 ? program : program.left(tail));
+    QList<QByteArray> lines = grblsimjobs::countedLines(tail < 0 ? program : program.left(tail));
+    // The marker goes right behind the last move: the laser-off and spindle lines after it make
+    // GRBL finish its motion before it reads on, so a marker after them would come too late.
+    static const QRegularExpression axisWord(QStringLiteral("[XY][-+.0-9]"));
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (QString::fromLatin1(lines[i]).contains(axisWord)) {
+            lines.insert(i + 1, kEndMarker);
+            break;
+        }
+    }
+    return lines;
 }
 
 double estimateFor(jobplans::Plan &plan)
@@ -302,7 +345,7 @@ std::vector<Job> jobs()
          [](jobplans::Plan &plan) {
              CutSetting *fill = plan.layer(QStringLiteral("Fill"), CutType::Fill, [](SubLayer &l) { l.speed = 100.0f; });
              auto path = std::make_unique<PathShape>();
-             for (int row = 0; row < 40; ++row) {
+             for (int row = 0; row < 20; ++row) {
                  const float y = row * 0.2f;
                  const bool back = row % 2 != 0;
                  path->addLine({back ? 45.0f : 0.0f, y}, {back ? 0.0f : 45.0f, y});
@@ -313,23 +356,31 @@ std::vector<Job> jobs()
     };
 }
 
-TEST(MotionSimulatorGrblOracle, EstimateMatchesGrblSim)
+// One case a job, so that each has the run time's whole allowance to itself: at the clock's
+// pace a job of 10 s takes 100 s and more.
+class MotionSimulatorGrblOracle : public ::testing::TestWithParam<Job>
+{
+};
+
+TEST_P(MotionSimulatorGrblOracle, EstimateMatchesGrblSim)
 {
     const QString binary = qEnvironmentVariable("KF_GRBL_SIM");
     if (binary.isEmpty() || !QFileInfo(binary).isExecutable())
         GTEST_SKIP() << "KF_GRBL_SIM does not name a grbl-sim binary (GRBL 1.1h simulator); skipped";
     jobplans::ScopedUnitKind mm{0};
-    for (const Job &job : jobs()) {
-        SCOPED_TRACE(job.name);
-        jobplans::Plan plan;
-        job.build(plan);
-        const double estimate = estimateFor(plan);
-        const std::optional<double> grbl = grblTime(binary, programFor(plan));
-        ASSERT_TRUE(grbl.has_value());
-        std::printf("%s: estimate %.4f s, grbl-sim %.4f s (%+.2f %%)\n", job.name, estimate, *grbl,
-                    100.0 * (estimate - *grbl) / *grbl);
-        EXPECT_LE(std::fabs(estimate - *grbl), kAllowedError * *grbl);
-    }
+    const Job &job = GetParam();
+    jobplans::Plan plan;
+    job.build(plan);
+    const double estimate = estimateFor(plan);
+    const std::optional<double> grbl = grblTime(binary, programFor(plan));
+    ASSERT_TRUE(grbl.has_value());
+    std::printf("%s: estimate %.4f s, grbl-sim %.4f s (%+.2f %%)\n", job.name, estimate, *grbl,
+                100.0 * (estimate - *grbl) / *grbl);
+    std::fflush(stdout);
+    EXPECT_LE(std::fabs(estimate - *grbl), kAllowedError * *grbl);
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, MotionSimulatorGrblOracle, ::testing::ValuesIn(jobs()),
+                         [](const ::testing::TestParamInfo<Job> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -151,6 +151,39 @@ std::vector<Case> workedCases()
                          float(deviation), 15, worked});
     }
 
+    // The same square (0.01 mm) cut on past its end: GRBL's job runs the overcut as more of
+    // the path from its first corner, so the closing corner is turned at vj like the others
+    // and the head stops where the overcut ends. 2.5 mm ends inside the first side; 7.5 mm
+    // runs the whole first side again and half the second. With two passes the overcut
+    // follows the second only; the first pass turns into the second at vj.
+    // An open path is not cut on: the overcut changes nothing.
+    {
+        const double vj = junctionSpeed(1, 0, 0, 1, 0.01);
+        const double side = moveTime(5, 100, kAxisAccel, vj, vj);
+        const auto square = [](float overcut, int passes) {
+            return [overcut, passes](Rig &r) {
+                r.add(fixtures::polyline({{0, 0}, {5, 0}, {5, 5}, {0, 5}}, true),
+                      r.layer(CutType::Line, 100, [=](SubLayer &l) {
+                          l.overcut = overcut;
+                          l.numPasses = passes;
+                      }));
+            };
+        };
+        const double first = moveTime(5, 100, kAxisAccel, 0, vj);
+        cases.push_back({"square, overcut inside the first side", square(2.5f, 1), 0.01f, 15,
+                         first + 3 * side + moveTime(2.5, 100, kAxisAccel, vj, 0)});
+        cases.push_back({"square, overcut past the first side", square(7.5f, 1), 0.01f, 15,
+                         first + 4 * side + moveTime(2.5, 100, kAxisAccel, vj, 0)});
+        cases.push_back({"square, two passes, overcut", square(2.5f, 2), 0.01f, 15,
+                         first + 7 * side + moveTime(2.5, 100, kAxisAccel, vj, 0)});
+        cases.push_back({"open path, overcut",
+                         [](Rig &r) {
+                             r.add(fixtures::polyline({{0, 0}, {30, 0}}, false),
+                                   r.layer(CutType::Line, 50, [](SubLayer &l) { l.overcut = 2.5f; }));
+                         },
+                         0.01f, 15, trapezoid(30, 50, kAxisAccel, 0, 0)});
+    }
+
     // Two collinear lines of 30 mm: straight on, no corner limit, one trapezoid over 60 mm.
     cases.push_back({"two collinear lines",
                      [](Rig &r) { r.add(fixtures::polyline({{0, 0}, {30, 0}, {60, 0}}, false), r.layer(CutType::Line, 50)); },
@@ -197,6 +230,18 @@ std::vector<Case> workedCases()
         cases.push_back({"approach and zig-zag, 15-block planner", build, 1.0f, 15,
                          trapezoid(10, 100, kAxisAccel, 0, v(14)) + 6 * triangle(l, az, v(14)) + v(14) / az});
     }
+
+    // The two collinear lines both at constant power: each shape ends with its own "S0" line,
+    // which GRBL runs only once the motion before it has stopped, so the first line ends at
+    // rest and the second starts from it.
+    cases.push_back({"two collinear constant-power lines",
+                     [](Rig &r) {
+                         CutSetting *constant =
+                             r.layer(CutType::Line, 50, [](SubLayer &l) { l.forceConstantPower = true; });
+                         r.add(fixtures::polyline({{0, 0}, {30, 0}}, false), constant);
+                         r.add(fixtures::polyline({{30, 0}, {60, 0}}, false), constant);
+                     },
+                     0.01f, 15, 2 * trapezoid(30, 50, kAxisAccel, 0, 0)});
 
     // Two collinear lines, the second with a 120 ms pierce: GRBL finishes the first line to
     // rest before it dwells, dwells in whole 50 ms steps (150 ms), and starts the second from
