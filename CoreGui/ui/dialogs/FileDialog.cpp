@@ -144,7 +144,10 @@ Exchange runProgram(const QString &program, QWidget *parent, const QString &capt
         return Exchange::QtDialog;
 
     bool qtDialog = false;
-    while (!process.waitForFinished(kWaitSliceMs)) {
+    // The events processed between the waits may be where the program's end is noticed; after
+    // that waitForFinished answers false at once and the last wait's time-out error stays, so
+    // the state is asked first or the loop would spin for ever.
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(kWaitSliceMs)) {
         if (process.error() != QProcess::Timedout) {
             qtDialog = true;
             if (fileLoggingOn) {

@@ -11,6 +11,7 @@
 #include "laser/Core_MachineControl.h"
 #include "laser/DeviceTypes.h"
 #include "core/Core_Docs.h"
+#include "core/CurrentProfile.h"
 #include "ui/mainwindow/HelpCommands.h"
 #include "ui/mainwindow/MainWindowPointer.h"
 #include "ui/mainwindow/PasteAvailability.h"
@@ -86,6 +87,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     theMainWindow = this;
     setLaserEventReceiver(this);
+    // A profile other than the default one shows its own picture, so two running profiles can
+    // be told apart in the task bar.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/icons/kerfora-square-256.png")));
+    if (!currentProfile.isDefault && !currentProfile.icon.isEmpty())
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/icons/%1.svg").arg(currentProfile.icon)));
     appGlobals.protocol = nullptr;
     appGlobals.connection = nullptr;
     appGlobals.selection = &selection;
@@ -99,6 +105,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     ui = new Ui_MainWindow;
     ui->setupUi(this);
+    qDebug().noquote() << "UI initialized";
+    // The machine commands' shortcuts work wherever the focus is.
+    addActions({ui->actionTest_Fire_Glowmark, ui->actionStartLaser, ui->actionSend_to_Laser, ui->actionPause_Laser,
+                ui->actionStop_Laser, ui->actionHome_Laser, ui->actionGo_to_User_Origin, ui->actionFrame_Laser,
+                ui->actionRubber_Band_Frame_Laser, ui->actionMove_Selected_Layer_Up,
+                ui->actionMove_Selected_Layer_Down});
     ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
     ui->tbArrangeLong->hide();
     ui->dwCuts->raise();
@@ -558,6 +570,11 @@ void MainWindow::ProfileSelect_Triggered()
         return;
     if (key == QLatin1String(kProfileDefault))
         key.clear();
+    startProfile(key);
+}
+
+void MainWindow::startProfile(const QString &key)
+{
     launchProfile(key, false);
 }
 
@@ -625,3 +642,16 @@ void MainWindow::on_actionCorelDraw_macro_setup_help_triggered()
 {
     openCorelDrawMacroHelp(QCoreApplication::applicationDirPath());
 }
+
+void MainWindow::on_actionCheck_for_Updates_triggered()
+{
+    checkForUpdates(false);
+}
+
+void MainWindow::checkForUpdates(bool automatic)
+{
+    coreDocs.refresh();
+    showUpdateCheckDialog(automatic);
+}
+
+void MainWindow::showUpdateCheckDialog(bool) {}

@@ -73,6 +73,9 @@ public:
     // The protocol messages queued and not yet taken by the housekeeping tick.
     QList<QPair<QString, int>> queuedMessages() const;
 
+    // Check for Updates: the documentation index is fetched again, then the update dialog runs.
+    void checkForUpdates(bool automatic);
+
     CommandPort &commandPort() { return port; }
     bool preferencesLoadFailed() const { return prefsLoadFailed; }
 
@@ -116,8 +119,14 @@ public slots:
     void on_actionContact_QuarnLaser_Support_triggered();
     void on_actionContact_FennoraLaser_Support_triggered();
     void on_actionCorelDraw_macro_setup_help_triggered();
+    void on_actionCheck_for_Updates_triggered();
 
 protected:
+    // The update-check dialog; the program has none yet, so the base shows nothing.
+    virtual void showUpdateCheckDialog(bool automatic);
+    // Starts a new process on the profile of key ("" the default profile); this one goes on.
+    virtual void startProfile(const QString &key);
+
     bool event(QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

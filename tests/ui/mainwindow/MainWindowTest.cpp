@@ -8,12 +8,16 @@
 #include "document/LaserDocument.h"
 #include "laser/Core_MachineControl.h"
 #include "support/FakeProtocol.h"
+#include "core/CurrentProfile.h"
+#include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/UrlCatcher.h"
 #include "ui/mainwindow/MainWindowPointer.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "core/SettingsFolder.h"
+#include "ui/prefs/Profiles.h"
 #include "ui/widgets/QXYControl.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +29,9 @@
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
 #include <QDockWidget>
 #include <QLabel>
 #include <QStatusBar>
@@ -45,8 +52,24 @@ public:
 class MainWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(scratch.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(scratch.isValid());
+    }
+    // The configuration folder (profiles) and the settings folder are both scratch ones.
+    testsupport::ScratchHome home;
     ScratchPrefsFolder scratch;
+};
+
+// Records the profile it is asked to start instead of starting the program again.
+class ProfileRecordingWindow : public MainWindow
+{
+public:
+    QStringList started;
+
+protected:
+    void startProfile(const QString& key) override { started << key; }
 };
 
 TEST_F(MainWindowTest, ConstructionPublishesTheWindowAndDestructionTakesItBack)
@@ -269,6 +292,45 @@ TEST_F(MainWindowTest, EachHelpEntryOpensAWebPage)
         ASSERT_EQ(catcher.opened.size(), before + 1);
         EXPECT_EQ(catcher.opened.last().scheme(), "https");
     }
+}
+
+TEST_F(MainWindowTest, TheProfilesMenuListsTheProfilesAndStartsTheChosenOne)
+{
+    QDir().mkpath(profileFolder(QString()));
+    QFile file(profilesFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"**ShowAtStart**": true, "Zed12345": {"name": "Zed", "icon": "profile_1"},
+                   "Abc12345": {"name": "Fiber", "icon": "profile_2"}})");
+    file.close();
+    ProfileRecordingWindow window;
+    QStringList entries;
+    for (QAction* action : window.ui->menuProfiles->actions())
+        entries << (action->isSeparator() ? QStringLiteral("--") : action->text());
+    EXPECT_EQ(entries, (QStringList{window.ui->actionProfile_Manager->text(), "--", "Default", "Fiber", "Zed"}));
+    EXPECT_FALSE(window.ui->menuProfiles->menuAction()->isVisible());
+
+    window.ui->menuProfiles->actions().at(2)->trigger();
+    window.ui->menuProfiles->actions().at(3)->trigger();
+    EXPECT_EQ(window.started, (QStringList{QString(), "Abc12345"}));
+}
+
+TEST_F(MainWindowTest, AProfileOtherThanTheDefaultShowsItsOwnIcon)
+{
+    const CurrentProfile saved = currentProfile;
+    const auto iconImage = [](const QIcon& icon) { return icon.pixmap(64, 64).toImage(); };
+    currentProfile.isDefault = false;
+    currentProfile.icon = "profile_2";
+    {
+        MainWindow window;
+        EXPECT_EQ(iconImage(QApplication::windowIcon()), iconImage(QIcon(":/res/icons/profile_2.svg")));
+    }
+    currentProfile.isDefault = true;
+    {
+        MainWindow window;
+        EXPECT_EQ(iconImage(QApplication::windowIcon()), iconImage(QIcon(":/res/icons/kerfora-square-256.png")));
+        EXPECT_FALSE(iconImage(QApplication::windowIcon()).isNull());
+    }
+    currentProfile = saved;
 }
 
 } // namespace
