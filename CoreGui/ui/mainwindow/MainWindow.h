@@ -94,32 +94,42 @@ public:
     QPushButton *unitsButton = nullptr;
     QNumEdit *rotateEdit = nullptr;
 
+    // The slots, in the order of the window's slot table; the form connects them by name and
+    // other code reaches them by their signature strings. The event handlers are slots too.
+public slots:
+    void on_actionExit_triggered();
+
+protected slots:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+
 public slots:
     void readCommandData();
     void modeless_closed(int result);
-    void on_actionExit_triggered();
-    void on_actionUndo_triggered();
-    void on_actionRedo_triggered();
     void on_actionNew_Window_triggered();
-    void on_actionExport_Prefs_triggered();
-    void on_actionImport_Prefs_triggered();
-    void on_actionLoad_Prefs_Backup_triggered();
     void on_actionProfile_Manager_triggered();
     void ProfileSelect_Triggered();
     void on_actionToggle_Side_Panels_triggered();
+    void on_actionExport_Prefs_triggered();
+    void on_actionImport_Prefs_triggered();
+    void on_actionLoad_Prefs_Backup_triggered();
+    void on_actionUndo_triggered();
+    void on_actionRedo_triggered();
+    void on_actionKelvo_Help_Center_triggered();
+    void on_actionCheck_for_Updates_triggered();
     void on_actionOnline_Documentation_triggered();
     void on_actionPDF_Documentation_Link_triggered();
     void on_actionOnline_Video_Tutorials_triggered();
-    void on_actionSupport_Forum_triggered();
-    void on_actionKelvo_Help_Center_triggered();
     void on_actionVisit_the_Veskan_Labs_Community_triggered();
-    void on_actionVeskanCommunity_triggered();
     void on_actionVisit_the_Veskan_Labs_Help_Center_triggered();
     void on_actionVeskan_Labs_Help_Center_triggered();
+    void on_actionVeskanCommunity_triggered();
+    void on_actionCorelDraw_macro_setup_help_triggered();
+    void on_actionSupport_Forum_triggered();
     void on_actionContact_QuarnLaser_Support_triggered();
     void on_actionContact_FennoraLaser_Support_triggered();
-    void on_actionCorelDraw_macro_setup_help_triggered();
-    void on_actionCheck_for_Updates_triggered();
 
 protected:
     // The update-check dialog; the program has none yet, so the base shows nothing.
@@ -127,11 +137,7 @@ protected:
     // Starts a new process on the profile of key ("" the default profile); this one goes on.
     virtual void startProfile(const QString &key);
 
-    bool event(QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
     class CommandTarget;

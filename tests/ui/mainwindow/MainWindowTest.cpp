@@ -31,6 +31,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaMethod>
 #include <QMenu>
 #include <QDockWidget>
 #include <QLabel>
@@ -331,6 +335,45 @@ TEST_F(MainWindowTest, AProfileOtherThanTheDefaultShowsItsOwnIcon)
         EXPECT_FALSE(iconImage(QApplication::windowIcon()).isNull());
     }
     currentProfile = saved;
+}
+
+// The window's slots are those of its slot table, in the table's order (other code reaches them
+// by signature strings and the form by name), and every action left enabled has one.
+TEST_F(MainWindowTest, SlotsFollowTheSlotTableAndServeEveryEnabledAction)
+{
+    QFile file(QStringLiteral(KF_TEST_DATA_DIR "/mainwindow/slots.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList table;
+    for (const QJsonValue& v : QJsonDocument::fromJson(file.readAll()).object().value("slots").toArray())
+        table << v.toString();
+    ASSERT_GT(table.size(), 300);
+
+    const QMetaObject& meta = MainWindow::staticMetaObject;
+    QStringList windowSlots;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        EXPECT_EQ(method.methodType(), QMetaMethod::Slot) << method.methodSignature().toStdString();
+        windowSlots << QString::fromLatin1(method.name());
+    }
+    ASSERT_FALSE(windowSlots.isEmpty());
+    qsizetype at = 0;
+    for (const QString& slot : windowSlots) {
+        const qsizetype found = table.indexOf(slot, at);
+        EXPECT_GE(found, 0) << slot.toStdString() << " is not in the table, or out of its order";
+        if (found >= 0)
+            at = found + 1;
+    }
+
+    MainWindow window;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        const QString name = action->objectName();
+        if (name.isEmpty() || action->menu() || !action->isEnabled())
+            continue;
+        const bool served = std::any_of(windowSlots.cbegin(), windowSlots.cend(), [&](const QString& slot) {
+            return slot.startsWith("on_" + name + "_");
+        });
+        EXPECT_TRUE(served) << name.toStdString() << " is enabled with nothing behind it";
+    }
 }
 
 } // namespace

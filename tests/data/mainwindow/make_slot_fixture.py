@@ -1,0 +1,33 @@
+#!/usr/bin/env python3
+"""Writes slots.json: the main window's slot names in declaration order, group by group, read
+from the slot table of the main-window description (the first line of names under each
+numbered group heading). Run once; the test compares the window's meta-object against it.
+
+    python3 tests/data/mainwindow/make_slot_fixture.py ../shared/spec/piece-06.md
+"""
+
+import json
+import os
+import re
+import sys
+
+
+def main():
+    source = sys.argv[1]
+    lines = open(source, encoding="utf-8").read().splitlines()
+    start = next(i for i, line in enumerate(lines) if line.startswith("# Part 11.111:"))
+    end = next(i for i in range(start + 1, len(lines)) if lines[i].startswith("# Part "))
+    names = []
+    heading = re.compile(r"^\*\d+\. .*\*$")
+    for i in range(start, end):
+        if heading.match(lines[i]) and i + 1 < end:
+            names += re.findall(r"`([A-Za-z_][A-Za-z0-9_]*)`", lines[i + 1])
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slots.json")
+    with open(out, "w", encoding="utf-8") as f:
+        json.dump({"slots": names}, f, indent=1)
+        f.write("\n")
+    print(len(names), "slots")
+
+
+if __name__ == "__main__":
+    main()
