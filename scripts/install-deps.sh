@@ -7,7 +7,7 @@ packages=(
     # toolchain
     cmake ninja-build ccache g++ pkg-config
     # libraries
-    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-multimedia-dev libgl-dev
     libpolyclipping-dev libopencv-dev libexif-dev
     libboost-stacktrace1.81-dev zlib1g-dev
     libzint-dev libopencv-contrib-dev

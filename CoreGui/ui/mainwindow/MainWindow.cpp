@@ -39,6 +39,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QSet>
+#include <QSoundEffect>
 #include <QMimeData>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -129,6 +130,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     buildStatusBar();
     qDebug().noquote() << "Window setup complete";
 
+    soundJobCompleted = new QSoundEffect;
+    soundJobCompleted->setSource(QUrl(QStringLiteral("qrc:/res/audio/JobCompleted.wav")));
+    soundTransferError = new QSoundEffect;
+    soundTransferError->setSource(QUrl(QStringLiteral("qrc:/res/audio/TransferError.wav")));
+
     commandTarget = std::make_unique<CommandTarget>(*this);
     port.bind();
 
@@ -176,6 +182,10 @@ MainWindow::~MainWindow()
         appGlobals.document = nullptr;
     delete document;
     document = nullptr;
+    delete soundJobCompleted;
+    soundJobCompleted = nullptr;
+    delete soundTransferError;
+    soundTransferError = nullptr;
 
     appGlobals.device = nullptr;
     appGlobals.prefs = nullptr;
@@ -367,6 +377,17 @@ bool MainWindow::event(QEvent *event)
         break;
     case 1027: // the program moved the laser
         clock.restart();
+        break;
+    case 1025: { // job completed
+        bool play = false;
+        if (appGlobals.device && appGlobals.device->getBool(QStringLiteral("PlayCompletionSound"), play) && play
+            && soundJobCompleted)
+            soundJobCompleted->play();
+        break;
+    }
+    case 1032: // transfer failed
+        if (soundTransferError)
+            soundTransferError->play();
         break;
     default:
         break;

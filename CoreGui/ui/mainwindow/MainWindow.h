@@ -31,6 +31,7 @@ class LaserDocument;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QSoundEffect;
 class QNumEdit;
 class QXYControl;
 class Ui_MainWindow;
@@ -93,6 +94,9 @@ public:
     OriginWidget *editOrigin = nullptr;
     QPushButton *unitsButton = nullptr;
     QNumEdit *rotateEdit = nullptr;
+    // Owned, without a parent: a job completed (LaserEvent 1025), a transfer failed (1032).
+    QSoundEffect *soundJobCompleted = nullptr;
+    QSoundEffect *soundTransferError = nullptr;
 
     // The slots, in the order of the window's slot table; the form connects them by name and
     // other code reaches them by their signature strings. The event handlers are slots too.

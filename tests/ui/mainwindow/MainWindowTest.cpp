@@ -36,6 +36,7 @@
 #include <QJsonObject>
 #include <QMetaMethod>
 #include <QMenu>
+#include <QSoundEffect>
 #include <QDockWidget>
 #include <QLabel>
 #include <QStatusBar>
@@ -374,6 +375,25 @@ TEST_F(MainWindowTest, SlotsFollowTheSlotTableAndServeEveryEnabledAction)
         });
         EXPECT_TRUE(served) << name.toStdString() << " is enabled with nothing behind it";
     }
+}
+
+TEST_F(MainWindowTest, TheTwoSoundsLoadFromTheProgramsOwnFiles)
+{
+    MainWindow window;
+    ASSERT_NE(window.soundJobCompleted, nullptr);
+    ASSERT_NE(window.soundTransferError, nullptr);
+    EXPECT_EQ(window.soundJobCompleted->source(), QUrl("qrc:/res/audio/JobCompleted.wav"));
+    EXPECT_EQ(window.soundTransferError->source(), QUrl("qrc:/res/audio/TransferError.wav"));
+    EXPECT_EQ(window.soundJobCompleted->parent(), nullptr);
+    // Decoded by Qt's own wave reader: a file it cannot read ends in Error, not Ready.
+    QTRY_COMPARE_WITH_TIMEOUT(window.soundJobCompleted->status(), QSoundEffect::Ready, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.soundTransferError->status(), QSoundEffect::Ready, 5000);
+    // Without a device nothing asks for the completion sound; either event leaves no trace on
+    // the document.
+    appGlobals.document->modified = false;
+    EXPECT_TRUE(sendLaserEvent(1025));
+    EXPECT_TRUE(sendLaserEvent(1032));
+    EXPECT_FALSE(appGlobals.document->modified);
 }
 
 } // namespace
