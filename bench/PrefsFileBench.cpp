@@ -12,6 +12,7 @@
 // a few milliseconds per settings change.
 
 #include "core/AppGlobals.h"
+#include "support/FullPrefs.h"
 #include "document/CutLayerLists.h"
 #include "document/DeviceDefinition.h"
 #include "laser/ConnectionKind.h"
@@ -32,23 +33,11 @@
 
 namespace {
 
-constexpr int kDevices = 20;
-
 struct Scene
 {
     Scene()
     {
-        registerConnectionKinds();
-        registerDeviceTypes();
-        for (int i = 0; i < AppPrefs::kMaxRecentFiles; ++i)
-            prefs.RecentFiles.append(QStringLiteral("/home/user/projects/sign %1/job.kfp").arg(i));
-        for (int i = 0; i < kDevices; ++i) {
-            auto *d = new DeviceDefinition;
-            d->fromJson(QJsonObject{{"Name", i % 2 ? "GRBL" : "Ruida"}, {"Type", "Serial"}});
-            d->GUID = prefs.newDeviceGuid();
-            d->Settings.insert("GridSpacing", 10.0 + i);
-            prefs.DeviceList.append(d);
-        }
+        fillFullPreferences(prefs);
         path = dir.filePath("prefs.ini");
         bytes = QJsonDocument(prefs.toJson()).toJson(QJsonDocument::Indented);
     }

@@ -8,6 +8,7 @@
 // (CPU 2.1-2.2 ms) for writeFile alone; the backup costs about one more file write.
 
 #include "core/AppGlobals.h"
+#include "support/FullPrefs.h"
 #include "document/DeviceDefinition.h"
 #include "laser/ConnectionKind.h"
 #include "laser/DeviceTypes.h"
@@ -25,23 +26,11 @@
 
 namespace {
 
-constexpr int kDevices = 20;
-
 struct Scene
 {
     Scene()
     {
-        registerConnectionKinds();
-        registerDeviceTypes();
-        for (int i = 0; i < AppPrefs::kMaxRecentFiles; ++i)
-            prefs.RecentFiles.append(QStringLiteral("/home/user/projects/sign %1/job.kfp").arg(i));
-        for (int i = 0; i < kDevices; ++i) {
-            auto *d = new DeviceDefinition;
-            d->fromJson(QJsonObject{{"Name", i % 2 ? "GRBL" : "Ruida"}, {"Type", "Serial"}});
-            d->GUID = prefs.newDeviceGuid();
-            d->Settings.insert("GridSpacing", 10.0 + i);
-            prefs.DeviceList.append(d);
-        }
+        fillFullPreferences(prefs);
         appGlobals.settingsFolder = dir.path();
         appGlobals.prefs = &prefs;
         prefs.writeFile(prefsFilePath());
