@@ -78,19 +78,24 @@ ScratchHome::~ScratchHome()
         QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-bool ScratchHome::shareWithUnprivileged() const
+bool shareTreeWithUnprivileged(const QString &root)
 {
     if (!runningAsRoot())
         return true;
     const passwd *user = unprivilegedUser();
     if (!user)
         return false;
-    bool ok = chown(QFile::encodeName(root()).constData(), user->pw_uid, user->pw_gid) == 0;
-    QDirIterator it(root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+    bool ok = chown(QFile::encodeName(root).constData(), user->pw_uid, user->pw_gid) == 0;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         ok = lchown(QFile::encodeName(it.next()).constData(), user->pw_uid, user->pw_gid) == 0 && ok;
     return ok;
+}
+
+bool ScratchHome::shareWithUnprivileged() const
+{
+    return shareTreeWithUnprivileged(root());
 }
 
 ToolResult runTestChild(const QString &test, const ChildOptions &options)

@@ -55,6 +55,10 @@ struct ChildOptions
     int timeoutMs = 60000;
 };
 
+// Gives the folder and everything in it to the user unprivileged children run as (nothing to
+// do when this process is not root). False when that fails.
+bool shareTreeWithUnprivileged(const QString &root);
+
 // Runs this test binary again with only `test` ("Suite.Name") selected and KF_TEST_CHILD set.
 ToolResult runTestChild(const QString &test, const ChildOptions &options = {});
 // True inside such a child; a test meant only for children skips itself otherwise.

@@ -1,5 +1,7 @@
 #include "support/StartupRun.h"
 
+#include "support/ScratchHome.h"
+
 #include <QDir>
 #include <QDeadlineTimer>
 #include <QDirIterator>
@@ -36,17 +38,7 @@ StartupScratch::StartupScratch()
 
 bool StartupScratch::shareWithUnprivileged() const
 {
-    if (geteuid() != 0)
-        return true;
-    const passwd *user = getpwnam(kUnprivilegedUser);
-    if (!user)
-        return false;
-    bool ok = chown(QFile::encodeName(root()).constData(), user->pw_uid, user->pw_gid) == 0;
-    QDirIterator it(root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        ok = lchown(QFile::encodeName(it.next()).constData(), user->pw_uid, user->pw_gid) == 0 && ok;
-    return ok;
+    return shareTreeWithUnprivileged(root());
 }
 
 bool StartupScratch::setReuseSingleInstance(bool reuse) const
