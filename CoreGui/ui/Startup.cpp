@@ -171,9 +171,11 @@ int runStartup(int argc, char **argv, const MainWindowFactory &windowFactory, St
     QSplashScreen splash(splashPixmap);
     SplashClock clock;
     if (!handedToProfile) {
-        clock.start();
+        // Timed from when it is up, so that a slow first paint does not shorten its time on
+        // the screen.
         splash.show();
         progress("Splash shown");
+        clock.start();
     }
 
     std::unique_ptr<QMainWindow> window = windowFactory();
