@@ -5,13 +5,13 @@
 #include "core/Core_Downloader.h"
 
 #include "support/LogCapture.h"
+#include "support/RefusingPort.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 using testsupport::LogCapture;
@@ -21,16 +21,6 @@ namespace {
 
 constexpr int kTransferTimeoutMs = 20000;
 constexpr int kStallTimeoutMs = 2000;
-
-// A loopback port where nothing listens: a server is opened there and closed again.
-quint16 refusingPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
 
 } // namespace
 
@@ -56,7 +46,9 @@ TEST(Core_Downloader, DeliversFollowsOrRefusesWhatTheServerSends)
 {
     ScriptedHttpServer server;
     ASSERT_TRUE(server.isListening());
-    const quint16 closedPort = refusingPort();
+    const testsupport::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    const quint16 closedPort = refusing.port();
     const QByteArray plain = "{\"Home\": \"https://docs.test/\"}";
     const QByteArray lowerAnchor = "<a href=\"https://127.0.0.1:1/next\">moved</a>";
     server.setBody("/plain", plain);

@@ -6,6 +6,8 @@
 #include "laser/connections/Connection_HTTP_Sync.h"
 #include "support/LogCapture.h"
 
+#include "support/RefusingPort.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -121,13 +123,6 @@ QJsonObject replyJson(QNetworkReply *reply)
 }
 
 // A port nothing listens on: the system handed it out and it was closed again.
-uint16_t closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 class HttpSyncTest : public ::testing::Test
 {
 protected:
@@ -280,7 +275,8 @@ TEST_F(HttpSyncTest, StallsRefusalsAndAbortsEndTheWaitWithAnError)
     // Accepts connections (the kernel completes them) and never answers.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    const uint16_t refused = closedPort();
+    const testsupport::RefusingPort refusing;
+    const uint16_t refused = refusing.port();
 
     struct Case
     {

@@ -5,6 +5,8 @@
 #include "support/LogCapture.h"
 #include "support/LoopbackPeer.h"
 
+#include "support/RefusingPort.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -37,13 +39,6 @@ void aimAt(Connection_TCP &tcp, uint16_t port)
 }
 
 // A port nothing listens on: the system handed it out and it was closed again.
-uint16_t closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 int64_t msToClose(Connection &c)
 {
     QElapsedTimer timer;
@@ -208,7 +203,8 @@ TEST(Connection_TCP, CloseIsQuickAndOpenStartsOneWorker)
     {
         // Nothing listens: the worker is between attempts or inside one.
         Connection_TCP refused;
-        aimAt(refused, closedPort());
+        const testsupport::RefusingPort refusing;
+        aimAt(refused, refusing.port());
         EXPECT_FALSE(refused.OpenWait(300));
         EXPECT_LT(msToClose(refused), 2000);
         EXPECT_FALSE(refused.IsOpen());

@@ -5,6 +5,8 @@
 #include "laser/connections/Connection_TCP_Relay.h"
 #include "support/LoopbackPeer.h"
 
+#include "support/RefusingPort.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -29,13 +31,6 @@ void aimAt(Connection_TCP_Relay &relay, uint16_t port)
 {
     relay.setNetworkPorts(port, port);
     relay.setAddress(QStringLiteral("127.0.0.1"), port);
-}
-
-uint16_t closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 // Waits for one packet and answers its payload; empty when none came.
@@ -111,7 +106,8 @@ TEST(Connection_TCP_Relay, ReceivedFramesAreDecodedAndEmptyOnesDropped)
 TEST(Connection_TCP_Relay, NoBridgeIsReportedQuickly)
 {
     Connection_TCP_Relay relay;
-    aimAt(relay, closedPort());
+    const testsupport::RefusingPort refusing;
+    aimAt(relay, refusing.port());
     EXPECT_FALSE(relay.bridgeMissing());
     QElapsedTimer timer;
     timer.start();
