@@ -4,6 +4,7 @@
 #include "core/LaserEvent.h"
 #include "core/LogHandler.h"
 #include "core/MessageBoxes.h"
+#include "core/ProcessServices.h"
 #include "core/SettingsFolder.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
@@ -143,6 +144,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     document->setSharedGeometry(true);
     document->filePath.clear();
 
+    registerPowerNotifications(winId());
+    qDebug().noquote() << "Power notifications registered";
+
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
 
@@ -165,6 +169,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    unregisterPowerNotifications();
     if (tickTimerId)
         killTimer(tickTimerId);
     storeToolbarState();
