@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLocale>
 
 #include <cmath>
@@ -426,4 +428,50 @@ TEST(EditWindowLaser, StoresTheMarker)
     EXPECT_TRUE(bed.view->showLaserMarker);
     EXPECT_FLOAT_EQ(bed.view->laserMarkerPos.x, 12.0f);
     EXPECT_FLOAT_EQ(bed.view->laserMarkerPos.y, 34.0f);
+}
+
+namespace {
+// Reaches the main window from its destructor, as tools that tidy up do.
+class HostCallingTool : public CountingTool
+{
+public:
+    HostCallingTool(EditWindow *view, bool *destroyed) : CountingTool(view), destroyed(destroyed) {}
+    ~HostCallingTool() override
+    {
+        view->host().selectTool(99);
+        *destroyed = true;
+    }
+    bool *destroyed;
+};
+} // namespace
+
+TEST(EditWindowLifetime, TheViewDeletesItsToolWhileTheHostStillAnswers)
+{
+    EditWindowBed bed;
+    bool destroyed = false;
+    bed.view->setCurrentTool(std::make_unique<HostCallingTool>(bed.view.get(), &destroyed), 1);
+    bed.view.reset();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(bed.host.selectedTools, QList<int>{99});
+}
+
+TEST(EditWindowLifetime, AnUninstalledHostHearsNothingFromALateTool)
+{
+    EditWindowBed bed;
+    bool destroyed = false;
+    bed.view->setCurrentTool(std::make_unique<HostCallingTool>(bed.view.get(), &destroyed), 1);
+    bed.view->setHost(nullptr);
+    bed.view.reset();
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(bed.host.selectedTools.isEmpty());
+}
+
+TEST(EditWindowTick, TheViewsOwnTimerDrivesTheTick)
+{
+    EditWindowBed bed;
+    bed.selectOneShape();
+    QDeadlineTimer deadline(5000);
+    while (bed.view->dashPhase < 2.0f && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(bed.view->dashPhase, 2.0f);
 }
