@@ -180,6 +180,8 @@ TEST(EditWindowZoom, ZoomToRectFitsAndCountsAZeroExtentAsOneMillimetre)
         {{10, 10}, {10, 50}, {10, 30}, 300.0f / 40.0f * 0.96f},  // 400/1 is looser
         {{0, 0}, {400, 300}, {200, 150}, 0.96f},                 // the whole page
         {{5, 5}, {5, 5}, {5, 5}, 300.0f * 0.96f},                 // a point: 1 mm both ways
+        {{10, 10}, {10, 10.5f}, {10, 10.25f}, 400.0f * 0.96f},    // the 1 mm width decides
+        {{10, 10}, {10.25f, 10}, {10.125f, 10}, 300.0f * 0.96f},  // the 1 mm height decides
         {{0, 0}, {1e-3f, 1e-3f}, {5e-4f, 5e-4f}, 5000.0f},        // clamped
     };
     for (const Case &c : cases) {
