@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QTransform>
 
+#include <algorithm>
 #include <array>
 
 float toolHandleSize = 6.0f;

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+
 class EditWindow;
 class QKeyEvent;
 class QPainter;

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include <cstring>
 
 using testsupport::EditWindowBed;
 
