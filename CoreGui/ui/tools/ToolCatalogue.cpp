@@ -1,0 +1,102 @@
+#include "ui/tools/ToolCatalogue.h"
+
+#include "ui/tools/UITool.h"
+#include "ui/tools/ViewDragTool.h"
+
+#include <array>
+
+namespace {
+
+struct Entry
+{
+    const char *className;
+    const char *name;
+};
+
+// Indexed by id - kFirstId.
+constexpr std::array<Entry, ToolCatalogue::kLastId - ToolCatalogue::kFirstId + 1> kEntries{{
+    {"SelectionTool", "Selection"},
+    {"LineTool", "Line"},
+    {"RectTool", "Rectangle"},
+    {"EllipseTool", "Ellipse"},
+    {"PolygonTool", "Polygon"}, // 3 sides
+    {"PolygonTool", "Polygon"}, // 5 sides
+    {"PolygonTool", "Polygon"}, // 6 sides
+    {"PolygonTool", "Polygon"}, // 8 sides
+    {"StarTool", "Star"},
+    {"DualStarTool", "Dual-Star"},
+    {"TextTool", "Text"},
+    {"PositionLaserTool", "PositionLaser"},
+    {"FilletTool", "Fillet"},
+    {"BarCodeTool", "BarCode"},
+    {"ViewDragTool", "ViewDrag"},
+    {"NodeEditTool", "NodeEdit"},
+    {"NodeHighlightTool", "NodeHighlight"},
+    {"StartPointsTool", "StartPoints"},
+    {"TwoPointRotateTool", "Two Point Rotate"},
+    {"WarpTool", "Warp"},
+    {"DeformTool", "Deform"},
+    {"ShapeMakerTool", "ShapeMaker"},
+    {"ScissorTool", "Scissor"},
+    {"AddTabsTool", "AddTabs"},
+    {"MeasureTool", "Measure"},
+    {"SlotResizerTool", "SlotResizer"},
+    {"PathTreeTool", "PathTree"},
+}};
+
+const Entry *entryFor(int id)
+{
+    if (id < ToolCatalogue::kFirstId || id > ToolCatalogue::kLastId)
+        return nullptr;
+    return &kEntries[static_cast<size_t>(id - ToolCatalogue::kFirstId)];
+}
+
+// Answers every default and does nothing on input, under the catalogue name of its id.
+class PlaceholderTool : public UITool
+{
+public:
+    PlaceholderTool(EditWindow *view, const char *toolName) : UITool(view), toolName(toolName) {}
+
+    void mousePress(Point2 p) override { (void)p; }
+    void refresh() override {}
+    void mouseMove(Point2 p) override { (void)p; }
+    void mouseRelease(Point2 p) override { (void)p; }
+    void draw(QPainter *painter, const QTransform &sceneToView) override
+    {
+        (void)painter;
+        (void)sceneToView;
+    }
+    const char *name() const override { return toolName; }
+
+private:
+    const char *toolName;
+};
+
+} // namespace
+
+const char *ToolCatalogue::className(int id)
+{
+    const Entry *e = entryFor(id);
+    return e ? e->className : nullptr;
+}
+
+const char *ToolCatalogue::toolName(int id)
+{
+    const Entry *e = entryFor(id);
+    return e ? e->name : nullptr;
+}
+
+std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
+{
+    const Entry *e = entryFor(id);
+    if (!e)
+        return nullptr;
+    if (id == kViewDragId)
+        return std::make_unique<ViewDragTool>(view);
+    return std::make_unique<PlaceholderTool>(view, e->name);
+}
+
+bool ToolCatalogue::isPlaceholder(const UITool *tool)
+{
+    return dynamic_cast<const PlaceholderTool *>(tool) != nullptr;
+}

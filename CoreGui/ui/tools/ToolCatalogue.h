@@ -1,0 +1,24 @@
+#pragma once
+// The tool ids the main window selects by, and the tool each one creates. Ids whose tool is
+// not built yet create a stand-in that keeps every default and carries the tool's name, so the
+// id mapping is whole.
+
+#include <memory>
+
+class EditWindow;
+class UITool;
+
+namespace ToolCatalogue {
+inline constexpr int kFirstId = 1;
+inline constexpr int kLastId = 27;
+inline constexpr int kViewDragId = 15;
+
+// The class behind `id`, or null for an id outside the catalogue.
+const char *className(int id);
+// The tool's name, or null for an id outside the catalogue.
+const char *toolName(int id);
+// A new tool for `id` on `view`, or null for an id outside the catalogue.
+std::unique_ptr<UITool> createTool(int id, EditWindow *view);
+// Whether `tool` is the stand-in of an id whose tool is not built yet.
+bool isPlaceholder(const UITool *tool);
+} // namespace ToolCatalogue

@@ -1,0 +1,116 @@
+#pragma once
+// The design view: shows the document over the workspace and hands scene-millimetre input to
+// the one current tool, which it owns. Owned by its parent widget (the main window's centre).
+
+#include "core/geometry/Point2.h"
+#include "core/geometry/Rect2.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QTransform>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class BitmapShape;
+class CutSetting;
+class UITool;
+class ViewHost;
+
+// Scene millimetres per view pixel and its reciprocal, written whenever the view transform is
+// rebuilt; the tools turn pixel tolerances into millimetres with them.
+extern float viewPixelSize;
+extern float viewPixelsPerMm;
+
+class EditWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Zoom is relative to the scale at which the workspace just fits the view.
+    static constexpr float kMinZoom = 0.001f;
+    static constexpr float kMaxZoom = 5000.0f;
+    static constexpr float kStartZoom = 0.98f;
+    static constexpr int kTickMs = 100;
+    static constexpr int kFlashTicks = 10;
+
+    explicit EditWindow(QWidget *parent = nullptr);
+    ~EditWindow() override;
+
+    // The main-window services; null puts back the stand-in that answers nothing.
+    void setHost(ViewHost *host);
+    ViewHost &host() const { return *viewHost; }
+
+    // Rebuilds both transforms from the widget size, the zoom, the centre and the mirror flags.
+    void updateTransform();
+    Point2 mapToScene(QPoint v) const;
+    QPointF mapToView(Point2 p) const;
+
+    void zoomAt(QPoint p, float factor);
+    void zoomBy(float factor);
+    void zoomToRect(Point2 a, Point2 b);
+    // `d` in view pixels, already corrected for the mirror flags by the caller.
+    void panBy(QPointF d);
+
+    void showCursorPosition(Point2 p);
+    void showSnappedCursorPosition(QPoint v);
+
+    void setLaserPosition(Point2 p);
+    void setShowLaserPosition(bool on);
+    void setOverlayImage(BitmapShape *image);
+    void clearOverlayImage();
+    void flashCutLayer(CutSetting *layer);
+
+    // The current tool; the view owns it. Writes its view rectangle and tells it the view.
+    void setCurrentTool(std::unique_ptr<UITool> newTool, int id);
+
+    // One step of the 100 ms timer (the timer calls it; tests call it as their clock).
+    void tick();
+
+    // How the Ctrl key is read for the snapped read-out: the keyboard state at that moment.
+    std::function<Qt::KeyboardModifiers()> queryModifiers;
+
+    int backgroundGrey = 248;
+    Point2 viewCenter;
+    float zoom = kStartZoom;
+    bool showLaserMarker = false;
+    Point2 laserMarkerPos;
+    QTransform inverseTransform;
+    QTransform viewTransform;
+    QTransform itemTransform;
+    Rect2 visibleSceneRect;
+    Rect2 viewRectF;
+    bool panning = false;
+    bool leftDragMode = false;
+    bool leftButtonPan = false;
+    bool spaceGrab = false;
+    Point2 lastPanPos;
+    Point2 cursorScenePos;
+    bool cursorPosValid = false;
+    float flattenToleranceSq = 0.0f;
+    float dashPhase = 0.0f;
+    int wheelRemainder = 0;
+    int toolId = 0;
+    int returnToolId = 1;
+    std::unique_ptr<UITool> tool;
+    bool keyboardCaptured = false;
+    CutSetting *flashLayer = nullptr;
+    int flashTicks = 0;
+    QCursor savedCursor;
+    QImage backBuffer;
+    std::unique_ptr<BitmapShape> overlay;
+    float overlayOpacity = 0.5f;
+    bool dialogPanMode = false;
+    bool printing = false;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void afterZoom();
+
+    ViewHost *viewHost;
+    int tickTimer = 0;
+};

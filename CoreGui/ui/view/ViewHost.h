@@ -1,0 +1,28 @@
+#pragma once
+// The main-window services the design view and its tools use. The view holds a pointer to one
+// that its owner installs and removes; with none installed, the view talks to a host that
+// answers "no main window" and ignores every request, so a tool torn down late reaches nothing.
+
+#include <QString>
+
+class ViewHost
+{
+public:
+    virtual ~ViewHost() = default;
+
+    // False only for the stand-in host that answers while no main window is installed.
+    virtual bool hasMainWindow() const { return false; }
+    // Set during long operations (job output); the view's timer then idles.
+    virtual bool isBusy() const { return false; }
+    // Whether the main window is the active window; an inactive one animates at half rate.
+    virtual bool isActiveWindow() const { return true; }
+    // The cursor-position label of the status bar.
+    virtual void setCursorPositionText(const QString &text) { (void)text; }
+    // The "Save Background Capture" action follows whether the view has an overlay image.
+    virtual void setSaveBackgroundCaptureEnabled(bool on) { (void)on; }
+    // Makes `id` the current tool through the main window's tool selection.
+    virtual void selectTool(int id) { (void)id; }
+
+    // The stand-in host.
+    static ViewHost &none();
+};

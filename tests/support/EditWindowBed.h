@@ -1,0 +1,93 @@
+#pragma once
+// An offscreen design view of a fixed size over a fixed workspace, with its own preferences,
+// an open document and a scripted main window; everything it changes in appGlobals is put
+// back when it goes.
+
+#include "core/AppGlobals.h"
+#include "document/LaserDocument.h"
+#include "document/shapes/PathShape.h"
+#include "document/shapes/ShapeSelection.h"
+#include "ui/prefs/AppPrefs.h"
+#include "ui/view/EditWindow.h"
+#include "ui/view/ViewHost.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace testsupport {
+
+// A main window that records what the view asks of it and answers what the test sets.
+class ScriptedViewHost : public ViewHost
+{
+public:
+    bool hasMainWindow() const override { return true; }
+    bool isBusy() const override { return busy; }
+    bool isActiveWindow() const override { return active; }
+    void setCursorPositionText(const QString &text) override { cursorText = text; }
+    void setSaveBackgroundCaptureEnabled(bool on) override { captureEnabled = on; }
+    void selectTool(int id) override { selectedTools.append(id); }
+
+    bool busy = false;
+    bool active = true;
+    QString cursorText;
+    bool captureEnabled = false;
+    QList<int> selectedTools;
+};
+
+class EditWindowBed
+{
+public:
+    explicit EditWindowBed(QSize viewSize = {800, 600}, Point2 workspace = {400.0f, 300.0f})
+        : savedPrefs(appGlobals.prefs)
+        , savedDocument(appGlobals.document)
+        , savedSelection(appGlobals.selection)
+        , savedWorkspace(appGlobals.workspace.workspaceSize)
+        , savedUnits(appGlobals.displayUnits.kind)
+    {
+        appGlobals.prefs = &prefs;
+        appGlobals.document = &document;
+        appGlobals.selection = &selection;
+        appGlobals.workspace.workspaceSize = workspace;
+        appGlobals.displayUnits.setKind(0);
+        view = std::make_unique<EditWindow>();
+        view->resize(viewSize);
+        view->setHost(&host);
+        view->updateTransform();
+    }
+
+    ~EditWindowBed()
+    {
+        view.reset();
+        selection.clear();
+        appGlobals.prefs = savedPrefs;
+        appGlobals.document = savedDocument;
+        appGlobals.selection = savedSelection;
+        appGlobals.workspace.workspaceSize = savedWorkspace;
+        appGlobals.displayUnits.setKind(savedUnits);
+    }
+
+    EditWindowBed(const EditWindowBed &) = delete;
+    EditWindowBed &operator=(const EditWindowBed &) = delete;
+
+    // Puts one shape into the selection, so the selection outline animates.
+    void selectOneShape() { selection.add(&selectedShape); }
+
+    AppPrefs prefs;
+    LaserDocument document;
+    ShapeSelection selection{ShapeSelection::kSelectionSlot};
+    PathShape selectedShape;
+    ScriptedViewHost host;
+    std::unique_ptr<EditWindow> view;
+
+private:
+    AppPrefs *savedPrefs;
+    LaserDocument *savedDocument;
+    ShapeSelection *savedSelection;
+    Point2 savedWorkspace;
+    int savedUnits;
+};
+
+} // namespace testsupport
