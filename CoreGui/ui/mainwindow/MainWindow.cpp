@@ -23,6 +23,7 @@
 #include "ui/prefs/ProfileManager.h"
 #include "ui/prefs/Profiles.h"
 #include "ui/prefs/WindowPlacement.h"
+#include "ui/view/EditWindow.h"
 #include "ui/widgets/LaserStatus.h"
 #include "ui/widgets/QNumEdit.h"
 #include "ui/widgets/QNumEntry.h"
@@ -35,6 +36,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDockWidget>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -108,6 +110,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ui = new Ui_MainWindow;
     ui->setupUi(this);
     qDebug().noquote() << "UI initialized";
+    ewEdit = new EditWindow(ui->centralWidget);
+    ewEdit->setObjectName(QStringLiteral("ewEdit"));
+    ewEdit->setAttribute(Qt::WA_InputMethodEnabled);
+    ewEdit->setHost(this);
+    ui->horizontalLayout->addWidget(ewEdit);
+    theEditWindow = ewEdit;
     // The machine commands' shortcuts work wherever the focus is.
     addActions({ui->actionTest_Fire_Glowmark, ui->actionStartLaser, ui->actionSend_to_Laser, ui->actionPause_Laser,
                 ui->actionStop_Laser, ui->actionHome_Laser, ui->actionGo_to_User_Origin, ui->actionFrame_Laser,
@@ -181,6 +189,11 @@ MainWindow::~MainWindow()
         appGlobals.selection = &appGlobals.startupSelection;
     selection.clear();
 
+    // The view goes first, with its tool, while the host it talks to is still whole.
+    if (theEditWindow == ewEdit)
+        theEditWindow = nullptr;
+    delete ewEdit;
+    ewEdit = nullptr;
     delete ui;
     ui = nullptr;
     if (appGlobals.document == document)
@@ -532,6 +545,17 @@ QList<QPair<QString, int>> MainWindow::queuedMessages() const
 {
     QMutexLocker lock(&messageMutex);
     return pendingMessages;
+}
+
+void MainWindow::setCursorPositionText(const QString &text)
+{
+    if (statusLabel)
+        statusLabel->setText(text);
+}
+
+void MainWindow::setSaveBackgroundCaptureEnabled(bool on)
+{
+    ui->actionSave_Background_Capture->setEnabled(on);
 }
 
 void MainWindow::noteRecentFont(const FontEntry &font)

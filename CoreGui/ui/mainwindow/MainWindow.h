@@ -11,6 +11,7 @@
 #include "ui/mainwindow/CommandPort.h"
 #include "ui/mainwindow/SidePanels.h"
 #include "ui/prefs/PrefsCommands.h"
+#include "ui/view/ViewHost.h"
 #include "ui/widgets/QNumEditChange.h"
 #include "ui/widgets/QXYControlChange.h"
 #include "ui/widgets/OriginWidget.h"
@@ -26,6 +27,7 @@
 #include <memory>
 
 class AppPrefs;
+class EditWindow;
 class Core_MachineControl;
 class LaserDocument;
 class QCheckBox;
@@ -45,7 +47,8 @@ class MainWindow : public QMainWindow,
                    public QXYControlChange,
                    public ProtocolMsgCallback,
                    private RecentFontSink,
-                   private PrefsCommandHost
+                   private PrefsCommandHost,
+                   private ViewHost
 {
     Q_OBJECT
     Q_INTERFACES(QNumEditChange QXYControlChange ProtocolMsgCallback)
@@ -81,6 +84,8 @@ public:
     bool preferencesLoadFailed() const { return prefsLoadFailed; }
 
     Ui_MainWindow *ui = nullptr;
+    // The design view in the form's centre (the form's "ewEdit").
+    EditWindow *ewEdit = nullptr;
     QLabel *statusLabel = nullptr;
     QLabel *statusLabel2 = nullptr;
     QLabel *statusLabel3 = nullptr;
@@ -155,6 +160,12 @@ private:
     void disableUnservedControls();
     void markModified();
     void housekeepingTick();
+
+    // ViewHost: what the design view asks of the window.
+    bool hasMainWindow() const override { return true; }
+    bool isActiveWindow() const override { return QWidget::isActiveWindow(); }
+    void setCursorPositionText(const QString &text) override;
+    void setSaveBackgroundCaptureEnabled(bool on) override;
 
     // RecentFontSink
     void noteRecentFont(const FontEntry &font) override;

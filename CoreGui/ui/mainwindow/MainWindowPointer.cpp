@@ -1,3 +1,5 @@
 #include "ui/mainwindow/MainWindowPointer.h"
 
 QMainWindow *theMainWindow = nullptr;
+
+EditWindow *theEditWindow = nullptr;

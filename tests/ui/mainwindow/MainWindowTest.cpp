@@ -15,6 +15,7 @@
 #include "support/UrlCatcher.h"
 #include "ui/mainwindow/MainWindowPointer.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/view/EditWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "core/SettingsFolder.h"
 #include "ui/prefs/Profiles.h"
@@ -394,6 +395,27 @@ TEST_F(MainWindowTest, TheTwoSoundsLoadFromTheProgramsOwnFiles)
     EXPECT_TRUE(sendLaserEvent(1025));
     EXPECT_TRUE(sendLaserEvent(1032));
     EXPECT_FALSE(appGlobals.document->modified);
+}
+
+TEST_F(MainWindowTest, TheDesignViewFillsTheCentreAndTalksToTheWindow)
+{
+    {
+        MainWindow window;
+        ASSERT_NE(window.ewEdit, nullptr);
+        EXPECT_EQ(theEditWindow, window.ewEdit);
+        EXPECT_EQ(window.ewEdit->objectName(), "ewEdit");
+        EXPECT_TRUE(window.ui->centralWidget->isAncestorOf(window.ewEdit));
+        EXPECT_TRUE(window.ewEdit->host().hasMainWindow());
+        window.resize(1400, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The view takes the centre between the tool bars and the docks.
+        EXPECT_GT(window.ewEdit->width(), 400);
+        EXPECT_GT(window.ewEdit->height(), 300);
+        window.ewEdit->host().setCursorPositionText("12.00, 34.00 mm  ");
+        EXPECT_EQ(window.statusLabel->text(), "12.00, 34.00 mm  ");
+    }
+    EXPECT_EQ(theEditWindow, nullptr);
 }
 
 } // namespace
