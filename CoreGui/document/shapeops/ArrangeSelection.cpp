@@ -96,14 +96,7 @@ bool straightLineEnds(Shape *shape, Point2 &p0, Point2 &p1)
     const Matrix2x3 &m = path->transform;
     p0 = m.map(a.pos());
     p1 = m.map(b.pos());
-    if (prim.isCubic()) {
-        const Point2 c0 = m.map(a.c0());
-        const Point2 c1 = m.map(b.c1());
-        for (float t : kCurveSamples)
-            if (!(distanceToLine(cubicPoint(p0, c0, c1, p1, t), p0, p1) <= kStraightTol))
-                return false;
-    }
-    return true;
+    return !prim.isCubic() || cubicNearlyStraight(p0, m.map(a.c0()), m.map(b.c1()), p1);
 }
 
 void makeSameSize(ShapeSelection &selection, int axis, bool keepProportions)
@@ -142,6 +135,14 @@ struct Packed
 };
 
 } // namespace
+
+bool cubicNearlyStraight(Point2 p0, Point2 c0, Point2 c1, Point2 p1)
+{
+    for (float t : kCurveSamples)
+        if (!(distanceToLine(cubicPoint(p0, c0, c1, p1, t), p0, p1) <= kStraightTol))
+            return false;
+    return true;
+}
 
 QList<Shape *> unlockedShapes(const ShapeSelection &selection)
 {

@@ -53,6 +53,9 @@ void flipSelection(ShapeSelection &selection, Point2 factors);
 
 // The reflection across the line through p0 and p1 (row-vector Matrix2x3 convention).
 Matrix2x3 reflectionAcrossLine(Point2 p0, Point2 p1);
+// Whether the cubic from p0 (controls c0, c1) to p1 passes within the mirror-line tolerance of
+// the line through its ends at a quarter, half and three quarters of the way.
+bool cubicNearlyStraight(Point2 p0, Point2 c0, Point2 c1, Point2 p1);
 // Adds mirrored copies of the other shapes across the straight (or nearly straight) single
 // primitive path selected last. False, with nothing recorded, when that shape is no such line.
 bool mirrorAcrossLine(ShapeSelection &selection);
