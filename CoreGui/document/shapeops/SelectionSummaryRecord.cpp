@@ -17,16 +17,6 @@ bool isKind(const Shape *s, int kind)
     return s->kind() == kind;
 }
 
-bool isTextOnPath(const Shape *s)
-{
-    return isKind(s, ShapeKind::Text) && s->hasState(ShapeState::hasPartner);
-}
-
-bool isOpenUnlockedPath(Shape *s)
-{
-    return isKind(s, ShapeKind::Path) && !s->isLocked() && !s->isClosed();
-}
-
 // A path of two vertices joined by one primitive of the given kind.
 PathShape *twoPointPath(Shape *s, int primitiveKind)
 {
@@ -86,28 +76,26 @@ bool lineOrToolLayer(const CutSetting *layer)
 
 void computeSelectionSummary(const ShapeSelection &selection, SelectionSummaryRecord &out)
 {
-    QList<Shape *> shapes;
-    for (Shape *s : selection.shapes)
-        if (s)
-            shapes.append(s);
-    const int n = static_cast<int>(shapes.size());
+    // One pass over the list as it stands: this runs on every refresh of a selection that may
+    // hold every shape of a large document.
     out = SelectionSummaryRecord();
-    out.anySelected = n > 0;
-    out.multiSelected = n > 1;
-    out.twoSelected = n == 2;
-    out.moreThanTwo = n > 2;
-    Shape *last = n > 0 ? shapes.last() : nullptr;
-    out.lastIsStraightLine = last && twoPointPath(last, PathPrimitive::Line);
-    out.lastIsNearlyStraightCurve = last && nearlyStraightCurve(last);
-
     out.allFeedOneArray = true;
     out.nothingMovable = true;
     out.allImagesA = true;
     out.allFillable = true;
     bool anyGroupOrImage = false;
     int openPaths = 0;
+    int n = 0;
+    Shape *first = nullptr;
+    Shape *last = nullptr;
     QSet<ArrayShape *> arrays;
-    for (Shape *s : shapes) {
+    for (Shape *s : selection.shapes) {
+        if (!s)
+            continue;
+        if (!first)
+            first = s;
+        last = s;
+        ++n;
         ArrayShape *array = s->arrayOwner;
         if (!array) {
             out.allFeedOneArray = false;
@@ -118,10 +106,12 @@ void computeSelectionSummary(const ShapeSelection &selection, SelectionSummaryRe
                 out.allFeedOneArray = false;
             arrays.insert(array);
         }
+        const int kind = s->kind();
         const bool locked = s->isLocked();
-        const bool image = isKind(s, ShapeKind::Bitmap);
-        const bool group = isKind(s, ShapeKind::Group);
-        const bool movable = !locked && !isTextOnPath(s);
+        const bool image = kind == ShapeKind::Bitmap;
+        const bool group = kind == ShapeKind::Group;
+        const bool path = kind == ShapeKind::Path;
+        const bool movable = !locked && !(kind == ShapeKind::Text && s->hasState(ShapeState::hasPartner));
         if (movable) {
             out.nothingMovable = false;
             ++out.movableCount;
@@ -132,23 +122,29 @@ void computeSelectionSummary(const ShapeSelection &selection, SelectionSummaryRe
         out.someNonImage |= !image;
         out.allImagesA &= image;
         out.someUnlockedGroup |= group && movable;
-        out.someConvertible |= !locked && !group && !image && !isKind(s, ShapeKind::Path);
+        out.someConvertible |= !locked && !group && !image && !path;
         anyGroupOrImage |= group || image;
-        if (isOpenUnlockedPath(s))
+        if (path && !locked && !s->isClosed())
             ++openPaths;
-        if (!s->isFillable())
+        if (out.allFillable && !s->isFillable())
             out.allFillable = false;
     }
+    out.anySelected = n > 0;
+    out.multiSelected = n > 1;
+    out.twoSelected = n == 2;
+    out.moreThanTwo = n > 2;
+    out.lastIsStraightLine = last && twoPointPath(last, PathPrimitive::Line);
+    out.lastIsNearlyStraightCurve = last && nearlyStraightCurve(last);
     out.arrayCount = static_cast<int>(arrays.size());
     out.noGroupOrImage = n > 0 && !anyGroupOrImage;
     out.allImagesB = out.allImagesC = out.allImagesD = n > 0 && out.allImagesA;
     out.severalOpenPaths = openPaths > 1;
     out.someOpenPath = openPaths > 0;
     if (n == 2) {
-        out.textAndPath = textAndCarrier(shapes[0], shapes[1]);
+        out.textAndPath = textAndCarrier(first, last);
         out.twoAndLastHasOutline = last->outlinePath() != nullptr;
-        out.twoClosedShapes = !isKind(shapes[0], ShapeKind::Bitmap) && !isKind(shapes[1], ShapeKind::Bitmap)
-                              && allOutlinesClosed(*shapes[0]) && allOutlinesClosed(*shapes[1]);
+        out.twoClosedShapes = !isKind(first, ShapeKind::Bitmap) && !isKind(last, ShapeKind::Bitmap)
+                              && allOutlinesClosed(*first) && allOutlinesClosed(*last);
     }
     out.severalAndLastClosed = n > 1 && last->outlinePath() && last->isClosed();
     out.oneClosedShape = n == 1 && !isKind(last, ShapeKind::Group) && !isKind(last, ShapeKind::Bitmap)
