@@ -51,6 +51,9 @@ public:
     // text. Callers start no move, homing or job on false.
     bool stopTestFire();
 
+    // The target (in space `mode`) with each valid axis held inside the device's bed; an axis
+    // already inside keeps its value exactly. Unchanged without a device.
+    AxisPosition clampToMachine(const AxisPosition &target, int mode) const;
     // The step scaled by the modifier keys held now.
     float jogStepForModifiers(float step) const;
 
@@ -140,7 +143,6 @@ private:
     bool refuseZeroMove(float magnitude) const;
     // Queries the position first when the driver takes absolute jog targets.
     int jogMode(Protocol *protocol, const char *queryFailedLog);
-    AxisPosition clampToMachine(const AxisPosition &target, int mode) const;
 
     enum class Axes { XY, Z, A };
     bool continuous(Protocol *protocol, Axes axes) const;
