@@ -116,8 +116,10 @@ void Core_Downloader::downloadError(QNetworkReply::NetworkError)
         m_errorText = m_tlsErrorText;
     else if (auto *reply = qobject_cast<QNetworkReply *>(sender()))
         m_errorText = reply->errorString();
-    // The reply still reports finished; downloadFinished then ends the request.
-    releaseTransfer();
+    // The reply still reports finished, and downloadFinished ends the request and lets the
+    // reply and its manager go. Letting them go here could delete the reply before its finished
+    // signal arrives (the error and the end may come in separate events), and the request would
+    // then never end.
 }
 
 void Core_Downloader::downloadSSLError(const QList<QSslError> &errors)
