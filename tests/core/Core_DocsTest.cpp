@@ -202,9 +202,12 @@ TEST(Core_Docs, OnlyADownloadedIndexReplacesTheIndex)
          false, "Docs download error: not an index"},
         {"a JSON array", [](ScriptedHttpServer &s) { s.setBody("/v1.2.json", "[\"https://docs.test/\"]"); },
          false, "Docs download error: not an index"},
+        // Qt ends a body cut short of its announced length either with a network error or as
+        // a finished transfer of the bytes that came, by how the close arrives; the index
+        // stays either way.
         {"a body shorter than announced",
          [&](ScriptedHttpServer &s) { s.setCutBody("/v1.2.json", fresh, 10); }, false,
-         "Docs download error: "},
+         "Docs download error:"},
         {"no such file", [](ScriptedHttpServer &) {}, false, "Docs download error: "},
     };
     for (const Case &c : cases) {
@@ -239,6 +242,8 @@ TEST(Core_Docs, OnlyADownloadedIndexReplacesTheIndex)
                 EXPECT_TRUE(lines.first().startsWith(line)) << lines.first().toStdString();
                 EXPECT_GT(lines.first().size(), line.size()); // the network's words follow
                 EXPECT_NE(lines.first(), QStringLiteral("Docs download error: not an index"));
+            } else if (line.endsWith(QLatin1Char(':'))) {
+                EXPECT_TRUE(lines.first().startsWith(line)) << lines.first().toStdString();
             } else {
                 EXPECT_EQ(lines.first(), line);
             }
