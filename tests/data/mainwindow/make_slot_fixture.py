@@ -3,7 +3,7 @@
 from the slot table of the main-window description (the first line of names under each
 numbered group heading). Run once; the test compares the window's meta-object against it.
 
-    python3 tests/data/mainwindow/make_slot_fixture.py ../shared/spec/piece-06.md
+    python3 tests/data/mainwindow/make_slot_fixture.py <main-window description>.md
 """
 
 import json
@@ -15,8 +15,9 @@ import sys
 def main():
     source = sys.argv[1]
     lines = open(source, encoding="utf-8").read().splitlines()
-    start = next(i for i, line in enumerate(lines) if line.startswith("# Part 11.111:"))
-    end = next(i for i in range(start + 1, len(lines)) if lines[i].startswith("# Part "))
+    # The section titled "Slot table", up to the next top-level heading.
+    start = next(i for i, line in enumerate(lines) if line.startswith("# ") and line.endswith(": Slot table"))
+    end = next(i for i in range(start + 1, len(lines)) if lines[i].startswith("# "))
     names = []
     heading = re.compile(r"^\*\d+\. .*\*$")
     for i in range(start, end):
