@@ -316,7 +316,6 @@ void Protocol_GCode_Thread::dropConnection()
     {
         QMutexLocker lock(&protocol->requestLock);
         state = Disconnected;
-        connected = false;
         firmwareIdentified = false;
         firmwareAnswered = false;
         // A request nobody has sent yet is withdrawn: it must not run on the next link.
@@ -328,6 +327,9 @@ void Protocol_GCode_Thread::dropConnection()
             protocol->lastReplyOk = false;
         }
         protocol->ready = true;
+        // Last, so whoever sees the link gone (IsConnected reads without the lock) also sees
+        // the request withdrawn.
+        connected = false;
     }
     busy = false;
     deviceWorking = false;
