@@ -7,6 +7,7 @@
 // above, CoreGui/LAYERS.md), so core code that needs the model reaches it through here.
 
 #include "core/DisplayUnits.h"
+#include "core/SelectionSummary.h"
 #include "core/ToolModel.h"
 #include "core/Workspace.h"
 #include "document/CutSetting.h"
@@ -30,20 +31,6 @@ class LaserDocument;
 class Protocol;
 class RecentFontSink;
 class StartupSettings;
-
-// What is selected, recomputed by the main window before it enables its commands.
-struct SelectionSummary
-{
-    int shapeCount = 0;
-    int lockedCount = 0;
-    int unlockedCount = 0;
-    int bitmapCount = 0;
-    int groupCount = 0;
-    int openPathCount = 0;
-    int closedOutlineCount = 0;
-    int layerCount = 0; // distinct layers among the selected shapes
-    bool textAndPathPair = false;
-};
 
 // One of the 32 layer slots: its index and colour.
 struct LayerSlot

@@ -48,7 +48,7 @@ TEST(AppGlobals, StartsEmpty)
     EXPECT_TRUE(g->artLibraries.isEmpty());
     EXPECT_FALSE(g->rotaryStateRead);
     EXPECT_FALSE(g->closing);
-    EXPECT_EQ(g->selectionSummary.shapeCount, 0);
+    EXPECT_EQ(g->selectionSummary, SelectionSummary());
     for (const DisplayUnits *units : {&g->deviceUnits, &g->displayUnits}) {
         EXPECT_EQ(units->kind, 0);
         EXPECT_EQ(units->lengthAbbrev, QStringLiteral("mm"));

@@ -77,6 +77,9 @@ public:
     // The protocol messages queued and not yet taken by the housekeeping tick.
     QList<QPair<QString, int>> queuedMessages() const;
 
+    // Turns the selection by angle (radians), clockwise on screen for a positive angle.
+    void rotateSelection(float angle);
+
     // Check for Updates: the documentation index is fetched again, then the update dialog runs.
     void checkForUpdates(bool automatic);
 
@@ -126,6 +129,56 @@ public slots:
     void on_actionLoad_Prefs_Backup_triggered();
     void on_actionUndo_triggered();
     void on_actionRedo_triggered();
+    void on_actionAlign_Vertically_triggered();
+    void on_actionAlign_Left_triggered();
+    void on_actionAlign_Right_triggered();
+    void on_actionAlign_Vertical_Centers_triggered();
+    void on_actionMove_to_Page_Center_triggered();
+    void on_actionAlign_Horizontally_triggered();
+    void on_actionAlign_Top_triggered();
+    void on_actionAlign_Bottom_triggered();
+    void on_actionAlign_Horizontal_Centers_triggered();
+    void on_actionAlign_Centers_triggered();
+    void on_actionBreak_apart_triggered();
+    void on_actionDistribute_Horizontally_triggered();
+    void on_actionDistribute_Horizontal_Centered_triggered();
+    void on_actionDistribute_Horizontal_Spaced_triggered();
+    void on_actionDistribute_Vertically_triggered();
+    void on_actionDistribute_Vertical_Centered_triggered();
+    void on_actionDistribute_Vertical_Spaced_triggered();
+    void on_actionMove_H_Together_triggered();
+    void on_actionMove_V_Together_triggered();
+    void on_actionFlip_Vertical_triggered();
+    void on_actionFlip_Horizontal_triggered();
+    void on_actionMirror_Across_Line_triggered();
+    void on_actionRotate_90_Clockwise_triggered();
+    void on_actionRotate_90_Counter_Clockwise_triggered();
+    void on_actionGroup_triggered();
+    void on_actionMake_same_width_triggered();
+    void on_actionMake_same_height_triggered();
+    void on_actionMove_Selection_triggered();
+    void on_actionMove_to_Upper_Left_triggered();
+    void on_actionMove_to_Upper_Right_triggered();
+    void on_actionMove_to_Lower_Left_triggered();
+    void on_actionMove_to_Lower_Right_triggered();
+    void on_actionMove_Laser_to_Selection_Center_triggered();
+    void on_actionMove_Laser_to_Upper_Left_of_Selection_triggered();
+    void on_actionMove_Laser_to_Upper_Right_of_Selection_triggered();
+    void on_actionMove_Laser_to_Lower_Left_of_Selection_triggered();
+    void on_actionMove_Laser_to_Lower_Right_of_Selection_triggered();
+    void on_actionMove_to_Left_triggered();
+    void on_actionMove_to_Right_triggered();
+    void on_actionMove_to_Top_triggered();
+    void on_actionMove_to_Bottom_triggered();
+    void on_actionMove_Laser_to_Top_of_Selection_triggered();
+    void on_actionMove_Laser_to_Bottom_of_Selection_triggered();
+    void on_actionMove_Laser_to_Left_of_Selection_triggered();
+    void on_actionMove_Laser_to_Right_of_Selection_triggered();
+    void on_actionMove_to_Laser_Position_triggered();
+    void on_actionPush_forward_in_draw_order_triggered();
+    void on_actionPush_backward_in_draw_order_triggered();
+    void on_actionPush_to_front_triggered();
+    void on_actionPush_to_back_triggered();
     void on_actionKelvo_Help_Center_triggered();
     void on_actionCheck_for_Updates_triggered();
     void on_actionOnline_Documentation_triggered();
@@ -159,6 +212,8 @@ private:
     // served commands are offered.
     void disableUnservedControls();
     void markModified();
+    // A menu of actions (null: a separator), built at the cursor, run modally and then deleted.
+    void popUpActions(const QList<QAction *> &actions);
     void housekeepingTick();
 
     // ViewHost: what the design view asks of the window.

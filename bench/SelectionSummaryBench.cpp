@@ -2,7 +2,7 @@
 // (closed paths and rectangles in turn), beside one pass of boundsOfShapes over the same list
 // as the floor any walk over the selection pays.
 
-#include "document/shapeops/SelectionSummaryRecord.h"
+#include "document/shapeops/SelectionSummaryQueries.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/RectShape.h"
 #include "document/shapes/ShapeListBounds.h"
@@ -62,7 +62,7 @@ Selected &selected()
 void BM_ComputeSelectionSummary(benchmark::State &state)
 {
     Selected &s = selected();
-    SelectionSummaryRecord summary;
+    SelectionSummary summary;
     for (auto _ : state) {
         computeSelectionSummary(s.selection, summary);
         benchmark::DoNotOptimize(summary);

@@ -1,7 +1,7 @@
 // The selection summary field by field over selections of real shapes (texts on paths, masked
 // images, arrays, locked shapes, groups), and the two image-mask queries.
 
-#include "document/shapeops/SelectionSummaryRecord.h"
+#include "document/shapeops/SelectionSummaryQueries.h"
 
 #include "document/undo/ShapeUndoScene.h"
 #include "support/PathBuilders.h"
@@ -14,7 +14,7 @@
 
 using namespace undoscene;
 
-void PrintTo(const SelectionSummaryRecord &s, std::ostream *os)
+void PrintTo(const SelectionSummary &s, std::ostream *os)
 {
     *os << "any " << s.anySelected << " multi " << s.multiSelected << " two " << s.twoSelected
         << " >2 " << s.moreThanTwo << " line " << s.lastIsStraightLine << " curve "
@@ -33,9 +33,9 @@ void PrintTo(const SelectionSummaryRecord &s, std::ostream *os)
 namespace {
 
 // What an empty selection gives; every row starts from it.
-SelectionSummaryRecord emptySummary()
+SelectionSummary emptySummary()
 {
-    SelectionSummaryRecord s;
+    SelectionSummary s;
     s.allFeedOneArray = true;
     s.nothingMovable = true;
     s.allImagesA = true;
@@ -104,12 +104,12 @@ TEST(SelectionSummary, EveryFieldFollowsTheSelection)
     {
         const char *what;
         std::function<QList<Shape *>(Scene &, Extras &)> pick;
-        std::function<void(SelectionSummaryRecord &)> expect; // changes from the empty summary
+        std::function<void(SelectionSummary &)> expect; // changes from the empty summary
     };
     const std::vector<Row> rows = {
-        {"empty", [](Scene &, Extras &) { return QList<Shape *>{}; }, [](SelectionSummaryRecord &) {}},
+        {"empty", [](Scene &, Extras &) { return QList<Shape *>{}; }, [](SelectionSummary &) {}},
         {"one closed path", [](Scene &, Extras &x) { return QList<Shape *>{x.square}; },
-         [](SelectionSummaryRecord &s) {
+         [](SelectionSummary &s) {
              s.anySelected = true;
              s.allFeedOneArray = false;
              s.nothingMovable = false;
@@ -119,7 +119,7 @@ TEST(SelectionSummary, EveryFieldFollowsTheSelection)
              s.oneClosedShape = true;
          }},
         {"all locked", [](Scene &sc, Extras &) { return QList<Shape *>{sc.locked}; },
-         [](SelectionSummaryRecord &s) {
+         [](SelectionSummary &s) {
              s.anySelected = true;
              s.allFeedOneArray = false;
              s.someLocked = s.someNonImage = s.noGroupOrImage = true;
@@ -127,7 +127,7 @@ TEST(SelectionSummary, EveryFieldFollowsTheSelection)
              s.oneClosedShape = true;
          }},
         {"a text on its path, and the path", [](Scene &sc, Extras &) { return QList<Shape *>{sc.path, sc.text}; },
-         [](SelectionSummaryRecord &s) {
+         [](SelectionSummary &s) {
              s.anySelected = s.multiSelected = s.twoSelected = true;
              s.allFeedOneArray = false;
              s.nothingMovable = false;
@@ -141,7 +141,7 @@ TEST(SelectionSummary, EveryFieldFollowsTheSelection)
              s.severalAndLastClosed = true; // a text's glyphs are closed
          }},
         {"a free text and an open line", [](Scene &, Extras &x) { return QList<Shape *>{x.open2, x.freeText}; },
-         [](SelectionSummaryRecord &s) {
+         [](SelectionSummary &s) {
              s.anySelected = s.multiSelected = s.twoSelected = true;
              s.allFeedOneArray = false;
              s.nothingMovable = false;
@@ -156,7 +156,7 @@ TEST(SelectionSummary, EveryFieldFollowsTheSelection)
              s.severalAndLastClosed = true;
          }},
         {"the masked image and its crop", [](Scene &sc, Extras &) { return QList<Shape *>{sc.crop, sc.image}; },
-         [](SelectionSummaryRecord &s) {
+         [](SelectionSummary &s) {
              s.anySelected = s.multiSelected = s.twoSelected = true;
              s.allFeedOneArray = false;
              s.nothingMovable = false;
@@ -169,7 +169,7 @@ TEST(SelectionSummary, EveryFieldFollowsTheSelection)
              s.severalAndLastClosed = true;
          }},
         {"the image alone", [](Scene &sc, Extras &) { return QList<Shape *>{sc.image}; },
-         [](SelectionSummaryRecord &s) {
+         [](SelectionSummary &s) {
              s.anySelected = true;
              s.allFeedOneArray = false;
              s.nothingMovable = false;
@@ -180,7 +180,7 @@ TEST(SelectionSummary, EveryFieldFollowsTheSelection)
          }},
         {"three with a straight line last",
          [](Scene &, Extras &x) { return QList<Shape *>{x.open2, x.square, x.open}; },
-         [](SelectionSummaryRecord &s) {
+         [](SelectionSummary &s) {
              s.anySelected = s.multiSelected = s.moreThanTwo = true;
              s.lastIsStraightLine = true;
              s.allFeedOneArray = false;
@@ -193,7 +193,7 @@ TEST(SelectionSummary, EveryFieldFollowsTheSelection)
          }},
         {"a group and a nearly straight curve last",
          [](Scene &, Extras &x) { return QList<Shape *>{x.group, x.curve}; },
-         [](SelectionSummaryRecord &s) {
+         [](SelectionSummary &s) {
              s.anySelected = s.multiSelected = s.twoSelected = true;
              s.lastIsNearlyStraightCurve = true;
              s.allFeedOneArray = false;
@@ -207,7 +207,7 @@ TEST(SelectionSummary, EveryFieldFollowsTheSelection)
              s.allFillable = false;
          }},
         {"a group and a closed path", [](Scene &, Extras &x) { return QList<Shape *>{x.group, x.square}; },
-         [](SelectionSummaryRecord &s) {
+         [](SelectionSummary &s) {
              s.anySelected = s.multiSelected = s.twoSelected = true;
              s.allFeedOneArray = false;
              s.nothingMovable = false;
@@ -220,7 +220,7 @@ TEST(SelectionSummary, EveryFieldFollowsTheSelection)
              s.severalAndLastClosed = true;
          }},
         {"arrays A, A", [](Scene &, Extras &x) { return QList<Shape *>{x.a1, x.a2}; },
-         [](SelectionSummaryRecord &s) {
+         [](SelectionSummary &s) {
              s.anySelected = s.multiSelected = s.twoSelected = true;
              s.nothingMovable = false;
              s.someUnlocked = s.someNonImage = s.noGroupOrImage = true;
@@ -235,12 +235,16 @@ TEST(SelectionSummary, EveryFieldFollowsTheSelection)
         Scene scene;
         Extras extras(scene);
         appGlobals.selection->setShapes(r.pick(scene, extras));
-        SelectionSummaryRecord want = emptySummary();
+        SelectionSummary want = emptySummary();
         r.expect(want);
-        SelectionSummaryRecord got;
+        SelectionSummary got;
         got.moreThanTwo = true; // every field is rewritten
         computeSelectionSummary(*appGlobals.selection, got);
         EXPECT_EQ(got, want) << r.what;
+        // The window's refresh writes the same into the global record.
+        appGlobals.selectionSummary.moreThanTwo = !want.moreThanTwo;
+        computeSelectionSummary(*appGlobals.selection);
+        EXPECT_EQ(appGlobals.selectionSummary, want) << r.what;
     }
 }
 
@@ -263,7 +267,7 @@ TEST(SelectionSummary, ShapesFromTwoArraysNeverFeedOne)
     };
     for (const Row &r : rows) {
         appGlobals.selection->setShapes(r.shapes);
-        SelectionSummaryRecord s;
+        SelectionSummary s;
         computeSelectionSummary(*appGlobals.selection, s);
         EXPECT_EQ(s.allFeedOneArray, r.oneArray) << r.what;
         EXPECT_EQ(s.arrayCount, r.arrays) << r.what;

@@ -1,10 +1,8 @@
 #pragma once
-// What the selection allows, as the main window reads it before it enables its commands, and
-// the image-mask queries. Rewritten in full on every refresh; stateless free functions.
+// What the selection allows, as the main window reads it before it enables its commands.
+// Rewritten in full on every refresh (computeSelectionSummary); plain data.
 
-class ShapeSelection;
-
-struct SelectionSummaryRecord
+struct SelectionSummary
 {
     bool anySelected = false;
     bool multiSelected = false;
@@ -36,13 +34,5 @@ struct SelectionSummaryRecord
     bool severalAndLastClosed = false;
     bool oneClosedShape = false;
 
-    bool operator==(const SelectionSummaryRecord &) const = default;
+    bool operator==(const SelectionSummary &) const = default;
 };
-
-// Fills every field of out from the selection.
-void computeSelectionSummary(const ShapeSelection &selection, SelectionSummaryRecord &out);
-// Two shapes, one an image without a mask, the other a closed shape on a line or tool layer
-// (or a group of such shapes with at least one closed member): the image can be cropped by it.
-bool selectionCanApplyCrop(const ShapeSelection &selection);
-// The selection holds an image with its mask (alone, or together with the mask shape).
-bool selectionHasImageMask(const ShapeSelection &selection);

@@ -1,5 +1,6 @@
-#include "document/shapeops/SelectionSummaryRecord.h"
+#include "document/shapeops/SelectionSummaryQueries.h"
 
+#include "core/AppGlobals.h"
 #include "document/CutSetting.h"
 #include "document/shapeops/ArrangeSelection.h"
 #include "document/shapeops/SelectionPredicates.h"
@@ -74,11 +75,11 @@ bool lineOrToolLayer(const CutSetting *layer)
 
 } // namespace
 
-void computeSelectionSummary(const ShapeSelection &selection, SelectionSummaryRecord &out)
+void computeSelectionSummary(const ShapeSelection &selection, SelectionSummary &out)
 {
     // One pass over the list as it stands: this runs on every refresh of a selection that may
     // hold every shape of a large document.
-    out = SelectionSummaryRecord();
+    out = SelectionSummary();
     out.allFeedOneArray = true;
     out.nothingMovable = true;
     out.allImagesA = true;
@@ -149,6 +150,11 @@ void computeSelectionSummary(const ShapeSelection &selection, SelectionSummaryRe
     out.severalAndLastClosed = n > 1 && last->outlinePath() && last->isClosed();
     out.oneClosedShape = n == 1 && !isKind(last, ShapeKind::Group) && !isKind(last, ShapeKind::Bitmap)
                          && last->isClosed();
+}
+
+void computeSelectionSummary(const ShapeSelection &selection)
+{
+    computeSelectionSummary(selection, appGlobals.selectionSummary);
 }
 
 bool selectionCanApplyCrop(const ShapeSelection &selection)
