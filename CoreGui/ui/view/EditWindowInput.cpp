@@ -140,6 +140,9 @@ void EditWindow::setTool(int id)
     toolId = id;
     if (tool) {
         debugLog(QStringLiteral("Releasing Tool: ") + QLatin1String(tool->name()));
+        // An operation in progress (a line being drawn, a live preview step) is ended the way
+        // the tool ends it, rather than dropped with the tool.
+        tool->finish();
         tool.reset();
     }
     tool = ToolCatalogue::createTool(id, this);

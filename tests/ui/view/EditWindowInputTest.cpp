@@ -46,6 +46,8 @@ public:
     {
         if (destroyed)
             *destroyed = true;
+        if (callsAtEnd)
+            *callsAtEnd = calls;
     }
 
     void mousePress(Point2 p) override { calls << QStringLiteral("press ") + pointText(p); }
@@ -85,6 +87,7 @@ public:
     bool takeText = true;
     bool raiseViewChanged = false;
     bool *destroyed = nullptr;
+    QStringList *callsAtEnd = nullptr;
 };
 
 RecordingTool *installRecordingTool(EditWindow &view, int id)
@@ -195,12 +198,16 @@ TEST_F(EditWindowInput, SetToolReplacesTheToolAndHoldsLeftDragOnlyForTheHandTool
 {
     view().setCursor(Qt::CrossCursor);
     bool oldToolGone = false;
-    installRecordingTool(view(), 1)->destroyed = &oldToolGone;
+    QStringList oldToolCalls;
+    RecordingTool *old = installRecordingTool(view(), 1);
+    old->destroyed = &oldToolGone;
+    old->callsAtEnd = &oldToolCalls;
     bed.prefs.ToolButtonSize = 3;
     bed.prefs.ToolButtonSizeHDPI = -2;
 
     view().setTool(15);
     EXPECT_TRUE(oldToolGone);
+    EXPECT_EQ(oldToolCalls, QStringList{"finish"}); // its operation in progress was ended first
     ASSERT_TRUE(view().tool);
     EXPECT_STREQ(view().tool->name(), "ViewDrag");
     EXPECT_EQ(view().toolId, 15);
