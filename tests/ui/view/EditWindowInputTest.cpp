@@ -364,6 +364,9 @@ TEST_F(EditWindowInput, MoveSendsTheToolsRepaintRequestAndDoubleClicksGoTheirWay
     showView();
     testsupport::LaserEventRecorder events;
     RecordingTool *tool = installRecordingTool(view(), 1);
+    // Qt drops a move to where the pointer already is, so the pointer first goes elsewhere.
+    QTest::mouseMove(&view(), QPoint(10, 10));
+    events.take();
     tool->raiseViewChanged = true;
     QTest::mouseMove(&view(), QPoint(404, 300));
     EXPECT_TRUE(tool->calls.contains(QStringLiteral("move 202,150")));
