@@ -406,14 +406,16 @@ void Core_MachineControl::startXY(char axis, int direction)
     if (!protocol || !continuous(protocol, Axes::XY))
         return;
     const bool mirrored = axis == 'X' ? DocumentPrefs::mirrorX() : DocumentPrefs::mirrorY();
-    protocol->StartContinuousJog(axis, mirrored ? -direction : direction, settings().jogSpeed());
+    if (protocol->StartContinuousJog(axis, mirrored ? -direction : direction, settings().jogSpeed()))
+        runningJogs |= runningBit(axis, direction);
 }
 
 void Core_MachineControl::startZ(int direction)
 {
     Protocol *protocol = sendGate();
-    if (protocol && continuous(protocol, Axes::Z))
-        protocol->StartContinuousJog('Z', direction, settings().jogZSpeed());
+    if (protocol && continuous(protocol, Axes::Z)
+        && protocol->StartContinuousJog('Z', direction, settings().jogZSpeed()))
+        runningJogs |= runningBit('Z', direction);
 }
 
 void Core_MachineControl::startA(int direction)
@@ -422,14 +424,27 @@ void Core_MachineControl::startA(int direction)
     if (!protocol || !continuous(protocol, Axes::A))
         return;
     // A controller that cannot hold the rotary axis moving still takes one step.
-    if (!protocol->StartContinuousJog('A', direction, settings().jogSpeed()))
+    if (protocol->StartContinuousJog('A', direction, settings().jogSpeed()))
+        runningJogs |= runningBit('A', direction);
+    else
         JogA(float(direction));
+}
+
+int Core_MachineControl::runningBit(char axis, int direction)
+{
+    const int axisIndex = axis == 'X' ? 0 : axis == 'Y' ? 1 : axis == 'Z' ? 2 : 3;
+    return 1 << (axisIndex * 2 + (direction < 0 ? 1 : 0));
 }
 
 void Core_MachineControl::stop(Axes axes, char axis, int direction)
 {
+    const int bit = runningBit(axis, direction);
+    const bool running = (runningJogs & bit) != 0;
+    runningJogs &= ~unsigned(bit);
     Protocol *protocol = sendGate();
-    if (!protocol || !continuous(protocol, axes))
+    // A head that was set moving must be stopped even if continuous jogging was switched off
+    // or the driver stopped offering it while the button or key was held.
+    if (!protocol || (!running && !continuous(protocol, axes)))
         return;
     // The button's own direction: the stop names the button, not the head's way.
     protocol->StopContinuousJog(axis, direction);

@@ -152,6 +152,10 @@ private:
     void startZ(int direction);
     void startA(int direction);
     void stop(Axes axes, char axis, int direction);
+    // The continuous jogs this control started and has not stopped yet, by the slot that
+    // started them: a jog that runs is stopped even when its setting or capability went since.
+    static int runningBit(char axis, int direction);
+    unsigned runningJogs = 0;
     void stepZ(float direction);
     void stepA(float direction);
 };

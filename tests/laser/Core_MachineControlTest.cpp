@@ -325,6 +325,53 @@ TEST_F(MachineControlTest, ButtonPressDrivesEitherTheContinuousOrTheStepJog)
     EXPECT_FALSE(control.continuousJogXYActive());
 }
 
+// A held jog button ends with a stop even when what allowed the start went away meanwhile;
+// a release with no jog of its own running keeps the usual gates, and a jog is stopped once.
+TEST_F(MachineControlTest, ReleaseStopsTheRunningJogWhateverChangedSinceThePress)
+{
+    struct Case
+    {
+        const char *change;
+        std::function<void(MachineControlTest &)> apply;
+        QStringList afterRelease; // the operations of the first release
+        bool secondReleaseStops;  // the usual gates still hold for a release of no running jog
+    };
+    const QStringList stopped = {"StopContinuousJog(X, 1)", "GetPosition(-, -, -, -)"};
+    const Case cases[] = {
+        {"nothing", [](MachineControlTest &) {}, stopped, true},
+        {"setting off", [](MachineControlTest &) { settings()->setContinuousJog(false, nullptr); }, stopped, false},
+        {"capability gone", [](MachineControlTest &t) { t.fake.answers["SupportsContinuousJogXY"] = false; },
+         stopped, false},
+        {"cannot send", [](MachineControlTest &t) { t.fake.answers["CanSend"] = false; }, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        enableAllJogs();
+        fake.answers.remove("CanSend");
+        settings()->setContinuousJog(true, nullptr);
+        control.JogXPos_pressed();
+        c.apply(*this);
+        fake.log.clear();
+        control.JogXPos_released();
+        EXPECT_EQ(fake.operations(), c.afterRelease);
+        fake.log.clear();
+        control.JogXPos_released();
+        EXPECT_EQ(fake.operations(), c.secondReleaseStops ? stopped : QStringList());
+    }
+
+    // A jog whose start the driver refused is not running; the rotary step fallback neither.
+    enableAllJogs();
+    settings()->setContinuousJog(true, nullptr);
+    fake.results["StartContinuousJog"] = false;
+    control.JogYNeg_pressed();
+    control.JogANeg_pressed();
+    settings()->setContinuousJog(false, nullptr);
+    fake.log.clear();
+    control.JogYNeg_released();
+    control.JogANeg_released();
+    EXPECT_EQ(fake.operations(), QStringList());
+}
+
 TEST_F(MachineControlTest, ContinuousRotaryJogFallsBackToOneStep)
 {
     enableAllJogs();

@@ -28,13 +28,31 @@ public:
     bool isActiveWindow() const override { return active; }
     void setCursorPositionText(const QString &text) override { cursorText = text; }
     void setSaveBackgroundCaptureEnabled(bool on) override { captureEnabled = on; }
-    void selectTool(int id) override { selectedTools.append(id); }
+    // Recorded; with `switchView` set the tool is also made current there, as the main
+    // window's tool selection does.
+    void selectTool(int id) override
+    {
+        selectedTools.append(id);
+        if (switchView)
+            switchView->setTool(id);
+    }
+    void deleteSelection() override { ++deleteRequests; }
+    void refreshSelectionControls() override { ++selectionRefreshes; }
+    void triggerFrameSelection() override { ++frameRequests; }
+    void applyToolButtonSize(int size) override { toolButtonSizes.append(size); }
+    bool highResolutionMode() const override { return highResolution; }
 
     bool busy = false;
     bool active = true;
     QString cursorText;
     bool captureEnabled = false;
     QList<int> selectedTools;
+    EditWindow *switchView = nullptr;
+    int deleteRequests = 0;
+    int selectionRefreshes = 0;
+    int frameRequests = 0;
+    QList<int> toolButtonSizes;
+    bool highResolution = false;
 };
 
 class EditWindowBed

@@ -558,6 +558,17 @@ void MainWindow::setSaveBackgroundCaptureEnabled(bool on)
     ui->actionSave_Background_Capture->setEnabled(on);
 }
 
+void MainWindow::selectTool(int id)
+{
+    if (ewEdit)
+        ewEdit->setTool(id);
+}
+
+void MainWindow::triggerFrameSelection()
+{
+    ui->actionFrame_Selection->trigger();
+}
+
 void MainWindow::noteRecentFont(const FontEntry &font)
 {
     if (prefs)

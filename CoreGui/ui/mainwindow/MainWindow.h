@@ -221,6 +221,8 @@ private:
     bool isActiveWindow() const override { return QWidget::isActiveWindow(); }
     void setCursorPositionText(const QString &text) override;
     void setSaveBackgroundCaptureEnabled(bool on) override;
+    void selectTool(int id) override;
+    void triggerFrameSelection() override;
 
     // RecentFontSink
     void noteRecentFont(const FontEntry &font) override;

@@ -51,6 +51,8 @@ EditWindow::EditWindow(QWidget *parent)
 
 EditWindow::~EditWindow()
 {
+    // A jog key still held must not leave the head moving once the view is gone.
+    releaseKeypadJogs();
     // The tool goes first, while the host can still answer it; its destructor may reach the
     // main window only through the host.
     tool.reset();

@@ -65,6 +65,14 @@ public:
     // The current tool; the view owns it. Writes its view rectangle and tells it the view.
     void setCurrentTool(std::unique_ptr<UITool> newTool, int id);
 
+    // Makes the catalogue's tool for `id` current (no tool for an id outside the catalogue),
+    // after ending what the old one held: left-button panning and the keypad jogs.
+    void setTool(int id);
+    // Ends the current tool's operation in progress (an undo was applied, the project closes).
+    void finishToolOperation();
+    // Sends the release of every continuous keypad jog this view started and has not ended.
+    void releaseKeypadJogs();
+
     // One step of the 100 ms timer (the timer calls it; tests call it as their clock).
     void tick();
 
@@ -108,8 +116,30 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
+    // Input dispatch (EditWindowInput.cpp).
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void afterZoom();
+
+    // Input dispatch helpers (EditWindowInput.cpp).
+    void startPan(QMouseEvent *event);
+    bool keypadJogPress(QKeyEvent *event);
+    bool keypadJogRelease(QKeyEvent *event);
+    void nudgeSelection(int key);
+    // One bit per continuous keypad jog key whose press this view sent and whose release it
+    // owes the machine.
+    unsigned heldKeypadJogs = 0;
 
     ViewHost *viewHost;
     int tickTimer = 0;

@@ -22,6 +22,16 @@ public:
     virtual void setSaveBackgroundCaptureEnabled(bool on) { (void)on; }
     // Makes `id` the current tool through the main window's tool selection.
     virtual void selectTool(int id) { (void)id; }
+    // Deletes the selected shapes as one undo step (the Delete and Backspace keys).
+    virtual void deleteSelection() {}
+    // Brings the selection-dependent tool-bar fields and actions up to date.
+    virtual void refreshSelectionControls() {}
+    // Triggers the "Frame Selection" action (a middle-button double click).
+    virtual void triggerFrameSelection() {}
+    // Sizes every tool bar, the current tool's own included.
+    virtual void applyToolButtonSize(int size) { (void)size; }
+    // Whether the high-resolution display mode was chosen at start-up.
+    virtual bool highResolutionMode() const { return false; }
 
     // The stand-in host.
     static ViewHost &none();
