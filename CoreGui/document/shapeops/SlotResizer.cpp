@@ -60,9 +60,28 @@ Point2 toPoint(Vec v)
     return {static_cast<float>(v.x), static_cast<float>(v.y)};
 }
 
-Vec worldVertex(const PathShape &path, const Matrix2x3 &w, int vertex)
+// A transform's float entries applied in double, so that a position taken to document space
+// and back lands on its old float value.
+struct FrameD
 {
-    return toVec(w.map(path.vertexPos(vertex)));
+    double m11 = 1.0, m12 = 0.0, m21 = 0.0, m22 = 1.0, dx = 0.0, dy = 0.0;
+
+    static FrameD of(const Matrix2x3 &m) { return {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy}; }
+    Vec map(Vec p) const { return {p.x * m11 + p.y * m21 + dx, p.x * m12 + p.y * m22 + dy}; }
+    // The same guard as Matrix2x3::inverted: a singular transform gets a huge finite inverse.
+    FrameD inverted() const
+    {
+        double det = m11 * m22 - m21 * m12;
+        if (std::fabs(det) < geom::kDeterminantFloor)
+            det = det < 0.0 ? -geom::kDeterminantFloor : geom::kDeterminantFloor;
+        const double f = 1.0 / det;
+        return {m22 * f, -m12 * f, -m21 * f, m11 * f, (dy * m21 - dx * m22) * f, -(dy * m11 - dx * m12) * f};
+    }
+};
+
+Vec worldVertex(const PathShape &path, const FrameD &w, int vertex)
+{
+    return w.map(toVec(path.vertexPos(vertex)));
 }
 
 // Twice the signed area (shoelace) of the polygon through the corners.
@@ -105,7 +124,7 @@ bool rectangularPathCorners(Shape *shape, std::array<Vec, kRectCorners> &corners
     if (!outline || outline->vertCount() != kRectCorners || outline->primCount() != kRectCorners
         || !shape->isClosed())
         return false;
-    const Matrix2x3 w = shape->worldTransform();
+    const FrameD w = FrameD::of(shape->worldTransform());
     for (int i = 0; i < kRectCorners; ++i)
         corners[size_t(i)] = worldVertex(*outline, w, i);
     return true;
@@ -183,7 +202,7 @@ void SlotResizer::update()
         if (shape->kind() != ShapeKind::Path || !outline->hasValidIndices())
             continue;
 
-        const Matrix2x3 w = shape->worldTransform();
+        const FrameD w = FrameD::of(shape->worldTransform());
         const int n = outline->primCount();
         for (int j = 0; j < n; ++j) {
             SlotPrims sp;
@@ -279,8 +298,8 @@ bool SlotResizer::apply(QList<Shape *> &result)
         Shape *source = m.shape;
         if (!source)
             continue;
-        const Matrix2x3 w = source->worldTransform();
-        const Matrix2x3 inverse = w.inverted();
+        const FrameD w = FrameD::of(source->worldTransform());
+        const FrameD inverse = w.inverted();
         Shape *&clone = cloneOf[source];
         if (!clone)
             clone = source->clone(nullptr);
@@ -313,7 +332,7 @@ bool SlotResizer::apply(QList<Shape *> &result)
                 resizeSide(v[2], v[3], target);
             }
             for (int i = 0; i < kRectCorners; ++i)
-                path->verts[i].setPos(inverse.map(toPoint(v[size_t(i)])));
+                path->verts[i].setPos(toPoint(inverse.map(v[size_t(i)])));
             path->markChanged();
             continue;
         }
@@ -348,9 +367,10 @@ bool SlotResizer::apply(QList<Shape *> &result)
             p[2] = p[2] + shift2;
             p[3] = p[3] + shift2;
         }
-        // Positions only: the control points of curves elsewhere on these vertices stay.
-        for (size_t i = 0; i < p.size(); ++i)
-            path->verts[ids[i]].setPos(inverse.map(toPoint(p[i])));
+        // Positions only, and only those that moved: the control points of curves elsewhere on
+        // these vertices stay, and so do the outer ends of the sides when only the depth changes.
+        for (size_t i = m.bySides ? 1 : 0; i < (m.bySides ? 3u : p.size()); ++i)
+            path->verts[ids[i]].setPos(toPoint(inverse.map(p[i])));
         path->markChanged();
     }
 
