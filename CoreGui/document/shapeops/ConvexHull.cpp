@@ -93,6 +93,10 @@ void ConvexHull::collect(Shape *shape, qsizetype &skipped)
 void ConvexHull::compute()
 {
     hull.clear();
+    // Points a caller put in the list itself have not been through the filter of addPoints.
+    const qsizetype before = points.size();
+    points.removeIf([](Point2 q) { return !isFinitePoint(q.x, q.y); });
+    logSkipped(before - points.size());
     if (points.isEmpty())
         return;
 

@@ -26,6 +26,7 @@ public:
     // `transform`. It starts at the largest x (the largest y among equals), runs
     // counter-clockwise in the y-up frame, ends on its first point again and keeps no
     // collinear or repeated points. No points give an empty hull, one point that point twice.
+    // Points with a coordinate that is not finite leave the list first (logged).
     void compute();
 
     Matrix2x3 transform; // identity from the constructor

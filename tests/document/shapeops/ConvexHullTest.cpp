@@ -124,6 +124,14 @@ TEST(ConvexHull, PointsThatAreNotFiniteAreLeftOutWithOneLinePerCall)
     h.compute();
     EXPECT_EQ(h.hull, (QList<Point2>{{10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}}));
 
+    // Put in the list directly, they leave it when the hull is computed.
+    log.clear();
+    h.points = {{kNaN, 0}, {0, 0}, {4, 0}, {0, kInf}, {0, 4}};
+    h.compute();
+    EXPECT_EQ(h.hull, (QList<Point2>{{4, 0}, {0, 4}, {0, 0}, {4, 0}}));
+    EXPECT_EQ(h.points.size(), 3);
+    EXPECT_EQ(log.messages().filter(kNotFiniteLine).size(), 1);
+
     // Finite points alone log nothing.
     log.clear();
     const auto square = fixtures::polyline(corners, true);
