@@ -7,6 +7,8 @@
 #include "core/AppGlobals.h"
 #include "document/CutLayerLists.h"
 #include "document/LaserDocument.h"
+#include "document/shapes/ArrayShape.h"
+#include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/RectShape.h"
 #include "document/shapes/ShapeSelection.h"
@@ -418,18 +420,50 @@ TEST(SlotResizer, ApplyIsOneUndoStepThatComesBackByteForByte)
     EXPECT_EQ(DocumentSnapshot::of(scene.doc), after);
 }
 
+// A source of a virtual array: its clone takes its place among the array's sources.
+TEST(SlotResizer, ApplyHandsAnArraysSourceToItsClone)
+{
+    Scene scene;
+    Shape *source = scene.add(part({{50, 3, 10}}).release());
+    auto *array = new ArrayShape;
+    array->params.numCols = 2;
+    array->addSources({source});
+    scene.doc.addShape(array, true);
+    SlotResizer r;
+    r.buildTree({source});
+    configure(r, SlotResizer::SlotWidth, 3, 4, 0.01f);
+    const DocumentSnapshot before = DocumentSnapshot::of(scene.doc);
+    ASSERT_TRUE(applyResizeSlots(r));
+    ASSERT_EQ(r.shapes.size(), 1);
+    Shape *clone = r.shapes[0];
+    EXPECT_NE(clone, source);
+    EXPECT_EQ(array->sourceShapes(), QList<Shape *>{clone});
+    EXPECT_EQ(clone->arrayOwner, array);
+    EXPECT_TRUE(scene.topLevel().contains(array));
+    const DocumentSnapshot after = DocumentSnapshot::of(scene.doc);
+    appGlobals.undoStack.undo();
+    EXPECT_EQ(array->sourceShapes(), QList<Shape *>{source});
+    EXPECT_EQ(DocumentSnapshot::of(scene.doc), before);
+    appGlobals.undoStack.redo();
+    EXPECT_EQ(DocumentSnapshot::of(scene.doc), after);
+}
+
 TEST(SlotResizer, ApplyRecordsNothingWithoutAChangeItMayMake)
 {
     Scene scene;
     scene.add(part({{50, 3, 10}}).release());
     Shape *locked = scene.add(part({{20, 3, 10}}).release());
     locked->setState(ShapeState::locked, true);
+    auto *group = new GroupShape;
+    Shape *member = part({{80, 3, 10}}).release();
+    group->addChild(member, false);
+    scene.doc.addShape(group, true);
     SlotResizer r;
-    r.buildTree({locked});
+    r.buildTree({locked, member});
     configure(r, SlotResizer::SlotWidth, 3, 4, 0.01f);
-    ASSERT_EQ(r.matches.size(), 1);
+    ASSERT_EQ(r.matches.size(), 2);
     const DocumentSnapshot before = DocumentSnapshot::of(scene.doc);
-    // The delete would leave a locked shape where it is, beside its clone.
+    // The delete would leave a locked shape, or a group's member, where it is, beside its clone.
     EXPECT_FALSE(applyResizeSlots(r));
     r.buildTree(appGlobals.selection->shapes);
     configure(r, SlotResizer::SlotWidth, 7, 4, 0.01f);
