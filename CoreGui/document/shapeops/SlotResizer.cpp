@@ -10,7 +10,6 @@
 #include "document/undo/UndoStack.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -61,7 +60,8 @@ Point2 toPoint(Vec v)
 }
 
 // A transform's float entries applied in double, so that a position taken to document space
-// and back lands on its old float value.
+// and back is rounded to float once, at the end, and a vertex that slides along an edge stays
+// on it.
 struct FrameD
 {
     double m11 = 1.0, m12 = 0.0, m21 = 0.0, m22 = 1.0, dx = 0.0, dy = 0.0;
