@@ -20,6 +20,8 @@ packages=(
     python3-svgelements potrace librsvg2-bin pngcheck
     python3-pil python3-opencv xvfb xdotool socat jq python3-jsonschema
     zint zbar-tools zxing-cpp-tools dmtx-utils python3-apriltag
+    # Qhull itself (qconvex), the engine behind the usual Python convex hull
+    qhull-bin
     linuxcnc-uspace
     # the main window form: test translations, and the accessibility walk of its menus
     qt6-l10n-tools python3-dogtail at-spi2-core dbus-daemon
