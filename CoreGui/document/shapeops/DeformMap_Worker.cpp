@@ -25,6 +25,7 @@ DeformMap_Worker::DeformMap_Worker() = default;
 
 void DeformMap_Worker::run()
 {
+    mapresampling::clearRows(destBits, destStride, destHeight, firstRow, rowStep);
     for (int cellY = 0; cellY < kCells; ++cellY) {
         for (int cellX = 0; cellX < kCells; ++cellX)
             resampleCell(cellX, cellY);

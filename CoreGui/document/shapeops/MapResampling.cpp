@@ -89,7 +89,7 @@ QImage transparentCanvas(const char *prefix, const OutputPlan &plan)
                    << "image, no image made";
         return out;
     }
-    out.fill(0);
+    // Not filled here: each worker clears its own rows, so the pages are touched in parallel.
     return out;
 }
 
@@ -123,7 +123,7 @@ BitmapShape *resultShape(const BitmapShape &source, const QImage &output, const 
     auto *shape = new BitmapShape;
     shape->cutSetting = source.cutSetting;
     shape->reserved = source.reserved;
-    if (!shape->setImage(placed, false, true, false)) {
+    if (!shape->setImage(placed, false, false, true)) {
         delete shape;
         return nullptr;
     }

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 
 class BitmapShape;
@@ -44,8 +45,8 @@ struct OutputPlan
 bool planOutput(const char *prefix, int srcWidth, int srcHeight, double destArea, const QRectF &box,
                 OutputPlan &plan);
 
-// The zeroed (transparent) ARGB32 canvas of the plan; null, with a log line, when it cannot be
-// allocated.
+// The ARGB32 canvas of the plan, not yet cleared: every worker clears its own rows to 0
+// (transparent) before it writes them. Null, with a log line, when it cannot be allocated.
 QImage transparentCanvas(const char *prefix, const OutputPlan &plan);
 
 // The source pixels the workers read, taken on the caller's thread: a QImage accessed from the
@@ -109,6 +110,13 @@ inline double solveS(double hx, double hy, double ex, double ey, double fx, doub
     if (std::fabs(dy) > std::fabs(dx))
         return (hy - fy * t) / dy;
     return (hx - fx * t) / (dx == 0.0 ? kZeroDivisorStandIn : dx);
+}
+
+// Clears rows firstRow, firstRow + step, ... of the canvas to 0.
+inline void clearRows(uint8_t *bits, qsizetype stride, int height, int firstRow, int step)
+{
+    for (int y = firstRow; y < height; y += step)
+        std::memset(bits + stride * y, 0, size_t(stride));
 }
 
 // Runs workers[1..count-1] as threads (priority inherited) and workers[0] on the calling
