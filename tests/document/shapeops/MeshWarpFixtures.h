@@ -66,11 +66,13 @@ inline QImage greyImage(int w, int h, int dotsPerMetre, const std::function<int(
     return img;
 }
 
-// An image shape showing img, placed by transform.
+// An image shape showing img as it is, placed by transform. Taken with its alpha, so that the
+// shape builds no scaled previews: their scaling runs on Qt's thread pool, which would only
+// add Qt's own threads to the concurrency test's.
 inline std::unique_ptr<BitmapShape> imageShape(const QImage &img, const Matrix2x3 &transform)
 {
     auto b = std::make_unique<BitmapShape>();
-    b->setImage(img, false, false, false);
+    b->setImage(img, false, false, true);
     b->setTransform(transform);
     return b;
 }
