@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -17,6 +18,73 @@ double cross(double ax, double ay, double bx, double by)
 bool inCell(double s, double t)
 {
     return s >= 0.0 && s < 1.0 && t >= 0.0 && t < 1.0;
+}
+
+// The x form's divisor when it is exactly zero and the y form is no better either.
+constexpr double kZeroDivisorStandIn = 0.001;
+
+struct CellMap
+{
+    double c00x, c00y, ex, ey, fx, fy, gx, gy, k2, kef;
+};
+
+// s for a known t on the better-conditioned axis, as mapresampling::solveS, in selects.
+inline double sFor(const CellMap &c, double hx, double hy, double t)
+{
+    const double dx = c.ex + c.gx * t;
+    const double dy = c.ey + c.gy * t;
+    const bool alongY = std::fabs(dy) > std::fabs(dx);
+    const double num = alongY ? hy - c.fy * t : hx - c.fx * t;
+    const double dxOr = dx == 0.0 ? kZeroDivisorStandIn : dx;
+    const double den = alongY ? dy : dxOr;
+    return num / den;
+}
+
+// The cell parameters of the samples at (xs[i], qy), and in keep 1 for a sample inside the
+// cell, -1 for one outside. Plain arithmetic and selects over arrays, so that the compiler runs
+// two samples at once. A cell whose quadratic has (almost) no leading coefficient is solved as
+// the linear equation it nearly is; a division by zero there gives a t outside the cell.
+void locateLinear(const CellMap &cell, const double *__restrict xs, int n, double qy, double *__restrict sOut,
+                  double *__restrict tOut, double *__restrict keepOut)
+{
+    const CellMap c = cell; // locals, which the stores cannot alias
+    const double hy = qy - c.c00y;
+    for (int i = 0; i < n; ++i) {
+        const double hx = xs[i] - c.c00x;
+        const double k1 = c.kef + (hx * c.gy - hy * c.gx);
+        const double k0 = hx * c.ey - hy * c.ex;
+        const double t = -k0 / k1;
+        const double sv = sFor(c, hx, hy, t);
+        sOut[i] = sv;
+        tOut[i] = t;
+        keepOut[i] = inCell(sv, t) ? 1.0 : -1.0;
+    }
+}
+
+// Of the two roots (-k1 ± root) / (2 k2), written so that neither subtracts two nearly equal
+// numbers, the first when it lies in the cell, else the second.
+void locateQuadratic(const CellMap &cell, const double *__restrict xs, int n, double qy,
+                     double *__restrict sOut, double *__restrict tOut, double *__restrict keepOut)
+{
+    const CellMap c = cell;
+    const double hy = qy - c.c00y;
+    for (int i = 0; i < n; ++i) {
+        const double hx = xs[i] - c.c00x;
+        const double k1 = c.kef + (hx * c.gy - hy * c.gx);
+        const double k0 = hx * c.ey - hy * c.ex;
+        const double disc = k1 * k1 - 4.0 * c.k2 * k0;
+        const double root = std::sqrt(disc > 0.0 ? disc : 0.0);
+        const double tA = 2.0 * k0 / (-k1 - root);
+        const double sA = sFor(c, hx, hy, tA);
+        const double tB = 2.0 * k0 / (root - k1);
+        const double sB = sFor(c, hx, hy, tB);
+        const bool firstIn = inCell(sA, tA);
+        const double t = firstIn ? tA : tB;
+        const double sv = firstIn ? sA : sB;
+        sOut[i] = sv;
+        tOut[i] = t;
+        keepOut[i] = disc >= 0.0 && inCell(sv, t) ? 1.0 : -1.0;
+    }
 }
 
 } // namespace
@@ -64,62 +132,80 @@ void DeformMap_Worker::resampleCell(int cellX, int cellY)
     const double kef = cross(ex, ey, fx, fy);
     const bool linear = std::fabs(k2) < kLinearCoefficient;
 
+    CellMap cell;
+    cell.c00x = c00.x();
+    cell.c00y = c00.y();
+    cell.ex = ex;
+    cell.ey = ey;
+    cell.fx = fx;
+    cell.fy = fy;
+    cell.gx = gx;
+    cell.gy = gy;
+    cell.k2 = k2;
+    cell.kef = kef;
+
+    const int n = x1 - x0;
+    const size_t samples = size_t(n) * 2;
+    if (xs.size() < samples) {
+        xs.resize(samples);
+        sOut.resize(samples);
+        tOut.resize(samples);
+        keepOut.resize(samples);
+    }
+    for (int i = 0; i < n; ++i) {
+        xs[size_t(2 * i)] = x0 + i + mapresampling::kSampleLow;
+        xs[size_t(2 * i + 1)] = x0 + i + mapresampling::kSampleHigh;
+    }
+
     const int srcW = source.width;
     const int srcH = source.height;
     // Cell (cellX, cellY) covers the image fractions cellX / 32 .. (cellX + 1) / 32.
     const double fracX = double(srcW) / kCells;
     const double fracY = double(srcH) / kCells;
 
-    // The cell parameters of one sample, or false when it lies outside the cell.
-    auto locate = [&](double qx, double qy, double &s, double &t) {
-        const double hx = qx - c00.x();
-        const double hy = qy - c00.y();
-        const double k1 = kef + cross(hx, hy, gx, gy);
-        const double k0 = cross(hx, hy, ex, ey);
-        if (linear) {
-            if (k1 == 0.0)
-                return false;
-            t = -k0 / k1;
-            s = mapresampling::solveS(hx, hy, ex, ey, fx, fy, gx, gy, t);
-            return inCell(s, t);
-        }
-        const double disc = k1 * k1 - 4.0 * k2 * k0;
-        if (disc < 0.0)
-            return false;
-        const double root = std::sqrt(disc);
-        // The two roots (-k1 ± root) / (2 k2), written so that neither subtracts two
-        // nearly equal numbers.
-        t = 2.0 * k0 / (-k1 - root);
-        s = mapresampling::solveS(hx, hy, ex, ey, fx, fy, gx, gy, t);
-        if (inCell(s, t))
-            return true;
-        t = 2.0 * k0 / (root - k1);
-        s = mapresampling::solveS(hx, hy, ex, ey, fx, fy, gx, gy, t);
-        return inCell(s, t);
-    };
-
-    int yStart = y0 + ((firstRow - y0) % rowStep + rowStep) % rowStep;
+    const int yStart = y0 + ((firstRow - y0) % rowStep + rowStep) % rowStep;
     for (int y = yStart; y < y1; y += rowStep) {
+        // Both sample rows of the pixel row summed per pixel, then the averages written.
         uint32_t *row = reinterpret_cast<uint32_t *>(destBits + destStride * y);
-        for (int x = x0; x < x1; ++x) {
-            mapresampling::PixelSums sums;
-            const double qxs[2] = {x + mapresampling::kSampleLow, x + mapresampling::kSampleHigh};
-            const double qys[2] = {y + mapresampling::kSampleLow, y + mapresampling::kSampleHigh};
-            for (double qy : qys) {
-                for (double qx : qxs) {
-                    double s = 0.0;
-                    double t = 0.0;
-                    if (!locate(qx, qy, s, t))
-                        continue;
-                    const int px = int((cellX + s) * fracX);
-                    const int py = int((cellY + t) * fracY);
-                    if (px >= srcW || py >= srcH)
-                        continue;
-                    sums.add(source, px, py);
+        std::vector<uint32_t> &acc = accumulator;
+        if (acc.size() < size_t(n) * 5)
+            acc.resize(size_t(n) * 5);
+        std::fill(acc.begin(), acc.begin() + ptrdiff_t(n) * 5, 0u);
+        for (double qy : {y + mapresampling::kSampleLow, y + mapresampling::kSampleHigh}) {
+            if (linear)
+                locateLinear(cell, xs.data(), int(samples), qy, sOut.data(), tOut.data(), keepOut.data());
+            else
+                locateQuadratic(cell, xs.data(), int(samples), qy, sOut.data(), tOut.data(), keepOut.data());
+            for (size_t i = 0; i < samples; ++i) {
+                if (!(keepOut[i] >= 0.0))
+                    continue;
+                const int px = int((cellX + sOut[i]) * fracX);
+                const int py = int((cellY + tOut[i]) * fracY);
+                if (px >= srcW || py >= srcH)
+                    continue;
+                uint32_t *a = acc.data() + (i / 2) * 5;
+                const uint8_t *line = source.bits + source.stride * py;
+                if (source.grey) {
+                    const uint32_t v = line[px];
+                    a[0] += 255u;
+                    a[1] += v;
+                    a[2] += v;
+                    a[3] += v;
+                } else {
+                    const uint32_t p = reinterpret_cast<const uint32_t *>(line)[px];
+                    a[0] += p >> 24;
+                    a[1] += (p >> 16) & 0xffu;
+                    a[2] += (p >> 8) & 0xffu;
+                    a[3] += p & 0xffu;
                 }
+                ++a[4];
             }
-            if (sums.count > 0)
-                row[x] = sums.average();
+        }
+        for (int i = 0; i < n; ++i) {
+            const uint32_t *a = acc.data() + size_t(i) * 5;
+            const uint32_t count = a[4];
+            if (count > 0)
+                row[x0 + i] = ((a[0] / count) << 24) | ((a[1] / count) << 16) | ((a[2] / count) << 8) | (a[3] / count);
         }
     }
 }

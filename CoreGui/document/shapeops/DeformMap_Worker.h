@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class DeformMap_Worker : public QThread
 {
@@ -40,4 +41,9 @@ public:
 
 private:
     void resampleCell(int cellX, int cellY);
+
+    // Scratch of one pixel row of a cell: sample positions, their parameters, and per pixel
+    // the channel sums and sample count.
+    std::vector<double> xs, sOut, tOut, keepOut;
+    std::vector<uint32_t> accumulator;
 };
