@@ -20,24 +20,14 @@ bool inCell(double s, double t)
     return s >= 0.0 && s < 1.0 && t >= 0.0 && t < 1.0;
 }
 
-// The x form's divisor when it is exactly zero and the y form is no better either.
-constexpr double kZeroDivisorStandIn = 0.001;
-
 struct CellMap
 {
     double c00x, c00y, ex, ey, fx, fy, gx, gy, k2, kef;
 };
 
-// s for a known t on the better-conditioned axis, as mapresampling::solveS, in selects.
 inline double sFor(const CellMap &c, double hx, double hy, double t)
 {
-    const double dx = c.ex + c.gx * t;
-    const double dy = c.ey + c.gy * t;
-    const bool alongY = std::fabs(dy) > std::fabs(dx);
-    const double num = alongY ? hy - c.fy * t : hx - c.fx * t;
-    const double dxOr = dx == 0.0 ? kZeroDivisorStandIn : dx;
-    const double den = alongY ? dy : dxOr;
-    return num / den;
+    return mapresampling::solveS(hx, hy, c.ex, c.ey, c.fx, c.fy, c.gx, c.gy, t);
 }
 
 // The cell parameters of the samples at (xs[i], qy), and in keep 1 for a sample inside the

@@ -63,40 +63,6 @@ struct SourcePixels
 // False (with a log line) for a missing, empty or unconvertible image.
 bool takeSource(const char *prefix, const QImage *image, SourcePixels &out);
 
-// Per-channel sums of the samples that fell on one output pixel.
-struct PixelSums
-{
-    uint32_t a = 0;
-    uint32_t r = 0;
-    uint32_t g = 0;
-    uint32_t b = 0;
-    uint32_t count = 0;
-
-    void add(const SourcePixels &src, int x, int y)
-    {
-        const uint8_t *row = src.bits + src.stride * y;
-        if (src.grey) {
-            const uint32_t v = row[x];
-            a += 255u;
-            r += v;
-            g += v;
-            b += v;
-        } else {
-            const uint32_t p = reinterpret_cast<const uint32_t *>(row)[x];
-            a += p >> 24;
-            r += (p >> 16) & 0xffu;
-            g += (p >> 8) & 0xffu;
-            b += p & 0xffu;
-        }
-        ++count;
-    }
-    // The per-channel integer average as an ARGB32 pixel (count > 0).
-    uint32_t average() const
-    {
-        return ((a / count) << 24) | ((r / count) << 16) | ((g / count) << 8) | (b / count);
-    }
-};
-
 // The parameter s of the bilinear map P(s, t) = c0 + s e + t f + s t g at the point whose offset
 // from c0 is h, once t is known. Solved on the axis where the divisor is larger, so that an
 // edge running parallel to one axis (a quarter turn) does not divide by zero.
@@ -107,9 +73,12 @@ inline double solveS(double hx, double hy, double ex, double ey, double fx, doub
     constexpr double kZeroDivisorStandIn = 0.001;
     const double dx = ex + gx * t;
     const double dy = ey + gy * t;
-    if (std::fabs(dy) > std::fabs(dx))
-        return (hy - fy * t) / dy;
-    return (hx - fx * t) / (dx == 0.0 ? kZeroDivisorStandIn : dx);
+    // Selects rather than branches, so that loops over many samples can be vectorised.
+    const bool alongY = std::fabs(dy) > std::fabs(dx);
+    const double num = alongY ? hy - fy * t : hx - fx * t;
+    const double dxOr = dx == 0.0 ? kZeroDivisorStandIn : dx;
+    const double den = alongY ? dy : dxOr;
+    return num / den;
 }
 
 // Clears rows firstRow, firstRow + step, ... of the canvas to 0.

@@ -10,8 +10,6 @@ namespace {
 // Samples with a smaller discriminant, or this close to the edge C0-C1 (|k0|), are dropped.
 constexpr double kMinDiscriminant = 1e-4;
 constexpr double kMinK0 = 1e-4;
-// The x form's divisor when it is exactly zero and the y form is no better either.
-constexpr double kZeroDivisorStandIn = 0.001;
 
 double cross(double ax, double ay, double bx, double by)
 {
@@ -84,13 +82,7 @@ void locateRow(const Quad &quad, const double *__restrict xs, int n, double qy, 
         const double t1 = 2.0 * k0 / (-k1 - root);
         const double t2 = 2.0 * k0 / (root - k1);
         const double t = (t1 >= 0.0 && t1 <= 1.0) ? t1 : t2;
-        const double dx = q.ex + q.gx * t;
-        const double dy = q.ey + q.gy * t;
-        const bool alongY = std::fabs(dy) > std::fabs(dx);
-        const double num = alongY ? hy - q.fy * t : hx - q.fx * t;
-        const double dxOr = dx == 0.0 ? kZeroDivisorStandIn : dx;
-        const double den = alongY ? dy : dxOr;
-        sOut[i] = num / den;
+        sOut[i] = mapresampling::solveS(hx, hy, q.ex, q.ey, q.fx, q.fy, q.gx, q.gy, t);
         tOut[i] = t;
         const double discMargin = disc - kMinDiscriminant;
         const double k0Margin = std::fabs(k0) - kMinK0;
