@@ -43,8 +43,10 @@ public:
     void deformShapes(bool deformBitmaps);
     // A new shape, or null (an array, a shape without outline, an image that gives none).
     Shape *deformShape(Shape *shape);
-    // A new path in document coordinates with pieces no longer than maxLength (see the
-    // source for the rules); the identity transform. The caller owns it.
+    // A new path in document coordinates, identity transform, owned by the caller: cubics
+    // and lines longer than maxLength cut into equal pieces, lines of a quarter of it up to it
+    // made straight cubics, shorter lines kept, and an end within 1e-4 mm of the start closed
+    // onto it.
     PathShape *subdividePath(PathShape *path, float maxLength);
     // A new image shape, or null when the outline lacks four vertices, the image has no
     // pixels or the map folds it flat.

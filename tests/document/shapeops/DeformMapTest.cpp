@@ -402,10 +402,12 @@ TEST(DeformMap, CollapsedNetOrEmptyImageGivesNoImage)
         auto image = imageShape(c.image, Matrix2x3::fromTranslation({50, 50}));
         testsupport::LogCapture log;
         std::unique_ptr<Shape> r(map.deformBitmap(image.get()));
-        if (c.gives != Either)
+        if (c.gives != Either) {
             EXPECT_EQ(r != nullptr, c.gives == Yes);
-        if (c.gives == No)
+        }
+        if (c.gives == No) {
             EXPECT_TRUE(log.contains(c.log)) << log.messages().join('\n').toStdString();
+        }
         if (r) {
             auto *b = static_cast<BitmapShape *>(r.get());
             EXPECT_TRUE(std::isfinite(b->width) && std::isfinite(b->height));

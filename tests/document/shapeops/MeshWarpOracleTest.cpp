@@ -1,7 +1,7 @@
 // numpy and OpenCV judge the two maps: the bicubic patch and the bilinear warp against numpy's
 // own evaluation of their formulas, a warped trapezoid against cv::remap through an inverse
-// bilinear map that numpy builds by Newton's method, and a quarter-turned image against
-// cv::rotate.
+// bilinear map that numpy builds by Newton's method, a quarter-turned image against
+// cv::rotate, and an image deformed through the identity net against the image itself.
 
 #include "document/shapeops/DeformMap.h"
 #include "document/shapeops/ShapeWarp.h"
@@ -230,6 +230,42 @@ if out.shape[:2] != ref.shape:
 inner = (slice(1, -1), slice(1, -1))
 diff = np.abs(out[:, :, 0].astype(np.int32) - ref.astype(np.int32))[inner]
 print(int(diff.max()), int(np.count_nonzero(out[:, :, 3][inner] != 255)))
+)";
+    const testsupport::ToolResult res = testsupport::runPython(
+        script, dir.filePath("src.png").toUtf8() + '\n' + dir.filePath("out.png").toUtf8() + '\n');
+    ASSERT_EQ(res.exitCode, 0) << res.err.toStdString();
+    const QList<QByteArray> f = res.out.trimmed().split(' ');
+    ASSERT_EQ(f.size(), 2) << res.out.toStdString();
+    EXPECT_LE(f[0].toInt(), 1);
+    EXPECT_EQ(f[1].toInt(), 0);
+}
+
+// The identity net gives the image back within 1 grey level, as OpenCV reads both files. The
+// last column and row lie on the exclusive far end of the cells' pixel boxes and stay clear.
+TEST(MeshWarpOracle, IdentityDeformGivesTheImageBack)
+{
+    const QImage pixels = greyImage(150, 100, 2500, [](int x, int y) { return (x * 5 + y * 11) % 256; });
+    auto image = imageShape(pixels, Matrix2x3::fromTranslation({40, 30})); // 60 x 40 mm
+    DeformMap map;
+    setIdentityNet(map, Rect2(10, 10, 60, 40));
+    std::unique_ptr<Shape> r(map.deformBitmap(image.get()));
+    ASSERT_NE(r, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(pixels.save(dir.filePath("src.png")));
+    ASSERT_TRUE(static_cast<BitmapShape *>(r.get())->image->save(dir.filePath("out.png")));
+    const QByteArray script = R"(
+import sys
+import numpy as np
+import cv2
+src_path, out_path = sys.stdin.read().split('\n')[:2]
+src = cv2.imread(src_path, cv2.IMREAD_GRAYSCALE)
+out = cv2.imread(out_path, cv2.IMREAD_UNCHANGED)
+if out.shape[:2] != src.shape:
+    print('size', out.shape, src.shape)
+    sys.exit(0)
+body = (slice(0, -1), slice(0, -1))
+diff = cv2.absdiff(out[:, :, 0], src)[body]
+print(int(diff.max()), int(np.count_nonzero(out[:, :, 3][body] != 255)))
 )";
     const testsupport::ToolResult res = testsupport::runPython(
         script, dir.filePath("src.png").toUtf8() + '\n' + dir.filePath("out.png").toUtf8() + '\n');

@@ -189,7 +189,8 @@ TEST(ShapeWarp, SourceWithoutExtentMapsThatAxisToZero)
 }
 
 // Corners that leave the image no area give no image and a log line, without anything
-// undefined on the way; a one-pixel image gives a finite result or none.
+// undefined on the way; a one-pixel image gives a finite result or none, an image without
+// pixels none.
 TEST(ShapeWarp, CornersWithoutAreaGiveNoImage)
 {
     struct Case
@@ -223,6 +224,16 @@ TEST(ShapeWarp, CornersWithoutAreaGiveNoImage)
             EXPECT_TRUE(std::isfinite(b->width) && std::isfinite(b->height));
         }
     }
+
+    // No pixels at all: the image shape never took one.
+    ShapeWarp warp;
+    setTrapezoid(warp, kRect);
+    BitmapShape empty;
+    empty.halfWidth = 5;
+    empty.halfHeight = 5;
+    testsupport::LogCapture log;
+    EXPECT_EQ(warp.warpBitmap(&empty), nullptr);
+    EXPECT_TRUE(log.contains("no pixels"));
 }
 
 // An image turned a quarter turn, warped through the identity corners, comes back as the
