@@ -194,8 +194,10 @@ void DeformMap_Worker::resampleCell(int cellX, int cellY)
         for (int i = 0; i < n; ++i) {
             const uint32_t *a = acc.data() + size_t(i) * 5;
             const uint32_t count = a[4];
+            using mapresampling::averageOf;
             if (count > 0)
-                row[x0 + i] = ((a[0] / count) << 24) | ((a[1] / count) << 16) | ((a[2] / count) << 8) | (a[3] / count);
+                row[x0 + i] = (averageOf(a[0], count) << 24) | (averageOf(a[1], count) << 16)
+                            | (averageOf(a[2], count) << 8) | averageOf(a[3], count);
         }
     }
 }

@@ -63,6 +63,20 @@ struct SourcePixels
 // False (with a log line) for a missing, empty or unconvertible image.
 bool takeSource(const char *prefix, const QImage *image, SourcePixels &out);
 
+// sum / count for the 1 to 4 samples of one pixel (sum at most 4 x 255), exactly as the
+// integer division gives it but without one: a pixel takes four of them.
+inline uint32_t averageOf(uint32_t sum, uint32_t count)
+{
+    // ceil(2^17 / 3): exact for every sum below 98304.
+    constexpr uint32_t kThirdMultiplier = 43691u;
+    switch (count) {
+    case 1: return sum;
+    case 2: return sum >> 1;
+    case 3: return (sum * kThirdMultiplier) >> 17;
+    default: return sum >> 2;
+    }
+}
+
 // The parameter s of the bilinear map P(s, t) = c0 + s e + t f + s t g at the point whose offset
 // from c0 is h, once t is known. Solved on the axis where the divisor is larger, so that an
 // edge running parallel to one axis (a quarter turn) does not divide by zero.

@@ -132,11 +132,13 @@ void resampleRow(const mapresampling::SourcePixels &src, const double *s0, const
         }
         if (count == 0)
             continue;
+        using mapresampling::averageOf;
         if constexpr (Grey) {
-            const uint32_t v = r / count;
-            row[x] = ((a / count) << 24) | (v << 16) | (v << 8) | v;
+            const uint32_t v = averageOf(r, count);
+            row[x] = (averageOf(a, count) << 24) | (v << 16) | (v << 8) | v;
         } else {
-            row[x] = ((a / count) << 24) | ((r / count) << 16) | ((g / count) << 8) | (b / count);
+            row[x] = (averageOf(a, count) << 24) | (averageOf(r, count) << 16) | (averageOf(g, count) << 8)
+                   | averageOf(b, count);
         }
     }
 }
