@@ -34,7 +34,7 @@ inline double sFor(const CellMap &c, double hx, double hy, double t)
 // cell, -1 for one outside. Plain arithmetic and selects over arrays, so that the compiler runs
 // two samples at once. A cell whose quadratic has (almost) no leading coefficient is solved as
 // the linear equation it nearly is; a division by zero there gives a t outside the cell.
-void locateLinear(const CellMap &cell, const double *__restrict xs, int n, double qy, double *__restrict sOut,
+KF_SAMPLE_LOOP_CLONES void locateLinear(const CellMap &cell, const double *__restrict xs, int n, double qy, double *__restrict sOut,
                   double *__restrict tOut, double *__restrict keepOut)
 {
     const CellMap c = cell; // locals, which the stores cannot alias
@@ -53,7 +53,7 @@ void locateLinear(const CellMap &cell, const double *__restrict xs, int n, doubl
 
 // Of the two roots (-k1 ± root) / (2 k2), written so that neither subtracts two nearly equal
 // numbers, the first when it lies in the cell, else the second.
-void locateQuadratic(const CellMap &cell, const double *__restrict xs, int n, double qy,
+KF_SAMPLE_LOOP_CLONES void locateQuadratic(const CellMap &cell, const double *__restrict xs, int n, double qy,
                      double *__restrict sOut, double *__restrict tOut, double *__restrict keepOut)
 {
     const CellMap c = cell;

@@ -16,6 +16,14 @@
 
 class BitmapShape;
 
+// The sample loops are built twice on x86-64, once for AVX2 (four samples at once) and once
+// for the baseline; the loader picks the one the processor runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KF_SAMPLE_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KF_SAMPLE_LOOP_CLONES
+#endif
+
 namespace mapresampling {
 
 // One job is split over the calling thread and three workers.

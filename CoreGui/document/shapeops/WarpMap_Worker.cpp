@@ -68,7 +68,7 @@ struct Quad
 // choice of the warp, s on the better-conditioned axis, and in keep a number that is negative
 // when the discriminant or |k0| is below its limit. Plain arithmetic and selects over arrays,
 // so that the compiler runs two samples at once; the range tests come after.
-void locateRow(const Quad &quad, const double *__restrict xs, int n, double qy, double *__restrict sOut,
+KF_SAMPLE_LOOP_CLONES void locateRow(const Quad &quad, const double *__restrict xs, int n, double qy, double *__restrict sOut,
                double *__restrict tOut, double *__restrict keepOut)
 {
     const Quad q = quad; // locals, which the stores cannot alias
