@@ -17,8 +17,9 @@
 class BitmapShape;
 
 // The sample loops are built twice on x86-64, once for AVX2 (four samples at once) and once
-// for the baseline; the loader picks the one the processor runs.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// for the baseline; the loader picks the one the processor runs. Not under ThreadSanitizer,
+// whose run-time is not ready yet when the loader asks which one to take.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define KF_SAMPLE_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define KF_SAMPLE_LOOP_CLONES
