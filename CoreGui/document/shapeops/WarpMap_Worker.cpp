@@ -16,7 +16,6 @@ double cross(double ax, double ay, double bx, double by)
     return ax * by - ay * bx;
 }
 
-
 // The columns that can hold a sample of rows y0..y1: every point of the bilinear patch lies
 // on a segment between its edges t = 0 and t = 1, so within the corners' convex hull. The
 // hull's extent within the rows is that of the six segments between corners, clipped to them;
@@ -52,12 +51,6 @@ bool columnSpan(const QPointF c[4], double y0, double y1, double &xMin, double &
     return any;
 }
 
-} // namespace
-
-WarpMap_Worker::WarpMap_Worker() = default;
-
-namespace {
-
 // The bilinear map P(s, t) = C0 + s e + t f + s t g and what its inverse needs of it.
 struct Quad
 {
@@ -68,8 +61,9 @@ struct Quad
 // choice of the warp, s on the better-conditioned axis, and in keep a number that is negative
 // when the discriminant or |k0| is below its limit. Plain arithmetic and selects over arrays,
 // so that the compiler runs two samples at once; the range tests come after.
-KF_SAMPLE_LOOP_CLONES void locateRow(const Quad &quad, const double *__restrict xs, int n, double qy, double *__restrict sOut,
-               double *__restrict tOut, double *__restrict keepOut)
+KF_SAMPLE_LOOP_CLONES void locateRow(const Quad &quad, const double *__restrict xs, int n, double qy,
+                                     double *__restrict sOut, double *__restrict tOut,
+                                     double *__restrict keepOut)
 {
     const Quad q = quad; // locals, which the stores cannot alias
     const double hy = qy - q.c0y;
@@ -144,6 +138,8 @@ void resampleRow(const mapresampling::SourcePixels &src, const double *s0, const
 }
 
 } // namespace
+
+WarpMap_Worker::WarpMap_Worker() = default;
 
 void WarpMap_Worker::run()
 {
