@@ -105,9 +105,9 @@ void DeformMap_Worker::resampleCell(int cellX, int cellY)
     // The grid lies within the canvas by construction; the clamps keep rounding from
     // reaching a pixel outside it.
     const int x0 = int(std::clamp(std::floor(minX), 0.0, double(destWidth)));
-    const int x1 = int(std::clamp(std::ceil(maxX), 0.0, double(destWidth - 1)));
+    const int x1 = int(std::clamp(std::ceil(maxX), 0.0, double(destWidth)));
     const int y0 = int(std::clamp(std::floor(minY), 0.0, double(destHeight)));
-    const int y1 = int(std::clamp(std::ceil(maxY), 0.0, double(destHeight - 1)));
+    const int y1 = int(std::clamp(std::ceil(maxY), 0.0, double(destHeight)));
     if (x0 >= x1 || y0 >= y1)
         return;
 

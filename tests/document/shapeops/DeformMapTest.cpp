@@ -427,7 +427,7 @@ TEST(DeformMap, CollapsedNetOrEmptyImageGivesNoImage)
 }
 
 // The identity net gives the image back: same size, within 1 grey level, placed where the
-// source was. The last column and row lie on the exclusive end of the cells' pixel boxes.
+// source was, to its last column and row.
 TEST(DeformMap, IdentityNetGivesTheImageBack)
 {
     const QImage pixels = greyImage(120, 80, 2000, [](int x, int y) { return (x * 7 + y * 3) % 251; });
@@ -438,7 +438,7 @@ TEST(DeformMap, IdentityNetGivesTheImageBack)
     ASSERT_NE(r, nullptr);
     auto *b = static_cast<BitmapShape *>(r.get());
     ASSERT_EQ(b->image->size(), pixels.size());
-    const ImageDiff d = compareGrey(b->image->copy(0, 0, 119, 79), pixels.copy(0, 0, 119, 79), 0);
+    const ImageDiff d = compareGrey(*b->image, pixels, 0);
     EXPECT_LE(d.maxGrey, 1);
     EXPECT_EQ(d.alphaMismatches, 0);
     EXPECT_NEAR(b->width, 60.0f, 0.05f);

@@ -240,8 +240,8 @@ print(int(diff.max()), int(np.count_nonzero(out[:, :, 3][inner] != 255)))
     EXPECT_EQ(f[1].toInt(), 0);
 }
 
-// The identity net gives the image back within 1 grey level, as OpenCV reads both files. The
-// last column and row lie on the exclusive far end of the cells' pixel boxes and stay clear.
+// The identity net gives the image back within 1 grey level, as OpenCV reads both files, to
+// its last column and row.
 TEST(MeshWarpOracle, IdentityDeformGivesTheImageBack)
 {
     const QImage pixels = greyImage(150, 100, 2500, [](int x, int y) { return (x * 5 + y * 11) % 256; });
@@ -263,9 +263,8 @@ out = cv2.imread(out_path, cv2.IMREAD_UNCHANGED)
 if out.shape[:2] != src.shape:
     print('size', out.shape, src.shape)
     sys.exit(0)
-body = (slice(0, -1), slice(0, -1))
-diff = cv2.absdiff(out[:, :, 0], src)[body]
-print(int(diff.max()), int(np.count_nonzero(out[:, :, 3][body] != 255)))
+diff = cv2.absdiff(out[:, :, 0], src)
+print(int(diff.max()), int(np.count_nonzero(out[:, :, 3] != 255)))
 )";
     const testsupport::ToolResult res = testsupport::runPython(
         script, dir.filePath("src.png").toUtf8() + '\n' + dir.filePath("out.png").toUtf8() + '\n');
