@@ -567,8 +567,10 @@ void EditWindow::drawShapesFilled(QPainter *painter, Shape *first, const Matrix2
             else
                 fill = layer->doOutput ? colour : blendedTowards(colour, backgroundGrey);
             // fillPath leaves the pen alone, so the outline pen cache stays true.
-            painter->fillPath(mainFill, fill);
-            painter->fillPath(copiesFill, blendedTowards(colour, backgroundGrey));
+            if (!mainFill.isEmpty())
+                painter->fillPath(mainFill, fill);
+            if (!copiesFill.isEmpty())
+                painter->fillPath(copiesFill, blendedTowards(colour, backgroundGrey));
             outlineAll();
         }
         if (antialiasPref)
