@@ -4,6 +4,7 @@
 #include "ui/view/ShapeFlattening.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -20,7 +21,7 @@ const ShapeFlattenCache::Entry &ShapeFlattenCache::lookUp(Shape *shape, PathShap
                                                           const QTransform &t, bool flatten,
                                                           double toleranceSq)
 {
-    Entry &e = entries[shape];
+    Entry &e = entryOf(shape);
     const bool sameLinear = e.m11 == t.m11() && e.m12 == t.m12() && e.m21 == t.m21() && e.m22 == t.m22();
     const bool valid = sameLinear && e.mark == shape->changeMark && e.flattened == flatten
                        && e.toleranceSq == toleranceSq && e.primData == path.prims.items.constData()
@@ -53,6 +54,45 @@ const ShapeFlattenCache::Entry &ShapeFlattenCache::lookUp(Shape *shape, PathShap
         ++usedCount;
     }
     return e;
+}
+
+ShapeFlattenCache::Entry &ShapeFlattenCache::entryOf(const Shape *shape)
+{
+    Entry *e = nullptr;
+    if (cursor < lastOrder.size() && lastOrder[cursor]->shape == shape) {
+        e = lastOrder[cursor];
+        ++cursor;
+    } else {
+        Entry *&slot = index[shape];
+        if (!slot) {
+            store.emplace_back();
+            slot = &store.back();
+            slot->shape = shape;
+        }
+        e = slot;
+        // Pick the last paint's order up again after this entry, if it had it.
+        if (e->lastPos < lastOrder.size() && lastOrder[e->lastPos] == e)
+            cursor = e->lastPos + 1;
+    }
+    order.push_back(e);
+    return *e;
+}
+
+void ShapeFlattenCache::beginPaint()
+{
+    ++paint;
+    usedCount = 0;
+    cursor = 0;
+    order.clear();
+}
+
+void ShapeFlattenCache::clear()
+{
+    store.clear();
+    index.clear();
+    lastOrder.clear();
+    order.clear();
+    cursor = 0;
 }
 
 void ShapeFlattenCache::build(Entry &e, PathShape &path, const QTransform &t, bool flatten,
@@ -153,12 +193,26 @@ void ShapeFlattenCache::shift(Entry &e, double ddx, double ddy)
 
 void ShapeFlattenCache::endPaint()
 {
-    if (entries.size() <= std::max(kSweepFloor, 2 * usedCount))
+    lastOrder.swap(order);
+    order.clear();
+    if (index.size() <= std::max(kSweepFloor, 2 * usedCount)) {
+        for (size_t i = 0; i < lastOrder.size(); ++i)
+            lastOrder[i]->lastPos = i;
         return;
-    for (auto it = entries.begin(); it != entries.end();) {
-        if (it->second.usedInPaint != paint)
-            it = entries.erase(it);
-        else
-            ++it;
+    }
+    // Keep only what this paint used, in the order it used it.
+    std::deque<Entry> kept;
+    index.clear();
+    for (Entry *e : lastOrder) {
+        if (index.count(e->shape))
+            continue;
+        kept.push_back(std::move(*e));
+        index[kept.back().shape] = &kept.back();
+    }
+    store.swap(kept);
+    lastOrder.clear();
+    for (Entry &e : store) {
+        e.lastPos = lastOrder.size();
+        lastOrder.push_back(&e);
     }
 }

@@ -11,7 +11,9 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
+#include <vector>
 
 class PathShape;
 class Shape;
@@ -45,6 +47,8 @@ public:
 
     private:
         friend class ShapeFlattenCache;
+        const Shape *shape = nullptr;
+        size_t lastPos = SIZE_MAX; // where the last paint's order holds it (its latest use)
         uint64_t mark = 0;
         const void *primData = nullptr;
         const void *vertData = nullptr;
@@ -63,10 +67,10 @@ public:
 
     // Starts a paint; endPaint drops entries the paint did not use once they outnumber the
     // used ones, so deleted shapes do not pile up.
-    void beginPaint() { ++paint; usedCount = 0; }
+    void beginPaint();
     void endPaint();
-    void clear() { entries.clear(); }
-    size_t size() const { return entries.size(); }
+    void clear();
+    size_t size() const { return index.size(); }
 
     // Diagnostics for tests and benchmarks: entries built and shifted since the last clear.
     int builds = 0;
@@ -76,7 +80,17 @@ private:
     static void build(Entry &e, PathShape &path, const QTransform &t, bool flatten, double toleranceSq);
     static void shift(Entry &e, double ddx, double ddy);
 
-    std::unordered_map<const Shape *, Entry> entries;
+    Entry &entryOf(const Shape *shape);
+
+    // Entries stay where they are made, in the order the paints first asked for them, so a
+    // paint that walks the document as the last one did reads them front to back.
+    std::deque<Entry> store;
+    std::unordered_map<const Shape *, Entry *> index;
+    // The last paint's lookups in order, and this paint's so far: the next lookup is tried
+    // against lastOrder[cursor] before the index.
+    std::vector<Entry *> lastOrder;
+    std::vector<Entry *> order;
+    size_t cursor = 0;
     uint32_t paint = 0;
     size_t usedCount = 0;
 };

@@ -553,3 +553,39 @@ TEST(EditWindowRender, CacheDrawsWhatFreshFlatteningDrawsThroughEditsZoomsAndPan
 }
 
 } // namespace
+
+namespace {
+
+TEST(EditWindowRender, CacheLetsGoOfRemovedShapesAndKnowsANewShapeAtAReusedAddress)
+{
+    LayerSet layers;
+    RenderBed bed;
+    QList<Shape *> shapes;
+    for (int i = 0; i < 3000; ++i) {
+        const float x = 10.0f + static_cast<float>(i % 60) * 6.0f;
+        const float y = 10.0f + static_cast<float>(i / 60) * 5.0f;
+        shapes.append(bed.add(circle(x, y, 2.0f), layers.red.get()));
+    }
+    bed.render();
+    ASSERT_EQ(bed.view->flattenCache->size(), 3000u);
+
+    // Most shapes go; the next paint keeps only the entries it used.
+    for (int i = 0; i < 2900; ++i) {
+        bed.document.removeShape(shapes[i], false);
+        delete shapes[i];
+    }
+    bed.render();
+    EXPECT_EQ(bed.view->flattenCache->size(), 100u);
+
+    // New shapes, some likely at the addresses just freed, each drawn as it is.
+    for (int i = 0; i < 200; ++i)
+        bed.add(fixtures::polyline(fixtures::rectPoints(20.0f + i, 40.0f, 3.0f + i % 7, 9.0f), true),
+                layers.dark.get());
+    bed.view->useFlattenCache = true;
+    const QImage cached = bed.render();
+    bed.view->useFlattenCache = false;
+    const QImage fresh = bed.render();
+    EXPECT_EQ(maxChannelDifference(cached, fresh), 0);
+}
+
+} // namespace
