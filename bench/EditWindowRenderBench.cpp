@@ -98,7 +98,8 @@ struct Scene
         for (int row = 0; row < kRows; ++row) {
             for (int col = 0; col < kColumns; ++col) {
                 auto path = (row + col) % 2 ? polygonAtOrigin(kRadius) : circleAtOrigin(kRadius);
-                path->cutSetting = layers[(row * 3 + col) % 4].get();
+                // Layers in bands of rows, as a drawing imported by colour keeps them.
+                path->cutSetting = layers[row * 4 / kRows].get();
                 path->setTransform(Matrix2x3::fromTranslation(
                     {(col + 0.5f) * kPitchX, (row + 0.5f) * kPitchY}));
                 path->markChanged();
