@@ -119,6 +119,7 @@ public:
     // --- Shape rendering (EditWindowRender.cpp). ---
     // Before each shape the callers set itemTransform to the shape's accumulated placement
     // followed by viewTransform; the operations below draw through it.
+
     // The outline view of a shape list (recursive over groups and arrays).
     void drawShapesOutline(QPainter *painter, Shape *first, const Matrix2x3 &parent, int depth,
                            bool selected, bool insideArrayCopy);

@@ -9,6 +9,7 @@
 #include "document/LayerPaletteEntry.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/BezierCircle.h"
+#include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/ModelShape.h"
 #include "ui/view/PaintStats.h"
@@ -586,6 +587,83 @@ TEST(EditWindowRender, CacheLetsGoOfRemovedShapesAndKnowsANewShapeAtAReusedAddre
     bed.view->useFlattenCache = false;
     const QImage fresh = bed.render();
     EXPECT_EQ(maxChannelDifference(cached, fresh), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditWindowRender, FlashLayerAlternatesBlackAndWhiteAndItsBitmapsBlink)
+{
+    struct Case
+    {
+        int ticks;
+        QRgb colour;
+        bool pictureShown;
+    };
+    const Case cases[] = {{9, qRgb(0, 0, 0), true}, {8, qRgb(255, 255, 255), false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ticks);
+        LayerSet layers;
+        auto images = makeLayer(Qt::black, CutType::Image, 5, 5);
+        RenderBed bed;
+        bed.prefs.FilledView = true;
+        bed.add(fixtures::polyline(fixtures::rectPoints(50.25f, 50.25f, 50.0f, 50.0f), true), layers.fill.get());
+        QImage picture(40, 40, QImage::Format_Grayscale8);
+        picture.fill(0);
+        picture.setDotsPerMeterX(1000); // 1 mm per pixel: 40 mm across, centred on (200, 75)
+        picture.setDotsPerMeterY(1000);
+        auto *bitmap = new BitmapShape;
+        ASSERT_TRUE(bitmap->setImage(picture, false, false, false));
+        bitmap->cutSetting = images.get();
+        bitmap->transform = Matrix2x3::fromTranslation({200.0f, 75.0f});
+        bitmap->markChanged();
+        bed.document.addShape(bitmap, false);
+
+        bed.view->flashCutLayer(layers.fill.get());
+        bed.view->flashTicks = c.ticks;
+        QImage image = bed.render();
+        EXPECT_EQ(image.pixel(150, 450), c.colour);
+        EXPECT_EQ(image.pixel(150, 499), c.colour);
+        // The picture is not on the flashing layer: always there.
+        EXPECT_EQ(image.pixel(400, 450), qRgb(0, 0, 0));
+
+        bed.view->flashCutLayer(images.get());
+        bed.view->flashTicks = c.ticks;
+        image = bed.render();
+        EXPECT_EQ(image.pixel(400, 450), c.pictureShown ? qRgb(0, 0, 0) : kBackgroundRgb);
+        EXPECT_EQ(image.pixel(150, 450), QColor(0, 0, 255).rgb());
+    }
+}
+
+TEST(EditWindowRender, TabMarkersOnlyOnShapesWiderThanThreePixels)
+{
+    struct Case
+    {
+        const char *name;
+        float radius; // mm; 2 px per mm
+        bool marked;
+    };
+    const Case cases[] = {{"20 px across", 5.0f, true}, {"2.8 px across", 0.7f, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerSet layers;
+        layers.red->subLayers[0].tabsEnabled = true;
+        layers.red->tabs.tabsEnabled = true;
+        RenderBed bed;
+        Shape *s = bed.add(circle(100.25f, 100.25f, c.radius), layers.red.get());
+        // One manual tab on the right-hand end of the circle.
+        s->setTabPoints({{100.25f + c.radius, 100.25f}}, true);
+        const QImage image = bed.render();
+        // The marker is a 10 px disc of translucent red around the tab: sample inside it,
+        // off the circle's own line.
+        const int tx = static_cast<int>(2.0f * (100.25f + c.radius));
+        const QRgb inside = image.pixel(tx + 3, 399 - 3);
+        if (c.marked)
+            EXPECT_GT(qRed(inside), qGreen(inside) + 60) << qRed(inside) << "," << qGreen(inside);
+        else
+            EXPECT_EQ(inside, kBackgroundRgb);
+    }
 }
 
 } // namespace
