@@ -585,11 +585,12 @@ void EditWindow::drawShapesFilled(QPainter *painter, Shape *first, const Matrix2
         }
         if (imageLayer) {
             for (const DrawEntry &e : entries) {
-                if (e.shape->kind() != ShapeKind::Bitmap)
-                    continue;
-                setItemTransform(e.transform);
-                drawBitmapShape(painter, static_cast<BitmapShape *>(e.shape), e.isNested(), e.isSelected(),
-                                e.isArrayCopy());
+                // Anything but a picture on an image layer draws nothing, but counts.
+                if (e.shape->kind() == ShapeKind::Bitmap) {
+                    setItemTransform(e.transform);
+                    drawBitmapShape(painter, static_cast<BitmapShape *>(e.shape), e.isNested(), e.isSelected(),
+                                    e.isArrayCopy());
+                }
                 ++paintShapeCount;
             }
         }

@@ -667,3 +667,98 @@ TEST(EditWindowRender, TabMarkersOnlyOnShapesWiderThanThreePixels)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EditWindowRender, ShrunkBitmapsAreDrawnFromTheirSmallerPreviews)
+{
+    enum Level { Full, Quarter, Eighth };
+    struct Case
+    {
+        const char *name;
+        int dotsPerMetre; // at 2 px/mm: view pixels per image pixel = 2000 / dpm
+        Level level;
+        bool smooth;
+        Level other; // a level that would draw differently
+    };
+    const Case cases[] = {
+        {"0.1 px per pixel", 20000, Eighth, false, Quarter},
+        {"0.2 px per pixel", 10000, Quarter, false, Full},
+        {"0.5 px per pixel", 4000, Full, true, Quarter},
+        {"2 px per pixel", 1000, Full, false, Quarter},
+    };
+    std::mt19937 rng(3);
+    QImage noise(200, 200, QImage::Format_Grayscale8);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, rng() & 0xFF);
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerSet layers;
+        auto images = makeLayer(Qt::black, CutType::Image, 5, 5);
+        RenderBed bed;
+        QImage picture = noise;
+        picture.setDotsPerMeterX(c.dotsPerMetre);
+        picture.setDotsPerMeterY(c.dotsPerMetre);
+        auto *bitmap = new BitmapShape;
+        ASSERT_TRUE(bitmap->setImage(picture, false, false, false));
+        bitmap->cutSetting = images.get();
+        bitmap->transform = Matrix2x3::fromTranslation({200.0f, 150.0f});
+        bitmap->markChanged();
+        bed.document.addShape(bitmap, false);
+        const QImage image = bed.render();
+
+        auto drawnWith = [&](Level level, bool smooth) {
+            const QPixmap &p = level == Eighth ? bitmap->eighthPreview
+                             : level == Quarter ? bitmap->quarterPreview : bitmap->fullPreview;
+            QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+            out.fill(QColor(kBackground, kBackground, kBackground));
+            QPainter painter(&out);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            painter.setWorldTransform(QTransform::fromTranslate(-bitmap->halfWidth, -bitmap->halfHeight)
+                                      * Matrix2x3::combinedWith(bitmap->worldTransform(), bed.view->viewTransform));
+            painter.drawPixmap(QRectF(0, 0, bitmap->width, bitmap->height), p, QRectF(p.rect()));
+            return out;
+        };
+        EXPECT_EQ(image, drawnWith(c.level, c.smooth));
+        EXPECT_NE(image, drawnWith(c.other, c.smooth));
+        EXPECT_EQ(paintShapeCount, 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The outline pen is set once for a run of plain shapes of one palette entry; whatever draws
+// with another pen in between (tab markers, debug marks) must leave the layer's pen behind.
+TEST(EditWindowRender, ShapeAfterTabsAndDebugMarksKeepsItsLayerPen)
+{
+    struct Case
+    {
+        const char *name;
+        bool tabs;
+        bool debugMarks;
+    };
+    const Case cases[] = {{"tab markers", true, false}, {"debug marks", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerSet layers;
+        layers.red->subLayers[0].tabsEnabled = c.tabs;
+        layers.red->tabs.tabsEnabled = c.tabs;
+        RenderBed bed;
+        debugDrawing = debugBoundingBox = debugClosingSegments = debugBezierPoints = c.debugMarks;
+        Shape *first = bed.add(circle(50.25f, 150.25f, 10.0f), layers.red.get());
+        first->setTabPoints({{60.25f, 150.25f}}, true);
+        bed.prefs.Antialiasing = false;
+        // A diagonal, so its debug box and label stay off the probe at (60.25, 70.25) mm.
+        bed.add(fixtures::polyline({{20.25f, 50.25f}, {180.25f, 130.25f}}, false), layers.red.get());
+        const QImage image = bed.render();
+        debugDrawing = debugBoundingBox = debugClosingSegments = debugBezierPoints = false;
+        EXPECT_EQ(image.pixel(120, 459), QColor(Qt::red).rgb());
+    }
+}
+
+} // namespace
