@@ -307,6 +307,7 @@ void Shape::updateInverseTransform()
 
 void Shape::markChanged()
 {
+    changeMark = nextChangeMark();
     cacheFlags |= ShapeCache::kGeometryChanged;
     markOutputDirty();
     invalidateChildren();
@@ -315,6 +316,7 @@ void Shape::markChanged()
 
 void Shape::markContentChanged()
 {
+    changeMark = nextChangeMark();
     cacheFlags |= ShapeCache::kContentChanged;
     markOutputDirty();
     notifyDependents();

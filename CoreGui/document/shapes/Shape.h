@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 class ArrayShape;
@@ -257,6 +258,12 @@ public:
     // The document group or text a flattened plan shape came from; not owned.
     Shape *sourceGroup = nullptr;
 
+    // A value no other shape or change step has had: taken at construction and again by every
+    // markChanged and markContentChanged, so a cache of drawn geometry keyed by shape and mark
+    // can neither miss an edit nor mistake a new shape at a reused address for the old one.
+    uint64_t changeMark = nextChangeMark();
+    static uint64_t nextChangeMark() { return changeMarkCounter.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 protected:
     Shape();
 
@@ -267,4 +274,8 @@ protected:
     // The outline path's answer for intersectsRect/hitTest/containsPoint: gives a generated
     // outline this shape's document transform first. Null when there is no outline.
     PathShape *outlineInWorld();
+
+private:
+    // Atomic because the planner changes its own copies of shapes on worker threads.
+    inline static std::atomic<uint64_t> changeMarkCounter{0};
 };

@@ -4,6 +4,7 @@
 #include "document/shapes/BitmapShape.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/tools/UITool.h"
+#include "ui/view/ShapeFlattenCache.h"
 #include "ui/view/ViewHost.h"
 
 #include <QGuiApplication>

@@ -2,11 +2,17 @@
 // The design view: shows the document over the workspace and hands scene-millimetre input to
 // the one current tool, which it owns. Owned by its parent widget (the main window's centre).
 
+#include "core/geometry/Matrix2x3.h"
 #include "core/geometry/Point2.h"
 #include "core/geometry/Rect2.h"
+#include "ui/view/DrawEntry.h"
 
 #include <QCursor>
+#include <QHash>
 #include <QImage>
+#include <QList>
+#include <QMap>
+#include <QPointF>
 #include <QTransform>
 #include <QWidget>
 
@@ -15,6 +21,12 @@
 
 class BitmapShape;
 class CutSetting;
+class PathShape;
+class QPainter;
+class QPainterPath;
+class Shape;
+class ShapeFlattenCache;
+struct PathPrimitive;
 class UITool;
 class ViewHost;
 
@@ -112,9 +124,45 @@ public:
     bool dialogPanMode = false;
     bool printing = false;
 
+    // --- Shape rendering (EditWindowRender.cpp). ---
+    // Before each shape the callers set itemTransform to the shape's accumulated placement
+    // followed by viewTransform; the operations below draw through it.
+
+    // The outline view of a shape list (recursive over groups and arrays).
+    void drawShapesOutline(QPainter *painter, Shape *first, const Matrix2x3 &parent, int depth,
+                           bool selected, bool insideArrayCopy);
+    // The filled view: shapes gathered per layer, layers in ascending priority.
+    void drawShapesFilled(QPainter *painter, Shape *first, const Matrix2x3 &parent);
+    // Fills layerPaths and layerByIndex; whoever calls it empties both after use.
+    void collectLayerEntries(Shape *first, const Matrix2x3 &parent, int depth, bool selected,
+                             bool arrayCopy);
+    void drawShapeOutline(QPainter *painter, Shape *shape, bool nested, bool selected,
+                          bool arrayCopyPass);
+    void drawBitmapShape(QPainter *painter, BitmapShape *shape, bool nested, bool selected,
+                         bool arrayCopy);
+    // Appends the outline, flattened to view pixels, as line segments.
+    void addShapeToFillPath(QPainterPath &path, Shape *shape);
+    // Flattens one cubic of `path` into scratchPolyline, or breaks the polyline there when
+    // the cubic lies off the view.
+    void drawCubic(QPainter *painter, const PathShape &path, const PathPrimitive &primitive);
+    // Sets what shape drawing reads from the view (visible rectangles, flattening tolerance,
+    // statistics, pen cache), then draws the document in the preferred view.
+    void paintShapes(QPainter *painter);
+    // Whether the shape's scene bounds meet the visible scene rectangle: the culling of both
+    // views, one shape at a time.
+    bool shapeInView(Shape *shape);
+
+    QList<QPointF> scratchPolyline;
+    QHash<CutSetting *, QList<DrawEntry>> layerPaths;
+    QMap<int, CutSetting *> layerByIndex;
+    // Off: every outline is flattened afresh (the reference the cache must match).
+    bool useFlattenCache = true;
+    std::unique_ptr<ShapeFlattenCache> flattenCache;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
     // Input dispatch (EditWindowInput.cpp).
     void mousePressEvent(QMouseEvent *event) override;
@@ -131,6 +179,12 @@ protected:
 
 private:
     void afterZoom();
+    void drawOneOutline(QPainter *painter, Shape *shape, const Matrix2x3 &parent, int depth,
+                        bool selected, bool insideArrayCopy);
+    void collectOne(Shape *shape, const Matrix2x3 &parent, int depth, bool selected, bool arrayCopy);
+    void setItemTransform(const Matrix2x3 &placement);
+    void flushPolyline(QPainter *painter);
+    void drawDebugBounds(QPainter *painter, Shape *shape);
 
     // Input dispatch helpers (EditWindowInput.cpp).
     void startPan(QMouseEvent *event);

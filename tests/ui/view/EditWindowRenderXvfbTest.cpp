@@ -1,0 +1,253 @@
+// The design view shown as a real top-level window on an X server, outline and filled, over a
+// fixture with a fill, an array, holding tabs and a bitmap: its screenshot must draw every
+// stroke where the thumbnail renderer draws the same shapes (within 1.5 px either way), and
+// the tab markers where the tabs are. The screenshots are kept beside the test output. The
+// test runs itself again under xvfb-run; skipped where xvfb-run or xdotool is missing.
+
+#include "support/EditWindowBed.h"
+#include "support/PathBuilders.h"
+#include "support/XvfbRun.h"
+
+#include "document/CutSetting.h"
+#include "document/LayerPaletteEntry.h"
+#include "document/pathengine/ThumbnailRenderer.h"
+#include "document/shapes/ArrayShape.h"
+#include "document/shapes/BezierCircle.h"
+#include "document/shapes/BitmapShape.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+using testsupport::EditWindowBed;
+
+namespace {
+
+const char *const kChildVariable = "KF_EDITWINDOW_RENDER_XVFB_CHILD";
+constexpr QSize kViewSize{900, 700};
+// How far below white a channel must go for the pixel to count as drawn.
+constexpr int kInkStep = 48;
+// Around a tab point the view draws its marker, which the thumbnail does not.
+constexpr double kTabMarkerReach = 8.0;
+
+bool inChild()
+{
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
+
+std::unique_ptr<CutSetting> makeLayer(QColor colour, int32_t type, int index, int priority)
+{
+    auto layer = std::make_unique<CutSetting>();
+    layer->paletteEntry->color = colour;
+    layer->paletteEntry->index = index;
+    layer->subLayers[0].type = type;
+    layer->priority = priority;
+    return layer;
+}
+
+std::unique_ptr<PathShape> circle(float cx, float cy, float r)
+{
+    auto path = std::make_unique<PathShape>();
+    const float k = kBezierCircleFactor * r;
+    const Point2 ends[4] = {{cx + r, cy}, {cx, cy + r}, {cx - r, cy}, {cx, cy - r}};
+    const Point2 along[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        PathVertex v = PathVertex::at(ends[i]);
+        v.setC0(ends[i] + along[i] * k);
+        v.setC1(ends[i] - along[i] * k);
+        path->verts.append(v);
+    }
+    for (int i = 0; i < 4; ++i)
+        path->prims.append(PathPrimitive{PathPrimitive::Cubic, i, (i + 1) % 4});
+    path->markChanged();
+    return path;
+}
+
+// The stroke mask: pixels that stand out from the white background and touch it (4-way), so
+// a line is its own mask and a filled area, in either picture, its border.
+QImage strokeMask(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    auto inked = [&rgb](int x, int y) {
+        const QRgb p = rgb.pixel(x, y);
+        return 255 - std::min({qRed(p), qGreen(p), qBlue(p)}) > kInkStep;
+    };
+    QImage mask(rgb.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    for (int y = 1; y + 1 < rgb.height(); ++y) {
+        for (int x = 1; x + 1 < rgb.width(); ++x) {
+            if (inked(x, y) && (!inked(x - 1, y) || !inked(x + 1, y) || !inked(x, y - 1) || !inked(x, y + 1)))
+                mask.setPixel(x, y, 255);
+        }
+    }
+    return mask;
+}
+
+// Mask pixels of `a` with no mask pixel of `b` within 1.5 px (the 3 x 3 neighbourhood), away
+// from the tab markers.
+int unmatchedStrokes(const QImage &a, const QImage &b, const QList<QPointF> &tabs)
+{
+    int unmatched = 0;
+    for (int y = 1; y + 1 < a.height(); ++y) {
+        for (int x = 1; x + 1 < a.width(); ++x) {
+            if (qGray(a.pixel(x, y)) == 0)
+                continue;
+            bool nearTab = false;
+            for (const QPointF &t : tabs)
+                nearTab = nearTab || std::hypot(x - t.x(), y - t.y()) < kTabMarkerReach;
+            if (nearTab)
+                continue;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy) {
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = qGray(b.pixel(x + dx, y + dy)) != 0;
+            }
+            unmatched += found ? 0 : 1;
+        }
+    }
+    return unmatched;
+}
+
+int countMarked(const QImage &mask)
+{
+    int n = 0;
+    for (int y = 0; y < mask.height(); ++y) {
+        for (int x = 0; x < mask.width(); ++x)
+            n += qGray(mask.pixel(x, y)) != 0 ? 1 : 0;
+    }
+    return n;
+}
+
+class EditWindowRenderXvfb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!inChild())
+            GTEST_SKIP() << "runs under xvfb-run (EditWindowRenderXvfbRun)";
+    }
+};
+
+TEST_F(EditWindowRenderXvfb, ScreenshotStrokesMatchTheThumbnailOutlineAndFilled)
+{
+    for (bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "filled" : "outline");
+        auto red = makeLayer(Qt::red, CutType::Line, 1, 1);
+        auto fill = makeLayer(QColor(0, 0, 200), CutType::Fill, 2, 2);
+        auto image = makeLayer(Qt::black, CutType::Image, 3, 3);
+        auto tabbed = makeLayer(QColor(0, 140, 0), CutType::Line, 4, 4);
+        tabbed->subLayers[0].tabsEnabled = true;
+        tabbed->tabs.tabsEnabled = true;
+
+        EditWindowBed bed(kViewSize, {400.0f, 300.0f});
+        bed.prefs.FilledView = filled;
+        LaserDocument &doc = bed.document;
+
+        auto square = fixtures::polyline(fixtures::rectPoints(20.0f, 20.0f, 80.0f, 60.0f), true);
+        square->cutSetting = fill.get();
+        doc.addShape(square.release(), false);
+        auto ring = circle(160.0f, 60.0f, 35.0f);
+        ring->cutSetting = fill.get();
+        doc.addShape(ring.release(), false);
+
+        auto zigzag = fixtures::polyline({{20, 120}, {50, 150}, {80, 120}, {110, 150}}, false);
+        zigzag->cutSetting = red.get();
+        Shape *source = zigzag.release();
+        doc.addShape(source, false);
+        auto *array = new ArrayShape;
+        array->addSource(source, false, false);
+        // Two by two, 30 mm apart.
+        array->params.numCols = 2;
+        array->params.numRows = 2;
+        array->params.colSpace = 30.0f;
+        array->params.rowSpace = 30.0f;
+        array->rebuildNeeded = true;
+        doc.addShape(array, false);
+
+        auto withTabs = circle(300.0f, 220.0f, 40.0f);
+        withTabs->cutSetting = tabbed.get();
+        const QList<Point2> tabPoints{{340.0f, 220.0f}, {260.0f, 220.0f}};
+        withTabs->setTabPoints(tabPoints, true);
+        Shape *tabShape = withTabs.release();
+        doc.addShape(tabShape, false);
+
+        // A 100 x 60 pixel picture at 0.5 mm per pixel with a dark block in it.
+        QImage picture(100, 60, QImage::Format_Grayscale8);
+        picture.fill(230);
+        QPainter(&picture).fillRect(25, 15, 50, 30, QColor(20, 20, 20));
+        picture.setDotsPerMeterX(2000);
+        picture.setDotsPerMeterY(2000);
+        auto *bitmap = new BitmapShape;
+        ASSERT_TRUE(bitmap->setImage(picture, false, false, false));
+        bitmap->cutSetting = image.get();
+        bitmap->transform = Matrix2x3::fromTranslation({300.0f, 80.0f});
+        bitmap->markChanged();
+        doc.addShape(bitmap, false);
+
+        QList<Shape *> all;
+        for (Shape *s = doc.firstShape(); s; s = s->nextShape())
+            all.append(s);
+        ThumbnailRenderer thumbnail;
+        thumbnail.setShapes(all);
+        thumbnail.setSize(kViewSize.width(), kViewSize.height());
+        thumbnail.render(true, true);
+
+        // The view takes the thumbnail's transform and white background, then shows itself.
+        EditWindow &view = *bed.view;
+        view.backgroundGrey = 255;
+        view.viewTransform = thumbnail.transform;
+        view.inverseTransform = thumbnail.transform.inverted();
+        viewPixelSize = static_cast<float>(std::fabs(view.inverseTransform.m11()));
+        viewPixelsPerMm = 1.0f / viewPixelSize;
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 5000));
+        ASSERT_EQ(view.size(), kViewSize);
+        view.repaint();
+        QGuiApplication::sync();
+        const QImage shot = view.screen()->grabWindow(view.winId()).toImage();
+        ASSERT_EQ(shot.size(), kViewSize);
+
+        const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(dir);
+        const QString name = dir + (filled ? QStringLiteral("/editwindow_render_filled.png")
+                                           : QStringLiteral("/editwindow_render_outline.png"));
+        EXPECT_TRUE(shot.save(name));
+        EXPECT_TRUE(thumbnail.image.save(dir + QStringLiteral("/editwindow_render_thumbnail.png")));
+        std::cout << "screenshot: " << name.toStdString() << std::endl;
+
+        QList<QPointF> tabsInView;
+        for (Point2 t : tabPoints)
+            tabsInView.append(view.viewTransform.map(tabShape->worldTransform().map(t).toQPointF()));
+        const QImage viewStrokes = strokeMask(shot);
+        const QImage thumbStrokes = strokeMask(thumbnail.image);
+        ASSERT_GT(countMarked(thumbStrokes), 1000);
+        EXPECT_EQ(unmatchedStrokes(thumbStrokes, viewStrokes, tabsInView), 0) << "thumbnail strokes the view misses";
+        EXPECT_EQ(unmatchedStrokes(viewStrokes, thumbStrokes, tabsInView), 0) << "view strokes the thumbnail lacks";
+        // Each tab point carries its marker: a translucent red disc over white.
+        for (const QPointF &t : tabsInView) {
+            const QRgb c = shot.pixel(static_cast<int>(t.x()) + 3, static_cast<int>(t.y()) + 3);
+            EXPECT_GT(qRed(c), qGreen(c) + 40) << t.x() << "," << t.y();
+        }
+        view.hide();
+    }
+}
+
+TEST(EditWindowRenderXvfbRun, UnderARealXServer)
+{
+    if (inChild())
+        GTEST_SKIP() << "already the run under xvfb-run";
+    if (testsupport::xvfbToolsMissing())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps.sh installs them)";
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("EditWindowRenderXvfb.*"));
+}
+
+} // namespace
