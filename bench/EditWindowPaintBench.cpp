@@ -1,6 +1,6 @@
 // The design view's furniture alone (grid, centre cross, frame, markers and ruler numbers)
 // over a 1000 mm workspace at the finest grid spacing, 0.05 mm, at zooms from 0.001 to 5000,
-// each beside a floor that draws as many one-pixel lines from a prepared array with one pen.
+// each beside a floor that plays back the same frame's drawing recorded beforehand.
 // The "lines" counter is the grid lines drawn per frame.
 #include "core/AppGlobals.h"
 #include "ui/prefs/AppPrefs.h"
@@ -9,12 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <QLineF>
 #include <QPainter>
-#include <QPen>
+#include <QPicture>
 
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -74,33 +72,29 @@ void BM_GridAndMarkers(benchmark::State &state)
 }
 BENCHMARK(BM_GridAndMarkers)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
-// As many cosmetic lines as the grid drew at that zoom, spread over the view, one pen.
+// The same frame's drawing recorded once and played back: the same lines with the same pens and
+// transforms, with nothing left to work out.
 void BM_FloorPreparedLines(benchmark::State &state)
 {
     Scene scene(kZooms[state.range(0)]);
-    scene.drawFurniture();
-    const int count = scene.view->gridLinesDrawn;
-    std::vector<QLineF> lines;
-    lines.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const qreal at = (i * 7) % kViewSize.width();
-        if (i % 2)
-            lines.emplace_back(at, 0.0, at, kViewSize.height());
-        else
-            lines.emplace_back(0.0, at * kViewSize.height() / kViewSize.width(), kViewSize.width(),
-                               at * kViewSize.height() / kViewSize.width());
+    QPicture recorded;
+    {
+        QPainter painter(&recorded);
+        painter.setTransform(scene.view->viewTransform);
+        scene.view->drawGrid(&painter);
+        painter.resetTransform();
+        scene.view->drawOriginMarker(&painter);
+        scene.view->drawRulerNumbers(&painter);
+        scene.view->drawLaserMarker(&painter);
+        scene.view->drawJobOriginMarker(&painter);
     }
-    QImage target(kViewSize, QImage::Format_ARGB32_Premultiplied);
-    QPen pen(QColor(200, 200, 200));
-    pen.setWidth(0);
     for (auto _ : state) {
-        QPainter painter(&target);
-        painter.setPen(pen);
-        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+        QPainter painter(&scene.target);
+        painter.drawPicture(0, 0, recorded);
         benchmark::ClobberMemory();
     }
     state.counters["zoom"] = kZooms[state.range(0)];
-    state.counters["lines"] = count;
+    state.counters["lines"] = scene.view->gridLinesDrawn;
 }
 BENCHMARK(BM_FloorPreparedLines)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
