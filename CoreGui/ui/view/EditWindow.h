@@ -152,6 +152,20 @@ public:
     // views, one shape at a time.
     bool shapeInView(Shape *shape);
 
+    // --- The paint cycle's furniture (EditWindowPaint.cpp). ---
+    // In scene millimetres: the grid, its fine grid fading in from 60 px per spacing, and the
+    // centre cross.
+    void drawGrid(QPainter *painter);
+    // In view pixels, from here on.
+    void drawOriginMarker(QPainter *painter);
+    void drawOverlayImage(QPainter *painter);
+    void drawRulerNumbers(QPainter *painter);
+    void drawPrintAndCutTargets(QPainter *painter);
+    void drawLaserMarker(QPainter *painter);
+    void drawJobOriginMarker(QPainter *painter);
+    // The grid and cross lines the last drawGrid drew.
+    int32_t gridLinesDrawn = 0;
+
     QList<QPointF> scratchPolyline;
     QHash<CutSetting *, QList<DrawEntry>> layerPaths;
     QMap<int, CutSetting *> layerByIndex;
@@ -179,6 +193,9 @@ protected:
 
 private:
     void afterZoom();
+    // The screen directions of the workspace's x (a) and y (c) from the origin: +1 right or
+    // down, -1 left or up, following the view's mirror flags.
+    void markerDirections(float &a, float &c) const;
     void drawOneOutline(QPainter *painter, Shape *shape, const Matrix2x3 &parent, int depth,
                         bool selected, bool insideArrayCopy);
     void collectOne(Shape *shape, const Matrix2x3 &parent, int depth, bool selected, bool arrayCopy);

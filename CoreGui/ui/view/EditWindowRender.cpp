@@ -156,13 +156,6 @@ void EditWindow::paintShapes(QPainter *painter)
     flattenCache->endPaint();
 }
 
-void EditWindow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(backgroundGrey, backgroundGrey, backgroundGrey));
-    paintShapes(&painter);
-}
-
 // --- The outline view. ---
 
 void EditWindow::drawShapesOutline(QPainter *painter, Shape *first, const Matrix2x3 &parent, int depth,

@@ -3,6 +3,8 @@
 // that its owner installs and removes; with none installed, the view talks to a host that
 // answers "no main window" and ignores every request, so a tool torn down late reaches nothing.
 
+#include "core/geometry/Rect2.h"
+
 #include <QString>
 
 class ViewHost
@@ -32,6 +34,15 @@ public:
     virtual void applyToolButtonSize(int size) { (void)size; }
     // Whether the high-resolution display mode was chosen at start-up.
     virtual bool highResolutionMode() const { return false; }
+
+    // The "Start From" choice of the job placement: 2 is absolute coordinates.
+    virtual int startFromMode() const { return 0; }
+    // The bounds of what the job would output; false when it outputs nothing.
+    virtual bool jobBounds(Rect2 &out) const
+    {
+        (void)out;
+        return false;
+    }
 
     // The stand-in host.
     static ViewHost &none();
