@@ -267,4 +267,8 @@ protected:
     // The outline path's answer for intersectsRect/hitTest/containsPoint: gives a generated
     // outline this shape's document transform first. Null when there is no outline.
     PathShape *outlineInWorld();
+
+public:
+    // The shape's layer, or for a group every member's at any depth (the group's own stays).
+    void setCutSettingDeep(CutSetting *setting);
 };
