@@ -14,15 +14,22 @@
 
 namespace fixtures {
 
-// A circle of four cubics, counter-clockwise from (c.x + r, c.y).
+// A closed circle of four cubics (the last ends on vertex 0), counter-clockwise from
+// (c.x + r, c.y).
 inline std::unique_ptr<PathShape> circle(Point2 c, float r)
 {
     const float h = r * kBezierCircleFactor;
     auto p = std::make_unique<PathShape>();
-    p->addCurve({c.x + r, c.y}, {c.x + r, c.y + h}, {c.x + h, c.y + r}, {c.x, c.y + r});
-    p->addCurve({c.x, c.y + r}, {c.x - h, c.y + r}, {c.x - r, c.y + h}, {c.x - r, c.y});
-    p->addCurve({c.x - r, c.y}, {c.x - r, c.y - h}, {c.x - h, c.y - r}, {c.x, c.y - r});
-    p->addCurve({c.x, c.y - r}, {c.x + h, c.y - r}, {c.x + r, c.y - h}, {c.x + r, c.y});
+    const Point2 on[] = {{c.x + r, c.y}, {c.x, c.y + r}, {c.x - r, c.y}, {c.x, c.y - r}};
+    const Point2 tangent[] = {{0, h}, {-h, 0}, {0, -h}, {h, 0}}; // direction of travel
+    for (int i = 0; i < 4; ++i) {
+        PathVertex v = PathVertex::at(on[i]);
+        v.setC0(on[i] + tangent[i]);
+        v.setC1(on[i] - tangent[i]);
+        p->verts.append(v);
+    }
+    for (int i = 0; i < 4; ++i)
+        p->prims.append(PathPrimitive{PathPrimitive::Cubic, i, (i + 1) % 4});
     return p;
 }
 
