@@ -14,9 +14,11 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <new>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -107,10 +109,82 @@ bool canShowProgress()
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
+// Representative of i's cluster, halving the path on the way.
+qsizetype findRoot(std::vector<qsizetype> &parent, qsizetype i)
+{
+    while (parent[size_t(i)] != i) {
+        parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+        i = parent[size_t(i)];
+    }
+    return i;
+}
+
 } // namespace
+
+struct ShapeBooleanOp::Polygons
+{
+    struct Entry
+    {
+        ClipperLib::Path points;
+        ClipperLib::PolyType type;
+        ClipperLib::IntRect box;
+    };
+    std::vector<Entry> entries;
+
+    void add(ClipperLib::Path points, ClipperLib::PolyType type)
+    {
+        ClipperLib::IntRect box{points[0].X, points[0].Y, points[0].X, points[0].Y};
+        for (const ClipperLib::IntPoint &p : points) {
+            box.left = std::min(box.left, p.X);
+            box.right = std::max(box.right, p.X);
+            box.top = std::min(box.top, p.Y);
+            box.bottom = std::max(box.bottom, p.Y);
+        }
+        entries.push_back({std::move(points), type, box});
+    }
+
+    // Groups of entries whose bounds meet, directly or through others (touching counts):
+    // a sweep along x over the boxes sorted by their left edge.
+    std::vector<std::vector<qsizetype>> clusters() const
+    {
+        const auto n = qsizetype(entries.size());
+        std::vector<qsizetype> order(size_t(n), 0);
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return entries[size_t(a)].box.left < entries[size_t(b)].box.left;
+        });
+        std::vector<qsizetype> parent(size_t(n), 0);
+        std::iota(parent.begin(), parent.end(), qsizetype(0));
+        std::vector<qsizetype> active;
+        for (qsizetype i : order) {
+            const ClipperLib::IntRect &box = entries[size_t(i)].box;
+            active.erase(std::remove_if(active.begin(), active.end(),
+                                        [&](qsizetype k) { return entries[size_t(k)].box.right < box.left; }),
+                         active.end());
+            for (qsizetype k : active) {
+                const ClipperLib::IntRect &other = entries[size_t(k)].box;
+                if (other.top <= box.bottom && box.top <= other.bottom)
+                    parent[size_t(findRoot(parent, k))] = findRoot(parent, i);
+            }
+            active.push_back(i);
+        }
+        std::vector<std::vector<qsizetype>> out;
+        std::vector<qsizetype> slot(size_t(n), -1);
+        for (qsizetype i = 0; i < n; ++i) {
+            const qsizetype root = findRoot(parent, i);
+            if (slot[size_t(root)] < 0) {
+                slot[size_t(root)] = qsizetype(out.size());
+                out.emplace_back();
+            }
+            out[size_t(slot[size_t(root)])].push_back(i);
+        }
+        return out;
+    }
+};
 
 ShapeBooleanOp::ShapeBooleanOp()
     : clipper(std::make_unique<ClipperLib::Clipper>())
+    , polygons(std::make_unique<Polygons>())
 {
 }
 
@@ -131,8 +205,8 @@ void ShapeBooleanOp::loadOperands()
 {
     clearPaths();
     clipper->Clear();
+    polygons->entries.clear();
     inputRejected = false;
-    polygonsAdded = 0;
     if (shapeA)
         shapeA->appendSubpaths(subjectPaths, kFlattenTolerance);
     if (shapeB)
@@ -178,9 +252,9 @@ void ShapeBooleanOp::addShapePaths(Shape *path, bool isClip)
     const ClipperLib::PolyType type = isClip ? ClipperLib::ptClip : ClipperLib::ptSubject;
     ClipperLib::Path run;
     auto flush = [&] {
-        // Clipper answers false for a run that encloses nothing; such a run adds nothing.
-        if (!run.empty() && !inputRejected && clipper->AddPath(run, type, true))
-            ++polygonsAdded;
+        // Fewer than three points enclose nothing; the engine would refuse them too.
+        if (run.size() >= 3 && !inputRejected)
+            polygons->add(std::move(run), type);
         run.clear();
     };
     auto append = [&](int vertex) {
@@ -216,10 +290,9 @@ void ShapeBooleanOp::run(int kind)
     ClipperLib::Paths solution;
     try {
         loadOperands();
-        // An engine without polygons answers false as well; that is an empty answer.
-        if (inputRejected || polygonsAdded == 0)
+        if (inputRejected)
             return;
-        if (!clipper->Execute(clipTypeFor(kind), solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) {
+        if (!clipClusters(kind, solution)) {
             // A partial answer would stand in for the user's shapes as if it were whole.
             qWarning().noquote() << "ShapeBooleanOp: the clip failed";
             return;
@@ -251,4 +324,28 @@ void ShapeBooleanOp::run(int kind)
     for (Shape *p : std::as_const(made))
         group->addChild(p, true);
     result = group;
+}
+
+bool ShapeBooleanOp::clipClusters(int kind, ClipperLib::Paths &solution)
+{
+    const ClipperLib::ClipType type = clipTypeFor(kind);
+    ClipperLib::Paths part;
+    for (const std::vector<qsizetype> &cluster : polygons->clusters()) {
+        clipper->Clear();
+        bool any = false;
+        for (qsizetype i : cluster) {
+            const Polygons::Entry &e = polygons->entries[size_t(i)];
+            any = clipper->AddPath(e.points, e.type, true) || any;
+        }
+        // An engine without polygons answers false too; that is an empty answer, no failure.
+        if (!any)
+            continue;
+        part.clear();
+        if (!clipper->Execute(type, part, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
+            return false;
+        for (ClipperLib::Path &p : part)
+            solution.push_back(std::move(p));
+    }
+    clipper->Clear();
+    return true;
 }

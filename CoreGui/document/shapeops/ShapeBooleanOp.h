@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Shape;
 
 namespace ClipperLib {
 class Clipper;
+struct IntPoint;
 }
 
 class ShapeBooleanOp
@@ -56,5 +58,13 @@ public:
     // Set when a point could not go to the engine (not finite, or beyond its range): the
     // operands are then not what the engine holds, so no answer is made.
     bool inputRejected = false;
-    int polygonsAdded = 0; // polygons the engine took in the last load
+
+private:
+    // The loaded polygons on the integer grid, with their side and bounds. run() hands them
+    // to the engine one cluster of meeting bounds at a time: polygons whose bounds do not
+    // meet cannot change each other's answer, and the engine's sweep grows faster than
+    // linearly with the number of edges it holds at once.
+    struct Polygons;
+    std::unique_ptr<Polygons> polygons;
+    bool clipClusters(int kind, std::vector<std::vector<ClipperLib::IntPoint>> &solution);
 };

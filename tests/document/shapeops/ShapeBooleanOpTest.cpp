@@ -190,6 +190,30 @@ TEST_F(ShapeBooleanOpTest, ResultPointsCloserThanTheMergeDistanceBecomeOneVertex
     }
 }
 
+TEST_F(ShapeBooleanOpTest, CoordinatesGoToTheGridWithHalvesAwayFromZero)
+{
+    // Corners at +-2.5 and +-1.5 grid units: rounding half away from zero puts them on +-3
+    // and +-2 (half to even would give +-2 for both, half up -2 and -1 on the negative side).
+    constexpr float kUnit = 1.0f / float(ShapeBooleanOp::kScale);
+    auto a = fixtures::polyline({{-2.5f * kUnit, -1.5f * kUnit}, {10, -1.5f * kUnit}, {10, 10},
+                                 {2.5f * kUnit, 10}, {2.5f * kUnit, 5}, {-2.5f * kUnit, 4.9f}},
+                                true);
+    ShapeBooleanOp op;
+    op.shapeA = a.get();
+    op.shapeB = a.get();
+    op.run(ShapeBooleanOp::Union);
+    std::unique_ptr<Shape> result(op.result);
+    ASSERT_NE(result, nullptr);
+    QList<float> xs, ys;
+    for (const PathVertex &v : static_cast<PathShape *>(result.get())->verts.items) {
+        xs.append(v.vx / kUnit);
+        ys.append(v.vy / kUnit);
+    }
+    EXPECT_TRUE(xs.contains(-3.0f));
+    EXPECT_TRUE(xs.contains(3.0f));
+    EXPECT_TRUE(ys.contains(-2.0f));
+}
+
 TEST_F(ShapeBooleanOpTest, BadInputGivesNoResultOrAClearOne)
 {
     struct Case
