@@ -7,6 +7,7 @@
 
 #include "document/shapeops/ShapeBooleanOp.h"
 
+#include "core/LogHandler.h"
 #include "document/CutLayerLists.h"
 #include "document/DocumentPrefs.h"
 #include "document/shapes/GroupShape.h"
@@ -14,6 +15,8 @@
 #include "support/PythonPeer.h"
 
 #include <QFont>
+#include <QStringList>
+#include <QtGlobal>
 #include <QPainterPath>
 #include <QTemporaryFile>
 
@@ -150,6 +153,48 @@ void BM_BooleanUnion(benchmark::State &state)
     report(state, scene);
 }
 BENCHMARK(BM_BooleanUnion)->Apply(sized);
+
+// The same run with its own timing line read back: the shares of the load (flattening and
+// hand-over), the clip, the arc refit and the building of the answer's paths.
+QString lastTimingLine;
+
+void keepTimingLine(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (text.startsWith(QStringLiteral("ShapeBooleanOp: load")))
+        lastTimingLine = text;
+}
+
+void BM_BooleanUnionShares(benchmark::State &state)
+{
+    buildDefaultCutLayers();
+    Scene scene(int(state.range(0)));
+    const bool was = fileLoggingOn.exchange(true);
+    const QtMessageHandler previous = qInstallMessageHandler(keepTimingLine);
+    double sums[4] = {0, 0, 0, 0};
+    for (auto _ : state) {
+        ShapeBooleanOp op;
+        op.shapeA = scene.a.get();
+        op.shapeB = scene.b.get();
+        op.run(ShapeBooleanOp::Union);
+        delete op.result;
+        // "ShapeBooleanOp: load L clip C arcs A build B ms"
+        const QStringList f = lastTimingLine.split(QLatin1Char(' '));
+        if (f.size() >= 9)
+            for (int i = 0; i < 4; ++i)
+                sums[i] += f[2 + 2 * i].toDouble();
+    }
+    qInstallMessageHandler(previous);
+    fileLoggingOn.store(was);
+    const double total = sums[0] + sums[1] + sums[2] + sums[3];
+    if (total > 0) {
+        state.counters["load_share"] = sums[0] / total;
+        state.counters["clip_share"] = sums[1] / total;
+        state.counters["arcs_share"] = sums[2] / total;
+        state.counters["build_share"] = sums[3] / total;
+    }
+    report(state, scene);
+}
+BENCHMARK(BM_BooleanUnionShares)->Apply(sized);
 
 // The flattening share: both operands through appendSubpaths, as the load does it.
 void BM_BooleanFlatten(benchmark::State &state)

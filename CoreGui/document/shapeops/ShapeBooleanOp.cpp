@@ -1,5 +1,6 @@
 #include "document/shapeops/ShapeBooleanOp.h"
 
+#include "core/LogHandler.h"
 #include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
 #include "document/DocumentPrefs.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 #include <polyclipping/clipper.hpp>
@@ -70,7 +72,7 @@ int votedLayer(const QList<int> &counts)
 
 // One solution polygon as a closed straight-line path; null when its points merge into
 // fewer than three vertices, which would be a path with nothing to cut or fill.
-PathShape *pathFromPolygon(const ClipperLib::Path &polygon, CutSetting *setting, float arcTolerance)
+PathShape *pathFromPolygon(const ClipperLib::Path &polygon, CutSetting *setting)
 {
     auto *path = new PathShape;
     path->cutSetting = setting;
@@ -99,7 +101,6 @@ PathShape *pathFromPolygon(const ClipperLib::Path &polygon, CutSetting *setting,
         return nullptr;
     }
     prims.append(PathPrimitive{PathPrimitive::Line, static_cast<int32_t>(verts.size() - 1), 0});
-    path->fitArcs(arcTolerance);
     return path;
 }
 
@@ -288,8 +289,13 @@ void ShapeBooleanOp::run(int kind)
 {
     result = nullptr;
     ClipperLib::Paths solution;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 loadNs = 0;
+    qint64 clipNs = 0;
     try {
         loadOperands();
+        loadNs = timer.nsecsElapsed();
         if (inputRejected)
             return;
         if (!clipClusters(kind, solution)) {
@@ -297,6 +303,7 @@ void ShapeBooleanOp::run(int kind)
             qWarning().noquote() << "ShapeBooleanOp: the clip failed";
             return;
         }
+        clipNs = timer.nsecsElapsed() - loadNs;
     } catch (const ClipperLib::clipperException &e) {
         qWarning().noquote() << "ShapeBooleanOp: the clip failed:" << e.what();
         return;
@@ -307,23 +314,37 @@ void ShapeBooleanOp::run(int kind)
 
     CutSetting *setting = cutSettingAt(votedLayer(layerCounts), false);
     const float arcTolerance = DocumentPrefs::outputTolerance() * kArcFitShare;
+    const bool logging = fileLoggingOn.load();
+    QElapsedTimer arcTimer;
+    qint64 arcNs = 0;
     QList<Shape *> made;
     made.reserve(static_cast<qsizetype>(solution.size()));
-    for (const ClipperLib::Path &polygon : solution)
-        if (PathShape *p = pathFromPolygon(polygon, setting, arcTolerance))
-            made.append(p);
-    if (made.isEmpty())
-        return;
+    for (const ClipperLib::Path &polygon : solution) {
+        PathShape *p = pathFromPolygon(polygon, setting);
+        if (!p)
+            continue;
+        if (logging)
+            arcTimer.start();
+        p->fitArcs(arcTolerance);
+        if (logging)
+            arcNs += arcTimer.nsecsElapsed();
+        made.append(p);
+    }
     // Counted after dropping the rings that merged away, so a lone survivor is not wrapped
     // in a group of one.
     if (made.size() == 1) {
         result = made.constFirst();
-        return;
+    } else if (made.size() > 1) {
+        auto *group = new GroupShape;
+        for (Shape *p : std::as_const(made))
+            group->addChild(p, true);
+        result = group;
     }
-    auto *group = new GroupShape;
-    for (Shape *p : std::as_const(made))
-        group->addChild(p, true);
-    result = group;
+    if (logging) {
+        const qint64 buildNs = timer.nsecsElapsed() - loadNs - clipNs - arcNs;
+        qDebug().noquote() << "ShapeBooleanOp: load" << loadNs / 1e6 << "clip" << clipNs / 1e6 << "arcs"
+                           << arcNs / 1e6 << "build" << buildNs / 1e6 << "ms";
+    }
 }
 
 bool ShapeBooleanOp::clipClusters(int kind, ClipperLib::Paths &solution)
