@@ -32,14 +32,19 @@
 namespace {
 
 constexpr int kGlyphPixels = 390;       // about 1,000 flattened vertices a glyph
-constexpr float kPitch = 420.0f;        // mm between glyphs of one group
-constexpr float kShiftX = kPitch * 0.3f; // the second group's offset: each glyph meets one
-constexpr float kShiftY = kPitch * 0.2f;
+// mm between glyphs of one group. Packed, the bounds of a glyph of the second group also
+// meet those of the first group's glyph in the next row, so each column is one cluster of
+// meeting bounds; spaced, each glyph's bounds meet only its partner's.
+constexpr float kPackedPitch = 420.0f;
+constexpr float kSpacedPitch = 520.0f;
+// The second group's offset, in the packed pitch: each of its glyphs overlaps one of the first.
+constexpr float kShiftX = kPackedPitch * 0.3f;
+constexpr float kShiftY = kPackedPitch * 0.2f;
 constexpr float kDescent = 100.0f;     // mm, more than the font's below its baseline
 constexpr const char *kLetters = "BgQ8&RSa";
 
 // One group of glyphs, each subpath of a glyph one closed path of lines and cubics.
-std::unique_ptr<GroupShape> glyphGroup(int glyphs, Point2 origin)
+std::unique_ptr<GroupShape> glyphGroup(int glyphs, Point2 origin, float pitch)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(kGlyphPixels);
@@ -49,7 +54,7 @@ std::unique_ptr<GroupShape> glyphGroup(int glyphs, Point2 origin)
     for (int g = 0; g < glyphs; ++g) {
         QPainterPath qp;
         qp.addText(0, 0, font, QString(QLatin1Char(kLetters[g % letterCount])));
-        const Point2 at(origin.x + (g % columns) * kPitch, origin.y + (g / columns) * kPitch);
+        const Point2 at(origin.x + (g % columns) * pitch, origin.y + (g / columns) * pitch);
         // y up, and lifted by the descent so that every glyph lies within its grid cell.
         auto map = [&](QPointF p) { return Point2(at.x + float(p.x()), at.y + kDescent - float(p.y())); };
         std::unique_ptr<PathShape> path;
@@ -86,9 +91,10 @@ std::unique_ptr<GroupShape> glyphGroup(int glyphs, Point2 origin)
 
 struct Scene
 {
-    explicit Scene(int glyphsPerGroup)
-        : a(glyphGroup(glyphsPerGroup, {0, 0}))
-        , b(glyphGroup(glyphsPerGroup, {kShiftX, kShiftY}))
+    explicit Scene(const benchmark::State &state)
+        : pitch(state.range(1) ? kSpacedPitch : kPackedPitch)
+        , a(glyphGroup(int(state.range(0)), {0, 0}, pitch))
+        , b(glyphGroup(int(state.range(0)), {kShiftX, kShiftY}, pitch))
     {
         a->appendSubpaths(flatA, ShapeBooleanOp::kFlattenTolerance);
         b->appendSubpaths(flatB, ShapeBooleanOp::kFlattenTolerance);
@@ -116,19 +122,21 @@ struct Scene
         }
     }
 
+    float pitch;
     std::unique_ptr<GroupShape> a, b;
     QList<Shape *> flatA, flatB;
     ClipperLib::Paths intA, intB;
     int64_t vertices = 0;
 };
 
-// Glyphs per group for each size.
+// Glyphs per group for each size; the second argument 1 spaces the grid.
 const int kSizes[] = {5, 50, 500};
 
 void sized(benchmark::internal::Benchmark *b)
 {
-    for (int g : kSizes)
-        b->Arg(g);
+    for (int spaced : {0, 1})
+        for (int g : kSizes)
+            b->Args({g, spaced});
     b->Unit(benchmark::kMillisecond);
 }
 
@@ -141,7 +149,7 @@ void report(benchmark::State &state, const Scene &scene)
 void BM_BooleanUnion(benchmark::State &state)
 {
     buildDefaultCutLayers();
-    Scene scene(int(state.range(0)));
+    Scene scene(state);
     for (auto _ : state) {
         ShapeBooleanOp op;
         op.shapeA = scene.a.get();
@@ -167,7 +175,7 @@ void keepTimingLine(QtMsgType, const QMessageLogContext &, const QString &text)
 void BM_BooleanUnionShares(benchmark::State &state)
 {
     buildDefaultCutLayers();
-    Scene scene(int(state.range(0)));
+    Scene scene(state);
     const bool was = fileLoggingOn.exchange(true);
     const QtMessageHandler previous = qInstallMessageHandler(keepTimingLine);
     double sums[4] = {0, 0, 0, 0};
@@ -199,7 +207,7 @@ BENCHMARK(BM_BooleanUnionShares)->Apply(sized);
 // The flattening share: both operands through appendSubpaths, as the load does it.
 void BM_BooleanFlatten(benchmark::State &state)
 {
-    Scene scene(int(state.range(0)));
+    Scene scene(state);
     for (auto _ : state) {
         QList<Shape *> flat;
         scene.a->appendSubpaths(flat, ShapeBooleanOp::kFlattenTolerance);
@@ -214,7 +222,7 @@ BENCHMARK(BM_BooleanFlatten)->Apply(sized);
 // Raw Clipper on the same integer paths, all in one engine.
 void BM_RawClipperUnion(benchmark::State &state)
 {
-    Scene scene(int(state.range(0)));
+    Scene scene(state);
     for (auto _ : state) {
         ClipperLib::Clipper clipper;
         clipper.AddPaths(scene.intA, ClipperLib::ptSubject, true);
@@ -230,7 +238,7 @@ BENCHMARK(BM_RawClipperUnion)->Apply(sized);
 // The arc refit share: the answer's polygons as straight-line paths, refitted.
 void BM_BooleanArcRefit(benchmark::State &state)
 {
-    Scene scene(int(state.range(0)));
+    Scene scene(state);
     ClipperLib::Clipper clipper;
     clipper.AddPaths(scene.intA, ClipperLib::ptSubject, true);
     clipper.AddPaths(scene.intB, ClipperLib::ptClip, true);
@@ -291,7 +299,7 @@ print(time.perf_counter() - start, n)
 
 void BM_ShapelyUnaryUnion(benchmark::State &state)
 {
-    Scene scene(int(state.range(0)));
+    Scene scene(state);
     QTemporaryFile data;
     if (!data.open()) {
         state.SkipWithError("no temporary files");
@@ -305,9 +313,9 @@ void BM_ShapelyUnaryUnion(benchmark::State &state)
             const Point2 c = p->bounds().center() - shift;
             std::string line;
             line += groupTag;
-            line += std::to_string(int(std::floor(c.x / kPitch)));
+            line += std::to_string(int(std::floor(c.x / scene.pitch)));
             line += '_';
-            line += std::to_string(int(std::floor(c.y / kPitch)));
+            line += std::to_string(int(std::floor(c.y / scene.pitch)));
             for (const PathVertex &v : p->verts.items)
                 line += ' ' + std::to_string(v.vx) + ' ' + std::to_string(v.vy);
             line += '\n';

@@ -213,8 +213,8 @@ void ShapeBooleanOp::loadOperands()
     if (shapeB)
         shapeB->appendSubpaths(clipPaths, kFlattenTolerance);
 
-    // No parent: the document layer does not know the main window. A cancel request is
-    // ignored; the load is short and leaving half an operand in the engine helps no one.
+    // No parent: the document layer does not know the main window. There is no cancel
+    // button: the load is short, and half an operand would give a wrong answer.
     std::optional<QProgressDialog> dialog;
     const int total = static_cast<int>(subjectPaths.size() + clipPaths.size());
     if (canShowProgress()) {
