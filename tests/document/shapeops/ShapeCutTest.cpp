@@ -1,16 +1,20 @@
 // Cutting with a cutter shape on small fixtures: lines split into pieces that keep the
 // circle's length, filled shapes cut as areas that keep its area, images copied with crops,
-// groups entered, and images that already carry a crop listed instead of lost.
+// groups entered, images that already carry a crop listed instead of lost, and the document
+// left untouched.
 
 #include "document/shapeops/ShapeCut.h"
 
+#include "core/AppGlobals.h"
 #include "core/LogHandler.h"
 #include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
+#include "document/LaserDocument.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "support/BooleanFixtures.h"
+#include "support/DocumentSnapshot.h"
 #include "support/LogCapture.h"
 #include "support/PathBuilders.h"
 
@@ -288,4 +292,35 @@ TEST_F(ShapeCutTest, TheRunIsTimedInTheLogWhileFileLoggingIsOn)
     fileLoggingOn.store(was);
     EXPECT_TRUE(log.contains(QStringLiteral("ShapeCut:")));
     EXPECT_TRUE(log.messages().filter(QStringLiteral("ShapeCut:")).constFirst().endsWith(QStringLiteral("ms")));
+}
+
+TEST_F(ShapeCutTest, TheDocumentIsLeftAsItWas)
+{
+    LaserDocument doc;
+    appGlobals.document = &doc;
+    auto *group = new GroupShape;
+    auto *filled = fixtures::circle({0, 0}, 5).release();
+    filled->cutSetting = cutSettingAt(kFillLayer, false);
+    auto *line = fixtures::circle({3, 0}, 4).release();
+    line->cutSetting = cutSettingAt(kLineLayer, false);
+    group->addChild(filled, true);
+    group->addChild(line, true);
+    group->setTransform(Matrix2x3::fromTranslation({1, 2}));
+    Shape *picture = image({4, 0}).release();
+    picture->cutSetting = cutSettingAt(kLineLayer, false);
+    Shape *cutter = fixtures::rect(-10, -10, 12, 20).release();
+    cutter->cutSetting = cutSettingAt(kLineLayer, false);
+    doc.addShape(group, true);
+    doc.addShape(picture, true);
+    doc.addShape(cutter, true);
+    const testsupport::DocumentSnapshot before = testsupport::DocumentSnapshot::of(doc);
+    {
+        ShapeCut cut;
+        cut.setShapes({group, picture, cutter});
+        cut.run();
+        EXPECT_FALSE(cut.insidePieces.isEmpty());
+        EXPECT_EQ(cut.imageInside.size(), 1);
+    }
+    EXPECT_EQ(testsupport::DocumentSnapshot::of(doc), before);
+    appGlobals.document = nullptr;
 }
