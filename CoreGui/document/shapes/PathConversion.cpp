@@ -544,3 +544,9 @@ bool PathShape::splitByShape(Shape *cutter, Shape **inside, Shape **outside)
         *outside = this;
     return false;
 }
+
+bool PathShape::splitByCutter(const PathShape &cutter, Shape **inside, Shape **outside)
+{
+    // The cutter is only read; its bounds and containment caches are filled on the way.
+    return splitByShape(const_cast<PathShape *>(&cutter), inside, outside);
+}

@@ -604,6 +604,59 @@ bool PathShape::projectionSignsAgree(PathShape &other, bool checkBounds)
     return true;
 }
 
+bool PathShape::overlaps(PathShape &other, bool checkBounds)
+{
+    if (checkBounds && !bounds().contains(other.bounds()))
+        return false;
+
+    std::vector<WorldPrim> worldPrims;
+    primsIn(other, other.worldTransform(), worldPrims);
+    QList<Point2> points;
+    for (const WorldPrim &w : std::as_const(worldPrims)) {
+        points.append(w.a);
+        if (w.cubic) {
+            points.append(w.c0);
+            points.append(w.c1);
+        }
+        points.append(w.b);
+    }
+    struct Leg
+    {
+        Point2 from, to;
+    };
+    QList<Leg> legs;
+    primsIn(*this, worldTransform(), worldPrims);
+    for (const WorldPrim &w : std::as_const(worldPrims)) {
+        if (w.cubic) {
+            legs.append({w.a, w.c0});
+            legs.append({w.c0, w.c1});
+            legs.append({w.c1, w.b});
+        } else {
+            legs.append({w.a, w.b});
+        }
+    }
+    // One side for every pair: the points lie in the half-planes' common part, which for a
+    // closed outline lies inside it. A point on a leg's line takes no side.
+    int side = 0;
+    for (const Leg &leg : std::as_const(legs)) {
+        const double dx = double(leg.to.x) - leg.from.x;
+        const double dy = double(leg.to.y) - leg.from.y;
+        if (dx == 0.0 && dy == 0.0)
+            continue;
+        for (const Point2 &p : std::as_const(points)) {
+            const double c = dx * (double(p.y) - leg.from.y) - dy * (double(p.x) - leg.from.x);
+            if (c == 0.0)
+                continue;
+            const int s = c > 0.0 ? 1 : -1;
+            if (side == 0)
+                side = s;
+            else if (s != side)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool PathShape::isDuplicateOf(const PathShape &other, float tolerance) const
 {
     const int n = prims.size();

@@ -151,4 +151,15 @@ public:
     int32_t plannerIndex = -1;
     uint8_t tabPiece = 0;
     uintptr_t plannerData = 0; // planner scratch; not copied
+
+    // Cutting by a cutter outline (document coordinates throughout).
+    // Whether every vertex and handle of other lies on the same side of every line and
+    // handle leg of this path: for a convex outline, other lies inside it. With checkBounds
+    // this path's bounds must hold other's first.
+    bool overlaps(PathShape &other, bool checkBounds);
+    // Lines only, and no two consecutive segments (the last followed by the first) turn by
+    // less than a right angle.
+    bool sharpCornersOnly() const { return allTurnsAtLeastRightAngle(); }
+    // splitByShape with a cutter path: true, with two new paths, when parts lie on both sides.
+    bool splitByCutter(const PathShape &cutter, Shape **inside, Shape **outside);
 };

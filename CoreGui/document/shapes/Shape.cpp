@@ -522,3 +522,13 @@ PathShape *Shape::outlineInWorld()
         path->setTransform(worldTransform());
     return path;
 }
+
+void Shape::setCutSettingDeep(CutSetting *setting)
+{
+    if (kind() != ShapeKind::Group) {
+        cutSetting = setting;
+        return;
+    }
+    for (Shape *c = static_cast<GroupShape *>(this)->firstChild(); c; c = c->nextShape())
+        c->setCutSettingDeep(setting);
+}

@@ -461,4 +461,56 @@ TEST(PathMeasure, EnclosesAgreesWithAReferenceOnRandomOutlines)
     EXPECT_GT(crossedWithVerticesInside, 10);
 }
 
+TEST(PathMeasure, OverlapsIsTheConvexInsideTest)
+{
+    auto square = squareAt(0, 0, 10);
+    auto clockwise = polygon({{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    auto lShape = polygon({{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}});
+    auto ray = polygon({{0, 0}, {10, 0}}, true);
+    struct Case
+    {
+        const char *what;
+        PathShape *outer;
+        std::unique_ptr<PathShape> inner;
+        bool checkBounds;
+        bool overlaps;
+    };
+    Case cases[] = {
+        {"square inside a square", square.get(), squareAt(2, 2, 3), true, true},
+        {"either way round", clockwise.get(), squareAt(2, 2, 3), true, true},
+        {"touching the edge from inside", square.get(), squareAt(0, 0, 5), true, true},
+        {"crossing an edge", square.get(), squareAt(8, 2, 4), false, false},
+        {"wholly outside", square.get(), squareAt(20, 20, 2), false, false},
+        // One line has the whole half-plane on its side; only the bounds test says no.
+        {"beside a single line", ray.get(), squareAt(20, 20, 2), false, true},
+        {"beside a single line, bounds first", ray.get(), squareAt(20, 20, 2), true, false},
+        // Inside the L but not in every half-plane of its edges: the test is for convex
+        // outlines and says no rather than yes.
+        {"inside a concave outline", lShape.get(), squareAt(1, 6, 2), true, false},
+        {"in the concave outline's kernel", lShape.get(), squareAt(1, 1, 2), true, true},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.outer->overlaps(*c.inner, c.checkBounds), c.overlaps);
+    }
+    // Handles count: a curve whose handle pokes out of the square is not inside it.
+    PathShape bulge;
+    bulge.addCurve({2, 2}, {2, 14}, {6, 14}, {6, 2});
+    EXPECT_FALSE(square->overlaps(bulge, false));
+    // Document coordinates: a square moved inside by its transform.
+    auto moved = squareAt(20, 20, 2);
+    moved->setTransform(Matrix2x3::fromTranslation({-17, -17}));
+    EXPECT_TRUE(square->overlaps(*moved, true));
+}
+
+TEST(PathMeasure, SharpCornersOnlyAnswersLikeTheRightAngleTest)
+{
+    EXPECT_TRUE(squareAt(0, 0, 1)->sharpCornersOnly());
+    EXPECT_TRUE(polygon({{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}})->sharpCornersOnly());
+    EXPECT_FALSE(polygon({{0, 0}, {4, 0}, {6, 1}, {4, 2}, {0, 2}})->sharpCornersOnly()); // a shallow turn
+    PathShape curve;
+    curve.addCurve({0, 0}, {0, 1}, {1, 1}, {1, 0});
+    EXPECT_FALSE(curve.sharpCornersOnly());
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "support/EditWindowBed.h"
 #include "support/PathBuilders.h"
+#include "support/ViewStrokes.h"
 #include "support/XvfbRun.h"
 
 #include "document/CutSetting.h"
@@ -29,13 +30,12 @@
 #include <memory>
 
 using testsupport::EditWindowBed;
+using testsupport::ViewExclusion;
 
 namespace {
 
 const char *const kChildVariable = "KF_EDITWINDOW_RENDER_XVFB_CHILD";
 constexpr QSize kViewSize{900, 700};
-// How far below white a channel must go for the pixel to count as drawn.
-constexpr int kInkStep = 48;
 // Around a tab point the view draws its marker, which the thumbnail does not.
 constexpr double kTabMarkerReach = 8.0;
 
@@ -70,61 +70,6 @@ std::unique_ptr<PathShape> circle(float cx, float cy, float r)
         path->prims.append(PathPrimitive{PathPrimitive::Cubic, i, (i + 1) % 4});
     path->markChanged();
     return path;
-}
-
-// The stroke mask: pixels that stand out from the white background and touch it (4-way), so
-// a line is its own mask and a filled area, in either picture, its border.
-QImage strokeMask(const QImage &image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    auto inked = [&rgb](int x, int y) {
-        const QRgb p = rgb.pixel(x, y);
-        return 255 - std::min({qRed(p), qGreen(p), qBlue(p)}) > kInkStep;
-    };
-    QImage mask(rgb.size(), QImage::Format_Grayscale8);
-    mask.fill(0);
-    for (int y = 1; y + 1 < rgb.height(); ++y) {
-        for (int x = 1; x + 1 < rgb.width(); ++x) {
-            if (inked(x, y) && (!inked(x - 1, y) || !inked(x + 1, y) || !inked(x, y - 1) || !inked(x, y + 1)))
-                mask.setPixel(x, y, 255);
-        }
-    }
-    return mask;
-}
-
-// Mask pixels of `a` with no mask pixel of `b` within 1.5 px (the 3 x 3 neighbourhood), away
-// from the tab markers.
-int unmatchedStrokes(const QImage &a, const QImage &b, const QList<QPointF> &tabs)
-{
-    int unmatched = 0;
-    for (int y = 1; y + 1 < a.height(); ++y) {
-        for (int x = 1; x + 1 < a.width(); ++x) {
-            if (qGray(a.pixel(x, y)) == 0)
-                continue;
-            bool nearTab = false;
-            for (const QPointF &t : tabs)
-                nearTab = nearTab || std::hypot(x - t.x(), y - t.y()) < kTabMarkerReach;
-            if (nearTab)
-                continue;
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy) {
-                for (int dx = -1; dx <= 1 && !found; ++dx)
-                    found = qGray(b.pixel(x + dx, y + dy)) != 0;
-            }
-            unmatched += found ? 0 : 1;
-        }
-    }
-    return unmatched;
-}
-
-int countMarked(const QImage &mask)
-{
-    int n = 0;
-    for (int y = 0; y < mask.height(); ++y) {
-        for (int x = 0; x < mask.width(); ++x)
-            n += qGray(mask.pixel(x, y)) != 0 ? 1 : 0;
-    }
-    return n;
 }
 
 class EditWindowRenderXvfb : public ::testing::Test
@@ -201,13 +146,15 @@ TEST_F(EditWindowRenderXvfb, ScreenshotStrokesMatchTheThumbnailOutlineAndFilled)
         thumbnail.setSize(kViewSize.width(), kViewSize.height());
         thumbnail.render(true, true);
 
-        // The view takes the thumbnail's transform and white background, then shows itself.
+        // The view takes the thumbnail's transform (the same centre and scale), without a grid,
+        // then shows itself.
         EditWindow &view = *bed.view;
-        view.backgroundGrey = 255;
-        view.viewTransform = thumbnail.transform;
-        view.inverseTransform = thumbnail.transform.inverted();
-        viewPixelSize = static_cast<float>(std::fabs(view.inverseTransform.m11()));
-        viewPixelsPerMm = 1.0f / viewPixelSize;
+        bed.prefs.GridShade = 255;
+        bed.prefs.ShowCenterCross = false;
+        const Point2 workspace = appGlobals.workspace.workspaceSize;
+        view.viewCenter = thumbnail.center;
+        view.zoom = static_cast<float>(thumbnail.transform.m11() /
+                                       std::min(kViewSize.width() / workspace.x, kViewSize.height() / workspace.y));
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 5000));
         ASSERT_EQ(view.size(), kViewSize);
@@ -224,14 +171,29 @@ TEST_F(EditWindowRenderXvfb, ScreenshotStrokesMatchTheThumbnailOutlineAndFilled)
         EXPECT_TRUE(thumbnail.image.save(dir + QStringLiteral("/editwindow_render_thumbnail.png")));
         std::cout << "screenshot: " << name.toStdString() << std::endl;
 
+        for (const QPointF corner : {QPointF(0.0, 0.0), QPointF(workspace.x, workspace.y)}) {
+            const QPointF d = view.viewTransform.map(corner) - thumbnail.transform.map(corner);
+            ASSERT_LT(std::hypot(d.x(), d.y()), 0.05) << "the view is not at the thumbnail's transform";
+        }
         QList<QPointF> tabsInView;
-        for (Point2 t : tabPoints)
+        QList<ViewExclusion> furniture;
+        for (Point2 t : tabPoints) {
             tabsInView.append(view.viewTransform.map(tabShape->worldTransform().map(t).toQPointF()));
-        const QImage viewStrokes = strokeMask(shot);
-        const QImage thumbStrokes = strokeMask(thumbnail.image);
-        ASSERT_GT(countMarked(thumbStrokes), 1000);
-        EXPECT_EQ(unmatchedStrokes(thumbStrokes, viewStrokes, tabsInView), 0) << "thumbnail strokes the view misses";
-        EXPECT_EQ(unmatchedStrokes(viewStrokes, thumbStrokes, tabsInView), 0) << "view strokes the thumbnail lacks";
+            furniture.append({tabsInView.last(), kTabMarkerReach});
+        }
+        // The origin marker with its labels, and the job-origin marker.
+        furniture.append({view.mapToView(Point2(0.0f, 0.0f)), 40.0});
+        furniture.append({view.mapToView(bed.prefs.jobOriginPoint(Rect2(0.0f, 0.0f, workspace.x, workspace.y))), 10.0});
+        QImage reference = thumbnail.image;
+        testsupport::drawWorkspaceFrame(reference, view.viewTransform, workspace);
+        const QImage viewStrokes = testsupport::strokeMask(shot);
+        const QImage thumbStrokes = testsupport::strokeMask(reference);
+        ASSERT_GT(testsupport::countMarked(thumbStrokes), 1000);
+        const int band = testsupport::kRulerBand;
+        EXPECT_EQ(testsupport::unmatchedStrokes(thumbStrokes, viewStrokes, furniture, band), 0)
+            << "thumbnail strokes the view misses";
+        EXPECT_EQ(testsupport::unmatchedStrokes(viewStrokes, thumbStrokes, furniture, band), 0)
+            << "view strokes the thumbnail lacks";
         // Each tab point carries its marker: a translucent red disc over white.
         for (const QPointF &t : tabsInView) {
             const QRgb c = shot.pixel(static_cast<int>(t.x()) + 3, static_cast<int>(t.y()) + 3);
