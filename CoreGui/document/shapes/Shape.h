@@ -278,6 +278,7 @@ protected:
 private:
     // Atomic because the planner changes its own copies of shapes on worker threads.
     inline static std::atomic<uint64_t> changeMarkCounter{0};
+
 public:
     // The shape's layer, or for a group every member's at any depth (the group's own stays).
     void setCutSettingDeep(CutSetting *setting);
