@@ -256,6 +256,9 @@ public:
     int32_t orderKey = 0;        // cut-ordering scratch; not copied
     // The document group or text a flattened plan shape came from; not owned.
     Shape *sourceGroup = nullptr;
+    // The document whose top-level list holds this shape, told when its geometry changes so
+    // that its spatial index stays current; set and cleared by the document, not copied.
+    LaserDocument *ownerDocument = nullptr;
 
 protected:
     Shape();
@@ -267,4 +270,8 @@ protected:
     // The outline path's answer for intersectsRect/hitTest/containsPoint: gives a generated
     // outline this shape's document transform first. Null when there is no outline.
     PathShape *outlineInWorld();
+
+private:
+    // Tells the document holding this shape's top-level ancestor that its extent may differ.
+    void noteExtentChanged();
 };
