@@ -173,28 +173,32 @@ void DocumentShapeIndex::rebuild(Shape *first)
     updating = false;
 }
 
-void DocumentShapeIndex::candidates(Shape *first, const Rect2 &rect, std::vector<Shape *> &out)
+void DocumentShapeIndex::refresh(Shape *first)
 {
-    out.clear();
     if (!built || rebuildDue) {
         rebuild(first);
-    } else if (!pending.isEmpty()) {
-        updating = true;
-        for (Shape *s : std::as_const(pending)) {
-            unplace(s);
-            if (!place(s, registrationRect(s))) {
-                rebuildDue = true;
-                break;
-            }
-            ++replacedSlots;
-        }
-        updating = false;
-        pending.clear();
-        slotsInListOrder = false;
-        if (rebuildDue || replacedSlots > kStaleSlotAllowance + keys.size())
-            rebuild(first);
+        return;
     }
+    if (pending.isEmpty())
+        return;
+    updating = true;
+    for (Shape *s : std::as_const(pending)) {
+        unplace(s);
+        if (!place(s, registrationRect(s))) {
+            rebuildDue = true;
+            break;
+        }
+        ++replacedSlots;
+    }
+    updating = false;
+    pending.clear();
+    slotsInListOrder = false;
+    if (rebuildDue || replacedSlots > kStaleSlotAllowance + keys.size())
+        rebuild(first);
+}
 
+bool DocumentShapeIndex::collect(const Rect2 &rect, std::vector<Shape *> &out) const
+{
     grid.visitInSlotOrder(rect, 0, [&](int32_t, Shape *s) {
         out.push_back(s);
         return false;
@@ -210,6 +214,29 @@ void DocumentShapeIndex::candidates(Shape *first, const Rect2 &rect, std::vector
         out.push_back(s);
         sorted = false;
     }
-    if (!sorted)
-        std::sort(out.begin(), out.end(), [this](Shape *a, Shape *b) { return keys.value(a) < keys.value(b); });
+    return sorted;
+}
+
+void DocumentShapeIndex::sortByKey(std::vector<Shape *> &out) const
+{
+    std::sort(out.begin(), out.end(), [this](Shape *a, Shape *b) { return keys.value(a) < keys.value(b); });
+}
+
+void DocumentShapeIndex::candidates(Shape *first, const Rect2 &rect, std::vector<Shape *> &out)
+{
+    out.clear();
+    refresh(first);
+    if (!collect(rect, out))
+        sortByKey(out);
+}
+
+void DocumentShapeIndex::candidatesInEither(Shape *first, const Rect2 &a, const Rect2 &b,
+                                            std::vector<Shape *> &out)
+{
+    out.clear();
+    refresh(first);
+    collect(a, out);
+    collect(b, out);
+    sortByKey(out);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }

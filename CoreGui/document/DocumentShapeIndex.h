@@ -35,6 +35,8 @@ public:
     // superset: callers keep their exact tests. Shapes whose bounds are not finite are always
     // listed, as the exact tests decide about them.
     void candidates(Shape *first, const Rect2 &rect, std::vector<Shape *> &out);
+    // The same for shapes that may meet either rectangle, each listed once.
+    void candidatesInEither(Shape *first, const Rect2 &a, const Rect2 &b, std::vector<Shape *> &out);
 
     // The rectangle a shape is registered under: its bounds united with its control bounds.
     static Rect2 registrationRect(Shape *shape);
@@ -51,7 +53,11 @@ private:
     // Registers a shape not in the grid; false when it lies outside the laid-out area.
     bool place(Shape *shape, const Rect2 &rect);
     void unplace(Shape *shape);
-    void renumber(Shape *first);
+    // Brings the grid up to date with the list before a query.
+    void refresh(Shape *first);
+    // Appends the candidates of one rectangle; false when they need sorting into list order.
+    bool collect(const Rect2 &rect, std::vector<Shape *> &out) const;
+    void sortByKey(std::vector<Shape *> &out) const;
 
     ShapeGrid grid;
     bool built = false;

@@ -251,6 +251,17 @@ void LaserDocument::shapesNear(const Rect2 &rect, std::vector<Shape *> &out)
         out.push_back(s);
 }
 
+void LaserDocument::shapesNearEither(const Rect2 &a, const Rect2 &b, std::vector<Shape *> &out)
+{
+    if (spatialIndexEnabled) {
+        shapeIndex.candidatesInEither(firstShape(), a, b, out);
+        return;
+    }
+    out.clear();
+    for (Shape *s = firstShape(); s; s = s->nextShape())
+        out.push_back(s);
+}
+
 bool LaserDocument::collectShapesInRect(const Rect2 &rect, QList<Shape *> &out, bool includeHidden)
 {
     std::vector<Shape *> near;

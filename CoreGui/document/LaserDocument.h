@@ -75,6 +75,8 @@ public:
     // rectangle: the only ones a query confined to it needs to test exactly. Without the
     // spatial index, every top-level shape.
     void shapesNear(const Rect2 &rect, std::vector<Shape *> &out);
+    // The same for either of two rectangles, each shape listed once.
+    void shapesNearEither(const Rect2 &a, const Rect2 &b, std::vector<Shape *> &out);
     // Called by a top-level shape whose extent may have changed.
     void shapeExtentChanged(Shape *shape) { shapeIndex.shapeChanged(shape); }
 
