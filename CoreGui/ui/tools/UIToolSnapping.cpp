@@ -238,6 +238,10 @@ void snapPointWith(Point2 &point, bool objectSnap, bool gridSnap, Shape *exclude
                 continue;
             hits.clear();
             s->collectHits(p, radius, hits, flags);
+            // A shape's own candidates lie on its geometry; a group's name their members.
+            for (ShapeHit &h : hits)
+                if (!h.shape)
+                    h.shape = s;
             const bool own = excluded && s == excluded;
             for (const ShapeHit &h : std::as_const(hits)) {
                 if (own) {
@@ -248,7 +252,7 @@ void snapPointWith(Point2 &point, bool objectSnap, bool gridSnap, Shape *exclude
                     if (h.kind == HitKind::Nearest
                         && ((secondExcluded >= 0 && h.index == secondExcluded)
                             || ((flags & SnapFlag::SkipExcludedNodeEdges)
-                                && segmentTouchesNode(h.shape ? h.shape : s, h.index, excludedNode))))
+                                && segmentTouchesNode(h.shape, h.index, excludedNode))))
                         continue;
                     if (h.kind == HitKind::ControlOut && (flags & SnapFlag::SkipExcludedControlOut)
                         && h.index == excludedNode)
@@ -303,9 +307,6 @@ void snapPointWith(Point2 &point, bool objectSnap, bool gridSnap, Shape *exclude
             if (!worldSegment(entries[i].shape, entries[i].segment, si))
                 continue;
             for (size_t j = i + 1; j < entries.size(); ++j) {
-                // A segment does not cross itself; two candidates often name the same one.
-                if (entries[j].shape == entries[i].shape && entries[j].segment == entries[i].segment)
-                    continue;
                 WorldSegment sj;
                 if (!worldSegment(entries[j].shape, entries[j].segment, sj))
                     continue;
