@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -93,6 +94,75 @@ bool worldSegment(Shape *shape, int index, WorldSegment &out)
     return true;
 }
 
+// A cubic and its first derivative in double precision.
+struct CubicD
+{
+    double x[4];
+    double y[4];
+    explicit CubicD(const CubicBezier &c)
+        : x{c.start.x, c.control1.x, c.control2.x, c.end.x}, y{c.start.y, c.control1.y, c.control2.y, c.end.y}
+    {
+    }
+    static double at(const double *v, double t)
+    {
+        const double s = 1.0 - t;
+        return s * s * s * v[0] + 3.0 * s * s * t * v[1] + 3.0 * s * t * t * v[2] + t * t * t * v[3];
+    }
+    static double slope(const double *v, double t)
+    {
+        const double s = 1.0 - t;
+        return 3.0 * (s * s * (v[1] - v[0]) + 2.0 * s * t * (v[2] - v[1]) + t * t * (v[3] - v[2]));
+    }
+};
+
+// Subdivision stops at pieces flat within its tolerance, so a crossing it reports can lie that
+// far off both curves. A few Newton steps on both parameters settle it onto them; a step that
+// leaves the curves or wanders off keeps the subdivision's point.
+Point2 refineCrossing(const CubicBezier &a, const CubicBezier &b, Point2 found, float tOnA)
+{
+    constexpr int kSteps = 12;
+    constexpr double kSettled = 1e-9;
+    constexpr double kParameterSlack = 1e-6;
+    constexpr double kMostMove = 100.0 * kCurveCrossingTolerance;
+    const CubicD ca(a);
+    const CubicD cb(b);
+    // The start on b by sampling: a curve that loops near the crossing has nearer points on
+    // its other branch, where a local search could settle.
+    constexpr int kStartSamples = 256;
+    double t = tOnA;
+    double u = 0.0;
+    double nearest = std::numeric_limits<double>::max();
+    for (int i = 0; i <= kStartSamples; ++i) {
+        const double v = double(i) / kStartSamples;
+        const double d = std::hypot(CubicD::at(cb.x, v) - found.x, CubicD::at(cb.y, v) - found.y);
+        if (d < nearest) {
+            nearest = d;
+            u = v;
+        }
+    }
+    for (int i = 0; i < kSteps; ++i) {
+        const double fx = CubicD::at(ca.x, t) - CubicD::at(cb.x, u);
+        const double fy = CubicD::at(ca.y, t) - CubicD::at(cb.y, u);
+        if (std::hypot(fx, fy) < kSettled)
+            break;
+        const double ax = CubicD::slope(ca.x, t), ay = CubicD::slope(ca.y, t);
+        const double bx = CubicD::slope(cb.x, u), by = CubicD::slope(cb.y, u);
+        const double det = bx * ay - ax * by;
+        if (std::fabs(det) < 1e-12)
+            return found;
+        t += (fx * by - bx * fy) / det;
+        u += (ay * fx - ax * fy) / det;
+    }
+    const double x = CubicD::at(ca.x, t);
+    const double y = CubicD::at(ca.y, t);
+    const bool onBoth = t >= -kParameterSlack && t <= 1.0 + kParameterSlack && u >= -kParameterSlack
+                        && u <= 1.0 + kParameterSlack;
+    if (!onBoth || std::hypot(x - CubicD::at(cb.x, u), y - CubicD::at(cb.y, u)) > kCurveCrossingTolerance
+        || std::hypot(x - found.x, y - found.y) > kMostMove)
+        return found;
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
 // Every crossing of the two segments: lines by the segment test, a line and a curve with the
 // line first, two curves by subdivision.
 void crossings(const WorldSegment &s, const WorldSegment &u, QList<Point2> &points)
@@ -109,6 +179,8 @@ void crossings(const WorldSegment &s, const WorldSegment &u, QList<Point2> &poin
         intersectSegmentBezier(u.a, u.b, s.cubic, points, parameters);
     } else {
         intersectBeziers(s.cubic, u.cubic, kCurveCrossingTolerance, points, parameters, 0.0f, 1.0f);
+        for (qsizetype i = 0; i < points.size() && i < parameters.size(); ++i)
+            points[i] = refineCrossing(s.cubic, u.cubic, points[i], parameters[i]);
     }
 }
 
