@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 QHash<int32_t, PendingLink> &pendingLinks()
@@ -132,7 +134,9 @@ LaserDocument::~LaserDocument()
     for (Shape *s = firstShape(); s; s = s->nextShape()) {
         if (m_raisedCounts.contains(s))
             s->adjustUseCounts(-1);
+        s->ownerDocument = nullptr;
     }
+    shapeIndex.reset();
     m_raisedCounts.clear();
     // Shapes go before the pools and the image cache they release into.
     while (MinNode *node = shapes.head) {
@@ -151,6 +155,8 @@ LaserDocument::~LaserDocument()
 
 void LaserDocument::noteInserted(Shape *shape, bool adjustUseCounts)
 {
+    shape->ownerDocument = this;
+    shapeIndex.shapeInserted(shape, shape->prevShape(), shape->nextShape());
     adoptGeometry(shape);
     if (adjustUseCounts) {
         shape->adjustUseCounts(+1);
@@ -182,6 +188,9 @@ CutSetting *LaserDocument::removeShape(Shape *shape, bool adjustUseCounts)
     if (!shape)
         return nullptr;
     shapes.remove(shape);
+    shapeIndex.shapeRemoved(shape);
+    if (shape->ownerDocument == this)
+        shape->ownerDocument = nullptr;
     // Counts raised here and not lowered now travel with the shape to its next owner.
     m_raisedCounts.remove(shape);
     if (adjustUseCounts)
@@ -231,9 +240,33 @@ QList<Shape *> LaserDocument::allShapes(bool includeGroups) const
     return out;
 }
 
+void LaserDocument::shapesNear(const Rect2 &rect, std::vector<Shape *> &out)
+{
+    if (spatialIndexEnabled) {
+        shapeIndex.candidates(firstShape(), rect, out);
+        return;
+    }
+    out.clear();
+    for (Shape *s = firstShape(); s; s = s->nextShape())
+        out.push_back(s);
+}
+
+void LaserDocument::shapesNearEither(const Rect2 &a, const Rect2 &b, std::vector<Shape *> &out)
+{
+    if (spatialIndexEnabled) {
+        shapeIndex.candidatesInEither(firstShape(), a, b, out);
+        return;
+    }
+    out.clear();
+    for (Shape *s = firstShape(); s; s = s->nextShape())
+        out.push_back(s);
+}
+
 bool LaserDocument::collectShapesInRect(const Rect2 &rect, QList<Shape *> &out, bool includeHidden)
 {
-    for (Shape *s = firstShape(); s; s = s->nextShape()) {
+    std::vector<Shape *> near;
+    shapesNear(rect, near);
+    for (Shape *s : near) {
         if (!includeHidden && s->isHidden())
             continue;
         if (rect.contains(s->bounds()))
@@ -244,7 +277,9 @@ bool LaserDocument::collectShapesInRect(const Rect2 &rect, QList<Shape *> &out, 
 
 bool LaserDocument::collectShapesCrossingRect(const Rect2 &rect, QList<Shape *> &out, bool includeHidden)
 {
-    for (Shape *s = firstShape(); s; s = s->nextShape()) {
+    std::vector<Shape *> near;
+    shapesNear(rect, near);
+    for (Shape *s : near) {
         if (!includeHidden && s->isHidden())
             continue;
         if (rect.intersects(s->bounds()) && s->intersectsRect(rect, includeHidden))
@@ -255,7 +290,9 @@ bool LaserDocument::collectShapesCrossingRect(const Rect2 &rect, QList<Shape *> 
 
 bool LaserDocument::collectShapesTouchingRect(const Rect2 &rect, QList<Shape *> &out, bool includeHidden)
 {
-    for (Shape *s = firstShape(); s; s = s->nextShape()) {
+    std::vector<Shape *> near;
+    shapesNear(rect, near);
+    for (Shape *s : near) {
         if (!includeHidden && s->isHidden())
             continue;
         if (rect.contains(s->bounds())
@@ -265,10 +302,25 @@ bool LaserDocument::collectShapesTouchingRect(const Rect2 &rect, QList<Shape *> 
     return !out.isEmpty();
 }
 
+namespace {
+
+// The square a point query with this tolerance reaches, a little wider so that rounding in
+// the shapes' own tolerant tests cannot reach past it.
+Rect2 reachOf(Point2 point, double tolerance)
+{
+    const float t = static_cast<float>(std::max(tolerance, 0.0)) * 1.001f + 1e-3f;
+    return Rect2(point.x - t, point.y - t, 2.0f * t, 2.0f * t);
+}
+
+} // namespace
+
 bool LaserDocument::hitTestShapes(Point2 point, double tolerance, QList<Shape *> &out,
                                   bool includeHidden, bool firstOnly)
 {
-    for (Shape *s = lastShape(); s; s = s->prevShape()) {
+    std::vector<Shape *> near;
+    shapesNear(reachOf(point, tolerance), near);
+    for (auto it = near.rbegin(); it != near.rend(); ++it) {
+        Shape *s = *it;
         if (!includeHidden && s->isHidden())
             continue;
         Shape *hit = nullptr;
@@ -284,7 +336,9 @@ bool LaserDocument::hitTestShapes(Point2 point, double tolerance, QList<Shape *>
 Shape *LaserDocument::findShapeAt(Point2 point, int32_t &priority, bool includeHidden)
 {
     Shape *result = nullptr;
-    for (Shape *s = firstShape(); s; s = s->nextShape()) {
+    std::vector<Shape *> near;
+    shapesNear(reachOf(point, 0.0), near);
+    for (Shape *s : near) {
         if (testFillCandidate(s, point, priority, includeHidden))
             result = s;
     }

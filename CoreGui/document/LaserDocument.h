@@ -8,6 +8,7 @@
 #include "core/geometry/Point2.h"
 #include "core/geometry/Rect2.h"
 #include "document/AutoFeedPrefs.h"
+#include "document/DocumentShapeIndex.h"
 #include "document/SharedListPool.h"
 #include "document/UIPrefs.h"
 #include "document/image/DocumentImageCache.h"
@@ -22,6 +23,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 class CutSetting;
 class PathShape;
@@ -69,6 +71,14 @@ public:
     // The filled closed shape under the point on the layer of highest priority above
     // `priority` (raised to the winner's); a group stands for its members. Null when none.
     Shape *findShapeAt(Point2 point, int32_t &priority, bool includeHidden);
+    // The top-level shapes, bottom first, whose bounds or control bounds may meet the
+    // rectangle: the only ones a query confined to it needs to test exactly. Without the
+    // spatial index, every top-level shape.
+    void shapesNear(const Rect2 &rect, std::vector<Shape *> &out);
+    // The same for either of two rectangles, each shape listed once.
+    void shapesNearEither(const Rect2 &a, const Rect2 &b, std::vector<Shape *> &out);
+    // Called by a top-level shape whose extent may have changed.
+    void shapeExtentChanged(Shape *shape) { shapeIndex.shapeChanged(shape); }
 
     // --- Layer queries. ---
     QList<Shape *> shapesUsingCutSetting(const LayerPaletteEntry *entry) const;
@@ -171,6 +181,8 @@ public:
     // Reads the SVG that barcodes generate; not owned, null until whoever made the document
     // sets it (barcodes then show a cross).
     SvgTextReader *svgTextReader = nullptr;
+    // Off, the spatial queries walk the whole list: the reference the index is measured by.
+    bool spatialIndexEnabled = true;
 
 private:
     void noteInserted(Shape *shape, bool adjustUseCounts);
@@ -179,6 +191,7 @@ private:
     void adoptGeometry(Shape *shape);
 
     QSet<const Shape *> m_raisedCounts;
+    DocumentShapeIndex shapeIndex;
 };
 
 // Whether `version` is `reference` or newer: both must be three dot-separated whole numbers

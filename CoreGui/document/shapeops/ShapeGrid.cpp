@@ -332,6 +332,16 @@ void ShapeGrid::add(Shape *shape, int addMode)
     registerPlacement(p, newSlot(shape));
 }
 
+void ShapeGrid::addWithBounds(Shape *shape, const Rect2 &bounds)
+{
+    knowSlots();
+    if (!shape || cellStart.empty() || mode != Bounds || isRegistered(shape)) {
+        slotShapes.push_back(nullptr);
+        return;
+    }
+    registerPlacement(blockOf(bounds), newSlot(shape));
+}
+
 void ShapeGrid::remove(Shape *shape)
 {
     if (!shape)

@@ -55,6 +55,9 @@ public:
     // build over the leaf list's shapes, with its floater log line.
     void buildFromLeafList(const LeafShapeList &list, int mode);
     void add(Shape *shape, int mode);
+    // add() in bounds mode with the caller's rectangle instead of the outline's, for a caller
+    // whose shapes have no outline of their own (groups) or keep theirs in local space.
+    void addWithBounds(Shape *shape, const Rect2 &bounds);
     void remove(Shape *shape);
     // remove() of the shape in this slot, for a caller that knows the slot: no lookup.
     void removeSlot(int32_t slot);

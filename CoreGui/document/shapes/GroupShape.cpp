@@ -104,8 +104,15 @@ void GroupShape::collectHits(Point2 point, float tolerance, QList<ShapeHit> &hit
     if (!Rect2::containsPointTolerant(controlBounds(), point, tolerance))
         return;
     for (Shape *s = firstChild(); s; s = s->nextShape()) {
-        if (Rect2::containsPointTolerant(s->controlBounds(), point, tolerance))
-            s->collectHits(point, tolerance, hits, filter);
+        if (!Rect2::containsPointTolerant(s->controlBounds(), point, tolerance))
+            continue;
+        const qsizetype first = hits.size();
+        s->collectHits(point, tolerance, hits, filter);
+        // Each candidate names the member whose geometry it lies on, so that a caller can go
+        // back to that member's outline; nested groups have named theirs already.
+        for (qsizetype i = first; i < hits.size(); ++i)
+            if (!hits[i].shape)
+                hits[i].shape = s;
     }
 }
 

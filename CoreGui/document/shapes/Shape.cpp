@@ -1,6 +1,7 @@
 #include "document/shapes/Shape.h"
 
 #include "document/CutSetting.h"
+#include "document/LaserDocument.h"
 #include "document/LayerPaletteEntry.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/GroupShape.h"
@@ -274,8 +275,19 @@ const Rect2 &Shape::bounds()
     if (hasCache(ShapeCache::kAnyBoundsDirty)) {
         updateBounds();
         cacheFlags &= static_cast<uint8_t>(~ShapeCache::kAnyBoundsDirty);
+        // Some edits only mark the bounds stale; the new extent is known from here on.
+        noteExtentChanged();
     }
     return cachedBounds;
+}
+
+void Shape::noteExtentChanged()
+{
+    Shape *top = this;
+    while (top->parent)
+        top = top->parent;
+    if (top->ownerDocument)
+        top->ownerDocument->shapeExtentChanged(top);
 }
 
 const Rect2 &Shape::controlBounds()
@@ -309,6 +321,7 @@ void Shape::markChanged()
 {
     changeMark = nextChangeMark();
     cacheFlags |= ShapeCache::kGeometryChanged;
+    noteExtentChanged();
     markOutputDirty();
     invalidateChildren();
     notifyDependents();
@@ -318,6 +331,7 @@ void Shape::markContentChanged()
 {
     changeMark = nextChangeMark();
     cacheFlags |= ShapeCache::kContentChanged;
+    noteExtentChanged();
     markOutputDirty();
     notifyDependents();
 }

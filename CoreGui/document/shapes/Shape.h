@@ -257,6 +257,9 @@ public:
     int32_t orderKey = 0;        // cut-ordering scratch; not copied
     // The document group or text a flattened plan shape came from; not owned.
     Shape *sourceGroup = nullptr;
+    // The document whose top-level list holds this shape, told when its geometry changes so
+    // that its spatial index stays current; set and cleared by the document, not copied.
+    LaserDocument *ownerDocument = nullptr;
 
     // A value no other shape or change step has had: taken at construction and again by every
     // markChanged and markContentChanged, so a cache of drawn geometry keyed by shape and mark
@@ -278,6 +281,8 @@ protected:
 private:
     // Atomic because the planner changes its own copies of shapes on worker threads.
     inline static std::atomic<uint64_t> changeMarkCounter{0};
+    // Tells the document holding this shape's top-level ancestor that its extent may differ.
+    void noteExtentChanged();
 
 public:
     // The shape's layer, or for a group every member's at any depth (the group's own stays).
