@@ -257,6 +257,10 @@ public:
     // The document group or text a flattened plan shape came from; not owned.
     Shape *sourceGroup = nullptr;
 
+    // The outline as straight segments in document coordinates, a new path the caller owns;
+    // a barcode gives its bounding rectangle. Null for a shape without an outline path.
+    PathShape *flattenedOutline(float tolerance);
+
 protected:
     Shape();
 
