@@ -92,6 +92,9 @@ void dockShapes(const QList<Shape *> &selection, int32_t direction, DockDialogs 
     for (Shape *s : selection)
         if (s)
             chosen.append(s);
+    // Only the four codes name a way to move.
+    if (direction < Dock::TowardPlusX || direction > Dock::TowardMinusY)
+        chosen.clear();
     if (chosen.isEmpty()) {
         status(QString::number(0) + tr(" shapes docked", "Number of shapes that have been docked"));
         return;
@@ -119,9 +122,9 @@ void dockShapes(const QList<Shape *> &selection, int32_t direction, DockDialogs 
     const Point2 size = appGlobals.workspace.machineSize;
     const float w = size.x;
     const float h = size.y;
+    // The work-area edge the shapes travel toward, facing back at them.
     const Point2 wall[4][2] = {{{w, 0}, {w, h}}, {{0, 0}, {0, h}}, {{0, h}, {w, h}}, {{0, 0}, {w, 0}}};
-    const int wallIndex = direction >= 0 && direction < 4 ? direction : 0;
-    run.root = new DockEdge(wall[wallIndex][0], wall[wallIndex][1], obstacleSide);
+    run.root = new DockEdge(wall[direction][0], wall[direction][1], obstacleSide);
     run.root->touching = true;
 
     for (Shape *o : obstacles) {

@@ -10,6 +10,7 @@
 #include "document/LaserDocument.h"
 #include "document/shapeops/DockEdge.h"
 #include "document/shapes/ArrayShape.h"
+#include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeSelection.h"
 #include "document/undo/UndoGroup.h"
@@ -274,6 +275,13 @@ TEST(DockShapes, BadInputGivesAStatusAndLosesNothing)
         EXPECT_TRUE(appGlobals.undoStack.undoNames().isEmpty());
     }
     {
+        // A direction code that names no way to move moves nothing.
+        Scene scene({{10, 10, 20, 20}});
+        const DocumentSnapshot before = DocumentSnapshot::of(scene.doc);
+        EXPECT_EQ(scene.run(7), "0 shapes docked");
+        EXPECT_EQ(DocumentSnapshot::of(scene.doc), before);
+    }
+    {
         // A path without primitives has no edges: it stays, an obstacle of nothing.
         Scene scene({{10, 10, 20, 20}});
         auto *empty = new PathShape;
@@ -295,4 +303,69 @@ TEST(DockShapes, BadInputGivesAStatusAndLosesNothing)
         EXPECT_EQ(scene.run(1), "0 shapes docked");
         EXPECT_EQ(DocumentSnapshot::of(scene.doc), before);
     }
+}
+
+namespace {
+
+// The right edge of everything an array shows, its sources' place included.
+float arrayRight(ArrayShape &array)
+{
+    float right = -1e30f;
+    for (Shape *s : array.sources)
+        right = std::max(right, s->bounds().right());
+    const QList<Shape *> copies = array.takeInstances();
+    for (Shape *c : copies)
+        right = std::max(right, c->bounds().right());
+    qDeleteAll(copies);
+    return right;
+}
+
+} // namespace
+
+TEST(DockShapes, ArraysDockAndBlockWithEveryPlacement)
+{
+    {
+        SCOPED_TRACE("a selected source brings its whole array to the wall");
+        Scene scene({{10, 50, 20, 20}});
+        auto *array = new ArrayShape;
+        array->params.numCols = 3;
+        array->addSources({scene.shapes[0]});
+        scene.doc.addShape(array, true);
+        const float right = arrayRight(*array);
+        ASSERT_GT(right, 60.0f) << "the placements reach beyond the source";
+        EXPECT_EQ(scene.run(0), "1 shapes docked");
+        EXPECT_NEAR(scene.shapes[0]->bounds().x, 10.0f + (kW - right), kTol);
+        EXPECT_NEAR(arrayRight(*array), kW, kTol);
+    }
+    {
+        SCOPED_TRACE("an array that is not selected blocks with its placements");
+        Scene scene({{10, 50, 20, 20, false}, {250, 55, 10, 10}});
+        auto *array = new ArrayShape;
+        array->params.numCols = 3;
+        array->addSources({scene.shapes[0]});
+        scene.doc.addShape(array, true);
+        const float right = arrayRight(*array);
+        EXPECT_EQ(scene.run(1), "1 shapes docked");
+        EXPECT_NEAR(scene.shapes[1]->bounds().x, right, kTol);
+        EXPECT_NEAR(scene.shapes[0]->bounds().x, 10.0f, kTol);
+    }
+}
+
+TEST(DockShapes, AGroupDocksByItsMembersOutlines)
+{
+    // The group's members: a tall bar, and a small square further left but lower down. Up
+    // against an obstacle in front of the bar only, the bar decides where the group stops.
+    Scene scene({{60, 150, 10, 10, false}});
+    auto *group = new GroupShape;
+    group->addChild(fixtures::rect(200, 100, 10, 80).release(), false);
+    group->addChild(fixtures::rect(150, 20, 10, 10).release(), false);
+    for (Shape *c = group->firstChild(); c; c = c->nextShape())
+        c->cutSetting = cutSettingAt(1, false);
+    group->markChanged();
+    scene.doc.addShape(group, true);
+    appGlobals.selection->setShapes({group});
+    EXPECT_EQ(scene.run(1), "1 shapes docked");
+    // The bar stops at the obstacle's right edge (x 70): the group moves by 130.
+    EXPECT_NEAR(group->bounds().x, 20.0f, kTol);
+    EXPECT_NEAR(scene.shapes[0]->bounds().x, 60.0f, kTol);
 }
