@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -195,6 +196,35 @@ void BM_DockEdgeInsert(benchmark::State &state)
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_DockEdgeInsert)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+// The same keys into std::multimap, a balanced tree of the standard library: how much of the
+// growth past n log n is the memory of a pointer tree rather than the insertion itself.
+void BM_MultimapInsertReference(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> coord(0.0f, 3000.0f);
+    std::uniform_real_distribution<float> len(0.0f, 5.0f);
+    std::vector<float> keys;
+    for (int i = 0; i < n; ++i) {
+        const float y = coord(rng);
+        coord(rng);
+        len(rng);
+        keys.push_back(y + len(rng));
+    }
+    for (auto _ : state) {
+        auto *tree = new std::multimap<float, int>;
+        for (int i = 0; i < n; ++i)
+            tree->emplace(keys[size_t(i)], i);
+        benchmark::DoNotOptimize(tree);
+        state.PauseTiming();
+        delete tree;
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_MultimapInsertReference)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
 class NeverCancel final : public DockDialogs
