@@ -354,4 +354,36 @@ void setPlayFailedTransferSound(bool on)
     failedTransferSound() = on;
 }
 
+// --- Docking ---
+
+namespace {
+
+bool gDockMoveAsGroup = true;
+bool gDockLockInner = true;
+float gDockPadding = 0.0f;
+
+} // namespace
+
+bool dockMoveAsGroup()
+{
+    return gDockMoveAsGroup;
+}
+
+bool dockLockInner()
+{
+    return gDockLockInner;
+}
+
+float dockPadding()
+{
+    return gDockPadding;
+}
+
+void setDockPrefs(bool moveAsGroup, bool lockInner, float padding)
+{
+    gDockMoveAsGroup = moveAsGroup;
+    gDockLockInner = lockInner;
+    gDockPadding = padding;
+}
+
 } // namespace DocumentPrefs

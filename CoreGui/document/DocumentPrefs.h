@@ -125,4 +125,14 @@ void setNestPageUrl(const QString &url);
 bool playFailedTransferSound();
 void setPlayFailedTransferSound(bool on);
 
+// --- Docking ---
+
+// "DockMoveAsGroup": the selection docks as one rigid block. On by default.
+bool dockMoveAsGroup();
+// "DockLockInner": a selected shape inside another selected one moves with it. On by default.
+bool dockLockInner();
+// "DockPadding": millimetres kept between docked shapes. 0 by default.
+float dockPadding();
+void setDockPrefs(bool moveAsGroup, bool lockInner, float padding);
+
 } // namespace DocumentPrefs

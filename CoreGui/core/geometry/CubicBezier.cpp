@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -26,6 +27,13 @@ constexpr float kOnCurveTol = 1e-4f;
 // How far a root's point may lie outside the segment's extent before it is rejected.
 constexpr float kSegmentExtentSlack = 4e-4f;
 constexpr float kTouchTol = 1e-5f;
+// length(): the first two steps may stray this far from a straight line.
+constexpr float kLengthFlatness = 0.001f;
+constexpr float kLengthFirstStep = 1.0f / 3.0f;
+// Sixteen halvings: about 200 000 chords. Ordinary curves stop after a few; past this the
+// flatness test only sees float rounding (coordinates of a kilometre and more), and the sum is
+// exact enough already.
+constexpr int kLengthMaxHalvings = 16;
 
 Rect2 splitHullBounds(const CubicBezier &c)
 {
@@ -70,6 +78,52 @@ Point2 CubicBezier::tangentAt(Point2 start, Point2 control1, Point2 control2, Po
     const Point2 k1 = (control2 * 3.0f - control1 * 6.0f + start * 3.0f) * 2.0f;
     const Point2 k0 = control1 * 3.0f - start * 3.0f;
     return k2 * (t * t) + k1 * t + k0;
+}
+
+float CubicBezier::lengthStep(Point2 start, Point2 control1, Point2 control2, Point2 end)
+{
+    // Measured from the start, so that the rounding of the evaluation follows the curve's
+    // size and not its distance from the origin.
+    const Point2 c1 = control1 - start;
+    const Point2 c2 = control2 - start;
+    const Point2 e = end - start;
+    const Point2 origin;
+    float h = kLengthFirstStep;
+    Point2 a = pointAt(origin, c1, c2, e, h);
+    Point2 b = pointAt(origin, c1, c2, e, 2.0f * h);
+    for (int k = 0; k < kLengthMaxHalvings; ++k) {
+        // With B on the start there is no line to measure against: a loop that comes back
+        // to its start after two steps is only flat when A stays on the start too.
+        const float deviation = b == origin ? a.length() : distanceToLine(a, origin, b);
+        if (!(deviation >= kLengthFlatness))
+            break;
+        b = a;
+        h *= 0.5f;
+        a = pointAt(origin, c1, c2, e, h);
+    }
+    return h;
+}
+
+float CubicBezier::length(Point2 start, Point2 control1, Point2 control2, Point2 end)
+{
+    const float h = lengthStep(start, control1, control2, end);
+    const Point2 c1 = control1 - start;
+    const Point2 c2 = control2 - start;
+    const Point2 e = end - start;
+    const Point2 origin;
+    double sum = 0.0;
+    Point2 previous = origin;
+    for (int64_t k = 1;; ++k) {
+        const float t = std::min(static_cast<float>(static_cast<double>(h) * static_cast<double>(k)), 1.0f);
+        const Point2 p = t >= 1.0f ? e : pointAt(origin, c1, c2, e, t);
+        const double dx = static_cast<double>(p.x) - previous.x;
+        const double dy = static_cast<double>(p.y) - previous.y;
+        sum += std::sqrt(dx * dx + dy * dy);
+        previous = p;
+        if (t >= 1.0f)
+            break;
+    }
+    return static_cast<float>(sum);
 }
 
 void CubicBezier::splitAt(float t, Point2 out[7]) const

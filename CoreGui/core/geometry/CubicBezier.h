@@ -34,6 +34,13 @@ struct CubicBezier
     // The curve's middle lies within sqrt(toleranceSquared) of its chord's middle.
     bool isFlat(float toleranceSquared) const;
 
+    // Arc length: chords summed in double over equal parameter steps of lengthStep.
+    static float length(Point2 start, Point2 control1, Point2 control2, Point2 end);
+    float length() const { return length(start, control1, control2, end); }
+    // The parameter step length() sums with: the largest 1/(3 x 2^k), k at most 16, over which
+    // the curve's first two steps are flat to 0.001.
+    static float lengthStep(Point2 start, Point2 control1, Point2 control2, Point2 end);
+
     // Crossings of the curve with itself, each found from both halves with its parameter there.
     bool selfIntersections(float tolerance, QList<Point2> &points, QList<float> &parameters) const;
 

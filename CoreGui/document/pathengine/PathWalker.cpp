@@ -7,8 +7,12 @@ namespace {
 
 // Remaining distances below this are rounding noise.
 constexpr float kDistanceEpsilon = 1e-9f;
+// endTangent: an incoming control point this close (squared) to the end gives no direction at
+// the end itself, so the direction is taken a little before it.
+constexpr float kControlOnEndSq = 0.01f;
+constexpr float kNearEndParameter = 0.98f;
 
-float primitiveLength(const PathShape &path, int index)
+float chordLength(const PathShape &path, int index)
 {
     const PathPrimitive &p = path.prims.items[index];
     const PathVertex &a = path.verts.items[p.p0];
@@ -38,7 +42,7 @@ bool PathWalker::advance(float distance, bool allowNegative)
     // With wrap, a path whose primitives all have zero length would otherwise cycle forever.
     int zeroLengthSteps = 0;
     while (distance > kDistanceEpsilon && primitive < count) {
-        const float length = primitiveLength(*path, primitive);
+        const float length = chordLength(*path, primitive);
         if (length > offset + distance) {
             offset += distance;
             walked += distance;
@@ -100,4 +104,67 @@ Point2 PathWalker::position() const
     Point2 p;
     position(p);
     return p;
+}
+
+float PathWalker::primitiveLength() const
+{
+    if (!path || primitive < 0 || primitive >= path->prims.size())
+        return 0.0f;
+    const PathPrimitive &p = path->prims.items[primitive];
+    const PathVertex &a = path->verts.items[p.p0];
+    const PathVertex &b = path->verts.items[p.p1];
+    const Matrix2x3 &m = path->transform;
+    if (p.T == PathPrimitive::Line)
+        return (m.map(b.pos()) - m.map(a.pos())).length();
+    if (p.T == PathPrimitive::Cubic)
+        return CubicBezier::length(m.map(a.pos()), m.map(a.c0()), m.map(b.c1()), m.map(b.pos()));
+    return 0.0f;
+}
+
+bool PathWalker::nextPrimitive()
+{
+    const int count = path ? path->prims.size() : 0;
+    if (count == 0 || primitive < 0 || primitive >= count)
+        return false;
+    const float length = primitiveLength();
+    walked += length - offset;
+    offset = t = 0.0f;
+    const int previous = primitive;
+    ++primitive;
+    bool result = true;
+    if (primitive >= count) {
+        primitive = 0;
+        result = false;
+    }
+    const PathPrimitive &prev = path->prims.items[previous];
+    const PathPrimitive &next = path->prims.items[primitive];
+    if (next.p0 != prev.p1) {
+        const PathVertex &a = path->verts.items[prev.p1];
+        const PathVertex &b = path->verts.items[next.p0];
+        if (a.vx != b.vx || a.vy != b.vy)
+            jumped = true;
+    }
+    return result;
+}
+
+void PathWalker::endTangent(Point2 &point, Point2 &direction) const
+{
+    if (!path || path->prims.isEmpty())
+        return;
+    const PathPrimitive &p = path->prims.items.last();
+    const PathVertex &a = path->verts.items[p.p0];
+    const PathVertex &b = path->verts.items[p.p1];
+    const Matrix2x3 &m = path->transform;
+    const Point2 start = m.map(a.pos());
+    const Point2 end = m.map(b.pos());
+    if (p.T == PathPrimitive::Line) {
+        point = Point2::lerp(start, end, 1.0f);
+        direction = end - start;
+    } else if (p.T == PathPrimitive::Cubic) {
+        const Point2 c0 = m.map(a.c0());
+        const Point2 c1 = m.map(b.c1());
+        point = CubicBezier::pointAt(start, c0, c1, end, 1.0f);
+        const float at = (end - c1).lengthSquared() < kControlOnEndSq ? kNearEndParameter : 1.0f;
+        direction = CubicBezier::tangentAt(start, c0, c1, end, at);
+    }
 }

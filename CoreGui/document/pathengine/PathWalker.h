@@ -26,6 +26,19 @@ public:
     void position(Point2 &out) const;
     Point2 position() const;
 
+    // The true length of the current primitive through the path's transform (a cubic by arc
+    // length); 0 for a primitive of another kind, or when there is none.
+    float primitiveLength() const;
+    // Steps to the start of the next primitive, adding what was left of the current one to
+    // `walked`; sets `jumped` when the next one starts away from where this one ended. False
+    // when the step wrapped back to the first primitive; false, with nothing changed, on a
+    // path without primitives.
+    bool nextPrimitive();
+    // The point and direction (not normalised) at the end of the path's last primitive,
+    // through the path's transform, wherever the cursor stands. Both are left as they were
+    // for a primitive of another kind or a path without primitives.
+    void endTangent(Point2 &point, Point2 &direction) const;
+
     PathShape *path = nullptr; // not owned
     float walked = 0.0f;       // from the path's start
     float offset = 0.0f;       // within the current primitive

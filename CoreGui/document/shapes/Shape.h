@@ -267,6 +267,10 @@ public:
     uint64_t changeMark = nextChangeMark();
     static uint64_t nextChangeMark() { return changeMarkCounter.fetch_add(1, std::memory_order_relaxed) + 1; }
 
+    // The outline as straight segments in document coordinates, a new path the caller owns;
+    // a barcode gives its bounding rectangle. Null for a shape without an outline path.
+    PathShape *flattenedOutline(float tolerance);
+
 protected:
     Shape();
 

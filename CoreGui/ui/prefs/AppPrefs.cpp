@@ -426,6 +426,7 @@ void AppPrefs::publishToDocument() const
     DocumentPrefs::setSerialPortExcludes(SerialPortExcludes);
     DocumentPrefs::setPlayFailedTransferSound(PlayFailedTransferSound);
     DocumentPrefs::setNestPageUrl(NestPageUrl);
+    DocumentPrefs::setDockPrefs(DockMoveAsGroup, DockLockInner, DockPadding);
 
     UIPrefs optimize = DocumentPrefs::optimizePrefs();
     optimize.Optimize_ByLayer = Optimize_ByLayer;

@@ -437,3 +437,44 @@ TEST(CubicBezierIntersection, SegmentCurveAgreesWithDenseCheck)
     EXPECT_GE(judged, 120);
     EXPECT_GE(crossings, 60);
 }
+
+TEST(CubicBezierLength, StepAndLengthOfKnownCurves)
+{
+    // Controls 0.5523 of the radius along the tangents: a quarter circle of radius 10.
+    constexpr float kArcHandle = 5.523f;
+    constexpr float kFinestStep = 1.0f / (3.0f * 65536.0f);
+    struct Case {
+        const char *name;
+        CubicBezier curve;
+        float step;
+        float length;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"straight, controls at thirds", {{0, 0}, {10, 0}, {20, 0}, {30, 0}}, 1.0f / 3.0f, 30.0f, 1e-4f},
+        {"quarter circle", {{10, 0}, {10, kArcHandle}, {kArcHandle, 10}, {0, 10}}, 1.0f / 192.0f, 15.710f, 5e-4f},
+        {"all four points equal", {{7, -3}, {7, -3}, {7, -3}, {7, -3}}, 1.0f / 3.0f, 0.0f, 0.0f},
+        // Its 2/3 point is its start: three chords would give 2 x |P(1/3)| + 3.
+        {"loop back through its start", {{0, 0}, {0, -2}, {-2, 1}, {3, 0}}, 1.0f / 96.0f, 4.7901f, 2e-3f},
+        // No step a float can take is flat to 0.001 on a curve this big: the halving stops.
+        {"a curve 1e12 mm across", {{0, 0}, {0, 1e12f}, {1e12f, 1e12f}, {1e12f, 0}}, kFinestStep, -1.0f, 0.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CubicBezier &b = c.curve;
+        EXPECT_FLOAT_EQ(CubicBezier::lengthStep(b.start, b.control1, b.control2, b.end), c.step);
+        if (c.length >= 0.0f)
+            EXPECT_NEAR(b.length(), c.length, c.tolerance);
+        EXPECT_TRUE(std::isfinite(b.length()));
+    }
+
+    // Far from the origin the same curve (its points exact in float there) takes the same
+    // step and measures the same: the rounding of large coordinates does not fail the test.
+    const CubicBezier nearOrigin{{10, 0}, {10, 5.5f}, {5.5f, 10}, {0, 10}};
+    const Point2 far(1e6f, -2e6f);
+    const CubicBezier farAway{nearOrigin.start + far, nearOrigin.control1 + far, nearOrigin.control2 + far,
+                              nearOrigin.end + far};
+    EXPECT_FLOAT_EQ(CubicBezier::lengthStep(farAway.start, farAway.control1, farAway.control2, farAway.end),
+                    CubicBezier::lengthStep(nearOrigin.start, nearOrigin.control1, nearOrigin.control2, nearOrigin.end));
+    EXPECT_NEAR(farAway.length(), nearOrigin.length(), 1e-4f * nearOrigin.length());
+}

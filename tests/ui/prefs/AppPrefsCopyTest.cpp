@@ -165,6 +165,9 @@ TEST_F(AppPrefsCopy, TheGlobalRecordHandsItsValuesToTheModel)
     EXPECT_EQ(DocumentPrefs::serialPortExcludes(), source.SerialPortExcludes);
     EXPECT_EQ(DocumentPrefs::playFailedTransferSound(), source.PlayFailedTransferSound);
     EXPECT_EQ(DocumentPrefs::nestPageUrl(), source.NestPageUrl);
+    EXPECT_EQ(DocumentPrefs::dockMoveAsGroup(), source.DockMoveAsGroup);
+    EXPECT_EQ(DocumentPrefs::dockLockInner(), source.DockLockInner);
+    EXPECT_EQ(DocumentPrefs::dockPadding(), source.DockPadding);
     const UIPrefs o = DocumentPrefs::optimizePrefs();
     EXPECT_EQ(o.Optimize_ByLayer, source.Optimize_ByLayer);
     EXPECT_EQ(o.Optimize_ByGroup, source.Optimize_ByGroup);
