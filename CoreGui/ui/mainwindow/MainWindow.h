@@ -179,6 +179,10 @@ public slots:
     void on_actionPush_backward_in_draw_order_triggered();
     void on_actionPush_to_front_triggered();
     void on_actionPush_to_back_triggered();
+    void on_actionDock_Left_triggered();
+    void on_actionDock_Right_triggered();
+    void on_actionDock_Up_triggered();
+    void on_actionDock_Down_triggered();
     void on_actionKelvo_Help_Center_triggered();
     void on_actionCheck_for_Updates_triggered();
     void on_actionOnline_Documentation_triggered();

@@ -1,10 +1,11 @@
-// The arrange commands of the main window: each slot runs the arrange operation of its name
-// on the window's selection, and the three grouping commands offer theirs in a pop-up menu.
+// The arrange and dock commands of the main window: each slot runs the operation of its name
+// on the window's selection, and the grouping commands offer theirs in a pop-up menu.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "document/shapeops/ArrangeSelection.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/shapeops/ArrangeCommands.h"
+#include "ui/shapeops/DockShapes.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -289,4 +290,24 @@ void MainWindow::on_actionPush_to_front_triggered()
 void MainWindow::on_actionPush_to_back_triggered()
 {
     changeSelectionDrawOrder(selection, false, true);
+}
+
+void MainWindow::on_actionDock_Left_triggered()
+{
+    dockSelection(Dock::Command::Left);
+}
+
+void MainWindow::on_actionDock_Right_triggered()
+{
+    dockSelection(Dock::Command::Right);
+}
+
+void MainWindow::on_actionDock_Up_triggered()
+{
+    dockSelection(Dock::Command::Up);
+}
+
+void MainWindow::on_actionDock_Down_triggered()
+{
+    dockSelection(Dock::Command::Down);
 }

@@ -1,4 +1,4 @@
-// The main window's arrange commands: each action runs its operation on the window's own
+// The main window's arrange and dock commands: each action runs its operation on the window's own
 // selection (one undo step that puts everything back), and the grouping commands offer their
 // entries in a pop-up menu at the cursor that is gone once it has run.
 #include "ui/mainwindow/MainWindow.h"
@@ -149,6 +149,9 @@ TEST_F(MainWindowArrangeTest, EachActionRunsItsOperationAsOneUndoableStep)
         {"Move to Right", [](Ui_MainWindow &u) { return u.actionMove_to_Right; }, {170, 10, 20, 10}, {260, 50, 40, 30}},
         {"Move to Top", [](Ui_MainWindow &u) { return u.actionMove_to_Top; }, {10, 130, 20, 10}, {100, 170, 40, 30}},
         {"Move H-Together", [](Ui_MainWindow &u) { return u.actionMove_H_Together; }, {80, 10, 20, 10}, b0},
+        // The selection docks as one block ("DockMoveAsGroup" on) against the bed's edge.
+        {"Dock Left", [](Ui_MainWindow &u) { return u.actionDock_Left; }, {0, 10, 20, 10}, {90, 50, 40, 30}},
+        {"Dock Down", [](Ui_MainWindow &u) { return u.actionDock_Down; }, {10, 0, 20, 10}, {100, 40, 40, 30}},
     };
     for (const Row &r : rows) {
         selectTwo();
