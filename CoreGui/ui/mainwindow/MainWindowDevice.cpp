@@ -39,6 +39,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QThread>
+#include <QVariant>
 
 #include <cstdint>
 
@@ -114,6 +115,28 @@ void setObjectEnabled(QObject *object, bool on)
         action->setEnabled(usable);
     else if (auto *widget = qobject_cast<QWidget *>(object))
         widget->setEnabled(usable);
+}
+
+// A family's own name for a control lasts only while that family's device is active: the
+// text it replaced is kept on the control and put back for the next device.
+constexpr char kReplacedTextProperty[] = "kfReplacedText";
+
+template<typename Control>
+void setFamilyText(Control *control, const QString &text)
+{
+    if (!control->property(kReplacedTextProperty).isValid())
+        control->setProperty(kReplacedTextProperty, control->text());
+    control->setText(text);
+}
+
+template<typename Control>
+void restoreFamilyText(Control *control)
+{
+    const QVariant kept = control->property(kReplacedTextProperty);
+    if (!kept.isValid())
+        return;
+    control->setText(kept.toString());
+    control->setProperty(kReplacedTextProperty, QVariant());
 }
 
 } // namespace
@@ -415,7 +438,9 @@ void MainWindow::applyCapabilityTable(ActivationContext &ctx)
         {"", Effect::Custom, nullptr,
          [](MainWindow &w, ActivationContext &c) {
              if (c.protocol->GetName() == QLatin1String("SnapMaker"))
-                 w.ui->lblSupportHeight->setText(tr("Focus Height", "Height used for laser focusing"));
+                 setFamilyText(w.ui->lblSupportHeight, tr("Focus Height", "Height used for laser focusing"));
+             else
+                 restoreFamilyText(w.ui->lblSupportHeight);
          }},
         {"menuPrint_and_Cut", Effect::Enabled, [](MainWindow &, ActivationContext &c) { return !c.galvo; }, nullptr},
         {"actionCenter_Finder actionInterval_Test", Effect::Visible,
@@ -481,9 +506,11 @@ void MainWindow::applyCapabilityTable(ActivationContext &ctx)
          [](MainWindow &w, ActivationContext &c) { w.setLaserFilesDeviceEnabled(c.protocol->SupportsSendToMemory()); }},
         {"", Effect::Custom, nullptr,
          [](MainWindow &w, ActivationContext &c) {
-             if (!c.isGlowmarkPro)
+             if (!c.isGlowmarkPro) {
+                 restoreFamilyText(w.ui->pbSendFile);
                  return;
-             w.ui->pbSendFile->setText(tr("Queue", "Send the file and Queue it for execution"));
+             }
+             setFamilyText(w.ui->pbSendFile, tr("Queue", "Send the file and Queue it for execution"));
              w.ui->pbRunFile->setText(tr("Queue GCode"));
          }},
         {"", Effect::Custom, nullptr,
