@@ -60,8 +60,6 @@ constexpr double kFractionalPulseMinimum = 0.05;
 constexpr int kWholePulseDecimals = 0;
 constexpr double kWholePulseMinimum = 1.0;
 
-constexpr int kViewChanged = 1001;
-constexpr int kCutListChanged = 1015;
 constexpr int kKeepRotary = 0;
 
 bool deviceBool(const DeviceDefinition *device, const char *key, bool fallback)
@@ -372,8 +370,8 @@ void MainWindow::activateDevice(DeviceDefinition *device, const QString &portNam
     }
     updateLaserFilesStartButton(ctx.isGlowmarkPro);
     updateModeLabel();
-    sendLaserEvent(kViewChanged);
-    sendLaserEvent(kCutListChanged);
+    sendLaserEvent(LaserEventType::ViewChanged);
+    sendLaserEvent(LaserEventType::CutListChanged);
 }
 
 void MainWindow::applyCapabilityTable(ActivationContext &ctx)

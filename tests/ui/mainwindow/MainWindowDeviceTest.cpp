@@ -12,6 +12,7 @@
 #include "laser/connections/Connection_TCP_Relay.h"
 #include "laser/connections/Connection_UDP.h"
 #include "support/FakeProtocol.h"
+#include "support/LaserEventRecorder.h"
 #include "support/LogCapture.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
@@ -34,8 +35,10 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -395,12 +398,15 @@ TEST_F(MainWindowDeviceTest, TheCapabilityAnswersShapeTheWindow)
             SCOPED_TRACE(e.object);
             QObject *object = findControl(w, e.object);
             ASSERT_TRUE(object);
-            if (e.visible >= 0)
+            if (e.visible >= 0) {
                 EXPECT_EQ(objectVisible(object), bool(e.visible));
-            if (e.enabled >= 0)
+            }
+            if (e.enabled >= 0) {
                 EXPECT_EQ(objectEnabled(object), bool(e.enabled));
-            if (e.text)
+            }
+            if (e.text) {
                 EXPECT_EQ(objectText(object), QLatin1String(e.text));
+            }
         }
         EXPECT_EQ(w.isGantryDevice, !c.galvo);
         EXPECT_EQ(w.inputTimerId != 0, c.galvo);
@@ -528,11 +534,24 @@ TEST_F(MainWindowDeviceTest, TheOldDriverAndConnectionAreGoneBeforeTheNewOnesExi
     EXPECT_EQ(appGlobals.protocol->objectName(), "2");
     EXPECT_TRUE(appGlobals.rotaryStateRead);
 
+    // The window announces the new device last: the view, then the cut list.
+    {
+        testsupport::LaserEventRecorder events;
+        activate(addDevice(QStringLiteral("Test Scripted"), ConnectionKindId::None));
+        std::vector<int> types;
+        for (const testsupport::RecordedEvent &e : events.take())
+            types.push_back(e.first);
+        ASSERT_GE(types.size(), 2u);
+        EXPECT_EQ(std::vector<int>(types.end() - 2, types.end()), (std::vector<int>{1001, 1015}));
+        EXPECT_NE(std::find(types.begin(), types.end(), 1029), types.end()); // the workspace took the bed
+    }
+    EXPECT_EQ(script.lives.mid(6, 4), (QStringList{"protocol- 2", "connection- 2", "protocol+ 3", "connection+ 3"}));
+
     w.releaseDevice();
     EXPECT_EQ(appGlobals.protocol, nullptr);
     EXPECT_EQ(appGlobals.connection, nullptr);
     EXPECT_FALSE(appGlobals.rotaryStateRead);
-    EXPECT_EQ(script.lives.mid(6), (QStringList{"protocol- 2", "connection- 2"}));
+    EXPECT_EQ(script.lives.mid(10), (QStringList{"protocol- 3", "connection- 3"}));
 }
 
 // A message handler that switches device while the old driver's Initialize is still running:
@@ -576,7 +595,9 @@ TEST_F(MainWindowDeviceTest, ATypeWithoutADriverLeavesNoDeviceAndSaysWhyInTheLog
     activate(addDevice(QStringLiteral("Test Scripted"), ConnectionKindId::None));
     ASSERT_TRUE(appGlobals.protocol);
     testsupport::LogCapture log;
+    testsupport::LaserEventRecorder events;
     activate(addDevice(QStringLiteral("Ruida"), ConnectionKindId::UDP));
+    EXPECT_TRUE(events.take().empty()); // nothing was reshaped, so nothing is announced
     EXPECT_EQ(appGlobals.protocol, nullptr);
     EXPECT_EQ(appGlobals.connection, nullptr);
     EXPECT_TRUE(log.contains(QStringLiteral("no driver for the type \"Ruida\""))) << log.messages().join('\n').toStdString();
@@ -668,8 +689,9 @@ TEST_F(MainWindowDeviceTest, TwoEnabledLasersShowTheLaserChoice)
         EXPECT_EQ(!w.ui->cbLaserEnabled->isHidden(), c.shown);
         EXPECT_EQ(!w.ui->lblLaser12Spacer->isHidden(), c.shown);
         EXPECT_TRUE(w.ui->rbLaser1->isChecked());
-        if (!c.shown)
+        if (!c.shown) {
             EXPECT_TRUE(w.ui->cbLaserEnabled->isChecked());
+        }
     }
 }
 
