@@ -49,6 +49,13 @@ TrafficFormat trafficFormat(bool isTextBased)
     return isTextBased ? TrafficFormat::Text : TrafficFormat::Hex;
 }
 
+// The port selector hands over the node path ("/dev/ttyUSB0") on Linux, where the port
+// list's own name is the bare "ttyUSB0"; either names the port.
+bool namesPort(const QSerialPortInfo &info, const QString &target)
+{
+    return info.portName() == target || info.systemLocation() == target;
+}
+
 } // namespace
 
 Connection_Serial::Connection_Serial(QObject *parent)
@@ -142,7 +149,7 @@ Connection_Serial::OpenedPort Connection_Serial::searchAndOpenPort(const SearchO
                 if (manufacturers.contains(info.manufacturer().toUtf8())) {
                     if (logging)
                         qDebug() << " - found matching manufacturer";
-                } else if (!targetPort.isEmpty() && info.portName() == targetPort) {
+                } else if (!targetPort.isEmpty() && namesPort(info, targetPort)) {
                     if (logging)
                         qDebug() << " - found matching port name";
                 } else {
@@ -181,7 +188,7 @@ Connection_Serial::OpenedPort Connection_Serial::searchAndOpenPort(const SearchO
             }
             if (logging)
                 qDebug() << "Port open failed";
-            if (options.threaded && info.portName() == targetPort)
+            if (options.threaded && namesPort(info, targetPort))
                 targetPortOpenFailed = true;
         }
     }

@@ -122,6 +122,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
                 ui->actionRubber_Band_Frame_Laser, ui->actionMove_Selected_Layer_Up,
                 ui->actionMove_Selected_Layer_Down});
     ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
+    buildRedLightSwitch();
     ui->tbArrangeLong->hide();
     ui->dwCuts->raise();
     ui->dwLaser->raise();
@@ -173,6 +174,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     coreDocs.load();
 
     disableUnservedControls();
+    activateDevice(nullptr, QString(), true);
 }
 
 MainWindow::~MainWindow()
@@ -181,6 +183,8 @@ MainWindow::~MainWindow()
     if (tickTimerId)
         killTimer(tickTimerId);
     storeToolbarState();
+    windowDestroying = true;
+    releaseDevice();
 
     Core_MachineControl::setInstance(nullptr);
     if (appGlobals.recentFonts == this)
@@ -349,14 +353,18 @@ void MainWindow::disableUnservedControls()
         // Entries that open a menu, separators and the bars' own toggles are served by Qt.
         if (name.isEmpty() || action->menu() || action->isSeparator())
             continue;
-        if (!served.contains(name))
+        if (!served.contains(name)) {
             action->setEnabled(false);
+            action->setProperty(kUnservedProperty, true);
+        }
     }
     const QList<QAbstractButton *> buttons = findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons) {
         const QString name = button->objectName();
-        if (name.startsWith(QLatin1String("pb")) && !served.contains(name))
+        if (name.startsWith(QLatin1String("pb")) && !served.contains(name)) {
             button->setEnabled(false);
+            button->setProperty(kUnservedProperty, true);
+        }
     }
 }
 

@@ -5,10 +5,12 @@
 // commands and handlers whose subsystems exist are here; the window disables the actions and
 // form buttons that nothing serves yet. GUI thread only.
 
+#include "core/geometry/Matrix2x3.h"
 #include "document/RecentFontSink.h"
 #include "document/shapes/ShapeSelection.h"
 #include "laser/Protocol.h"
 #include "ui/mainwindow/CommandPort.h"
+#include "ui/mainwindow/MovePanelState.h"
 #include "ui/mainwindow/SidePanels.h"
 #include "ui/prefs/PrefsCommands.h"
 #include "ui/view/ViewHost.h"
@@ -23,10 +25,13 @@
 #include <QPair>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 class AppPrefs;
+class Connection;
+class DeviceDefinition;
 class EditWindow;
 class Core_MachineControl;
 class LaserDocument;
@@ -86,6 +91,26 @@ public:
     CommandPort &commandPort() { return port; }
     bool preferencesLoadFailed() const { return prefsLoadFailed; }
 
+    // Device activation: the one way the current protocol and connection change. A null
+    // device leaves the window without one; portName is the serial node, FTDI or USB device
+    // chosen in the port selector, empty for automatic. Callers pass the current device.
+    void activateDevice(DeviceDefinition *device, const QString &portName, bool connectNow);
+    // Deletes the current protocol and connection (deferred, then flushed unless an activation
+    // is under way further up the stack) and stops the galvo input timer.
+    void releaseDevice();
+    // Reads the rotary switch back from the protocol; with apply also sets the output mirror.
+    void updateRotaryOutput(bool apply);
+    // Mirrors the job output top to bottom within the workspace, or back to the identity.
+    void setRotaryOutputMirror(bool on);
+    void setCameraCaptureEnabled(bool on);
+    void setFirstTargetChecked(bool on);
+    // "ShowRotaryOnMain" / "ShowCylinderCorrectionOnMain", outside simple mode, for a protocol
+    // that has the feature.
+    bool wantsRotaryControls() const;
+    bool wantsCylinderControls() const;
+    // Marks the form's controls that nothing serves; what enables controls leaves these off.
+    static constexpr const char *kUnservedProperty = "kfUnserved";
+
     Ui_MainWindow *ui = nullptr;
     // The design view in the form's centre (the form's "ewEdit").
     EditWindow *ewEdit = nullptr;
@@ -105,6 +130,15 @@ public:
     // Owned, without a parent: a job completed (LaserEvent 1025), a transfer failed (1032).
     QSoundEffect *soundJobCompleted = nullptr;
     QSoundEffect *soundTransferError = nullptr;
+    // The laser dock's red-light switch of galvo devices.
+    QCheckBox *cbEnableRedLight = nullptr;
+    // What the job output goes through: identity unless rotary mirroring or print-and-cut set it.
+    Matrix2x3 outputTransform;
+    // The galvo controller's 50 ms external-input poll; 0 when not running.
+    int inputTimerId = 0;
+    bool isGantryDevice = true;
+    bool laserFrameEnabled = false;
+    bool updatingRotaryBox = false;
 
     // The slots, in the order of the window's slot table; the form connects them by name and
     // other code reaches them by their signature strings. The event handlers are slots too.
@@ -203,6 +237,45 @@ protected:
     // Starts a new process on the profile of key ("" the default profile); this one goes on.
     virtual void startProfile(const QString &key);
 
+    // --- What device activation asks of window parts that are not built yet; each default
+    // does nothing, and the part that arrives overrides or fills it. ---
+    // The Start-From chooser takes the modes the current protocol offers.
+    virtual void refillStartFromChoices() {}
+    // The simple-mode rules set the controls they govern again, after the capability table.
+    virtual void applyUiMode(bool simple) { Q_UNUSED(simple); }
+    // The cut-layer list adapts its columns and ranges to the current device.
+    virtual void applyDeviceToCutList() {}
+    // The unit-dependent entries take the current display and device units.
+    virtual void updateUnitLabels() {}
+    // The status bar's mode label and the mode actions' icons follow the current protocol.
+    virtual void updateModeLabel() {}
+    // The camera dock selects the device's last camera.
+    virtual void selectCamera(const QString &cameraId) { Q_UNUSED(cameraId); }
+    // The material library dock refreshes its list, loads a device's library or unloads it.
+    virtual void refreshLibraryChoices() {}
+    virtual void loadDeviceLibrary(const QString &path) { Q_UNUSED(path); }
+    virtual void unloadDeviceLibrary() {}
+    // The laser files dock: whether the device can send to memory, its hiding without a
+    // device, and its start button's text ("Queue" or "Start").
+    virtual void setLaserFilesDeviceEnabled(bool on) { Q_UNUSED(on); }
+    virtual void hideLaserFilesDock() {}
+    virtual void updateLaserFilesStartButton(bool queue) { Q_UNUSED(queue); }
+    // The console and macro docks: enabled, shown and their macros rebuilt, or disabled and hidden.
+    virtual void setConsoleDocksAvailable(bool on) { Q_UNUSED(on); }
+    // The move panel takes its controls' states; its stored-coordinate list is refilled.
+    virtual void applyMovePanelState(const MovePanelState &state) { Q_UNUSED(state); }
+    virtual void refreshUserCoords() {}
+    virtual void setMoveDockEnabled(bool on) { Q_UNUSED(on); }
+    // Print-and-cut drops its targets and alignment.
+    virtual void resetPrintAndCut() {}
+    // Switches off the output modes other than keep (0 rotary): cylinder correction and
+    // print-and-cut alignment.
+    virtual void clearOtherOutputModes(int keep) { Q_UNUSED(keep); }
+    // Whether the current galvo driver has a red-light output that the focus button switches.
+    virtual bool galvoHasRedLightOutput() { return false; }
+    // A new connection of the device's kind; tests put their own transport here.
+    virtual std::unique_ptr<Connection> createDeviceConnection(int32_t kindId, bool asyncSerial);
+
     void timerEvent(QTimerEvent *event) override;
 
 private:
@@ -255,4 +328,17 @@ private:
     bool firstShowPending = true;
     bool closeAccepted = false;
     bool prefsLoadFailed = false;
+
+    struct ActivationContext;
+    void buildRedLightSwitch();
+    void showNoDevice();
+    void applyCapabilityTable(ActivationContext &ctx);
+    void applyGalvoBlock(ActivationContext &ctx);
+    void applyContinuousJog(ActivationContext &ctx);
+    void addressConnection(ActivationContext &ctx);
+    // Nesting of activateDevice: a release inside an activation leaves its deletions deferred,
+    // since the outer activation may be inside a call of the protocol it releases.
+    int activationDepth = 0;
+    bool windowDestroying = false;
+    MovePanelState movePanel;
 };

@@ -290,6 +290,10 @@ TEST_F(MainWindowTest, EachHelpEntryOpensAWebPage)
         window.ui->actionVeskanCommunity, window.ui->actionVisit_the_Veskan_Labs_Help_Center,
         window.ui->actionVeskan_Labs_Help_Center,
     };
+    // Two of them belong to one device family and are hidden while no device is active, as
+    // they would be for another family; shown, they open their page like the others.
+    window.ui->actionVisit_the_Veskan_Labs_Community->setVisible(true);
+    window.ui->actionVisit_the_Veskan_Labs_Help_Center->setVisible(true);
     for (QAction* action : actions) {
         SCOPED_TRACE(action->objectName().toStdString());
         const qsizetype before = catcher.opened.size();
