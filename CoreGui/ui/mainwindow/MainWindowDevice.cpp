@@ -549,6 +549,10 @@ void MainWindow::applyCapabilityTable(ActivationContext &ctx)
 void MainWindow::applyGalvoBlock(ActivationContext &ctx)
 {
     Protocol *protocol = ctx.protocol;
+    // Only a galvo that cannot edit its maximum power turns the entry off, so a device before
+    // it must not leave it off for this one.
+    setObjectEnabled(ui->sbMaxPower, true);
+    setObjectEnabled(ui->lblMaxPower, true);
     if (!ctx.galvo) {
         for (QWidget *w : std::initializer_list<QWidget *>{ui->lblFrequency, ui->sbFrequency, ui->sbQPulseWidth,
                                                            ui->lblQPulseWidth, cbEnableRedLight})

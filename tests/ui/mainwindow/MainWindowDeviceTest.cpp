@@ -340,7 +340,7 @@ TEST_F(MainWindowDeviceTest, TheCapabilityAnswersShapeTheWindow)
         {"gantry after galvo", gantry, false, "Ruida", {{"RedLightPortBit", 0}}, false, ConnectionKindId::None,
          {{"lblFrequency", 0}, {"sbFrequency", 0}, {"sbQPulseWidth", 0}, {"lblQPulseWidth", 0},
           {"cbEnableRedLight", 0}, {"actionRepeat_Marking", 0}, {"menuPrint_and_Cut", -1, 1},
-          {"actionCylinderProject", 0}},
+          {"actionCylinderProject", 0}, {"sbMaxPower", -1, 1}, {"lblMaxPower", -1, 1}},
          true},
         {"Glowmark Pro", toMemory, false, "Glowmark Pro", {{"DisableStart", false}}, false, ConnectionKindId::None,
          {{"pbStart", 0}, {"pbSendFile", 1, -1, "Queue"}, {"pbRunFile", 1, -1, "Queue GCode"},
@@ -378,8 +378,10 @@ TEST_F(MainWindowDeviceTest, TheCapabilityAnswersShapeTheWindow)
         SCOPED_TRACE(c.label);
         if (c.galvoFirst) {
             script.galvo = true;
+            script.answers = {{"SupportsMaxPowerEdit", false}};
             activate(addDevice(QStringLiteral("Test Scripted"), ConnectionKindId::None, {{"RedLightPortBit", 0}}));
             ASSERT_TRUE(appGlobals.protocol);
+            EXPECT_FALSE(w.ui->sbMaxPower->isEnabled());
             EXPECT_NE(w.inputTimerId, 0);
             EXPECT_FALSE(w.isGantryDevice);
             EXPECT_FALSE(w.moveDockEnabled);

@@ -8,6 +8,7 @@
 
 #include "support/EditWindowBed.h"
 #include "support/PathBuilders.h"
+#include "support/ViewFixtures.h"
 #include "support/ViewStrokes.h"
 #include "support/XvfbRun.h"
 
@@ -33,7 +34,9 @@
 #include <memory>
 #include <vector>
 
+using testsupport::circle;
 using testsupport::EditWindowBed;
+using testsupport::makeLayer;
 using testsupport::ViewExclusion;
 
 namespace {
@@ -49,35 +52,6 @@ bool inChild()
 QString num(int v)
 {
     return QString::number(v);
-}
-
-std::unique_ptr<CutSetting> makeLayer(QColor colour, int32_t type, int index, int priority)
-{
-    auto layer = std::make_unique<CutSetting>();
-    layer->paletteEntry->color = colour;
-    layer->paletteEntry->index = index;
-    layer->subLayers[0].type = type;
-    layer->priority = priority;
-    return layer;
-}
-
-// A closed four-cubic circle.
-std::unique_ptr<PathShape> circle(float cx, float cy, float r)
-{
-    auto path = std::make_unique<PathShape>();
-    const float k = kBezierCircleFactor * r;
-    const Point2 ends[4] = {{cx + r, cy}, {cx, cy + r}, {cx - r, cy}, {cx, cy - r}};
-    const Point2 along[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
-    for (int i = 0; i < 4; ++i) {
-        PathVertex v = PathVertex::at(ends[i]);
-        v.setC0(ends[i] + along[i] * k);
-        v.setC1(ends[i] - along[i] * k);
-        path->verts.append(v);
-    }
-    for (int i = 0; i < 4; ++i)
-        path->prims.append(PathPrimitive{PathPrimitive::Cubic, i, (i + 1) % 4});
-    path->markChanged();
-    return path;
 }
 
 class EditWindowPaintXvfb : public ::testing::Test

@@ -4,6 +4,7 @@
 
 #include "support/EditWindowBed.h"
 #include "support/PathBuilders.h"
+#include "support/ViewFixtures.h"
 
 #include "document/CutSetting.h"
 #include "document/LayerPaletteEntry.h"
@@ -26,7 +27,9 @@
 #include <memory>
 #include <random>
 
+using testsupport::circle;
 using testsupport::EditWindowBed;
+using testsupport::makeLayer;
 
 namespace {
 
@@ -38,37 +41,6 @@ QRgb blended(QColor c)
 {
     return qRgb((c.red() + 2 * kBackground) / 3, (c.green() + 2 * kBackground) / 3,
                 (c.blue() + 2 * kBackground) / 3);
-}
-
-// A layer of its own colour and first pass type.
-std::unique_ptr<CutSetting> makeLayer(QColor colour, int32_t type, int index, int priority)
-{
-    auto layer = std::make_unique<CutSetting>();
-    layer->paletteEntry->color = colour;
-    layer->paletteEntry->index = index;
-    layer->subLayers[0].type = type;
-    layer->priority = priority;
-    return layer;
-}
-
-// Four cubic quarters around (cx, cy) on four shared vertices, closed by index.
-std::unique_ptr<PathShape> circle(float cx, float cy, float r)
-{
-    auto path = std::make_unique<PathShape>();
-    const float k = kBezierCircleFactor * r;
-    const Point2 ends[4] = {{cx + r, cy}, {cx, cy + r}, {cx - r, cy}, {cx, cy - r}};
-    // Unit tangent at each end, counter-clockwise.
-    const Point2 along[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
-    for (int i = 0; i < 4; ++i) {
-        PathVertex v = PathVertex::at(ends[i]);
-        v.setC0(ends[i] + along[i] * k);
-        v.setC1(ends[i] - along[i] * k);
-        path->verts.append(v);
-    }
-    for (int i = 0; i < 4; ++i)
-        path->prims.append(PathPrimitive{PathPrimitive::Cubic, i, (i + 1) % 4});
-    path->markChanged();
-    return path;
 }
 
 // The view at exactly 2 px/mm: scene (x, y) mm lands on view (2x, 600 - 2y). Coordinates a

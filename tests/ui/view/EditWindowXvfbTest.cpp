@@ -1,6 +1,7 @@
 // The design view inside the real main window on a real X server without a window manager:
-// a pointer move writes the read-out into the status bar, a middle-button drag made with
-// xdotool pans by the dragged pixels, and a wheel notch zooms about the pointer. The test runs
+// its screenshot shows it between the tool bars and the docks, a pointer move writes the
+// read-out into the status bar, a middle-button drag made with xdotool pans by the dragged
+// pixels, and a wheel notch zooms about the pointer. The test runs
 // itself again under xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
 
@@ -8,13 +9,21 @@
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/XvfbRun.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/view/EditWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
 #include <QTest>
+
+#include <iostream>
 
 #include <cmath>
 
@@ -70,6 +79,42 @@ protected:
     testsupport::ScratchPrefsFolder scratch;
     Point2 savedWorkspace = appGlobals.workspace.workspaceSize;
 };
+
+TEST_F(EditWindowXvfb, ScreenshotShowsTheViewBetweenTheDocks)
+{
+    MainWindow window;
+    ASSERT_TRUE(shown(window));
+    EditWindow &view = *window.ewEdit;
+    view.repaint();
+    QGuiApplication::sync();
+    const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+    const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + QStringLiteral("/mainwindow_with_view.png")));
+    std::cout << "screenshot: " << (dir + QStringLiteral("/mainwindow_with_view.png")).toStdString() << std::endl;
+
+    // The view's rectangle in the window: left of both docks, below the tool bars, and as
+    // large as the view's own tools are told.
+    const QRect area(view.mapTo(&window, QPoint(0, 0)), view.size());
+    for (QDockWidget *dock : {window.ui->dwCuts, window.ui->dwLaser}) {
+        ASSERT_TRUE(dock->isVisible());
+        EXPECT_LE(area.right(), dock->geometry().left()) << dock->objectName().toStdString();
+    }
+    EXPECT_GT(area.width(), 600);
+    EXPECT_GT(area.height(), 400);
+    // What the screenshot shows there is the view's own picture.
+    const QImage drawn = view.backBuffer;
+    ASSERT_EQ(drawn.size(), view.size());
+    int same = 0;
+    int probes = 0;
+    for (int y = 10; y < area.height() - 10; y += 37) {
+        for (int x = 10; x < area.width() - 10; x += 41) {
+            ++probes;
+            same += shot.pixel(area.left() + x, area.top() + y) == drawn.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(same, probes * 9 / 10) << same << " of " << probes;
+}
 
 TEST_F(EditWindowXvfb, PointerMoveWritesTheReadOutIntoTheStatusBar)
 {
