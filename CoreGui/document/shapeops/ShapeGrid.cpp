@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr float kFarEdgeMargin = 1e-6f; // some eight float steps
+
 // Registration and removal must agree on the rectangle: both use the outline's bounds.
 Rect2 registrationBounds(Shape *shape)
 {
@@ -91,9 +93,15 @@ void ShapeGrid::layOut(const Rect2 &area, qsizetype shapeCount)
     const int side = cellsPerSideFor(shapeCount);
     originX = area.x;
     originY = area.y;
-    // The extra unit keeps a zero-size area usable.
-    cellWidth = (area.width + 1.0f) / static_cast<float>(side);
-    cellHeight = (area.height + 1.0f) / static_cast<float>(side);
+    // The extra unit keeps a zero-size area usable. Far from the origin a float cannot hold
+    // that unit, and the far edge would fall one cell past the grid, out of every query: a
+    // relative margin keeps it inside there.
+    const auto cellSize = [side](float extent) {
+        return std::max((extent + 1.0f) / static_cast<float>(side),
+                        extent * (1.0f + kFarEdgeMargin) / static_cast<float>(side));
+    };
+    cellWidth = cellSize(area.width);
+    cellHeight = cellSize(area.height);
     columns = rows = side;
     // Any cell start marks the grid as built; fillCells writes the real ones.
     cellStart.assign(static_cast<size_t>(side) * side + 1, 0);
