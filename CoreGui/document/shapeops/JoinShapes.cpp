@@ -25,6 +25,9 @@
 namespace {
 
 constexpr float kNoTurn = 1e23f; // above any turn, so the first candidate within reach wins
+// Every cache that growing a path in place makes stale.
+constexpr uint8_t kAllGeometryCaches = ShapeCache::closedDirty | ShapeCache::subpathsClosedDirty
+    | ShapeCache::boundsDirty | ShapeCache::controlBoundsDirty | ShapeCache::inverseDirty;
 
 // A path that a pass may extend: a path kind with primitives.
 PathShape *joinablePath(Shape *shape)
@@ -71,6 +74,37 @@ ArrayShape *commonArray(const QList<Shape *> &input)
         }
     }
     return candidate;
+}
+
+} // namespace
+
+// The two open ends of a path as the joins see it: its end first, then its start.
+struct JoinShapes::Ends
+{
+    OpenEnd end;
+    OpenEnd start;
+};
+
+namespace {
+
+// Whether the primitives from first on, taken cyclically, form one run.
+bool isOneRun(const PathShape &path, int first)
+{
+    const int n = path.prims.size();
+    for (int k = 1; k < n; ++k)
+        if (path.prims.at((first + k) % n).p0 != path.prims.at((first + k - 1) % n).p1)
+            return false;
+    return true;
+}
+
+PathVertex mapped(PathVertex v, const Matrix2x3 &m, bool swapControls)
+{
+    v.setPos(m.map(v.pos()));
+    const Point2 c0 = m.map(v.c0());
+    const Point2 c1 = m.map(v.c1());
+    v.setC0(swapControls ? c1 : c0);
+    v.setC1(swapControls ? c0 : c1);
+    return v;
 }
 
 } // namespace
@@ -139,6 +173,7 @@ void JoinShapes::adopt(Shape *created)
 void JoinShapes::release(Shape *joined)
 {
     if (createdShapes.remove(joined)) {
+        runReversed.remove(joined);
         delete joined;
         return;
     }
@@ -150,6 +185,7 @@ void JoinShapes::release(Shape *joined)
 
 bool JoinShapes::cancelRun()
 {
+    runReversed.clear();
     for (Shape *s : createdInOrder())
         delete s;
     createdShapes.clear();
@@ -248,6 +284,10 @@ bool JoinShapes::run()
     if (!joinPass(work, 0, finalList))
         return cancelRun();
     work = finalList;
+    for (Shape *s : std::as_const(work))
+        if (s)
+            materialize(s);
+    runReversed.clear();
     const bool joined = !createdShapes.isEmpty() || !consumedShapes.isEmpty();
 
     QList<Shape *> newShapes = createdInOrder();
@@ -302,6 +342,147 @@ bool JoinShapes::run()
     return true;
 }
 
+bool JoinShapes::endsOf(PathShape &path, Ends &ends) const
+{
+    const Matrix2x3 m = path.worldTransform();
+    const auto run = runReversed.constFind(&path);
+    if (run == runReversed.cend() || !run.value()) {
+        int first = 0;
+        int last = 0;
+        if (!path.openEnds(first, last))
+            return false;
+        ends = {pathEnd(path, m, last), pathStart(path, m, first)};
+        return true;
+    }
+    // Stored reversed: the joins' last primitive is the stored first one turned round, and a
+    // turned vertex swaps its control points.
+    const PathPrimitive &head = path.prims.at(0);
+    const PathPrimitive &tail = path.prims.at(path.prims.size() - 1);
+    if (head.p0 == tail.p1)
+        return false;
+    const PathVertex &headStart = path.verts.at(head.p0);
+    const PathVertex &tailStart = path.verts.at(tail.p0);
+    ends.end = {m.map(headStart.pos()), m.map(head.isLine() ? path.verts.at(head.p1).pos() : headStart.c0())};
+    ends.start = {m.map(path.verts.at(tail.p1).pos()), m.map(tail.isLine() ? tailStart.pos() : tailStart.c0())};
+    return true;
+}
+
+void JoinShapes::noteRun(PathShape *created)
+{
+    if (isOneRun(*created, 0) && created->prims.at(0).p0 != created->prims.at(created->prims.size() - 1).p1)
+        runReversed.insert(created, false);
+}
+
+void JoinShapes::materialize(Shape *shape)
+{
+    const auto run = runReversed.find(shape);
+    if (run == runReversed.end())
+        return;
+    auto *path = static_cast<PathShape *>(shape);
+    if (run.value())
+        path->reverse();
+    runReversed.erase(run);
+    path->compactVertices();
+    path->cacheFlags |= kAllGeometryCaches;
+    path->markOutputDirty();
+    path->invalidateChildren();
+    path->notifyDependents();
+}
+
+// What joinWith(other, distance, kCloseTolerance) would answer, built into path itself: the
+// pair of ends chosen as joinWith chooses it, the other path turned to continue from the
+// joint, which takes the other's outgoing control point, and the path closed when its ends
+// come within the closing tolerance. Only for a path of runReversed and another of one run.
+bool JoinShapes::growInPlace(PathShape &path, PathShape &other, float distance)
+{
+    Ends mine;
+    Ends theirs;
+    if (!endsOf(path, mine) || !endsOf(other, theirs))
+        return false;
+    struct Pair
+    {
+        bool atMyEnd;
+        bool atTheirEnd;
+        float d;
+    };
+    const Pair pairs[] = {
+        {false, false, (mine.start.p - theirs.start.p).length()},
+        {false, true, (mine.start.p - theirs.end.p).length()},
+        {true, false, (mine.end.p - theirs.start.p).length()},
+        {true, true, (mine.end.p - theirs.end.p).length()},
+    };
+    const Pair *winner = nullptr;
+    for (const Pair &p : pairs)
+        if (p.d <= distance && (!winner || p.d < winner->d))
+            winner = &p;
+    if (!winner)
+        return false;
+
+    const bool reversed = runReversed.value(&path);
+    const auto otherRun = runReversed.constFind(&other);
+    const bool otherReversed = otherRun != runReversed.cend() && otherRun.value();
+    int oFirst = 0;
+    int oLast = 0;
+    if (otherRun == runReversed.cend())
+        other.openEnds(oFirst, oLast);
+    // The joint is the stored end when the joins' end is stored last and they join there,
+    // or when the joins' start is stored last (a reversed path) and they join there.
+    const bool atStoredEnd = winner->atMyEnd != reversed;
+    // The other path as it follows the joint in the joins' direction, then as stored here.
+    const bool otherTurned = otherReversed != winner->atTheirEnd;
+    const bool storedTurned = atStoredEnd ? otherTurned : !otherTurned;
+
+    const Matrix2x3 om = other.worldTransform();
+    const int base = path.verts.size();
+    for (const PathVertex &v : std::as_const(other.verts.items))
+        path.verts.append(mapped(v, om, storedTurned));
+    const int n = other.prims.size();
+    QList<PathPrimitive> piece;
+    piece.reserve(n);
+    for (int k = 0; k < n; ++k) {
+        PathPrimitive p = other.prims.at(storedTurned ? (oFirst + n - 1 - k) % n : (oFirst + k) % n);
+        p.p0 += base;
+        p.p1 += base;
+        if (storedTurned)
+            std::swap(p.p0, p.p1);
+        piece.append(p);
+    }
+    QList<PathPrimitive> &prims = path.prims.items;
+    if (atStoredEnd) {
+        const int joint = prims.last().p1;
+        path.verts[joint].setC0(path.verts.at(piece.first().p0).c0());
+        piece.first().p0 = joint;
+        prims.append(piece);
+    } else {
+        const int joint = prims.first().p0;
+        path.verts[joint].setC1(path.verts.at(piece.last().p1).c1());
+        piece.last().p1 = joint;
+        for (qsizetype k = piece.size() - 1; k >= 0; --k)
+            prims.prepend(piece.at(k));
+    }
+    // Joining at the joins' start turns the whole path round first.
+    const bool nowReversed = winner->atMyEnd ? reversed : !reversed;
+    runReversed[&path] = nowReversed;
+
+    // The joins' first and last vertex; closing moves the last primitive's end onto the first
+    // vertex, which takes the incoming control point of the vertex it replaces.
+    PathPrimitive &head = prims.first();
+    PathPrimitive &tail = prims.last();
+    const int firstVertex = nowReversed ? tail.p1 : head.p0;
+    const int lastVertex = nowReversed ? head.p0 : tail.p1;
+    if ((path.verts.at(firstVertex).pos() - path.verts.at(lastVertex).pos()).length() <= kCloseTolerance) {
+        if (nowReversed) {
+            path.verts[firstVertex].setC0(path.verts.at(lastVertex).c0());
+            head.p0 = firstVertex;
+        } else {
+            path.verts[firstVertex].setC1(path.verts.at(lastVertex).c1());
+            tail.p1 = firstVertex;
+        }
+    }
+    path.cacheFlags |= kAllGeometryCaches;
+    return true;
+}
+
 bool JoinShapes::joinPass(QList<Shape *> list, int progressOffset, QList<Shape *> &out)
 {
     ShapeGrid grid;
@@ -336,14 +517,12 @@ bool JoinShapes::joinPass(QList<Shape *> list, int progressOffset, QList<Shape *
                     return false;
             }
         }
-        int first = 0;
-        int last = 0;
-        if (!path->openEnds(first, last)) {
+        Ends mine;
+        if (!endsOf(*path, mine)) {
             ++pos;
             continue;
         }
-        const Matrix2x3 m = path->worldTransform();
-        const OpenEnd ends[2] = {pathEnd(*path, m, last), pathStart(*path, m, first)};
+        const OpenEnd ends[2] = {mine.end, mine.start};
         PathShape *best = nullptr;
         float bestDistance = tolerance;
         float bestTurn = kNoTurn;
@@ -358,14 +537,11 @@ bool JoinShapes::joinPass(QList<Shape *> list, int progressOffset, QList<Shape *
             std::sort(candidates.begin(), candidates.end());
             const Point2 outward = (end.p - end.q).normalized();
             for (const auto &[position, o] : candidates) {
-                int oFirst = 0;
-                int oLast = 0;
+                Ends other;
                 // Shapes of different layers are never joined.
-                if (o->paletteEntry() != path->paletteEntry() || !o->openEnds(oFirst, oLast))
+                if (o->paletteEntry() != path->paletteEntry() || !endsOf(*o, other))
                     continue;
-                const Matrix2x3 om = o->worldTransform();
-                const OpenEnd theirs[2] = {pathEnd(*o, om, oLast), pathStart(*o, om, oFirst)};
-                for (const OpenEnd &e : theirs) {
+                for (const OpenEnd &e : {other.end, other.start}) {
                     const float d = (end.p - e.p).length();
                     if (!(d <= bestDistance))
                         continue;
@@ -378,7 +554,36 @@ bool JoinShapes::joinPass(QList<Shape *> list, int progressOffset, QList<Shape *
                 }
             }
         }
-        std::unique_ptr<PathShape> joinedPath = best ? path->joinWith(best, bestDistance, kCloseTolerance) : nullptr;
+        if (!best) {
+            ++pos;
+            continue;
+        }
+        if (runReversed.contains(s) && best != s
+            && (runReversed.contains(best) || ([&] {
+                   int oFirst = 0;
+                   int oLast = 0;
+                   return best->openEnds(oFirst, oLast) && isOneRun(*best, oFirst);
+               })())) {
+            if (!growInPlace(*path, *best, bestDistance)) {
+                ++pos;
+                continue;
+            }
+            grid.remove(best);
+            grid.remove(s);
+            const int bestPosition = positionOf.value(best, -1);
+            if (bestPosition >= 0)
+                out[bestPosition] = nullptr;
+            positionOf.remove(best);
+            release(best);
+            // One run: closed exactly when it ends on its first vertex (the full walk of
+            // isClosed would cost the path's length on every step).
+            closed[static_cast<size_t>(pos)] = path->prims.at(0).p0 == path->prims.at(path->prims.size() - 1).p1;
+            grid.add(path, ShapeGrid::EndPoints);
+            continue;
+        }
+        materialize(s);
+        materialize(best);
+        std::unique_ptr<PathShape> joinedPath = path->joinWith(best, bestDistance, kCloseTolerance);
         if (!joinedPath) {
             ++pos;
             continue;
@@ -387,6 +592,7 @@ bool JoinShapes::joinPass(QList<Shape *> list, int progressOffset, QList<Shape *
         grid.remove(s);
         PathShape *j = joinedPath.release();
         adopt(j);
+        noteRun(j);
         out[pos] = nullptr;
         const int bestPosition = positionOf.value(best, -1);
         if (bestPosition >= 0)

@@ -10,8 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include <QHash>
+
+class PathShape;
 class QProgressDialog;
 class Shape;
+struct Point2;
 
 class JoinShapes
 {
@@ -64,6 +68,17 @@ private:
     QList<Shape *> createdInOrder() const;
     QList<Shape *> consumedInOrder() const;
 
+    // A path made here grows in place instead of being copied into a new path on every join,
+    // which would make a long chain cost the square of its length. Such a path is one open run
+    // stored in list order; the hash says whether the path the joins describe is its reverse,
+    // so that joining at its start costs no reversal either. materialize() puts it right.
+    struct Ends;
+    bool endsOf(PathShape &path, Ends &ends) const;
+    bool growInPlace(PathShape &path, PathShape &other, float distance);
+    void materialize(Shape *shape);
+    void noteRun(PathShape *created);
+
     std::vector<Shape *> createdOrder;
     std::vector<Shape *> consumedOrder;
+    QHash<Shape *, bool> runReversed;
 };

@@ -78,6 +78,7 @@ void ShapeGrid::reset(int newMode)
     cellStart.clear();
     cellSlots.clear();
     lateCells.clear();
+    latePruneAt.clear();
     floaters.clear();
     floaterSlots.clear();
     floaterBounds.clear();
@@ -222,11 +223,22 @@ void ShapeGrid::buildFromLeafList(const LeafShapeList &list, int newMode)
 
 void ShapeGrid::addToCell(int column, int row, int32_t slot)
 {
-    if (lateCells.empty())
+    if (lateCells.empty()) {
         lateCells.resize(static_cast<size_t>(columns) * rows);
-    std::vector<int32_t> &cell = lateCells[static_cast<size_t>(column + columns * row)];
-    if (cell.empty() || cell.back() != slot) // both ends of a path may share a cell
-        cell.push_back(slot);
+        latePruneAt.assign(static_cast<size_t>(columns) * rows, kFirstLatePrune);
+    }
+    const auto index = static_cast<size_t>(column + columns * row);
+    std::vector<int32_t> &cell = lateCells[index];
+    if (!cell.empty() && cell.back() == slot) // both ends of a path may share a cell
+        return;
+    // A path that grows by being removed and added again leaves an emptied slot behind each
+    // time, and the cell of its far end would fill with them: they go whenever the cell has
+    // doubled since they last went.
+    if (cell.size() >= latePruneAt[index]) {
+        std::erase_if(cell, [this](int32_t s) { return !slotShapes[static_cast<size_t>(s)]; });
+        latePruneAt[index] = std::max(kFirstLatePrune, 2 * cell.size());
+    }
+    cell.push_back(slot);
 }
 
 int32_t ShapeGrid::newSlot(Shape *shape)

@@ -21,8 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 using testsupport::DocumentSnapshot;
@@ -388,6 +391,47 @@ TEST(JoinShapes, SurvivesBadInput)
         const std::vector<std::string> paths = describeDocument(scene.doc);
         ASSERT_EQ(paths.size(), 1u);
         EXPECT_NE(paths[0].find("10,0"), std::string::npos);
+    }
+    {
+        // Shuffled and half reversed, so the chain grows at both ends; a join that copied its
+        // path on every step, or recursed along it, would not come back.
+        SCOPED_TRACE("a 100k-segment chain");
+        constexpr int kSegments = 100000;
+        std::vector<std::pair<Point2, Point2>> segments;
+        for (int i = 0; i < kSegments; ++i) {
+            const Point2 a(float(i % 1000), float(i / 1000) * 2.0f + float(i % 2));
+            const Point2 b(float((i + 1) % 1000), float((i + 1) / 1000) * 2.0f + float((i + 1) % 2));
+            segments.emplace_back(a, b);
+        }
+        std::mt19937 rng(3);
+        std::shuffle(segments.begin(), segments.end(), rng);
+        QList<Shape *> input;
+        double total = 0.0;
+        for (size_t i = 0; i < segments.size(); ++i) {
+            auto [a, b] = segments[i];
+            if (i % 2)
+                std::swap(a, b);
+            total += (b - a).length();
+            input.append(fixtures::polyline(Points{a, b}, false).release());
+        }
+        JoinShapes join;
+        join.showProgress = false;
+        join.recordUndo = false;
+        join.setShapes(input);
+        EXPECT_TRUE(join.run());
+        std::vector<Shape *> left;
+        for (Shape *s : std::as_const(join.joinedShapes))
+            if (s)
+                left.push_back(s);
+        ASSERT_EQ(left.size(), 1u);
+        auto *chain = static_cast<PathShape *>(left.front());
+        EXPECT_EQ(chain->primCount(), kSegments);
+        EXPECT_NEAR(chain->length(), total, 1e-6 * total);
+        int first = 0;
+        int last = 0;
+        ASSERT_TRUE(chain->openEnds(first, last));
+        EXPECT_EQ(first, 0);
+        qDeleteAll(left);
     }
     {
         SCOPED_TRACE("coordinates of 1e7 mm");
