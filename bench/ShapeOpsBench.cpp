@@ -228,4 +228,104 @@ BENCHMARK(BM_ShapelyLineMergeShuffledSegments)
     ->Arg(10000)->Arg(100000)->Arg(400000)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// A 100 × 100 exploded array of pentagons with one in a hundred copied on top of another, and
+// a column of 10,000 rectangles of equal x, where sorting by x prunes nothing.
+constexpr int kArraySide = 100;
+constexpr float kArrayPitch = 8.0f; // mm
+constexpr int kCopyEvery = 100;
+constexpr int kColumnShapes = 10000;
+
+std::vector<std::unique_ptr<PathShape>> duplicateScene(int scene)
+{
+    std::vector<std::unique_ptr<PathShape>> out;
+    const auto polygon = [](Point2 c, int sides, float w, float h) {
+        auto p = std::make_unique<PathShape>();
+        for (int i = 0; i < sides; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(sides);
+            p->verts.append(PathVertex::at({c.x + w * std::cos(a), c.y + h * std::sin(a)}));
+        }
+        for (int i = 0; i < sides; ++i)
+            p->prims.append(PathPrimitive{PathPrimitive::Line, i, (i + 1) % sides});
+        return p;
+    };
+    if (scene == 0) {
+        for (int i = 0; i < kArraySide * kArraySide; ++i) {
+            const Point2 c(static_cast<float>(i % kArraySide) * kArrayPitch,
+                           static_cast<float>(i / kArraySide) * kArrayPitch);
+            out.push_back(polygon(c, 5, 3.0f, 3.0f));
+            if (i % kCopyEvery == 0)
+                out.push_back(polygon(c, 5, 3.0f, 3.0f));
+        }
+    } else {
+        // Rectangles of one x and growing height: every pair shares x, only y tells them apart.
+        for (int i = 0; i < kColumnShapes; ++i)
+            out.push_back(polygon({0.0f, static_cast<float>(i) * 3.0f}, 4, 1.0f, 1.0f));
+    }
+    for (auto &p : out)
+        p->bounds();
+    return out;
+}
+
+void BM_DetectDuplicates(benchmark::State &state)
+{
+    const std::vector<std::unique_ptr<PathShape>> shapes = duplicateScene(static_cast<int>(state.range(0)));
+    LeafShapeList list;
+    for (const auto &p : shapes)
+        list.shapes.append(p.get());
+    QList<Shape *> kept;
+    for (auto _ : state) {
+        kept.clear();
+        list.detectDuplicates(LeafShapeList::kDuplicateTolerance, &kept);
+        benchmark::ClobberMemory();
+    }
+    state.counters["duplicates"] = static_cast<double>(list.duplicates.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(shapes.size()));
+    state.SetLabel(state.range(0) == 0 ? "100 x 100 array, 1 % copies" : "10,000 shapes of equal x");
+}
+BENCHMARK(BM_DetectDuplicates)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: an STRtree over the same outlines, each queried for its neighbours and compared
+// with equals_exact at the same tolerance; only the tree and the comparisons are timed.
+constexpr const char *kShapelyDuplicates = R"PY(
+import sys, time
+from shapely.geometry import LineString
+from shapely.strtree import STRtree
+rings = []
+with open(sys.argv[1]) as f:
+    for line in f:
+        v = list(map(float, line.split()))
+        pts = list(zip(v[0::2], v[1::2]))
+        rings.append(LineString(pts + pts[:1]))
+start = time.perf_counter()
+tree = STRtree(rings)
+index = {id(g): i for i, g in enumerate(rings)}
+found = 0
+for i, g in enumerate(rings):
+    for c in tree.query(g.buffer(0.025).envelope):
+        j = index[id(c)]
+        if j > i and g.equals_exact(c, 0.025):
+            found += 1
+print(time.perf_counter() - start, found)
+)PY";
+
+void BM_ShapelyDuplicates(benchmark::State &state)
+{
+    const std::vector<std::unique_ptr<PathShape>> shapes = duplicateScene(static_cast<int>(state.range(0)));
+    QTemporaryFile data;
+    if (!data.open()) {
+        state.SkipWithError("no temporary files");
+        return;
+    }
+    for (const auto &p : shapes) {
+        std::string line;
+        for (const PathVertex &v : p->verts.items)
+            line += std::to_string(v.vx) + ' ' + std::to_string(v.vy) + ' ';
+        line += '\n';
+        data.write(line.data(), static_cast<qint64>(line.size()));
+    }
+    data.flush();
+    timePythonPeer(state, kShapelyDuplicates, data.fileName(), "duplicates");
+}
+BENCHMARK(BM_ShapelyDuplicates)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 } // namespace
