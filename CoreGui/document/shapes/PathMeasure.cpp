@@ -228,6 +228,13 @@ inline bool pathIsOpenByIndex(const PathShape &path)
     return !path.prims.isEmpty() && path.prims.at(0).p0 != path.prims.at(path.prims.size() - 1).p1;
 }
 
+// Within the tolerance on each axis, as pointsNearlyEqual compares: a copy nudged by the
+// tolerance in x and in y is still the same outline.
+inline bool pointsMatch(Point2 a, Point2 b, float tol)
+{
+    return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
+}
+
 } // namespace
 
 bool PathShape::containsPointWorld(Point2 p, bool *onEdge)
@@ -621,10 +628,7 @@ bool PathShape::isDuplicateOf(const PathShape &other, float tolerance) const
         }
         return Ends{p.T, s, e};
     };
-    // Points match by their distance, inclusively; an axis-by-axis test would let a copy
-    // moved diagonally by up to √2 times the tolerance pass.
-    const float toleranceSquared = tolerance * tolerance;
-    auto close = [toleranceSquared](Point2 a, Point2 b) { return (a - b).lengthSquared() <= toleranceSquared; };
+    auto close = [tolerance](Point2 a, Point2 b) { return pointsMatch(a, b, tolerance); };
     // Ends already match in this direction: do the control points of a curve?
     auto controlsMatch = [&](const Ends &a, const Ends &b, bool forward) {
         if (a.kind != PathPrimitive::Cubic)

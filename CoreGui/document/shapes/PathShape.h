@@ -88,8 +88,7 @@ public:
     // The containment-tree variant: local coordinates, primitives taken as segments.
     bool enclosesPolygon(PathShape &other, bool skipEdgeTest);
     bool projectionSignsAgree(PathShape &other, bool checkBounds);
-    // Same primitives, points within tolerance of each other, either direction, any starting
-    // primitive.
+    // Same primitives within tolerance on each axis, either direction, any starting primitive.
     bool isDuplicateOf(const PathShape &other, float tolerance) const;
     // Local; lines only, no turn sharper than a right angle.
     bool allTurnsAtLeastRightAngle() const;
