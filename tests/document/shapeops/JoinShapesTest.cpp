@@ -347,6 +347,81 @@ TEST(JoinShapes, CancelLeavesTheDocumentAsItWas)
     }
 }
 
+// A wavy chain of cubics cut into pieces, shuffled and every other one reversed: however the
+// joins turn the growing path, each curve comes back with its own control points.
+TEST(JoinShapes, CurvesKeepTheirControlPointsWhenJoined)
+{
+    struct Cubic
+    {
+        Point2 a, c1, c2, b;
+    };
+    constexpr int kCurves = 40;
+    std::vector<Cubic> chain;
+    for (int i = 0; i < kCurves; ++i) {
+        const float x = float(i) * 10.0f;
+        const float up = (i % 2) ? -4.0f : 4.0f;
+        chain.push_back({{x, 0}, {x + 3, up}, {x + 7, -up * 0.5f}, {x + 10, 0}});
+    }
+    const std::vector<int> orders[] = {
+        {}, // as drawn
+        {7, 3, 0, 39, 12, 25, 1, 38, 2, 19},
+    };
+    for (const std::vector<int> &front : orders) {
+        SCOPED_TRACE(front.size());
+        std::vector<int> order = front;
+        for (int i = 0; i < kCurves; ++i)
+            if (std::find(order.begin(), order.end(), i) == order.end())
+                order.push_back(i);
+        QList<Shape *> input;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const Cubic &c = chain[static_cast<size_t>(order[k])];
+            auto *p = new PathShape;
+            if (k % 2)
+                p->addCurve(c.b, c.c2, c.c1, c.a);
+            else
+                p->addCurve(c.a, c.c1, c.c2, c.b);
+            input.append(p);
+        }
+        JoinShapes join;
+        join.showProgress = false;
+        join.recordUndo = false;
+        join.setShapes(input);
+        ASSERT_TRUE(join.run());
+        std::vector<PathShape *> left;
+        for (Shape *s : std::as_const(join.joinedShapes))
+            if (s)
+                left.push_back(static_cast<PathShape *>(s));
+        ASSERT_EQ(left.size(), 1u);
+        const PathShape &joined = *left.front();
+        ASSERT_EQ(joined.primCount(), kCurves);
+        // The joined path runs one way or the other; read it in the drawn direction.
+        std::vector<Cubic> got;
+        for (int i = 0; i < kCurves; ++i) {
+            const PathPrimitive &prim = joined.prims.at(i);
+            ASSERT_TRUE(prim.isCubic());
+            const PathVertex &s0 = joined.verts.at(prim.p0);
+            const PathVertex &s1 = joined.verts.at(prim.p1);
+            got.push_back({s0.pos(), s0.c0(), s1.c1(), s1.pos()});
+            if (i > 0) {
+                EXPECT_EQ(prim.p0, joined.prims.at(i - 1).p1);
+            }
+        }
+        if (got.front().a != chain.front().a) {
+            std::reverse(got.begin(), got.end());
+            for (Cubic &c : got)
+                c = {c.b, c.c2, c.c1, c.a};
+        }
+        for (int i = 0; i < kCurves; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].a, chain[i].a);
+            EXPECT_EQ(got[i].c1, chain[i].c1);
+            EXPECT_EQ(got[i].c2, chain[i].c2);
+            EXPECT_EQ(got[i].b, chain[i].b);
+        }
+        delete left.front();
+    }
+}
+
 // Each row must end with a clear result and every stretch of line still in some path.
 TEST(JoinShapes, SurvivesBadInput)
 {
