@@ -12,6 +12,7 @@
 #include "document/undo/UndoAddNewShapes.h"
 #include "document/undo/UndoChangeSelection.h"
 #include "document/undo/UndoDeleteShapes.h"
+#include "document/undo/UndoGroup.h"
 #include "document/undo/UndoStack.h"
 
 #include <QApplication>
@@ -333,8 +334,14 @@ bool JoinShapes::run()
     if (!joined && !gapsClosed)
         return true;
     UndoStack &stack = appGlobals.undoStack;
+    // Inside a caller's step (a trim that joins) the name goes to this group alone:
+    // setGroupName names the outermost group, which is the caller's.
+    const bool nested = stack.openGroups.head != nullptr;
     stack.beginGroup();
-    stack.setGroupName(QStringLiteral("Join shapes"));
+    if (nested)
+        static_cast<UndoGroup *>(stack.openGroups.head)->groupName = QStringLiteral("Join shapes");
+    else
+        stack.setGroupName(QStringLiteral("Join shapes"));
     stack.push(new UndoChangeSelection(selection));
     stack.push(new UndoAddNewShapes(newShapes, array, true));
     stack.push(new UndoDeleteShapes(consumed, false, true));

@@ -267,4 +267,8 @@ protected:
     // The outline path's answer for intersectsRect/hitTest/containsPoint: gives a generated
     // outline this shape's document transform first. Null when there is no outline.
     PathShape *outlineInWorld();
+
+public:
+    // Whether the trim may cut this shape: paths and the kinds whose outline is drawn lines.
+    virtual bool isTrimmable() const;
 };
