@@ -3,10 +3,16 @@
 // flattening benchmark, where nothing overlaps, so its time is that of the grid queries alone.
 // The join after a DXF import: shuffled segments of many polylines, beside Shapely's linemerge
 // (GEOS) on the same segments. Duplicate detection on an exploded array with a few copies and
-// on one column of equal x, beside an STRtree query with equals_exact.
+// on one column of equal x, beside an STRtree query with equals_exact. The trim's build under
+// the pointer in a drawing of 10,000 lines (the scissors run it on every mouse move; its floor
+// is the document's rectangle query alone), and a trim with joining of a 1,000-segment path.
 
+#include "core/AppGlobals.h"
+#include "document/LaserDocument.h"
 #include "document/shapeops/JoinShapes.h"
 #include "document/shapeops/LeafShapeList.h"
+#include "document/shapeops/TrimTarget.h"
+#include "document/shapes/ShapeSelection.h"
 
 #include "core/geometry/Point2.h"
 #include "document/shapes/BezierCircle.h"
@@ -327,5 +333,102 @@ void BM_ShapelyDuplicates(benchmark::State &state)
     timePythonPeer(state, kShapelyDuplicates, data.fileName(), "duplicates");
 }
 BENCHMARK(BM_ShapelyDuplicates)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+constexpr int kDrawingLines = 10000;
+constexpr int kTrimPathSegments = 1000;
+
+// Random 20 mm lines over a 1 m sheet in a document of their own, and one 60 mm target line
+// in the middle that a few of them cross.
+struct Drawing
+{
+    Drawing()
+    {
+        appGlobals.document = &doc;
+        std::mt19937 rng(99);
+        std::uniform_real_distribution<float> sheet(0.0f, 1000.0f);
+        std::uniform_real_distribution<float> heading(0.0f, 6.283f);
+        for (int i = 0; i < kDrawingLines; ++i) {
+            const Point2 a(sheet(rng), sheet(rng));
+            const float h = heading(rng);
+            auto *p = new PathShape;
+            p->addLine(a, {a.x + 20.0f * std::cos(h), a.y + 20.0f * std::sin(h)});
+            doc.addShape(p, false);
+        }
+        target = new PathShape;
+        target->addLine({470.0f, 500.0f}, {530.0f, 500.0f});
+        doc.addShape(target, false);
+        for (int x = 480; x <= 520; x += 20) {
+            auto *p = new PathShape;
+            p->addLine({float(x), 490.0f}, {float(x), 510.0f});
+            doc.addShape(p, false);
+        }
+    }
+    ~Drawing()
+    {
+        appGlobals.selection->clear();
+        appGlobals.undoStack.clear();
+        appGlobals.document = nullptr;
+    }
+    LaserDocument doc;
+    PathShape *target = nullptr;
+};
+
+void BM_TrimBuildUnderPointer(benchmark::State &state)
+{
+    Drawing drawing;
+    TrimTarget trim;
+    bool found = false;
+    for (auto _ : state) {
+        found = trim.build(drawing.target, 0, 0.5f);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["hits"] = static_cast<double>(trim.hits.size());
+    state.SetLabel(found ? "10,000 lines, segment found" : "10,000 lines, NO SEGMENT");
+}
+BENCHMARK(BM_TrimBuildUnderPointer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_TrimFloorShapesInRect(benchmark::State &state)
+{
+    Drawing drawing;
+    Rect2 area = drawing.target->bounds();
+    area.inflate(TrimTarget::kDefaultTolerance);
+    QList<Shape *> found;
+    for (auto _ : state) {
+        found.clear();
+        drawing.doc.shapesInRect(area, found, false);
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["shapes"] = static_cast<double>(found.size());
+}
+BENCHMARK(BM_TrimFloorShapesInRect)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A zigzag of 1,000 segments crossed by two lines; the trim cuts between them and joins the
+// two pieces back to the crossing lines.
+void BM_TrimPathWithJoining(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto drawing = std::make_unique<Drawing>();
+        auto *zigzag = new PathShape;
+        for (int i = 0; i < kTrimPathSegments; ++i)
+            zigzag->addLine({float(i), float(i % 2) + 2000.0f}, {float(i + 1), float((i + 1) % 2) + 2000.0f});
+        drawing->doc.addShape(zigzag, false);
+        for (float x : {400.25f, 600.25f}) {
+            auto *p = new PathShape;
+            p->addLine({x, 1990.0f}, {x, 2010.0f});
+            drawing->doc.addShape(p, false);
+        }
+        TrimTarget trim;
+        state.ResumeTiming();
+
+        if (trim.build(zigzag, 500, 0.5f))
+            trim.update(true);
+
+        state.PauseTiming();
+        drawing.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TrimPathWithJoining)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -72,6 +72,39 @@ Rect2 boxOf(const Placed &p)
     return r;
 }
 
+// The crossing search stops at pieces flat within its tolerance, so its point can lie that far
+// from the true crossing. Newton steps on both curves from there put the cut on the crossing;
+// a start that does not settle nearby keeps the search's answer.
+void refineCrossing(const CubicBezier &a, const CubicBezier &b, float &ta, Point2 &p)
+{
+    constexpr int kSteps = 8;
+    constexpr double kSettled = 1e-5;  // mm
+    constexpr double kLargestMove = 0.05; // in parameter
+    double s = ta;
+    double u = nearestBezierParameter(p, b.start, b.control1, b.control2, b.end);
+    for (int i = 0; i < kSteps; ++i) {
+        const Point2 fa = a.pointAt(static_cast<float>(s));
+        const Point2 fb = b.pointAt(static_cast<float>(u));
+        const Point2 da = a.tangentAt(static_cast<float>(s));
+        const Point2 db = b.tangentAt(static_cast<float>(u));
+        // da·ds − db·du = fb − fa
+        const double det = double(db.x) * da.y - double(da.x) * db.y;
+        if (std::fabs(det) < 1e-12)
+            return;
+        const double rx = double(fb.x) - fa.x;
+        const double ry = double(fb.y) - fa.y;
+        s += (-rx * db.y + db.x * ry) / det;
+        u += (da.x * ry - da.y * rx) / det;
+        if (s < 0.0 || s > 1.0 || u < 0.0 || u > 1.0)
+            return;
+    }
+    const Point2 on = a.pointAt(static_cast<float>(s));
+    if ((on - b.pointAt(static_cast<float>(u))).length() > kSettled || std::fabs(s - ta) > kLargestMove)
+        return;
+    ta = static_cast<float>(s);
+    p = on;
+}
+
 bool sharesVertex(const PathPrimitive &a, const PathPrimitive &b, int *vertex)
 {
     for (int v : {a.p0, a.p1}) {
@@ -339,9 +372,14 @@ int TrimTarget::intersectPath(PathShape &other, Shape *owner, Shape *source, con
         QList<float> params;
         if (a.cubic && o.cubic) {
             intersectBeziers(a.curve(), o.curve(), curveTolerance, points, params, 0.0f, 1.0f);
-            for (qsizetype k = 0; k < points.size(); ++k)
-                if (!atSharedVertex(points.at(k)))
-                    add(params.at(k), points.at(k));
+            for (qsizetype k = 0; k < points.size(); ++k) {
+                if (atSharedVertex(points.at(k)))
+                    continue;
+                float t = params.at(k);
+                Point2 at = points.at(k);
+                refineCrossing(a.curve(), o.curve(), t, at);
+                add(t, at);
+            }
         } else if (!a.cubic && o.cubic) {
             intersectSegmentBezier(a.a, a.b, o.curve(), points, params);
             for (const Point2 &p : std::as_const(points)) {
