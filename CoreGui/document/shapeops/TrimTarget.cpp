@@ -162,7 +162,8 @@ bool TrimTarget::primitiveBounds(const PathShape &path, int primitive, Rect2 &ou
 bool TrimTarget::build(Shape *shape, int primitive, float t)
 {
     clear();
-    if (!shape || !shape->isTrimmable())
+    // A group member is no top-level shape of the document, so no piece could take its place.
+    if (!shape || !shape->isTrimmable() || shape->parent)
         return false;
     PathShape *outline = shape->outlinePath();
     if (!outline || primitive < 0 || primitive >= outline->prims.size())

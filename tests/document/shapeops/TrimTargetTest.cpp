@@ -286,6 +286,34 @@ TEST(TrimTarget, SurvivesBadInput)
         EXPECT_FALSE(trim.build(nullptr, 0, 0.5f));
     }
     {
+        SCOPED_TRACE("a grouped target");
+        Scene scene;
+        auto *group = new GroupShape;
+        PathShape *member = fixtures::polyline(Points{{0, 0}, {30, 0}}, false).release();
+        group->addChild(member, false);
+        scene.doc.addShape(group, true);
+        scene.add({{10, -5}, {10, 5}});
+        scene.add({{20, -5}, {20, 5}});
+        const DocumentSnapshot before = DocumentSnapshot::of(scene.doc);
+        TrimTarget trim;
+        EXPECT_FALSE(trim.build(member, 0, 0.5f));
+        trim.update(true);
+        EXPECT_EQ(DocumentSnapshot::of(scene.doc), before);
+        EXPECT_FALSE(appGlobals.undoStack.canUndo());
+    }
+    {
+        SCOPED_TRACE("a path of degenerate primitives only");
+        Scene scene;
+        auto *dots = new PathShape;
+        dots->addLine({5, 5}, {5, 5});
+        dots->addLine({5, 5}, {5, 5.00001f});
+        scene.doc.addShape(dots, true);
+        scene.add({{0, 5}, {10, 5}});
+        TrimTarget trim;
+        EXPECT_FALSE(trim.build(dots, 0, 0.5f));
+        EXPECT_FALSE(trim.build(dots, 1, 0.5f));
+    }
+    {
         SCOPED_TRACE("a primitive out of range");
         Scene scene;
         PathShape *line = scene.add({{0, 0}, {10, 0}});
