@@ -192,6 +192,11 @@ private:
 
     QSet<const Shape *> m_raisedCounts;
     DocumentShapeIndex shapeIndex;
+
+public:
+    // Appends the top-level shapes (hidden ones only with includeHidden) whose bounds lie in
+    // rect, or meet it while the shape's own test against rect holds; true when any was.
+    bool shapesInRect(const Rect2 &rect, QList<Shape *> &out, bool includeHidden);
 };
 
 // Whether `version` is `reference` or newer: both must be three dot-separated whole numbers

@@ -1,5 +1,6 @@
 #include "document/shapeops/LeafShapeList.h"
 
+#include "core/geometry/Matrix2x3.h"
 #include "core/geometry/Point2.h"
 #include "core/geometry/Rect2.h"
 #include "document/shapeops/ShapeGrid.h"
@@ -7,12 +8,15 @@
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeFlags.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QProgressDialog>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -185,6 +189,196 @@ private:
     std::vector<Candidate> candidates;
 };
 
+// The duplicate search's dialog: shown only when the search outlasts its minimum duration,
+// and without a cancel button, since a half-done search has no use.
+constexpr int kDuplicateProgressDivisor = 8;
+constexpr int kDuplicateProgressEvery = 16;
+constexpr int kDuplicateDialogDurationMs = 200;
+constexpr int kDialogMinimumWidth = 300;
+
+// Null without a widget application (a command-line import has none).
+std::unique_ptr<QProgressDialog> duplicatesDialog(qsizetype records)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    auto dialog = std::make_unique<QProgressDialog>();
+    dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    dialog->setMinimum(0);
+    dialog->setMaximum(static_cast<int>(records / kDuplicateProgressDivisor));
+    dialog->setMinimumWidth(kDialogMinimumWidth);
+    dialog->setMinimumDuration(kDuplicateDialogDurationMs);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setCancelButton(nullptr);
+    dialog->setLabelText(QStringLiteral("Comparing shapes..."));
+    dialog->setValue(0);
+    return dialog;
+}
+
+struct SortRecord
+{
+    Rect2 bounds;
+    Shape *shape;
+    bool removed; // found to duplicate an earlier record: skipped from then on
+};
+
+// The ends and control points of one primitive in document space.
+struct PlacedPrimitive
+{
+    int32_t kind;
+    Point2 a, b;       // start and end
+    Point2 aOut, bIn;  // outgoing control point at the start, incoming at the end
+};
+
+void placePrimitives(const PathShape &path, const Matrix2x3 &m, std::vector<PlacedPrimitive> &out)
+{
+    out.clear();
+    out.reserve(static_cast<size_t>(path.prims.size()));
+    for (const PathPrimitive &p : std::as_const(path.prims.items)) {
+        const PathVertex &s = path.verts.at(p.p0);
+        const PathVertex &e = path.verts.at(p.p1);
+        out.push_back({p.T, m.map(s.pos()), m.map(e.pos()), m.map(s.c0()), m.map(e.c1())});
+    }
+}
+
+struct OverlapCandidate
+{
+    int position;
+    std::vector<PlacedPrimitive> prims;
+};
+
+// The overlap detection over one list; see LeafShapeList::detectOverlaps.
+class OverlapDetection
+{
+public:
+    OverlapDetection(const LeafShapeList &list, float tolerance)
+        : shapes(list.shapes), tolerance(tolerance), toleranceSquared(tolerance * tolerance)
+    {
+        grid.buildFromLeafList(list, ShapeGrid::Bounds);
+        positionOf.reserve(shapes.size());
+        for (qsizetype i = shapes.size() - 1; i >= 0; --i)
+            positionOf.insert(shapes.at(i), static_cast<int>(i)); // a repeat keeps its first place
+    }
+
+    // Returns whether the shape at position had an outline path.
+    bool processShape(int position, QList<OverlapRecord> &out)
+    {
+        Shape *shape = shapes.at(position);
+        PathShape *outline = shape ? shape->outlinePath() : nullptr;
+        if (!outline)
+            return false;
+        if (outline->prims.isEmpty())
+            return true;
+        collectCandidates(*shape);
+        if (candidates.empty())
+            return true;
+        placePrimitives(*outline, shape->worldTransform(), own);
+        OverlapRecord record{shape, {}};
+        for (size_t j = 0; j < own.size(); ++j)
+            if (liesOnCandidate(position, own[j]))
+                record.primitives.append(static_cast<int32_t>(j));
+        if (!record.primitives.isEmpty())
+            out.append(record);
+        return true;
+    }
+
+private:
+    bool close(Point2 a, Point2 b) const { return (a - b).lengthSquared() < toleranceSquared; }
+
+    bool onChord(Point2 p, Point2 c, Point2 d) const
+    {
+        float t = 0.0f;
+        // A zero-length chord has no line: the distance comes out NaN and fails the test.
+        return projectOntoLine(p, c, d, &t) < tolerance && t >= 0.0f && t <= 1.0f;
+    }
+
+    void collectCandidates(Shape &s)
+    {
+        Rect2 area = s.bounds();
+        area.inflate(tolerance);
+        grid.queryRect(area, found);
+        candidates.clear();
+        for (Shape *c : std::as_const(found)) {
+            if (c == &s)
+                continue;
+            PathShape *o = c->outlinePath();
+            if (!o || o->prims.isEmpty())
+                continue;
+            OverlapCandidate candidate{positionOf.value(c, -1), {}};
+            placePrimitives(*o, c->worldTransform(), candidate.prims);
+            candidates.push_back(std::move(candidate));
+        }
+        // The grid answers a set; list order makes the outcome independent of hashing.
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const OverlapCandidate &a, const OverlapCandidate &b) { return a.position < b.position; });
+    }
+
+    // Whether primitive j of the shape at position is to be reported.
+    bool liesOnCandidate(int position, const PlacedPrimitive &j) const
+    {
+        const bool curve = j.kind == PathPrimitive::Cubic;
+        for (const OverlapCandidate &c : candidates) {
+            for (const PlacedPrimitive &m : c.prims) {
+                if (close(j.a, m.a) && close(j.b, m.b)) {
+                    if (j.kind != m.kind || (curve && !(close(j.aOut, m.aOut) && close(j.bIn, m.bIn))))
+                        continue;
+                    // A doubled edge counts in the shape listed first.
+                    if (position < c.position)
+                        return true;
+                    continue;
+                }
+                if (close(j.a, m.b) && close(j.b, m.a)) {
+                    if (j.kind != m.kind || (curve && !(close(j.aOut, m.bIn) && close(j.bIn, m.aOut))))
+                        continue;
+                    if (position < c.position)
+                        return true;
+                    continue;
+                }
+                // A line along another primitive's chord, whatever that primitive's kind.
+                if (!curve && onChord(j.a, m.a, m.b) && onChord(j.b, m.a, m.b))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    const QList<Shape *> &shapes;
+    const float tolerance;
+    const float toleranceSquared;
+    ShapeGrid grid;
+    QHash<Shape *, int> positionOf;
+    QSet<Shape *> found;
+    std::vector<OverlapCandidate> candidates;
+    std::vector<PlacedPrimitive> own;
+};
+
+// Sets the dialog's value when it changed.
+class ProgressSteps
+{
+public:
+    ProgressSteps(QProgressDialog *dialog, int from, int to, qsizetype count)
+        : dialog(dialog), from(from), to(to), count(count)
+    {
+    }
+    void after(qsizetype position)
+    {
+        if (!dialog)
+            return;
+        const int value = progressValue(from, to, position, count);
+        if (!valueSet || value != lastValue)
+            dialog->setValue(value);
+        lastValue = value;
+        valueSet = true;
+    }
+
+private:
+    QProgressDialog *dialog;
+    int from;
+    int to;
+    qsizetype count;
+    int lastValue = 0;
+    bool valueSet = false;
+};
+
 } // namespace
 
 void LeafShapeList::addShape(Shape *shape)
@@ -203,6 +397,93 @@ void LeafShapeList::addShapes(const QList<Shape *> &list)
 {
     for (Shape *s : list)
         addShape(s);
+}
+
+void LeafShapeList::detectDuplicates(float tolerance, QList<Shape *> *kept)
+{
+    duplicates.clear();
+    std::vector<SortRecord> records;
+    records.reserve(static_cast<size_t>(shapes.size()));
+    for (Shape *s : std::as_const(shapes))
+        if (s)
+            records.push_back({s->bounds(), s, false});
+    std::sort(records.begin(), records.end(), [](const SortRecord &a, const SortRecord &b) {
+        const Rect2 &p = a.bounds;
+        const Rect2 &q = b.bounds;
+        if (p.x != q.x)
+            return p.x > q.x;
+        if (p.y != q.y)
+            return p.y > q.y;
+        if (p.width != q.width)
+            return p.width > q.width;
+        return p.height > q.height;
+    });
+
+    std::unique_ptr<QProgressDialog> dialog = duplicatesDialog(static_cast<qsizetype>(records.size()));
+    const float reach = 2.0f * tolerance;
+    const size_t n = records.size();
+    qsizetype live = static_cast<qsizetype>(n);
+    int finished = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (records[i].removed)
+            continue;
+        const Rect2 &bi = records[i].bounds;
+        PathShape *oi = records[i].shape->outlinePath();
+        for (size_t k = i + 1; k < n; ++k) {
+            if (records[k].removed)
+                continue;
+            const Rect2 &bk = records[k].bounds;
+            // Sorted by x: every later record lies farther away.
+            if (std::fabs(bi.x - bk.x) >= reach)
+                break;
+            if (!(std::fabs(bi.y - bk.y) < reach))
+                continue;
+            if (!(std::hypot(bi.width - bk.width, bi.height - bk.height) < reach))
+                continue;
+            PathShape *ok = records[k].shape->outlinePath();
+            if (!oi || !ok || !oi->isDuplicateOf(*ok, tolerance))
+                continue;
+            duplicates.append(records[k].shape);
+            if (kept)
+                kept->append(records[i].shape);
+            records[k].removed = true;
+            --live;
+            if (dialog)
+                dialog->setMaximum(static_cast<int>(live / kDuplicateProgressDivisor));
+        }
+        ++finished;
+        if (dialog && finished % kDuplicateProgressEvery == 0)
+            dialog->setValue(finished / kDuplicateProgressDivisor);
+    }
+    if (dialog) {
+        dialog->setValue(static_cast<int>(live / kDuplicateProgressDivisor));
+        dialog->close();
+    }
+}
+
+QList<Shape *> LeafShapeList::findDuplicates(QList<Shape *> *kept)
+{
+    detectDuplicates(kDuplicateTolerance, kept);
+    return duplicates;
+}
+
+void LeafShapeList::detectOverlaps(float tolerance, QProgressDialog *dialog, int from, int to)
+{
+    overlaps.clear();
+    if (shapes.isEmpty())
+        return;
+    OverlapDetection detection(*this, tolerance);
+    ProgressSteps progress(dialog, from, to, shapes.size());
+    for (qsizetype i = 0; i < shapes.size(); ++i)
+        if (detection.processShape(static_cast<int>(i), overlaps))
+            progress.after(i);
+}
+
+void LeafShapeList::findOverlaps(QList<OverlapRecord> &out, float tolerance, QProgressDialog *dialog, int from,
+                                 int to)
+{
+    detectOverlaps(tolerance, dialog, from, to);
+    out = overlaps;
 }
 
 void LeafShapeList::removeOverlaps(float tolerance, QProgressDialog *dialog, int from, int to)

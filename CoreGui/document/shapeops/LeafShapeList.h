@@ -20,9 +20,28 @@ struct OverlapRecord
 class LeafShapeList
 {
 public:
+    // The tolerance of the duplicate and overlap commands, mm.
+    static constexpr float kDuplicateTolerance = 0.025f;
+
     // Appends the shape, or for a group each of its members, recursively.
     void addShape(Shape *shape);
     void addShapes(const QList<Shape *> &list);
+
+    // Fills duplicates with every shape whose outline repeats that of another listed shape
+    // within tolerance (either direction, any start), the first in bounds order staying. With
+    // kept given, appends for each duplicate the shape it repeats, so both lists stay parallel.
+    // Shows a short-lived progress dialog without a cancel button when widgets exist.
+    void detectDuplicates(float tolerance, QList<Shape *> *kept);
+    // detectDuplicates at the shape operations' own tolerance; a copy of duplicates.
+    QList<Shape *> findDuplicates(QList<Shape *> *kept);
+
+    // Fills overlaps with the primitives that lie on a primitive of another listed shape
+    // (document coordinates, curves with both control points): a doubled edge in the shape
+    // listed first, a line on a longer one in the line's shape. Reports progress between from
+    // and to when a dialog is given, and does not poll its cancel button.
+    void detectOverlaps(float tolerance, QProgressDialog *dialog, int from, int to);
+    // detectOverlaps, then a copy of overlaps.
+    void findOverlaps(QList<OverlapRecord> &out, float tolerance, QProgressDialog *dialog, int from, int to);
 
     // Deletes and trims the stretches of the listed paths that run along a line of a path
     // listed earlier, within tolerance, so that every stretch is cut once. Works on the paths'

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr float kFarEdgeMargin = 1e-6f; // some eight float steps
+
 // Registration and removal must agree on the rectangle: both use the outline's bounds.
 Rect2 registrationBounds(Shape *shape)
 {
@@ -76,6 +78,7 @@ void ShapeGrid::reset(int newMode)
     cellStart.clear();
     cellSlots.clear();
     lateCells.clear();
+    latePruneAt.clear();
     floaters.clear();
     floaterSlots.clear();
     floaterBounds.clear();
@@ -91,9 +94,15 @@ void ShapeGrid::layOut(const Rect2 &area, qsizetype shapeCount)
     const int side = cellsPerSideFor(shapeCount);
     originX = area.x;
     originY = area.y;
-    // The extra unit keeps a zero-size area usable.
-    cellWidth = (area.width + 1.0f) / static_cast<float>(side);
-    cellHeight = (area.height + 1.0f) / static_cast<float>(side);
+    // The extra unit keeps a zero-size area usable. Far from the origin a float cannot hold
+    // that unit, and the far edge would fall one cell past the grid, out of every query: a
+    // relative margin keeps it inside there.
+    const auto cellSize = [side](float extent) {
+        return std::max((extent + 1.0f) / static_cast<float>(side),
+                        extent * (1.0f + kFarEdgeMargin) / static_cast<float>(side));
+    };
+    cellWidth = cellSize(area.width);
+    cellHeight = cellSize(area.height);
     columns = rows = side;
     // Any cell start marks the grid as built; fillCells writes the real ones.
     cellStart.assign(static_cast<size_t>(side) * side + 1, 0);
@@ -214,11 +223,22 @@ void ShapeGrid::buildFromLeafList(const LeafShapeList &list, int newMode)
 
 void ShapeGrid::addToCell(int column, int row, int32_t slot)
 {
-    if (lateCells.empty())
+    if (lateCells.empty()) {
         lateCells.resize(static_cast<size_t>(columns) * rows);
-    std::vector<int32_t> &cell = lateCells[static_cast<size_t>(column + columns * row)];
-    if (cell.empty() || cell.back() != slot) // both ends of a path may share a cell
-        cell.push_back(slot);
+        latePruneAt.assign(static_cast<size_t>(columns) * rows, kFirstLatePrune);
+    }
+    const auto index = static_cast<size_t>(column + columns * row);
+    std::vector<int32_t> &cell = lateCells[index];
+    if (!cell.empty() && cell.back() == slot) // both ends of a path may share a cell
+        return;
+    // A path that grows by being removed and added again leaves an emptied slot behind each
+    // time, and the cell of its far end would fill with them: they go whenever the cell has
+    // doubled since they last went.
+    if (cell.size() >= latePruneAt[index]) {
+        std::erase_if(cell, [this](int32_t s) { return !slotShapes[static_cast<size_t>(s)]; });
+        latePruneAt[index] = std::max(kFirstLatePrune, 2 * cell.size());
+    }
+    cell.push_back(slot);
 }
 
 int32_t ShapeGrid::newSlot(Shape *shape)

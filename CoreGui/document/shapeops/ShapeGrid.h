@@ -135,6 +135,8 @@ private:
     std::vector<int32_t> cellStart;
     std::vector<int32_t> cellSlots;
     std::vector<std::vector<int32_t>> lateCells; // empty until the first add() after build()
+    std::vector<size_t> latePruneAt;             // per late cell: the size that drops emptied slots
+    static constexpr size_t kFirstLatePrune = 16;
     std::vector<int32_t> floaterSlots;           // ascending, may hold emptied slots
     std::vector<Rect2> floaterBounds;            // registration bounds, by floaterSlots position
     std::vector<Shape *> slotShapes;

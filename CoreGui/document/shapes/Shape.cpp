@@ -89,6 +89,21 @@ bool Shape::hitTest(Point2 point, float tolerance, Shape **hit, bool includeHidd
     return path && path->hitTest(point, tolerance, hit, includeHidden);
 }
 
+bool Shape::isTrimmable() const
+{
+    switch (kind()) {
+    case ShapeKind::Path:
+    case ShapeKind::Ellipse:
+    case ShapeKind::Rect:
+    case ShapeKind::Polygon:
+    case ShapeKind::Star:
+    case ShapeKind::DualStar:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Shape::isHidden() const
 {
     return cutSetting && cutSetting->hide;

@@ -291,4 +291,6 @@ private:
 public:
     // The shape's layer, or for a group every member's at any depth (the group's own stays).
     void setCutSettingDeep(CutSetting *setting);
+    // Whether the trim may cut this shape: paths and the kinds whose outline is drawn lines.
+    virtual bool isTrimmable() const;
 };

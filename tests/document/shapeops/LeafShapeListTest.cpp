@@ -351,4 +351,163 @@ TEST(LeafShapeList, ProgressOfALargeListStaysInRange)
     offset.setRange(0, 3 * kPaths);
     paths.list.removeOverlaps(kTolerance, &offset, kPaths, 3 * kPaths);
     EXPECT_EQ(offset.value(), kPaths + 2 * (kPaths - 1));
+
+    QProgressDialog detection;
+    detection.setRange(0, 3 * kPaths);
+    paths.list.detectOverlaps(kTolerance, &detection, kPaths, 3 * kPaths);
+    EXPECT_EQ(detection.value(), kPaths + 2 * (kPaths - 1));
+    EXPECT_TRUE(paths.list.overlaps.isEmpty());
+}
+
+namespace {
+
+// A cubic from a to b with the two control points given.
+std::unique_ptr<PathShape> curve(Point2 a, Point2 c1, Point2 c2, Point2 b)
+{
+    auto p = std::make_unique<PathShape>();
+    p->addCurve(a, c1, c2, b);
+    return p;
+}
+
+struct Drawn
+{
+    std::vector<Point2> points; // empty: the curve below
+    bool closed = false;
+    float dx = 0.0f; // moved by this much along x
+    bool isCurve = false;
+    Point2 control = {3, 4}; // the curve's first control point
+};
+
+std::unique_ptr<PathShape> draw(const Drawn &d)
+{
+    std::unique_ptr<PathShape> p =
+        d.isCurve ? curve({0, 0}, d.control, {7, 4}, {10, 0}) : fixtures::polyline(d.points, d.closed);
+    p->setTransform(Matrix2x3::fromTranslation({d.dx, 0.0f}));
+    return p;
+}
+
+} // namespace
+
+// Each row: the shapes in list order, and how many of them must come out as duplicates. Each
+// duplicate is paired with the shape it repeats, which is never a duplicate itself.
+TEST(LeafShapeList, DuplicatesRepeatAnotherShapeInAnyDirectionOrStart)
+{
+    using Points = std::vector<Point2>;
+    const Points square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const Points squareFromAnotherCorner = {{10, 10}, {0, 10}, {0, 0}, {10, 0}};
+    struct Case
+    {
+        const char *name;
+        std::vector<Drawn> shapes;
+        int duplicates;
+    };
+    const Case cases[] = {
+        {"three identical rectangles", {{square, true}, {square, true}, {square, true}}, 2},
+        {"a line and the same line reversed", {{{{0, 0}, {10, 5}}}, {{{10, 5}, {0, 0}}}}, 1},
+        {"a square from another corner", {{square, true}, {squareFromAnotherCorner, true}}, 1},
+        {"mirrored diagonals of equal bounds", {{{{0, 0}, {10, 10}}}, {{{0, 10}, {10, 0}}}}, 0},
+        {"a copy moved by 0.02", {{square, true}, {square, true, 0.02f}}, 1},
+        {"a copy moved by 0.03", {{square, true}, {square, true, 0.03f}}, 0},
+        {"equal curves", {{{}, false, 0, true}, {{}, false, 0, true}}, 1},
+        {"curves whose control points differ", {{{}, false, 0, true}, {{}, false, 0, true, {3, 4.1f}}}, 0},
+        {"a line and a curve with the same ends", {{{{0, 0}, {10, 0}}}, {{}, false, 0, true}}, 0},
+        {"a closed and an open square", {{square, true}, {square, false}}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Paths paths;
+        for (const Drawn &d : c.shapes)
+            paths.add(draw(d));
+        QList<Shape *> kept;
+        const QList<Shape *> found = paths.list.findDuplicates(&kept);
+        EXPECT_EQ(found, paths.list.duplicates);
+        ASSERT_EQ(found.size(), c.duplicates);
+        ASSERT_EQ(kept.size(), found.size());
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            EXPECT_NE(found.at(i), kept.at(i));
+            EXPECT_FALSE(found.contains(kept.at(i)));
+        }
+        if (c.duplicates == 2)
+            EXPECT_EQ(kept.at(0), kept.at(1)); // the one that stays, found by each copy
+        // Without a kept list only the duplicates come back.
+        paths.list.detectDuplicates(LeafShapeList::kDuplicateTolerance, nullptr);
+        EXPECT_EQ(paths.list.duplicates.size(), c.duplicates);
+    }
+}
+
+TEST(LeafShapeList, DuplicatesOfGroupMembersAndShapesWithoutOutlines)
+{
+    auto line = fixtures::polyline({{0, 0}, {10, 0}}, false);
+    GroupShape group;
+    PathShape *member = fixtures::polyline({{10, 0}, {0, 0}}, false).release();
+    group.addChild(member, false);
+    auto empty = std::make_unique<GroupShape>();
+    LeafShapeList list;
+    list.addShapes({line.get(), &group, empty.get()});
+    EXPECT_EQ(list.shapes.size(), 2);
+    QList<Shape *> kept;
+    const QList<Shape *> found = list.findDuplicates(&kept);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(found.first() == member || found.first() == line.get());
+    EXPECT_FALSE(found.contains(&group));
+
+    LeafShapeList none;
+    EXPECT_TRUE(none.findDuplicates(&kept).isEmpty());
+}
+
+// Each row: the shapes in list order, and the primitives reported for each shape by position.
+TEST(LeafShapeList, OverlapDetectionReportsEachSharedStretchOnce)
+{
+    using Points = std::vector<Point2>;
+    struct Expected
+    {
+        int position;
+        std::vector<int32_t> primitives;
+        bool operator==(const Expected &) const = default;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Drawn> shapes;
+        std::vector<Expected> expected;
+    };
+    const Case cases[] = {
+        // The shared side is the second primitive of the first square.
+        {"two unit squares sharing a side",
+         {{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true}, {{{2, 1}, {1, 1}, {1, 0}, {2, 0}}, true}},
+         {{0, {1}}}},
+        {"the same squares listed the other way round",
+         {{{{2, 1}, {1, 1}, {1, 0}, {2, 0}}, true}, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true}},
+         {{0, {1}}}},
+        {"a 10 mm line on a later 20 mm line", {{{{0, 0}, {10, 0}}}, {{{-5, 0}, {15, 0}}}}, {{0, {0}}}},
+        {"a 20 mm line over a later 10 mm line", {{{{-5, 0}, {15, 0}}}, {{{0, 0}, {10, 0}}}}, {{1, {0}}}},
+        {"lines overlapping in part", {{{{0, 0}, {10, 0}}}, {{{5, 0}, {15, 0}}}}, {}},
+        {"a line within tolerance of another", {{{{0, 0}, {10, 0}}}, {{{0, 0.02f}, {10, 0.02f}}}}, {{0, {0}}}},
+        {"equal curves", {{{}, false, 0, true}, {{}, false, 0, true}}, {{0, {0}}}},
+        {"curves whose control points differ", {{{}, false, 0, true}, {{}, false, 0, true, {3, 4.1f}}}, {}},
+        {"a line and a curve with the same ends", {{{{0, 0}, {10, 0}}}, {{}, false, 0, true}}, {}},
+        {"a line on a curve's chord", {{{{2, 0}, {8, 0}}}, {{}, false, 0, true}}, {{0, {0}}}},
+        {"one path doubling back on itself", {{{{0, 0}, {10, 0}, {0, 0}}}}, {}},
+        {"a moved copy of a square", {{Points{{0, 0}, {1, 0}, {1, 1}}, true}, {Points{{0, 0}, {1, 0}, {1, 1}}, true, 0.01f}},
+         {{0, {0, 1, 2}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Paths paths;
+        for (const Drawn &d : c.shapes)
+            paths.add(draw(d));
+        std::vector<std::vector<Segment>> before;
+        for (size_t i = 0; i < c.shapes.size(); ++i)
+            before.push_back(segments(paths.at(static_cast<int>(i))));
+        QList<OverlapRecord> found;
+        paths.list.findOverlaps(found, kTolerance, nullptr, 0, 1);
+        std::vector<Expected> got;
+        for (const OverlapRecord &r : std::as_const(found))
+            got.push_back({static_cast<int>(paths.list.shapes.indexOf(r.shape)),
+                           std::vector<int32_t>(r.primitives.begin(), r.primitives.end())});
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(found.size(), paths.list.overlaps.size());
+        for (size_t i = 0; i < c.shapes.size(); ++i)
+            EXPECT_EQ(segments(paths.at(static_cast<int>(i))), before[i]) << "detection changed path " << i;
+    }
 }
