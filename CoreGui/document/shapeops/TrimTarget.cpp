@@ -162,8 +162,9 @@ bool TrimTarget::primitiveBounds(const PathShape &path, int primitive, Rect2 &ou
 bool TrimTarget::build(Shape *shape, int primitive, float t)
 {
     clear();
-    // A group member is no top-level shape of the document, so no piece could take its place.
-    if (!shape || !shape->isTrimmable() || shape->parent)
+    // A group member is no top-level shape of the document, so no piece could take its place;
+    // a locked shape is never deleted, so its pieces would stand beside it.
+    if (!shape || !shape->isTrimmable() || shape->parent || shape->isLocked())
         return false;
     PathShape *outline = shape->outlinePath();
     if (!outline || primitive < 0 || primitive >= outline->prims.size())

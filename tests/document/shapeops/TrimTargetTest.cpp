@@ -302,6 +302,20 @@ TEST(TrimTarget, SurvivesBadInput)
         EXPECT_FALSE(appGlobals.undoStack.canUndo());
     }
     {
+        SCOPED_TRACE("a locked target");
+        Scene scene;
+        PathShape *locked = scene.add({{0, 0}, {30, 0}});
+        locked->setState(ShapeState::locked, true);
+        scene.add({{10, -5}, {10, 5}});
+        scene.add({{20, -5}, {20, 5}});
+        const DocumentSnapshot before = DocumentSnapshot::of(scene.doc);
+        TrimTarget trim;
+        EXPECT_FALSE(trim.build(locked, 0, 0.5f));
+        trim.update(true);
+        EXPECT_EQ(DocumentSnapshot::of(scene.doc), before);
+        EXPECT_FALSE(appGlobals.undoStack.canUndo());
+    }
+    {
         SCOPED_TRACE("a path of degenerate primitives only");
         Scene scene;
         auto *dots = new PathShape;
