@@ -298,9 +298,9 @@ void SelectionTool::hover(int cursorIndex)
         else if ((pos & HandleSide::XBits) == 0)
             view->setCursor(Qt::SizeVerCursor);
         else if (pos == 5 || pos == 10)
-            view->setCursor(mirrorsEqual ? Qt::SizeBDiagCursor : Qt::SizeFDiagCursor);
-        else
             view->setCursor(mirrorsEqual ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+        else
+            view->setCursor(mirrorsEqual ? Qt::SizeBDiagCursor : Qt::SizeFDiagCursor);
         break;
     case HandleRotate:
     case HandleCornerRadius:

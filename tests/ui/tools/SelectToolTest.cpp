@@ -3,6 +3,8 @@
 
 #include "core/AppGlobals.h"
 #include "document/shapes/PathShape.h"
+#include "document/shapes/PolygonShape.h"
+#include "document/shapes/RectShape.h"
 #include "document/undo/UndoStack.h"
 #include "ui/tools/SelectTool.h"
 #include "ui/tools/UIToolSnapping.h"
@@ -13,6 +15,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -477,6 +480,207 @@ TEST_F(SelectTool, ScaleOntoTheAnchorKeepsAnInvertiblePlacement)
     appGlobals.undoStack.undo();
     EXPECT_EQ(left->transform, before);
     EXPECT_NEAR(left->bounds().width, 20.0f, 1e-4);
+}
+
+TEST_F(SelectTool, HoverSetsTheCursorOfTheHandleKind)
+{
+    bed.selection.setShapes({left});
+    tool->rebuildHandles(false);
+    struct Case
+    {
+        Point2 at;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        {{110, 105}, Qt::SizeAllCursor},  {{130, 105}, Qt::SizeHorCursor},   {{110, 120}, Qt::SizeVerCursor},
+        {{130, 90}, Qt::SizeFDiagCursor}, {{130, 120}, Qt::SizeBDiagCursor}, {{130, 112.5f}, Qt::SizeVerCursor},
+        {{120, 120}, Qt::SizeHorCursor},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
+        bed.view->setCursor(Qt::BlankCursor);
+        moveTo(c.at);
+        EXPECT_EQ(bed.view->cursor().shape(), c.shape);
+    }
+    // Locked shapes' markers leave the cursor to what lies under it.
+    left->setState(ShapeState::locked, true);
+    tool->rebuildHandles(false);
+    bed.view->setCursor(Qt::BlankCursor);
+    moveTo({100, 100});
+    EXPECT_NE(bed.view->cursor().shape(), Qt::SizeAllCursor);
+    const Rect2 before = left->bounds();
+    drag({100, 100}, {80, 80});
+    EXPECT_EQ(left->bounds(), before);
+    left->setState(ShapeState::locked, false);
+}
+
+TEST_F(SelectTool, LetterKeysGoToTheHostAndTheHintFollowsTheSelection)
+{
+    using Command = ViewHost::SelectionCommand;
+    const std::pair<int, Command> keys[] = {
+        {Qt::Key_B, Command::AlignBottom},    {Qt::Key_C, Command::AlignVCenters},
+        {Qt::Key_E, Command::AlignHCenters},  {Qt::Key_H, Command::FlipHorizontal},
+        {Qt::Key_L, Command::AlignLeft},      {Qt::Key_P, Command::MoveToPageCenter},
+        {Qt::Key_R, Command::AlignRight},     {Qt::Key_T, Command::AlignTop},
+        {Qt::Key_V, Command::FlipVertical},
+    };
+    QList<Command> expected;
+    for (const auto &[key, command] : keys) {
+        QTest::keyClick(bed.view.get(), Qt::Key(key));
+        expected.append(command);
+    }
+    QTest::keyClick(bed.view.get(), Qt::Key_B, Qt::ControlModifier); // not a tool key with Ctrl
+    EXPECT_EQ(bed.host.selectionCommands, expected);
+
+    auto rect = std::make_unique<RectShape>();
+    rect->halfWidth = 20;
+    rect->halfHeight = 10;
+    Matrix2x3 m;
+    m.translate(Point2(300, 200));
+    rect->setTransform(m);
+    RectShape *r = rect.release();
+    bed.document.addShape(r, false);
+    click({280, 200});
+    EXPECT_EQ(bed.selection.shapes, QList<Shape *>{r});
+    EXPECT_EQ(bed.host.highlitMessage, "Hold the (Ctrl/\u2318) key to show the corner radius control");
+    click({100, 105});
+    EXPECT_TRUE(bed.host.highlitMessage.isEmpty());
+}
+
+TEST_F(SelectTool, CornerRadiusSignAndPolygonSidesClamp)
+{
+    auto rect = std::make_unique<RectShape>();
+    rect->halfWidth = 20;
+    rect->halfHeight = 10;
+    Matrix2x3 m;
+    m.translate(Point2(300, 200));
+    rect->setTransform(m);
+    RectShape *r = rect.release();
+    bed.document.addShape(r, false);
+
+    struct RadiusCase
+    {
+        Point2 to; // local to the rectangle
+        float radius;
+    };
+    for (const RadiusCase c : {RadiusCase{{12, 9}, 8.0f}, RadiusCase{{19, 2}, -8.0f}}) {
+        SCOPED_TRACE(c.radius);
+        appGlobals.undoStack.clear();
+        bed.selection.setShapes({r});
+        tool->rebuildHandles(false);
+        QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        QCoreApplication::sendEvent(bed.view.get(), &ctrl);
+        ASSERT_FALSE(tool->handles.isEmpty());
+        ASSERT_EQ(tool->handles.last().kind, HandleCornerRadius);
+        EXPECT_NEAR(tool->handles.last().x, 320, 1e-4);
+        EXPECT_NEAR(tool->handles.last().y, 210, 1e-4);
+        drag({320, 210}, {300 + c.to.x, 200 + c.to.y}, Qt::ControlModifier);
+        EXPECT_NEAR(r->cornerRadius, c.radius, 1e-4);
+        while (appGlobals.undoStack.canUndo())
+            appGlobals.undoStack.undo();
+        EXPECT_EQ(r->cornerRadius, 0.0f);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QCoreApplication::sendEvent(bed.view.get(), &up);
+        EXPECT_NE(tool->handles.last().kind, HandleCornerRadius);
+    }
+
+    auto polygon = std::make_unique<PolygonShape>();
+    polygon->halfWidth = 20;
+    polygon->halfHeight = 20;
+    polygon->sides = 6;
+    Matrix2x3 pm;
+    pm.translate(Point2(300, 50));
+    polygon->setTransform(pm);
+    PolygonShape *p = polygon.release();
+    bed.document.addShape(p, false);
+    struct SidesCase
+    {
+        Point2 to; // local
+        int sides;
+    };
+    for (const SidesCase c : {SidesCase{{-5, 20}, 3}, SidesCase{{20, -1}, 20}, SidesCase{{20, 20}, 11}}) {
+        SCOPED_TRACE(c.sides);
+        appGlobals.undoStack.clear();
+        p->sides = 6;
+        bed.selection.setShapes({p});
+        tool->rebuildHandles(true);
+        ASSERT_EQ(tool->handles.last().kind, HandlePolygonSides);
+        const Point2 h(tool->handles.last().x, tool->handles.last().y);
+        heldModifiers = Qt::ControlModifier;
+        drag(h, {300 + c.to.x, 50 + c.to.y}, Qt::ControlModifier);
+        EXPECT_EQ(p->sides, c.sides);
+    }
+}
+
+TEST_F(SelectTool, AMoveWhoseGrabbedNodeSnapsLandsExactlyOnTheTarget)
+{
+    bed.prefs.setObjSnapEnabled(true);
+    bed.prefs.setObjSnapDistance(10.0f);
+    bed.selection.setShapes({left});
+    tool->rebuildHandles(false);
+    // The top-right node of `left` (120, 110) dragged near the bottom-left node of `right`.
+    drag({120.5f, 110.0f}, {198.0f, 101.5f});
+    EXPECT_EQ(log(), QStringList{"Move selection"});
+    const Rect2 b = left->bounds();
+    EXPECT_FLOAT_EQ(b.right(), 200.0f);
+    EXPECT_FLOAT_EQ(b.top(), 100.0f);
+}
+
+// Whatever a drag did, undo gives back every shape exactly and redo what the last preview
+// showed.
+TEST_F(SelectTool, PreviewsUndoExactlyAndRedoToTheLastPreview)
+{
+    auto worldNodes = [](PathShape *s) {
+        QList<Point2> out;
+        const Matrix2x3 w = s->worldTransform();
+        for (int i = 0; i < s->vertCount(); ++i)
+            out.append(w.map(s->vertexPos(i)));
+        return out;
+    };
+    std::mt19937 rng(109);
+    std::uniform_real_distribution<float> jitter(-40.0f, 40.0f);
+    const Qt::KeyboardModifiers modChoices[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                                               Qt::ControlModifier | Qt::ShiftModifier};
+    int checked = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        appGlobals.undoStack.clear();
+        bed.selection.setShapes({left, right});
+        tool->rebuildHandles(false);
+        const QList<Point2> l0 = worldNodes(left);
+        const QList<Point2> r0 = worldNodes(right);
+        const ToolHandle h = tool->handles[int(rng() % unsigned(tool->handles.size()))];
+        const Qt::KeyboardModifiers mods = modChoices[rng() % 4];
+        press({h.x, h.y}, mods);
+        Point2 last{h.x, h.y};
+        for (int i = 0; i < 3; ++i) {
+            last = Point2(h.x + jitter(rng), h.y + jitter(rng));
+            moveTo(last);
+        }
+        const QList<Point2> shown = worldNodes(left);
+        release(last);
+        ASSERT_LE(log().size(), 1);
+        if (log().isEmpty())
+            continue;
+        ++checked;
+        appGlobals.undoStack.undo();
+        const QList<Point2> l1 = worldNodes(left);
+        const QList<Point2> r1 = worldNodes(right);
+        for (int i = 0; i < l0.size(); ++i) {
+            EXPECT_NEAR(l1[i].x, l0[i].x, 1e-9);
+            EXPECT_NEAR(l1[i].y, l0[i].y, 1e-9);
+            EXPECT_NEAR(r1[i].x, r0[i].x, 1e-9);
+            EXPECT_NEAR(r1[i].y, r0[i].y, 1e-9);
+        }
+        appGlobals.undoStack.redo();
+        const QList<Point2> l2 = worldNodes(left);
+        for (int i = 0; i < l2.size(); ++i) {
+            EXPECT_NEAR(l2[i].x, shown[i].x, 1e-3);
+            EXPECT_NEAR(l2[i].y, shown[i].y, 1e-3);
+        }
+        appGlobals.undoStack.undo();
+    }
+    EXPECT_GT(checked, 30);
 }
 
 } // namespace
