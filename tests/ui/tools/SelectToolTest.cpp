@@ -2,7 +2,9 @@
 #include "support/PathBuilders.h"
 
 #include "core/AppGlobals.h"
+#include "document/shapes/BarCodeShape.h"
 #include "document/shapes/PathShape.h"
+#include "document/shapes/TextShape.h"
 #include "document/shapes/PolygonShape.h"
 #include "document/shapes/RectShape.h"
 #include "document/undo/UndoStack.h"
@@ -681,6 +683,56 @@ TEST_F(SelectTool, PreviewsUndoExactlyAndRedoToTheLastPreview)
         appGlobals.undoStack.undo();
     }
     EXPECT_GT(checked, 30);
+}
+
+TEST_F(SelectTool, DoubleClicksEditTheShapeUnderThem)
+{
+    // A radiused rectangle's radius handle: the radius goes to 0 as one step.
+    auto rect = std::make_unique<RectShape>();
+    rect->halfWidth = 20;
+    rect->halfHeight = 10;
+    rect->cornerRadius = 5;
+    Matrix2x3 m;
+    m.translate(Point2(300, 200));
+    rect->setTransform(m);
+    RectShape *r = rect.release();
+    bed.document.addShape(r, false);
+    bed.selection.setShapes({r});
+    tool->rebuildHandles(true);
+    ASSERT_EQ(tool->handles.last().kind, HandleCornerRadius);
+    const Point2 radiusHandle(tool->handles.last().x, tool->handles.last().y);
+    tool->mouseDoubleClick(radiusHandle);
+    EXPECT_TRUE(tool->swallowRelease);
+    release(radiusHandle);
+    EXPECT_EQ(r->cornerRadius, 0.0f);
+    EXPECT_EQ(log().size(), 1);
+    appGlobals.undoStack.undo();
+    EXPECT_EQ(r->cornerRadius, 5.0f);
+
+    // A text: the editor opens a moment later, the dialog when the preference asks for it.
+    appGlobals.undoStack.clear();
+    TextShape text;
+    bed.prefs.AlwaysTextDlg = true;
+    bed.selection.setShapes({&text});
+    tool->rebuildHandles(false);
+    tool->mouseDoubleClick({300, 250});
+    EXPECT_TRUE(bed.host.textEdits.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bed.host.textEdits.isEmpty(); }, 2000));
+    EXPECT_EQ(bed.host.textEdits, QList<bool>{true});
+
+    // A bar code: the editor opens, and the double click also acts as a press whose release
+    // only ends it.
+    BarCodeShape code;
+    bed.selection.setShapes({&code});
+    tool->rebuildHandles(false);
+    tool->mouseDoubleClick({300, 250});
+    EXPECT_TRUE(tool->isBusy());
+    release({300, 250});
+    EXPECT_FALSE(tool->isBusy());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bed.host.barCodeEdits == 1; }, 2000));
+    EXPECT_EQ(bed.selection.shapes, QList<Shape *>{&code});
+    EXPECT_TRUE(log().isEmpty());
+    bed.selection.clear();
 }
 
 } // namespace
