@@ -41,6 +41,11 @@ public:
     void triggerFrameSelection() override { ++frameRequests; }
     void applyToolButtonSize(int size) override { toolButtonSizes.append(size); }
     bool highResolutionMode() const override { return highResolution; }
+    void showHighlitMessage(const QString &text) override { highlitMessage = text; }
+    void clearHighlitMessage() override { highlitMessage.clear(); }
+    void editSelectedText(bool dialog) override { textEdits.append(dialog); }
+    void editSelectedBarCode() override { ++barCodeEdits; }
+    void runSelectionCommand(SelectionCommand command) override { selectionCommands.append(command); }
 
     bool busy = false;
     bool active = true;
@@ -53,6 +58,10 @@ public:
     int frameRequests = 0;
     QList<int> toolButtonSizes;
     bool highResolution = false;
+    QString highlitMessage;
+    QList<bool> textEdits;
+    int barCodeEdits = 0;
+    QList<SelectionCommand> selectionCommands;
 };
 
 class EditWindowBed

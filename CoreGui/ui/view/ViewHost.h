@@ -44,6 +44,19 @@ public:
         return false;
     }
 
+    // The selection tool's requests of the main window (each a no-op by default):
+    // the status label's highlighted hint, and clearing it again.
+    virtual void showHighlitMessage(const QString &text) { (void)text; }
+    virtual void clearHighlitMessage() {}
+    // Opens the text editor for the one selected text (the dialog when `dialog`, else in place).
+    virtual void editSelectedText(bool dialog) { (void)dialog; }
+    // Opens the bar code editor for the one selected bar code.
+    virtual void editSelectedBarCode() {}
+    // The align, flip and centre commands the selection tool's letter keys run.
+    enum class SelectionCommand { AlignBottom, AlignVCenters, AlignHCenters, FlipHorizontal, AlignLeft,
+                                  MoveToPageCenter, AlignRight, AlignTop, FlipVertical };
+    virtual void runSelectionCommand(SelectionCommand command) { (void)command; }
+
     // The stand-in host.
     static ViewHost &none();
 };

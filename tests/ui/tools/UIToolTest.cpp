@@ -3,6 +3,7 @@
 
 #include "support/EditWindowBed.h"
 
+#include "ui/tools/SelectTool.h"
 #include "ui/tools/ToolCatalogue.h"
 #include "ui/tools/UITool.h"
 #include "ui/tools/ViewDragTool.h"
@@ -66,14 +67,16 @@ TEST(ToolCatalogue, MapsEveryIdToItsClassAndName)
         EXPECT_STREQ(tool->name(), c.name);
         EXPECT_EQ(tool->view, bed.view.get());
         EXPECT_EQ(dynamic_cast<ViewDragTool *>(tool.get()) != nullptr, c.id == 15);
-        EXPECT_EQ(ToolCatalogue::isPlaceholder(tool.get()), c.id != 15);
+        EXPECT_EQ(dynamic_cast<SelectionTool *>(tool.get()) != nullptr, c.id == 1);
+        EXPECT_EQ(ToolCatalogue::isPlaceholder(tool.get()), c.id != 15 && c.id != 1);
     }
 }
 
 TEST(UIToolDefaults, ANewToolAnswersTheDefaultsWithAClearedSnap)
 {
     EditWindowBed bed;
-    for (int id : {15, 1, 27}) {
+    // The selection tool answers its own finish and status; see its tests.
+    for (int id : {15, 2, 27}) {
         SCOPED_TRACE(id);
         std::unique_ptr<UITool> t = ToolCatalogue::createTool(id, bed.view.get());
         EXPECT_EQ(t->toolBar(), nullptr);
