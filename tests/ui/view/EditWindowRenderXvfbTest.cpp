@@ -79,7 +79,9 @@ TEST_F(EditWindowRenderXvfb, ScreenshotStrokesMatchTheThumbnailOutlineAndFilled)
         ring->cutSetting = fill.get();
         doc.addShape(ring.release(), false);
 
-        auto zigzag = fixtures::polyline({{20, 120}, {50, 150}, {80, 120}, {110, 150}}, false);
+        // Its corners a little off whole millimetres, where the view and the thumbnail would round a
+        // sharp apex onto different pixels for a transform a hair apart.
+        auto zigzag = fixtures::polyline({{20.3f, 120.3f}, {50.3f, 150.3f}, {80.3f, 120.3f}, {110.3f, 150.3f}}, false);
         zigzag->cutSetting = red.get();
         Shape *source = zigzag.release();
         doc.addShape(source, false);
