@@ -1,5 +1,6 @@
 #include "ui/tools/ToolCatalogue.h"
 
+#include "ui/tools/NodeEditTool.h"
 #include "ui/tools/UITool.h"
 #include "ui/tools/ViewDragTool.h"
 
@@ -93,6 +94,8 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return nullptr;
     if (id == kViewDragId)
         return std::make_unique<ViewDragTool>(view);
+    if (id == kNodeEditId)
+        return std::make_unique<NodeEditTool>(view);
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 

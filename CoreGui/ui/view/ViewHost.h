@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QToolBar;
+
 class ViewHost
 {
 public:
@@ -43,6 +45,10 @@ public:
         (void)out;
         return false;
     }
+
+    // Gives the current tool's own tool bar a row of its own in the top tool bar area; the
+    // main window parents it. The stand-in leaves it to the tool.
+    virtual void addToolBarRow(QToolBar *toolBar) { (void)toolBar; }
 
     // The stand-in host.
     static ViewHost &none();
