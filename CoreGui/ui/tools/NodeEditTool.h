@@ -74,6 +74,8 @@ public:
     // The bend weight of the segment parameter t: how much of a bend the end's control
     // point takes rather than the start's.
     static float bendWeight(float t);
+    // The segment and parameter the running bend moves.
+    const SegmentHit &bendTarget() const { return bendHit; }
     // Whether `shape` is one whose nodes the tool edits: a listed, visible, unlocked path.
     static bool isCandidatePath(Shape *shape);
 

@@ -1,0 +1,368 @@
+#include "support/EditWindowBed.h"
+#include "support/PathBuilders.h"
+
+#include "core/AppGlobals.h"
+#include "document/CutSetting.h"
+#include "document/shapes/PathShape.h"
+#include "document/undo/UndoDeleteShapes.h"
+#include "document/undo/UndoStack.h"
+#include "ui/tools/NodeEditTool.h"
+#include "ui/tools/ToolCatalogue.h"
+#include "ui/view/EditWindow.h"
+
+#include <QAction>
+#include <QImage>
+#include <QPainter>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+Qt::KeyboardModifiers heldKeys = Qt::NoModifier;
+
+Qt::KeyboardModifiers fakeKeys()
+{
+    return heldKeys;
+}
+
+Point2 cubicAt(Point2 a, Point2 c0, Point2 c1, Point2 b, float t)
+{
+    const float u = 1.0f - t;
+    return a * (u * u * u) + c0 * (3.0f * u * u * t) + c1 * (3.0f * u * t * t) + b * (t * t * t);
+}
+
+// Half a millimetre per pixel, snapping off unless a test asks for it, the node tool current
+// and an empty history.
+class NodeEdit : public ::testing::Test
+{
+protected:
+    NodeEdit()
+    {
+        heldKeys = Qt::NoModifier;
+        ToolKeyboard::setQuery(&fakeKeys);
+        bed.prefs.setObjSnapEnabled(false);
+        bed.prefs.setGridSnapEnabled(false);
+        appGlobals.undoStack.clear();
+        bed.view->setTool(ToolCatalogue::kNodeEditId);
+        tool = dynamic_cast<NodeEditTool *>(bed.view->tool.get());
+        viewPixelSize = 0.5f;
+        viewPixelsPerMm = 2.0f;
+        hs = toolHandleSize * viewPixelSize;
+    }
+    ~NodeEdit() override
+    {
+        bed.view->setTool(0);
+        appGlobals.undoStack.clear();
+        ToolKeyboard::setQuery(nullptr);
+    }
+
+    PathShape *add(std::unique_ptr<PathShape> path, CutSetting *layer = nullptr, bool select = true)
+    {
+        PathShape *raw = path.release();
+        raw->cutSetting = layer ? layer : &layerA;
+        bed.document.addShape(raw, true);
+        if (select)
+            bed.selection.add(raw);
+        return raw;
+    }
+
+    // Press, a few moves on the way and the release.
+    void drag(Point2 from, Point2 to, int steps = 4)
+    {
+        tool->mouseMove(from);
+        tool->mousePress(from);
+        for (int i = 1; i <= steps; ++i)
+            tool->mouseMove(from + (to - from) * (float(i) / float(steps)));
+        tool->mouseRelease(to);
+    }
+
+    int undoSteps() const { return appGlobals.undoStack.undoList.count; }
+
+    CutSetting layerA;
+    CutSetting layerB;
+    testsupport::EditWindowBed bed;
+    NodeEditTool *tool = nullptr;
+    float hs = 0.0f;
+};
+
+TEST_F(NodeEdit, CatalogueBuildsTheToolWithItsTenModeActions)
+{
+    ASSERT_NE(tool, nullptr);
+    EXPECT_STREQ(tool->name(), "NodeEdit");
+    ASSERT_NE(tool->toolBar(), nullptr);
+    EXPECT_EQ(tool->toolBar()->objectName(), QStringLiteral("tbNodeTools"));
+    EXPECT_EQ(tool->toolBar()->actions().size(), NodeEditTool::kActionCount);
+    EXPECT_TRUE(tool->actions[0]->isChecked());
+    // Each action checks itself alone and sets its mode.
+    tool->actions[7]->trigger(); // the seventh slot: line to curve
+    EXPECT_EQ(tool->mode, MakeCurve);
+    for (int i = 0; i < NodeEditTool::kActionCount; ++i)
+        EXPECT_EQ(tool->actions[i]->isChecked(), i == 7) << i;
+}
+
+TEST_F(NodeEdit, PressPicksNodeBandOrBendByDistance)
+{
+    add(fixtures::polyline({{0, 0}, {100, 0}}, false));
+    struct Case
+    {
+        float offsetInHandles; // along the segment from its first node
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {0.5f, DragNodes},
+        {1.25f, DragRubberBand}, // over the segment, but too near the node to bend
+        {3.0f, DragSegment},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offsetInHandles);
+        tool->finish();
+        tool->mousePress({c.offsetInHandles * hs, 0.0f});
+        EXPECT_EQ(tool->dragKind, c.kind);
+        EXPECT_EQ(tool->selectedNodes().size(), c.kind == DragNodes ? 1 : 0);
+        tool->mouseRelease({c.offsetInHandles * hs, 0.0f});
+    }
+}
+
+TEST_F(NodeEdit, CtrlPressTogglesANodeAndTheDragMovesTheOthers)
+{
+    PathShape *path = add(fixtures::polyline({{0, 0}, {50, 0}, {100, 0}}, false));
+    tool->mousePress({-20, -20});
+    tool->mouseMove({120, 20});
+    tool->mouseRelease({120, 20});
+    ASSERT_EQ(tool->selectedNodes().size(), 3);
+
+    heldKeys = Qt::ControlModifier;
+    tool->mousePress({50, 0});
+    tool->mouseRelease({50, 0});
+    ASSERT_EQ(tool->selectedNodes().size(), 2);
+
+    heldKeys = Qt::NoModifier;
+    drag({0, 0}, {0, 10});
+    EXPECT_EQ(path->verts.items[0].pos(), Point2(0, 10));
+    EXPECT_EQ(path->verts.items[1].pos(), Point2(50, 0));
+    EXPECT_EQ(path->verts.items[2].pos(), Point2(100, 10));
+}
+
+TEST_F(NodeEdit, NodeDragMovesNodeAndControlsInOneStepWithoutDrift)
+{
+    auto cubic = fixtures::polyline({{0, 0}, {100, 0}}, false);
+    cubic->prims.items[0].T = PathPrimitive::Cubic;
+    cubic->verts.items[0].setC0({30, 20});
+    cubic->verts.items[0].setC1({-10, 3});
+    cubic->verts.items[1].setC1({70, 20});
+    PathShape *path = add(std::move(cubic));
+    const PathVertex before = path->verts.items[0];
+
+    // Many small moves there and back end where the pointer ends: every step starts afresh.
+    tool->mousePress({0, 0});
+    for (int i = 1; i <= 40; ++i)
+        tool->mouseMove({0.37f * float(i), 0.11f * float(i)});
+    tool->mouseMove({12.5f, -7.25f});
+    tool->mouseRelease({12.5f, -7.25f});
+    const PathVertex &v = path->verts.items[0];
+    EXPECT_FLOAT_EQ(v.vx, 12.5f);
+    EXPECT_FLOAT_EQ(v.vy, -7.25f);
+    EXPECT_FLOAT_EQ(v.c0x, before.c0x + 12.5f);
+    EXPECT_FLOAT_EQ(v.c0y, before.c0y - 7.25f);
+    EXPECT_FLOAT_EQ(v.c1x, before.c1x + 12.5f);
+    EXPECT_FLOAT_EQ(v.c1y, before.c1y - 7.25f);
+    EXPECT_EQ(undoSteps(), 1);
+    appGlobals.undoStack.undo();
+    EXPECT_EQ(path->verts.items[0], before);
+}
+
+TEST_F(NodeEdit, ControlPointDragTurnsTheSmoothOppositeAndKeepsItsLength)
+{
+    auto cubic = fixtures::polyline({{0, 0}, {100, 0}, {200, 0}}, false);
+    for (PathPrimitive &p : cubic->prims.items)
+        p.T = PathPrimitive::Cubic;
+    PathVertex &mid = cubic->verts.items[1];
+    mid.sm = 1;
+    mid.setC1({80, 0});  // incoming, 20 long
+    mid.setC0({130, 0}); // outgoing, 30 long
+    PathShape *path = add(std::move(cubic));
+
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> coord(-60.0f, 60.0f);
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const Point2 from = path->verts.items[1].c0();
+        const Point2 to(100.0f + coord(rng), coord(rng));
+        drag(from, to);
+        const PathVertex &v = path->verts.items[1];
+        EXPECT_NEAR(v.c0x, to.x, 1e-4f);
+        EXPECT_NEAR(v.c0y, to.y, 1e-4f);
+        EXPECT_NEAR((v.c1() - v.pos()).length(), 20.0f, 1e-4f);
+        // Opposite: the node lies between the two control points.
+        const Point2 a = v.c0() - v.pos();
+        const Point2 b = v.c1() - v.pos();
+        EXPECT_NEAR(a.x * b.y - a.y * b.x, 0.0f, 1e-2f);
+        EXPECT_LT(a.x * b.x + a.y * b.y, 0.0f);
+        EXPECT_EQ(v.pos(), Point2(100, 0));
+    }
+}
+
+TEST_F(NodeEdit, BendMovesTheCurvePointAtItsParameterByThePointerOffset)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> coord(-40.0f, 40.0f);
+    std::uniform_real_distribution<float> param(0.2f, 0.8f);
+    for (int i = 0; i < 25; ++i) {
+        SCOPED_TRACE(i);
+        auto shape = fixtures::polyline({{0, 0}, {120, 0}}, false);
+        shape->prims.items[0].T = PathPrimitive::Cubic;
+        shape->verts.items[0].setC0({40 + coord(rng), 50 + coord(rng)});
+        shape->verts.items[1].setC1({80 + coord(rng), 50 + coord(rng)});
+        bed.selection.clear();
+        PathShape *path = add(std::move(shape));
+        const PathVertex a = path->verts.items[0];
+        const PathVertex b = path->verts.items[1];
+        const float t0 = param(rng);
+        const Point2 on = cubicAt(a.pos(), a.c0(), b.c1(), b.pos(), t0);
+        tool->mousePress(on);
+        ASSERT_EQ(tool->dragKind, DragSegment);
+        const float t = tool->bendTarget().t;
+        const Point2 start = cubicAt(a.pos(), a.c0(), b.c1(), b.pos(), t);
+        const Point2 d(coord(rng) * 0.5f, coord(rng) * 0.5f);
+        tool->mouseMove(on + d * 0.5f);
+        tool->mouseMove(on + d);
+        tool->mouseRelease(on + d);
+        const PathVertex &na = path->verts.items[0];
+        const PathVertex &nb = path->verts.items[1];
+        const Point2 moved = cubicAt(na.pos(), na.c0(), nb.c1(), nb.pos(), t) - start;
+        EXPECT_NEAR(moved.x, d.x, 1e-4f * 100.0f); // float, over coordinates of about 100 mm
+        EXPECT_NEAR(moved.y, d.y, 1e-4f * 100.0f);
+        EXPECT_EQ(na.pos(), a.pos());
+        EXPECT_EQ(nb.pos(), b.pos());
+    }
+}
+
+TEST_F(NodeEdit, BendingALineMakesACurveThatOneUndoTakesBack)
+{
+    PathShape *path = add(fixtures::polyline({{0, 0}, {100, 0}}, false));
+    drag({50, 0}, {50, 20});
+    EXPECT_TRUE(path->prims.items[0].isCubic());
+    const Point2 mid = cubicAt(path->verts.items[0].pos(), path->verts.items[0].c0(), path->verts.items[1].c1(),
+                               path->verts.items[1].pos(), 0.5f);
+    EXPECT_NEAR(mid.x, 50.0f, 1e-3f);
+    EXPECT_NEAR(mid.y, 20.0f, 1e-3f);
+    EXPECT_EQ(undoSteps(), 1);
+    appGlobals.undoStack.undo();
+    EXPECT_TRUE(path->prims.items[0].isLine());
+    EXPECT_EQ(path->verts.items[0], PathVertex::at({0, 0}));
+    EXPECT_EQ(path->verts.items[1], PathVertex::at({100, 0}));
+}
+
+TEST_F(NodeEdit, ShiftHoldsANodeDragToFortyFiveDegrees)
+{
+    PathShape *path = add(fixtures::polyline({{0, 0}, {100, 0}}, false));
+    heldKeys = Qt::ShiftModifier;
+    drag({0, 0}, {20, 3});
+    EXPECT_NEAR(path->verts.items[0].vx, 20.0f, 1e-4f);
+    EXPECT_NEAR(path->verts.items[0].vy, 0.0f, 1e-4f);
+}
+
+TEST_F(NodeEdit, DroppedEndClosesJoinsOrOnlyMoves)
+{
+    bed.prefs.setObjSnapEnabled(true);
+    bed.prefs.setObjSnapDistance(10.0f);
+    struct Case
+    {
+        const char *what;
+        bool ownEnd;
+        bool sameLayer;
+        bool closes;
+        bool joins;
+    };
+    const Case cases[] = {
+        {"own other end", true, true, true, false},
+        {"other path, same layer", false, true, false, true},
+        {"other path, other layer", false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        appGlobals.undoStack.clear();
+        bed.selection.clear();
+        PathShape *first = add(fixtures::polyline({{0, 0}, {50, 0}, {50, 50}}, false));
+        PathShape *second = nullptr;
+        if (!c.ownEnd)
+            second = add(fixtures::polyline({{100, 50}, {150, 50}}, false), c.sameLayer ? &layerA : &layerB);
+        const Point2 target = c.ownEnd ? Point2(0, 0) : Point2(100, 50);
+        const Point2 end(50, 50);
+        // Dropped a little off the target: the node snap carries it home.
+        drag(end, target + Point2(1.0f, 0.5f));
+        EXPECT_EQ(undoSteps(), 1);
+        if (c.closes) {
+            // The dropped end is merged into the start it lies on: the path ends where it begins.
+            EXPECT_EQ(first->prims.items.last().p1, first->prims.items.first().p0);
+        } else if (c.joins) {
+            ASSERT_EQ(bed.selection.size(), 1);
+            Shape *joined = bed.selection.shapes.first();
+            EXPECT_NE(joined, first);
+            EXPECT_NE(joined, second);
+            EXPECT_EQ(joined->outlinePath()->verts.items.size(), 4);
+            EXPECT_FALSE(bed.document.shapes.contains(first));
+            EXPECT_FALSE(bed.document.shapes.contains(second));
+        } else {
+            EXPECT_EQ(first->prims.items.size(), 2);
+            EXPECT_EQ(first->verts.items[2].pos(), target);
+            EXPECT_TRUE(bed.document.shapes.contains(second));
+        }
+        if (c.closes || c.joins)
+            EXPECT_TRUE(tool->selectedNodes().isEmpty());
+        bed.selection.clear();
+        appGlobals.undoStack.clear();
+    }
+}
+
+TEST_F(NodeEdit, ClickOnAnotherShapeSelectsItAndEmptyCanvasKeepsTheSelection)
+{
+    PathShape *a = add(fixtures::polyline({{0, 0}, {100, 0}}, false));
+    PathShape *b = add(fixtures::polyline({{0, 50}, {100, 50}}, false), nullptr, false);
+    tool->mousePress({200, 200});
+    tool->mouseRelease({200, 200});
+    EXPECT_EQ(bed.selection.shapes, QList<Shape *>{a});
+    tool->mousePress({100, 50.2f});
+    tool->mouseRelease({100, 50.2f});
+    EXPECT_EQ(bed.selection.shapes, QList<Shape *>{b});
+}
+
+// The node selection holds shapes the user can delete or undo away at any time; nothing the
+// tool does afterwards may reach them.
+TEST_F(NodeEdit, NodesOfADeletedPathAreDroppedAndNeverTouched)
+{
+    PathShape *live = add(fixtures::polyline({{0, 0}, {100, 0}}, false));
+    PathShape *doomed = add(fixtures::polyline({{0, 50}, {100, 50}}, false));
+    tool->mousePress({-10, -10});
+    tool->mouseMove({110, 60});
+    tool->mouseRelease({110, 60});
+    ASSERT_EQ(tool->selectedNodes().size(), 4);
+
+    appGlobals.undoStack.push(new UndoDeleteShapes(QList<Shape *>{doomed}, false, true));
+    appGlobals.undoStack.undo();
+    appGlobals.undoStack.redo();
+    // Freed for good: the history no longer holds it either.
+    appGlobals.undoStack.clear();
+
+    QImage image(800, 600, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    tool->draw(&painter, bed.view->viewTransform);
+    painter.end();
+    tool->refresh();
+    tool->mouseMove({5, 5});
+    for (QAction *a : tool->actions)
+        a->trigger();
+    tool->actions[0]->trigger();
+    ASSERT_EQ(tool->selectedNodes().size(), 2);
+    for (const NodeHit &h : tool->selectedNodes())
+        EXPECT_EQ(h.shape, live);
+    drag({0, 0}, {0, 10});
+    EXPECT_EQ(live->verts.items[0].pos(), Point2(0, 10));
+    EXPECT_EQ(live->verts.items[1].pos(), Point2(100, 10));
+}
+
+} // namespace
