@@ -15,6 +15,7 @@
 #include "document/undo/UndoEditPrims.h"
 #include "document/undo/UndoEditVerts.h"
 #include "document/undo/UndoGroup.h"
+#include "document/undo/UndoSplitPrimitive.h"
 #include "document/undo/UndoStack.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/view/EditWindow.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QToolBar>
 
@@ -50,6 +52,11 @@ constexpr float kJoinTolerance = 0.0025f;
 // A line turned into a curve gets its control points at these fractions.
 constexpr float kLineControlNear = 0.25f;
 constexpr float kLineControlFar = 0.75f;
+// The letter keys with a short reach look this far (pixels) rather than a pick size.
+constexpr float kShortReachPx = 4.0f;
+constexpr float kMiddleParameter = 0.5f;
+// Ctrl and Shift together nudge by this part of the Ctrl step.
+constexpr float kFineNudgeDivisor = 10.0f;
 // The overlay marker size by the NodeCursorSize preference.
 constexpr std::array<int32_t, 4> kMarkerSizes{3, 4, 5, 7};
 constexpr int32_t kDefaultMarkerSize = 3;
@@ -496,29 +503,7 @@ void NodeEditTool::refreshNodeDrag()
             const Matrix2x3 inverse = e.shape->worldTransform().inverted();
             offset = inverse.map(q) - inverse.map(anchor);
         }
-        PathShape *path = e.shape->outlinePath();
-        VertexEdit edit;
-        edit.path = path;
-        edit.vertexIndex = e.vertex;
-        edit.vertex = path->verts.items[e.vertex];
-        PathVertex &v = edit.vertex;
-        const Point2 savedPos(e.saved[0], e.saved[1]);
-        const Point2 savedC0(e.saved[2], e.saved[3]);
-        const Point2 savedC1(e.saved[4], e.saved[5]);
-        if (e.parts == NodeHit::WholeNode) {
-            v.setPos(savedPos + offset);
-            v.setC0(savedC0 + offset);
-            v.setC1(savedC1 + offset);
-        } else if (e.parts == NodeHit::ControlOut) {
-            v.setC0(savedC0 + offset);
-            if (v.sm)
-                v.setC1(mirroredControl(v.pos(), v.c0(), v.c1()));
-        } else if (e.parts == NodeHit::ControlIn) {
-            v.setC1(savedC1 + offset);
-            if (v.sm)
-                v.setC0(mirroredControl(v.pos(), v.c1(), v.c0()));
-        }
-        edits.append(edit);
+        edits.append(movedEntry(e, offset));
     }
     if (edits.size() == 1 && snap.shape && snap.kind == SnapNode) {
         snapTargetShape = snap.shape;
@@ -529,6 +514,33 @@ void NodeEditTool::refreshNodeDrag()
     }
     pendingEdit = std::make_unique<UndoEditVerts>(edits);
     sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+VertexEdit NodeEditTool::movedEntry(const NodeHit &e, Point2 offset)
+{
+    PathShape *path = e.shape->outlinePath();
+    VertexEdit edit;
+    edit.path = path;
+    edit.vertexIndex = e.vertex;
+    edit.vertex = path->verts.items[e.vertex];
+    PathVertex &v = edit.vertex;
+    const Point2 savedPos(e.saved[0], e.saved[1]);
+    const Point2 savedC0(e.saved[2], e.saved[3]);
+    const Point2 savedC1(e.saved[4], e.saved[5]);
+    if (e.parts == NodeHit::WholeNode) {
+        v.setPos(savedPos + offset);
+        v.setC0(savedC0 + offset);
+        v.setC1(savedC1 + offset);
+    } else if (e.parts == NodeHit::ControlOut) {
+        v.setC0(savedC0 + offset);
+        if (v.sm)
+            v.setC1(mirroredControl(v.pos(), v.c0(), v.c1()));
+    } else if (e.parts == NodeHit::ControlIn) {
+        v.setC1(savedC1 + offset);
+        if (v.sm)
+            v.setC0(mirroredControl(v.pos(), v.c1(), v.c0()));
+    }
+    return edit;
 }
 
 void NodeEditTool::refreshSegmentBend()
@@ -736,6 +748,88 @@ bool NodeEditTool::finish()
         return false;
     nodeSelection.clear();
     return true;
+}
+
+// --- Keys ---
+
+bool NodeEditTool::keyPress(QKeyEvent *event)
+{
+    dropStaleNodes();
+    const Qt::KeyboardModifiers mods = ToolKeyboard::modifiers();
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Swallowed also with nothing selected: the view would move the shapes instead.
+        nudge(event->key(), mods);
+        return true;
+    case Qt::Key_I:
+        insertNodeAtAnchor(-1.0f);
+        return true;
+    case Qt::Key_M:
+        insertNodeAtAnchor(kMiddleParameter);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void NodeEditTool::nudge(int key, Qt::KeyboardModifiers mods)
+{
+    AppPrefs *prefs = appGlobals.prefs;
+    if (nodeSelection.isEmpty() || !prefs)
+        return;
+    Point2 direction;
+    switch (key) {
+    case Qt::Key_Left: direction = {-1.0f, 0.0f}; break;
+    case Qt::Key_Right: direction = {1.0f, 0.0f}; break;
+    case Qt::Key_Up: direction = {0.0f, 1.0f}; break;
+    default: direction = {0.0f, -1.0f}; break;
+    }
+    // The nodes move the way the arrow points on the mirrored screen.
+    direction = prefs->flipForView(direction);
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    float step = prefs->NormalMoveIncrement;
+    if (ctrl && shift)
+        step = prefs->ControlMoveIncrement / kFineNudgeDivisor;
+    else if (ctrl)
+        step = prefs->ControlMoveIncrement;
+    else if (shift)
+        step = prefs->ShiftMoveIncrement;
+    refreshSavedNodes();
+    QList<VertexEdit> edits;
+    for (const NodeHit &e : std::as_const(nodeSelection)) {
+        const Point2 offset = e.shape->worldTransform().inverted().mapVector(direction * step);
+        edits.append(movedEntry(e, offset));
+    }
+    auto *command = new UndoEditVerts(edits);
+    if (nudgeClock)
+        command->timeStamp = nudgeClock();
+    appGlobals.undoStack.push(command);
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+void NodeEditTool::insertNodeAtAnchor(float t)
+{
+    ShapeSelection *selection = appGlobals.selection;
+    if (!selection)
+        return;
+    // I inserts where the pointer snapped to, M at the middle of the segment under it.
+    const Point2 at = (t < 0.0f && snap.kind != SnapNone) ? Point2(snap.x, snap.y) : anchor;
+    SegmentHit hit;
+    float best = px(kShortReachPx);
+    for (Shape *s : std::as_const(selection->shapes)) {
+        if (isCandidatePath(s) && !s->outlinePath()->prims.items.isEmpty())
+            nearestSegmentOfShape(at, s, hit, &best);
+    }
+    if (!hit.shape)
+        return;
+    PathShape *path = hit.shape->outlinePath();
+    deselectNodesOf(path, -1);
+    appGlobals.undoStack.push(new UndoSplitPrimitive(path, hit.segment, t < 0.0f ? hit.t : t));
+    sendLaserEvent(LaserEventType::ViewChanged);
 }
 
 // --- Overlay ---

@@ -15,6 +15,7 @@
 class PathShape;
 class QAction;
 class UndoNode;
+struct VertexEdit;
 
 enum NodeEditMode : int32_t {
     SelectNodes = 0,
@@ -57,6 +58,7 @@ public:
     void selectionChanged() override { dropStaleNodes(); }
     bool finish() override;
     void draw(QPainter *painter, const QTransform &sceneToView) override;
+    bool keyPress(QKeyEvent *event) override;
     const char *name() const override { return "NodeEdit"; }
 
     // The nodes of the candidate paths whose document position lies in `rect`.
@@ -78,6 +80,9 @@ public:
     const SegmentHit &bendTarget() const { return bendHit; }
     // Whether `shape` is one whose nodes the tool edits: a listed, visible, unlocked path.
     static bool isCandidatePath(Shape *shape);
+
+    // Stamps the nudges for undo merging; tests put their own clock in.
+    int64_t (*nudgeClock)() = nullptr;
 
     int32_t mode = SelectNodes;
     int32_t dragKind = DragNone;
@@ -105,6 +110,12 @@ private:
     void clickSelect(Qt::KeyboardModifiers mods);
     void updateCursor();
     bool dragPastThreshold(Point2 p) const;
+    void nudge(int key, Qt::KeyboardModifiers mods);
+    // Inserts a node at the nearest segment within reach of the anchor (at `t`, or at the
+    // nearest point when t is negative).
+    void insertNodeAtAnchor(float t);
+    // Builds the vertex edit of one entry moved by `offset` (path coordinates) from its saved copy.
+    static VertexEdit movedEntry(const NodeHit &e, Point2 offset);
 
     Point2 pressPoint;
     Point2 anchor;

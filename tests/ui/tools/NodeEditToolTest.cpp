@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QToolBar>
 
@@ -331,6 +332,106 @@ TEST_F(NodeEdit, ClickOnAnotherShapeSelectsItAndEmptyCanvasKeepsTheSelection)
     EXPECT_EQ(bed.selection.shapes, QList<Shape *>{b});
 }
 
+int64_t fakeNow = 0;
+
+int64_t fakeClock()
+{
+    return fakeNow;
+}
+
+bool pressKey(NodeEditTool *tool, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, heldKeys);
+    return tool->keyPress(&event);
+}
+
+TEST_F(NodeEdit, ArrowRunsMergeWithinTheWindowAndFollowTheMirror)
+{
+    struct Case
+    {
+        const char *what;
+        bool mirrorX;
+        bool mirrorY;
+        int key;
+        int64_t gapMs;
+        int steps;
+        Point2 moved; // after two presses, normal step 5 mm
+    };
+    const Case cases[] = {
+        {"quick run", false, false, Qt::Key_Right, 250, 1, {10, 0}},
+        {"slow run", false, false, Qt::Key_Right, 400, 2, {10, 0}},
+        {"mirrored x, left", true, false, Qt::Key_Left, 10, 1, {10, 0}},
+        {"mirrored y, up", false, true, Qt::Key_Up, 10, 1, {0, -10}},
+        {"down", false, false, Qt::Key_Down, 10, 1, {0, -10}},
+    };
+    tool->nudgeClock = &fakeClock;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        appGlobals.undoStack.clear();
+        bed.selection.clear();
+        bed.prefs.ViewMirrorX = c.mirrorX;
+        bed.prefs.ViewMirrorY = c.mirrorY;
+        PathShape *path = add(fixtures::polyline({{0, 0}, {100, 0}}, false));
+        tool->mousePress({0, 0});
+        tool->mouseRelease({0, 0});
+        ASSERT_EQ(tool->selectedNodes().size(), 1);
+        fakeNow = 1000;
+        EXPECT_TRUE(pressKey(tool, c.key));
+        fakeNow += c.gapMs;
+        EXPECT_TRUE(pressKey(tool, c.key));
+        EXPECT_EQ(undoSteps(), c.steps);
+        EXPECT_NEAR(path->verts.items[0].vx, c.moved.x, 1e-4f);
+        EXPECT_NEAR(path->verts.items[0].vy, c.moved.y, 1e-4f);
+        EXPECT_EQ(path->verts.items[1].pos(), Point2(100, 0));
+    }
+    bed.prefs.ViewMirrorX = false;
+    bed.prefs.ViewMirrorY = false;
+}
+
+TEST_F(NodeEdit, ArrowsWithNothingSelectedAreSwallowedAndChangeNothing)
+{
+    PathShape *path = add(fixtures::polyline({{0, 0}, {100, 0}}, false));
+    for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+        EXPECT_TRUE(pressKey(tool, key));
+    EXPECT_EQ(undoSteps(), 0);
+    EXPECT_EQ(path->verts.items[0].pos(), Point2(0, 0));
+    EXPECT_FALSE(pressKey(tool, Qt::Key_F5));
+}
+
+TEST_F(NodeEdit, InsertKeysSplitTheSegmentUnderThePointerWithinFourPixels)
+{
+    struct Case
+    {
+        int key;
+        float offPx; // pointer distance from the segment
+        bool inserts;
+        float x;     // of the new node
+    };
+    const Case cases[] = {
+        {Qt::Key_I, 0.0f, true, 30.0f},
+        {Qt::Key_I, 3.5f, true, 30.0f},
+        {Qt::Key_I, 4.5f, false, 0.0f},
+        {Qt::Key_M, 0.0f, true, 50.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(c.offPx);
+        bed.selection.clear();
+        appGlobals.undoStack.clear();
+        PathShape *path = add(fixtures::polyline({{0, 0}, {100, 0}}, false));
+        tool->mouseMove({30.0f, c.offPx * viewPixelSize});
+        EXPECT_TRUE(pressKey(tool, c.key));
+        ASSERT_EQ(path->verts.items.size(), c.inserts ? 3 : 2);
+        EXPECT_EQ(undoSteps(), c.inserts ? 1 : 0);
+        if (c.inserts) {
+            bool found = false;
+            for (const PathVertex &v : path->verts.items)
+                found = found || (std::abs(v.vx - c.x) < 1e-3f && std::abs(v.vy) < 1e-3f);
+            EXPECT_TRUE(found);
+        }
+    }
+}
+
 // The node selection holds shapes the user can delete or undo away at any time; nothing the
 // tool does afterwards may reach them.
 TEST_F(NodeEdit, NodesOfADeletedPathAreDroppedAndNeverTouched)
@@ -356,6 +457,8 @@ TEST_F(NodeEdit, NodesOfADeletedPathAreDroppedAndNeverTouched)
     tool->mouseMove({5, 5});
     for (QAction *a : tool->actions)
         a->trigger();
+    for (int key : {Qt::Key_Left, Qt::Key_Right})
+        pressKey(tool, key);
     tool->actions[0]->trigger();
     ASSERT_EQ(tool->selectedNodes().size(), 2);
     for (const NodeHit &h : tool->selectedNodes())
@@ -363,6 +466,12 @@ TEST_F(NodeEdit, NodesOfADeletedPathAreDroppedAndNeverTouched)
     drag({0, 0}, {0, 10});
     EXPECT_EQ(live->verts.items[0].pos(), Point2(0, 10));
     EXPECT_EQ(live->verts.items[1].pos(), Point2(100, 10));
+    tool->mouseMove({50, 10});
+    for (int key : {Qt::Key_I, Qt::Key_M, Qt::Key_Up})
+        EXPECT_TRUE(pressKey(tool, key));
+    for (const NodeHit &h : tool->selectedNodes())
+        EXPECT_EQ(h.shape, live);
+    EXPECT_FALSE(tool->finish());
 }
 
 } // namespace
