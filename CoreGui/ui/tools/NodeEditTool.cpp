@@ -57,9 +57,6 @@ constexpr float kShortReachPx = 4.0f;
 constexpr float kMiddleParameter = 0.5f;
 // Ctrl and Shift together nudge by this part of the Ctrl step.
 constexpr float kFineNudgeDivisor = 10.0f;
-// The overlay marker size by the NodeCursorSize preference.
-constexpr std::array<int32_t, 4> kMarkerSizes{3, 4, 5, 7};
-constexpr int32_t kDefaultMarkerSize = 3;
 
 struct ActionSpec
 {
@@ -143,10 +140,7 @@ Point2 mirroredControl(Point2 node, Point2 moved, Point2 opposite)
 
 NodeEditTool::NodeEditTool(EditWindow *view) : UITool(view)
 {
-    const AppPrefs *prefs = appGlobals.prefs;
-    markerSize = kDefaultMarkerSize;
-    if (prefs && prefs->NodeCursorSize >= 0 && prefs->NodeCursorSize < int(kMarkerSizes.size()))
-        markerSize = kMarkerSizes[size_t(prefs->NodeCursorSize)];
+    markerSize = nodeMarkerSize();
     bendHit = SegmentHit{};
 
     tb = new QToolBar();
@@ -830,44 +824,4 @@ void NodeEditTool::insertNodeAtAnchor(float t)
     deselectNodesOf(path, -1);
     appGlobals.undoStack.push(new UndoSplitPrimitive(path, hit.segment, t < 0.0f ? hit.t : t));
     sendLaserEvent(LaserEventType::ViewChanged);
-}
-
-// --- Overlay ---
-
-void NodeEditTool::draw(QPainter *painter, const QTransform &sceneToView)
-{
-    dropStaleNodes();
-    ShapeSelection *selection = appGlobals.selection;
-    if (!painter || !selection)
-        return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    const float half = float(markerSize);
-    const auto toView = [&](Shape *s, Point2 local) {
-        return sceneToView.map(s->worldTransform().map(local).toQPointF());
-    };
-    painter->setPen(QPen(Qt::black, 1.0));
-    painter->setBrush(Qt::NoBrush);
-    for (Shape *s : std::as_const(selection->shapes)) {
-        if (!isCandidatePath(s))
-            continue;
-        for (const PathVertex &v : std::as_const(s->outlinePath()->verts.items)) {
-            const QPointF c = toView(s, v.pos());
-            painter->drawRect(QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half));
-        }
-    }
-    painter->setBrush(Qt::blue);
-    for (const NodeHit &e : std::as_const(nodeSelection)) {
-        const PathVertex &v = e.shape->outlinePath()->verts.items[e.vertex];
-        const QPointF c = toView(e.shape, v.pos());
-        painter->drawLine(c, toView(e.shape, v.c0()));
-        painter->drawLine(c, toView(e.shape, v.c1()));
-        painter->drawRect(QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half));
-    }
-    painter->restore();
-    if (buttonDown && dragKind == DragRubberBand) {
-        painter->save();
-        drawDragRect(painter, anchor, currentPoint);
-        painter->restore();
-    }
 }

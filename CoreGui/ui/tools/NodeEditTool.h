@@ -78,6 +78,8 @@ public:
     static float bendWeight(float t);
     // The segment and parameter the running bend moves.
     const SegmentHit &bendTarget() const { return bendHit; }
+    // The overlay marker size (pixels) the NodeCursorSize preference asks for.
+    static int32_t nodeMarkerSize();
     // Whether `shape` is one whose nodes the tool edits: a listed, visible, unlocked path.
     static bool isCandidatePath(Shape *shape);
 

@@ -7,6 +7,7 @@
 #include "document/undo/UndoDeleteShapes.h"
 #include "document/undo/UndoStack.h"
 #include "ui/tools/NodeEditTool.h"
+#include "ui/tools/NodeHighlightTool.h"
 #include "ui/tools/ToolCatalogue.h"
 #include "ui/view/EditWindow.h"
 
@@ -430,6 +431,80 @@ TEST_F(NodeEdit, InsertKeysSplitTheSegmentUnderThePointerWithinFourPixels)
             EXPECT_TRUE(found);
         }
     }
+}
+
+QImage paintOverlay(UITool *tool, const QTransform &sceneToView)
+{
+    QImage image(800, 600, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    tool->visibleSceneRect = Rect2(-1000, -1000, 2000, 2000);
+    QPainter painter(&image);
+    tool->draw(&painter, sceneToView);
+    painter.end();
+    return image;
+}
+
+bool whiteAt(const QImage &image, QPointF p)
+{
+    return image.pixelColor(p.toPoint()) == QColor(Qt::white);
+}
+
+TEST_F(NodeEdit, OverlayMarkersAtTheLargestCursorSize)
+{
+    bed.prefs.NodeCursorSize = 3;
+    auto shape = fixtures::polyline({{100, 100}, {150, 100}, {200, 100}}, false);
+    for (PathVertex &v : shape->verts.items)
+        v.sm = 1;
+    add(std::move(shape));
+    const QTransform &t = bed.view->viewTransform;
+    const QImage image = paintOverlay(tool, t);
+    const QPointF first = t.map(QPointF(100, 100));
+    const QPointF middle = t.map(QPointF(150, 100));
+    struct Probe
+    {
+        const char *what;
+        QPointF at;
+        bool painted;
+    };
+    const Probe probes[] = {
+        {"first node, inside radius 11", first + QPointF(9.5, 0), true},
+        {"first node, outside radius 11", first + QPointF(12.5, 0), false},
+        {"first node, diagonal inside", first + QPointF(7, 7), true},
+        {"middle node, inside radius 8", middle + QPointF(0, 6.5), true},
+        {"middle node, outside radius 8", middle + QPointF(0, 9.5), false},
+    };
+    for (const Probe &p : probes)
+        EXPECT_EQ(!whiteAt(image, p.at), p.painted) << p.what;
+    // The open path's first node is green, the middle one the smooth fill.
+    const QColor firstColour = image.pixelColor((first + QPointF(5, 0)).toPoint());
+    EXPECT_GT(firstColour.green(), firstColour.red());
+    const QColor middleColour = image.pixelColor(middle.toPoint());
+    EXPECT_GT(middleColour.blue(), middleColour.red());
+}
+
+TEST_F(NodeEdit, HighlightShowsControlPointsOnTheirNodeWhereTheEditorDoesNot)
+{
+    auto shape = fixtures::polyline({{100, 100}, {200, 100}}, false);
+    shape->prims.items[0].T = PathPrimitive::Cubic;
+    shape->verts.items[0].setC0({100, 100}); // on its node
+    shape->verts.items[1].setC1({150, 150});
+    add(std::move(shape));
+    const QTransform &t = bed.view->viewTransform;
+    const QPointF onNode = t.map(QPointF(100, 100));
+    const QPointF control = t.map(QPointF(150, 150));
+    const QImage editor = paintOverlay(tool, t);
+    EXPECT_FALSE(whiteAt(editor, control));
+    bed.view->setTool(ToolCatalogue::kNodeHighlightId);
+    UITool *highlight = bed.view->tool.get();
+    ASSERT_NE(dynamic_cast<NodeHighlightTool *>(highlight), nullptr);
+    const QImage marks = paintOverlay(highlight, t);
+    // 4 by 4 node markers, 2 by 2 control squares: nothing painted three pixels off a node.
+    EXPECT_FALSE(whiteAt(marks, onNode));
+    EXPECT_TRUE(whiteAt(marks, onNode + QPointF(3.5, 3.5)));
+    EXPECT_FALSE(whiteAt(marks, control));
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    EXPECT_TRUE(highlight->keyPress(&key));
+    tool = nullptr;
 }
 
 // The node selection holds shapes the user can delete or undo away at any time; nothing the

@@ -66,7 +66,7 @@ TEST(ToolCatalogue, MapsEveryIdToItsClassAndName)
         EXPECT_STREQ(tool->name(), c.name);
         EXPECT_EQ(tool->view, bed.view.get());
         EXPECT_EQ(dynamic_cast<ViewDragTool *>(tool.get()) != nullptr, c.id == 15);
-        EXPECT_EQ(ToolCatalogue::isPlaceholder(tool.get()), c.id != 15 && c.id != 16);
+        EXPECT_EQ(ToolCatalogue::isPlaceholder(tool.get()), c.id != 15 && c.id != 16 && c.id != 17);
     }
 }
 
