@@ -15,6 +15,7 @@
 #include "document/undo/UndoEditPrims.h"
 #include "document/undo/UndoEditVerts.h"
 #include "document/undo/UndoGroup.h"
+#include "document/undo/UndoDeleteVertex.h"
 #include "document/undo/UndoSplitPrimitive.h"
 #include "document/undo/UndoStack.h"
 #include "ui/prefs/AppPrefs.h"
@@ -49,9 +50,6 @@ constexpr float kMinBendT = 0.001f;
 constexpr float kJoinDistance = 0.005f;
 constexpr float kCloseTolerance = 0.006f;
 constexpr float kJoinTolerance = 0.0025f;
-// A line turned into a curve gets its control points at these fractions.
-constexpr float kLineControlNear = 0.25f;
-constexpr float kLineControlFar = 0.75f;
 // The letter keys with a short reach look this far (pixels) rather than a pick size.
 constexpr float kShortReachPx = 4.0f;
 constexpr float kMiddleParameter = 0.5f;
@@ -273,7 +271,12 @@ void NodeEditTool::setMode(int newMode)
 
 void NodeEditTool::actionSelectNodes_triggered(bool) { setMode(SelectNodes); }
 void NodeEditTool::actionInsertNode_triggered(bool) { setMode(InsertNode); }
-void NodeEditTool::actionDeleteNode_triggered(bool) { setMode(DeleteNode); }
+void NodeEditTool::actionDeleteNode_triggered(bool)
+{
+    setMode(DeleteNode);
+    if (selectedNodes().size() >= 2)
+        deleteSelectedNodes();
+}
 void NodeEditTool::actionDeleteLine_triggered(bool) { setMode(DeleteLine); }
 void NodeEditTool::actionMakeSmoothNode_triggered(bool) { setMode(MakeSmoothNode); }
 void NodeEditTool::actionMakeCornerNode_triggered(bool) { setMode(MakeCornerNode); }
@@ -325,8 +328,16 @@ void NodeEditTool::mousePress(Point2 p)
     const float ds = nearestSelectedSegment(p, segment, hs, false, true);
 
     if (dn <= px(hs)) {
-        if (mode != SelectNodes)
+        switch (mode) {
+        case SelectNodes: break;
+        case DeleteNode:
+            nodeSelection = {hit};
+            deleteSelectedNodes();
             return;
+        case MakeSmoothNode: makeSmoothNode(hit); return;
+        case MakeCornerNode: makeCornerNode(hit); return;
+        default: return;
+        }
         const bool ctrl = mods & Qt::ControlModifier;
         const bool shift = mods & Qt::ShiftModifier;
         const int existing = indexOfEntry(nodeSelection, hit);
@@ -345,13 +356,26 @@ void NodeEditTool::mousePress(Point2 p)
         return;
     }
     if (dn > px(kBendNodeClearance * hs) && ds <= px(hs) && segment.shape) {
-        if (mode == SelectNodes && !segment.shape->parent && segment.shape->kind() == ShapeKind::Path
-            && isCandidatePath(segment.shape)) {
-            dragKind = DragSegment;
-            bendHit = segment;
-            bendHit.t = std::clamp(segment.t, kMinBendT, 1.0f - kMinBendT);
-            bendWeightValue = bendWeight(bendHit.t);
+        if (mode == AlignSelection) {
+            alignSelectionToSegment(segment);
+            return;
         }
+        if (segment.shape->parent || segment.shape->kind() != ShapeKind::Path || !isCandidatePath(segment.shape))
+            return;
+        switch (mode) {
+        case DeleteLine: deleteSegment(segment); return;
+        case MakeLine: makeLine(segment); return;
+        case MakeCurve:
+            if (makeCurve(segment.shape->outlinePath(), segment.segment, nullptr))
+                postLaserEvent(LaserEventType::ViewChanged);
+            break;
+        case SelectNodes: break;
+        default: return;
+        }
+        dragKind = DragSegment;
+        bendHit = segment;
+        bendHit.t = std::clamp(segment.t, kMinBendT, 1.0f - kMinBendT);
+        bendWeightValue = bendWeight(bendHit.t);
         return;
     }
     dragKind = DragRubberBand;
@@ -548,24 +572,10 @@ void NodeEditTool::refreshSegmentBend()
     if (prim.p0 < 0 || prim.p1 < 0 || prim.p0 >= verts.size() || prim.p1 >= verts.size())
         return;
 
+    // A straight segment becomes a curve first, in the same step as its bend, so one undo
+    // brings the line back.
     std::unique_ptr<UndoGroup> group;
-    if (prim.isLine()) {
-        // A straight segment becomes a curve first, in the same step as its bend, so one
-        // undo brings the line back.
-        group = std::make_unique<UndoGroup>();
-        group->groupName = QStringLiteral("Edit Line");
-        PrimEdit primEdit{PathPrimitive{PathPrimitive::Cubic, prim.p0, prim.p1}, bendHit.segment, path};
-        auto *primCommand = new UndoEditPrims({primEdit});
-        const Point2 a = verts[prim.p0].pos();
-        const Point2 b = verts[prim.p1].pos();
-        VertexEdit start{verts[prim.p0], prim.p0, path};
-        start.vertex.setC0(a + (b - a) * kLineControlNear);
-        VertexEdit end{verts[prim.p1], prim.p1, path};
-        end.vertex.setC1(a + (b - a) * kLineControlFar);
-        auto *controls = new UndoEditVerts({start, end});
-        group->children.prepend(primCommand);
-        group->children.prepend(controls);
-    }
+    makeCurve(path, bendHit.segment, &group);
 
     const Matrix2x3 world = bendHit.shape->worldTransform();
     const Matrix2x3 inverse = world.inverted();
@@ -764,6 +774,51 @@ bool NodeEditTool::keyPress(QKeyEvent *event)
     case Qt::Key_M:
         insertNodeAtAnchor(kMiddleParameter);
         return true;
+    case Qt::Key_A: {
+        SegmentHit hit;
+        if (nearestSelectedSegment(anchor, hit, toolHandleSize, false, true) <= px(toolHandleSize) && hit.shape)
+            alignSelectionToSegment(hit);
+        return true;
+    }
+    case Qt::Key_C: {
+        NodeHit hit;
+        if (nodeNearAnchor(kShortReachPx, hit))
+            makeCornerNode(hit);
+        return true;
+    }
+    case Qt::Key_D: {
+        if (!nodeSelection.isEmpty()) {
+            deleteSelectedNodes();
+            return true;
+        }
+        NodeHit node;
+        if (nearestSelectedNode(anchor, node, toolHandleSize, false) <= px(toolHandleSize) && node.shape
+            && node.shape->kind() == ShapeKind::Path) {
+            PathShape *path = node.shape->outlinePath();
+            appGlobals.undoStack.push(new UndoDeleteVertex(path, node.vertex, path->StartV));
+            deselectNodesOf(path, -1);
+            return true;
+        }
+        SegmentHit segment;
+        if (nearestSelectedSegment(anchor, segment, toolHandleSize, true, false) <= px(toolHandleSize) && segment.shape)
+            deleteSegment(segment);
+        return true;
+    }
+    case Qt::Key_L: {
+        SegmentHit hit;
+        if (segmentNearAnchor(kShortReachPx, hit))
+            makeLine(hit);
+        return true;
+    }
+    case Qt::Key_S: {
+        NodeHit node;
+        SegmentHit segment;
+        if (nodeNearAnchor(toolHandleSize, node))
+            makeSmoothNode(node);
+        else if (segmentNearAnchor(toolHandleSize, segment))
+            makeCurveAt(segment);
+        return true;
+    }
     default:
         return false;
     }
@@ -803,6 +858,32 @@ void NodeEditTool::nudge(int key, Qt::KeyboardModifiers mods)
         command->timeStamp = nudgeClock();
     appGlobals.undoStack.push(command);
     sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+bool NodeEditTool::nodeNearAnchor(float reachPx, NodeHit &out)
+{
+    ShapeSelection *selection = appGlobals.selection;
+    if (!selection)
+        return false;
+    float best2 = px(reachPx) * px(reachPx);
+    for (Shape *s : std::as_const(selection->shapes)) {
+        if (isCandidatePath(s))
+            nearestNodeOfShape(anchor, s, out, best2);
+    }
+    return out.shape != nullptr;
+}
+
+bool NodeEditTool::segmentNearAnchor(float reachPx, SegmentHit &out)
+{
+    ShapeSelection *selection = appGlobals.selection;
+    if (!selection)
+        return false;
+    float best = px(reachPx);
+    for (Shape *s : std::as_const(selection->shapes)) {
+        if (isCandidatePath(s) && !s->outlinePath()->prims.items.isEmpty())
+            nearestSegmentOfShape(anchor, s, out, &best);
+    }
+    return out.shape != nullptr;
 }
 
 void NodeEditTool::insertNodeAtAnchor(float t)

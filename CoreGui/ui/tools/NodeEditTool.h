@@ -14,6 +14,7 @@
 
 class PathShape;
 class QAction;
+class UndoGroup;
 class UndoNode;
 struct VertexEdit;
 
@@ -67,6 +68,21 @@ public:
     void refreshSavedNodes();
     // Drops the entries of `shape`'s outline path at `vertex` (every vertex for -1).
     void deselectNodesOf(Shape *shape, int vertex);
+    // --- One-shot edits, each one undo step. ---
+    void deleteSelectedNodes();
+    // Deletes a first, last or closed path's segment, or the shape with its only segment; an
+    // inner segment of an open path is left alone.
+    void deleteSegment(const SegmentHit &hit);
+    void makeCornerNode(const NodeHit &hit);
+    void makeSmoothNode(const NodeHit &hit);
+    // Turns a line into a curve; with `groupOut` the edit is handed back unrecorded.
+    bool makeCurve(PathShape *path, int primIndex, std::unique_ptr<UndoGroup> *groupOut);
+    void makeCurveAt(const SegmentHit &hit);
+    void makeLine(const SegmentHit &hit);
+    void alignSelectionToSegment(const SegmentHit &hit);
+    // The turn (degrees) that brings a direction onto the nearest multiple of 45 degrees.
+    static float alignmentTurn(float degrees);
+
     // Checks the action of `mode` and unchecks the others.
     void checkModeAction(int mode);
 
@@ -116,6 +132,10 @@ private:
     // Inserts a node at the nearest segment within reach of the anchor (at `t`, or at the
     // nearest point when t is negative).
     void insertNodeAtAnchor(float t);
+    // The nearest node of the candidate paths nearer the anchor than reachPx pixels.
+    bool nodeNearAnchor(float reachPx, NodeHit &out);
+    // The nearest segment of the candidate paths nearer the anchor than reachPx pixels.
+    bool segmentNearAnchor(float reachPx, SegmentHit &out);
     // Builds the vertex edit of one entry moved by `offset` (path coordinates) from its saved copy.
     static VertexEdit movedEntry(const NodeHit &e, Point2 offset);
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace {
@@ -530,11 +531,8 @@ TEST_F(NodeEdit, NodesOfADeletedPathAreDroppedAndNeverTouched)
     painter.end();
     tool->refresh();
     tool->mouseMove({5, 5});
-    for (QAction *a : tool->actions)
-        a->trigger();
     for (int key : {Qt::Key_Left, Qt::Key_Right})
         pressKey(tool, key);
-    tool->actions[0]->trigger();
     ASSERT_EQ(tool->selectedNodes().size(), 2);
     for (const NodeHit &h : tool->selectedNodes())
         EXPECT_EQ(h.shape, live);
@@ -542,11 +540,52 @@ TEST_F(NodeEdit, NodesOfADeletedPathAreDroppedAndNeverTouched)
     EXPECT_EQ(live->verts.items[0].pos(), Point2(0, 10));
     EXPECT_EQ(live->verts.items[1].pos(), Point2(100, 10));
     tool->mouseMove({50, 10});
-    for (int key : {Qt::Key_I, Qt::Key_M, Qt::Key_Up})
+    for (int key : {Qt::Key_I, Qt::Key_M, Qt::Key_Up, Qt::Key_A, Qt::Key_C, Qt::Key_L, Qt::Key_S, Qt::Key_D})
         EXPECT_TRUE(pressKey(tool, key));
+    for (QAction *a : tool->actions)
+        a->trigger();
     for (const NodeHit &h : tool->selectedNodes())
         EXPECT_EQ(h.shape, live);
     EXPECT_FALSE(tool->finish());
+}
+
+// Each way into the tool is the first to meet the freed path, so each must drop it by itself.
+TEST_F(NodeEdit, EveryEntryPointIsTheFirstToMeetAFreedPath)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(NodeEditTool *, EditWindow *)> run;
+    };
+    const auto key = [](int k) {
+        return [k](NodeEditTool *t, EditWindow *) { pressKey(t, k); };
+    };
+    const Case cases[] = {
+        {"draw", [](NodeEditTool *t, EditWindow *v) { paintOverlay(t, v->viewTransform); }},
+        {"hover", [](NodeEditTool *t, EditWindow *) { t->mouseMove({5, 5}); }},
+        {"press", [](NodeEditTool *t, EditWindow *) { t->mousePress({0, 0}); t->mouseMove({0, 9}); t->mouseRelease({0, 9}); }},
+        {"arrow", key(Qt::Key_Left)},
+        {"D", key(Qt::Key_D)},
+        {"S", key(Qt::Key_S)},
+        {"delete action", [](NodeEditTool *t, EditWindow *) { t->actions[2]->trigger(); }},
+        {"escape", [](NodeEditTool *t, EditWindow *) { t->finish(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bed.selection.clear();
+        appGlobals.undoStack.clear();
+        tool->actions[0]->trigger();
+        PathShape *live = add(fixtures::polyline({{0, 0}, {100, 0}, {100, 30}}, false));
+        PathShape *doomed = add(fixtures::polyline({{0, 50}, {100, 50}}, false));
+        tool->mousePress({-10, -10});
+        tool->mouseMove({110, 60});
+        tool->mouseRelease({110, 60});
+        appGlobals.undoStack.push(new UndoDeleteShapes(QList<Shape *>{doomed}, false, true));
+        appGlobals.undoStack.clear();
+        c.run(tool, bed.view.get());
+        for (const NodeHit &h : tool->selectedNodes())
+            EXPECT_EQ(h.shape, live);
+    }
 }
 
 } // namespace
