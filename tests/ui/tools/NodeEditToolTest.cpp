@@ -2,6 +2,7 @@
 #include "support/PathBuilders.h"
 
 #include "core/AppGlobals.h"
+#include "core/geometry/Matrix2x3.h"
 #include "document/CutSetting.h"
 #include "document/shapes/PathShape.h"
 #include "document/undo/UndoDeleteShapes.h"
@@ -506,6 +507,158 @@ TEST_F(NodeEdit, HighlightShowsControlPointsOnTheirNodeWhereTheEditorDoesNot)
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     EXPECT_TRUE(highlight->keyPress(&key));
     tool = nullptr;
+}
+
+TEST_F(NodeEdit, DeletingNodesOrSegmentsIsOneStepEach)
+{
+    struct Case
+    {
+        const char *what;
+        int keyOnSegment;       // -1: delete the three inner nodes instead
+        float x;                // pointer over the segment starting at this x
+        int vertsLeft;
+        int primsLeft;
+        bool shapeLeft;
+    };
+    const Case cases[] = {
+        {"three nodes", -1, 0, 2, 1, true},
+        {"first segment", Qt::Key_D, 10, 4, 3, true},
+        {"last segment", Qt::Key_D, 310, 4, 3, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bed.selection.clear();
+        appGlobals.undoStack.clear();
+        PathShape *path = add(fixtures::polyline({{0, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}}, false));
+        if (c.keyOnSegment < 0) {
+            tool->mousePress({50, -10});
+            tool->mouseMove({350, 10});
+            tool->mouseRelease({350, 10});
+            ASSERT_EQ(tool->selectedNodes().size(), 3);
+            EXPECT_TRUE(pressKey(tool, Qt::Key_D));
+            EXPECT_TRUE(tool->selectedNodes().isEmpty());
+        } else {
+            tool->mouseMove({c.x + 50, 0});
+            EXPECT_TRUE(pressKey(tool, c.keyOnSegment));
+        }
+        EXPECT_EQ(undoSteps(), 1);
+        EXPECT_EQ(bed.document.shapes.contains(path), c.shapeLeft);
+        int used = 0;
+        for (int i = 0; i < path->verts.items.size(); ++i) {
+            for (const PathPrimitive &p : path->prims.items)
+                if (p.p0 == i || p.p1 == i) {
+                    ++used;
+                    break;
+                }
+        }
+        EXPECT_EQ(used, c.vertsLeft);
+        EXPECT_EQ(path->prims.items.size(), c.primsLeft);
+        if (c.keyOnSegment < 0) {
+            EXPECT_EQ(path->verts.items[path->prims.items[0].p0].pos(), Point2(0, 0));
+            EXPECT_EQ(path->verts.items[path->prims.items[0].p1].pos(), Point2(400, 0));
+        }
+        appGlobals.undoStack.undo();
+        EXPECT_EQ(path->prims.items.size(), 4);
+    }
+}
+
+TEST_F(NodeEdit, DeletingTheOnlySegmentDeletesTheShape)
+{
+    PathShape *path = add(fixtures::polyline({{0, 0}, {100, 0}}, false));
+    tool->mouseMove({50, 0});
+    EXPECT_TRUE(pressKey(tool, Qt::Key_D)); // no node within reach: the segment goes
+    EXPECT_FALSE(bed.document.shapes.contains(path));
+    EXPECT_EQ(undoSteps(), 1);
+    appGlobals.undoStack.undo();
+    EXPECT_TRUE(bed.document.shapes.contains(path));
+}
+
+TEST_F(NodeEdit, SmoothingAMiddleNodeCurvesBothLinesAndAnEndNodeStaysACorner)
+{
+    struct Case
+    {
+        const char *what;
+        Point2 at;
+        int vertex;
+        bool smooth;
+        Point2 c0, c1;     // of the smoothed node
+        Point2 farC0;      // vertex 0's outgoing control point
+        Point2 farC1;      // vertex 2's incoming control point (middle case)
+    };
+    const Case cases[] = {
+        {"middle", {100, 0}, 1, true, {100.0f + 35.0f * 0.70710678f, 35.0f * 0.70710678f},
+         {100.0f - 35.0f * 0.70710678f, -35.0f * 0.70710678f}, {15, 0}, {100, 85}},
+        {"end", {100, 100}, 2, false, {PathVertex::kUnsetControlX, PathVertex::kUnsetControlY}, {100, 65}, {0, 0},
+         {0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bed.selection.clear();
+        appGlobals.undoStack.clear();
+        PathShape *path = add(fixtures::polyline({{0, 0}, {100, 0}, {100, 100}}, false));
+        tool->mouseMove(c.at);
+        EXPECT_TRUE(pressKey(tool, Qt::Key_S));
+        EXPECT_EQ(undoSteps(), 1);
+        const PathVertex &v = path->verts.items[c.vertex];
+        EXPECT_EQ(v.sm != 0, c.smooth);
+        EXPECT_NEAR(v.c1x, c.c1.x, 1e-3f);
+        EXPECT_NEAR(v.c1y, c.c1.y, 1e-3f);
+        if (c.smooth) {
+            EXPECT_NEAR(v.c0x, c.c0.x, 1e-3f);
+            EXPECT_NEAR(v.c0y, c.c0.y, 1e-3f);
+            EXPECT_TRUE(path->prims.items[0].isCubic());
+            EXPECT_TRUE(path->prims.items[1].isCubic());
+            EXPECT_NEAR(path->verts.items[0].c0x, c.farC0.x, 1e-3f);
+            EXPECT_NEAR(path->verts.items[0].c0y, c.farC0.y, 1e-3f);
+            EXPECT_NEAR(path->verts.items[2].c1x, c.farC1.x, 1e-3f);
+            EXPECT_NEAR(path->verts.items[2].c1y, c.farC1.y, 1e-3f);
+        } else {
+            EXPECT_TRUE(path->prims.items[1].isCubic());
+            EXPECT_TRUE(path->prims.items[0].isLine());
+        }
+        appGlobals.undoStack.undo();
+        EXPECT_TRUE(path->prims.items[0].isLine());
+        EXPECT_TRUE(path->prims.items[1].isLine());
+    }
+}
+
+TEST_F(NodeEdit, AlignTurnsTheClickedLineOntoTheNearestFortyFiveDegrees)
+{
+    struct Case
+    {
+        float degrees;
+        float turn;
+        float after;
+    };
+    const Case cases[] = {{30, -15, 45}, {20, 20, 0}, {-100, -10, -90}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.degrees);
+        EXPECT_NEAR(NodeEditTool::alignmentTurn(c.degrees), c.turn, 1e-4f);
+        bed.selection.clear();
+        appGlobals.undoStack.clear();
+        const float r = c.degrees / 57.29578f;
+        const Point2 end(100.0f * std::cos(r), 100.0f * std::sin(r));
+        PathShape *path = add(fixtures::polyline({{0, 0}, end}, false));
+        tool->mouseMove(end * 0.5f);
+        EXPECT_TRUE(pressKey(tool, Qt::Key_A));
+        EXPECT_EQ(undoSteps(), 1);
+        const Matrix2x3 world = path->worldTransform();
+        const Point2 d = world.map(path->verts.items[1].pos()) - world.map(path->verts.items[0].pos());
+        EXPECT_NEAR(std::atan2(d.y, d.x) * 57.29578f, c.after, 1e-2f);
+    }
+}
+
+TEST_F(NodeEdit, CornerKeyReachesFourPixelsOnly)
+{
+    auto shape = fixtures::polyline({{0, 0}, {100, 0}, {200, 0}}, false);
+    shape->verts.items[1].sm = 1;
+    PathShape *path = add(std::move(shape));
+    tool->mouseMove({100, 5.0f * viewPixelSize});
+    EXPECT_TRUE(pressKey(tool, Qt::Key_C));
+    EXPECT_EQ(path->verts.items[1].sm, 1);
+    tool->mouseMove({100, 3.5f * viewPixelSize});
+    EXPECT_TRUE(pressKey(tool, Qt::Key_C));
+    EXPECT_EQ(path->verts.items[1].sm, 0);
 }
 
 // The node selection holds shapes the user can delete or undo away at any time; nothing the
