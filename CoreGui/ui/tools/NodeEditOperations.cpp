@@ -9,6 +9,9 @@
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeFlags.h"
 #include "document/shapes/ShapeSelection.h"
+#include "document/undo/UndoAddNewShapes.h"
+#include "document/undo/UndoBreakPath.h"
+#include "document/undo/UndoChangeSelection.h"
 #include "document/undo/UndoDeletePrim.h"
 #include "document/undo/UndoDeleteShapes.h"
 #include "document/undo/UndoDeleteVertex.h"
@@ -47,7 +50,87 @@ bool validPrim(const PathShape *path, int index)
     return p.p0 >= 0 && p.p1 >= 0 && p.p0 < n && p.p1 < n;
 }
 
+// A copy of `path` keeping the primitives [from, to) when `keepRange`, or all but those.
+PathShape *copyWithPrims(PathShape *path, int from, int to, bool keepRange)
+{
+    auto *copy = static_cast<PathShape *>(path->clone(nullptr));
+    QList<PathPrimitive> kept;
+    for (int i = 0; i < path->prims.items.size(); ++i) {
+        const bool inRange = i >= from && i < to;
+        if (inRange == keepRange)
+            kept.append(path->prims.items[i]);
+    }
+    copy->prims.items = kept;
+    copy->StartV = -1;
+    copy->compactVertices();
+    copy->markChanged();
+    return copy;
+}
+
+// Records, as one step named `name`, `path` giving way to the two copies in its place in
+// the selection.
+void replaceByTwo(PathShape *path, PathShape *first, PathShape *second, const QString &name)
+{
+    QList<Shape *> selection = appGlobals.selection ? appGlobals.selection->shapes : QList<Shape *>{};
+    const qsizetype at = selection.indexOf(path);
+    if (at >= 0) {
+        selection.removeAt(at);
+        selection.insert(at, second);
+        selection.insert(at, first);
+    } else {
+        selection << first << second;
+    }
+    UndoStack &stack = appGlobals.undoStack;
+    stack.beginGroup();
+    stack.setGroupName(name);
+    stack.push(new UndoAddNewShapes(QList<Shape *>{first, second}, nullptr, true));
+    stack.push(new UndoChangeSelection(selection));
+    stack.push(new UndoDeleteShapes(QList<Shape *>{path}, false, true));
+    stack.endGroup();
+}
+
 } // namespace
+
+void NodeEditTool::breakAtNode(const NodeHit &hit)
+{
+    PathShape *path = pathOf(hit.shape);
+    if (!path || hit.vertex < 0 || hit.vertex >= path->verts.items.size())
+        return;
+    if (path->isClosed()) {
+        appGlobals.undoStack.push(new UndoBreakPath(path, hit.vertex));
+        sendLaserEvent(LaserEventType::ViewChanged);
+        return;
+    }
+    const auto &prims = path->prims.items;
+    const int n = int(prims.size());
+    if (n == 0)
+        return;
+    // k: where the one run that does not continue its predecessor starts (n for none).
+    int k = n;
+    for (int i = 0; i < n; ++i) {
+        const PathPrimitive &before = prims[i == 0 ? n - 1 : i - 1];
+        if (prims[i].p0 != before.p1) {
+            k = i;
+            break;
+        }
+    }
+    int b = 0;
+    for (int i = 0; i < n; ++i) {
+        if (prims[i].p0 == hit.vertex) {
+            b = i;
+            break;
+        }
+    }
+    const int lo = std::min(k, b);
+    const int hi = std::max(k, b);
+    if (lo == hi)
+        return; // an end: nothing to break off
+    deselectNodesOf(path, -1);
+    PathShape *first = copyWithPrims(path, lo, hi, false);
+    PathShape *second = copyWithPrims(path, lo, hi, true);
+    replaceByTwo(path, first, second, QStringLiteral("Break Shape"));
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
 
 void NodeEditTool::deleteSelectedNodes()
 {
@@ -85,9 +168,11 @@ void NodeEditTool::deleteSegment(const SegmentHit &hit)
         return;
     deselectNodesOf(path, -1);
     const int n = int(path->prims.items.size());
-    if (!path->isClosed() && hit.segment > 0 && hit.segment < n - 1)
-        return; // splitting an open path in two is not built yet
-    if (n > 1)
+    if (!path->isClosed() && hit.segment > 0 && hit.segment < n - 1) {
+        PathShape *first = copyWithPrims(path, 0, hit.segment, true);
+        PathShape *second = copyWithPrims(path, hit.segment + 1, n, true);
+        replaceByTwo(path, first, second, QStringLiteral("Delete line"));
+    } else if (n > 1)
         appGlobals.undoStack.push(new UndoDeletePrim(path, hit.segment, path->StartV));
     else
         appGlobals.undoStack.push(new UndoDeleteShapes(QList<Shape *>{path}, false, true));

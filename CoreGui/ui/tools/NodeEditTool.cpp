@@ -336,6 +336,7 @@ void NodeEditTool::mousePress(Point2 p)
             return;
         case MakeSmoothNode: makeSmoothNode(hit); return;
         case MakeCornerNode: makeCornerNode(hit); return;
+        case BreakNode: breakAtNode(hit); return;
         default: return;
         }
         const bool ctrl = mods & Qt::ControlModifier;
@@ -778,6 +779,12 @@ bool NodeEditTool::keyPress(QKeyEvent *event)
         SegmentHit hit;
         if (nearestSelectedSegment(anchor, hit, toolHandleSize, false, true) <= px(toolHandleSize) && hit.shape)
             alignSelectionToSegment(hit);
+        return true;
+    }
+    case Qt::Key_B: {
+        NodeHit hit;
+        if (nodeNearAnchor(toolHandleSize, hit))
+            breakAtNode(hit);
         return true;
     }
     case Qt::Key_C: {

@@ -70,9 +70,11 @@ public:
     void deselectNodesOf(Shape *shape, int vertex);
     // --- One-shot edits, each one undo step. ---
     void deleteSelectedNodes();
-    // Deletes a first, last or closed path's segment, or the shape with its only segment; an
-    // inner segment of an open path is left alone.
+    // An inner segment of an open path splits it in two; others shorten the path, or delete
+    // the shape with its only segment.
     void deleteSegment(const SegmentHit &hit);
+    // Opens a closed path at the node, or splits an open one there into two paths.
+    void breakAtNode(const NodeHit &hit);
     void makeCornerNode(const NodeHit &hit);
     void makeSmoothNode(const NodeHit &hit);
     // Turns a line into a curve; with `groupOut` the edit is handed back unrecorded.

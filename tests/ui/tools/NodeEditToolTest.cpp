@@ -661,6 +661,76 @@ TEST_F(NodeEdit, CornerKeyReachesFourPixelsOnly)
     EXPECT_EQ(path->verts.items[1].sm, 0);
 }
 
+QList<Point2> positionsAlong(Shape *shape)
+{
+    PathShape *path = shape->outlinePath();
+    QList<Point2> out;
+    for (const PathPrimitive &p : path->prims.items) {
+        if (out.isEmpty())
+            out.append(path->verts.items[p.p0].pos());
+        out.append(path->verts.items[p.p1].pos());
+    }
+    return out;
+}
+
+TEST_F(NodeEdit, SplittingAnOpenPathPutsBothPartsInItsPlace)
+{
+    struct Case
+    {
+        const char *what;
+        int key;
+        Point2 at;
+        QList<Point2> first;
+        QList<Point2> second;
+    };
+    const Case cases[] = {
+        // Break: the part from the node to the end is listed first.
+        {"break at an inner node", Qt::Key_B, {200, 5.0f * 0.5f}, {{200, 0}, {300, 0}}, {{0, 0}, {100, 0}, {200, 0}}},
+        {"delete the middle segment", Qt::Key_D, {150, 0}, {{0, 0}, {100, 0}}, {{200, 0}, {300, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bed.selection.clear();
+        appGlobals.undoStack.clear();
+        PathShape *other = add(fixtures::polyline({{0, 100}, {10, 100}}, false));
+        PathShape *path = add(fixtures::polyline({{0, 0}, {100, 0}, {200, 0}, {300, 0}}, false));
+        PathShape *after = add(fixtures::polyline({{0, 200}, {10, 200}}, false));
+        tool->mouseMove(c.at);
+        EXPECT_TRUE(pressKey(tool, c.key));
+        EXPECT_EQ(undoSteps(), 1);
+        ASSERT_EQ(bed.selection.size(), 4);
+        EXPECT_EQ(bed.selection.shapes[0], other);
+        EXPECT_EQ(positionsAlong(bed.selection.shapes[1]), c.first);
+        EXPECT_EQ(positionsAlong(bed.selection.shapes[2]), c.second);
+        EXPECT_EQ(bed.selection.shapes[3], after);
+        EXPECT_FALSE(bed.document.shapes.contains(path));
+        appGlobals.undoStack.undo();
+        EXPECT_TRUE(bed.document.shapes.contains(path));
+        EXPECT_EQ(bed.selection.size(), 3);
+    }
+}
+
+TEST_F(NodeEdit, BreakOpensAClosedPathAtTheNodeAndReachesFurtherThanCorner)
+{
+    auto shape = fixtures::polyline(fixtures::rectPoints(0, 0, 100, 100), true);
+    shape->verts.items[2].sm = 1;
+    PathShape *path = add(std::move(shape));
+    ASSERT_TRUE(path->isClosed());
+    // Five pixels off: beyond the corner key's four, within the pick size.
+    ASSERT_GT(toolHandleSize, 5.0f);
+    tool->mouseMove({100, 100.0f + 5.0f * viewPixelSize});
+    EXPECT_TRUE(pressKey(tool, Qt::Key_C));
+    EXPECT_EQ(path->verts.items[2].sm, 1);
+    EXPECT_EQ(undoSteps(), 0);
+    EXPECT_TRUE(pressKey(tool, Qt::Key_B));
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_FALSE(path->isClosed());
+    const QList<Point2> along = positionsAlong(path);
+    ASSERT_FALSE(along.isEmpty());
+    EXPECT_EQ(along.first(), Point2(100, 100));
+    EXPECT_EQ(along.last(), Point2(100, 100));
+}
+
 // The node selection holds shapes the user can delete or undo away at any time; nothing the
 // tool does afterwards may reach them.
 TEST_F(NodeEdit, NodesOfADeletedPathAreDroppedAndNeverTouched)
