@@ -35,8 +35,9 @@
 namespace {
 
 constexpr float kFar = 1e26f;
-// The flag set a hover snap starts from.
+// The flag set a hover snap starts from, and the one a click insertion snaps with.
 constexpr SnapFlags kHoverSnapFlags = 0x2000;
+constexpr SnapFlags kInsertSnapFlags = kHoverSnapFlags | SnapFlag::SkipLocked;
 // A press this many pick sizes from a node is too close to the node to bend the segment.
 constexpr float kBendNodeClearance = 1.5f;
 // Drags start at this multiple of the drag-selection threshold.
@@ -357,6 +358,10 @@ void NodeEditTool::mousePress(Point2 p)
         return;
     }
     if (dn > px(kBendNodeClearance * hs) && ds <= px(hs) && segment.shape) {
+        if ((mods == Qt::ControlModifier || mode == InsertNode) && !segment.shape->parent) {
+            insertNodeAtPress(p);
+            return;
+        }
         if (mode == AlignSelection) {
             alignSelectionToSegment(segment);
             return;
@@ -485,6 +490,7 @@ void NodeEditTool::dropPending()
 
 void NodeEditTool::refresh()
 {
+    dropStaleNodes();
     constrained = false;
     if (!buttonDown)
         return;
@@ -865,6 +871,31 @@ void NodeEditTool::nudge(int key, Qt::KeyboardModifiers mods)
         command->timeStamp = nudgeClock();
     appGlobals.undoStack.push(command);
     sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+void NodeEditTool::insertNodeAtPress(Point2 p)
+{
+    AppPrefs *prefs = appGlobals.prefs;
+    snap.clear();
+    Point2 snapped = p;
+    snapPointWith(snapped, prefs && prefs->objSnapEnabled(), prefs && prefs->gridSnapEnabled(), nullptr, -1, -1,
+                  &snap, kInsertSnapFlags, false);
+    if (snap.kind != SnapNone)
+        p = snapped;
+    const Point2 hover = anchor;
+    anchor = p;
+    SegmentHit segment;
+    if (segmentNearAnchor(toolHandleSize, segment) && segment.shape->kind() == ShapeKind::Path)
+        appGlobals.undoStack.push(new UndoSplitPrimitive(segment.shape->outlinePath(), segment.segment, segment.t));
+    // The new node is grabbed at once, so the same press can drag it.
+    NodeHit node;
+    if (nodeNearAnchor(toolHandleSize, node)) {
+        nodeSelection = {node};
+        anchor = node.shape->worldTransform().map(node.shape->outlinePath()->verts.items[node.vertex].pos());
+        dragKind = DragNodes;
+    } else {
+        anchor = hover;
+    }
 }
 
 bool NodeEditTool::nodeNearAnchor(float reachPx, NodeHit &out)

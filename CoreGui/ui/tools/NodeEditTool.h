@@ -134,6 +134,8 @@ private:
     // Inserts a node at the nearest segment within reach of the anchor (at `t`, or at the
     // nearest point when t is negative).
     void insertNodeAtAnchor(float t);
+    // A click insertion: splits the segment under the (snapped) press point and grabs the new node.
+    void insertNodeAtPress(Point2 p);
     // The nearest node of the candidate paths nearer the anchor than reachPx pixels.
     bool nodeNearAnchor(float reachPx, NodeHit &out);
     // The nearest segment of the candidate paths nearer the anchor than reachPx pixels.

@@ -316,8 +316,9 @@ TEST_F(NodeEdit, DroppedEndClosesJoinsOrOnlyMoves)
             EXPECT_EQ(first->verts.items[2].pos(), target);
             EXPECT_TRUE(bed.document.shapes.contains(second));
         }
-        if (c.closes || c.joins)
+        if (c.closes || c.joins) {
             EXPECT_TRUE(tool->selectedNodes().isEmpty());
+        }
         bed.selection.clear();
         appGlobals.undoStack.clear();
     }
@@ -729,6 +730,35 @@ TEST_F(NodeEdit, BreakOpensAClosedPathAtTheNodeAndReachesFurtherThanCorner)
     ASSERT_FALSE(along.isEmpty());
     EXPECT_EQ(along.first(), Point2(100, 100));
     EXPECT_EQ(along.last(), Point2(100, 100));
+}
+
+TEST_F(NodeEdit, InsertingClickPutsANodeOnTheSegmentThatTheSamePressDrags)
+{
+    struct Case
+    {
+        const char *what;
+        bool insertMode;
+        Qt::KeyboardModifiers keys;
+    };
+    const Case cases[] = {{"insert mode", true, Qt::NoModifier}, {"Ctrl click", false, Qt::ControlModifier}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bed.selection.clear();
+        appGlobals.undoStack.clear();
+        c.insertMode ? tool->actions[1]->trigger() : tool->actions[0]->trigger();
+        PathShape *path = add(fixtures::polyline({{0, 0}, {100, 0}}, false));
+        heldKeys = c.keys;
+        tool->mousePress({40, 0});
+        EXPECT_EQ(tool->dragKind, DragNodes);
+        heldKeys = Qt::NoModifier;
+        tool->mouseMove({40, 10});
+        tool->mouseMove({40, 20});
+        tool->mouseRelease({40, 20});
+        ASSERT_EQ(path->verts.items.size(), 3);
+        EXPECT_EQ(positionsAlong(path), (QList<Point2>{{0, 0}, {40, 20}, {100, 0}}));
+        EXPECT_EQ(undoSteps(), 2); // the insertion, then the drag
+        EXPECT_EQ(tool->selectedNodes().isEmpty(), c.insertMode);
+    }
 }
 
 // The node selection holds shapes the user can delete or undo away at any time; nothing the
