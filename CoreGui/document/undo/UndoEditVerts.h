@@ -37,5 +37,7 @@ private:
     void swap(bool backwards);
 
     QList<VertexEdit> edits;
-    int64_t timeStamp; // UndoStack::mergeStamp at construction
+
+public:
+    int64_t timeStamp; // UndoStack::mergeStamp at construction; callers with a clock of their own restamp
 };

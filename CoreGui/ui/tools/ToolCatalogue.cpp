@@ -1,5 +1,7 @@
 #include "ui/tools/ToolCatalogue.h"
 
+#include "ui/tools/NodeEditTool.h"
+#include "ui/tools/NodeHighlightTool.h"
 #include "ui/tools/SelectTool.h"
 #include "ui/tools/UITool.h"
 #include "ui/tools/ViewDragTool.h"
@@ -96,6 +98,10 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return std::make_unique<ViewDragTool>(view);
     if (id == SelectionTool::kToolId)
         return std::make_unique<SelectionTool>(view);
+    if (id == kNodeEditId)
+        return std::make_unique<NodeEditTool>(view);
+    if (id == kNodeHighlightId)
+        return std::make_unique<NodeHighlightTool>(view);
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 

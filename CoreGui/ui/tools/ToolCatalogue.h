@@ -12,6 +12,8 @@ namespace ToolCatalogue {
 inline constexpr int kFirstId = 1;
 inline constexpr int kLastId = 27;
 inline constexpr int kViewDragId = 15;
+inline constexpr int kNodeEditId = 16;
+inline constexpr int kNodeHighlightId = 17;
 
 // The class behind `id`, or null for an id outside the catalogue.
 const char *className(int id);

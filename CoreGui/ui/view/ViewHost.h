@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QToolBar;
+
 class ViewHost
 {
 public:
@@ -56,6 +58,9 @@ public:
     enum class SelectionCommand { AlignBottom, AlignVCenters, AlignHCenters, FlipHorizontal, AlignLeft,
                                   MoveToPageCenter, AlignRight, AlignTop, FlipVertical };
     virtual void runSelectionCommand(SelectionCommand command) { (void)command; }
+    // Gives the current tool's own tool bar a row of its own in the top tool bar area; the
+    // main window parents it. The stand-in leaves it to the tool.
+    virtual void addToolBarRow(QToolBar *toolBar) { (void)toolBar; }
 
     // The stand-in host.
     static ViewHost &none();

@@ -13,9 +13,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
 
 
 using testsupport::EditWindowBed;
+
+// The ids whose tools are built; the others create stand-ins.
+const QSet<int> kBuiltTools = {1, 15, 16, 17};
 
 TEST(ToolCatalogue, MapsEveryIdToItsClassAndName)
 {
@@ -68,7 +72,7 @@ TEST(ToolCatalogue, MapsEveryIdToItsClassAndName)
         EXPECT_EQ(tool->view, bed.view.get());
         EXPECT_EQ(dynamic_cast<ViewDragTool *>(tool.get()) != nullptr, c.id == 15);
         EXPECT_EQ(dynamic_cast<SelectionTool *>(tool.get()) != nullptr, c.id == 1);
-        EXPECT_EQ(ToolCatalogue::isPlaceholder(tool.get()), c.id != 15 && c.id != 1);
+        EXPECT_EQ(ToolCatalogue::isPlaceholder(tool.get()), !kBuiltTools.contains(c.id));
     }
 }
 
