@@ -44,6 +44,16 @@ public:
         return false;
     }
 
+    // The highlighted status message of the tools; `success` picks the success style over the
+    // information style.
+    virtual void showHighlitMessage(const QString &text, bool success)
+    {
+        (void)text;
+        (void)success;
+    }
+    // Clears the highlighted status message.
+    virtual void clearHighlitMessage() {}
+
     // The stand-in host.
     static ViewHost &none();
 };

@@ -66,7 +66,8 @@ TEST(ToolCatalogue, MapsEveryIdToItsClassAndName)
         EXPECT_STREQ(tool->name(), c.name);
         EXPECT_EQ(tool->view, bed.view.get());
         EXPECT_EQ(dynamic_cast<ViewDragTool *>(tool.get()) != nullptr, c.id == 15);
-        EXPECT_EQ(ToolCatalogue::isPlaceholder(tool.get()), c.id != 15);
+        const bool built = c.id == 12 || c.id == 15 || c.id == 19 || c.id == 25 || c.id == 27;
+        EXPECT_EQ(ToolCatalogue::isPlaceholder(tool.get()), !built);
     }
 }
 
