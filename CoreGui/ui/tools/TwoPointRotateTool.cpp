@@ -26,6 +26,13 @@ constexpr int kPointCursor = 0;
 constexpr int kLineCursor = 2;
 constexpr int kLineCenterCursor = 3;
 
+constexpr const char *kCentreMessage =
+    QT_TRANSLATE_NOOP("TwoPointRotate", "Select the first point - the center of rotation");
+constexpr const char *kSecondPointMessage =
+    QT_TRANSLATE_NOOP("TwoPointRotate", "Click and drag the 2nd point, where you will rotate from");
+constexpr const char *kDragMessage =
+    QT_TRANSLATE_NOOP("TwoPointRotate", "Drag the 2nd point to rotate, hold [Shift] to also scale");
+
 QString trRotate(const char *text)
 {
     return QCoreApplication::translate("TwoPointRotate", text);
@@ -66,7 +73,7 @@ TwoPointRotateTool::TwoPointRotateTool(EditWindow *view) : UITool(view)
 {
     if (appGlobals.selection)
         shapes = appGlobals.selection->shapes;
-    view->host().showHighlitMessage(trRotate("Select the first point - the center of rotation"), false);
+    view->host().showHighlitMessage(trRotate(kCentreMessage), false);
 }
 
 TwoPointRotateTool::~TwoPointRotateTool()
@@ -83,8 +90,7 @@ void TwoPointRotateTool::mousePress(Point2 p)
     } else {
         referencePoint = currentPoint = p;
         hasReference = true;
-        view->host().showHighlitMessage(trRotate("Drag the 2nd point to rotate, hold [Shift] to also scale"),
-                                        false);
+        view->host().showHighlitMessage(trRotate(kDragMessage), false);
     }
     buttonDown = true;
 }
@@ -110,13 +116,15 @@ void TwoPointRotateTool::refresh()
         takeBackPending();
         const Point2 a = referencePoint - centre;
         const Point2 b = currentPoint - centre;
-        const float angle = std::atan2(a.y, a.x) - std::atan2(b.y, b.x);
-        pendingRotation = std::make_unique<UndoRotateShapes>(shapes, angle, centre);
-        // A reference on the centre has no length to scale from; it only rotates.
-        const float from = a.length();
-        if (held(Qt::ShiftModifier) && from > 0.0f) {
-            const float s = b.length() / from;
-            pendingScale = std::make_unique<UndoScaleShapes>(shapes, Point2(s, s), centre);
+        // A reference on the centre has neither a direction to turn from nor a length to
+        // scale from: it previews nothing, and the release asks for another.
+        if (!referenceOnCentre()) {
+            const float angle = std::atan2(a.y, a.x) - std::atan2(b.y, b.x);
+            pendingRotation = std::make_unique<UndoRotateShapes>(shapes, angle, centre);
+            if (held(Qt::ShiftModifier)) {
+                const float s = b.length() / a.length();
+                pendingScale = std::make_unique<UndoScaleShapes>(shapes, Point2(s, s), centre);
+            }
         }
     }
     sendLaserEvent(LaserEventType::ViewChanged);
@@ -128,14 +136,20 @@ void TwoPointRotateTool::mouseRelease(Point2 p)
     buttonDown = false;
     if (step == 0) {
         step = 1;
-        view->host().showHighlitMessage(trRotate("Click and drag the 2nd point, where you will rotate from"),
+        view->host().showHighlitMessage(trRotate(kSecondPointMessage),
                                         true);
+        return;
+    }
+    if (referenceOnCentre()) {
+        view->host().showHighlitMessage(trRotate(kSecondPointMessage), true);
         return;
     }
     step = 0;
     view->host().clearHighlitMessage();
-    if (!pendingRotation)
+    if (!pendingRotation) {
+        view->host().showHighlitMessage(trRotate(kCentreMessage), false);
         return;
+    }
     if (pendingScale) {
         appGlobals.undoStack.beginGroup();
         appGlobals.undoStack.push(pendingRotation.release());
@@ -178,6 +192,11 @@ void TwoPointRotateTool::draw(QPainter *painter, const QTransform &sceneToView)
     painter->setPen(pen);
     drawMarker(painter, sceneToView, centre);
     painter->setPen(saved);
+}
+
+bool TwoPointRotateTool::referenceOnCentre() const
+{
+    return hasReference && (referencePoint - centre).length() == 0.0f;
 }
 
 void TwoPointRotateTool::takeBackPending()

@@ -42,6 +42,7 @@ public:
     QList<Shape *> shapes; // the selection when the tool was made; not owned
 
 private:
+    bool referenceOnCentre() const;
     void takeBackPending();
     void discard();
 };
