@@ -133,11 +133,13 @@ void TwoPointRotateTool::refresh()
 void TwoPointRotateTool::mouseRelease(Point2 p)
 {
     (void)p;
+    // The release of a press that Escape cancelled leaves the tool waiting in its step.
+    if (!buttonDown)
+        return;
     buttonDown = false;
     if (step == 0) {
         step = 1;
-        view->host().showHighlitMessage(trRotate(kSecondPointMessage),
-                                        true);
+        view->host().showHighlitMessage(trRotate(kSecondPointMessage), true);
         return;
     }
     if (referenceOnCentre()) {

@@ -12,6 +12,9 @@
 #include "ui/dialogs/MeasureToolDialog.h"
 #include "ui/tools/UIToolSnapping.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -186,4 +189,37 @@ TEST_F(MeasureToolTest, TheReadOutShowsLengthsInTheDisplayUnits)
         dialog.setLine({10, 4}, {10, 0});
         EXPECT_TRUE(dialog.readoutText().contains(QString::fromUtf8(c.length))) << dialog.readoutText().toStdString();
     }
+}
+
+TEST_F(MeasureToolTest, TheHoveredSegmentIsDrawnApartFromItsOutline)
+{
+    addRectangle();
+    tool.mouseMove({10, 0}); // the bottom edge
+    const auto drawn = [this] {
+        QImage image(bed.view->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        tool.draw(&painter, bed.view->viewTransform);
+        return image;
+    };
+    const auto pixelAt = [this](const QImage &image, Point2 scene) {
+        return image.pixel(bed.view->viewTransform.map(scene.toQPointF()).toPoint());
+    };
+    // Over white the hovered segment keeps full red and blue with little green; the rest of
+    // the outline keeps full green with some red and blue.
+    const auto isSegmentColour = [](QRgb c) { return qRed(c) > 240 && qBlue(c) > 240 && qGreen(c) < 100; };
+    const auto isOutlineColour = [](QRgb c) { return qGreen(c) > 240 && qRed(c) < 200 && qRed(c) > 100; };
+
+    QImage image = drawn();
+    EXPECT_TRUE(isSegmentColour(pixelAt(image, {10, 0})));
+    EXPECT_TRUE(isOutlineColour(pixelAt(image, {20, 5})));
+    EXPECT_TRUE(isOutlineColour(pixelAt(image, {10, 10})));
+    EXPECT_EQ(pixelAt(image, {10, 5}), qRgb(255, 255, 255));
+
+    // A drag draws only its line.
+    tool.mousePress({0, 5});
+    tool.mouseMove({40, 5});
+    image = drawn();
+    EXPECT_TRUE(isSegmentColour(pixelAt(image, {30, 5})));
+    EXPECT_EQ(pixelAt(image, {10, 0}), qRgb(255, 255, 255));
 }

@@ -239,6 +239,14 @@ TEST_F(TwoPointRotateToolTest, EscapeDuringTheDragTakesThePreviewBack)
     EXPECT_FALSE(tool->isBusy());
     tool->mouseRelease({0, 20});
     EXPECT_TRUE(appGlobals.undoStack.undoNames().isEmpty());
+    EXPECT_EQ(tool->step, 1) << "the cancelled press's release keeps waiting for the second point";
+
+    // The next drag about the same centre records as usual.
+    heldKeys = Qt::NoModifier;
+    tool->mousePress({10, 0});
+    tool->mouseMove({0, 10});
+    tool->mouseRelease({0, 10});
+    EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{"Rotate Selection"});
 }
 
 TEST_F(TwoPointRotateToolTest, LeavingTheToolMidDragTakesThePreviewBack)
