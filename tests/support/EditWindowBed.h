@@ -41,7 +41,11 @@ public:
     void triggerFrameSelection() override { ++frameRequests; }
     void applyToolButtonSize(int size) override { toolButtonSizes.append(size); }
     bool highResolutionMode() const override { return highResolution; }
-    void showHighlitMessage(const QString &text) override { highlitMessage = text; }
+    void showHighlitMessage(const QString &text, bool success) override
+    {
+        highlitMessage = text;
+        highlitSuccess = success;
+    }
     void clearHighlitMessage() override { highlitMessage.clear(); }
     void editSelectedText(bool dialog) override { textEdits.append(dialog); }
     void editSelectedBarCode() override { ++barCodeEdits; }
@@ -59,6 +63,7 @@ public:
     QList<int> toolButtonSizes;
     bool highResolution = false;
     QString highlitMessage;
+    bool highlitSuccess = false;
     QList<bool> textEdits;
     int barCodeEdits = 0;
     QList<SelectionCommand> selectionCommands;

@@ -101,19 +101,28 @@ void rotateSelection(ShapeSelection &selection, float angle)
     rotateSelectionShapes(selection, angle, mirroredX(), mirroredY());
 }
 
-bool moveLaserWithinMachine(Point2 target)
+bool laserTargetWithinMachine(Point2 target, Point2 &held)
 {
     Core_MachineControl *control = Core_MachineControl::instance();
-    if (!control) {
-        qDebug().noquote() << "Cannot SetLaserPosition: No machine control";
+    if (!control)
         return false;
-    }
-    // A selection partly off the bed must not drive the head into the frame.
     AxisPosition wanted;
     wanted.x = OptionalFloat{target.x, true};
     wanted.y = OptionalFloat{target.y, true};
-    const AxisPosition held = control->clampToMachine(wanted, control->jogOriginType());
-    return control->SetLaserPosition(Point2(held.x.value, held.y.value));
+    const AxisPosition clamped = control->clampToMachine(wanted, control->jogOriginType());
+    held = Point2(clamped.x.value, clamped.y.value);
+    return true;
+}
+
+bool moveLaserWithinMachine(Point2 target)
+{
+    // A selection partly off the bed must not drive the head into the frame.
+    Point2 held;
+    if (!laserTargetWithinMachine(target, held)) {
+        qDebug().noquote() << "Cannot SetLaserPosition: No machine control";
+        return false;
+    }
+    return Core_MachineControl::instance()->SetLaserPosition(held);
 }
 
 void moveSelectionToPageAnchor(ShapeSelection &selection, float ax, float ay, bool moveLaser)

@@ -36,3 +36,6 @@ void moveSelectionToLaserPosition(ShapeSelection &selection);
 // Sends the head to target (in the jog-origin space), held inside the machine's bed. False
 // when nothing was sent.
 bool moveLaserWithinMachine(Point2 target);
+// Target (in the jog-origin space) held inside the machine's bed, as moveLaserWithinMachine
+// would send it; false, and held untouched, without a machine control.
+bool laserTargetWithinMachine(Point2 target, Point2 &held);

@@ -1,8 +1,12 @@
 #include "ui/tools/ToolCatalogue.h"
 
+#include "ui/tools/MeasureTool.h"
 #include "ui/tools/NodeEditTool.h"
 #include "ui/tools/NodeHighlightTool.h"
+#include "ui/tools/PathTreeTool.h"
+#include "ui/tools/PositionLaserTool.h"
 #include "ui/tools/SelectTool.h"
+#include "ui/tools/TwoPointRotateTool.h"
 #include "ui/tools/UITool.h"
 #include "ui/tools/ViewDragTool.h"
 
@@ -102,6 +106,14 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return std::make_unique<NodeEditTool>(view);
     if (id == kNodeHighlightId)
         return std::make_unique<NodeHighlightTool>(view);
+    if (id == kPositionLaserId)
+        return std::make_unique<PositionLaserTool>(view);
+    if (id == kTwoPointRotateId)
+        return std::make_unique<TwoPointRotateTool>(view);
+    if (id == kMeasureId)
+        return std::make_unique<MeasureTool>(view);
+    if (id == kPathTreeId)
+        return std::make_unique<PathTreeTool>(view);
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 

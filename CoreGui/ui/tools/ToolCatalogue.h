@@ -12,6 +12,10 @@ namespace ToolCatalogue {
 inline constexpr int kFirstId = 1;
 inline constexpr int kLastId = 27;
 inline constexpr int kViewDragId = 15;
+inline constexpr int kPositionLaserId = 12;
+inline constexpr int kTwoPointRotateId = 19;
+inline constexpr int kMeasureId = 25;
+inline constexpr int kPathTreeId = 27;
 inline constexpr int kNodeEditId = 16;
 inline constexpr int kNodeHighlightId = 17;
 

@@ -46,9 +46,14 @@ public:
         return false;
     }
 
-    // The selection tool's requests of the main window (each a no-op by default):
-    // the status label's highlighted hint, and clearing it again.
-    virtual void showHighlitMessage(const QString &text) { (void)text; }
+    // The tools' requests of the main window (each a no-op by default): the status label's
+    // highlighted message (`success` picks the success style over the information style),
+    // and clearing it again.
+    virtual void showHighlitMessage(const QString &text, bool success = false)
+    {
+        (void)text;
+        (void)success;
+    }
     virtual void clearHighlitMessage() {}
     // Opens the text editor for the one selected text (the dialog when `dialog`, else in place).
     virtual void editSelectedText(bool dialog) { (void)dialog; }
