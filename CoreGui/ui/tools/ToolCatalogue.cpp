@@ -2,6 +2,9 @@
 
 #include "ui/tools/UITool.h"
 #include "ui/tools/ViewDragTool.h"
+#include "ui/tools/WarpTool.h"
+#include "ui/tools/DeformTool.h"
+#include "ui/tools/StartPointsTool.h"
 
 #include <array>
 
@@ -93,6 +96,12 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return nullptr;
     if (id == kViewDragId)
         return std::make_unique<ViewDragTool>(view);
+    if (id == kStartPointsId)
+        return std::make_unique<StartPointsTool>(view);
+    if (id == kWarpId)
+        return std::make_unique<WarpTool>(view);
+    if (id == kDeformId)
+        return std::make_unique<DeformTool>(view);
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 

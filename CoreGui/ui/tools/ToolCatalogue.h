@@ -12,6 +12,9 @@ namespace ToolCatalogue {
 inline constexpr int kFirstId = 1;
 inline constexpr int kLastId = 27;
 inline constexpr int kViewDragId = 15;
+inline constexpr int kStartPointsId = 18;
+inline constexpr int kWarpId = 20;
+inline constexpr int kDeformId = 21;
 
 // The class behind `id`, or null for an id outside the catalogue.
 const char *className(int id);
