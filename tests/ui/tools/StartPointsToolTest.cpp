@@ -197,3 +197,29 @@ TEST_F(StartPointsToolTest, ClicksAwayFromVerticesChangeTheSelection)
     EXPECT_EQ(a->StartV, -1);
     EXPECT_EQ(b->StartV, -1);
 }
+
+TEST_F(StartPointsToolTest, EveryShapeAfterACompoundPathStillShowsItsMarkers)
+{
+    ASSERT_NE(tool, nullptr);
+    // Two separate squares in one path: vertices 0-3 and 4-7.
+    auto compound = fixtures::rect(0, 0, 40, 40);
+    const auto inner = fixtures::rect(60, 0, 20, 20);
+    compound->appendPath(*inner);
+    ASSERT_TRUE(compound->isCompound());
+    add(std::move(compound), true);
+    add(fixtures::rect(0, 100, 100, 100), true);
+    add(fixtures::polyline({{150, 0}, {200, 0}, {240, 0}}, false), true);
+    const QImage image = render();
+    const auto marked = [&](int x, int y) { return image.pixel(x + 50, y + 50) != qRgb(255, 255, 255); };
+    // Where each run of the compound path starts, and nowhere inside a run.
+    EXPECT_TRUE(marked(0, 0));
+    EXPECT_TRUE(marked(60, 0));
+    EXPECT_FALSE(marked(40, 0));
+    // The other two: the automatic start's grey arrow at vertex 0.
+    EXPECT_TRUE(isGrey(image.pixel(50, 150)));
+    EXPECT_TRUE(isGrey(image.pixel(200, 50)));
+    // A closed path marks every other vertex; an open one only its far end.
+    EXPECT_TRUE(marked(100, 100));
+    EXPECT_TRUE(marked(240, 0));
+    EXPECT_FALSE(marked(200, 0));
+}
