@@ -207,8 +207,9 @@ void StartPointsTool::changeSelection(Point2 p)
         if (kind == ShapeKind::Bitmap || kind == ShapeKind::Group)
             next.removeAt(i);
     }
-    // This tool never empties the selection: a click beside everything keeps it.
-    if (next.isEmpty())
+    // This tool never empties the selection: a click beside everything keeps it. Nor does
+    // it record a step that would change nothing (a Shift-click on a group beside it).
+    if (next.isEmpty() || next == current)
         return;
     appGlobals.undoStack.push(new UndoChangeSelection(next));
 }

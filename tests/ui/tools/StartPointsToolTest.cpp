@@ -4,6 +4,7 @@
 #include "support/PathBuilders.h"
 
 #include "core/AppGlobals.h"
+#include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "ui/tools/StartPointsTool.h"
 #include "ui/tools/ToolCatalogue.h"
@@ -164,6 +165,9 @@ TEST_F(StartPointsToolTest, ClicksAwayFromVerticesChangeTheSelection)
     ASSERT_NE(tool, nullptr);
     PathShape *a = add(fixtures::rect(0, 0, 100, 100), false);
     PathShape *b = add(fixtures::rect(200, 200, 100, 100), false);
+    auto *group = new GroupShape;
+    group->addChild(fixtures::rect(0, 300, 100, 100).release(), false);
+    bed.document.addShape(group, false);
     struct Case
     {
         const char *what;
@@ -179,6 +183,8 @@ TEST_F(StartPointsToolTest, ClicksAwayFromVerticesChangeTheSelection)
         {"ctrl removes", {a, b}, Qt::ControlModifier, {50, 0}, {b}, 1},
         {"ctrl+shift on unselected", {a}, Qt::ShiftModifier | Qt::ControlModifier, {250, 200}, {a}, 0},
         {"empty space keeps", {a}, Qt::NoModifier, {150, 150}, {a}, 0},
+        {"a group is never selected", {a}, Qt::NoModifier, {50, 300}, {a}, 0},
+        {"nor added", {a}, Qt::ShiftModifier, {50, 300}, {a}, 0},
         {"a drag picks nothing", {a}, Qt::NoModifier, {250, 200}, {a}, 0},
     };
     for (const Case &c : cases) {
