@@ -66,7 +66,9 @@ TEST(ToolCatalogue, MapsEveryIdToItsClassAndName)
         EXPECT_STREQ(tool->name(), c.name);
         EXPECT_EQ(tool->view, bed.view.get());
         EXPECT_EQ(dynamic_cast<ViewDragTool *>(tool.get()) != nullptr, c.id == 15);
-        EXPECT_EQ(ToolCatalogue::isPlaceholder(tool.get()), c.id != 15);
+        // The ids whose tool is built.
+        const bool built = c.id == 15 || c.id == 18 || c.id == 20 || c.id == 21;
+        EXPECT_EQ(ToolCatalogue::isPlaceholder(tool.get()), !built);
     }
 }
 
