@@ -6,7 +6,7 @@
 
 UndoChangeDeformPoints::UndoChangeDeformPoints(DeformTarget *tool, const Grid &oldPoints,
                                                const Grid &newPoints)
-    : tool(tool)
+    : tool(tool ? tool->guard() : std::weak_ptr<DeformTarget *>())
 {
     Q_ASSERT(tool);
     std::copy_n(oldPoints, DeformTarget::kPointCount, this->oldPoints);
@@ -31,7 +31,10 @@ void UndoChangeDeformPoints::redo()
 
 void UndoChangeDeformPoints::apply(const Grid &points)
 {
-    std::copy_n(points, DeformTarget::kPointCount, tool->points);
-    tool->rebuildDeformed();
+    const std::shared_ptr<DeformTarget *> target = tool.lock();
+    if (!target)
+        return;
+    std::copy_n(points, DeformTarget::kPointCount, (*target)->points);
+    (*target)->rebuildDeformed();
     sendLaserEvent(LaserEventType::ViewChanged);
 }

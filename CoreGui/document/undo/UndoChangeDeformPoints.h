@@ -1,6 +1,7 @@
 #pragma once
-// Moves the deform tool's grid points. The tool is not owned: it drops every entry of this
-// type from the head of the history before it goes, so no entry outlives it.
+// Moves the deform tool's grid points. The tool drops the entries of this type from the head
+// of the history before it goes; one left deeper holds a guard, and once the tool is gone its
+// undo and redo do nothing (the tool's recorded step holds the outcome).
 
 #include "core/geometry/Point2.h"
 #include "document/undo/DeformTarget.h"
@@ -21,7 +22,7 @@ public:
 private:
     void apply(const Grid &points);
 
-    DeformTarget *tool; // not owned
+    std::weak_ptr<DeformTarget *> tool;
     Grid oldPoints;
     Grid newPoints;
 };

@@ -13,7 +13,7 @@ constexpr bool kCommandRebuildFlag = true;
 
 UndoChangeWarpPoints::UndoChangeWarpPoints(WarpTarget *tool, const Corners &oldCorners,
                                            const Corners &newCorners)
-    : tool(tool)
+    : tool(tool ? tool->guard() : std::weak_ptr<WarpTarget *>())
 {
     Q_ASSERT(tool);
     std::copy_n(oldCorners, WarpTarget::kCornerCount, this->oldCorners);
@@ -38,7 +38,10 @@ void UndoChangeWarpPoints::redo()
 
 void UndoChangeWarpPoints::apply(const Corners &corners)
 {
-    std::copy_n(corners, WarpTarget::kCornerCount, tool->corners);
-    tool->rebuildWarped(kCommandRebuildFlag);
+    const std::shared_ptr<WarpTarget *> target = tool.lock();
+    if (!target)
+        return;
+    std::copy_n(corners, WarpTarget::kCornerCount, (*target)->corners);
+    (*target)->rebuildWarped(kCommandRebuildFlag);
     sendLaserEvent(LaserEventType::ViewChanged);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Moves the warp tool's corner points. The tool is not owned: it drops every entry of this
-// type from the head of the history before it goes, so no entry outlives it.
+// Moves the warp tool's corner points. The tool drops the entries of this type from the head
+// of the history before it goes; one left deeper holds a guard, and once the tool is gone its
+// undo and redo do nothing (the tool's recorded step holds the outcome).
 
 #include "core/geometry/Point2.h"
 #include "document/undo/UndoNode.h"
@@ -21,7 +22,7 @@ public:
 private:
     void apply(const Corners &corners);
 
-    WarpTarget *tool; // not owned
+    std::weak_ptr<WarpTarget *> tool;
     Corners oldCorners;
     Corners newCorners;
 };

@@ -1,14 +1,17 @@
 #include "ui/tools/ToolCatalogue.h"
 
+#include "ui/tools/DeformTool.h"
 #include "ui/tools/MeasureTool.h"
 #include "ui/tools/NodeEditTool.h"
 #include "ui/tools/NodeHighlightTool.h"
 #include "ui/tools/PathTreeTool.h"
 #include "ui/tools/PositionLaserTool.h"
 #include "ui/tools/SelectTool.h"
+#include "ui/tools/StartPointsTool.h"
 #include "ui/tools/TwoPointRotateTool.h"
 #include "ui/tools/UITool.h"
 #include "ui/tools/ViewDragTool.h"
+#include "ui/tools/WarpTool.h"
 
 #include <array>
 
@@ -114,6 +117,12 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return std::make_unique<MeasureTool>(view);
     if (id == kPathTreeId)
         return std::make_unique<PathTreeTool>(view);
+    if (id == kStartPointsId)
+        return std::make_unique<StartPointsTool>(view);
+    if (id == kWarpId)
+        return std::make_unique<WarpTool>(view);
+    if (id == kDeformId)
+        return std::make_unique<DeformTool>(view);
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 

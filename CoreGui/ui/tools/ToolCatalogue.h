@@ -11,13 +11,16 @@ class UITool;
 namespace ToolCatalogue {
 inline constexpr int kFirstId = 1;
 inline constexpr int kLastId = 27;
-inline constexpr int kViewDragId = 15;
 inline constexpr int kPositionLaserId = 12;
-inline constexpr int kTwoPointRotateId = 19;
-inline constexpr int kMeasureId = 25;
-inline constexpr int kPathTreeId = 27;
+inline constexpr int kViewDragId = 15;
 inline constexpr int kNodeEditId = 16;
 inline constexpr int kNodeHighlightId = 17;
+inline constexpr int kStartPointsId = 18;
+inline constexpr int kTwoPointRotateId = 19;
+inline constexpr int kWarpId = 20;
+inline constexpr int kDeformId = 21;
+inline constexpr int kMeasureId = 25;
+inline constexpr int kPathTreeId = 27;
 
 // The class behind `id`, or null for an id outside the catalogue.
 const char *className(int id);
