@@ -7,6 +7,7 @@
 
 #include "document/CutSetting.h"
 #include "document/LayerPaletteEntry.h"
+#include "document/shapes/BitmapShape.h"
 #include "ui/view/PaintStats.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <cmath>
 #include <memory>
 
 using testsupport::EditWindowBed;
@@ -26,10 +28,12 @@ namespace {
 // One drawing call as the engine received it.
 struct Drawn
 {
-    enum Kind { Polyline, Path } kind;
+    enum Kind { Polyline, Path, Pixmap } kind;
     QPen pen;
     QBrush brush;
     int points = 0;
+    qreal opacity = 1.0;
+    QTransform transform;
 };
 
 class RecordingEngine : public QPaintEngine
@@ -44,6 +48,10 @@ public:
             pen = state.pen();
         if (state.state() & QPaintEngine::DirtyBrush)
             brush = state.brush();
+        if (state.state() & QPaintEngine::DirtyOpacity)
+            opacity = state.opacity();
+        if (state.state() & QPaintEngine::DirtyTransform)
+            transform = state.transform();
     }
     void drawPolygon(const QPointF *, int count, PolygonDrawMode mode) override
     {
@@ -54,12 +62,20 @@ public:
     {
         calls.push_back({Drawn::Path, pen, brush, static_cast<int>(path.elementCount())});
     }
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override
+    {
+        Drawn d{Drawn::Pixmap, pen, brush, 0};
+        d.opacity = opacity;
+        d.transform = transform;
+        calls.push_back(d);
+    }
     Type type() const override { return QPaintEngine::User; }
 
     std::vector<Drawn> calls;
     QPen pen;
     QBrush brush;
+    qreal opacity = 1.0;
+    QTransform transform;
 };
 
 class RecordingDevice : public QPaintDevice
@@ -202,4 +218,37 @@ TEST(EditWindowPrintRenderer, AnOutlineKeepsEveryPointTheScreenWouldDrop)
     }
     ASSERT_EQ(bed.device.engine.calls.size(), 1u);
     EXPECT_LT(bed.device.engine.calls[0].points, kSteps / 2);
+}
+
+TEST(EditWindowPrintRenderer, BitmapsPrintOpaqueWhateverTheOutputSwitch)
+{
+    for (const bool output : {true, false}) {
+        SCOPED_TRACE(output ? "output on" : "output off");
+        auto images = makeLayer(Qt::black, CutType::Image, 5, 5);
+        images->doOutput = output;
+        RendererBed bed;
+        QImage picture(40, 40, QImage::Format_Grayscale8);
+        picture.fill(0);
+        picture.setDotsPerMeterX(1000); // 1 mm per pixel
+        picture.setDotsPerMeterY(1000);
+        auto *bitmap = new BitmapShape;
+        ASSERT_TRUE(bitmap->setImage(picture, false, false, false));
+        bitmap->cutSetting = images.get();
+        bitmap->transform = Matrix2x3::fromTranslation({100.0f, 100.0f});
+        bitmap->markChanged();
+        bed.document.addShape(bitmap, false);
+        paintShapeCount = 0;
+
+        const std::vector<Drawn> calls = bed.render(true);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].kind, Drawn::Pixmap);
+        EXPECT_EQ(calls[0].opacity, 1.0);
+        // Turned, but by far less than a device pixel across the picture.
+        const QTransform &t = calls[0].transform;
+        EXPECT_NE(t.m12(), 0.0);
+        EXPECT_LT(std::abs(t.m12()) * 40.0, 0.01);
+        EXPECT_EQ(paintShapeCount, 1);
+        bed.document.removeShape(bitmap, false);
+        delete bitmap;
+    }
 }
