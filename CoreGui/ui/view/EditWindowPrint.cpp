@@ -208,8 +208,13 @@ void EditWindow::renderForPrint(QPainter *painter, Shape *first, const Matrix2x3
         }
         if (layer->hasLine()) {
             painter->setBrush(Qt::NoBrush);
-            // Colour prints with hairlines; black prints with exactly one device pixel.
-            painter->setPen(QPen(colour, keepColours ? 0 : 1));
+            // Colour prints with hairlines; black prints with exactly one device pixel. Both are
+            // cosmetic: the painter holds no transform, so that changes nothing on the page, but
+            // the PDF engine writes cosmetic strokes as strokes and outlines any other pen into
+            // filled polygons (four times the file, five times the time, for the same look).
+            QPen pen(colour, keepColours ? 0 : 1);
+            pen.setCosmetic(true);
+            painter->setPen(pen);
             for (const DrawEntry &e : entries) {
                 setItemTransform(e.transform);
                 printOutline(painter, e.shape);

@@ -182,6 +182,9 @@ TEST(EditWindowPrintRenderer, PensAndBrushesPerLayerInPriorityOrder)
         EXPECT_EQ(calls[1].kind, Drawn::Polyline);
         EXPECT_EQ(calls[1].pen.color(), r.line);
         EXPECT_EQ(calls[1].pen.widthF(), r.lineWidth);
+        // Device pixels whatever the painter's transform, and written by the PDF engine as
+        // strokes rather than outlined.
+        EXPECT_TRUE(calls[1].pen.isCosmetic());
         EXPECT_EQ(calls[1].pen.style(), Qt::SolidLine);
         EXPECT_EQ(calls[1].brush.style(), Qt::NoBrush);
     }
