@@ -22,6 +22,8 @@ packages=(
     zint zbar-tools zxing-cpp-tools dmtx-utils python3-apriltag
     # Qhull itself (qconvex), the engine behind the usual Python convex hull
     qhull-bin
+    # the printed design judged as PDF: page size, rastered pixels, structure
+    poppler-utils qpdf
     linuxcnc-uspace
     # the main window form: test translations, and the accessibility walk of its menus
     qt6-l10n-tools python3-dogtail at-spi2-core dbus-daemon

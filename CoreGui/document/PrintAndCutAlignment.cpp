@@ -4,14 +4,47 @@
 #include "core/LogHandler.h"
 #include "core/ToolModel.h"
 #include "document/DeviceDefinition.h"
+#include "document/LaserDocument.h"
+#include "document/PrintAndCutHost.h"
 #include "document/shapes/Shape.h"
 #include "laser/Protocol.h"
 
 #include <QDebug>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// On-screen look of the target circles.
+constexpr qreal kTargetPenWidth = 5.0;
+const QColor kFirstTargetColour(Qt::red);
+const QColor kSecondTargetColour(Qt::blue);
+const QColor kScaledAlignColour(Qt::green);
+const QColor kUnscaledAlignColour(Qt::cyan);
+
+// Marking and validation both take the centre this way, so an unmoved shape compares equal
+// to the bit.
+Point2 boundsCentre(const Rect2 &b)
+{
+    return Point2(b.x + b.width / 2.0f, b.y + b.height / 2.0f);
+}
+
+void drawTargetCircle(QPainter *painter, const QTransform &t, const Rect2 &bounds, Point2 centre,
+                      const QColor &colour)
+{
+    const QPolygonF corners = t.map(QPolygonF(QList<QPointF>{
+        {bounds.x, bounds.y}, {bounds.right(), bounds.y}, {bounds.right(), bounds.top()}, {bounds.x, bounds.top()}}));
+    const QRectF around = corners.boundingRect();
+    const qreal radius = std::max(around.width(), around.height()) / 2.0;
+    QPen pen(colour, kTargetPenWidth);
+    painter->setPen(pen);
+    painter->drawEllipse(t.map(centre.toQPointF()), radius, radius);
+}
 
 struct Measured
 {
@@ -30,7 +63,7 @@ Measured measure(Shape *shape, Protocol *protocol)
     m.shape = shape;
     if (shape) {
         m.bounds = shape->bounds();
-        m.centre = Point2(m.bounds.x + m.bounds.width / 2.0f, m.bounds.y + m.bounds.height / 2.0f);
+        m.centre = boundsCentre(m.bounds);
     }
     OptionalFloat x;
     OptionalFloat y;
@@ -102,6 +135,57 @@ void PrintAndCutAlignment::setSecondTarget(Shape *shape, Protocol *protocol)
 void PrintAndCutAlignment::reset()
 {
     *this = PrintAndCutAlignment();
+}
+
+void PrintAndCutAlignment::draw(QPainter *painter, const QTransform &sceneToView) const
+{
+    if (!firstValid && !secondValid)
+        return;
+    painter->save();
+    painter->setBrush(Qt::NoBrush);
+    const auto drawBoth = [&](const QColor &first, const QColor &second) {
+        if (firstValid)
+            drawTargetCircle(painter, sceneToView, firstBounds, firstCenter, first);
+        if (secondValid)
+            drawTargetCircle(painter, sceneToView, secondBounds, secondCenter, second);
+    };
+    drawBoth(kFirstTargetColour, kSecondTargetColour);
+    if (firstValid && secondValid && alignScaled)
+        drawBoth(kScaledAlignColour, kScaledAlignColour);
+    if (firstValid && secondValid && alignUnscaled)
+        drawBoth(kUnscaledAlignColour, kUnscaledAlignColour);
+    painter->restore();
+}
+
+void PrintAndCutAlignment::validate(const LaserDocument &document, PrintAndCutHost &host)
+{
+    const bool wasFirst = firstValid;
+    const bool wasSecond = secondValid;
+    if (firstValid)
+        firstValid = document.containsShape(firstTarget);
+    if (secondValid)
+        secondValid = firstValid && document.containsShape(secondTarget);
+    // The position check needs both: a lone first target is only a mark in progress, and the
+    // user may still be placing it.
+    if (firstValid && secondValid) {
+        // Exact on purpose: an untouched shape gives back the same bounds from the same data,
+        // and any real move, however small, spoils the alignment.
+        const Point2 first = boundsCentre(firstTarget->bounds());
+        if (first.x != firstCenter.x || first.y != firstCenter.y) {
+            firstValid = false;
+            secondValid = false;
+        } else {
+            const Point2 second = boundsCentre(secondTarget->bounds());
+            secondValid = second.x == secondCenter.x && second.y == secondCenter.y;
+        }
+    }
+    host.showTargetsSet(firstValid, secondValid);
+    if ((wasFirst && !firstValid) || (wasSecond && !secondValid)) {
+        qInfo().noquote() << "validate reset";
+        firstValid = false;
+        secondValid = false;
+        host.resetPrintAndCut();
+    }
 }
 
 PrintAndCutAlignment &printAndCutAlignment()

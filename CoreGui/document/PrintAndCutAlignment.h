@@ -6,7 +6,11 @@
 #include "core/geometry/Point2.h"
 #include "core/geometry/Rect2.h"
 
+class LaserDocument;
+class PrintAndCutHost;
 class Protocol;
+class QPainter;
+class QTransform;
 class Shape;
 
 class PrintAndCutAlignment
@@ -21,6 +25,14 @@ public:
     void setSecondTarget(Shape *shape, Protocol *protocol);
     // Back to no targets and no alignment.
     void reset();
+
+    // The set targets as circles about their centres, sized by their bounds, through
+    // `sceneToView`: red first, blue second, drawn again green or cyan while an alignment mode
+    // is on.
+    void draw(QPainter *painter, const QTransform &sceneToView) const;
+    // Drops the targets when a target shape left the document's top level or moved. A dropped
+    // target clears both and runs the host's reset; the host's actions show what is left.
+    void validate(const LaserDocument &document, PrintAndCutHost &host);
 
     // Two targets closer than this, in the design or on the machine, give an alignment whose
     // turn and scale are dominated by the measuring error.

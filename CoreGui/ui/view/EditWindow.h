@@ -24,6 +24,8 @@ class CutSetting;
 class PathShape;
 class QPainter;
 class QPainterPath;
+class QPixmap;
+class QPrinter;
 class Shape;
 class ShapeFlattenCache;
 struct PathPrimitive;
@@ -173,6 +175,24 @@ public:
     bool useFlattenCache = true;
     std::unique_ptr<ShapeFlattenCache> flattenCache;
 
+    // --- Printing (EditWindowPrint.cpp). ---
+    // Prints the design through the print dialog: nothing for an empty document or a
+    // cancelled dialog. keepColours prints in the layer colours, otherwise in black.
+    void printDesign(bool keepColours);
+    // Prints on an already configured printer: true size when the design fits the page,
+    // otherwise shrunk to fit; only the selected top-level shapes when its range is
+    // "Selection". The view's zoom, centre and transforms are as before afterwards.
+    void printDesign(QPrinter &printer, bool keepColours);
+    // Draws the shape list as the filled view gathers it, in print colours, through the page
+    // transform printDesign set; selectedOnly skips the unselected top-level shapes.
+    void renderForPrint(QPainter *painter, Shape *first, const Matrix2x3 &parent, bool keepColours,
+                        bool selectedOnly = false);
+    // Every point of the outline, with the pen the painter holds.
+    void printOutline(QPainter *painter, Shape *shape);
+    void printBitmap(QPainter *painter, BitmapShape *shape);
+    // Shows the print dialog for `printer`; true when accepted. The seam tests replace.
+    virtual bool runPrintDialog(QPrinter &printer);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
@@ -202,6 +222,7 @@ private:
     void setItemTransform(const Matrix2x3 &placement);
     void flushPolyline(QPainter *painter);
     void drawDebugBounds(QPainter *painter, Shape *shape);
+    const QPixmap *choosePreview(QPainter *painter, BitmapShape *shape, const QTransform &t);
 
     // Input dispatch helpers (EditWindowInput.cpp).
     void startPan(QMouseEvent *event);

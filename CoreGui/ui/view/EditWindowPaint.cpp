@@ -5,6 +5,7 @@
 
 #include "core/AppGlobals.h"
 #include "document/DocumentPrefs.h"
+#include "document/PrintAndCutAlignment.h"
 #include "document/shapes/BitmapShape.h"
 #include "laser/Protocol.h"
 #include "ui/prefs/AppPrefs.h"
@@ -309,8 +310,7 @@ void EditWindow::drawRulerNumbers(QPainter *painter)
 
 void EditWindow::drawPrintAndCutTargets(QPainter *painter)
 {
-    // The targets come with printing; until then this step draws nothing.
-    (void)painter;
+    printAndCutAlignment().draw(painter, viewTransform);
 }
 
 void EditWindow::drawLaserMarker(QPainter *painter)

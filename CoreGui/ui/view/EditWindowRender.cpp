@@ -594,6 +594,26 @@ void EditWindow::drawShapesFilled(QPainter *painter, Shape *first, const Matrix2
 
 // --- Bitmaps. ---
 
+// The preview level for the bitmap drawn through `t`; at full level the smooth transform
+// is switched on for a shrunk picture (the caller puts the hint back).
+const QPixmap *EditWindow::choosePreview(QPainter *painter, BitmapShape *shape, const QTransform &t)
+{
+    int dpmX = BitmapShape::kDefaultDotsPerMetre;
+    int dpmY = BitmapShape::kDefaultDotsPerMetre;
+    if (shape->image && !shape->image->isNull()) {
+        dpmX = std::max(shape->image->dotsPerMeterX(), 1);
+        dpmY = std::max(shape->image->dotsPerMeterY(), 1);
+    }
+    const double sx = std::hypot(t.m11(), t.m12()) * kMmPerMetre / dpmX;
+    const double sy = std::hypot(t.m21(), t.m22()) * kMmPerMetre / dpmY;
+    if (sx < kEighthPreviewBelow || sy < kEighthPreviewBelow)
+        return &shape->eighthPreview;
+    if (sx <= kQuarterPreviewUpTo || sy < kQuarterPreviewUpTo)
+        return &shape->quarterPreview;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, sx < 1.0 || sy < 1.0);
+    return &shape->fullPreview;
+}
+
 void EditWindow::drawBitmapShape(QPainter *painter, BitmapShape *shape, bool nested, bool selected, bool arrayCopy)
 {
     PathShape *outline = shape->outlinePath();
@@ -604,23 +624,8 @@ void EditWindow::drawBitmapShape(QPainter *painter, BitmapShape *shape, bool nes
         shape->rebuildPreviews();
 
     const QTransform t = QTransform::fromTranslate(-shape->halfWidth, -shape->halfHeight) * itemTransform;
-    int dpmX = BitmapShape::kDefaultDotsPerMetre;
-    int dpmY = BitmapShape::kDefaultDotsPerMetre;
-    if (shape->image && !shape->image->isNull()) {
-        dpmX = std::max(shape->image->dotsPerMeterX(), 1);
-        dpmY = std::max(shape->image->dotsPerMeterY(), 1);
-    }
-    const double sx = std::hypot(t.m11(), t.m12()) * kMmPerMetre / dpmX;
-    const double sy = std::hypot(t.m21(), t.m22()) * kMmPerMetre / dpmY;
     const bool smoothBefore = painter->testRenderHint(QPainter::SmoothPixmapTransform);
-    const QPixmap *picture = &shape->fullPreview;
-    if (sx < kEighthPreviewBelow || sy < kEighthPreviewBelow) {
-        picture = &shape->eighthPreview;
-    } else if (sx <= kQuarterPreviewUpTo || sy < kQuarterPreviewUpTo) {
-        picture = &shape->quarterPreview;
-    } else {
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, sx < 1.0 || sy < 1.0);
-    }
+    const QPixmap *picture = choosePreview(painter, shape, t);
     const qreal opacity = !layer->doOutput ? kNoOutputOpacity : (arrayCopy ? kArrayCopyOpacity : 1.0);
     const QTransform saved = painter->worldTransform();
     painter->setWorldTransform(t);
@@ -654,4 +659,56 @@ void EditWindow::drawBitmapShape(QPainter *painter, BitmapShape *shape, bool nes
         lastEnd = prim.p1;
     }
     flushPolyline(painter);
+}
+
+// --- Printing's shape drawing. ---
+
+void EditWindow::printOutline(QPainter *painter, Shape *shape)
+{
+    PathShape *path = shape->outlinePath();
+    CutSetting *layer = shape->cutSetting;
+    if (!path || (layer && layer->hide))
+        return;
+    // Paper holds detail the screen drops: no point is skipped for being close to the last.
+    scratchPolyline.clear();
+    const int vertCount = path->vertCount();
+    int lastEnd = -1;
+    for (const PathPrimitive &prim : path->prims.items) {
+        if (prim.p0 < 0 || prim.p1 < 0 || prim.p0 >= vertCount || prim.p1 >= vertCount)
+            continue;
+        if (prim.p0 != lastEnd) {
+            flushPolyline(painter);
+            scratchPolyline.append(mapped(itemTransform, path->vertexPos(prim.p0)));
+        }
+        if (prim.isCubic())
+            drawCubic(painter, *path, prim);
+        else
+            scratchPolyline.append(mapped(itemTransform, path->vertexPos(prim.p1)));
+        lastEnd = prim.p1;
+    }
+    flushPolyline(painter);
+}
+
+void EditWindow::printBitmap(QPainter *painter, BitmapShape *shape)
+{
+    // A turn far below one device pixel across the page; it keeps the picture off the print
+    // engines' axis-aligned image path, so every engine places it through the same
+    // general transform.
+    constexpr qreal kPrintTurnDegrees = 0.00001;
+    PathShape *outline = shape->outlinePath();
+    CutSetting *layer = shape->cutSetting;
+    if (!outline || !layer || layer->hide)
+        return;
+    if (shape->previewDirty)
+        shape->rebuildPreviews();
+    const QTransform t = QTransform::fromTranslate(-shape->halfWidth, -shape->halfHeight)
+                         * QTransform().rotate(kPrintTurnDegrees) * itemTransform;
+    const bool smoothBefore = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap *picture = choosePreview(painter, shape, t);
+    const QTransform saved = painter->worldTransform();
+    painter->setWorldTransform(t);
+    painter->setOpacity(1.0);
+    painter->drawPixmap(QRectF(0.0, 0.0, shape->width, shape->height), *picture, QRectF(picture->rect()));
+    painter->setWorldTransform(saved);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smoothBefore);
 }
