@@ -344,27 +344,11 @@ Shape *DeformMap::deformBitmap(Shape *image)
                                                  grid[size_t((y + 1) * side + x)]);
         }
     }
-    double minX = grid[0].x();
-    double maxX = minX;
-    double minY = grid[0].y();
-    double maxY = minY;
-    for (const QPointF &g : grid) {
-        minX = std::min(minX, g.x());
-        maxX = std::max(maxX, g.x());
-        minY = std::min(minY, g.y());
-        maxY = std::max(maxY, g.y());
-    }
-
     mapresampling::OutputPlan plan;
-    if (!mapresampling::planOutput(kLogPrefix, source.width, source.height, destArea,
-                                   QRectF(QPointF(minX, minY), QPointF(maxX, maxY)), plan))
-        return nullptr;
-    mapresampling::logPlan(source.width, source.height, destArea, plan);
-    QImage output = mapresampling::transparentCanvas(kLogPrefix, plan);
+    QImage output = mapresampling::planCanvas(kLogPrefix, source.width, source.height, destArea, grid.data(),
+                                              grid.size(), plan);
     if (output.isNull())
         return nullptr;
-    for (QPointF &g : grid)
-        g = (g - QPointF(minX, minY)) * plan.scale;
 
     const int count = std::clamp(workerCount, 1, mapresampling::kWorkerCount);
     DeformMap_Worker workers[mapresampling::kWorkerCount];

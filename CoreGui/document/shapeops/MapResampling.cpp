@@ -142,4 +142,30 @@ void logPlan(int srcWidth, int srcHeight, double destArea, const OutputPlan &pla
                        << "x" << plan.height;
 }
 
+QImage planCanvas(const char *prefix, int srcWidth, int srcHeight, double destArea, QPointF *points, size_t count,
+                  OutputPlan &plan)
+{
+    if (count == 0)
+        return QImage();
+    double minX = points[0].x();
+    double maxX = minX;
+    double minY = points[0].y();
+    double maxY = minY;
+    for (size_t i = 0; i < count; ++i) {
+        minX = std::min(minX, points[i].x());
+        maxX = std::max(maxX, points[i].x());
+        minY = std::min(minY, points[i].y());
+        maxY = std::max(maxY, points[i].y());
+    }
+    if (!planOutput(prefix, srcWidth, srcHeight, destArea, QRectF(QPointF(minX, minY), QPointF(maxX, maxY)), plan))
+        return QImage();
+    logPlan(srcWidth, srcHeight, destArea, plan);
+    QImage output = transparentCanvas(prefix, plan);
+    if (output.isNull())
+        return output;
+    for (size_t i = 0; i < count; ++i)
+        points[i] = (points[i] - QPointF(minX, minY)) * plan.scale;
+    return output;
+}
+
 } // namespace mapresampling

@@ -139,4 +139,10 @@ BitmapShape *resultShape(const BitmapShape &source, const QImage &output, const 
 // The lines both maps write to the debug log while file logging is on.
 void logPlan(int srcWidth, int srcHeight, double destArea, const OutputPlan &plan);
 
+// The output of both maps for the mapped points (count of them, in millimetres): the plan
+// over their bounds, logged, and its canvas; the points are then moved into output pixels. A
+// null canvas when there is no plan or no canvas (each logged).
+QImage planCanvas(const char *prefix, int srcWidth, int srcHeight, double destArea, QPointF *points, size_t count,
+                  OutputPlan &plan);
+
 } // namespace mapresampling

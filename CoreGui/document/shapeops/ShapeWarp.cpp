@@ -136,27 +136,10 @@ Shape *ShapeWarp::warpBitmap(Shape *image)
     // The images of the pixel corners (0, 0), (width, 0), (width, height) and (0, height).
     QPointF c[4] = {corner(1), corner(0), corner(3), corner(2)};
     const double destArea = mapresampling::quadArea2(c[0], c[1], c[2], c[3]);
-    double minX = c[0].x();
-    double maxX = minX;
-    double minY = c[0].y();
-    double maxY = minY;
-    for (const QPointF &p : c) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-
     mapresampling::OutputPlan plan;
-    if (!mapresampling::planOutput(kLogPrefix, source.width, source.height, destArea,
-                                   QRectF(QPointF(minX, minY), QPointF(maxX, maxY)), plan))
-        return nullptr;
-    mapresampling::logPlan(source.width, source.height, destArea, plan);
-    QImage output = mapresampling::transparentCanvas(kLogPrefix, plan);
+    QImage output = mapresampling::planCanvas(kLogPrefix, source.width, source.height, destArea, c, 4, plan);
     if (output.isNull())
         return nullptr;
-    for (QPointF &p : c)
-        p = (p - QPointF(minX, minY)) * plan.scale;
 
     const int count = std::clamp(workerCount, 1, mapresampling::kWorkerCount);
     WarpMap_Worker workers[mapresampling::kWorkerCount];
