@@ -140,22 +140,10 @@ void ShapeCut::cutBitmap(Shape *image)
         passedOver.append(image);
         return;
     }
-    Shape *copy = placedCopy(image);
-    PathShape *outline = placedOutline(copy);
-    if (!outline) {
-        delete copy;
+    Shape *copy = nullptr;
+    PathShape *outline = nullptr;
+    if (sortWhole(image, copy, outline))
         return;
-    }
-    switch (sideOf(*outline)) {
-    case Side::Outside:
-        outside.append(copy);
-        return;
-    case Side::Inside:
-        inside.append(copy);
-        return;
-    case Side::Straddling:
-        break;
-    }
 
     CutSetting *cropLayer = cutSettingAt(kCropLayer, false);
     Shape *insideCrop = cutter->clone(nullptr);
@@ -176,24 +164,34 @@ void ShapeCut::cutBitmap(Shape *image)
     imageOutside.append(qMakePair(second, static_cast<Shape *>(outsideCrop)));
 }
 
-void ShapeCut::cutPath(Shape *shape)
+bool ShapeCut::sortWhole(Shape *shape, Shape *&copy, PathShape *&outline)
 {
-    Shape *copy = placedCopy(shape);
-    PathShape *outline = placedOutline(copy);
+    copy = placedCopy(shape);
+    outline = placedOutline(copy);
     if (!outline) {
         delete copy;
-        return;
+        copy = nullptr;
+        return true;
     }
     switch (sideOf(*outline)) {
     case Side::Outside:
         outside.append(copy);
-        return;
+        return true;
     case Side::Inside:
         inside.append(copy);
-        return;
+        return true;
     case Side::Straddling:
         break;
     }
+    return false;
+}
+
+void ShapeCut::cutPath(Shape *shape)
+{
+    Shape *copy = nullptr;
+    PathShape *outline = nullptr;
+    if (sortWhole(shape, copy, outline))
+        return;
     if (copy->isClosed() && copy->cutSetting && copy->cutSetting->hasFill()) {
         filledStraddling.append(copy);
         return;

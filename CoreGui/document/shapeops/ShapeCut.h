@@ -64,4 +64,8 @@ private:
     Side sideOf(PathShape &outline) const;
     // A clone of the shape standing where the shape stands, without a parent.
     static Shape *placedCopy(Shape *shape);
+    // Places a copy of shape wholly inside or outside when it lies there, or drops it when it
+    // has no outline, and answers true; false leaves the copy and its outline, which straddle
+    // the cutter, to the caller.
+    bool sortWhole(Shape *shape, Shape *&copy, PathShape *&outline);
 };
