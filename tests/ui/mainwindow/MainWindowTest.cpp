@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, TheStatusBarAndTheNumericEntriesStartAsTheWindowSetsThem)
     window.resize(1400, 900);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    // Left to right in the Part's order.
+    // Left to right, in the order the window builds them.
     for (int i = 1; i < expected.size(); ++i)
         EXPECT_LT(expected[i - 1]->x(), expected[i]->x()) << i;
     for (QCheckBox* box : {window.cbShowMove, window.cbShowScale, window.cbShowRotate, window.cbShowShear})
