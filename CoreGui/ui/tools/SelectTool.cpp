@@ -85,6 +85,7 @@ SelectionTool::SelectionTool(EditWindow *view) : UIToolWithGuides(view)
     guidesVisible = false;
     showHorizontalGuide = false;
     pressSnap.clear();
+    buildRotateImages();
     showShapeHint();
 }
 

@@ -51,6 +51,8 @@ public:
 
     // Handles (SelectionHandles.cpp).
     void rebuildHandles(bool withShapeHandle);
+    // The four rotate handle pictures every selection tool draws, rebuilt from the resource.
+    static void buildRotateImages();
     int handleAt(Point2 p) const;
     void update(int cursorIndex);
     void updateMoveGuides(bool enable, SnapResult *current, Point2 offset, Point2 &pointer);

@@ -27,12 +27,52 @@
 #include "ui/view/EditWindow.h"
 #include "ui/view/ViewHost.h"
 
+#include <QCursor>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QPixmap>
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+namespace {
+
+// The four rotate handle pictures, 32 x 32: plain, mirrored left-right, top-bottom and both.
+// Rebuilt by every selection tool; GUI thread only.
+std::array<QImage, 4> &rotateImages()
+{
+    static std::array<QImage, 4> images;
+    return images;
+}
+
+// The rotate cursors beyond the upper-left, upper-right, lower-left and lower-right corners,
+// loaded once.
+const QCursor &rotateCursor(int which)
+{
+    static const std::array<QCursor, 4> cursors = {
+        QCursor(QPixmap(QStringLiteral(":/res/icons/cursor-rotate-upperleft.png")), 12, 12),
+        QCursor(QPixmap(QStringLiteral(":/res/icons/cursor-rotate-upperright.png")), 12, 12),
+        QCursor(QPixmap(QStringLiteral(":/res/icons/cursor-rotate-lowerleft.png")), 12, 12),
+        QCursor(QPixmap(QStringLiteral(":/res/icons/cursor-rotate-lowerright.png")), 12, 12),
+    };
+    return cursors[size_t(which)];
+}
+
+} // namespace
+
+void SelectionTool::buildRotateImages()
+{
+    const QImage plain = QImage(QStringLiteral(":/res/icons/rotate-128.png"))
+                             .scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    std::array<QImage, 4> &images = rotateImages();
+    images[0] = plain;
+    images[1] = plain.mirrored(true, false);
+    images[2] = plain.mirrored(false, true);
+    images[3] = plain.mirrored(true, true);
+}
 
 namespace {
 
@@ -303,11 +343,17 @@ void SelectionTool::hover(int cursorIndex)
             view->setCursor(mirrorsEqual ? Qt::SizeBDiagCursor : Qt::SizeFDiagCursor);
         break;
     case HandleRotate:
-    case HandleCornerRadius:
-    case HandlePolygonSides:
-        // The rotate cursors' pictures are not part of the resources yet.
-        view->setCursor(Qt::PointingHandCursor);
+        if (pos == 5)
+            view->setCursor(rotateCursor(0));
+        else if (pos == 6)
+            view->setCursor(rotateCursor(1));
+        else if (pos == 9)
+            view->setCursor(rotateCursor(2));
+        else if (pos == 10)
+            view->setCursor(rotateCursor(3));
         break;
+    case HandleCornerRadius:
+    case HandlePolygonSides: view->setCursor(rotateCursor(1)); break;
     case HandleShear:
         if (pos == HandleSide::MinX)
             view->setCursor(Qt::SizeVerCursor);
@@ -671,11 +717,27 @@ void SelectionTool::drawHandles(QPainter *painter, const QTransform &sceneToView
             break;
         case HandleMove:
         case HandleScale: painter->drawRect(QRectF(v.x() - 5, v.y() - 5, 10, 10)); break;
-        case HandleRotate:
+        case HandleRotate: {
+            // Each corner's picture, pushed 8 px towards the box.
+            int sx = 1;
+            int sy = 1;
+            int image = 2;
+            if (t.position == 6) {
+                sx = -1;
+                image = 3;
+            } else if (t.position == 9) {
+                sy = -1;
+                image = 0;
+            } else if (t.position == 10) {
+                sx = -1;
+                sy = -1;
+                image = 1;
+            }
             painter->setOpacity(0.5);
-            painter->drawEllipse(v, 6, 6);
+            painter->drawImage(QPointF(v.x() - 16 + 8 * sx, v.y() - 16 + 8 * sy), rotateImages()[size_t(image)]);
             painter->setOpacity(1.0);
             break;
+        }
         case HandleShear:
             painter->setBrush(QColor(40, 40, 60, 128));
             painter->drawRect(QRectF(v.x() - 4, v.y() - 4, 8, 8));

@@ -504,6 +504,40 @@ TEST_F(SelectTool, HoverSetsTheCursorOfTheHandleKind)
         moveTo(c.at);
         EXPECT_EQ(bed.view->cursor().shape(), c.shape);
     }
+    // The rotate handles beyond the corners show the rotate cursor of their corner, a
+    // picture with its hot spot in the middle.
+    const struct
+    {
+        Point2 at;
+        const char *picture;
+    } rotateCases[] = {
+        {{82, 82}, "lowerleft"}, {{138, 82}, "lowerright"}, {{82, 128}, "upperleft"}, {{138, 128}, "upperright"}};
+    for (const auto &c : rotateCases) {
+        SCOPED_TRACE(c.picture);
+        bed.view->setCursor(Qt::BlankCursor);
+        moveTo(c.at);
+        const QCursor shown = bed.view->cursor();
+        ASSERT_EQ(shown.shape(), Qt::BitmapCursor);
+        EXPECT_EQ(shown.hotSpot(), QPoint(12, 12));
+        EXPECT_EQ(shown.pixmap().toImage(),
+                  QImage(QStringLiteral(":/res/icons/cursor-rotate-%1.png").arg(QLatin1String(c.picture)))
+                      .convertToFormat(shown.pixmap().toImage().format()));
+    }
+    // Each rotate handle draws its corner's picture, pushed 8 px towards the box: the arrow's
+    // dark stroke at half opacity lies within the 32 px square there.
+    (void)bed.view->grab();
+    const QImage drawn = bed.view->backBuffer;
+    for (const auto &c : rotateCases) {
+        SCOPED_TRACE(c.picture);
+        const QPoint v = at(c.at);
+        const int sx = v.x() < at({110, 105}).x() ? 1 : -1;
+        const int sy = v.y() < at({110, 105}).y() ? 1 : -1;
+        int dark = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                dark += qGray(drawn.pixel(v.x() - 16 + 8 * sx + x, v.y() - 16 + 8 * sy + y)) < 160 ? 1 : 0;
+        EXPECT_GT(dark, 20);
+    }
     // Locked shapes' markers leave the cursor to what lies under it.
     left->setState(ShapeState::locked, true);
     tool->rebuildHandles(false);
