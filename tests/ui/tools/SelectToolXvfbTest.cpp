@@ -1,0 +1,207 @@
+// The selection tool on a shown view under an X server, driven by xdotool pointer moves: a
+// band drag selects what lies inside it, a move drag moves the selection by the dragged
+// millimetres as one undo step, and hovering then dragging a scale handle sets the cursor and
+// scales the shape. Screenshots of the moved shape and of the handles are kept under
+// screenshots/ beside the test binary. The checks run in a child under xvfb-run and are
+// skipped where xvfb-run or xdotool is missing.
+
+#include "support/EditWindowBed.h"
+#include "support/PathBuilders.h"
+#include "support/XvfbRun.h"
+
+#include "core/AppGlobals.h"
+#include "document/undo/UndoStack.h"
+#include "ui/tools/SelectTool.h"
+#include "ui/tools/UIToolSnapping.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <iostream>
+
+namespace {
+
+const char *const kChildVariable = "KF_SELECT_XVFB_CHILD";
+constexpr int kWaitMs = 10000;
+
+bool inChild()
+{
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
+
+Qt::KeyboardModifiers noKeys()
+{
+    return Qt::NoModifier;
+}
+
+QImage keepShot(QWidget &view, const char *name)
+{
+    view.update();
+    QCoreApplication::processEvents();
+    const QImage shot = view.screen()->grabWindow(view.winId()).toImage();
+    EXPECT_FALSE(shot.isNull());
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/") + QLatin1String(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(shot.save(path)) << path.toStdString();
+    std::cout << "screenshot: " << path.toStdString() << std::endl;
+    return shot;
+}
+
+// A shown view at 1 mm per pixel with the selection tool current and snapping off. Two
+// 20 x 10 boxes: `left` at (100, 100) and `right` at (200, 100).
+class SelectToolXvfb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!inChild())
+            GTEST_SKIP() << "runs under xvfb-run (SelectToolXvfbRun)";
+        appGlobals.undoStack.clear();
+        ToolKeyboard::setQuery(&noKeys);
+        bed.prefs.setGridSnapEnabled(false);
+        bed.prefs.setObjSnapEnabled(false);
+        bed.view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bed.view.get(), kWaitMs));
+        bed.view->zoom = 0.5f;
+        bed.view->viewCenter = Point2(200.0f, 150.0f);
+        bed.view->updateTransform();
+        ASSERT_FLOAT_EQ(viewPixelSize, 1.0f);
+        left = add(fixtures::rectPoints(100, 100, 20, 10));
+        right = add(fixtures::rectPoints(200, 100, 20, 10));
+        bed.view->setTool(SelectionTool::kToolId);
+        tool = dynamic_cast<SelectionTool *>(bed.view->tool.get());
+        ASSERT_NE(tool, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (!inChild())
+            return;
+        testsupport::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        bed.view->setTool(0);
+        appGlobals.undoStack.clear();
+        ToolKeyboard::setQuery(nullptr);
+    }
+
+    PathShape *add(const QList<Point2> &points)
+    {
+        PathShape *raw = fixtures::polyline(points, true).release();
+        bed.document.addShape(raw, false);
+        return raw;
+    }
+
+    QPoint screenAt(Point2 scene) const { return bed.view->mapToGlobal(bed.view->mapToView(scene).toPoint()); }
+
+    static void pointerTo(QPoint p)
+    {
+        testsupport::xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    }
+
+    // Waits until the view has seen the pointer where xdotool put it, so no move is lost.
+    void hover(Point2 scene)
+    {
+        const QPoint target = screenAt(scene);
+        pointerTo(target);
+        QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), target, kWaitMs);
+    }
+
+    // A press, a few moves and a release, as a hand would make them.
+    void drag(Point2 from, Point2 to)
+    {
+        hover(from);
+        testsupport::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        const QPoint a = screenAt(from);
+        const QPoint b = screenAt(to);
+        for (int i = 1; i <= 4; ++i)
+            pointerTo(a + (b - a) * i / 4);
+        QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), b, kWaitMs);
+        testsupport::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+
+    testsupport::EditWindowBed bed;
+    PathShape *left = nullptr;
+    PathShape *right = nullptr;
+    SelectionTool *tool = nullptr;
+};
+
+TEST_F(SelectToolXvfb, ABandDraggedRightToLeftSelectsTheShapeInsideIt)
+{
+    // From empty space right of `left` to beyond its top-left corner; `right` stays outside.
+    drag({140, 118}, {95, 92});
+    QTRY_COMPARE_WITH_TIMEOUT(bed.selection.shapes, QList<Shape *>{left}, kWaitMs);
+    EXPECT_EQ(appGlobals.undoStack.undoList.count, 1);
+}
+
+TEST_F(SelectToolXvfb, AMoveDragMovesByTheDraggedMillimetresAsOneStep)
+{
+    bed.selection.setShapes({left});
+    tool->rebuildHandles(false);
+    const Rect2 before = left->bounds();
+    // The move handle sits at the box's centre.
+    drag({110, 105}, {150, 125});
+    QTRY_COMPARE_WITH_TIMEOUT(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Move selection")}, kWaitMs);
+    const Rect2 moved = left->bounds();
+    EXPECT_NEAR(moved.x, 140.0f, 1.0f);
+    EXPECT_NEAR(moved.y, 120.0f, 1.0f);
+    EXPECT_NEAR(moved.width, 20.0f, 1e-3);
+    EXPECT_EQ(right->bounds().x, 200.0f);
+    keepShot(*bed.view, "SelectToolXvfb-moved.png");
+
+    appGlobals.undoStack.undo();
+    EXPECT_NEAR(left->bounds().x, before.x, 1e-4);
+    EXPECT_NEAR(left->bounds().y, before.y, 1e-4);
+}
+
+TEST_F(SelectToolXvfb, HoveringAScaleHandleSetsTheCursorAndDraggingItScales)
+{
+    bed.selection.setShapes({left});
+    tool->rebuildHandles(false);
+    const QImage shot = keepShot(*bed.view, "SelectToolXvfb-handles.png");
+    ASSERT_FALSE(shot.isNull());
+    const double scale = shot.width() / double(bed.view->width());
+    const auto lightness = [&](Point2 scene) {
+        return shot.pixelColor((bed.view->mapToView(scene) * scale).toPoint()).lightness();
+    };
+    // Every scale handle is painted where the tool placed it, darker than the empty page.
+    const int page = lightness({160, 60});
+    int scaleHandles = 0;
+    for (const ToolHandle &h : tool->handles) {
+        if (h.kind != HandleScale)
+            continue;
+        ++scaleHandles;
+        EXPECT_LT(lightness(Point2(h.x, h.y)), page - 40) << h.x << ", " << h.y;
+    }
+    EXPECT_EQ(scaleHandles, 8);
+
+    bed.view->setCursor(Qt::BlankCursor);
+    hover({130, 105}); // the right scale handle
+    QTRY_COMPARE_WITH_TIMEOUT(bed.view->cursor().shape(), Qt::SizeHorCursor, kWaitMs);
+
+    // 10 mm further out about the left edge: 1.5 times the width.
+    drag({130, 105}, {140, 105});
+    QTRY_COMPARE_WITH_TIMEOUT(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Scale Selection")}, kWaitMs);
+    const Rect2 b = left->bounds();
+    EXPECT_NEAR(b.x, 100.0f, 1e-3);
+    EXPECT_NEAR(b.width, 30.0f, 1.0f);
+    EXPECT_NEAR(b.height, 10.0f, 1e-3);
+}
+
+} // namespace
+
+TEST(SelectToolXvfbRun, UnderXServer)
+{
+    if (inChild())
+        return;
+    if (testsupport::xvfbToolsMissing())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed (Debian xvfb, xdotool)";
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("SelectToolXvfb.*"));
+}
