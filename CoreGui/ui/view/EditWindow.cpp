@@ -75,7 +75,10 @@ void EditWindow::updateTransform()
     const float h = static_cast<float>(height());
     viewTransform.reset();
     viewTransform.translate(w * 0.5f, h * 0.5f);
-    const float s = std::min(w / size.x * zoom, h / size.y * zoom);
+    // Without a device the workspace has no size; the view then shows 1 px per mm at zoom 1
+    // rather than a transform that maps every pixel to one point.
+    const bool sized = size.x > 0.0f && size.y > 0.0f;
+    const float s = sized ? std::min(w / size.x * zoom, h / size.y * zoom) : zoom;
     const AppPrefs *prefs = appGlobals.prefs;
     const float sx = (prefs && prefs->ViewMirrorX) ? -s : s;
     const float sy = (prefs && prefs->ViewMirrorY) ? s : -s;

@@ -116,6 +116,20 @@ TEST(EditWindowTransform, FitsTheTighterAxis)
     expectNear(bed.view->mapToView({0, 0}), {0, 500 + 150}, 1e-4);
 }
 
+TEST(EditWindowTransform, AWorkspaceOfNoSizeKeepsAScaleOfItsOwn)
+{
+    // No device gives a 0 x 0 workspace: the view still maps pixels to distinct points.
+    EditWindowBed bed({800, 600}, {0.0f, 0.0f});
+    bed.view->zoom = 1.0f;
+    bed.view->viewCenter = {0.0f, 0.0f};
+    bed.view->updateTransform();
+    EXPECT_FLOAT_EQ(viewPixelSize, 1.0f);
+    expectNear(bed.view->mapToView({10, 20}), {410, 280}, 1e-4);
+    const Point2 p = bed.view->mapToScene(QPoint(500, 100));
+    EXPECT_FLOAT_EQ(p.x, 100.0f);
+    EXPECT_FLOAT_EQ(p.y, 200.0f);
+}
+
 TEST(EditWindowZoom, ZoomAtKeepsTheScenePointUnderTheCursor)
 {
     EditWindowBed bed;
