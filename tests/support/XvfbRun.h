@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 
 #include <iostream>
 
@@ -27,6 +29,31 @@ inline bool xvfbToolsMissing()
 inline int xdotool(const QStringList &args)
 {
     return QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+// Waits up to `ms` for a visible window whose name matches `pattern` and gives its ids. Asked
+// again and again rather than with xdotool's own --sync: a window that vanishes while xdotool
+// looks at it (a splash screen closing) ends xdotool with an X error, not with a miss.
+inline QStringList waitForVisibleWindow(const QString &pattern, int ms, QString *lastError = nullptr)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
+        if (search.waitForFinished(10000) && search.exitCode() == 0) {
+            const QStringList ids =
+                QString::fromLocal8Bit(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            if (!ids.isEmpty())
+                return ids;
+        }
+        if (lastError)
+            *lastError = QString::fromLocal8Bit(search.readAllStandardError());
+        if (waited.elapsed() > ms)
+            return {};
+        QThread::msleep(200);
+    }
 }
 
 // Runs the tests of `filter` in this binary again under xvfb-run on the xcb platform, with

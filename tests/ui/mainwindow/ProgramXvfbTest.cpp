@@ -58,11 +58,11 @@ TEST(ProgramXvfb, StartsHandsAFileOverAndClosesOnCommand)
     ASSERT_TRUE(first.waitForStarted(5000));
 
     // The window maps with its title.
-    QProcess search;
-    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Kerfora"});
-    const bool found = search.waitForFinished(60000) && search.exitCode() == 0;
+    QString searchError;
+    const bool found = !testsupport::waitForVisibleWindow("^Kerfora", 60000, &searchError).isEmpty();
     QByteArray log = first.readAll();
-    ASSERT_TRUE(found) << "no Kerfora window mapped; the program said:\n" << log.toStdString();
+    ASSERT_TRUE(found) << "no Kerfora window mapped; xdotool said: " << searchError.toStdString()
+                       << "\nthe program said:\n" << log.toStdString();
 
     QDir().mkpath(QFileInfo(shot).absolutePath());
     QTest::qWait(500);
@@ -93,8 +93,7 @@ TEST(ProgramXvfb, StartsHandsAFileOverAndClosesOnCommand)
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
     EXPECT_LT(took.elapsed(), 2000 * 3) << "the sanitizer build is slower; a release start takes under 2 s";
     QTest::qWait(300);
-    EXPECT_EQ(QProcess::execute("sh", {"-c", "test $(xdotool search --onlyvisible --name '^Kerfora' | wc -l) -eq 1"}), 0)
-        << "a second window opened";
+    EXPECT_EQ(testsupport::waitForVisibleWindow("^Kerfora", 5000).size(), 1) << "a second window opened";
 
     const QByteArray expected = "LOADFILE:" + QDir(home.workDir()).absoluteFilePath("plan.kfpj").toUtf8();
     const QDeadlineTimer deadline(5000);
