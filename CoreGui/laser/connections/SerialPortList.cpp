@@ -133,6 +133,12 @@ void hideExcludedSerialPorts()
     gExcludeFileImported = false;
 }
 
+void rescanSerialPortExcludeFile()
+{
+    QMutexLocker lock(&gListMutex);
+    gExcludeFileImported = false;
+}
+
 bool serialPortExcludeFileImported()
 {
     QMutexLocker lock(&gListMutex);

@@ -25,6 +25,9 @@ void includeSerialPort(const QString &name); // "Include %1"
 void showExcludedSerialPorts();              // "Show Excluded"
 void hideExcludedSerialPorts();              // "Hide Excluded"
 
+// The next listing looks for "PortExclude.txt" again (a file dropped in since is merged).
+void rescanSerialPortExcludeFile();
+
 // The two flags of the list state, for the menu's check marks.
 bool serialPortExcludeFileImported();
 bool serialShowExcludedPorts();

@@ -82,6 +82,7 @@ public:
         return CommandPortTarget::dialogOpen() || window.modelessDialog;
     }
     bool deviceReady() const override { return appGlobals.protocol && !appGlobals.protocol->IsBusy(); }
+    bool selectDevice(const QString &name) override { return window.selectDeviceByName(name); }
 
 private:
     MainWindow &window;

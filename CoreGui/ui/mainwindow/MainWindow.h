@@ -23,7 +23,9 @@
 #include <QMainWindow>
 #include <QMutex>
 #include <QPair>
+#include <QPoint>
 #include <QPointer>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +39,7 @@ class Core_MachineControl;
 class LaserDocument;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QSoundEffect;
 class QNumEdit;
@@ -217,7 +220,19 @@ public slots:
     void on_actionDock_Right_triggered();
     void on_actionDock_Up_triggered();
     void on_actionDock_Down_triggered();
+    // Device and port selectors (MainWindowPorts.cpp).
+    void on_pbDevices_customContextMenuRequested(const QPoint &pos);
+    void on_cbSerialPort_popupShown();
+    void on_cbSerialPort_currentIndexChanged(int index);
+    void on_cbDeviceList_currentIndexChanged(int index);
+    void on_cbCutOrigin_currentIndexChanged(int index);
     void on_actionKelvo_Help_Center_triggered();
+    void on_cbDeviceList_customContextMenuRequested(const QPoint &pos);
+    void on_cbSerialPort_customContextMenuRequested(const QPoint &pos);
+    void on_SerialExcludePort();
+    void on_SerialIncludePort();
+    void on_SerialShowExcluded();
+    void on_SerialHideExcluded();
     void on_actionCheck_for_Updates_triggered();
     void on_actionOnline_Documentation_triggered();
     void on_actionPDF_Documentation_Link_triggered();
@@ -341,4 +356,41 @@ private:
     int activationDepth = 0;
     bool windowDestroying = false;
     MovePanelState movePanel;
+
+    // --- The device and port selectors (MainWindowPorts.cpp) ---
+public:
+    // The port selector's placeholder items: the data the connection never receives.
+    static constexpr const char *kAutoPortData = "(Auto)";
+    static constexpr const char *kChoosePortData = "(Choose)";
+    // Rebuilds the port selector for the current device's connection kind, keeping the shown
+    // port current when it is still listed; hides the selector for the kinds without ports.
+    void refillPortList();
+    // What the port selector shows for a USB listing entry: "<3|17>" is "PORT #:3".
+    static QString usbPortText(const QString &name);
+    // "LASER:": selects the device entry showing exactly `name`; false when none does.
+    bool selectDeviceByName(const QString &name);
+    // The Start-From chooser's mode: its current item's data, 0 while it has none.
+    int startFromMode() const override;
+
+    // The selectors' slots are declared among the others, in the slot table's order.
+
+protected:
+    // The listings behind the port selector; tests put their own in place of the hardware.
+    // The USB one lists the devices matching `ids` ((vendor << 16) | product) as "<n|address>".
+    virtual QStringList listUsbPorts(const QList<uint32_t> &ids);
+    virtual QStringList listFtdiPorts();
+    // Runs the port selector's context menu at `globalPos` until it closes.
+    virtual void runPortMenu(QMenu &menu, const QPoint &globalPos);
+    // The window title follows the device; the status line part sets it.
+    virtual void updateWindowTitle(bool deviceChanged) { Q_UNUSED(deviceChanged); }
+    // The material library dock is told a device switch runs, so a library that fails to
+    // load during it asks the user at most once.
+    virtual void setLibraryDeviceSwitch(bool running) { Q_UNUSED(running); }
+
+private:
+    // The device the selector's current item names; null when its data is no index of the
+    // device list as it is now.
+    DeviceDefinition *selectedDeviceEntry() const;
+    void copyPortExcludesToPrefs();
+    bool updatingPortCombo = false;
 };
