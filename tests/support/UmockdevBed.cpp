@@ -114,6 +114,28 @@ bool UmockdevBed::addUsbSerial(const std::string &ttyName, uint16_t vendorId, ui
     return ok;
 }
 
+bool UmockdevBed::addPlainSerial(const std::string &ttyName)
+{
+    auto *bed = static_cast<UMockdevTestbed *>(m_bed);
+    const int index = m_next++;
+    const std::string uart = "/devices/amba/fe2" + std::to_string(index) + "1000.serial";
+    const std::string text =
+        "P: " + uart + "\n"
+        "E: SUBSYSTEM=amba\nE: DRIVER=uart-pl011\n"
+        "\n"
+        "P: " + uart + "/tty/" + ttyName + "\n"
+        "N: " + ttyName + "\n"
+        "E: DEVNAME=/dev/" + ttyName + "\nE: SUBSYSTEM=tty\n"
+        "A: dev=204:" + std::to_string(64 + index) + "\n";
+    GError *error = nullptr;
+    const gboolean ok = umockdev_testbed_add_from_string(bed, text.c_str(), &error);
+    if (error) {
+        std::fprintf(stderr, "umockdev: %s\n", error->message);
+        g_error_free(error);
+    }
+    return ok;
+}
+
 int UmockdevBed::masterFd(const std::string &ttyName)
 {
     const std::string node = "/dev/" + ttyName;

@@ -34,6 +34,8 @@ public:
     bool addUsbSerial(const std::string &ttyName, uint16_t vendorId, uint16_t productId,
                       const std::string &manufacturer, const std::string &product,
                       const std::string &serial);
+    // Adds an on-board UART (for example "ttyAMA0") that reports no USB identifiers.
+    bool addPlainSerial(const std::string &ttyName);
     // The master end of the adapter's node ("/dev/ttyUSB0"), -1 when it has none.
     int masterFd(const std::string &ttyName);
     // Removes every adapter.
