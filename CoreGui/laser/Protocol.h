@@ -368,6 +368,14 @@ public:
     static constexpr float kDefaultRotarySteps = 360.0f;
     static constexpr float kDefaultRotaryDiameter = 50.0f;
 
+    // The controller's origin mode as it reports it (Trocen DSPs: 2 is soft origin); false
+    // when it cannot be read, which is all the base can say.
+    virtual bool readOriginMode(int &mode)
+    {
+        (void)mode;
+        return false;
+    }
+
 protected:
     // The rotary set-up as the G-code and galvo kinds keep it in the device's settings; the
     // base slots answer false, so these are for the kinds that store it this way. Each answers

@@ -138,6 +138,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     registerDeviceTypes();
 
     buildNumericToolBar();
+    buildFilletRadiusEntry();
     buildStatusBar();
     qDebug().noquote() << "Window setup complete";
 

@@ -44,6 +44,7 @@ class QPushButton;
 class QSoundEffect;
 class QNumEdit;
 class QXYControl;
+class QNumEntry;
 class Ui_MainWindow;
 
 Q_DECLARE_INTERFACE(QNumEditChange, "QNumEditChange")
@@ -255,9 +256,9 @@ protected:
     // --- What device activation asks of window parts that are not built yet; each default
     // does nothing, and the part that arrives overrides or fills it. ---
     // The Start-From chooser takes the modes the current protocol offers.
-    virtual void refillStartFromChoices() {}
+    virtual void refillStartFromChoices();
     // The simple-mode rules set the controls they govern again, after the capability table.
-    virtual void applyUiMode(bool simple) { Q_UNUSED(simple); }
+    virtual void applyUiMode(bool simple);
     // The cut-layer list adapts its columns and ranges to the current device.
     virtual void applyDeviceToCutList() {}
     // The unit-dependent entries take the current display and device units.
@@ -369,7 +370,7 @@ public:
     static QString usbPortText(const QString &name);
     // "LASER:": selects the device entry showing exactly `name`; false when none does.
     bool selectDeviceByName(const QString &name);
-    // The Start-From chooser's mode: its current item's data, 0 while it has none.
+    // The current Start-From item's mode; 2 (Absolute Coords) when there is none.
     int startFromMode() const override;
 
     // The selectors' slots are declared among the others, in the slot table's order.
@@ -393,4 +394,31 @@ private:
     DeviceDefinition *selectedDeviceEntry() const;
     void copyPortExcludesToPrefs();
     bool updatingPortCombo = false;
+
+    // --- Start From and the job-option services ---
+public:
+    // Makes the item of exactly `mode` current; asks a Trocen-AWC controller for its origin
+    // mode first when `checkController` is set and the protocol offers no modes.
+    void setStartFromMode(int mode, bool checkController);
+    // Each stores the new value and answers the old one, so that a caller can put it back.
+    bool setCutSelectedGraphics(bool on);
+    bool setOptimizeCuts(bool on);
+    // The boolean tool bar's fillet radius in millimetres; 0 without the entry.
+    float filletRadius();
+    // Asks for a preferences or bundle file and imports a chosen one.
+    void importPreferences(int unused);
+
+protected:
+    // The move dock hidden and disabled, for devices that cannot move the head.
+    virtual void hideMoveDock() {}
+    // The camera dock follows whether the device can be talked to.
+    virtual void setCameraDockEnabled(bool on) { Q_UNUSED(on); }
+
+private:
+    void buildFilletRadiusEntry();
+
+    bool refillingStartFrom = false;
+    // "Radius:" and its entry at the end of the boolean tool bar, for the fillet tool.
+    QLabel *filletRadiusLabel = nullptr;
+    QNumEntry *filletRadiusEdit = nullptr;
 };

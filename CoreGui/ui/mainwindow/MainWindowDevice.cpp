@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QThread>
 #include <QVariant>
@@ -335,7 +336,12 @@ void MainWindow::activateDevice(DeviceDefinition *device, const QString &portNam
         ui->cbLaserEnabled->hide();
         ui->lblLaser12Spacer->hide();
     }
-    refillStartFromChoices();
+    {
+        // The document still holds the previous device's job origin here; storing it would
+        // overwrite the new device's own Start From before it is read back below.
+        const QScopedValueRollback quiet(updatingControls, true);
+        refillStartFromChoices();
+    }
 
     if (ctx.galvo) {
         inputTimerId = startTimer(kGalvoInputPollMs, Qt::CoarseTimer);

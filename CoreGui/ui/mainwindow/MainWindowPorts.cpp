@@ -429,13 +429,6 @@ bool MainWindow::selectDeviceByName(const QString &name)
     return true;
 }
 
-int MainWindow::startFromMode() const
-{
-    if (!ui || !ui->cbCutOrigin)
-        return 0;
-    return ui->cbCutOrigin->currentData().toInt();
-}
-
 void MainWindow::on_cbCutOrigin_currentIndexChanged(int index)
 {
     const int mode = startFromMode();

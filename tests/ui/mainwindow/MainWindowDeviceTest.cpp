@@ -320,11 +320,14 @@ TEST_F(MainWindowDeviceTest, TheCapabilityAnswersShapeTheWindow)
           {"menuGlowmark2", 0}, {"menuGlowmark_Pro", 0}, {"menuKelvo", 0},
           {"actionVisit_the_Veskan_Labs_Community", 0}, {"pbFocus", 0, 0}, {"pbRescan", 0},
           {"rbLaser1", 0}, {"rbLaser2", 0}, {"cbLaserEnabled", 0}, {"actionCylinderProject", 0}}},
+        // The simple-mode rules run last and have the final word on the controls they share
+        // with this table: a device outside the Glowmark family keeps its origin controls, and
+        // a device that can be talked to keeps its outline frame.
         {"gantry in simple mode", gantry, false, "Fake", {}, true, ConnectionKindId::None,
-         {{"pbGotoUserOrigin", 0}, {"actionMachine_Settings", 1}}},
+         {{"pbGotoUserOrigin", 1}, {"actionMachine_Settings", 1}}},
         {"without a job file", {{"SupportsJobFile", false}, {"SupportsOutlineFrame", true}, {"HidesOutlineFrame", true}}, false, "Fake", {}, false,
          ConnectionKindId::None,
-         {{"pbSaveToUFile", 0}, {"pbRunFile", 0}, {"actionSave_cut_file", 0}, {"pbOFrame", 0},
+         {{"pbSaveToUFile", 0}, {"pbRunFile", 0}, {"actionSave_cut_file", 0}, {"pbOFrame", 1},
           {"actionMachine_Settings", 0}, {"actionGet_Controller_Info", 0}}},
         {"galvo without a frequency range", galvoAnswers, true, "Fake", {{"RedLightPortBit", 0}, {"RedLightAlways", true}},
          false, ConnectionKindId::None,
