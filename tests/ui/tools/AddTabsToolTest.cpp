@@ -226,8 +226,8 @@ TEST_F(AddTabs, SpaceWhileATabIsHeldKeepsTheToolAndTheTab)
 
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
     QCoreApplication::sendEvent(bed.view.get(), &space);
+    ASSERT_EQ(bed.view->tool.get(), tool) << "Space swapped the tool away mid-drag";
     EXPECT_TRUE(bed.host.selectedTools.isEmpty());
-    EXPECT_EQ(bed.view->tool.get(), tool);
 
     QTest::mouseRelease(bed.view.get(), Qt::LeftButton, {}, tabPixel);
     QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);

@@ -19,7 +19,9 @@
 #include <boost/geometry/geometries/polygon.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace bg = boost::geometry;
@@ -146,6 +148,11 @@ struct Case
     Qt::KeyboardModifiers keys;
     int pathsAfter;
 };
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ScissorOracle : public ::testing::TestWithParam<Case>
 {
