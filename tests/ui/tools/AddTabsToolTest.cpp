@@ -298,6 +298,19 @@ TEST_F(AddTabs, ShiftBandAddsShapesButNeverPicturesOrBarCodes)
     EXPECT_FALSE(appGlobals.undoStack.canUndo());
 }
 
+// An unselected shape takes no tab: a click on it selects it instead, and the next click
+// on its outline gives it one.
+TEST_F(AddTabs, AClickOnAnUnselectedShapeSelectsItRatherThanAddingATab)
+{
+    PathShape *other = add(fixtures::rect(origin.x - 50.0f, origin.y - 80.0f, 40.0f, 20.0f), lineLayer.get(), false);
+    click(at(-30, -80));
+    EXPECT_TRUE(other->tabs1.isEmpty());
+    EXPECT_EQ(bed.selection.shapes, QList<Shape *>{other});
+    EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Select object")});
+    click(at(-30, -80));
+    expectTabs(other->tabs1, origin, {{-30, -80}});
+}
+
 // A selected shape whose layer cuts no lines takes no tab, however it is clicked.
 TEST_F(AddTabs, ShapesOnLayersWithoutALinePassTakeNoTabs)
 {
