@@ -100,12 +100,14 @@ TabbableHit nearestTabbableOutline(Point2 p)
     return out;
 }
 
-void pushMoveTab(Shape *onto, Point2 from, Point2 to)
+// The tab leaves the shape it was picked from, which may not be the one it is dropped on:
+// the marker slides onto any selected outline.
+void pushMoveTab(Shape *owner, Point2 from, Shape *onto, Point2 to)
 {
     UndoStack &stack = appGlobals.undoStack;
     stack.beginGroup();
     stack.setGroupName(kMoveTabName);
-    stack.push(new UndoChangeTabs(onto, UndoChangeTabs::RemoveTab, from, kUpdateLayer));
+    stack.push(new UndoChangeTabs(owner, UndoChangeTabs::RemoveTab, from, kUpdateLayer));
     stack.push(new UndoChangeTabs(onto, UndoChangeTabs::AddTab, to, kUpdateLayer));
     stack.endGroup();
 }
@@ -302,11 +304,12 @@ void AddTabsTool::mouseMove(Point2 p)
 void AddTabsTool::releaseMovingTab(Point2 p)
 {
     const Point2 from = pickedTab;
+    Shape *owner = pickedFrom;
     const OutlinePick drop = pickOutlinePoint(p, PickMove);
     if (drop.shape) {
         putPickedTabBack();
         if (!drop.tabFound)
-            pushMoveTab(drop.shape, from, drop.point);
+            pushMoveTab(owner, from, drop.shape, drop.point);
         return;
     }
     // The release missed the outline; the marker's last place on it decides.
@@ -324,7 +327,7 @@ void AddTabsTool::releaseMovingTab(Point2 p)
     }
     putPickedTabBack();
     if (onto)
-        pushMoveTab(onto, from, q2);
+        pushMoveTab(owner, from, onto, q2);
 }
 
 void AddTabsTool::releaseNewTab(Point2 p)

@@ -199,13 +199,28 @@ TEST_F(AddTabs, EachGestureLeavesThisTabListAndUndoStep)
         }
         ASSERT_EQ(appGlobals.undoStack.undoNames().size(), 1);
         EXPECT_EQ(newestStepCommands(), c.commands);
-        if (c.commands == move)
+        if (c.commands == move) {
             EXPECT_EQ(appGlobals.undoStack.undoText(), QStringLiteral("Move tab"));
+        }
         appGlobals.undoStack.undo();
         expectTabs(square->tabs1, origin, before);
         appGlobals.undoStack.redo();
         expectTabs(square->tabs1, origin, c.tabsAfter);
     }
+}
+
+// The marker slides onto any selected outline; dropped on another shape, the tab leaves the
+// one it came from, and undo gives it back there.
+TEST_F(AddTabs, ATabDraggedOntoAnotherShapeMovesThere)
+{
+    PathShape *other = add(fixtures::rect(origin.x + 60.0f, origin.y, 40.0f, 40.0f), lineLayer.get(), true);
+    drag({at(-20, 0), at(10, 0), at(45, 0), at(65, 0), at(80, 0)});
+    EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Move tab")});
+    expectTabs(square->tabs1, origin, {{20, 0}});
+    expectTabs(other->tabs1, origin, {{80, 0}});
+    appGlobals.undoStack.undo();
+    expectTabs(square->tabs1, origin, {{-20, 0}, {20, 0}});
+    EXPECT_TRUE(other->tabs1.isEmpty());
 }
 
 // While the button holds a picked-up tab, Space must not swap the tool away, and a release
