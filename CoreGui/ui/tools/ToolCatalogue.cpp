@@ -12,6 +12,9 @@
 #include "ui/tools/UITool.h"
 #include "ui/tools/ViewDragTool.h"
 #include "ui/tools/WarpTool.h"
+#include "ui/tools/ScissorTool.h"
+#include "ui/tools/AddTabsTool.h"
+#include "ui/tools/SlotResizerTool.h"
 
 #include <array>
 
@@ -123,6 +126,12 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return std::make_unique<WarpTool>(view);
     if (id == kDeformId)
         return std::make_unique<DeformTool>(view);
+    if (id == ScissorTool::kToolId)
+        return std::make_unique<ScissorTool>(view);
+    if (id == AddTabsTool::kToolId)
+        return std::make_unique<AddTabsTool>(view);
+    if (id == SlotResizerTool::kToolId)
+        return std::make_unique<SlotResizerTool>(view);
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 
