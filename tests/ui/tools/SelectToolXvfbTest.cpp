@@ -7,9 +7,11 @@
 
 #include "support/EditWindowBed.h"
 #include "support/PathBuilders.h"
+#include "support/ViewFixtures.h"
 #include "support/XvfbRun.h"
 
 #include "core/AppGlobals.h"
+#include "document/CutSetting.h"
 #include "document/undo/UndoStack.h"
 #include "ui/tools/SelectTool.h"
 #include "ui/tools/UIToolSnapping.h"
@@ -26,7 +28,10 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -95,6 +100,7 @@ protected:
     PathShape *add(const QList<Point2> &points)
     {
         PathShape *raw = fixtures::polyline(points, true).release();
+        raw->cutSetting = layer.get();
         bed.document.addShape(raw, false);
         return raw;
     }
@@ -127,6 +133,8 @@ protected:
         testsupport::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
 
+    // The shapes' layer outlives the view that draws them.
+    std::unique_ptr<CutSetting> layer = testsupport::makeLayer(QColor(255, 0, 0), CutType::Line, 1, 1);
     testsupport::EditWindowBed bed;
     PathShape *left = nullptr;
     PathShape *right = nullptr;
@@ -139,6 +147,24 @@ TEST_F(SelectToolXvfb, ABandDraggedRightToLeftSelectsTheShapeInsideIt)
     drag({140, 118}, {95, 92});
     QTRY_COMPARE_WITH_TIMEOUT(bed.selection.shapes, QList<Shape *>{left}, kWaitMs);
     EXPECT_EQ(appGlobals.undoStack.undoList.count, 1);
+}
+
+// Pixels of `area` where the two pictures differ by more than a faint
+// antialiasing shade in any channel.
+int differingPixels(const QImage &a, const QImage &b, const QRect &area)
+{
+    constexpr int kShade = 48;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            n += d > kShade ? 1 : 0;
+        }
+    }
+    return n;
 }
 
 TEST_F(SelectToolXvfb, AMoveDragMovesByTheDraggedMillimetresAsOneStep)
@@ -154,11 +180,35 @@ TEST_F(SelectToolXvfb, AMoveDragMovesByTheDraggedMillimetresAsOneStep)
     EXPECT_NEAR(moved.y, 120.0f, 1.0f);
     EXPECT_NEAR(moved.width, 20.0f, 1e-3);
     EXPECT_EQ(right->bounds().x, 200.0f);
-    keepShot(*bed.view, "SelectToolXvfb-moved.png");
+    // Without the selection's handles, so the picture is of the shapes alone.
+    bed.selection.clear();
+    tool->rebuildHandles(false);
+    const QImage shot = keepShot(*bed.view, "SelectToolXvfb-moved.png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), bed.view->size());
 
     appGlobals.undoStack.undo();
     EXPECT_NEAR(left->bounds().x, before.x, 1e-4);
     EXPECT_NEAR(left->bounds().y, before.y, 1e-4);
+    const QImage unmoved = bed.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // The reference: a fresh box drawn where the drag should have put it, painted offscreen by
+    // the same view.
+    appGlobals.undoStack.clear();
+    bed.document.removeShape(left, false);
+    const std::unique_ptr<Shape> gone(left);
+    left = add(fixtures::rectPoints(140, 120, 20, 10));
+    const QImage reference = bed.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(reference.size(), shot.size());
+    reference.save(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/SelectToolXvfb-moved-reference.png"));
+
+    // Around the box's old and new places, with a margin.
+    const QRect area = QRectF(bed.view->mapToView(Point2(90, 140)), bed.view->mapToView(Point2(170, 90)))
+                           .toAlignedRect()
+                           .normalized()
+                           .intersected(shot.rect());
+    // Each box's outline is some 60 pixels, so the box left where it was differs in both places.
+    EXPECT_GT(differingPixels(unmoved, reference, area), 100) << "the pictures cannot tell the places apart";
+    EXPECT_LE(differingPixels(shot, reference, area), 4);
 }
 
 TEST_F(SelectToolXvfb, HoveringAScaleHandleSetsTheCursorAndDraggingItScales)
