@@ -287,6 +287,33 @@ bool TrimTarget::build(Shape *shape, int primitive, float t)
     return true;
 }
 
+Matrix2x3 TrimTarget::placementOf(const PathShape &targetPath) const
+{
+    // The outline of a generated target lies in the target's own coordinates; any other path
+    // (a probe ray) stands for itself.
+    if (target && &targetPath == path)
+        return target->worldTransform();
+    return targetPath.worldTransform();
+}
+
+int TrimTarget::collectCrossings(Shape *candidate, Shape *source, const PathShape &targetPath, int primitive,
+                                 QList<Hit> &store) const
+{
+    if (!candidate || primitive < 0 || primitive >= targetPath.prims.size())
+        return 0;
+    const Rect2 box = boxOf(place(targetPath, placementOf(targetPath), primitive));
+    return intersectPrimitive(candidate, source, targetPath, primitive, box, store);
+}
+
+QList<TrimTarget::Hit> TrimTarget::crossingsOf(const QList<Hit> &store, int primitive)
+{
+    QList<Hit> out;
+    for (const Hit &h : store)
+        if (h.primitive == primitive)
+            out.append(h);
+    return out;
+}
+
 int TrimTarget::intersectPrimitive(Shape *other, Shape *source, const PathShape &targetPath, int primitive,
                                    const Rect2 &bounds, QList<Hit> &out) const
 {
@@ -331,7 +358,7 @@ int TrimTarget::intersectPath(PathShape &other, Shape *owner, Shape *source, con
         return 0;
     const bool own = &other == &targetPath;
     const Matrix2x3 om = owner->worldTransform();
-    const Placed a = place(targetPath, target->worldTransform(), primitive);
+    const Placed a = place(targetPath, placementOf(targetPath), primitive);
     const PathPrimitive &ap = targetPath.prims.at(primitive);
     const float curveTolerance = DocumentPrefs::outputTolerance() * kCurveToleranceShare;
     const qsizetype before = out.size();

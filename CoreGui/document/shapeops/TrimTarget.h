@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 
+struct Matrix2x3;
 class PathShape;
 struct Rect2;
 class Shape;
@@ -36,6 +37,13 @@ public:
     // Trims what the last build found, joining the pieces to what they were cut against when
     // join is set. Nothing unless that build answered true.
     void update(bool join);
+    // Adds every crossing of the candidate's outline (members of a group one by one) with the
+    // primitive of `path` to `store`, credited to `source`; how many it added. A path other than
+    // the target's outline is placed by its own document transform.
+    int collectCrossings(Shape *candidate, Shape *source, const PathShape &path, int primitive,
+                         QList<Hit> &store) const;
+    // The crossings of `store` on the primitive, in store order.
+    static QList<Hit> crossingsOf(const QList<Hit> &store, int primitive);
     void trimPath(PathShape *path, int hitRunIndex, float tStart, Point2 startPoint, int startRunIndex, float tEnd,
                   Point2 endPoint, int endRunIndex, const QList<int> &run, bool closed, bool join);
 
@@ -55,6 +63,7 @@ public:
     QList<Hit> hits; // of the last build
 
 private:
+    Matrix2x3 placementOf(const PathShape &targetPath) const;
     static bool primitiveBounds(const PathShape &path, int primitive, Rect2 &out);
     int intersectPrimitive(Shape *other, Shape *source, const PathShape &path, int primitive, const Rect2 &bounds,
                            QList<Hit> &out) const;

@@ -396,10 +396,19 @@ bool MainWindow::event(QEvent *event)
     case 1026: // save preferences
         storeToolbarState();
         break;
+    case 1006: // selection geometry changed
+    case 1013: // selection changed
+        if (ewEdit)
+            ewEdit->selectionChanged();
+        break;
+    case 1014: // shape properties changed
+        markModified();
+        if (ewEdit)
+            ewEdit->selectionChanged();
+        break;
     case 1010: // shapes changed
     case 1011: // material height changed
     case 1012: // geometry changed
-    case 1014: // shape properties changed
     case 1023: // tabs changed
         markModified();
         break;

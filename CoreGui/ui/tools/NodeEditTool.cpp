@@ -823,6 +823,15 @@ bool NodeEditTool::keyPress(QKeyEvent *event)
             makeLine(hit);
         return true;
     }
+    case Qt::Key_E:
+        extendAtAnchor();
+        return true;
+    case Qt::Key_T: {
+        SegmentHit segment;
+        if (nearestSelectedSegment(anchor, segment, toolHandleSize, true, false) <= px(toolHandleSize) && segment.shape)
+            trimSegment(segment);
+        return true;
+    }
     case Qt::Key_S: {
         NodeHit node;
         SegmentHit segment;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class PathShape;
 class QAction;
@@ -84,6 +85,14 @@ public:
     void alignSelectionToSegment(const SegmentHit &hit);
     // The turn (degrees) that brings a direction onto the nearest multiple of 45 degrees.
     static float alignmentTurn(float degrees);
+    // Extends the open end at the node to the first outline its ray crosses (the path's own
+    // included). The commands are applied and handed over in `out` for the caller to record;
+    // a curve end gets a straight segment on a copy that takes the path's place, named in
+    // `replacement`.
+    void extendPathAtNode(const NodeHit &hit, std::vector<std::unique_ptr<UndoNode>> &out,
+                          PathShape **replacement = nullptr);
+    // Cuts the segment away between its nearest crossings with other outlines, one step.
+    void trimSegment(const SegmentHit &hit);
 
     // Checks the action of `mode` and unchecks the others.
     void checkModeAction(int mode);
@@ -140,6 +149,8 @@ private:
     bool nodeNearAnchor(float reachPx, NodeHit &out);
     // The nearest segment of the candidate paths nearer the anchor than reachPx pixels.
     bool segmentNearAnchor(float reachPx, SegmentHit &out);
+    // The E key: the end under the anchor, or the ends of the segment under it, as one step.
+    void extendAtAnchor();
     // Builds the vertex edit of one entry moved by `offset` (path coordinates) from its saved copy.
     static VertexEdit movedEntry(const NodeHit &e, Point2 offset);
 

@@ -1,6 +1,7 @@
 #include "ui/tools/SelectTool.h"
 
 #include "core/AppGlobals.h"
+#include "core/geometry/Matrix2x3.h"
 #include "document/CutLayerLists.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/BarCodeShape.h"
@@ -55,6 +56,31 @@ constexpr quint32 kNativePeriod = 190;
 ShapeSelection &mainSelection()
 {
     return *appGlobals.selection;
+}
+
+// The circle the bend lays a single text's baseline on, while its bend handle is dragged: it
+// touches the baseline at the text's origin and runs through the bend point.
+void drawBendCircle(QPainter *painter, const QTransform &sceneToView)
+{
+    static const QColor kBendCircleColour(0, 0, 255, 96);
+    constexpr float kMinRadius = 0.001f;
+    constexpr float kMaxRadius = 10000000.0f;
+    const ShapeSelection &selection = mainSelection();
+    if (selection.size() != 1 || selection.shapes.first()->kind() != ShapeKind::Text)
+        return;
+    auto *text = static_cast<TextShape *>(selection.shapes.first());
+    const Point2 b = text->bendHandle;
+    const float r = (b.x * b.x + b.y * b.y) / (2.0f * b.y);
+    if (!(std::fabs(r) > kMinRadius && std::fabs(r) < kMaxRadius))
+        return;
+    painter->save();
+    painter->setTransform(Matrix2x3::combinedWith(text->worldTransform(), sceneToView));
+    QPen pen(kBendCircleColour);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(QPointF(0.0, r), double(std::fabs(r)), double(std::fabs(r)));
+    painter->restore();
 }
 
 bool documentOpen()
@@ -558,6 +584,8 @@ void SelectionTool::draw(QPainter *painter, const QTransform &sceneToView)
             drawDragRect(painter, pressPoint, currentPoint);
         } else if (dragMode == HandleMove || dragMode == HandleScale) {
             drawGuides(painter, sceneToView);
+        } else if (dragMode == HandleTextBend) {
+            drawBendCircle(painter, sceneToView);
         }
         if (constrained) {
             const QPointF o = view->mapToView(pressPoint);

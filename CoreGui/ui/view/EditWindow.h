@@ -84,6 +84,9 @@ public:
     void setTool(int id);
     // Ends the current tool's operation in progress (an undo was applied, the project closes).
     void finishToolOperation();
+    // The selection, its geometry or its shapes' properties changed: the tool hears of it first,
+    // then the view repaints and the cursor readout follows. Nothing without a tool.
+    void selectionChanged();
     // Sends the release of every continuous keypad jog this view started and has not ended.
     void releaseKeypadJogs();
 

@@ -177,6 +177,15 @@ void EditWindow::finishToolOperation()
     update();
 }
 
+void EditWindow::selectionChanged()
+{
+    if (!tool)
+        return;
+    tool->selectionChanged();
+    update();
+    showCursorPosition(cursorScenePos);
+}
+
 void EditWindow::releaseKeypadJogs()
 {
     const unsigned held = heldKeypadJogs;

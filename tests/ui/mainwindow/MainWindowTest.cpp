@@ -6,8 +6,10 @@
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
 #include "document/LaserDocument.h"
+#include "document/shapes/ShapeSelection.h"
 #include "laser/Core_MachineControl.h"
 #include "support/FakeProtocol.h"
+#include "support/PathBuilders.h"
 #include "core/CurrentProfile.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
@@ -15,6 +17,7 @@
 #include "support/UrlCatcher.h"
 #include "ui/mainwindow/MainWindowPointer.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/tools/SelectTool.h"
 #include "ui/view/EditWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "core/SettingsFolder.h"
@@ -399,6 +402,35 @@ TEST_F(MainWindowTest, TheTwoSoundsLoadFromTheProgramsOwnFiles)
     EXPECT_TRUE(sendLaserEvent(1025));
     EXPECT_TRUE(sendLaserEvent(1032));
     EXPECT_FALSE(appGlobals.document->modified);
+}
+
+// Whatever changes the selection, its geometry or its shapes' properties tells the window, and
+// the window tells the view's tool: the selection tool's handles follow each notice.
+TEST_F(MainWindowTest, SelectionNoticesReachTheViewsTool)
+{
+    MainWindow window;
+    ASSERT_NE(window.ewEdit, nullptr);
+    window.ewEdit->setTool(SelectionTool::kToolId);
+    auto *tool = dynamic_cast<SelectionTool *>(window.ewEdit->tool.get());
+    ASSERT_NE(tool, nullptr);
+    Shape *box = fixtures::rect(100, 100, 20, 10).release();
+    appGlobals.document->addShape(box, false);
+    for (int type : {1006, 1013, 1014}) {
+        SCOPED_TRACE(type);
+        // The list changes silently; only the notice may bring the handles.
+        appGlobals.selection->setShapes({box});
+        tool->handles.clear();
+        EXPECT_TRUE(sendLaserEvent(type));
+        EXPECT_FALSE(tool->handles.isEmpty());
+        appGlobals.selection->clear();
+        EXPECT_TRUE(sendLaserEvent(type));
+        EXPECT_TRUE(tool->handles.isEmpty());
+    }
+    // With no tool the notices reach nothing and still do no harm.
+    window.ewEdit->setTool(-1);
+    ASSERT_EQ(window.ewEdit->tool, nullptr);
+    for (int type : {1006, 1013, 1014})
+        EXPECT_TRUE(sendLaserEvent(type));
 }
 
 TEST_F(MainWindowTest, TheDesignViewFillsTheCentreAndTalksToTheWindow)

@@ -793,7 +793,8 @@ TEST_F(NodeEdit, NodesOfADeletedPathAreDroppedAndNeverTouched)
     EXPECT_EQ(live->verts.items[0].pos(), Point2(0, 10));
     EXPECT_EQ(live->verts.items[1].pos(), Point2(100, 10));
     tool->mouseMove({50, 10});
-    for (int key : {Qt::Key_I, Qt::Key_M, Qt::Key_Up, Qt::Key_A, Qt::Key_C, Qt::Key_L, Qt::Key_S, Qt::Key_D})
+    for (int key : {Qt::Key_I, Qt::Key_M, Qt::Key_Up, Qt::Key_A, Qt::Key_C, Qt::Key_L, Qt::Key_S, Qt::Key_E,
+                    Qt::Key_T, Qt::Key_D})
         EXPECT_TRUE(pressKey(tool, key));
     for (QAction *a : tool->actions)
         a->trigger();
@@ -820,6 +821,8 @@ TEST_F(NodeEdit, EveryEntryPointIsTheFirstToMeetAFreedPath)
         {"arrow", key(Qt::Key_Left)},
         {"D", key(Qt::Key_D)},
         {"S", key(Qt::Key_S)},
+        {"E", key(Qt::Key_E)},
+        {"T", key(Qt::Key_T)},
         {"delete action", [](NodeEditTool *t, EditWindow *) { t->actions[2]->trigger(); }},
         {"escape", [](NodeEditTool *t, EditWindow *) { t->finish(); }},
     };

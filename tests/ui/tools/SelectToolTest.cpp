@@ -1,7 +1,9 @@
 #include "support/EditWindowBed.h"
 #include "support/PathBuilders.h"
+#include "document/text/PinnedFonts.h"
 
 #include "core/AppGlobals.h"
+#include "core/geometry/Matrix2x3.h"
 #include "document/shapes/BarCodeShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/TextShape.h"
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cmath>
@@ -548,6 +552,74 @@ TEST_F(SelectTool, HoverSetsTheCursorOfTheHandleKind)
     drag({100, 100}, {80, 80});
     EXPECT_EQ(left->bounds(), before);
     left->setState(ShapeState::locked, false);
+}
+
+// While a single text's bend handle is dragged, the circle its baseline bends onto: through
+// the text's origin and the bend point, centred on the text's own y axis.
+TEST_F(SelectTool, DraggingABendHandleDrawsTheBendCircle)
+{
+    TextShape text;
+    text.font = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
+    text.height = 10.0f;
+    text.alignH = TextShape::AlignLeft;
+    text.alignV = TextShape::AlignBottom;
+    text.setText(QStringLiteral("HHHH"));
+    Matrix2x3 m;
+    m.translate(Point2(250, 100));
+    text.setTransform(m);
+    // The text lives on this stack: nothing may hold it once the test ends, early or not.
+    const auto forget = qScopeGuard([&] {
+        appGlobals.undoStack.clear();
+        bed.selection.clear();
+        tool->rebuildHandles(false);
+    });
+    bed.selection.setShapes({&text});
+    tool->rebuildHandles(false);
+    ASSERT_FALSE(tool->handles.isEmpty());
+    ASSERT_EQ(tool->handles.last().kind, HandleTextBend);
+    const Point2 handle(tool->handles.last().x, tool->handles.last().y);
+
+    const auto overlay = [&] {
+        QImage image(bed.view->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        tool->draw(&painter, bed.view->viewTransform);
+        painter.end();
+        return image;
+    };
+    const auto painted = [&](const QImage &image, Point2 scene) {
+        // The cosmetic pen may fall either side of the exact point.
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.pixelColor(at(scene) + QPoint(dx, dy)) != QColor(Qt::white))
+                    return true;
+        return false;
+    };
+
+    // The bend point (40, 20) puts the circle's centre at (0, 50) with radius 50.
+    press(handle);
+    moveTo({285, 115});
+    moveTo({290, 120});
+    ASSERT_EQ(text.bendHandle, Point2(40, 20));
+    const QImage dragging = overlay();
+    struct Probe
+    {
+        Point2 local;
+        bool onCircle;
+    };
+    for (const Probe &p : {Probe{{0, 0}, true}, Probe{{50, 50}, true}, Probe{{-50, 50}, true}, Probe{{0, 100}, true},
+                           Probe{{0, 50}, false}, Probe{{25, 20}, false}}) {
+        SCOPED_TRACE(testing::Message() << p.local.x << ", " << p.local.y);
+        EXPECT_EQ(painted(dragging, Point2(250 + p.local.x, 100 + p.local.y)), p.onCircle);
+    }
+    // A bend point on the baseline is no bend: no circle of infinite radius.
+    moveTo({290, 100});
+    ASSERT_EQ(text.bendHandle.y, 0.0f);
+    const QImage flat = overlay();
+    EXPECT_FALSE(painted(flat, {250, 100}));
+    EXPECT_FALSE(painted(flat, {290, 100}));
+    release({290, 100});
+    EXPECT_FALSE(painted(overlay(), {250, 100}));
 }
 
 TEST_F(SelectTool, LetterKeysGoToTheHostAndTheHintFollowsTheSelection)
