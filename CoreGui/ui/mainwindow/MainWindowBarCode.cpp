@@ -2,8 +2,10 @@
 
 #include "ui/dialogs/BarCodeWidget.h"
 #include "ui/tools/BarCodeCreation.h"
+#include "ui/view/EditWindow.h"
 
 #include <QDialog>
+#include <QList>
 
 void MainWindow::showBarCodeDialog(BarCodeWidget *dialog, std::unique_ptr<BarCodeCreation> creation)
 {
@@ -15,7 +17,8 @@ void MainWindow::showBarCodeDialog(BarCodeWidget *dialog, std::unique_ptr<BarCod
         return;
     }
     barCodeCreation = std::move(creation);
-    showModeless(dialog, centralWidget(), &MainWindow::CreateBarCode_CallBack);
+    // The design view stays usable beside the dialog: the tool itself ignores its input.
+    showModeless(dialog, QList<QWidget *>{centralWidget(), ewEdit}, &MainWindow::CreateBarCode_CallBack);
 }
 
 void MainWindow::CreateBarCode_CallBack(int result)
