@@ -32,7 +32,8 @@ public:
     bool canUndoRedoNow() override { return true; }
     bool canUndo() override { return true; }
     bool canRedo() override { return true; }
-    bool finish() override { return false; }
+    // Nothing of the selection tool's to end: Escape gives way to the selection tool.
+    bool finish() override { return UITool::finish(); }
     const char *name() const override { return "BarCode"; }
 
     // The hint shown while the tool waits for a drag.

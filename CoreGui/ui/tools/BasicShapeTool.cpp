@@ -145,7 +145,9 @@ void BasicShapeTool::refresh()
 void BasicShapeTool::mouseRelease(Point2 p)
 {
     mouseMove(p);
-    if (selectionHasPress() || !dragStarted) {
+    // The drag flag outlives a creation; a release whose press never reached the tool (the
+    // second release of a double click) must not create the last box again.
+    if (selectionHasPress() || !dragStarted || !pressed) {
         SelectionTool::mouseRelease(p);
         return;
     }

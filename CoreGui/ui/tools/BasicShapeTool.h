@@ -41,6 +41,8 @@ public:
     void mouseRelease(Point2 p) override;
     void draw(QPainter *painter, const QTransform &sceneToView) override;
     bool statusText(QString &text, bool &replace) override;
+    // Nothing of the selection tool's to end: Escape gives way to the selection tool.
+    bool finish() override { return UITool::finish(); }
     const char *name() const override { return "-basic-"; }
 
     // Strokes the kind's outline for the current box with the painter's pen; nothing is made.

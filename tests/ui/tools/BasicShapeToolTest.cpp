@@ -338,6 +338,12 @@ TEST_F(BasicShapeToolTest, ShiftOrCtrlPressedMidDragChangesTheBoxAtOnce)
     EXPECT_FLOAT_EQ(made->halfHeight, 3.0f);
     EXPECT_TRUE(tool->statusText(text, replace));
     EXPECT_EQ(text, "s: 6.00"); // the last box until the next press
+
+    // A release that had no press of its own (the second release of a double click) does
+    // not make the last box again.
+    const int count = shapeCount();
+    tool->mouseRelease(Point2(6, -2));
+    EXPECT_EQ(shapeCount(), count);
 }
 
 TEST_F(BasicShapeToolTest, MirrorXTurnsTheStarPreviewAndTheStarAlike)
