@@ -13,6 +13,7 @@
 #include "ui/mainwindow/MovePanelState.h"
 #include "ui/mainwindow/SidePanels.h"
 #include "ui/prefs/PrefsCommands.h"
+#include "ui/tools/BarCodeCreation.h"
 #include "ui/view/ViewHost.h"
 #include "ui/widgets/QNumEditChange.h"
 #include "ui/widgets/QXYControlChange.h"
@@ -73,6 +74,8 @@ public:
     void showModeless(QWidget *dialog, const QList<QWidget *> &keepEnabled, ModelessHandler onClosed);
     void showModeless(QWidget *dialog, QWidget *keepEnabled, ModelessHandler onClosed);
     QWidget *currentModelessDialog() const { return modelessDialog; }
+    // The close handler of the bar code tool's dialog: settles the creation it belongs to.
+    void CreateBarCode_CallBack(int result);
 
     // Toggle Side Panels, and its restore by the close handler.
     void showSidePanels(bool show);
@@ -316,6 +319,8 @@ private:
     void setSaveBackgroundCaptureEnabled(bool on) override;
     void selectTool(int id) override;
     void triggerFrameSelection() override;
+    bool modelessDialogOpen() const override { return modelessDialog != nullptr; }
+    void showBarCodeDialog(BarCodeWidget *dialog, std::unique_ptr<BarCodeCreation> creation) override;
 
     // RecentFontSink
     void noteRecentFont(const FontEntry &font) override;
@@ -336,6 +341,8 @@ private:
 
     QPointer<QWidget> modelessDialog;
     ModelessHandler modelessClosed = nullptr;
+    // The bar code creation whose dialog is open.
+    std::unique_ptr<BarCodeCreation> barCodeCreation;
     QList<QPointer<QWidget>> disabledForModeless;
 
     QElapsedTimer clock;

@@ -1,5 +1,7 @@
 #include "ui/tools/ToolCatalogue.h"
 
+#include "ui/tools/BarCodeTool.h"
+#include "ui/tools/BasicShapeKinds.h"
 #include "ui/tools/DeformTool.h"
 #include "ui/tools/MeasureTool.h"
 #include "ui/tools/NodeEditTool.h"
@@ -85,6 +87,29 @@ private:
     const char *toolName;
 };
 
+constexpr int kRectId = 3;
+constexpr int kEllipseId = 4;
+constexpr int kStarId = 9;
+constexpr int kDualStarId = 10;
+
+// The drag-a-box tools: the basic shapes and the bar code.
+std::unique_ptr<UITool> createShapeTool(int id, EditWindow *view)
+{
+    if (const int sides = PolygonTool::sidesForToolId(id)) {
+        auto polygon = std::make_unique<PolygonTool>(view);
+        polygon->sides = sides;
+        return polygon;
+    }
+    switch (id) {
+    case kRectId: return std::make_unique<RectTool>(view);
+    case kEllipseId: return std::make_unique<EllipseTool>(view);
+    case kStarId: return std::make_unique<StarTool>(view);
+    case kDualStarId: return std::make_unique<DualStarTool>(view);
+    case BarCodeTool::kToolId: return std::make_unique<BarCodeTool>(view);
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 const char *ToolCatalogue::className(int id)
@@ -132,6 +157,8 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return std::make_unique<AddTabsTool>(view);
     if (id == SlotResizerTool::kToolId)
         return std::make_unique<SlotResizerTool>(view);
+    if (std::unique_ptr<UITool> shapeTool = createShapeTool(id, view))
+        return shapeTool;
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 

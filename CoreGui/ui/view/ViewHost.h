@@ -7,6 +7,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class BarCodeCreation;
+class BarCodeWidget;
 class QToolBar;
 
 class ViewHost
@@ -66,6 +70,13 @@ public:
     // Gives the current tool's own tool bar a row of its own in the top tool bar area; the
     // main window parents it. The stand-in leaves it to the tool.
     virtual void addToolBarRow(QToolBar *toolBar) { (void)toolBar; }
+
+    // Whether the main window's one modeless dialog is open; the bar code tool ignores input then.
+    virtual bool modelessDialogOpen() const { return false; }
+    // Runs the bar code tool's dialog on its new bar code as the modeless dialog, and hands
+    // the dialog's result to `creation` when it closes. The stand-in drops both, leaving the
+    // bar code as it was created.
+    virtual void showBarCodeDialog(BarCodeWidget *dialog, std::unique_ptr<BarCodeCreation> creation);
 
     // The stand-in host.
     static ViewHost &none();

@@ -19,7 +19,9 @@
 using testsupport::EditWindowBed;
 
 // The ids whose tools are built; the others create stand-ins.
-const QSet<int> kBuiltTools = {1, 12, 15, 16, 17, 18, 19, 20, 21, 25, 27, 23, 24, 26};
+const QSet<int> kBuiltTools = {1, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 27};
+// The ids whose tools are selection tools underneath.
+const QSet<int> kSelectionBasedTools = {1, 3, 4, 5, 6, 7, 8, 9, 10, 14};
 
 TEST(ToolCatalogue, MapsEveryIdToItsClassAndName)
 {
@@ -71,7 +73,7 @@ TEST(ToolCatalogue, MapsEveryIdToItsClassAndName)
         EXPECT_STREQ(tool->name(), c.name);
         EXPECT_EQ(tool->view, bed.view.get());
         EXPECT_EQ(dynamic_cast<ViewDragTool *>(tool.get()) != nullptr, c.id == 15);
-        EXPECT_EQ(dynamic_cast<SelectionTool *>(tool.get()) != nullptr, c.id == 1);
+        EXPECT_EQ(dynamic_cast<SelectionTool *>(tool.get()) != nullptr, kSelectionBasedTools.contains(c.id));
         EXPECT_EQ(ToolCatalogue::isPlaceholder(tool.get()), !kBuiltTools.contains(c.id));
     }
 }
