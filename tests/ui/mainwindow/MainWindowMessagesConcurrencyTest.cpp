@@ -16,6 +16,11 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+#endif
+
 namespace {
 
 constexpr int kProducers = 8;
@@ -45,6 +50,30 @@ protected:
     }
 };
 
+// The window's making and unmaking, with ThreadSanitizer looking away. The constructor loads
+// the window's two sounds on Qt Multimedia's sample-cache thread and opens PulseAudio, which
+// hand their work over through locks of their own that the sanitizer cannot see (neither is
+// built with it), so their allocations look unordered. No producer runs meanwhile: the
+// producers start after the window is whole and end before it goes.
+class UnwatchedByTsan
+{
+public:
+    UnwatchedByTsan()
+    {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_ignore_thread_begin();
+#endif
+    }
+    ~UnwatchedByTsan()
+    {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_ignore_thread_end();
+#endif
+    }
+    UnwatchedByTsan(const UnwatchedByTsan &) = delete;
+    UnwatchedByTsan &operator=(const UnwatchedByTsan &) = delete;
+};
+
 // What producer p sends as its message i, and what the queue should hold for it.
 QString sent(int p, int i)
 {
@@ -60,7 +89,11 @@ TEST(MainWindowMessageQueue, EveryMessageIsDrainedOnceInItsProducersOrderWhileTh
     testsupport::ScratchPrefsFolder scratch;
     ASSERT_TRUE(home.isValid());
     ASSERT_TRUE(scratch.isValid());
-    auto window = std::make_unique<RecordingWindow>();
+    std::unique_ptr<RecordingWindow> window;
+    {
+        UnwatchedByTsan unwatched;
+        window = std::make_unique<RecordingWindow>();
+    }
     ConsoleProtocol protocol;
     appGlobals.protocol = &protocol;
 
@@ -129,6 +162,7 @@ TEST(MainWindowMessageQueue, EveryMessageIsDrainedOnceInItsProducersOrderWhileTh
     EXPECT_EQ(window->errorLines, kProducers * ((kMessagesEach + 6) / 7));
 
     appGlobals.protocol = nullptr;
+    UnwatchedByTsan unwatched;
     window.reset();
 }
 
