@@ -23,6 +23,7 @@
 #include "ui/prefs/ProfileManager.h"
 #include "ui/prefs/Profiles.h"
 #include "ui/prefs/WindowPlacement.h"
+#include "ui/tools/ToolCatalogue.h"
 #include "ui/view/EditWindow.h"
 #include "ui/widgets/LaserStatus.h"
 #include "ui/widgets/QNumEdit.h"
@@ -53,6 +54,7 @@
 namespace {
 
 constexpr int kTickMs = 250;
+constexpr int kPositionLaserRevertMs = 15000;
 
 // The LaserEvents the window handles; the others go on to QMainWindow::event.
 bool isHandledLaserEvent(int type)
@@ -161,7 +163,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
 
-    clock.start();
+    connectionLostText = QCoreApplication::translate("gcode_thread", "Connection lost");
+    restartToolClock();
     tickTimerId = startTimer(kTickMs, Qt::CoarseTimer);
     updatingControls = false;
 
@@ -413,7 +416,7 @@ bool MainWindow::event(QEvent *event)
         markModified();
         break;
     case 1027: // the program moved the laser
-        clock.restart();
+        restartToolClock();
         break;
     case 1025: { // job completed
         bool play = false;
@@ -434,14 +437,18 @@ bool MainWindow::event(QEvent *event)
 
 void MainWindow::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == tickTimerId)
+    const int id = event->timerId();
+    if (id == tickTimerId)
         housekeepingTick();
+    else if (id == autoSaveTimerId)
+        autoSaveTick();
+    else if (id == inputTimerId)
+        inputTick();
 }
 
 void MainWindow::housekeepingTick()
 {
-    if (!appGlobals.protocol)
-        ui->lsLaserStatus->setState(0);
+    housekeepingSteps();
     // The port is served on every tick, with a device or without: a command that needs one
     // says "!" by its own rule rather than waiting until a device connects.
     readCommandData();
@@ -554,18 +561,6 @@ void MainWindow::numEditChanged(QNumEdit *, float) {}
 
 void MainWindow::xyControlChanged(QXYControl *, bool, float) {}
 
-void MainWindow::ProtocolMessage(const QString &text, int level)
-{
-    QMutexLocker lock(&messageMutex);
-    pendingMessages.append({text, level});
-}
-
-QList<QPair<QString, int>> MainWindow::queuedMessages() const
-{
-    QMutexLocker lock(&messageMutex);
-    return pendingMessages;
-}
-
 void MainWindow::setCursorPositionText(const QString &text)
 {
     if (statusLabel)
@@ -579,6 +574,10 @@ void MainWindow::setSaveBackgroundCaptureEnabled(bool on)
 
 void MainWindow::selectTool(int id)
 {
+    // The Position Laser tool is a momentary one: left alone it gives the view back to
+    // Selection, so a later click cannot move the head by surprise.
+    restartToolClock();
+    toolRevertDelayMs = id == ToolCatalogue::kPositionLaserId ? kPositionLaserRevertMs : 0;
     if (ewEdit)
         ewEdit->setTool(id);
 }

@@ -5,6 +5,7 @@
 // commands and handlers whose subsystems exist are here; the window disables the actions and
 // form buttons that nothing serves yet. GUI thread only.
 
+#include "core/MillisecondClock.h"
 #include "core/geometry/Matrix2x3.h"
 #include "document/RecentFontSink.h"
 #include "document/shapes/ShapeSelection.h"
@@ -345,7 +346,6 @@ private:
     std::unique_ptr<BarCodeCreation> barCodeCreation;
     QList<QPointer<QWidget>> disabledForModeless;
 
-    QElapsedTimer clock;
     int tickTimerId = 0;
     bool updatingControls = true;
     bool firstShowPending = true;
@@ -428,4 +428,68 @@ private:
     // "Radius:" and its entry at the end of the boolean tool bar, for the fillet tool.
     QLabel *filletRadiusLabel = nullptr;
     QNumEntry *filletRadiusEdit = nullptr;
+
+    // --- Protocol messages and the window's timers (housekeeping, auto-save, galvo inputs) ---
+public:
+    // The prompts the message drain queues and the clear of a highlighted message; each does
+    // nothing until the status bar's help prompts arrive and fill it.
+    virtual void ShowMachineSizeMismatch() {}
+    virtual void ShowAlarm2Help() {}
+    virtual void ShowConnectionLostHelp() {}
+    virtual void ClearHighlitMessage_Slot();
+    using DeferredCall = void (MainWindow::*)();
+
+    // The clock the tool revert and the auto-save read; null puts back the window's own.
+    // Tests install one they set by hand; it must outlive the window or be replaced first.
+    void setClock(const MillisecondClock *clock);
+    // One run of each timer's work, as timerEvent runs it.
+    void housekeepingSteps();
+    void autoSaveTick();
+    void inputTick();
+
+    // The auto-save tick (10 s, started and stopped by the auto-save); 0 when not running.
+    int autoSaveTimerId = 0;
+    // Seconds since the epoch of the last auto-save or of the tick's start.
+    int64_t autoSaveStartedAt = 0;
+    // The Position Laser tool goes back to Selection once this long has passed on the clock
+    // without the laser being moved by program; 0: no revert pending.
+    int toolRevertDelayMs = 0;
+    // pbPause reads "Pause" (true) or "Resume" (false).
+    bool pauseShowsPause = true;
+    // A frame, rotary or galvo job dialog runs modally: the external inputs are not acted on.
+    bool jobDialogOpen = false;
+
+protected:
+    // What the timers ask of window parts that are not built yet; each default does nothing.
+    // The auto-save of the modified project.
+    virtual void autoSave() {}
+    // The job buttons, pressed by the galvo controller's external Start and Frame inputs.
+    virtual void on_pbStart_clicked() {}
+    virtual void on_pbFrame_clicked() {}
+    // The console dock: shown and raised, and one line appended (error lines in dark red).
+    virtual void showConsole() {}
+    virtual void appendConsoleMessage(const QString &text, bool error) { Q_UNUSED(text); Q_UNUSED(error); }
+    // The move panel's widget: its override page while a job runs, else its first page with
+    // both overrides back at 100.
+    virtual void showMoveOverrides() {}
+    virtual void resetMoveOverrides() {}
+    // Runs member on the GUI thread's event loop delayMs from now, so a prompt asked for while
+    // a modal dialog is open waits its turn instead of opening inside the tick.
+    virtual void callLater(int delayMs, DeferredCall member);
+
+private:
+    // Takes the oldest queued message under the lock; false when none is left.
+    bool takeMessage(QString &text, int &level);
+    void routeMessage(Protocol *protocol, const QString &text, int level);
+    // Whether a layer of either list will output: the external Start has something to mark.
+    static bool anyLayerWillOutput();
+    void refuseExternalStart(const QString &why);
+    int64_t clockMs() const { return timeSource->nowMs(); }
+    void restartToolClock() { toolClockStartMs = clockMs(); }
+
+    MillisecondClock ownClock;
+    const MillisecondClock *timeSource = &ownClock;
+    int64_t toolClockStartMs = 0;
+    // The translated "Connection lost" of the G-code link, taken once when the window is made.
+    QString connectionLostText;
 };

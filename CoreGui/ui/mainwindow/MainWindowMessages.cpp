@@ -1,0 +1,241 @@
+// The protocol message queue and the window's periodic work: the drivers' threads only append
+// to the queue; the housekeeping tick takes the messages on the GUI thread, keeps the status
+// line, the Pause button and the overrides page in step with the machine, and the galvo input
+// timer turns the controller's Start and Frame inputs into the job buttons.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "core/LogHandler.h"
+#include "document/CutLayerLists.h"
+#include "document/CutSetting.h"
+#include "document/LaserDocument.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/prefs/AppPrefs.h"
+#include "ui/widgets/LaserStatus.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDebug>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// The prompts wait for the event loop rather than open inside the tick.
+constexpr int kPromptDelayMs = 50;
+// How long a refused external Start stays in the status bar.
+constexpr int kRefusalShownMs = 2000;
+// A modal widget pushes the auto-save back by one tick of the auto-save timer.
+constexpr int64_t kAutoSavePushBackSeconds = 10;
+constexpr int kSelectionToolId = 1;
+// The status line's states: no machine, idle, running, and a galvo job that runs without an
+// end time (a frame loop).
+constexpr int kStatusNotReady = 0;
+constexpr int kStatusIdle = 1;
+constexpr int kStatusBusy = 2;
+constexpr int kStatusOpenEnded = 3;
+// The override kind is not looked at by any driver.
+constexpr int kAnyOverride = 0;
+
+} // namespace
+
+void MainWindow::ProtocolMessage(const QString &text, int level)
+{
+    // Controller replies arrive with their line ends; only the end is trimmed, so indented
+    // output keeps its shape.
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    const QString trimmed = text.left(end);
+    QMutexLocker lock(&messageMutex);
+    pendingMessages.append({trimmed, level});
+}
+
+QList<QPair<QString, int>> MainWindow::queuedMessages() const
+{
+    QMutexLocker lock(&messageMutex);
+    return pendingMessages;
+}
+
+bool MainWindow::takeMessage(QString &text, int &level)
+{
+    QMutexLocker lock(&messageMutex);
+    if (pendingMessages.isEmpty())
+        return false;
+    QPair<QString, int> entry = pendingMessages.takeFirst();
+    text = std::move(entry.first);
+    level = entry.second;
+    return true;
+}
+
+void MainWindow::routeMessage(Protocol *protocol, const QString &text, int level)
+{
+    if (!protocol->HasConsole()) {
+        statusLabel2->setText(text);
+        return;
+    }
+    if (level > 0) {
+        // A job stopped at the travel limit says so itself; the console would only cover the bed.
+        if (!protocol->IsTravelLimitError(text))
+            showConsole();
+    } else if (level == ProtocolMsgCallback::kLevelStatus) {
+        statusLabel2->setText(text);
+    } else if (level == ProtocolMsgCallback::kLevelMachineSize) {
+        callLater(kPromptDelayMs, &MainWindow::ShowMachineSizeMismatch);
+    }
+    appendConsoleMessage(text, level > 0);
+    if (!prefs)
+        return;
+    if (prefs->ShowAlarm2Helper && text == QLatin1String("ALARM:2"))
+        callLater(kPromptDelayMs, &MainWindow::ShowAlarm2Help);
+    else if (prefs->ShowConnectionLostHelper && text == connectionLostText)
+        callLater(kPromptDelayMs, &MainWindow::ShowConnectionLostHelp);
+}
+
+void MainWindow::housekeepingSteps()
+{
+    if (toolRevertDelayMs > 0 && clockMs() - toolClockStartMs > toolRevertDelayMs)
+        selectTool(kSelectionToolId);
+
+    Protocol *protocol = appGlobals.protocol;
+    LaserStatus *status = ui->lsLaserStatus;
+    if (!protocol) {
+        // The queue keeps its messages for the next device.
+        status->setState(kStatusNotReady);
+        return;
+    }
+
+    const bool busy = protocol->IsBusy();
+    const bool ready = protocol->IsReady();
+    const float progress = protocol->GetJobProgress();
+    const float elapsed = protocol->GetElapsedTime();
+    const float total = protocol->GetTotalTime();
+
+    const auto showPause = [this] {
+        if (!pauseShowsPause) {
+            ui->pbPause->setText(tr("Pause"));
+            pauseShowsPause = true;
+        }
+    };
+    if (ready) {
+        if (!busy)
+            showPause();
+        int state = busy ? kStatusBusy : kStatusIdle;
+        if (elapsed == -1.0f && protocol->IsGalvo() && !protocol->IsPaused() && busy)
+            state = kStatusOpenEnded;
+        status->setState(state);
+    } else {
+        status->setState(kStatusNotReady);
+        showPause();
+    }
+
+    if (protocol->SupportsRotary())
+        ui->cbRotaryEnabled->setEnabled(ready || !protocol->RotaryIsOnController());
+
+    if (busy && progress >= 0.0f && protocol->SupportsOverrides(kAnyOverride))
+        showMoveOverrides();
+    else
+        resetMoveOverrides();
+
+    status->setProgress(progress);
+    status->setTimes(elapsed, total);
+
+    // One lock per message, released before the message is handled, so a driver thread is
+    // never held up by what the window does with its text. A handler that releases the
+    // device leaves the rest queued for the next one.
+    QString text;
+    int level = 0;
+    while (appGlobals.protocol && takeMessage(text, level))
+        routeMessage(appGlobals.protocol, text, level);
+}
+
+void MainWindow::autoSaveTick()
+{
+    LaserDocument *doc = appGlobals.document;
+    if (!prefs || !doc || !doc->modified)
+        return;
+    if (QApplication::activeModalWidget()) {
+        // Saving under a dialog would write a project the dialog is still changing.
+        autoSaveStartedAt += kAutoSavePushBackSeconds;
+        return;
+    }
+    const int64_t now = timeSource->secondsSinceEpoch();
+    if (prefs->AutoSaveSeconds != 0 && now - autoSaveStartedAt >= prefs->AutoSaveSeconds)
+        autoSave();
+}
+
+bool MainWindow::anyLayerWillOutput()
+{
+    for (const bool image : {false, true}) {
+        for (const CutSetting *layer : cutLayerList(image)) {
+            if (layer && layer->priority >= 0 && layer->doOutput && !layer->subLayers.isEmpty()
+                && layer->subLayers.first().type != CutType::Tool)
+                return true;
+        }
+    }
+    return false;
+}
+
+void MainWindow::refuseExternalStart(const QString &why)
+{
+    showHighlitMessage(why, true);
+    callLater(kRefusalShownMs, &MainWindow::ClearHighlitMessage_Slot);
+}
+
+void MainWindow::inputTick()
+{
+    Protocol *protocol = appGlobals.protocol;
+    if (!protocol)
+        return;
+    if (!jobDialogOpen) {
+        // Both are asked every time: each answers true once per edge of its input.
+        const bool start = protocol->ExternalStartTriggered();
+        const bool frame = protocol->ExternalFrameTriggered();
+        if ((start || frame) && !QApplication::activeModalWidget()) {
+            if (fileLoggingOn.load()) {
+                if (start)
+                    qDebug().noquote() << "External start triggered (main)";
+                if (frame)
+                    qDebug().noquote() << "External frame triggered (main)";
+            }
+            if (ui->cbCutSelected->isChecked()) {
+                if (selection.isEmpty()) {
+                    refuseExternalStart(tr("Start Marking triggered, but nothing selected."));
+                    return;
+                }
+            } else if (!anyLayerWillOutput()) {
+                refuseExternalStart(tr("Start Marking triggered, but no layers set to output."));
+                return;
+            }
+            if (frame)
+                on_pbFrame_clicked();
+            else
+                on_pbStart_clicked();
+            return;
+        }
+    }
+    if (protocol->IsPaused() && pauseShowsPause) {
+        if (protocol->IsDoorOpen())
+            statusLabel2->setText(tr("Door opened - automatically paused."));
+        ui->pbPause->setText(tr("Resume"));
+        pauseShowsPause = false;
+    }
+}
+
+void MainWindow::ClearHighlitMessage_Slot()
+{
+    clearHighlitMessage();
+}
+
+void MainWindow::setClock(const MillisecondClock *clock)
+{
+    timeSource = clock ? clock : &ownClock;
+    restartToolClock();
+}
+
+void MainWindow::callLater(int delayMs, DeferredCall member)
+{
+    QTimer::singleShot(delayMs, this, [this, member] { (this->*member)(); });
+}
