@@ -300,6 +300,7 @@ private:
     void setSaveBackgroundCaptureEnabled(bool on) override;
     void selectTool(int id) override;
     void triggerFrameSelection() override;
+    void setViewKeyboardCaptured(bool on) override;
 
     // RecentFontSink
     void noteRecentFont(const FontEntry &font) override;

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QToolBar;
+class TextShape;
 
 class ViewHost
 {
@@ -66,6 +67,18 @@ public:
     // Gives the current tool's own tool bar a row of its own in the top tool bar area; the
     // main window parents it. The stand-in leaves it to the tool.
     virtual void addToolBarRow(QToolBar *toolBar) { (void)toolBar; }
+
+    // Typing text in the view. A new text with the text options' font and settings, owned by
+    // the caller; the stand-in gives the preferences' default font and height.
+    virtual TextShape *createTextShape();
+    // Shows the text's properties in the text options (their defaults for null).
+    virtual void setCurrentTextShape(TextShape *text, bool existing)
+    {
+        (void)text;
+        (void)existing;
+    }
+    // Gives the design view the whole keyboard while text is typed into it.
+    virtual void setViewKeyboardCaptured(bool on) { (void)on; }
 
     // The stand-in host.
     static ViewHost &none();
