@@ -6,6 +6,7 @@
 #include "document/text/PinnedFonts.h"
 
 #include "core/AppGlobals.h"
+#include "document/CutLayerLists.h"
 #include "document/shapes/TextShape.h"
 #include "document/undo/UndoStack.h"
 #include "ui/tools/TextTool.h"
@@ -42,6 +43,7 @@ protected:
     void SetUp() override
     {
         appGlobals.undoStack.clear();
+        buildDefaultCutLayers();
         ToolKeyboard::setQuery(&noKeys);
         bed.prefs.setGridSnapEnabled(false);
         bed.prefs.setObjSnapEnabled(false);
@@ -124,6 +126,10 @@ TEST_F(TextToolTest, TypedTextBecomesOneCreateStepThatUndoTakesBack)
     TextShape *t = texts().first();
     EXPECT_EQ(t->text, "abc");
     EXPECT_EQ(Point2(t->transform.dx, t->transform.dy), kEmptySpot);
+    ASSERT_NE(currentCutSetting(false), nullptr);
+    EXPECT_EQ(t->cutSetting, currentCutSetting(false));
+    EXPECT_EQ(t->font.name, bed.host.textFont.name);
+    EXPECT_FLOAT_EQ(t->height, kTextHeight);
     EXPECT_EQ(bed.selection.shapes, QList<Shape *>{t});
     EXPECT_EQ(tool()->text, nullptr);
     EXPECT_FALSE(bed.view->keyboardCaptured);
