@@ -7,6 +7,7 @@
 
 #include "core/AppGlobals.h"
 #include "document/CutLayerLists.h"
+#include "document/shapes/PathShape.h"
 #include "document/shapes/TextShape.h"
 #include "document/undo/UndoStack.h"
 #include "ui/tools/TextTool.h"
@@ -209,6 +210,25 @@ TEST_F(TextToolTest, EmptyingAnExistingTextDeletesItInOneStep)
     EXPECT_EQ(texts().first()->text, "ab");
 }
 
+// The main window ends the tool's operation after every undo, as it does here.
+TEST_F(TextToolTest, AnUndoEndsTheEdit)
+{
+    TextShape *t = addText("abc");
+    clickOn(t);
+    key(Qt::Key_End);
+    type("d");
+    ASSERT_EQ(log(), QStringList{"Edit Text"});
+    appGlobals.undoStack.undo();
+    bed.view->finishToolOperation();
+    EXPECT_EQ(tool()->text, nullptr);
+    EXPECT_FALSE(bed.view->keyboardCaptured);
+    EXPECT_EQ(t->text, "abc");
+    EXPECT_EQ(texts(), QList<TextShape *>{t});
+    EXPECT_TRUE(log().isEmpty());
+    type("x"); // no longer typed anywhere
+    EXPECT_EQ(t->text, "abc");
+}
+
 TEST_F(TextToolTest, CtrlVPastesTheClipboardAndCtrlShiftVDoesNot)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -379,6 +399,85 @@ TEST_F(TextToolTest, CaretStandsAtTheEndOfTheLaidOutLine)
     painter.end();
     const QPointF mid = bed.view->mapToView((foot + head) * 0.5f);
     EXPECT_EQ(image.pixelColor(mid.toPoint()), QColor(255, 0, 255));
+}
+
+TEST_F(TextToolTest, CaretOnAPathStandsBetweenGlyphsAndHalfAGlyphOutAtTheEnds)
+{
+    auto *path = new PathShape;
+    path->addLine({100, 100}, {300, 100});
+    bed.document.addShape(path, false);
+    TextShape *t = addText("ab", Point2(0, 0));
+    t->pathShape = path;
+    t->setState(ShapeState::hasPartner, true);
+    path->setState(ShapeState::usedByOther, true);
+    path->usedBy = t;
+    t->markContentChanged();
+    t->outlinePath();
+    // Where the caret stands: half a glyph before the first placed glyph, between the two, or
+    // half a glyph after the last; `glyph` is the string index of the glyph at that end.
+    enum Where { Before, Between, After };
+    struct Case { bool rtl; QList<Qt::Key> keys; Where where; int glyph; };
+    const Case cases[] = {
+        {false, {Qt::Key_Home}, Before, 0},
+        {false, {Qt::Key_Home, Qt::Key_Right}, Between, -1},
+        {false, {Qt::Key_End}, After, 1},
+        // Right to left the string runs from the path's far end, and Left moves on in it.
+        {true, {Qt::Key_Home}, After, 0},
+        {true, {Qt::Key_Home, Qt::Key_Left}, Between, -1},
+        {true, {Qt::Key_Home, Qt::Key_Left, Qt::Key_Left}, Before, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "rtl " << c.rtl << " keys " << c.keys.size());
+        t->rightToLeft = c.rtl;
+        t->markContentChanged();
+        t->outlinePath();
+        ASSERT_EQ(t->caretSegments.size(), 2);
+        const float first = t->caretSegments.at(0).start.x;
+        const float second = t->caretSegments.at(1).start.x;
+        const float half = t->charAdvanceMm("ab", c.glyph) / 2.0f;
+        const float x = c.where == Before ? first - half : c.where == After ? second + half : (first + second) / 2.0f;
+        clickOn(t);
+        ASSERT_EQ(tool()->text, t);
+        for (Qt::Key k : c.keys)
+            key(k);
+        Point2 foot;
+        Point2 head;
+        ASSERT_TRUE(tool()->caretLine(foot, head));
+        EXPECT_NEAR(foot.x, x, 1e-3f);
+        EXPECT_NEAR(foot.y, 100.0f, 1e-3f); // bottom-aligned: standing on the path
+        EXPECT_NEAR(head.x, foot.x, 1e-3f);
+        EXPECT_NEAR(head.y - foot.y, kTextHeight, 1e-3f);
+        key(Qt::Key_Escape);
+    }
+}
+
+TEST_F(TextToolTest, CaretOfABentTextStandsAcrossTheBend)
+{
+    TextShape *t = addText("abc");
+    t->bend = true;
+    t->bendHandle = Point2(20.0f, 10.0f);
+    t->markContentChanged();
+    t->outlinePath();
+    ASSERT_TRUE(t->bendActive);
+    const Point2 handle = t->bendHandle;
+    const float r = (handle.x * handle.x + handle.y * handle.y) / (2.0f * handle.y);
+    const Point2 centre = kExistingAt + Point2(0.0f, r);
+    const float baselineRadius = std::fabs(r - t->lineOrigin("abc", 0, -1, nullptr).y);
+
+    clickOn(t);
+    for (Qt::Key k : {Qt::Key_Home, Qt::Key_Right, Qt::Key_End}) {
+        SCOPED_TRACE(k);
+        key(k);
+        Point2 foot;
+        Point2 head;
+        ASSERT_TRUE(tool()->caretLine(foot, head));
+        // The foot on the baseline's circle, the caret along a radius of the bend.
+        EXPECT_NEAR((foot - centre).length(), baselineRadius, 1e-2f);
+        const Point2 a = foot - centre;
+        const Point2 b = head - centre;
+        EXPECT_NEAR(a.x * b.y - a.y * b.x, 0.0f, 1e-2f * a.length() * b.length());
+        EXPECT_GT(std::fabs((head - centre).length() - baselineRadius), kTextHeight * 0.5f);
+    }
 }
 
 } // namespace
