@@ -119,6 +119,22 @@ TextShape *TextTool::pickText(Point2 p) const
     return nullptr;
 }
 
+bool TextTool::textStillThere()
+{
+    if (!text)
+        return false;
+    LaserDocument *document = appGlobals.document;
+    if (document && document->containsShape(text))
+        return true;
+    text = nullptr;
+    editingExisting = false;
+    textEditingActive = false;
+    ViewHost &host = view ? view->host() : ViewHost::none();
+    host.setViewKeyboardCaptured(false);
+    host.setCurrentTextShape(nullptr, false);
+    return false;
+}
+
 void TextTool::mousePress(Point2 p)
 {
     (void)p;
@@ -180,6 +196,7 @@ void TextTool::mouseRelease(Point2 p)
 
 void TextTool::endEdit()
 {
+    textStillThere();
     textEditingActive = false;
     ViewHost &host = view ? view->host() : ViewHost::none();
     host.setViewKeyboardCaptured(false);
@@ -246,7 +263,7 @@ void TextTool::refreshText()
 
 bool TextTool::inputText(const QString &t)
 {
-    if (!text)
+    if (!textStillThere())
         return false;
     QString s = text->text;
     caret = std::clamp(caret, 0, static_cast<int32_t>(s.size()));
@@ -261,7 +278,7 @@ bool TextTool::inputText(const QString &t)
 
 bool TextTool::keyPress(QKeyEvent *event)
 {
-    if (!text)
+    if (!textStillThere())
         return false;
     const QString typed = event->text();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
@@ -353,7 +370,7 @@ bool TextTool::finish()
     // A request that arrives while the tool records a step of its own is not a new one.
     if (recording)
         return true;
-    if (!text)
+    if (!textStillThere())
         return false;
     QElapsedTimer clock;
     clock.start();
@@ -445,7 +462,7 @@ void TextTool::caretLineStraight(Point2 &foot, Point2 &head)
 
 bool TextTool::caretLine(Point2 &foot, Point2 &head)
 {
-    if (!text)
+    if (!textStillThere())
         return false;
     if (text->pathShape)
         return caretLineOnPath(foot, head);

@@ -51,6 +51,10 @@ public:
     bool recording = false;
 
 private:
+    // Forgets the edited text when something else took it out of the document (a cut of the
+    // whole selection, say): it is no longer the tool's to change or to delete. True when
+    // the text is still there.
+    bool textStillThere();
     // The first editable-or-not text under p: hit-tested shapes first, then the grown bounds.
     TextShape *pickText(Point2 p) const;
     // Puts s into the edited text: an undo step for an existing text, directly for a new one.

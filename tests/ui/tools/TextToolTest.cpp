@@ -9,6 +9,7 @@
 #include "document/CutLayerLists.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/TextShape.h"
+#include "document/undo/UndoDeleteShapes.h"
 #include "document/undo/UndoStack.h"
 #include "ui/tools/TextTool.h"
 #include "ui/tools/ToolCatalogue.h"
@@ -227,6 +228,39 @@ TEST_F(TextToolTest, AnUndoEndsTheEdit)
     EXPECT_TRUE(log().isEmpty());
     type("x"); // no longer typed anywhere
     EXPECT_EQ(t->text, "abc");
+}
+
+// Select All and Cut from the main window's menu reach the text being typed too.
+TEST_F(TextToolTest, ATextTakenAwayWhileTypedIsLetGo)
+{
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "existing" : "new");
+        if (existing)
+            clickOn(addText("ab"));
+        else
+            click(kEmptySpot);
+        TextShape *t = tool()->text;
+        ASSERT_NE(t, nullptr);
+        if (!existing)
+            type("ab");
+        appGlobals.undoStack.clear();
+        appGlobals.undoStack.push(new UndoDeleteShapes(QList<Shape *>{t}, false, true));
+        ASSERT_TRUE(texts().isEmpty());
+
+        type("x");
+        EXPECT_EQ(tool()->text, nullptr);
+        EXPECT_FALSE(bed.view->keyboardCaptured);
+        key(Qt::Key_Escape); // nothing left to end: the view goes back to the selection tool
+        EXPECT_EQ(bed.view->toolId, kSelectionToolId);
+        EXPECT_EQ(log().size(), 1);
+        appGlobals.undoStack.undo();
+        ASSERT_EQ(texts(), QList<TextShape *>{t});
+        EXPECT_EQ(t->text, "ab");
+        bed.view->setTool(TextTool::kToolId);
+        bed.document.removeShape(t, false);
+        delete t;
+        appGlobals.undoStack.clear();
+    }
 }
 
 TEST_F(TextToolTest, CtrlVPastesTheClipboardAndCtrlShiftVDoesNot)
