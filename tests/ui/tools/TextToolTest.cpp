@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -290,6 +291,39 @@ TEST_F(TextToolTest, CtrlVPastesTheClipboardAndCtrlShiftVDoesNot)
         delete t;
         appGlobals.undoStack.clear();
     }
+}
+
+// The main window's Paste action has Ctrl+V: while text is typed the view takes it first.
+TEST_F(TextToolTest, TypingKeysComeBeforeTheWindowShortcuts)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("XY"));
+    if (clipboard->text() != QStringLiteral("XY"))
+        GTEST_SKIP() << "this platform keeps no clipboard text";
+    bed.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bed.view.get()));
+    int pastes = 0;
+    int saves = 0;
+    QAction paste(QStringLiteral("Paste"));
+    paste.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    QObject::connect(&paste, &QAction::triggered, [&pastes] { ++pastes; });
+    QAction save(QStringLiteral("Save"));
+    save.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QObject::connect(&save, &QAction::triggered, [&saves] { ++saves; });
+    bed.view->addAction(&paste);
+    bed.view->addAction(&save);
+
+    click(kEmptySpot);
+    key(Qt::Key_V, Qt::ControlModifier);
+    key(Qt::Key_S, Qt::ControlModifier); // a command, not typing: the window still gets it
+    EXPECT_EQ(tool()->text->text, "XY");
+    EXPECT_EQ(pastes, 0);
+    EXPECT_EQ(saves, 1);
+    key(Qt::Key_Escape);
+    key(Qt::Key_V, Qt::ControlModifier); // nothing typed now: the window's paste
+    EXPECT_EQ(pastes, 1);
+    bed.view->removeAction(&paste);
+    bed.view->removeAction(&save);
 }
 
 TEST_F(TextToolTest, CaretKeysFollowTheReadingDirection)
