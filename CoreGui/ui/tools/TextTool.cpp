@@ -158,6 +158,10 @@ void TextTool::mouseMove(Point2 p)
 
 void TextTool::mouseRelease(Point2 p)
 {
+    // A release whose press went elsewhere (the view was panning) must not drop the text
+    // being typed.
+    if (text)
+        endEdit();
     buttonDown = false;
     clickPoint = p;
     LaserDocument *document = appGlobals.document;

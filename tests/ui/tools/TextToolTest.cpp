@@ -2,6 +2,7 @@
 // view's own dispatch, with the one undo history asserted.
 
 #include "support/EditWindowBed.h"
+#include "support/PathBuilders.h"
 
 #include "document/text/PinnedFonts.h"
 
@@ -9,6 +10,7 @@
 #include "document/CutLayerLists.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/TextShape.h"
+#include "document/text/TextSwitches.h"
 #include "document/undo/UndoDeleteShapes.h"
 #include "document/undo/UndoStack.h"
 #include "ui/tools/TextTool.h"
@@ -34,9 +36,10 @@ constexpr float kTextHeight = 10.0f;
 const Point2 kEmptySpot(300.0f, 250.0f);
 const Point2 kExistingAt(100.0f, 100.0f);
 
-Qt::KeyboardModifiers noKeys()
+Qt::KeyboardModifiers heldModifiers = Qt::NoModifier;
+Qt::KeyboardModifiers heldQuery()
 {
-    return Qt::NoModifier;
+    return heldModifiers;
 }
 
 // The view at 1 mm per pixel with the text tool current, snapping off, texts in DejaVu Sans.
@@ -47,7 +50,8 @@ protected:
     {
         appGlobals.undoStack.clear();
         buildDefaultCutLayers();
-        ToolKeyboard::setQuery(&noKeys);
+        heldModifiers = Qt::NoModifier;
+        ToolKeyboard::setQuery(&heldQuery);
         bed.prefs.setGridSnapEnabled(false);
         bed.prefs.setObjSnapEnabled(false);
         bed.host.textFont = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
@@ -120,6 +124,8 @@ TEST_F(TextToolTest, TypedTextBecomesOneCreateStepThatUndoTakesBack)
     click(kEmptySpot);
     ASSERT_NE(tool()->text, nullptr);
     EXPECT_TRUE(bed.view->keyboardCaptured);
+    EXPECT_TRUE(textEditingActive); // welding waits while typing
+    EXPECT_EQ(bed.host.currentTexts, QList<TextShape *>({nullptr, tool()->text}));
     EXPECT_TRUE(log().isEmpty()); // a text being typed is not in the history yet
     type("abc");
     key(Qt::Key_Escape);
@@ -136,6 +142,11 @@ TEST_F(TextToolTest, TypedTextBecomesOneCreateStepThatUndoTakesBack)
     EXPECT_EQ(bed.selection.shapes, QList<Shape *>{t});
     EXPECT_EQ(tool()->text, nullptr);
     EXPECT_FALSE(bed.view->keyboardCaptured);
+    EXPECT_FALSE(textEditingActive);
+    EXPECT_EQ(bed.host.currentTexts.last(), t); // the options show the finished text
+    EXPECT_FALSE(bed.host.currentTextExisting);
+    ASSERT_FALSE(bed.prefs.FontRecents.isEmpty());
+    EXPECT_EQ(bed.prefs.FontRecents.first().name, bed.host.textFont.name);
     EXPECT_EQ(bed.view->toolId, TextTool::kToolId); // Escape ended the edit, not the tool
 
     appGlobals.undoStack.undo();
@@ -172,6 +183,29 @@ TEST_F(TextToolTest, NewTextLeftEmptyLeavesNoTrace)
     bed.view->setTool(TextTool::kToolId);
     key(Qt::Key_Escape);
     EXPECT_EQ(bed.view->toolId, kSelectionToolId);
+}
+
+TEST_F(TextToolTest, AltPlacesANewTextOnTheAlignmentGuide)
+{
+    bed.prefs.setObjSnapEnabled(true);
+    bed.document.addShape(fixtures::polyline(fixtures::rectPoints(100, 100, 20, 10), true).release(), false);
+    struct Case { Qt::KeyboardModifiers mods; Point2 placed; };
+    const Case cases[] = {
+        {Qt::AltModifier, {100.0f, 250.0f}}, // onto the box's left edge
+        {Qt::NoModifier, {102.0f, 250.0f}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mods == Qt::AltModifier ? "Alt" : "none");
+        heldModifiers = c.mods;
+        click({102.0f, 250.0f});
+        heldModifiers = Qt::NoModifier;
+        ASSERT_NE(tool()->text, nullptr);
+        const Matrix2x3 &m = tool()->text->transform;
+        EXPECT_NEAR(m.dx, c.placed.x, 1e-3f);
+        EXPECT_NEAR(m.dy, c.placed.y, 1e-3f);
+        EXPECT_FALSE(tool()->guidesVisible);
+        key(Qt::Key_Escape);
+    }
 }
 
 TEST_F(TextToolTest, LeavingTheToolMidEditRecordsTheText)
