@@ -69,7 +69,7 @@ public:
     virtual void addToolBarRow(QToolBar *toolBar) { (void)toolBar; }
 
     // Typing text in the view. A new text with the text options' font and settings, owned by
-    // the caller; the stand-in gives the preferences' default font and height.
+    // the caller; by default the preferences' default font and height.
     virtual TextShape *createTextShape();
     // Shows the text's properties in the text options (their defaults for null).
     virtual void setCurrentTextShape(TextShape *text, bool existing)
