@@ -582,6 +582,12 @@ void MainWindow::selectTool(int id)
         ewEdit->setTool(id);
 }
 
+void MainWindow::setViewKeyboardCaptured(bool on)
+{
+    if (ewEdit)
+        ewEdit->setKeyboardCaptured(on);
+}
+
 void MainWindow::triggerFrameSelection()
 {
     ui->actionFrame_Selection->trigger();

@@ -10,6 +10,7 @@
 #include "ui/tools/PositionLaserTool.h"
 #include "ui/tools/SelectTool.h"
 #include "ui/tools/StartPointsTool.h"
+#include "ui/tools/TextTool.h"
 #include "ui/tools/TwoPointRotateTool.h"
 #include "ui/tools/UITool.h"
 #include "ui/tools/ViewDragTool.h"
@@ -159,6 +160,8 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return std::make_unique<SlotResizerTool>(view);
     if (std::unique_ptr<UITool> shapeTool = createShapeTool(id, view))
         return shapeTool;
+    if (id == TextTool::kToolId)
+        return std::make_unique<TextTool>(view);
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 
