@@ -1,6 +1,7 @@
 #include "ui/tools/ToolCatalogue.h"
 
 #include "ui/tools/DeformTool.h"
+#include "ui/tools/LineTool.h"
 #include "ui/tools/MeasureTool.h"
 #include "ui/tools/NodeEditTool.h"
 #include "ui/tools/NodeHighlightTool.h"
@@ -123,6 +124,8 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return std::make_unique<WarpTool>(view);
     if (id == kDeformId)
         return std::make_unique<DeformTool>(view);
+    if (id == kLineId)
+        return std::make_unique<LineTool>(view);
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 
