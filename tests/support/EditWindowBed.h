@@ -50,6 +50,8 @@ public:
     void editSelectedText(bool dialog) override { textEdits.append(dialog); }
     void editSelectedBarCode() override { ++barCodeEdits; }
     void runSelectionCommand(SelectionCommand command) override { selectionCommands.append(command); }
+    void showFilletRadius(bool show) override { filletRadiusShown = show; }
+    float filletRadius() const override { return filletRadiusMm; }
 
     bool busy = false;
     bool active = true;
@@ -67,6 +69,8 @@ public:
     QList<bool> textEdits;
     int barCodeEdits = 0;
     QList<SelectionCommand> selectionCommands;
+    bool filletRadiusShown = false;
+    float filletRadiusMm = 0.0f;
 };
 
 class EditWindowBed

@@ -1,6 +1,7 @@
 #include "ui/tools/ToolCatalogue.h"
 
 #include "ui/tools/DeformTool.h"
+#include "ui/tools/FilletTool.h"
 #include "ui/tools/LineTool.h"
 #include "ui/tools/MeasureTool.h"
 #include "ui/tools/NodeEditTool.h"
@@ -126,6 +127,8 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return std::make_unique<DeformTool>(view);
     if (id == kLineId)
         return std::make_unique<LineTool>(view);
+    if (id == kFilletId)
+        return std::make_unique<FilletTool>(view);
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 

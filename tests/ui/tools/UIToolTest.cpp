@@ -19,7 +19,7 @@
 using testsupport::EditWindowBed;
 
 // The ids whose tools are built; the others create stand-ins.
-const QSet<int> kBuiltTools = {1, 2, 12, 15, 16, 17, 18, 19, 20, 21, 25, 27};
+const QSet<int> kBuiltTools = {1, 2, 12, 13, 15, 16, 17, 18, 19, 20, 21, 25, 27};
 
 TEST(ToolCatalogue, MapsEveryIdToItsClassAndName)
 {
@@ -80,7 +80,7 @@ TEST(UIToolDefaults, ANewToolAnswersTheDefaultsWithAClearedSnap)
 {
     EditWindowBed bed;
     // The selection tool answers its own finish and status; see its tests.
-    for (int id : {15, 2, 27}) {
+    for (int id : {15, 26, 27}) {
         SCOPED_TRACE(id);
         std::unique_ptr<UITool> t = ToolCatalogue::createTool(id, bed.view.get());
         EXPECT_EQ(t->toolBar(), nullptr);
