@@ -13,8 +13,11 @@
 #include "ui/tools/UIToolSnapping.h"
 #include "ui/view/EditWindow.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -388,6 +391,105 @@ TEST_F(LineToolGestures, LeavingMidPathKeepsOnlyThePlacedNodes)
         EXPECT_EQ(all.first()->vertexPos(1), Point2(20, 0));
         EXPECT_EQ(steps(), QStringList{"New Line"});
     }
+}
+
+TEST_F(LineToolGestures, ClosingOnASmoothFirstNodeKeepsOrRecomputesItsHandles)
+{
+    // Dragged: the first node's own control points stay.
+    const Point2 travel(0, 10);
+    drag({0, 0}, travel);
+    click({30, 0});
+    click({30, 30});
+    click({0, 0});
+    ASSERT_EQ(tool()->state, LineIdle);
+    PathShape *dragged = paths().last();
+    ASSERT_TRUE(dragged->isClosed());
+    EXPECT_EQ(dragged->verts.at(0).c0(), travel);
+    EXPECT_EQ(dragged->verts.at(0).c1(), -travel);
+
+    // Smooth by S mode: new control points from both neighbours, 0.35 of each distance.
+    QKeyEvent s(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier);
+    tool()->keyPress(&s);
+    const Point2 f(100, 0);
+    click(f);
+    click({130, 0});
+    click({130, 40});
+    click(f);
+    ASSERT_EQ(tool()->state, LineIdle);
+    PathShape *computed = paths().last();
+    ASSERT_NE(computed, dragged);
+    ASSERT_TRUE(computed->isClosed());
+    const PathVertex first = computed->verts.at(0);
+    // Neighbours: (130, 0) ahead at 30 mm, (130, 40) behind at 50 mm.
+    Point2 t = (f - Point2(130, 40)) + (Point2(130, 0) - f);
+    t.normalize();
+    EXPECT_NEAR((first.c0() - (f + t * (0.35f * 30.0f))).length(), 0.0f, 1e-4f);
+    EXPECT_NEAR((first.c1() - (f - t * (0.35f * 50.0f))).length(), 0.0f, 1e-4f);
+}
+
+TEST_F(LineToolGestures, MarkersAreDrawnOnTheNodesUnlessHidden)
+{
+    click({50, 50});
+    click({150, 50});
+    tool()->mouseMove({150, 150});
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        showLineNodes = shown;
+        QImage image(200, 200, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        tool()->draw(&painter, QTransform()); // one pixel per millimetre
+        painter.end();
+        for (QPoint node : {QPoint(50, 50), QPoint(150, 50), QPoint(150, 150)})
+            EXPECT_EQ(image.pixel(node) != qRgb(255, 255, 255), shown) << node.x() << "," << node.y();
+        EXPECT_EQ(image.pixel(100, 100), qRgb(255, 255, 255));
+    }
+}
+
+// The same gestures as mouse and key events through the real view at 1 mm per pixel.
+class LineToolInView : public LineToolGestures
+{
+protected:
+    void SetUp() override
+    {
+        bed.view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bed.view->windowHandle()));
+        bed.view->zoom = 0.5f;
+        bed.view->viewCenter = Point2(200.0f, 150.0f);
+        bed.view->updateTransform();
+        ASSERT_FLOAT_EQ(viewPixelSize, 1.0f);
+        bed.view->setTool(ToolCatalogue::kLineId);
+    }
+
+    QPoint at(Point2 scene) const { return bed.view->mapToView(scene).toPoint(); }
+    void viewClick(Point2 p, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseMove(bed.view.get(), at(p));
+        QTest::mouseClick(bed.view.get(), button, Qt::NoModifier, at(p));
+    }
+};
+
+TEST_F(LineToolInView, EscapeAndRightClickEndThePathAndASecondEscapeLeavesTheTool)
+{
+    viewClick({100, 100});
+    viewClick({150, 100});
+    QTest::mouseMove(bed.view.get(), at({170, 140}));
+    QTest::keyClick(bed.view.get(), Qt::Key_Escape);
+    ASSERT_EQ(paths().size(), 1);
+    EXPECT_EQ(paths().first()->vertCount(), 2);
+    EXPECT_EQ(steps(), QStringList{"New Line"});
+
+    viewClick({100, 200});
+    viewClick({150, 200});
+    QTest::mouseMove(bed.view.get(), at({170, 240}));
+    viewClick({170, 240}, Qt::RightButton);
+    ASSERT_EQ(paths().size(), 2);
+    EXPECT_EQ(paths().last()->vertCount(), 2);
+    EXPECT_EQ(steps(), (QStringList{"New Line", "New Line"}));
+
+    EXPECT_TRUE(bed.host.selectedTools.isEmpty());
+    QTest::keyClick(bed.view.get(), Qt::Key_Escape);
+    EXPECT_EQ(bed.host.selectedTools, QList<int>{SelectionTool::kToolId});
 }
 
 } // namespace
