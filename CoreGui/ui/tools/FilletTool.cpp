@@ -627,7 +627,8 @@ bool FilletTool::applyGeneralFillet()
     else
         appendArcBeziers(c, r, beta, alpha, arc);
     // The arc runs from T2 to T1 either way.
-    if ((arc.constFirst() - copy->vertexPos(t2)).lengthSquared() > (arc.constFirst() - copy->vertexPos(t1)).lengthSquared())
+    const Point2 arcStart = arc.constFirst();
+    if ((arcStart - copy->vertexPos(t2)).lengthSquared() > (arcStart - copy->vertexPos(t1)).lengthSquared())
         std::reverse(arc.begin(), arc.end());
     const int n = copy->primCount();
     if (wasClosed && forward < backward) {

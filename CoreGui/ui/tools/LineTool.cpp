@@ -348,9 +348,9 @@ bool LineTool::keyPress(QKeyEvent *event)
         sendLaserEvent(LaserEventType::ViewChanged);
         return true;
     case Qt::Key_C:
-        // Taken so that the view does not hand it on; placing the last node on the first is
-        // not something this tool does on a key.
-        return true;
+        // Taken while a path of two or more nodes is drawn, so the view does not hand it on;
+        // placing the last node on the first is not something this tool does on a key.
+        return path && pointCount >= 2 && !buttonDown;
     default:
         return false;
     }
@@ -496,7 +496,8 @@ void LineTool::addLivePoint()
     stack.push(new UndoAddLinePoint(path, node, curve ? PathPrimitive::Cubic : PathPrimitive::Line));
     const PathVertex handles = smoothNodeHandles(*path, n - 1);
     const PathVertex &before = path->verts.at(n - 1);
-    if (!lastDragged && (!pointsNearlyEqual(handles.c0(), before.c0()) || !pointsNearlyEqual(handles.c1(), before.c1())))
+    const bool handlesMoved = !pointsNearlyEqual(handles.c0(), before.c0()) || !pointsNearlyEqual(handles.c1(), before.c1());
+    if (!lastDragged && handlesMoved)
         edits.append(VertexEdit{handles, n - 1, path});
     if (!edits.isEmpty())
         stack.push(new UndoEditVerts(edits));

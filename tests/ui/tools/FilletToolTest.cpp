@@ -196,6 +196,7 @@ TEST_F(FilletToolGestures, CornerBesideACurveIsRoundedByTheOffsetChains)
     ASSERT_EQ(tool()->fitResult, FilletTool::FitOk);
     EXPECT_FALSE(tool()->simpleFit);
     const Point2 centre = tool()->fitCentre;
+    const double lengthBefore = path->length();
     click({0, 0});
     EXPECT_EQ(steps(), QStringList{"Round Corner"});
     PathShape *rounded = onlyPath();
@@ -212,6 +213,9 @@ TEST_F(FilletToolGestures, CornerBesideACurveIsRoundedByTheOffsetChains)
         }
     }
     EXPECT_TRUE(onLine);
+    // The arc takes the short way round the inside: the outline gets shorter.
+    EXPECT_LT(rounded->length(), lengthBefore);
+    EXPECT_GT(rounded->length(), lengthBefore - 6.0);
 }
 
 TEST_F(FilletToolGestures, OpenEndsRefuse)

@@ -325,11 +325,17 @@ TEST_F(LineToolGestures, SModeMakesClickedNodesSmoothAndHHidesNodesForLaterTools
     EXPECT_FALSE(showLineNodes);
     EXPECT_FALSE(tool()->smoothMode); // the smooth mode is the tool's own
 
-    // C is taken and changes nothing.
+    // C is taken while a path is drawn, and changes nothing.
     QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier);
+    EXPECT_FALSE(tool()->keyPress(&c));
+    click({50, 50});
+    click({70, 50});
+    tool()->mouseMove({70, 70});
     const QStringList stepsBefore = steps();
+    const QList<PathVertex> nodesBefore = paths().last()->verts.items;
     EXPECT_TRUE(tool()->keyPress(&c));
     EXPECT_EQ(steps(), stepsBefore);
+    EXPECT_EQ(paths().last()->verts.items, nodesBefore);
 }
 
 TEST_F(LineToolGestures, EndingOnAnotherOpenPathJoinsThem)
