@@ -368,4 +368,44 @@ TEST_F(FilletToolGestures, EntryIsShownWhileTheToolIsCurrentAndKeysAreTaken)
     EXPECT_FALSE(bed.host.filletRadiusShown);
 }
 
+TEST_F(FilletToolGestures, CursorTellsWhetherTheCornerFitsHasNoRoomOrIsAFillet)
+{
+    ToolCursor::loadToolCursors();
+    const auto shows = [this](int index) {
+        const QCursor &want = ToolCursor::current(index);
+        const QCursor got = bed.view->cursor();
+        if (want.shape() != Qt::BitmapCursor)
+            return got.shape() == want.shape();
+        return got.shape() == Qt::BitmapCursor && got.pixmap().toImage() == want.pixmap().toImage();
+    };
+    // The three pictures tell the cases apart.
+    const QImage fits = ToolCursor::current(4).pixmap().toImage();
+    ASSERT_FALSE(fits.isNull());
+    ASSERT_NE(fits, ToolCursor::current(6).pixmap().toImage());
+    ASSERT_NE(fits, ToolCursor::current(7).pixmap().toImage());
+    square();
+    struct Case
+    {
+        float radius;
+        Point2 hover;
+        int cursor;
+    };
+    const Case cases[] = {
+        {2.0f, {0, 0}, 4},    // fits
+        {12.0f, {0, 0}, 6},   // no room
+        {2.0f, {5, 5}, 16},   // nothing near: the arrow
+        {0.0f, {0, 0}, 16},   // no radius: not a corner to round
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.radius << " at " << c.hover.x << "," << c.hover.y);
+        bed.host.filletRadiusMm = c.radius;
+        tool()->mouseMove(c.hover);
+        EXPECT_TRUE(shows(c.cursor));
+    }
+    bed.host.filletRadiusMm = 2.0f;
+    click({0, 0});
+    tool()->mouseMove(Point2(2, 2) + Point2(-1, -1) * (2.0f / std::numbers::sqrt2_v<float>));
+    EXPECT_TRUE(shows(7)); // over the fillet arc: a click takes it out
+}
+
 } // namespace
