@@ -408,4 +408,51 @@ TEST_F(FilletToolGestures, CursorTellsWhetherTheCornerFitsHasNoRoomOrIsAFillet)
     EXPECT_TRUE(shows(7)); // over the fillet arc: a click takes it out
 }
 
+TEST_F(FilletToolGestures, ClosedOutlineIsRoundedAcrossItsFirstNode)
+{
+    // The corner at vertex 0 joins the closing line to a curve: the walk wraps round the list.
+    auto shape = std::make_unique<PathShape>();
+    PathVertex corner = PathVertex::at({0, 0});
+    corner.setC0({10, 0});
+    PathVertex far = PathVertex::at({30, 3});
+    far.setC1({20, 1});
+    shape->verts.append(corner);
+    shape->verts.append(far);
+    shape->verts.append(PathVertex::at({0, 20}));
+    shape->prims.append(PathPrimitive{PathPrimitive::Cubic, 0, 1});
+    shape->prims.append(PathPrimitive{PathPrimitive::Line, 1, 2});
+    shape->prims.append(PathPrimitive{PathPrimitive::Line, 2, 0});
+    PathShape *path = add(std::move(shape));
+    const double lengthBefore = path->length();
+    bed.host.filletRadiusMm = 3.0f;
+    tool()->mouseMove({0, 0});
+    ASSERT_EQ(tool()->fitResult, FilletTool::FitOk);
+    EXPECT_FALSE(tool()->simpleFit);
+    click({0, 0});
+    ASSERT_EQ(steps(), QStringList{"Round Corner"});
+    PathShape *rounded = onlyPath();
+    EXPECT_TRUE(rounded->isClosed());
+    EXPECT_FALSE(hasVertexAt(*rounded, {0, 0}, 0.1f));
+    EXPECT_LT(rounded->length(), lengthBefore);
+    EXPECT_GT(rounded->length(), lengthBefore - 6.0);
+    appGlobals.undoStack.undo();
+    EXPECT_EQ(onlyPath(), path);
+}
+
+TEST_F(FilletToolGestures, ARectangleWhoseCornerCannotBeRoundedStaysARectangle)
+{
+    auto rect = std::make_unique<RectShape>();
+    rect->halfWidth = 5;
+    rect->halfHeight = 5;
+    RectShape *r = add(std::move(rect));
+    bed.host.filletRadiusMm = 12.0f;
+    tool()->target = r;
+    tool()->targetNode = 0;
+    tool()->simpleFit = true;
+    tool()->filletAtTarget();
+    EXPECT_EQ(bed.document.allShapes(false), QList<Shape *>{r});
+    EXPECT_TRUE(steps().isEmpty());
+    EXPECT_EQ(appGlobals.undoStack.redoList.count, 1); // the conversion, undone at once
+}
+
 } // namespace
