@@ -72,6 +72,8 @@ public:
         if (keyboardView)
             keyboardView->setKeyboardCaptured(on);
     }
+    void showFilletRadius(bool show) override { filletRadiusShown = show; }
+    float filletRadius() const override { return filletRadiusMm; }
 
     bool busy = false;
     bool active = true;
@@ -95,6 +97,8 @@ public:
     bool currentTextExisting = false;
     QList<bool> keyboardCaptures;
     EditWindow *keyboardView = nullptr;
+    bool filletRadiusShown = false;
+    float filletRadiusMm = 0.0f;
 };
 
 class EditWindowBed

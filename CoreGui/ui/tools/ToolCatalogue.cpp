@@ -3,6 +3,8 @@
 #include "ui/tools/BarCodeTool.h"
 #include "ui/tools/BasicShapeKinds.h"
 #include "ui/tools/DeformTool.h"
+#include "ui/tools/FilletTool.h"
+#include "ui/tools/LineTool.h"
 #include "ui/tools/MeasureTool.h"
 #include "ui/tools/NodeEditTool.h"
 #include "ui/tools/NodeHighlightTool.h"
@@ -162,6 +164,10 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return shapeTool;
     if (id == TextTool::kToolId)
         return std::make_unique<TextTool>(view);
+    if (id == kLineId)
+        return std::make_unique<LineTool>(view);
+    if (id == kFilletId)
+        return std::make_unique<FilletTool>(view);
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 

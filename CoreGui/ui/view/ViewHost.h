@@ -71,6 +71,10 @@ public:
     // Gives the current tool's own tool bar a row of its own in the top tool bar area; the
     // main window parents it. The stand-in leaves it to the tool.
     virtual void addToolBarRow(QToolBar *toolBar) { (void)toolBar; }
+    // The fillet tool's "Radius:" entry: shown while that tool is current; its value in mm
+    // (0 while there is no entry).
+    virtual void showFilletRadius(bool show) { (void)show; }
+    virtual float filletRadius() const { return 0.0f; }
 
     // Whether the main window's one modeless dialog is open; the bar code tool ignores input then.
     virtual bool modelessDialogOpen() const { return false; }
