@@ -35,6 +35,8 @@ namespace {
 
 using testsupport::ScriptedMessageBoxes;
 
+// The stored swatches are this program's own drawing: the test writes them again when run with
+// KF_WRITE_PALETTE_PNGS set.
 const QString kPngFolder = QStringLiteral(KF_TEST_DATA_DIR "/mainwindow/palette");
 const QList<Point2> kManualTabs{Point2(0.0f, 5.0f), Point2(10.0f, 5.0f)};
 
