@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "document/CutSetting.h"
+#include "document/LayerPaletteFile.h"
 
 #include <array>
 #include <memory>
@@ -28,15 +29,15 @@ struct LayerState
     SettingList cutLayers;
     SettingList imageLayers;
 
-    LayerState() { resetSlots(); }
+    LayerState() { resetSlots(kDefaultColours); }
 
-    void resetSlots()
+    void resetSlots(const std::array<uint32_t, kLayerSlotCount> &colours)
     {
         for (int32_t i = 0; i < kLayerSlotCount; ++i) {
             LayerPaletteEntry &e = slotEntries[size_t(i)];
             e = LayerPaletteEntry();
             e.index = i;
-            e.color = QColor(QRgb(kDefaultColours[size_t(i)]));
+            e.color = QColor(QRgb(colours[size_t(i)] | 0xFF000000u));
             e.kind = i < kColourLayerCount ? LayerPaletteEntry::KindColour
                                            : LayerPaletteEntry::KindTool;
             e.owned = false;
@@ -78,8 +79,13 @@ std::unique_ptr<CutSetting> makeToolLayer(const QString &name)
 
 void buildDefaultCutLayers()
 {
+    buildDefaultCutLayers(kDefaultColours);
+}
+
+void buildDefaultCutLayers(const std::array<uint32_t, kLayerSlotCount> &colours)
+{
     LayerState &s = state();
-    s.resetSlots();
+    s.resetSlots(colours);
     s.cutLayers.clear();
     s.imageLayers.clear();
 

@@ -6,6 +6,7 @@
 #include "core/MessageBoxes.h"
 #include "core/ProcessServices.h"
 #include "core/SettingsFolder.h"
+#include "document/CurrentCutIndex.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "laser/ConnectionKind.h"
@@ -107,6 +108,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The preferences live as long as the window; a failed load is told at the first show.
     prefs = std::make_unique<AppPrefs>();
     appGlobals.prefs = prefs.get();
+    createDefaultCutLayers();
     prefsLoadFailed = !loadPreferencesWithFallback();
     moveLegacyBackups();
 
@@ -142,6 +144,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     buildNumericToolBar();
     buildFilletRadiusEntry();
     buildStatusBar();
+    initPalette();
     qDebug().noquote() << "Window setup complete";
 
     soundJobCompleted = new QSoundEffect;
@@ -180,10 +183,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     disableUnservedControls();
     activateDevice(nullptr, QString(), true);
+    setCurrentCutIndex(0);
 }
 
 MainWindow::~MainWindow()
 {
+    // The palette's buttons go with the form, so its check marks are taken down first.
+    if (paletteCheckMarks() == paletteMarks.get())
+        setPaletteCheckMarks(nullptr);
     unregisterPowerNotifications();
     if (tickTimerId)
         killTimer(tickTimerId);

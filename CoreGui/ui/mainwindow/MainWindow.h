@@ -7,6 +7,7 @@
 
 #include "core/MillisecondClock.h"
 #include "core/geometry/Matrix2x3.h"
+#include "document/CurrentCutIndex.h"
 #include "document/RecentFontSink.h"
 #include "document/shapes/ShapeSelection.h"
 #include "laser/Protocol.h"
@@ -226,6 +227,39 @@ public slots:
     void on_actionDock_Right_triggered();
     void on_actionDock_Up_triggered();
     void on_actionDock_Down_triggered();
+    // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
+    void on_actionCut_0_triggered();
+    void on_actionCut_1_triggered();
+    void on_actionCut_2_triggered();
+    void on_actionCut_3_triggered();
+    void on_actionCut_4_triggered();
+    void on_actionCut_5_triggered();
+    void on_actionCut_6_triggered();
+    void on_actionCut_7_triggered();
+    void on_actionCut_8_triggered();
+    void on_actionCut_9_triggered();
+    void on_actionCut_10_triggered();
+    void on_actionCut_11_triggered();
+    void on_actionCut_12_triggered();
+    void on_actionCut_13_triggered();
+    void on_actionCut_14_triggered();
+    void on_actionCut_15_triggered();
+    void on_actionCut_16_triggered();
+    void on_actionCut_17_triggered();
+    void on_actionCut_18_triggered();
+    void on_actionCut_19_triggered();
+    void on_actionCut_20_triggered();
+    void on_actionCut_21_triggered();
+    void on_actionCut_22_triggered();
+    void on_actionCut_23_triggered();
+    void on_actionCut_24_triggered();
+    void on_actionCut_25_triggered();
+    void on_actionCut_26_triggered();
+    void on_actionCut_27_triggered();
+    void on_actionCut_28_triggered();
+    void on_actionCut_29_triggered();
+    void on_actionToolCut_1_triggered();
+    void on_actionToolCut_2_triggered();
     // Device and port selectors (MainWindowPorts.cpp).
     void on_pbDevices_customContextMenuRequested(const QPoint &pos);
     void on_cbSerialPort_popupShown();
@@ -498,4 +532,32 @@ private:
     int64_t toolClockStartMs = 0;
     // The translated "Connection lost" of the G-code link, taken once when the window is made.
     QString connectionLostText;
+
+    // --- The layer palette (MainWindowPalette.cpp) ---
+public:
+    // The palette toolbar's buttons, separators left out: button i is layer slot i.
+    QList<QAction *> paletteActions;
+    // Draws each slot's button icon and its plain and framed list swatches.
+    void buildPaletteIcons();
+    // Each button's tooltip is its cut layer's name; slots outside 0-31 are ignored.
+    void updatePaletteToolTips();
+    void updatePaletteToolTip(int slot);
+    // A palette button was triggered: the unlocked selected shapes go onto the slot's layer,
+    // or with none the slot becomes current; one undo step, or nothing when cancelled.
+    void applyCutIndex(int slot);
+
+protected:
+    // The cut-layer list selects the layer of the selection (does nothing until the list exists).
+    virtual void selectLayerOfSelection() {}
+
+private:
+    class PaletteMarks;
+    // Reads the palette file and builds the default layers, the clipboards and the registry;
+    // before the preferences are read, so that they fill these layers.
+    void createDefaultCutLayers();
+    // The button list, the icons and tooltips, and the check marks.
+    void initPalette();
+    std::unique_ptr<PaletteCheckMarks> paletteMarks;
+    // Set while a cancelled assignment puts the check marks back; triggers are ignored then.
+    bool paletteSyncing = false;
 };

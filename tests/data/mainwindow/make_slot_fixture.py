@@ -12,6 +12,21 @@ import re
 import sys
 
 
+NAME = r"`([A-Za-z_][A-Za-z0-9_]*)`"
+# "`on_actionCut_0_triggered` to `on_actionCut_29_triggered`" names every slot in between.
+RANGE = re.compile(r"`([A-Za-z_]+?)(\d+)([A-Za-z_]*)` to `\1(\d+)\3`")
+
+
+def expand_ranges(line):
+    names = []
+    pos = 0
+    for m in RANGE.finditer(line):
+        names += re.findall(NAME, line[pos:m.start()])
+        names += [f"{m.group(1)}{n}{m.group(3)}" for n in range(int(m.group(2)), int(m.group(4)) + 1)]
+        pos = m.end()
+    return names + re.findall(NAME, line[pos:])
+
+
 def main():
     source = sys.argv[1]
     lines = open(source, encoding="utf-8").read().splitlines()
@@ -22,7 +37,7 @@ def main():
     heading = re.compile(r"^\*\d+\. .*\*$")
     for i in range(start, end):
         if heading.match(lines[i]) and i + 1 < end:
-            names += re.findall(r"`([A-Za-z_][A-Za-z0-9_]*)`", lines[i + 1])
+            names += expand_ranges(lines[i + 1])
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slots.json")
     with open(out, "w", encoding="utf-8") as f:
         json.dump({"slots": names}, f, indent=1)

@@ -14,6 +14,7 @@
 #include "support/ScriptedMessageBoxes.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/view/EditWindow.h"
 #include "ui/widgets/QNumEntry.h"
 
 #include <gtest/gtest.h>
@@ -287,7 +288,7 @@ TEST_F(MainWindowStartFromTest, TheJobOptionServicesHandBackWhatTheyReplaced)
     EXPECT_NEAR(window->filletRadius(), 25.4f, 1e-4);
 
     // The fillet tool reads it through the view's host, and only it may edit it.
-    ViewHost &host = *window;
+    ViewHost &host = window->ewEdit->host();
     EXPECT_NEAR(host.filletRadius(), 25.4f, 1e-4);
     EXPECT_FALSE(entry->isEnabled());
     host.selectTool(13);

@@ -1,0 +1,7 @@
+#include "document/LayerPaletteState.h"
+
+LayerPaletteState &layerPaletteState()
+{
+    static LayerPaletteState state;
+    return state;
+}
