@@ -50,6 +50,7 @@ public:
     void editSelectedText(bool dialog) override { textEdits.append(dialog); }
     void editSelectedBarCode() override { ++barCodeEdits; }
     void runSelectionCommand(SelectionCommand command) override { selectionCommands.append(command); }
+    void recountLayerUse() override { ++layerRecounts; }
 
     bool busy = false;
     bool active = true;
@@ -67,6 +68,7 @@ public:
     QList<bool> textEdits;
     int barCodeEdits = 0;
     QList<SelectionCommand> selectionCommands;
+    int layerRecounts = 0;
 };
 
 class EditWindowBed

@@ -7,6 +7,7 @@
 #include "ui/tools/PathTreeTool.h"
 #include "ui/tools/PositionLaserTool.h"
 #include "ui/tools/SelectTool.h"
+#include "ui/tools/ShapeMakerTool.h"
 #include "ui/tools/StartPointsTool.h"
 #include "ui/tools/TwoPointRotateTool.h"
 #include "ui/tools/UITool.h"
@@ -123,6 +124,8 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return std::make_unique<WarpTool>(view);
     if (id == kDeformId)
         return std::make_unique<DeformTool>(view);
+    if (id == ShapeMakerTool::kToolId)
+        return std::make_unique<ShapeMakerTool>(view);
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 

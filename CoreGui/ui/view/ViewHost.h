@@ -66,6 +66,9 @@ public:
     // Gives the current tool's own tool bar a row of its own in the top tool bar area; the
     // main window parents it. The stand-in leaves it to the tool.
     virtual void addToolBarRow(QToolBar *toolBar) { (void)toolBar; }
+    // Counts every layer's shapes again from the document (a tool that moved shapes without
+    // the counting commands).
+    virtual void recountLayerUse() {}
 
     // The stand-in host.
     static ViewHost &none();

@@ -81,8 +81,9 @@ TEST(ShapeRegions, VertexCrossingIsFoundOnceAtTheFollowingPrimitive)
             continue;
         ++onSquare;
         EXPECT_LT(c.parameterA, 1.0f);
-        if (c.point.x == 10.0f && c.point.y == 0.0f)
+        if (c.point.x == 10.0f && c.point.y == 0.0f) {
             EXPECT_EQ(c.parameterA, 0.0f);
+        }
     }
     // (10, 0) once, (10, 5), and the vertical line through the top and bottom edges.
     EXPECT_EQ(onSquare, 4);

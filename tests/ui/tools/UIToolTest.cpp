@@ -19,7 +19,7 @@
 using testsupport::EditWindowBed;
 
 // The ids whose tools are built; the others create stand-ins.
-const QSet<int> kBuiltTools = {1, 12, 15, 16, 17, 18, 19, 20, 21, 25, 27};
+const QSet<int> kBuiltTools = {1, 12, 15, 16, 17, 18, 19, 20, 21, 22, 25, 27};
 
 TEST(ToolCatalogue, MapsEveryIdToItsClassAndName)
 {
