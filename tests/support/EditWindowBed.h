@@ -74,6 +74,7 @@ public:
     }
     void showFilletRadius(bool show) override { filletRadiusShown = show; }
     float filletRadius() const override { return filletRadiusMm; }
+    void recountLayerUse() override { ++layerRecounts; }
 
     bool busy = false;
     bool active = true;
@@ -99,6 +100,7 @@ public:
     EditWindow *keyboardView = nullptr;
     bool filletRadiusShown = false;
     float filletRadiusMm = 0.0f;
+    int layerRecounts = 0;
 };
 
 class EditWindowBed

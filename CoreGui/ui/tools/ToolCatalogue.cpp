@@ -11,6 +11,7 @@
 #include "ui/tools/PathTreeTool.h"
 #include "ui/tools/PositionLaserTool.h"
 #include "ui/tools/SelectTool.h"
+#include "ui/tools/ShapeMakerTool.h"
 #include "ui/tools/StartPointsTool.h"
 #include "ui/tools/TextTool.h"
 #include "ui/tools/TwoPointRotateTool.h"
@@ -168,6 +169,8 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return std::make_unique<LineTool>(view);
     if (id == kFilletId)
         return std::make_unique<FilletTool>(view);
+    if (id == ShapeMakerTool::kToolId)
+        return std::make_unique<ShapeMakerTool>(view);
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 

@@ -94,6 +94,9 @@ public:
     }
     // Gives the design view the whole keyboard while text is typed into it.
     virtual void setViewKeyboardCaptured(bool on) { (void)on; }
+    // Counts every layer's shapes again from the document (a tool that moved shapes without
+    // the counting commands).
+    virtual void recountLayerUse() {}
 
     // The stand-in host.
     static ViewHost &none();

@@ -19,7 +19,7 @@
 using testsupport::EditWindowBed;
 
 // The ids whose tools are built; the others create stand-ins.
-const QSet<int> kBuiltTools = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 27};
+const QSet<int> kBuiltTools = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
 // The ids whose tools are selection tools underneath.
 const QSet<int> kSelectionBasedTools = {1, 3, 4, 5, 6, 7, 8, 9, 10, 14};
 
