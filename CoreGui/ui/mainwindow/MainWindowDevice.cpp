@@ -37,7 +37,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QThread>
 #include <QVariant>
@@ -336,12 +335,11 @@ void MainWindow::activateDevice(DeviceDefinition *device, const QString &portNam
         ui->cbLaserEnabled->hide();
         ui->lblLaser12Spacer->hide();
     }
-    {
-        // The document still holds the previous device's job origin here; storing it would
-        // overwrite the new device's own Start From before it is read back below.
-        const QScopedValueRollback quiet(updatingControls, true);
-        refillStartFromChoices();
-    }
+    // An empty document takes the new device's job origin now, as it does again at the end:
+    // otherwise the chooser shows the previous device's choice and stores it into this one.
+    if (LaserDocument *doc = appGlobals.document; doc && doc->shapeCount() == 0)
+        doc->uiPrefs = uiPrefsFromPreferences();
+    refillStartFromChoices();
 
     if (ctx.galvo) {
         inputTimerId = startTimer(kGalvoInputPollMs, Qt::CoarseTimer);
