@@ -178,8 +178,9 @@ TEST_F(CutLayerUseTest, CommonLayerOfNestedGroups)
             outer.addChild(on(i < 0 ? nullptr : colour(i)), false);
         CutSetting *common = colour(0);
         EXPECT_EQ(outer.commonCutSetting(&common), c.ok) << c.label;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(common, c.common < 0 ? nullptr : colour(c.common)) << c.label;
+        }
     }
 }
 

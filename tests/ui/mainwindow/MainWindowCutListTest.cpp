@@ -135,7 +135,11 @@ TEST_F(MainWindowCutListTest, TheListHasSevenColumnsWithTheirHeaders)
     const int widths[] = {30, 50, 56, 66, 50, 50, 50};
     for (int c = 0; c < 7; ++c) {
         EXPECT_EQ(list->headerItem()->text(c), headers[c]);
-        EXPECT_EQ(list->columnWidth(c), widths[c]) << c;
+        // The form stretches the last column over the rest of the dock.
+        if (c < 6)
+            EXPECT_EQ(list->columnWidth(c), widths[c]) << c;
+        else
+            EXPECT_GE(list->columnWidth(c), widths[c]);
     }
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
 }
@@ -326,10 +330,19 @@ TEST_F(MainWindowCutListTest, WheelOverAModeBoxScrollsTheListAndKeepsTheType)
 
     CutComboBox *m = mode(colour(0));
     ASSERT_NE(m, nullptr);
+    // The box must leave the wheel unaccepted: the window system then hands it on to the
+    // widget below, the list's viewport. A synthesized event is not handed on, so the test
+    // does that step itself (the run under a real X server turns a real wheel).
     const QPointF inside(m->width() / 2.0, m->height() / 2.0);
     QWheelEvent wheel(inside, m->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(m, &wheel);
+    EXPECT_FALSE(wheel.isAccepted());
+    ASSERT_EQ(m->parentWidget(), list->viewport());
+    const QPointF below = m->mapToParent(inside);
+    QWheelEvent passedOn(below, m->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &passedOn);
     EXPECT_EQ(colour(0)->mainSubLayer().type, CutType::Line);
     EXPECT_EQ(m->currentIndex(), CutType::Line);
     EXPECT_TRUE(appGlobals.undoStack.undoNames().isEmpty());
@@ -393,6 +406,7 @@ TEST_F(MainWindowCutListTest, ShapeSelectionSelectsTheRowOfTheLayerItShares)
     sendLaserEvent(LaserEventType::SelectionChanged);
     EXPECT_EQ(window->selectedCutSetting(), colour(2)) << "nested groups sharing one layer";
 
+    list->clearSelection();
     rowOf(colour(1))->setSelected(true);
     appGlobals.selection->setShapes({mixed});
     sendLaserEvent(LaserEventType::SelectionChanged);
