@@ -1,7 +1,7 @@
 // The cut-layer list in a shown main window on a real X server: a mouse click on a row's Output
-// box records one undo step and undo puts the box back, and the list with its seven columns is
-// kept as a screenshot under screenshots/. The test runs itself again under xvfb-run; skipped
-// where xvfb-run or xdotool is missing.
+// box records one undo step and undo puts the box back, a real wheel over a Mode box scrolls the
+// list, and the list with its seven columns is kept as a screenshot under screenshots/. The test
+// runs itself again under xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
 #include <iostream>
@@ -84,6 +85,45 @@ TEST(MainWindowCutListXvfb, AClickOnOutputIsOneStepAndTheListIsKept)
         EXPECT_FALSE(shot.isNull());
         shot.save(path);
         std::cout << "screenshot: " << path.toStdString() << std::endl;
+        window.close();
+    }
+    appGlobals.undoStack.clear();
+}
+
+TEST(MainWindowCutListXvfb, ARealWheelOverAModeBoxScrollsTheList)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs under xvfb-run (MainWindowCutListXvfbRun)";
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(scratch.isValid());
+    buildDefaultCutLayers();
+    appGlobals.undoStack.clear();
+    {
+        MainWindow window;
+        window.resize(1400, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < kColourLayerCount; ++i) {
+            auto *r = new RectShape;
+            r->cutSetting = appGlobals.cutLayers.at(i);
+            appGlobals.document->addShape(r, true);
+        }
+        window.rebuildCutList();
+        QTreeWidget *list = window.ui->tvCutSettings;
+        QTest::qWait(100);
+        ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+        CutSetting *first = appGlobals.cutLayers.at(0);
+        QWidget *box = list->itemWidget(list->topLevelItem(first->priority), 2);
+        ASSERT_NE(box, nullptr);
+        const QPoint at = box->mapToGlobal(box->rect().center());
+        ASSERT_EQ(testsupport::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}), 0);
+        QTest::qWait(100);
+        ASSERT_EQ(testsupport::xdotool({"click", "5"}), 0); // wheel down
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->verticalScrollBar()->value() > 0; }, 5000));
+        EXPECT_EQ(first->mainSubLayer().type, CutType::Line);
+        EXPECT_TRUE(appGlobals.undoStack.undoNames().isEmpty());
         window.close();
     }
     appGlobals.undoStack.clear();
