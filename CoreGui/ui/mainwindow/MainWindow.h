@@ -224,6 +224,9 @@ public slots:
     void on_actionDock_Right_triggered();
     void on_actionDock_Up_triggered();
     void on_actionDock_Down_triggered();
+    // The cut-layer list (MainWindowCutList.cpp).
+    void on_tvCutSettings_itemSelectionChanged();
+    void on_tvCutSettings_itemClicked(QTreeWidgetItem *item, int column);
     // Device and port selectors (MainWindowPorts.cpp).
     void on_pbDevices_customContextMenuRequested(const QPoint &pos);
     void on_cbSerialPort_popupShown();
@@ -450,9 +453,7 @@ public:
     bool redrawingQuickCut = false;
     int quickCutTab = 0;
 
-public slots:
-    void on_tvCutSettings_itemSelectionChanged();
-    void on_tvCutSettings_itemClicked(QTreeWidgetItem *item, int column);
+    // The list's slots are declared among the others, in the slot table's order.
 
 protected:
     // The quick settings panel shows the selected layer again; nothing until it exists.
