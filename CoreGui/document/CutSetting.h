@@ -275,6 +275,7 @@ public:
     bool doOutput = true;
     bool hide = false;
     int32_t useCount = 0;
+    int32_t countedUse = 0; // scratch of the use-count check; never copied
     TabParams tabs;
     TabParams tabs2;
     bool useTabs2 = false;

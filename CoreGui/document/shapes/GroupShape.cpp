@@ -297,3 +297,21 @@ void GroupShape::collectCutSettings(QSet<CutSetting *> &settings) const
             settings.insert(s->cutSetting);
     });
 }
+
+bool GroupShape::commonCutSetting(CutSetting **out) const
+{
+    CutSetting *common = nullptr;
+    for (const Shape *child = firstChild(); child; child = child->nextShape()) {
+        CutSetting *layer = child->cutSetting;
+        if (child->kind() == ShapeKind::Group
+            && !static_cast<const GroupShape *>(child)->commonCutSetting(&layer))
+            return false;
+        if (!layer)
+            continue;
+        if (common && common != layer)
+            return false;
+        common = layer;
+    }
+    *out = common;
+    return true;
+}

@@ -54,6 +54,9 @@ public:
     void orderChildrenNearest(float dirX, float dirY);
     // The cut settings of every non-group descendant, null included.
     void collectCutSettings(QSet<CutSetting *> &settings) const;
+    // The one layer all members share, nested groups included, members without a layer
+    // ignored; false as soon as two layers differ. `out` is null when no member has a layer.
+    bool commonCutSetting(CutSetting **out) const;
 
     Shape *firstChild() const { return static_cast<Shape *>(children.head); }
 

@@ -145,6 +145,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     buildFilletRadiusEntry();
     buildStatusBar();
     initPalette();
+    initCutListView();
     qDebug().noquote() << "Window setup complete";
 
     soundJobCompleted = new QSoundEffect;
@@ -407,9 +408,27 @@ bool MainWindow::event(QEvent *event)
         storeToolbarState();
         break;
     case 1006: // selection geometry changed
+        if (ewEdit)
+            ewEdit->selectionChanged();
+        break;
     case 1013: // selection changed
         if (ewEdit)
             ewEdit->selectionChanged();
+        selectLayerOfSelection();
+        break;
+    case 1009: // document loaded
+        rebuildCutList();
+        selectFirstLayer();
+        break;
+    case 1015: // cut list changed
+        rebuildCutList();
+        break;
+    case 1016: // cut selection changed
+        updateCutListItem(selectedCutSetting());
+        break;
+    case 1017: // one layer's settings changed
+        if (auto *withLayer = dynamic_cast<LaserEvent_Arg *>(event))
+            updateCutListItem(static_cast<CutSetting *>(withLayer->arg));
         break;
     case 1014: // shape properties changed
         markModified();

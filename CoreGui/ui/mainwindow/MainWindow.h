@@ -46,6 +46,9 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QSoundEffect;
+class QTreeWidget;
+class QTreeWidgetItem;
+class CutSetting;
 class QNumEdit;
 class QXYControl;
 class QNumEntry;
@@ -260,6 +263,9 @@ public slots:
     void on_actionCut_29_triggered();
     void on_actionToolCut_1_triggered();
     void on_actionToolCut_2_triggered();
+    // The cut-layer list (MainWindowCutList.cpp).
+    void on_tvCutSettings_itemSelectionChanged();
+    void on_tvCutSettings_itemClicked(QTreeWidgetItem *item, int column);
     // Device and port selectors (MainWindowPorts.cpp).
     void on_pbDevices_customContextMenuRequested(const QPoint &pos);
     void on_cbSerialPort_popupShown();
@@ -299,7 +305,7 @@ protected:
     // The simple-mode rules set the controls they govern again, after the capability table.
     virtual void applyUiMode(bool simple);
     // The cut-layer list adapts its columns and ranges to the current device.
-    virtual void applyDeviceToCutList() {}
+    virtual void applyDeviceToCutList();
     // The unit-dependent entries take the current display and device units.
     virtual void updateUnitLabels() {}
     // The status bar's mode label and the mode actions' icons follow the current protocol.
@@ -547,8 +553,6 @@ public:
     void applyCutIndex(int slot);
 
 protected:
-    // The cut-layer list selects the layer of the selection (does nothing until the list exists).
-    virtual void selectLayerOfSelection() {}
 
 private:
     class PaletteMarks;
@@ -560,4 +564,49 @@ private:
     std::unique_ptr<PaletteCheckMarks> paletteMarks;
     // Set while a cancelled assignment puts the check marks back; triggers are ignored then.
     bool paletteSyncing = false;
+
+    // --- The cut-layer list (MainWindowCutList.cpp) ---
+public:
+    // Rebuilds every row from the layers the document uses, in cut order.
+    void rebuildCutList();
+    // Refreshes the row of one layer; nothing for a null layer.
+    void updateCutListItem(CutSetting *layer);
+    // The layer of the first selected row; null when no row is selected.
+    CutSetting *selectedCutSetting() const;
+    // Selects the row of the layer all selected shapes share, if they share one.
+    void selectLayerOfSelection();
+    // The layers' use counts taken from the document again, and the list rebuilt from them.
+    void recountLayerUse() override;
+    void selectFirstLayer();
+    // Logs each layer whose stored use count differs from the document's; corrects nothing.
+    void checkLayerUseCounts();
+    // Every use count zeroed, then the list rebuilt.
+    void resetLayerUseCounts();
+    // Decimals of a speed or power in the list: one below 10, and below 20 for a value with a
+    // tenth; none otherwise.
+    static int speedPowerDecimals(float x);
+    // The "speed / power" cell text of a layer, in display units, for the current protocol.
+    static QString speedPowerText(CutSetting *setting);
+
+    bool rebuildingCutList = false;
+    bool redrawingQuickCut = false;
+    int quickCutTab = 0;
+
+    // The list's slots are declared among the others, in the slot table's order.
+
+protected:
+    // The quick settings panel shows the selected layer again; nothing until it exists.
+    virtual void RedrawQuickCutSettings() {}
+    // The Shift state a row click is judged by; tests script it.
+    virtual Qt::KeyboardModifiers cutListClickModifiers() const;
+
+private:
+    // Headers, widths and style of the list; run once by the constructor.
+    void initCutListView();
+    void createCutComboBox(QTreeWidgetItem *row);
+    void addCutCheckBox(QTreeWidget *list, QTreeWidgetItem *row, int column, const QString &text,
+                        const QString &toolTip, bool checked, bool hidden);
+    void setCutCheckBoxState(QTreeWidget *list, QTreeWidgetItem *row, int column, bool checked);
+    void removeCutComboBox(QTreeWidget *list, QTreeWidgetItem *row);
+    void showSpeedPower(QTreeWidget *list, CutSetting *layer, QTreeWidgetItem *row);
 };
