@@ -180,6 +180,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     disableUnservedControls();
     activateDevice(nullptr, QString(), true);
+    updateUndoActions();
+    updateJobButtons();
+    updateRecentProjectsMenu();
+    updateWindowTitle(true);
 }
 
 MainWindow::~MainWindow()
@@ -378,6 +382,7 @@ void MainWindow::markModified()
     // The current document: the project commands may have replaced the window's first one.
     if (appGlobals.document)
         appGlobals.document->modified = true;
+    updateWindowTitle(false);
 }
 
 bool MainWindow::event(QEvent *event)
@@ -414,6 +419,8 @@ bool MainWindow::event(QEvent *event)
     case 1012: // geometry changed
     case 1023: // tabs changed
         markModified();
+        updateUndoActions();
+        updateJobButtons();
         break;
     case 1027: // the program moved the laser
         restartToolClock();
@@ -580,6 +587,8 @@ void MainWindow::selectTool(int id)
     toolRevertDelayMs = id == ToolCatalogue::kPositionLaserId ? kPositionLaserRevertMs : 0;
     if (ewEdit)
         ewEdit->setTool(id);
+    currentToolId = id;
+    updateToolActions();
 }
 
 void MainWindow::triggerFrameSelection()
@@ -593,11 +602,6 @@ void MainWindow::noteRecentFont(const FontEntry &font)
         prefs->addRecentFont(font);
 }
 
-bool MainWindow::storeToolbarState()
-{
-    return savePreferences();
-}
-
 void MainWindow::on_actionExit_triggered()
 {
     close();
@@ -606,11 +610,13 @@ void MainWindow::on_actionExit_triggered()
 void MainWindow::on_actionUndo_triggered()
 {
     appGlobals.undoStack.undo();
+    updateUndoActions();
 }
 
 void MainWindow::on_actionRedo_triggered()
 {
     appGlobals.undoStack.redo();
+    updateUndoActions();
 }
 
 void MainWindow::on_actionNew_Window_triggered()
