@@ -73,17 +73,21 @@ constexpr int kFirstButton = 0, kSecondButton = 1, kThirdButton = 2;
 // The default-button code of the message boxes for the first button.
 constexpr int kDefaultFirstButton = 0;
 
-QString modeIcon(const char *base, bool on)
+// The picture of a mode's action while the mode is off and while it is on.
+struct ModeIcons
 {
-    return QStringLiteral(":/res/icons/") + QLatin1String(base)
-        + (on ? QStringLiteral("-on.png") : QStringLiteral(".png"));
-}
+    const char *off;
+    const char *on;
+};
+constexpr ModeIcons kRotaryIcons{":/res/icons/rotate-rotary.png", ":/res/icons/rotate-rotary-on.png"};
+constexpr ModeIcons kCylinderIcons{":/res/icons/cylinder-project.png", ":/res/icons/cylinder-project-on.png"};
+constexpr ModeIcons kPrintAndCutIcons{":/res/icons/print_and_cut.png", ":/res/icons/print_and_cut-on.png"};
 
-void setModeIcon(QAction *action, const char *base, bool on)
+void setModeIcon(QAction *action, const ModeIcons &icons, bool on)
 {
     if (!action)
         return;
-    const QString path = modeIcon(base, on);
+    const QString path = QLatin1String(on ? icons.on : icons.off);
     action->setIcon(QIcon(path));
     action->setProperty("iconPath", path);
 }
@@ -157,9 +161,9 @@ void MainWindow::updateModeLabel()
         const QSignalBlocker quiet(ui->cbCylCorEnabled);
         ui->cbCylCorEnabled->setChecked(cylinder);
     }
-    setModeIcon(ui->actionRotary_Setup, "rotate-rotary", rotary);
-    setModeIcon(ui->actionCylinderProject, "cylinder-project", cylinder);
-    setModeIcon(ui->actionPrint_and_Cut, "print_and_cut", printAndCut);
+    setModeIcon(ui->actionRotary_Setup, kRotaryIcons, rotary);
+    setModeIcon(ui->actionCylinderProject, kCylinderIcons, cylinder);
+    setModeIcon(ui->actionPrint_and_Cut, kPrintAndCutIcons, printAndCut);
 
     QStringList modes;
     if (rotary)

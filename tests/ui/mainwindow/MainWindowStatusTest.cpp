@@ -267,6 +267,9 @@ TEST_F(MainWindowStatusTest, TheModeLabelListsTheActiveModesAndSwitchesTheIcons)
                   icon("cylinder-project", c.cylinder));
         EXPECT_EQ(window->ui->actionPrint_and_Cut->property("iconPath").toString(),
                   icon("print_and_cut", c.printAndCut));
+        for (QAction *mode : {window->ui->actionRotary_Setup, window->ui->actionCylinderProject,
+                              window->ui->actionPrint_and_Cut})
+            EXPECT_FALSE(mode->icon().pixmap(16, 16).isNull()) << mode->property("iconPath").toString().toStdString();
     }
     window->ui->actionAlign_Output_to_Targets_no_scaling->setChecked(false);
 }
