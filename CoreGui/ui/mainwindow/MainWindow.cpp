@@ -483,6 +483,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     showSidePanels(true);
     prefs->WindowState = saveState();
+    // What the docks do as they are put away is no state worth showing any more.
+    windowClosing = true;
     const bool maximized = isMaximized();
     const QRect frame = frameGeometry();
     const QRect client = geometry();
@@ -500,6 +502,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
     if (isVisible())
         saveDeviceDockStates();
+    windowClosing = false;
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -8,6 +8,8 @@
 #include "core/CurrentProfile.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
+#include "document/undo/UndoNode.h"
+#include "document/undo/UndoStack.h"
 #include "laser/ConnectionKind.h"
 #include "laser/ProtocolDescriptor.h"
 #include "support/FakeProtocol.h"
@@ -31,6 +33,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -271,7 +274,16 @@ TEST_F(MainWindowStatusTest, TheModeLabelListsTheActiveModesAndSwitchesTheIcons)
                               window->ui->actionPrint_and_Cut})
             EXPECT_FALSE(mode->icon().pixmap(16, 16).isNull()) << mode->property("iconPath").toString().toStdString();
     }
+    // While the window closes the label keeps what it showed.
+    MainWindow::windowClosing = true;
+    protocol->rotaryEnabled = false;
+    protocol->cylinderOn = false;
     window->ui->actionAlign_Output_to_Targets_no_scaling->setChecked(false);
+    window->updateModeLabel();
+    EXPECT_FALSE(window->statusLabel3->text().isEmpty());
+    MainWindow::windowClosing = false;
+    window->updateModeLabel();
+    EXPECT_TRUE(window->statusLabel3->text().isEmpty());
 }
 
 TEST_F(MainWindowStatusTest, ARuidaOverTheNetworkIsAskedOnlyWhileConnected)
@@ -345,14 +357,42 @@ TEST_F(MainWindowStatusTest, UnitLabelsFollowTheDeviceUnitsWithoutRecordingAnyth
     }
 }
 
+// An undo step that changes nothing but has a name.
+class NamedStep : public UndoNode
+{
+public:
+    explicit NamedStep(QString text) : text(std::move(text)) {}
+    QString name() const override { return text; }
+    void undo() override {}
+    void redo() override {}
+    QString text;
+};
+
 TEST_F(MainWindowStatusTest, UndoAndRedoTakeTheNamesOfTheNewestEntries)
 {
-    appGlobals.undoStack.clear();
+    UndoStack &stack = appGlobals.undoStack;
+    stack.clear();
+    QAction *undo = window->ui->actionUndo;
+    QAction *redo = window->ui->actionRedo;
     window->updateUndoActions();
-    EXPECT_EQ(window->ui->actionUndo->text(), QStringLiteral("Undo"));
-    EXPECT_FALSE(window->ui->actionUndo->isEnabled());
-    EXPECT_EQ(window->ui->actionRedo->text(), QStringLiteral("Redo"));
-    EXPECT_FALSE(window->ui->actionRedo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(redo->text(), QStringLiteral("Redo"));
+    EXPECT_FALSE(redo->isEnabled());
+
+    stack.push(new NamedStep(QStringLiteral("Move")));
+    stack.push(new NamedStep(QStringLiteral("Rotate")));
+    window->updateUndoActions();
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Rotate"));
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    // The menu command refreshes both texts itself.
+    window->on_actionUndo_triggered();
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Move"));
+    EXPECT_EQ(redo->text(), QStringLiteral("Redo Rotate"));
+    EXPECT_TRUE(redo->isEnabled());
+    stack.clear();
 }
 
 TEST_F(MainWindowStatusTest, JobButtonsNeedAShapeAndUnservedOnesStayOff)
