@@ -7,6 +7,7 @@
 #include "document/LaserDocument.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeSelection.h"
+#include "document/shapes/TextShape.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/view/EditWindow.h"
 #include "ui/view/ViewHost.h"
@@ -50,6 +51,29 @@ public:
     void editSelectedText(bool dialog) override { textEdits.append(dialog); }
     void editSelectedBarCode() override { ++barCodeEdits; }
     void runSelectionCommand(SelectionCommand command) override { selectionCommands.append(command); }
+    // A new text in the font and height the test set (the text options bar's stand-in).
+    TextShape *createTextShape() override
+    {
+        auto *text = new TextShape;
+        text->font = textFont;
+        text->height = textHeight;
+        text->weld = false;
+        return text;
+    }
+    void setCurrentTextShape(TextShape *text, bool existing) override
+    {
+        currentTexts.append(text);
+        currentTextExisting = existing;
+    }
+    // Recorded, and handed on to `keyboardView` as the main window does.
+    void setViewKeyboardCaptured(bool on) override
+    {
+        keyboardCaptures.append(on);
+        if (keyboardView)
+            keyboardView->setKeyboardCaptured(on);
+    }
+    void showFilletRadius(bool show) override { filletRadiusShown = show; }
+    float filletRadius() const override { return filletRadiusMm; }
 
     bool busy = false;
     bool active = true;
@@ -67,6 +91,14 @@ public:
     QList<bool> textEdits;
     int barCodeEdits = 0;
     QList<SelectionCommand> selectionCommands;
+    FontEntry textFont;
+    float textHeight = 10.0f;
+    QList<TextShape *> currentTexts;
+    bool currentTextExisting = false;
+    QList<bool> keyboardCaptures;
+    EditWindow *keyboardView = nullptr;
+    bool filletRadiusShown = false;
+    float filletRadiusMm = 0.0f;
 };
 
 class EditWindowBed
@@ -87,6 +119,7 @@ public:
         view = std::make_unique<EditWindow>();
         view->resize(viewSize);
         view->setHost(&host);
+        host.keyboardView = view.get();
         view->updateTransform();
     }
 

@@ -128,6 +128,13 @@ double TextMetricsF::tightWidth(const QString &text, int length) const
     return shxWidth(text, length);
 }
 
+double TextMetricsF::ascent() const
+{
+    if (!m_isShx)
+        return m_metrics->ascent();
+    return shxCapHeight(m_entry.shx);
+}
+
 double TextMetricsF::tightWidthAndLeft(const QString &text, double *left) const
 {
     if (!m_isShx) {

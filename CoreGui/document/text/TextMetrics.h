@@ -47,6 +47,8 @@ public:
     double tightWidth(const QString &text, int length = -1) const;
     // As tightWidth of the whole text, with the rectangle's left edge (SHX: 0) in *left.
     double tightWidthAndLeft(const QString &text, double *left) const;
+    // Height above the baseline. SHX: the cap height, the glyphs' own top.
+    double ascent() const;
 
 private:
     float shxWidth(const QString &text, int length) const;

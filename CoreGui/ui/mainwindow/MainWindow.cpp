@@ -588,10 +588,21 @@ void MainWindow::selectTool(int id)
     // Selection, so a later click cannot move the head by surprise.
     restartToolClock();
     toolRevertDelayMs = id == ToolCatalogue::kPositionLaserId ? kPositionLaserRevertMs : 0;
+    // The radius is the fillet tool's alone.
+    if (filletRadiusEdit) {
+        filletRadiusLabel->setEnabled(id == ToolCatalogue::kFilletId);
+        filletRadiusEdit->setEnabled(id == ToolCatalogue::kFilletId);
+    }
     if (ewEdit)
         ewEdit->setTool(id);
     currentToolId = id;
     updateToolActions();
+}
+
+void MainWindow::setViewKeyboardCaptured(bool on)
+{
+    if (ewEdit)
+        ewEdit->setKeyboardCaptured(on);
 }
 
 void MainWindow::triggerFrameSelection()

@@ -39,6 +39,7 @@ class DeviceDefinition;
 class EditWindow;
 class Core_MachineControl;
 class LaserDocument;
+class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -322,6 +323,7 @@ private:
     void triggerFrameSelection() override;
     bool modelessDialogOpen() const override { return modelessDialog != nullptr; }
     void showBarCodeDialog(BarCodeWidget *dialog, std::unique_ptr<BarCodeCreation> creation) override;
+    void setViewKeyboardCaptured(bool on) override;
 
     // RecentFontSink
     void noteRecentFont(const FontEntry &font) override;
@@ -412,7 +414,9 @@ public:
     bool setCutSelectedGraphics(bool on);
     bool setOptimizeCuts(bool on);
     // The boolean tool bar's fillet radius in millimetres; 0 without the entry.
-    float filletRadius();
+    float filletRadius() const override;
+    // Shows or hides "Radius:" and its entry; the fillet tool shows them while it is current.
+    void showFilletRadius(bool show) override;
     // Asks for a preferences or bundle file and imports a chosen one.
     void importPreferences(int unused);
 
@@ -429,6 +433,8 @@ private:
     // "Radius:" and its entry at the end of the boolean tool bar, for the fillet tool.
     QLabel *filletRadiusLabel = nullptr;
     QNumEntry *filletRadiusEdit = nullptr;
+    QAction *filletRadiusLabelAction = nullptr;
+    QAction *filletRadiusEditAction = nullptr;
 
     // --- Protocol messages and the window's timers (housekeeping, auto-save, galvo inputs) ---
 public:

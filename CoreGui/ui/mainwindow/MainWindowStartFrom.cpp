@@ -71,15 +71,24 @@ void MainWindow::buildFilletRadiusEntry()
     filletRadiusEdit->setValueInUnits(5.0, QNumEntry::Metric);
     filletRadiusEdit->adjustSize();
     filletRadiusEdit->setEnabled(false);
-    ui->tbBoolTools->addWidget(filletRadiusLabel);
-    ui->tbBoolTools->addWidget(filletRadiusEdit);
+    filletRadiusLabelAction = ui->tbBoolTools->addWidget(filletRadiusLabel);
+    filletRadiusEditAction = ui->tbBoolTools->addWidget(filletRadiusEdit);
 }
 
-float MainWindow::filletRadius()
+float MainWindow::filletRadius() const
 {
     if (!filletRadiusEdit)
         return 0.0f;
     return float(filletRadiusEdit->valueInUnits(QNumEntry::Metric));
+}
+
+void MainWindow::showFilletRadius(bool show)
+{
+    // A tool bar shows and hides its widgets through their actions.
+    if (filletRadiusLabelAction)
+        filletRadiusLabelAction->setVisible(show);
+    if (filletRadiusEditAction)
+        filletRadiusEditAction->setVisible(show);
 }
 
 int MainWindow::startFromMode() const

@@ -3,6 +3,8 @@
 #include "ui/tools/BarCodeTool.h"
 #include "ui/tools/BasicShapeKinds.h"
 #include "ui/tools/DeformTool.h"
+#include "ui/tools/FilletTool.h"
+#include "ui/tools/LineTool.h"
 #include "ui/tools/MeasureTool.h"
 #include "ui/tools/NodeEditTool.h"
 #include "ui/tools/NodeHighlightTool.h"
@@ -10,6 +12,7 @@
 #include "ui/tools/PositionLaserTool.h"
 #include "ui/tools/SelectTool.h"
 #include "ui/tools/StartPointsTool.h"
+#include "ui/tools/TextTool.h"
 #include "ui/tools/TwoPointRotateTool.h"
 #include "ui/tools/UITool.h"
 #include "ui/tools/ViewDragTool.h"
@@ -159,6 +162,12 @@ std::unique_ptr<UITool> ToolCatalogue::createTool(int id, EditWindow *view)
         return std::make_unique<SlotResizerTool>(view);
     if (std::unique_ptr<UITool> shapeTool = createShapeTool(id, view))
         return shapeTool;
+    if (id == TextTool::kToolId)
+        return std::make_unique<TextTool>(view);
+    if (id == kLineId)
+        return std::make_unique<LineTool>(view);
+    if (id == kFilletId)
+        return std::make_unique<FilletTool>(view);
     return std::make_unique<PlaceholderTool>(view, e->name);
 }
 

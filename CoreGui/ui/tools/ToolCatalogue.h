@@ -21,6 +21,8 @@ inline constexpr int kWarpId = 20;
 inline constexpr int kDeformId = 21;
 inline constexpr int kMeasureId = 25;
 inline constexpr int kPathTreeId = 27;
+inline constexpr int kLineId = 2;
+inline constexpr int kFilletId = 13;
 
 // The class behind `id`, or null for an id outside the catalogue.
 const char *className(int id);

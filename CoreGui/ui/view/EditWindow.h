@@ -120,6 +120,8 @@ public:
     int returnToolId = 1;
     std::unique_ptr<UITool> tool;
     bool keyboardCaptured = false;
+    // While captured, Tab and Delete reach the tool instead of moving the focus or deleting.
+    void setKeyboardCaptured(bool on) { keyboardCaptured = on; }
     CutSetting *flashLayer = nullptr;
     int flashTicks = 0;
     QCursor savedCursor;

@@ -120,6 +120,37 @@ bool isModifierKey(int key)
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt;
 }
 
+// The keys text is typed and edited with: characters (a chord with Ctrl or Meta is a
+// command, Ctrl+Alt being AltGr on Windows), Ctrl+V, and the caret and deleting keys.
+bool isTypingKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_V && mods == Qt::ControlModifier)
+        return true;
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    if ((mods & (Qt::ControlModifier | Qt::MetaModifier)) && (mods & ctrlAlt) != ctrlAlt)
+        return false;
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint())
+        return true;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Tab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Delete:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // --- Tool switching ---
@@ -519,6 +550,13 @@ void EditWindow::keyReleaseEvent(QKeyEvent *event)
 
 bool EditWindow::event(QEvent *event)
 {
+    // While text is typed here its keys come to the view before the window's shortcuts do:
+    // Ctrl+V pastes into the text rather than pasting shapes.
+    if (event->type() == QEvent::ShortcutOverride && keyboardCaptured
+        && isTypingKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::InputMethod) {
         auto *im = static_cast<QInputMethodEvent *>(event);
         qDebug() << im;

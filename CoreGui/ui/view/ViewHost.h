@@ -12,6 +12,7 @@
 class BarCodeCreation;
 class BarCodeWidget;
 class QToolBar;
+class TextShape;
 
 class ViewHost
 {
@@ -70,6 +71,10 @@ public:
     // Gives the current tool's own tool bar a row of its own in the top tool bar area; the
     // main window parents it. The stand-in leaves it to the tool.
     virtual void addToolBarRow(QToolBar *toolBar) { (void)toolBar; }
+    // The fillet tool's "Radius:" entry: shown while that tool is current; its value in mm
+    // (0 while there is no entry).
+    virtual void showFilletRadius(bool show) { (void)show; }
+    virtual float filletRadius() const { return 0.0f; }
 
     // Whether the main window's one modeless dialog is open; the bar code tool ignores input then.
     virtual bool modelessDialogOpen() const { return false; }
@@ -77,6 +82,18 @@ public:
     // the dialog's result to `creation` when it closes. The stand-in drops both, leaving the
     // bar code as it was created.
     virtual void showBarCodeDialog(BarCodeWidget *dialog, std::unique_ptr<BarCodeCreation> creation);
+
+    // Typing text in the view. A new text with the text options' font and settings, owned by
+    // the caller; by default the preferences' default font and height.
+    virtual TextShape *createTextShape();
+    // Shows the text's properties in the text options (their defaults for null).
+    virtual void setCurrentTextShape(TextShape *text, bool existing)
+    {
+        (void)text;
+        (void)existing;
+    }
+    // Gives the design view the whole keyboard while text is typed into it.
+    virtual void setViewKeyboardCaptured(bool on) { (void)on; }
 
     // The stand-in host.
     static ViewHost &none();

@@ -285,6 +285,24 @@ TEST_F(MainWindowStartFromTest, TheJobOptionServicesHandBackWhatTheyReplaced)
     entry->setUnitMode(QNumEntry::Imperial);
     entry->setValue(1.0);
     EXPECT_NEAR(window->filletRadius(), 25.4f, 1e-4);
+
+    // The fillet tool reads it through the view's host, and only it may edit it.
+    ViewHost &host = *window;
+    EXPECT_NEAR(host.filletRadius(), 25.4f, 1e-4);
+    EXPECT_FALSE(entry->isEnabled());
+    host.selectTool(13);
+    EXPECT_TRUE(entry->isEnabled());
+    host.selectTool(1);
+    EXPECT_FALSE(entry->isEnabled());
+    QAction *entryAction = nullptr;
+    for (QAction *a : window->ui->tbBoolTools->actions())
+        if (window->ui->tbBoolTools->widgetForAction(a) == entry)
+            entryAction = a;
+    ASSERT_TRUE(entryAction);
+    host.showFilletRadius(false);
+    EXPECT_FALSE(entryAction->isVisible());
+    host.showFilletRadius(true);
+    EXPECT_TRUE(entryAction->isVisible());
 }
 
 // One device family and mode, and the controls it ends with after activation.

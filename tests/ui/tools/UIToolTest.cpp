@@ -19,7 +19,7 @@
 using testsupport::EditWindowBed;
 
 // The ids whose tools are built; the others create stand-ins.
-const QSet<int> kBuiltTools = {1, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 27};
+const QSet<int> kBuiltTools = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 27};
 // The ids whose tools are selection tools underneath.
 const QSet<int> kSelectionBasedTools = {1, 3, 4, 5, 6, 7, 8, 9, 10, 14};
 
@@ -82,7 +82,7 @@ TEST(UIToolDefaults, ANewToolAnswersTheDefaultsWithAClearedSnap)
 {
     EditWindowBed bed;
     // The selection tool answers its own finish and status; see its tests.
-    for (int id : {15, 2, 27}) {
+    for (int id : {15, 27}) {
         SCOPED_TRACE(id);
         std::unique_ptr<UITool> t = ToolCatalogue::createTool(id, bed.view.get());
         EXPECT_EQ(t->toolBar(), nullptr);
