@@ -588,13 +588,9 @@ void MainWindow::selectTool(int id)
     // Selection, so a later click cannot move the head by surprise.
     restartToolClock();
     toolRevertDelayMs = id == ToolCatalogue::kPositionLaserId ? kPositionLaserRevertMs : 0;
-    // The radius is the fillet tool's alone.
-    if (filletRadiusEdit) {
-        filletRadiusLabel->setEnabled(id == ToolCatalogue::kFilletId);
-        filletRadiusEdit->setEnabled(id == ToolCatalogue::kFilletId);
-    }
     if (ewEdit)
         ewEdit->setTool(id);
+    // The tool actions follow, and the radius entry is the fillet tool's alone.
     currentToolId = id;
     updateToolActions();
 }

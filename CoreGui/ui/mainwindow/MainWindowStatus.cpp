@@ -66,8 +66,6 @@ constexpr int kHeightPower = 1;
 constexpr int kFirstInchKind = 2;
 constexpr int kFirstInchMmSpeedKind = 4;
 constexpr int kUnitModeMm = 0, kUnitModeInch = 1;
-// The fillet tool, which alone uses the radius entry.
-constexpr int kFilletToolId = 13;
 // The prompts' answers, by button.
 constexpr int kFirstButton = 0, kSecondButton = 1, kThirdButton = 2;
 // The default-button code of the message boxes for the first button.
@@ -296,7 +294,7 @@ void MainWindow::updateToolActions()
     for (const auto &[action, id] : tools)
         if (action)
             action->setChecked(currentToolId == id);
-    const bool fillet = currentToolId == kFilletToolId;
+    const bool fillet = currentToolId == ToolCatalogue::kFilletId;
     if (filletRadiusLabel)
         filletRadiusLabel->setEnabled(fillet);
     if (filletRadiusEdit)
