@@ -12,6 +12,7 @@
 #include "document/LaserDocument.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/prefs/DeviceCutLayers.h"
 #include "ui/prefs/PrefsLifecycle.h"
 #include "ui/tools/ToolCatalogue.h"
 #include "ui/widgets/LaserStatus.h"
@@ -361,6 +362,7 @@ void MainWindow::updateUnitLabels()
 
 bool MainWindow::storeToolbarState()
 {
+    saveDeviceCutLayers(false);
     if (prefs) {
         if (ui->sbSupportHeight && appGlobals.deviceUnits.lengthFactor > 0.0f)
             prefs->setSupportHeight(float(ui->sbSupportHeight->value()) / appGlobals.deviceUnits.lengthFactor);
