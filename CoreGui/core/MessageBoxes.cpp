@@ -82,3 +82,10 @@ void MessageBoxes::install(MessageBoxes *boxes)
 {
     gInstalled = boxes;
 }
+
+int MessageBoxes::showWarningThreeChoiceOrClose(const QString &title, const QString &text,
+                                                const QString &first, const QString &second,
+                                                const QString &third, int defaultChoice)
+{
+    return showWarningThreeChoice(title, text, first, second, third, defaultChoice);
+}

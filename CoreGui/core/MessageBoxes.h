@@ -67,4 +67,13 @@ public:
     static MessageBoxes &installed();
     // Installs boxes (null puts the silent base back); the owner installs null before it goes.
     static void install(MessageBoxes *boxes);
+
+    // The answer of a box closed by Escape or its title bar where closing is no choice.
+    static constexpr int kBoxClosed = -1;
+    // showWarningThreeChoice for a question whose third answer must be given on purpose:
+    // Escape and closing answer kBoxClosed, not the third button. The base asks
+    // showWarningThreeChoice.
+    virtual int showWarningThreeChoiceOrClose(const QString &title, const QString &text,
+                                              const QString &first, const QString &second,
+                                              const QString &third, int defaultChoice);
 };

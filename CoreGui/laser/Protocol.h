@@ -390,4 +390,14 @@ protected:
     // The correction's switch lives only here: it is never stored with the device, so every
     // new driver starts with it off.
     bool cylinderCorrectionEnabled = false;
+
+public:
+    // The work area the controller reported, in millimetres, when it differs from the
+    // device's; false when none was reported (the base never has one).
+    virtual bool reportedMachineSize(float &width, float &height)
+    {
+        (void)width;
+        (void)height;
+        return false;
+    }
 };

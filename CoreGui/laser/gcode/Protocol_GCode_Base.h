@@ -55,6 +55,16 @@ public:
     bool SupportsOverscan() override;
     bool SupportsG0Overscan() override;
     bool SupportsMachineCoordinates() override;
+    // The travels of the last size check, once they differed from the device's bed.
+    bool reportedMachineSize(float &width, float &height) override
+    {
+        // The flag is stored after the travels, so reading it first sees them whole.
+        if (!machineSizeMismatch.load())
+            return false;
+        width = reportedTravelX;
+        height = reportedTravelY;
+        return true;
+    }
     bool SupportsOutlineFrame() override;
     bool SupportsContinuousFrame() override;
 

@@ -37,7 +37,7 @@ constexpr int kThreeChoiceMinWidth = 500;
 constexpr int kSecondButtonExtraWidth = 20;
 
 // The answers of a three-choice box.
-enum ThreeChoice : int { FirstChoice = 0, SecondChoice = 1, ThirdChoice = 2 };
+enum ThreeChoice : int { ClosedBox = -1, FirstChoice = 0, SecondChoice = 1, ThirdChoice = 2 };
 // Its defaultChoice values: 1 picks the third button, not the second, because callers pass 1
 // for the safe way out.
 constexpr int kDefaultFirst = 0;
@@ -149,9 +149,11 @@ bool showOkOrChoiceMessage(const QString &title, const QString &text, const QStr
     return box.clickedButton() != second;
 }
 
-int showThreeChoiceMessage(const QString &title, const QString &text, const QString &first,
-                           const QString &second, const QString &third, int defaultChoice,
-                           const QPixmap &icon, QWidget *parent)
+namespace {
+
+int runThreeChoiceBox(const QString &title, const QString &text, const QString &first,
+                      const QString &second, const QString &third, int defaultChoice,
+                      const QPixmap &icon, QWidget *parent, bool closeAnswersThird)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton,
                     parentOrMainWindow(parent), kBoxFlags);
@@ -166,14 +168,34 @@ int showThreeChoiceMessage(const QString &title, const QString &text, const QStr
         box.setDefaultButton(thirdButton);
     else if (defaultChoice == kDefaultSecond)
         box.setDefaultButton(secondButton);
-    box.setEscapeButton(thirdButton);
+    // Without an escape button the toolkit would take the reject-role button for one, or
+    // refuse to close at all; a hidden one keeps Escape and the title bar working as "no answer".
+    QPushButton *closer = nullptr;
+    if (closeAnswersThird) {
+        box.setEscapeButton(thirdButton);
+    } else {
+        closer = box.addButton(QMessageBox::Cancel);
+        closer->hide();
+        box.setEscapeButton(closer);
+    }
     setMinimumBoxWidth(box, kThreeChoiceMinWidth);
     box.exec();
     if (box.clickedButton() == firstButton)
         return FirstChoice;
     if (box.clickedButton() == secondButton)
         return SecondChoice;
+    if (closer && box.clickedButton() != thirdButton)
+        return ClosedBox;
     return ThirdChoice;
+}
+
+} // namespace
+
+int showThreeChoiceMessage(const QString &title, const QString &text, const QString &first,
+                           const QString &second, const QString &third, int defaultChoice,
+                           const QPixmap &icon, QWidget *parent)
+{
+    return runThreeChoiceBox(title, text, first, second, third, defaultChoice, icon, parent, true);
 }
 
 bool showInfoMessage(const QString &title, const QString &text, bool askYesNo, bool defaultYes,
@@ -239,6 +261,14 @@ int showCriticalThreeChoice(const QString &title, const QString &text, const QSt
 {
     return showThreeChoiceMessage(title, text, first, second, third, defaultChoice,
                                   messageIcon(MessageIcon::Critical), parent);
+}
+
+int showWarningThreeChoiceOrClose(const QString &title, const QString &text, const QString &first,
+                                  const QString &second, const QString &third, int defaultChoice,
+                                  QWidget *parent)
+{
+    return runThreeChoiceBox(title, text, first, second, third, defaultChoice,
+                             messageIcon(MessageIcon::Warning), parent, false);
 }
 
 bool showWarningOkOrChoice(const QString &title, const QString &text, const QString &secondText,

@@ -61,6 +61,10 @@ int showWarningThreeChoice(const QString &title, const QString &text, const QStr
 int showCriticalThreeChoice(const QString &title, const QString &text, const QString &first,
                             const QString &second, const QString &third, int defaultChoice,
                             QWidget *parent = nullptr);
+// The warning three-choice box whose Escape and title-bar close answer -1 (no button).
+int showWarningThreeChoiceOrClose(const QString &title, const QString &text, const QString &first,
+                                  const QString &second, const QString &third, int defaultChoice,
+                                  QWidget *parent = nullptr);
 
 bool showWarningOkOrChoice(const QString &title, const QString &text, const QString &secondText,
                            bool defaultOk = true, QWidget *parent = nullptr);

@@ -86,3 +86,10 @@ QStringList WidgetMessageBoxes::getFileNames(QWidget *parent, const QString &cap
     int filterIndex = 0;
     return runFileDialog(parent, caption, {filter}, &filterIndex, folder, mode, fileName, suffix);
 }
+
+int WidgetMessageBoxes::showWarningThreeChoiceOrClose(const QString &title, const QString &text,
+                                                      const QString &first, const QString &second,
+                                                      const QString &third, int defaultChoice)
+{
+    return ::showWarningThreeChoiceOrClose(title, text, first, second, third, defaultChoice);
+}

@@ -33,6 +33,9 @@ public:
                                bool defaultOk) override;
     bool showCriticalOkOrChoice(const QString &title, const QString &text,
                                 const QString &secondText, bool defaultOk) override;
+    int showWarningThreeChoiceOrClose(const QString &title, const QString &text,
+                                      const QString &first, const QString &second,
+                                      const QString &third, int defaultChoice) override;
     // runFileDialog with the one filter, preselected.
     QStringList getFileNames(QWidget *parent, const QString &caption, const QString &filter,
                              const QString &folder, int mode, const QString &fileName,

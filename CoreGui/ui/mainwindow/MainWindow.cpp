@@ -185,6 +185,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     disableUnservedControls();
     activateDevice(nullptr, QString(), true);
     setCurrentCutIndex(0);
+    updateUndoActions();
+    updateJobButtons();
+    updateRecentProjectsMenu();
+    updateWindowTitle(true);
 }
 
 MainWindow::~MainWindow()
@@ -386,6 +390,7 @@ void MainWindow::markModified()
     // The current document: the project commands may have replaced the window's first one.
     if (appGlobals.document)
         appGlobals.document->modified = true;
+    updateWindowTitle(false);
 }
 
 bool MainWindow::event(QEvent *event)
@@ -440,6 +445,8 @@ bool MainWindow::event(QEvent *event)
     case 1012: // geometry changed
     case 1023: // tabs changed
         markModified();
+        updateUndoActions();
+        updateJobButtons();
         break;
     case 1027: // the program moved the laser
         restartToolClock();
@@ -502,6 +509,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     showSidePanels(true);
     prefs->WindowState = saveState();
+    // What the docks do as they are put away is no state worth showing any more.
+    windowClosing = true;
     const bool maximized = isMaximized();
     const QRect frame = frameGeometry();
     const QRect client = geometry();
@@ -519,6 +528,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
     if (isVisible())
         saveDeviceDockStates();
+    windowClosing = false;
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -604,13 +614,11 @@ void MainWindow::selectTool(int id)
     // Selection, so a later click cannot move the head by surprise.
     restartToolClock();
     toolRevertDelayMs = id == ToolCatalogue::kPositionLaserId ? kPositionLaserRevertMs : 0;
-    // The radius is the fillet tool's alone.
-    if (filletRadiusEdit) {
-        filletRadiusLabel->setEnabled(id == ToolCatalogue::kFilletId);
-        filletRadiusEdit->setEnabled(id == ToolCatalogue::kFilletId);
-    }
     if (ewEdit)
         ewEdit->setTool(id);
+    // The tool actions follow, and the radius entry is the fillet tool's alone.
+    currentToolId = id;
+    updateToolActions();
 }
 
 void MainWindow::setViewKeyboardCaptured(bool on)
@@ -630,11 +638,6 @@ void MainWindow::noteRecentFont(const FontEntry &font)
         prefs->addRecentFont(font);
 }
 
-bool MainWindow::storeToolbarState()
-{
-    return savePreferences();
-}
-
 void MainWindow::on_actionExit_triggered()
 {
     close();
@@ -643,11 +646,13 @@ void MainWindow::on_actionExit_triggered()
 void MainWindow::on_actionUndo_triggered()
 {
     appGlobals.undoStack.undo();
+    updateUndoActions();
 }
 
 void MainWindow::on_actionRedo_triggered()
 {
     appGlobals.undoStack.redo();
+    updateUndoActions();
 }
 
 void MainWindow::on_actionNew_Window_triggered()

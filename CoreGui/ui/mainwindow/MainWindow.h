@@ -307,9 +307,9 @@ protected:
     // The cut-layer list adapts its columns and ranges to the current device.
     virtual void applyDeviceToCutList();
     // The unit-dependent entries take the current display and device units.
-    virtual void updateUnitLabels() {}
+    virtual void updateUnitLabels();
     // The status bar's mode label and the mode actions' icons follow the current protocol.
-    virtual void updateModeLabel() {}
+    virtual void updateModeLabel();
     // The camera dock selects the device's last camera.
     virtual void selectCamera(const QString &cameraId) { Q_UNUSED(cameraId); }
     // The material library dock refreshes its list, loads a device's library or unloads it.
@@ -431,8 +431,9 @@ protected:
     virtual QStringList listFtdiPorts();
     // Runs the port selector's context menu at `globalPos` until it closes.
     virtual void runPortMenu(QMenu &menu, const QPoint &globalPos);
-    // The window title follows the device; the status line part sets it.
-    virtual void updateWindowTitle(bool deviceChanged) { Q_UNUSED(deviceChanged); }
+    // The title: project name, " *" when modified, device, profile and Beginner Mode. Without
+    // force it is rebuilt only when the modified state differs from the one it shows.
+    virtual void updateWindowTitle(bool force);
     // The material library dock is told a device switch runs, so a library that fails to
     // load during it asks the user at most once.
     virtual void setLibraryDeviceSwitch(bool running) { Q_UNUSED(running); }
@@ -477,11 +478,10 @@ private:
 
     // --- Protocol messages and the window's timers (housekeeping, auto-save, galvo inputs) ---
 public:
-    // The prompts the message drain queues and the clear of a highlighted message; each does
-    // nothing until the status bar's help prompts arrive and fill it.
-    virtual void ShowMachineSizeMismatch() {}
-    virtual void ShowAlarm2Help() {}
-    virtual void ShowConnectionLostHelp() {}
+    // The prompts the message drain queues, and the clear of a highlighted message.
+    virtual void ShowMachineSizeMismatch();
+    virtual void ShowAlarm2Help();
+    virtual void ShowConnectionLostHelp();
     virtual void ClearHighlitMessage_Slot();
     using DeferredCall = void (MainWindow::*)();
 
@@ -609,4 +609,50 @@ private:
     void setCutCheckBoxState(QTreeWidget *list, QTreeWidgetItem *row, int column, bool checked);
     void removeCutComboBox(QTreeWidget *list, QTreeWidgetItem *row);
     void showSpeedPower(QTreeWidget *list, CutSetting *layer, QTreeWidgetItem *row);
+    // --- The status line, the title, the small refreshers and the help prompts
+    // (MainWindowStatus.cpp) ---
+public:
+    static constexpr int kRecentProjectSlots = 24;
+    // statusLabel2 shows text highlighted: `success` picks the success style, otherwise the
+    // information style (ViewHost's contract, which the tools call through).
+    void showHighlitMessage(const QString &text, bool success = false) override;
+    void clearHighlitMessage() override;
+    // Undo and Redo take the names of the undo stack's newest entries.
+    void updateUndoActions();
+    // The job buttons are offered exactly while the document holds a shape.
+    void updateJobButtons();
+    void updateRecentProjectsMenu();
+    // Each tool action is checked when currentToolId is its tool.
+    void updateToolActions();
+    // Drops the print-and-cut alignment (New and Open start without it).
+    void resetPrintAndCutAlignment();
+    // Opens the documentation of key when the cursor is over widget; whether it did.
+    bool showHelpIfUnderCursor(QWidget *widget, const QString &key);
+    // Whether statusLabel2 shows a highlighted message.
+    bool highlitMessageShown() const { return highlitMessage; }
+    const QString &shownWindowTitle() const { return windowTitleText; }
+
+    QMenu *recentProjectsMenu = nullptr;
+    QList<QAction *> recentProjectActions;
+    int currentToolId = 0;
+    // True from the saved window state of a close until it is cancelled or done.
+    static bool windowClosing;
+
+protected:
+    // Opens a documentation page by its key; tests record the keys instead.
+    virtual bool openDocLink(const QString &key);
+    // A style sheet of the current theme by name.
+    virtual QString statusStyle(const QString &name);
+
+private:
+    void buildRecentProjectsMenu();
+    void openRecentProject();
+    // Whether the controller's answer can be asked for now (a Ruida over the network only
+    // while it is connected).
+    static bool protocolCanAnswer(Protocol *protocol);
+    bool helpPrompt(const QString &title, const QString &text, const QString &docKey);
+
+    bool highlitMessage = false;
+    QString windowTitleText;
+    bool titleShowsModified = false;
 };

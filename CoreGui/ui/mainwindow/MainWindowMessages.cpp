@@ -180,7 +180,8 @@ bool MainWindow::anyLayerWillOutput()
 
 void MainWindow::refuseExternalStart(const QString &why)
 {
-    showHighlitMessage(why, true);
+    // An information line: the external start was refused, nothing succeeded.
+    showHighlitMessage(why, false);
     callLater(kRefusalShownMs, &MainWindow::ClearHighlitMessage_Slot);
 }
 

@@ -372,6 +372,13 @@ TEST_F(GCodeSetUpTest, MachineSizeIsComparedInWholeMillimetres)
         EXPECT_FLOAT_EQ(grbl.reportedTravelX, c.travelX);
         EXPECT_FLOAT_EQ(grbl.reportedTravelY, c.travelY);
         EXPECT_FLOAT_EQ(grbl.reportedTravelZ, 55.5f);
+        // What the window's size prompt reads: the travels, only once they differed.
+        float reportedW = -1.0f, reportedH = -1.0f;
+        EXPECT_EQ(grbl.reportedMachineSize(reportedW, reportedH), c.mismatch);
+        if (c.mismatch) {
+            EXPECT_FLOAT_EQ(reportedW, c.travelX);
+            EXPECT_FLOAT_EQ(reportedH, c.travelY);
+        }
         using Messages = QList<std::pair<QString, int>>;
         const Messages expected = c.mismatch
             ? Messages{{QStringLiteral("Machine size mismatch"), -3}}

@@ -173,6 +173,9 @@ TEST(MessageBox, KeysDefaultsAndEscapeGiveTheAnswers)
             return showWarningThreeChoice(kTitle, kText, kFirst, kSecond, kThird, defaultChoice);
         };
     };
+    const auto threeOrClose = [] {
+        return showWarningThreeChoiceOrClose(kTitle, kText, kFirst, kSecond, kThird, 0);
+    };
     const Case cases[] = {
         {"Yes/No, default Yes, Return", yesNo(true), Act::Return, 1},
         {"Yes/No, default No, Return", yesNo(false), Act::Return, 0},
@@ -200,6 +203,11 @@ TEST(MessageBox, KeysDefaultsAndEscapeGiveTheAnswers)
         {"three choices, default 0, closed", threeChoice(0), Act::Close, 2},
         {"three choices, first button", threeChoice(1), Act::Click, 0, kFirst},
         {"three choices, second button", threeChoice(0), Act::Click, 1, kSecond},
+        // The variant whose third answer must be chosen: Escape and closing answer none.
+        {"three choices or close, Escape", threeOrClose, Act::Escape, MessageBoxes::kBoxClosed},
+        {"three choices or close, closed", threeOrClose, Act::Close, MessageBoxes::kBoxClosed},
+        {"three choices or close, third button", threeOrClose, Act::Click, 2, kThird},
+        {"three choices or close, default 0, Return", threeOrClose, Act::Return, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
