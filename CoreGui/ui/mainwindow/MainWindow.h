@@ -39,6 +39,7 @@ class DeviceDefinition;
 class EditWindow;
 class Core_MachineControl;
 class LaserDocument;
+class QIODevice;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -461,8 +462,8 @@ public:
 
 protected:
     // What the timers ask of window parts that are not built yet; each default does nothing.
-    // The auto-save of the modified project.
-    virtual void autoSave() {}
+    // The auto-save of the modified project (MainWindowAutoSave.cpp).
+    virtual void autoSave();
     // The job buttons, pressed by the galvo controller's external Start and Frame inputs.
     virtual void on_pbStart_clicked() {}
     virtual void on_pbFrame_clicked() {}
@@ -492,4 +493,34 @@ private:
     int64_t toolClockStartMs = 0;
     // The translated "Connection lost" of the G-code link, taken once when the window is made.
     QString connectionLostText;
+
+    // --- Auto-save copies and the restore file (MainWindowAutoSave.cpp) ---
+public:
+    // The 10 s tick, started only when not running and auto-save is on; the wait starts anew.
+    void startAutoSaveTimer();
+    void stopAutoSaveTimer();
+    // The restore file, then the auto-save copy this run wrote; autoSaveFile is emptied.
+    // Called by a successful save and by closing the project.
+    void removeAutoSaveFiles();
+    // Only the restore file; a failure to remove it is logged.
+    void removeRestoreFile();
+    // settingsFolder() + "/restore.kf".
+    static QString restoreFilePath();
+    // What a project without a file is recorded as in the restore file, and carries once restored.
+    static constexpr const char *kUntitledPath = "<untitled>";
+
+    // The current auto-save copy; empty when there is none.
+    QString autoSaveFile;
+
+protected:
+    // Writes the project in the auto-save format to device; false when the writer failed.
+    // Tests put a writer that fails part way in its place.
+    virtual bool writeAutoSaveCopy(LaserDocument &doc, QIODevice *device);
+
+private:
+    // The copy's name for doc, chosen anew for a project with a file so that it never takes
+    // a file this run did not write.
+    QString chooseAutoSaveFile(const LaserDocument &doc);
+    // The copies written by this run: the only files the auto-save may replace or remove.
+    QStringList autoSaveWritten;
 };
