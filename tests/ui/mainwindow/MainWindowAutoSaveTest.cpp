@@ -11,6 +11,7 @@
 #include "document/LaserDocument.h"
 #include "document/shapes/EllipseShape.h"
 #include "document/shapes/RectShape.h"
+#include "support/LogCapture.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -357,6 +358,41 @@ TEST_F(MainWindowAutoSaveTest, AUsersOwnBackupNameIsNeverWrittenOrRemoved)
     EXPECT_EQ(readBytes(users), "the user's own file");
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+}
+
+TEST_F(MainWindowAutoSaveTest, ARestoreFileThatWillNotGoIsLoggedAndTheCopyStillGoes)
+{
+    addShapes();
+    openedProject(QStringLiteral("box.kfpj"));
+    window->autoSave();
+    const QString copy = window->autoSaveFile;
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    // A folder of that name refuses removal even to root.
+    const QString restore = MainWindow::restoreFilePath();
+    ASSERT_TRUE(QFile::remove(restore));
+    ASSERT_TRUE(QDir().mkpath(restore));
+    ASSERT_TRUE(writeBytes(restore + QStringLiteral("/inside"), "x"));
+
+    {
+        testsupport::LogCapture log;
+        window->removeRestoreFile();
+        EXPECT_TRUE(log.contains(QStringLiteral("Failed to remove restore file!"))) << log.messages().join('\n').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(copy));
+    }
+    {
+        testsupport::LogCapture log;
+        window->removeAutoSaveFiles();
+        EXPECT_TRUE(log.contains(QStringLiteral("Failed to remove restore file!")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(window->autoSaveFile.isEmpty());
+    EXPECT_TRUE(noBoxShown());
+
+    // Nothing to remove is no failure.
+    QDir(restore).removeRecursively();
+    testsupport::LogCapture log;
+    window->removeAutoSaveFiles();
+    EXPECT_FALSE(log.contains(QStringLiteral("Failed to remove restore file!")));
 }
 
 // The read-only folder case, run where a folder's permissions hold.
