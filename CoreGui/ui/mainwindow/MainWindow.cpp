@@ -391,6 +391,7 @@ void MainWindow::markModified()
     if (appGlobals.document)
         appGlobals.document->modified = true;
     updateWindowTitle(false);
+    startAutoSaveTimer();
 }
 
 bool MainWindow::event(QEvent *event)
@@ -550,6 +551,8 @@ void MainWindow::showModeless(QWidget *dialog, const QList<QWidget *> &keepEnabl
     modelessDialog = dialog;
     modelessClosed = onClosed;
     connect(dialog, SIGNAL(finished(int)), this, SLOT(modeless_closed(int)));
+    // The dialog is still changing the drawing: a copy taken now would be half an edit.
+    stopAutoSaveTimer();
     disabledForModeless.clear();
     const QList<QWidget *> children = findChildren<QWidget *>();
     for (QWidget *child : children) {
@@ -586,6 +589,7 @@ void MainWindow::modeless_closed(int result)
     if (handler)
         (this->*handler)(result);
     dialog->deleteLater();
+    startAutoSaveTimer();
 }
 
 void MainWindow::showSidePanels(bool show)

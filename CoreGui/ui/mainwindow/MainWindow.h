@@ -41,6 +41,7 @@ class EditWindow;
 class Core_MachineControl;
 class LaserDocument;
 class QAction;
+class QIODevice;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -507,8 +508,8 @@ public:
 
 protected:
     // What the timers ask of window parts that are not built yet; each default does nothing.
-    // The auto-save of the modified project.
-    virtual void autoSave() {}
+    // The auto-save of the modified project (MainWindowAutoSave.cpp).
+    virtual void autoSave();
     // The job buttons, pressed by the galvo controller's external Start and Frame inputs.
     virtual void on_pbStart_clicked() {}
     virtual void on_pbFrame_clicked() {}
@@ -551,8 +552,6 @@ public:
     // A palette button was triggered: the unlocked selected shapes go onto the slot's layer,
     // or with none the slot becomes current; one undo step, or nothing when cancelled.
     void applyCutIndex(int slot);
-
-protected:
 
 private:
     class PaletteMarks;
@@ -655,4 +654,33 @@ private:
     bool highlitMessage = false;
     QString windowTitleText;
     bool titleShowsModified = false;
+    // --- Auto-save copies and the restore file (MainWindowAutoSave.cpp) ---
+public:
+    // The 10 s tick, started only when not running and auto-save is on; the wait starts anew.
+    void startAutoSaveTimer();
+    void stopAutoSaveTimer();
+    // The restore file, then the auto-save copy this run wrote; autoSaveFile is emptied.
+    // Called by a successful save and by closing the project.
+    void removeAutoSaveFiles();
+    // Only the restore file; a failure to remove it is logged.
+    void removeRestoreFile();
+    // settingsFolder() + "/restore.kf".
+    static QString restoreFilePath();
+    // What a project without a file is recorded as in the restore file, and carries once restored.
+    static constexpr const char *kUntitledPath = "<untitled>";
+
+    // The current auto-save copy; empty when there is none.
+    QString autoSaveFile;
+
+protected:
+    // Writes the project in the auto-save format to device; false when the writer failed.
+    // Tests put a writer that fails part way in its place.
+    virtual bool writeAutoSaveCopy(LaserDocument &doc, QIODevice *device);
+
+private:
+    // The copy's name for doc, chosen anew for a project with a file so that it never takes
+    // a file this run did not write.
+    QString chooseAutoSaveFile(const LaserDocument &doc);
+    // The copies written by this run: the only files the auto-save may replace or remove.
+    QStringList autoSaveWritten;
 };

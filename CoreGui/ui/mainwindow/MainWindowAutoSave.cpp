@@ -1,0 +1,150 @@
+// The timed copy of an unsaved project and the restore file that names it. A copy replaces
+// the previous one only once it is complete, and the restore file is rewritten only for a
+// copy that was: after a crash the next start finds either the last good pair or none.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "core/ProcessServices.h"
+#include "core/SettingsFolder.h"
+#include "document/LaserDocument.h"
+#include "ui/prefs/AppPrefs.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// The tick only looks at the clock; the wait itself is AutoSaveSeconds.
+constexpr int kAutoSaveTickMs = 10000;
+// Copies are always written in the current project format, whatever the document was read from.
+constexpr int32_t kAutoSaveFormatVersion = 2;
+constexpr char kProjectExtension[] = "kfpj2";
+
+bool isUntitled(const QString &path)
+{
+    return path.isEmpty() || path == QLatin1String(MainWindow::kUntitledPath);
+}
+
+// Writes bytes through a file that takes the name only when complete.
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+QString MainWindow::restoreFilePath()
+{
+    return settingsFolder() + QStringLiteral("/restore.kf");
+}
+
+void MainWindow::startAutoSaveTimer()
+{
+    if (autoSaveTimerId != 0 || !prefs || prefs->AutoSaveSeconds <= 0)
+        return;
+    autoSaveTimerId = startTimer(kAutoSaveTickMs, Qt::CoarseTimer);
+    autoSaveStartedAt = timeSource->secondsSinceEpoch();
+}
+
+void MainWindow::stopAutoSaveTimer()
+{
+    if (autoSaveTimerId == 0)
+        return;
+    killTimer(autoSaveTimerId);
+    autoSaveTimerId = 0;
+}
+
+QString MainWindow::chooseAutoSaveFile(const LaserDocument &doc)
+{
+    if (isUntitled(doc.filePath)) {
+        // Fixed for the run: every auto-save of an untitled project replaces the same copy.
+        if (autoSaveFile.isEmpty())
+            autoSaveFile = documentsFolder() + QStringLiteral("/AutoSave_%1.%2")
+                                                   .arg(QString::number(QCoreApplication::applicationPid(), 16),
+                                                        QLatin1String(kProjectExtension));
+        return autoSaveFile;
+    }
+    const QFileInfo project(doc.filePath);
+    const QString stem = project.absolutePath() + QLatin1Char('/') + project.completeBaseName()
+                         + QStringLiteral("_backup");
+    // A file of the backup's name that this run did not write is the user's: the copy goes
+    // to the first name beside it that is free or already this run's own.
+    QString candidate = stem + QLatin1Char('.') + QLatin1String(kProjectExtension);
+    for (int n = 1; QFileInfo::exists(candidate) && !autoSaveWritten.contains(candidate); ++n)
+        candidate = stem + QStringLiteral("_%1.").arg(n) + QLatin1String(kProjectExtension);
+    autoSaveFile = candidate;
+    return autoSaveFile;
+}
+
+bool MainWindow::writeAutoSaveCopy(LaserDocument &doc, QIODevice *device)
+{
+    return doc.saveProject(device, kAutoSaveFormatVersion, doc.deviceName);
+}
+
+void MainWindow::autoSave()
+{
+    LaserDocument *doc = appGlobals.document;
+    if (!doc)
+        return;
+    if (!doc->modified) {
+        autoSaveStartedAt = timeSource->secondsSinceEpoch();
+        return;
+    }
+    stopAutoSaveTimer();
+
+    const QString copyPath = chooseAutoSaveFile(*doc);
+    qDebug().noquote() << "DoAutoSave:" << copyPath;
+    showHighlitMessage(tr("Auto-save in progress..."), false);
+    // Once, so the message is drawn; the user's input waits, as it cannot change a project
+    // that is being written.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    QSaveFile copy(copyPath);
+    if (copy.open(QIODevice::WriteOnly)) {
+        // The copy is not a save: the document keeps what it was read as and stays unsaved.
+        const int32_t formatVersion = doc->formatVersion;
+        const bool written = writeAutoSaveCopy(*doc, &copy);
+        doc->formatVersion = formatVersion;
+        if (!written)
+            copy.cancelWriting();
+        if (copy.commit()) {
+            if (!autoSaveWritten.contains(copyPath))
+                autoSaveWritten.append(copyPath);
+            autoSaveStartedAt = timeSource->secondsSinceEpoch();
+            const QString projectLine = isUntitled(doc->filePath) ? QLatin1String(kUntitledPath) : doc->filePath;
+            writeWhole(restoreFilePath(), (projectLine + QLatin1Char('\n') + copyPath + QLatin1Char('\n')).toUtf8());
+        }
+    }
+
+    ClearHighlitMessage_Slot();
+    startAutoSaveTimer();
+}
+
+void MainWindow::removeRestoreFile()
+{
+    QFile restore(restoreFilePath());
+    if (restore.exists() && !restore.remove())
+        qDebug().noquote() << "Failed to remove restore file!" << restore.errorString();
+}
+
+void MainWindow::removeAutoSaveFiles()
+{
+    removeRestoreFile();
+    if (autoSaveFile.isEmpty())
+        return;
+    // Only a copy this run wrote goes: the name alone may belong to a file of the user's.
+    if (autoSaveWritten.removeAll(autoSaveFile) > 0)
+        QFile::remove(autoSaveFile);
+    autoSaveFile.clear();
+}

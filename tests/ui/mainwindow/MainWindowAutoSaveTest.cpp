@@ -1,0 +1,433 @@
+// The auto-save on a real main window, offscreen, in scratch Documents and settings folders
+// and on a clock the test sets by hand: when the tick runs, which copy is written under which
+// name, the restore file's bytes, what a failed write leaves behind, and the removals.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "core/LaserEvent.h"
+#include "core/MillisecondClock.h"
+#include "core/ProcessServices.h"
+#include "document/CutLayerLists.h"
+#include "document/LaserDocument.h"
+#include "document/shapes/EllipseShape.h"
+#include "document/shapes/RectShape.h"
+#include "support/LogCapture.h"
+#include "support/ScratchHome.h"
+#include "support/ScratchPrefsFolder.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "ui/prefs/AppPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include <unistd.h>
+
+namespace {
+
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+class ManualClock : public MillisecondClock
+{
+public:
+    int64_t nowMs() const override { return now; }
+    int64_t secondsSinceEpoch() const override { return kEpochBase + now / 1000; }
+    static constexpr int64_t kEpochBase = 1'800'000'000;
+    int64_t now = 0;
+};
+
+// The window with the highlighted message recorded (and what was on disk while it showed)
+// and its project writer replaceable.
+class AutoSaveWindow : public MainWindow
+{
+public:
+    ManualClock clock;
+    QStringList highlit;    // each message shown, in order
+    QString shownNow;       // the message showing now
+    std::function<bool(LaserDocument &, QIODevice *)> writer;
+    QString writerSawMessage;
+
+    AutoSaveWindow() { setClock(&clock); }
+    ~AutoSaveWindow() override { setClock(nullptr); }
+
+    using MainWindow::autoSave;
+    int64_t now() const { return clock.secondsSinceEpoch(); }
+
+protected:
+    void showHighlitMessage(const QString &text, bool) override
+    {
+        highlit << text;
+        shownNow = text;
+    }
+    void clearHighlitMessage() override { shownNow.clear(); }
+    bool writeAutoSaveCopy(LaserDocument &doc, QIODevice *device) override
+    {
+        writerSawMessage = shownNow;
+        return writer ? writer(doc, device) : MainWindow::writeAutoSaveCopy(doc, device);
+    }
+};
+
+// The project as its shapes-only text in one format: what two documents holding equal
+// shapes share.
+QByteArray shapesText(LaserDocument &doc)
+{
+    const int32_t formatVersion = std::exchange(doc.formatVersion, 2);
+    QList<Shape *> list;
+    for (MinNode *n = doc.shapes.head; n; n = n->next)
+        list << static_cast<Shape *>(n);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    doc.writeShapes(&buffer, list);
+    doc.formatVersion = formatVersion;
+    return bytes;
+}
+
+QString formatVersionOf(const QByteArray &xml)
+{
+    const qsizetype at = xml.indexOf("FormatVersion=\"");
+    if (at < 0)
+        return {};
+    const qsizetype start = at + qsizetype(qstrlen("FormatVersion=\""));
+    return QString::fromLatin1(xml.mid(start, xml.indexOf('"', start) - start));
+}
+
+QString pidCopyName()
+{
+    return QStringLiteral("AutoSave_%1.kfpj2").arg(QCoreApplication::applicationPid(), 0, 16);
+}
+
+class MainWindowAutoSaveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(scratch.isValid());
+        ASSERT_TRUE(QDir().mkpath(documentsFolder()));
+        window = std::make_unique<AutoSaveWindow>();
+        doc = appGlobals.document;
+        ASSERT_NE(doc, nullptr);
+        appGlobals.prefs->AutoSaveSeconds = 120;
+        projects = home.root() + QStringLiteral("/projects");
+        ASSERT_TRUE(QDir().mkpath(projects));
+    }
+    void TearDown() override { window.reset(); }
+
+    void addShapes()
+    {
+        auto *rect = new RectShape;
+        rect->cutSetting = cutSettingAt(1, false);
+        rect->halfWidth = 10;
+        rect->halfHeight = 5;
+        rect->cornerRadius = 1.5f;
+        doc->addShape(rect, true);
+        auto *ellipse = new EllipseShape;
+        ellipse->cutSetting = cutSettingAt(2, false);
+        ellipse->halfWidth = 8;
+        ellipse->halfHeight = 4.5f;
+        doc->addShape(ellipse, true);
+    }
+    // A project read from `name` in the projects folder, as the version-1 format left it.
+    QString openedProject(const QString &name)
+    {
+        const QString path = projects + QLatin1Char('/') + name;
+        doc->filePath = path;
+        doc->formatVersion = 1;
+        doc->modified = true;
+        return path;
+    }
+    bool noBoxShown() const { return boxes.shown.isEmpty(); }
+
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed{boxes};
+    std::unique_ptr<AutoSaveWindow> window;
+    LaserDocument *doc = nullptr;
+    QString projects;
+};
+
+TEST_F(MainWindowAutoSaveTest, TheTickRunsOnlyWhileAutoSaveIsOnAndNoDialogIsOpen)
+{
+    AutoSaveWindow &w = *window;
+    ASSERT_EQ(w.autoSaveTimerId, 0);
+
+    // Off: changes never start the tick, and nothing is written however long one waits.
+    appGlobals.prefs->AutoSaveSeconds = 0;
+    for (int type : {1010, 1011, 1012, 1014, 1023}) {
+        ASSERT_TRUE(sendLaserEvent(type));
+        EXPECT_EQ(w.autoSaveTimerId, 0) << type;
+    }
+    w.clock.now += 3'600'000;
+    w.autoSaveTick();
+    EXPECT_TRUE(QDir(documentsFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+
+    // On: the first change starts it and the wait, in whole seconds; later ones leave both.
+    appGlobals.prefs->AutoSaveSeconds = 120;
+    w.clock.now += 1500;
+    ASSERT_TRUE(sendLaserEvent(1010));
+    const int id = w.autoSaveTimerId;
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(w.autoSaveStartedAt, w.now());
+    const int64_t startedAt = w.autoSaveStartedAt;
+    w.clock.now += 30'000;
+    ASSERT_TRUE(sendLaserEvent(1012));
+    EXPECT_EQ(w.autoSaveTimerId, id);
+    EXPECT_EQ(w.autoSaveStartedAt, startedAt);
+
+    // A dialog on the drawing stops it while it is open; closing it starts it and the wait anew.
+    auto *dialog = new QDialog;
+    w.showModeless(dialog, nullptr, nullptr);
+    EXPECT_EQ(w.autoSaveTimerId, 0);
+    w.clock.now += 60'000;
+    dialog->reject();
+    EXPECT_NE(w.autoSaveTimerId, 0);
+    EXPECT_EQ(w.autoSaveStartedAt, w.now());
+
+    w.stopAutoSaveTimer();
+    EXPECT_EQ(w.autoSaveTimerId, 0);
+    w.stopAutoSaveTimer();
+    EXPECT_EQ(w.autoSaveTimerId, 0);
+}
+
+TEST_F(MainWindowAutoSaveTest, AnUntitledProjectGoesToOneCopyInDocumentsForTheWholeRun)
+{
+    // A project restored from an untitled copy carries "<untitled>" as its path.
+    for (const char *path : {"", "<untitled>"}) {
+        SCOPED_TRACE(path);
+        addShapes();
+        doc->filePath = QString::fromLatin1(path);
+        doc->modified = true;
+        const QString copy = documentsFolder() + QLatin1Char('/') + pidCopyName();
+
+        window->autoSave();
+        ASSERT_EQ(window->autoSaveFile, copy);
+        const QByteArray first = readBytes(copy);
+        EXPECT_NE(first, "<missing>");
+        EXPECT_EQ(readBytes(MainWindow::restoreFilePath()), ("<untitled>\n" + copy + "\n").toUtf8());
+
+        addShapes();
+        window->clock.now += 120'000;
+        window->autoSave();
+        EXPECT_EQ(window->autoSaveFile, copy);
+        EXPECT_NE(readBytes(copy), first);
+        EXPECT_EQ(QDir(documentsFolder()).entryList(QDir::Files), QStringList{pidCopyName()});
+        EXPECT_EQ(QString::fromLatin1(path), doc->filePath);
+        EXPECT_TRUE(doc->modified);
+
+        window->removeAutoSaveFiles();
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+        EXPECT_TRUE(window->autoSaveFile.isEmpty());
+    }
+    EXPECT_TRUE(noBoxShown());
+}
+
+TEST_F(MainWindowAutoSaveTest, AVersionOneProjectIsCopiedBesideItInTheCurrentFormatAndLeftAsItWas)
+{
+    addShapes();
+    const QString path = openedProject(QStringLiteral("box.kfpj"));
+    const QString copy = projects + QStringLiteral("/box_backup.kfpj2");
+    window->autoSaveStartedAt = window->now();
+    window->clock.now += 125'000;
+
+    window->autoSave();
+
+    // The message showed while the copy was written, and has gone since.
+    EXPECT_EQ(window->writerSawMessage, "Auto-save in progress...");
+    EXPECT_TRUE(window->shownNow.isEmpty());
+    EXPECT_EQ(window->autoSaveFile, copy);
+    const QByteArray bytes = readBytes(copy);
+    EXPECT_EQ(formatVersionOf(bytes), "2");
+    EXPECT_EQ(doc->formatVersion, 1);
+    EXPECT_EQ(doc->filePath, path);
+    EXPECT_TRUE(doc->modified);
+    EXPECT_EQ(readBytes(MainWindow::restoreFilePath()), (path + "\n" + copy + "\n").toUtf8());
+    // The wait starts again from the copy, and the tick runs again.
+    EXPECT_EQ(window->autoSaveStartedAt, window->now());
+    EXPECT_NE(window->autoSaveTimerId, 0);
+
+    // The copy reads back to the same shapes.
+    LaserDocument reread;
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(reread.loadProject(&file));
+    EXPECT_FALSE(reread.loadStoppedOnXmlError);
+    EXPECT_EQ(reread.shapes.count, 2);
+    EXPECT_EQ(shapesText(reread), shapesText(*doc));
+
+    // A save or a close takes both files away, and the next copy starts afresh.
+    window->removeAutoSaveFiles();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+    EXPECT_TRUE(window->autoSaveFile.isEmpty());
+    EXPECT_EQ(QDir(projects).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(noBoxShown());
+}
+
+TEST_F(MainWindowAutoSaveTest, AnUnchangedProjectOnlyRestartsTheWait)
+{
+    openedProject(QStringLiteral("box.kfpj"));
+    doc->modified = false;
+    window->autoSaveStartedAt = window->now();
+    window->clock.now += 130'000;
+    window->autoSave();
+    EXPECT_EQ(window->autoSaveStartedAt, window->now());
+    EXPECT_TRUE(window->highlit.isEmpty());
+    EXPECT_TRUE(window->autoSaveFile.isEmpty());
+    EXPECT_EQ(QDir(projects).entryList(QDir::Files), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+
+    // Without a document there is nothing to do at all.
+    appGlobals.document = nullptr;
+    const int64_t before = window->autoSaveStartedAt;
+    window->clock.now += 130'000;
+    window->autoSave();
+    EXPECT_EQ(window->autoSaveStartedAt, before);
+    appGlobals.document = doc;
+}
+
+TEST_F(MainWindowAutoSaveTest, AWriterThatFailsPartWayLeavesThePreviousPairAsItWas)
+{
+    addShapes();
+    const QString path = openedProject(QStringLiteral("box.kfpj"));
+    window->autoSave();
+    const QString copy = window->autoSaveFile;
+    const QByteArray goodCopy = readBytes(copy);
+    const QByteArray goodRestore = readBytes(MainWindow::restoreFilePath());
+    ASSERT_EQ(goodRestore, (path + "\n" + copy + "\n").toUtf8());
+
+    // Half a project reaches the device, then the writer gives up.
+    window->writer = [](LaserDocument &d, QIODevice *device) {
+        QByteArray whole;
+        QBuffer buffer(&whole);
+        buffer.open(QIODevice::WriteOnly);
+        d.saveProject(&buffer, 2, d.deviceName);
+        device->write(whole.left(whole.size() / 2));
+        return false;
+    };
+    addShapes();
+    window->clock.now += 120'000;
+    const int64_t before = window->autoSaveStartedAt;
+    window->autoSave();
+
+    EXPECT_EQ(readBytes(copy), goodCopy);
+    EXPECT_EQ(readBytes(MainWindow::restoreFilePath()), goodRestore);
+    EXPECT_EQ(QDir(projects).entryList(QDir::Files), QStringList{"box_backup.kfpj2"});
+    EXPECT_EQ(doc->formatVersion, 1);
+    // No dialog, the message gone, and the tick back on.
+    EXPECT_TRUE(noBoxShown());
+    EXPECT_TRUE(window->shownNow.isEmpty());
+    EXPECT_NE(window->autoSaveTimerId, 0);
+    EXPECT_GE(window->autoSaveStartedAt, before);
+}
+
+TEST_F(MainWindowAutoSaveTest, AUsersOwnBackupNameIsNeverWrittenOrRemoved)
+{
+    addShapes();
+    const QString path = openedProject(QStringLiteral("box.kfpj"));
+    const QString users = projects + QStringLiteral("/box_backup.kfpj2");
+    ASSERT_TRUE(writeBytes(users, "the user's own file"));
+    const QString copy = projects + QStringLiteral("/box_backup_1.kfpj2");
+
+    window->autoSave();
+    EXPECT_EQ(window->autoSaveFile, copy);
+    EXPECT_EQ(formatVersionOf(readBytes(copy)), "2");
+    EXPECT_EQ(readBytes(MainWindow::restoreFilePath()), (path + "\n" + copy + "\n").toUtf8());
+
+    // The next copy replaces this run's own, not the next free name.
+    window->clock.now += 120'000;
+    window->autoSave();
+    EXPECT_EQ(window->autoSaveFile, copy);
+    EXPECT_EQ(QDir(projects).entryList(QDir::Files), QStringList({"box_backup.kfpj2", "box_backup_1.kfpj2"}));
+
+    window->removeAutoSaveFiles();
+    EXPECT_EQ(readBytes(users), "the user's own file");
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+}
+
+TEST_F(MainWindowAutoSaveTest, ARestoreFileThatWillNotGoIsLoggedAndTheCopyStillGoes)
+{
+    addShapes();
+    openedProject(QStringLiteral("box.kfpj"));
+    window->autoSave();
+    const QString copy = window->autoSaveFile;
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    // A folder of that name refuses removal even to root.
+    const QString restore = MainWindow::restoreFilePath();
+    ASSERT_TRUE(QFile::remove(restore));
+    ASSERT_TRUE(QDir().mkpath(restore));
+    ASSERT_TRUE(writeBytes(restore + QStringLiteral("/inside"), "x"));
+
+    {
+        testsupport::LogCapture log;
+        window->removeRestoreFile();
+        EXPECT_TRUE(log.contains(QStringLiteral("Failed to remove restore file!"))) << log.messages().join('\n').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(copy));
+    }
+    {
+        testsupport::LogCapture log;
+        window->removeAutoSaveFiles();
+        EXPECT_TRUE(log.contains(QStringLiteral("Failed to remove restore file!")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(window->autoSaveFile.isEmpty());
+    EXPECT_TRUE(noBoxShown());
+
+    // Nothing to remove is no failure.
+    QDir(restore).removeRecursively();
+    testsupport::LogCapture log;
+    window->removeAutoSaveFiles();
+    EXPECT_FALSE(log.contains(QStringLiteral("Failed to remove restore file!")));
+}
+
+// The read-only folder case, run where a folder's permissions hold.
+void readOnlyFolderBody(AutoSaveWindow &w, LaserDocument &doc, const QString &projects,
+                        const testsupport::ScriptedMessageBoxes &boxes)
+{
+    ASSERT_TRUE(QFile::setPermissions(projects, QFile::ReadOwner | QFile::ExeOwner));
+    doc.filePath = projects + QStringLiteral("/box.kfpj");
+    doc.modified = true;
+    w.autoSave();
+    QFile::setPermissions(projects, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QDir(projects).entryList(QDir::Files), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(w.shownNow.isEmpty());
+    EXPECT_NE(w.autoSaveTimerId, 0);
+    testsupport::reportToParent("done", QStringLiteral("1"));
+}
+
+TEST_F(MainWindowAutoSaveTest, AReadOnlyProjectFolderGivesNoCopyNoRestoreFileAndNoDialog)
+{
+    if (geteuid() != 0 || testsupport::inTestChild()) {
+        readOnlyFolderBody(*window, *doc, projects, boxes);
+        return;
+    }
+    // Root writes through any permission: the folder is tried by an unprivileged child.
+    const QString why = testsupport::unprivilegedChildUnavailable();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    testsupport::ChildOptions options;
+    options.unprivileged = true;
+    const testsupport::ToolResult r = testsupport::runTestChild(
+        QStringLiteral("MainWindowAutoSaveTest.AReadOnlyProjectFolderGivesNoCopyNoRestoreFileAndNoDialog"), options);
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(testsupport::reportedValue(r.out, "done"), "1") << r.out.toStdString();
+}
+
+} // namespace
