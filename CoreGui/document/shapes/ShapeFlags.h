@@ -67,6 +67,9 @@ enum : uint8_t {
     auxiliarySource = 0x01,
     convertedCopy = 0x02,
     tabsComputed = 0x04, // the cut planner refreshed the tab points for a job
+    // Output only as the linked partner of a selected shape (a text's path, an image's crop
+    // shape); the job's shape collection sets it and clears it on arrays for whole-document jobs.
+    partnerMark = 0x08,
 };
 }
 

@@ -12,6 +12,7 @@
 #include "document/shapes/ShapeSelection.h"
 #include "laser/Protocol.h"
 #include "ui/mainwindow/CommandPort.h"
+#include "ui/mainwindow/JobOutputBounds.h"
 #include "ui/mainwindow/MovePanelState.h"
 #include "ui/mainwindow/SidePanels.h"
 #include "ui/prefs/PrefsCommands.h"
@@ -54,6 +55,7 @@ class QNumEdit;
 class QXYControl;
 class QNumEntry;
 class Ui_MainWindow;
+class UndoGroup;
 
 Q_DECLARE_INTERFACE(QNumEditChange, "QNumEditChange")
 Q_DECLARE_INTERFACE(QXYControlChange, "QXYControlChange")
@@ -683,4 +685,22 @@ private:
     QString chooseAutoSaveFile(const LaserDocument &doc);
     // The copies written by this run: the only files the auto-save may replace or remove.
     QStringList autoSaveWritten;
+
+    // --- The job's output bounds and its own output checks (MainWindowJobChecks.cpp) ---
+public:
+    // The extent of what a job would output, in output coordinates, united into bounds; true
+    // when any shape took part. With checkBounds, outOfBounds tells whether a shape lay off
+    // the workspace (it was left out of the bounds).
+    bool computeOutputBounds(Rect2 &bounds, bool allShapes, bool checkBounds, bool &outOfBounds);
+    bool computeOutputBounds(Rect2 &bounds, bool allShapes, bool checkBounds);
+    // The shapes a job outputs; false, after telling the user why, when there are none.
+    bool collectOutputShapes(QList<Shape *> &list);
+    // 0 passes, 1 impossible (not asked), 2 continue anyway, 3 cancel, 4 show the valid area.
+    int checkCylinderCorrection(const QList<Shape *> &shapes, Rect2 &validArea, bool ask,
+                                bool forceFail);
+    // Draws and selects the valid area as one undo step, and answers the step.
+    UndoGroup *showValidCorrectionArea(const Rect2 &area);
+
+private:
+    JobOutputScope jobOutputScope() const;
 };
