@@ -6,6 +6,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QWidget>
+#include <QScreen>
+#include <QFileInfo>
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -54,6 +58,36 @@ inline QStringList waitForVisibleWindow(const QString &pattern, int ms, QString 
             return {};
         QThread::msleep(200);
     }
+}
+
+// Where a test keeps a screenshot: screenshots/<name> beside the test binary, so the picture
+// outlives the scratch folders. The folder is made; the path is said on the output.
+inline QString screenshotPath(const char *name)
+{
+    const QString path =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/") + QLatin1String(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    std::cout << "screenshot: " << path.toStdString() << std::endl;
+    return path;
+}
+
+// The widget as it draws itself, kept as a screenshot.
+inline QImage keepWidgetShot(QWidget *widget, const char *name)
+{
+    const QImage shot = widget->grab().toImage();
+    EXPECT_TRUE(shot.save(screenshotPath(name))) << name;
+    return shot;
+}
+
+// The window of `view` as the X server shows it after a repaint, kept as a screenshot.
+inline QImage keepScreenShot(QWidget &view, const char *name)
+{
+    view.repaint();
+    QCoreApplication::processEvents();
+    const QImage shot = view.screen()->grabWindow(view.winId()).toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(screenshotPath(name))) << name;
+    return shot;
 }
 
 // Runs the tests of `filter` in this binary again under xvfb-run on the xcb platform, with

@@ -68,15 +68,6 @@ protected:
     }
 };
 
-QString keepShot(QWidget *widget, const char *name)
-{
-    // Beside the test binary, so the pictures outlive the scratch folders.
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/") + QLatin1String(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    widget->grab().save(path);
-    std::cout << "screenshot: " << path.toStdString() << std::endl;
-    return path;
-}
 
 TEST(MainWindowDeviceXvfb, TheLaserDockFollowsEachActivatedDevice)
 {
@@ -109,7 +100,7 @@ TEST(MainWindowDeviceXvfb, TheLaserDockFollowsEachActivatedDevice)
         Ui_MainWindow &ui = *window.ui;
         QWidget *dock = ui.dwLaser;
         ASSERT_TRUE(dock->isVisible());
-        keepShot(dock, "laserdock_no_device.png");
+        testsupport::keepWidgetShot(dock, "laserdock_no_device.png");
         EXPECT_FALSE(ui.sbFrequency->isVisible());
         EXPECT_FALSE(ui.rbLaser2->isVisible());
 
@@ -119,8 +110,8 @@ TEST(MainWindowDeviceXvfb, TheLaserDockFollowsEachActivatedDevice)
         EXPECT_EQ(appGlobals.protocol->GetName(), "GRBL");
         QTest::qWait(50);
         const QImage grblShot = dock->grab().toImage();
-        keepShot(dock, "laserdock_grbl.png");
-        keepShot(ui.dwCuts, "cutsdock_grbl.png");
+        testsupport::keepWidgetShot(dock, "laserdock_grbl.png");
+        testsupport::keepWidgetShot(ui.dwCuts, "cutsdock_grbl.png");
         EXPECT_TRUE(ui.pbSaveToUFile->isVisible());
         EXPECT_EQ(ui.pbSaveToUFile->text(), "Save GCode");
         EXPECT_TRUE(ui.pbRunFile->isVisible());
@@ -133,9 +124,9 @@ TEST(MainWindowDeviceXvfb, TheLaserDockFollowsEachActivatedDevice)
         ASSERT_TRUE(appGlobals.protocol);
         QTest::qWait(50);
         const QImage galvoShot = dock->grab().toImage();
-        keepShot(dock, "laserdock_galvo.png");
+        testsupport::keepWidgetShot(dock, "laserdock_galvo.png");
         // The frequency and pulse-width fields sit in the layer settings beside the laser dock.
-        keepShot(ui.dwCuts, "cutsdock_galvo.png");
+        testsupport::keepWidgetShot(ui.dwCuts, "cutsdock_galvo.png");
         EXPECT_TRUE(ui.sbFrequency->isVisible());
         EXPECT_TRUE(ui.lblFrequency->isVisible());
         EXPECT_TRUE(ui.sbQPulseWidth->isVisible());
@@ -152,7 +143,7 @@ TEST(MainWindowDeviceXvfb, TheLaserDockFollowsEachActivatedDevice)
         EXPECT_EQ(appGlobals.connection, nullptr);
         EXPECT_EQ(window.inputTimerId, 0);
         EXPECT_TRUE(log.contains(QStringLiteral("no driver for the type \"Ruida\"")));
-        keepShot(dock, "laserdock_ruida.png");
+        testsupport::keepWidgetShot(dock, "laserdock_ruida.png");
         ASSERT_TRUE(window.close());
     }
     appGlobals.device = nullptr;

@@ -33,15 +33,6 @@ bool inChild()
     return qEnvironmentVariableIsSet(kChildVariable);
 }
 
-QString keepShot(QWidget *widget, const char *name)
-{
-    // Beside the test binary, so the pictures outlive the scratch folders.
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/") + QLatin1String(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    widget->grab().save(path);
-    std::cout << "screenshot: " << path.toStdString() << std::endl;
-    return path;
-}
 
 TEST(MainWindowPaletteXvfb, AClickOnAPaletteButtonMovesTheSelectionInOneStep)
 {
@@ -73,7 +64,7 @@ TEST(MainWindowPaletteXvfb, AClickOnAPaletteButtonMovesTheSelectionInOneStep)
         for (int i = 0; i < window.paletteActions.size(); ++i)
             EXPECT_EQ(window.paletteActions.at(i)->isChecked(), i == 5) << i;
         QTest::qWait(50);
-        keepShot(palette, "palette_c05_checked.png");
+        testsupport::keepWidgetShot(palette, "palette_c05_checked.png");
 
         appGlobals.selection->clear();
         appGlobals.undoStack.clear();

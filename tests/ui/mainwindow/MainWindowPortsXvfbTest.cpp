@@ -42,15 +42,6 @@ bool inChild()
 // Only the run under xvfb-run is emulated: the X server it starts must see the real /dev.
 const bool kUnderUmockdev = (inChild() ? testsupport::UmockdevBed::reexecUnderWrapper() : void(), true);
 
-QString keepShot(QWidget *widget, const char *name)
-{
-    // Beside the test binary, so the pictures outlive the scratch folders.
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/") + QLatin1String(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    widget->grab().save(path);
-    std::cout << "screenshot: " << path.toStdString() << std::endl;
-    return path;
-}
 
 TEST(MainWindowPortsXvfb, ThePortListOpenedByAClickShowsTheAdaptersAndARightClickOffersExclude)
 {
@@ -90,7 +81,7 @@ TEST(MainWindowPortsXvfb, ThePortListOpenedByAClickShowsTheAdaptersAndARightClic
             listed << view->model()->index(row, 0).data().toString();
         EXPECT_TRUE(listed.contains(ch340)) << listed.join(' ').toStdString();
         EXPECT_TRUE(listed.contains(ftdi)) << listed.join(' ').toStdString();
-        keepShot(view->window(), "port_popup.png");
+        testsupport::keepWidgetShot(view->window(), "port_popup.png");
         ports->hidePopup();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 5000));
 
@@ -105,7 +96,7 @@ TEST(MainWindowPortsXvfb, ThePortListOpenedByAClickShowsTheAdaptersAndARightClic
                 return;
             for (QAction *action : menu->actions())
                 shownInMenu << action->text();
-            keepShot(menu, "port_context_menu.png");
+            testsupport::keepWidgetShot(menu, "port_context_menu.png");
             shotTaken = true;
             menu->close();
         });

@@ -53,15 +53,6 @@ protected:
     }
 };
 
-QImage keepShot(QWidget *widget, const char *name)
-{
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/") + QLatin1String(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QImage shot = widget->grab().toImage();
-    shot.save(path);
-    std::cout << "screenshot: " << path.toStdString() << std::endl;
-    return shot;
-}
 
 TEST(MainWindowStartFromXvfb, AKeyboardChoiceReachesTheJobOptionsAndSimpleModeFoldsTheWindow)
 {
@@ -104,16 +95,16 @@ TEST(MainWindowStartFromXvfb, AKeyboardChoiceReachesTheJobOptionsAndSimpleModeFo
         EXPECT_TRUE(ui.owJobOrigin->isEnabled());
 
         QTest::qWait(50);
-        const QImage normalDock = keepShot(ui.dwLaser, "startfrom_laserdock_normal.png");
-        keepShot(ui.tbArrangement, "startfrom_arrange_normal.png");
+        const QImage normalDock = testsupport::keepWidgetShot(ui.dwLaser, "startfrom_laserdock_normal.png");
+        testsupport::keepWidgetShot(ui.tbArrangement, "startfrom_arrange_normal.png");
         EXPECT_EQ(ui.dwLaser->minimumHeight(), 270);
         EXPECT_TRUE(ui.pbOptimizationSettings->isVisible());
 
         appGlobals.prefs->SimpleMode = true;
         window.applyUiMode(true);
         QTest::qWait(50);
-        const QImage simpleDock = keepShot(ui.dwLaser, "startfrom_laserdock_simple.png");
-        keepShot(ui.tbArrangement, "startfrom_arrange_simple.png");
+        const QImage simpleDock = testsupport::keepWidgetShot(ui.dwLaser, "startfrom_laserdock_simple.png");
+        testsupport::keepWidgetShot(ui.tbArrangement, "startfrom_arrange_simple.png");
         EXPECT_EQ(ui.dwLaser->minimumHeight(), 120);
         EXPECT_FALSE(ui.pbOptimizationSettings->isVisible());
         EXPECT_FALSE(ui.cbCutSelected->isVisible());

@@ -22,6 +22,8 @@
 namespace {
 
 const char* const kChildVariable = "KF_PROGRAM_XVFB_CHILD";
+// The main window's title without a device, a profile or a saved project.
+const QString kWindowTitle = QStringLiteral("^<untitled>$");
 
 bool inChild()
 {
@@ -57,11 +59,11 @@ TEST(ProgramXvfb, StartsHandsAFileOverAndClosesOnCommand)
     first.start(KF_PROGRAM, {"-d"});
     ASSERT_TRUE(first.waitForStarted(5000));
 
-    // The window maps with its title.
+    // The window maps with its title: a fresh start holds an untitled project.
     QString searchError;
-    const bool found = !testsupport::waitForVisibleWindow("^Kerfora", 60000, &searchError).isEmpty();
+    const bool found = !testsupport::waitForVisibleWindow(kWindowTitle, 60000, &searchError).isEmpty();
     QByteArray log = first.readAll();
-    ASSERT_TRUE(found) << "no Kerfora window mapped; xdotool said: " << searchError.toStdString()
+    ASSERT_TRUE(found) << "no program window mapped; xdotool said: " << searchError.toStdString()
                        << "\nthe program said:\n" << log.toStdString();
 
     QDir().mkpath(QFileInfo(shot).absolutePath());
@@ -93,7 +95,7 @@ TEST(ProgramXvfb, StartsHandsAFileOverAndClosesOnCommand)
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
     EXPECT_LT(took.elapsed(), 2000 * 3) << "the sanitizer build is slower; a release start takes under 2 s";
     QTest::qWait(300);
-    EXPECT_EQ(testsupport::waitForVisibleWindow("^Kerfora", 5000).size(), 1) << "a second window opened";
+    EXPECT_EQ(testsupport::waitForVisibleWindow(kWindowTitle, 5000).size(), 1) << "a second window opened";
 
     const QByteArray expected = "LOADFILE:" + QDir(home.workDir()).absoluteFilePath("plan.kfpj").toUtf8();
     const QDeadlineTimer deadline(5000);

@@ -41,18 +41,6 @@ Qt::KeyboardModifiers noKeys()
     return Qt::NoModifier;
 }
 
-QImage keepShot(QWidget &view, const char *name)
-{
-    view.update();
-    QCoreApplication::processEvents();
-    const QImage shot = view.screen()->grabWindow(view.winId()).toImage();
-    EXPECT_FALSE(shot.isNull());
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/") + QLatin1String(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    EXPECT_TRUE(shot.save(path)) << path.toStdString();
-    std::cout << "screenshot: " << path.toStdString() << std::endl;
-    return shot;
-}
 
 void pointerTo(QPoint p)
 {
@@ -106,7 +94,7 @@ TEST(BasicShapeToolXvfb, AnOutsideDragCreatesTheRectangleTheScreenshotShows)
     bed.selection.clear();
     if (auto *tool = dynamic_cast<BasicShapeTool *>(bed.view->tool.get()))
         tool->rebuildHandles(false);
-    const QImage shot = keepShot(*bed.view, "BasicShapeToolXvfb-rect.png");
+    const QImage shot = testsupport::keepScreenShot(*bed.view, "BasicShapeToolXvfb-rect.png");
     ASSERT_FALSE(shot.isNull());
     const double scale = shot.width() / double(bed.view->width());
     const auto inked = [&](Point2 scene) {

@@ -59,18 +59,6 @@ Qt::KeyboardModifiers noKeys()
     return Qt::NoModifier;
 }
 
-QImage keepShot(QWidget &view, const char *name)
-{
-    view.update();
-    QCoreApplication::processEvents();
-    const QImage shot = view.screen()->grabWindow(view.winId()).toImage();
-    EXPECT_FALSE(shot.isNull());
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/") + QLatin1String(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    EXPECT_TRUE(shot.save(path)) << path.toStdString();
-    std::cout << "screenshot: " << path.toStdString() << std::endl;
-    return shot;
-}
 
 // A shown view at 1 mm per pixel with the selection tool current and snapping off. Two
 // 20 x 10 boxes: `left` at (100, 100) and `right` at (200, 100).
@@ -194,7 +182,7 @@ TEST_F(SelectToolXvfb, AMoveDragMovesByTheDraggedMillimetresAsOneStep)
     // Without the selection's handles, so the picture is of the shapes alone.
     bed.selection.clear();
     tool->rebuildHandles(false);
-    const QImage shot = keepShot(*bed.view, "SelectToolXvfb-moved.png").convertToFormat(QImage::Format_RGB32);
+    const QImage shot = testsupport::keepScreenShot(*bed.view, "SelectToolXvfb-moved.png").convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shot.size(), bed.view->size());
 
     appGlobals.undoStack.undo();
@@ -226,7 +214,7 @@ TEST_F(SelectToolXvfb, HoveringAScaleHandleSetsTheCursorAndDraggingItScales)
 {
     bed.selection.setShapes({left});
     tool->rebuildHandles(false);
-    const QImage shot = keepShot(*bed.view, "SelectToolXvfb-handles.png");
+    const QImage shot = testsupport::keepScreenShot(*bed.view, "SelectToolXvfb-handles.png");
     ASSERT_FALSE(shot.isNull());
     const double scale = shot.width() / double(bed.view->width());
     const auto lightness = [&](Point2 scene) {

@@ -38,18 +38,6 @@ QString windowPoint(double v)
     return QString::number(std::lround(v));
 }
 
-QImage keepShot(QWidget &view, const char *name)
-{
-    view.repaint();
-    QCoreApplication::processEvents();
-    const QImage shot = view.screen()->grabWindow(view.winId()).toImage();
-    EXPECT_FALSE(shot.isNull());
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/") + QLatin1String(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    EXPECT_TRUE(shot.save(path)) << path.toStdString();
-    std::cout << "screenshot: " << path.toStdString() << std::endl;
-    return shot;
-}
 
 bool reddish(QRgb c)
 {
@@ -94,7 +82,7 @@ void runUnderTheXServer()
     QTRY_COMPARE_WITH_TIMEOUT(tool->painted.size(), qsizetype(1), kWaitMs);
     EXPECT_NEAR(-(*tool->painted.begin())->signedArea(), 200.0f, 1e-2f);
 
-    const QImage shot = keepShot(view, "ShapeMakerToolXvfb-hover.png");
+    const QImage shot = testsupport::keepScreenShot(view, "ShapeMakerToolXvfb-hover.png");
     const auto pixel = [&](Point2 p) {
         const QPoint q = view.mapToView(p).toPoint() * shot.devicePixelRatio();
         return shot.pixel(q);
