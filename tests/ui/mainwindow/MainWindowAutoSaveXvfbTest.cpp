@@ -1,0 +1,103 @@
+// The auto-save of a shown main window on a real X server: while the copy is written the status
+// line shows "Auto-save in progress..." (kept as a screenshot under screenshots/), and the message
+// is gone once the copy is done. The test runs itself again under xvfb-run; skipped where
+// xvfb-run or xdotool is missing.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "core/ProcessServices.h"
+#include "document/CutLayerLists.h"
+#include "document/LaserDocument.h"
+#include "document/shapes/RectShape.h"
+#include "support/ScratchHome.h"
+#include "support/ScratchPrefsFolder.h"
+#include "support/XvfbRun.h"
+#include "ui/prefs/AppPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+const char *const kChildVariable = "KF_AUTOSAVE_XVFB_CHILD";
+
+bool inChild()
+{
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
+
+// The window, with what its status line read and looked like while the copy was written.
+class WatchedWindow : public MainWindow
+{
+public:
+    using MainWindow::autoSave;
+    QString textWhileWriting;
+    QImage shotWhileWriting;
+
+protected:
+    bool writeAutoSaveCopy(LaserDocument &doc, QIODevice *device) override
+    {
+        textWhileWriting = statusLabel2->text();
+        shotWhileWriting = testsupport::keepWidgetShot(statusLabel2, "autosave_in_progress.png");
+        return MainWindow::writeAutoSaveCopy(doc, device);
+    }
+};
+
+TEST(MainWindowAutoSaveXvfb, TheStatusLineShowsTheAutoSaveWhileTheCopyIsWritten)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs under xvfb-run (MainWindowAutoSaveXvfbRun)";
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(scratch.isValid());
+    ASSERT_TRUE(QDir().mkpath(documentsFolder()));
+    {
+        WatchedWindow window;
+        window.resize(1400, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+        appGlobals.prefs->AutoSaveSeconds = 1;
+        LaserDocument *doc = appGlobals.document;
+        ASSERT_TRUE(doc);
+        auto *rect = new RectShape;
+        rect->cutSetting = cutSettingAt(1, false);
+        rect->halfWidth = 10;
+        rect->halfHeight = 5;
+        doc->addShape(rect, true);
+        doc->modified = true;
+        window.autoSaveStartedAt = 0; // long past: the copy is due
+
+        window.autoSave();
+
+        EXPECT_EQ(window.textWhileWriting, QStringLiteral("Auto-save in progress..."));
+        ASSERT_FALSE(window.shotWhileWriting.isNull());
+        EXPECT_TRUE(window.statusLabel2->text().isEmpty()) << window.statusLabel2->text().toStdString();
+        EXPECT_FALSE(window.highlitMessageShown());
+        EXPECT_TRUE(QFileInfo::exists(window.autoSaveFile));
+        // The picture holds the message's text, not an empty label.
+        QSet<QRgb> colours;
+        for (int y = 0; y < window.shotWhileWriting.height(); ++y)
+            for (int x = 0; x < window.shotWhileWriting.width(); ++x)
+                colours.insert(window.shotWhileWriting.pixel(x, y));
+        EXPECT_GT(colours.size(), 4);
+        window.removeAutoSaveFiles();
+        ASSERT_TRUE(window.close());
+    }
+}
+
+TEST(MainWindowAutoSaveXvfbRun, UnderARealXServer)
+{
+    if (inChild())
+        GTEST_SKIP() << "already the run under xvfb-run";
+    if (testsupport::xvfbToolsMissing())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps.sh installs them)";
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("MainWindowAutoSaveXvfb.*"));
+}
+
+} // namespace
