@@ -184,6 +184,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     disableUnservedControls();
     activateDevice(nullptr, QString(), true);
+    // The start-up's pass of the simple-mode rules: a window without a device must not offer
+    // the job, frame and home controls of one.
+    applyUiMode(prefs->SimpleMode);
     setCurrentCutIndex(0);
     updateUndoActions();
     updateJobButtons();
