@@ -50,6 +50,23 @@ VersionInfo VersionInfo::current()
     return parseVersionString(versionText() + buildSuffix());
 }
 
+int compareVersions(const QString &a, const QString &b)
+{
+    if (a == b)
+        return 0;
+    const QStringList left = a.split(QLatin1Char('.'));
+    const QStringList right = b.split(QLatin1Char('.'));
+    if (left.size() != 3 || right.size() != 3)
+        return -2;
+    for (int i = 0; i < 3; ++i) {
+        const int x = left.at(i).toInt();
+        const int y = right.at(i).toInt();
+        if (x != y)
+            return x > y ? 1 : -1;
+    }
+    return 0;
+}
+
 VersionInfo parseVersionString(const QString &text)
 {
     VersionInfo info;

@@ -79,3 +79,16 @@ TEST(Version, BuildIdentity)
     EXPECT_TRUE(returnTrue());
     EXPECT_FALSE(returnFalse());
 }
+
+TEST(Version, ComparesThreePartTexts)
+{
+    struct Case { const char *a; const char *b; int expected; };
+    const Case cases[] = {
+        {"2.0.01", "2.0.01", 0},  {"2.0.1", "2.0.01", 0},  {"2.1.0", "2.0.9", 1},
+        {"1.9.9", "2.0.0", -1},   {"2.0.10", "2.0.9", 1},  {"2.0", "2.0.0", -2},
+        {"2.0.0", "2.0.0.1", -2}, {"", "2.0.0", -2},        {"", "", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(compareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.expected)
+            << c.a << " vs " << c.b;
+}

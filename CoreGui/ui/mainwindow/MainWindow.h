@@ -28,6 +28,7 @@
 #include <QMutex>
 #include <QPair>
 #include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QStringList>
 
@@ -703,4 +704,10 @@ public:
 
 private:
     JobOutputScope jobOutputScope() const;
+
+    // --- Importing files into the document (MainWindowImport.cpp) ---
+public:
+    // Imports one file into the current document at point (scene mm); false on failure, after
+    // telling the user unless quiet. With recordUndo the import is one undo step.
+    bool importProjectShapes(const QString &path, const QPointF &point, bool recordUndo, bool quiet);
 };
