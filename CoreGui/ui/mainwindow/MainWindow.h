@@ -701,9 +701,13 @@ public:
                                 bool forceFail);
     // Draws and selects the valid area as one undo step, and answers the step.
     UndoGroup *showValidCorrectionArea(const Rect2 &area);
+    // After a run, the used output layers advance their passes' Z steps; true when any changed.
+    bool advanceLayerZSteps();
 
 private:
     JobOutputScope jobOutputScope() const;
+    // ViewHost: the job origin marker is placed on these bounds.
+    bool jobBounds(Rect2 &out) const override;
 
     // --- Importing files into the document (MainWindowImport.cpp) ---
 public:
