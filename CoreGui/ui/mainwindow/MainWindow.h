@@ -608,6 +608,10 @@ private:
     void createCutComboBox(QTreeWidgetItem *row);
     void addCutCheckBox(QTreeWidget *list, QTreeWidgetItem *row, int column, const QString &text,
                         const QString &toolTip, bool checked, bool hidden);
+    // addCutCheckBox, or the cell's existing box set to the same state.
+    void placeCutCheckBox(QTreeWidget *list, QTreeWidgetItem *row, int column, const QString &text,
+                          const QString &toolTip, bool checked, bool hidden);
+    void removeCellWidget(QTreeWidget *list, QTreeWidgetItem *row, int column);
     void setCutCheckBoxState(QTreeWidget *list, QTreeWidgetItem *row, int column, bool checked);
     void removeCutComboBox(QTreeWidget *list, QTreeWidgetItem *row);
     void showSpeedPower(QTreeWidget *list, CutSetting *layer, QTreeWidgetItem *row);
