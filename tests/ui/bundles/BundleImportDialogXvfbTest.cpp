@@ -11,6 +11,7 @@
 #include "document/DeviceDefinition.h"
 #include "support/BundleFixtures.h"
 #include "support/LaserEventRecorder.h"
+#include "support/ModalWatch.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -23,25 +24,20 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
-
-#include <functional>
 
 using testsupport::BundleFixtureEntry;
 using testsupport::deviceProfileBytes;
+using testsupport::onModal;
 using testsupport::writeBundleFixture;
 
 namespace {
 
 const char *const kChildVariable = "KF_BUNDLE_XVFB_CHILD";
-constexpr int kModalWaitMs = 10000;
-constexpr int kPollMs = 20;
 
 bool inChild()
 {
@@ -57,26 +53,6 @@ QStringList treeOf(const QString &root)
         out.append(it.next());
     out.sort();
     return out;
-}
-
-// Runs act on the first modal dialog that opens within kModalWaitMs; the timer goes with the
-// returned object.
-std::unique_ptr<QTimer> onModal(std::function<void(QWidget *)> act)
-{
-    auto timer = std::make_unique<QTimer>();
-    auto waited = std::make_shared<QElapsedTimer>();
-    waited->start();
-    QTimer *t = timer.get();
-    QObject::connect(t, &QTimer::timeout, [t, waited, act] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            t->stop();
-            act(modal);
-        } else if (waited->elapsed() > kModalWaitMs) {
-            t->stop();
-        }
-    });
-    timer->start(kPollMs);
-    return timer;
 }
 
 class RecordingImportDialog : public BundleImportDialog
