@@ -1,8 +1,8 @@
 // The bundle import dialog on a real X server, in a scratch settings folder and a private
 // temporary folder: a good bundle lists its entries and OK brings in both device profiles (with
 // the names and identifiers the device list gives colliding ones) and the hotkeys file; every
-// hostile bundle is refused naming its entry and writes nothing anywhere; a cut archive gives
-// the read-failure box. The bundles are written by Python's zipfile. The test runs itself again
+// hostile bundle is refused naming its entry and writes nothing anywhere; a broken profile is
+// named while the rest comes in; a cut archive gives the read-failure box. The bundles are written by Python's zipfile. The test runs itself again
 // under xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "ui/bundles/BundleImport.h"
 #include "ui/bundles/BundleImportDialog.h"
@@ -172,6 +172,32 @@ TEST(BundleImportDialogXvfb, OtherEntriesAreListedButNeverImported)
     EXPECT_EQ(bed.scratch.prefs.DeviceList.size(), 1);
     EXPECT_TRUE(events.take().empty());
     EXPECT_FALSE(QFile::exists(bed.scratch.folder() + QStringLiteral("/hotkeys.json")));
+}
+
+TEST(BundleImportDialogXvfb, ABrokenProfileIsNamedAndTheRestStillComesIn)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs under xvfb-run (BundleImportDialogXvfbRun)";
+    BundleBed bed;
+    const QString path = bed.bundle("broken.kfzip");
+    ASSERT_TRUE(writeBundleFixture(path, {{"Broken.kfdev", "{\"DeviceList\": ["},
+                                          {"Cutter.kfdev", deviceProfileBytes("Cutter", "BBBBBBBBBB")}}));
+    testsupport::LaserEventRecorder events;
+    BundleImportDialog dialog(path, nullptr, 0);
+    const auto timer = onModal([&](QWidget *) {
+        QTest::mouseClick(dialog.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    ASSERT_EQ(bed.scratch.prefs.DeviceList.size(), 2);
+    EXPECT_EQ(bed.scratch.prefs.DeviceList.at(1)->DisplayName, QStringLiteral("Cutter"));
+    ASSERT_EQ(bed.scripted.shown.size(), 1);
+    EXPECT_EQ(bed.scripted.shown.front().icon, QStringLiteral("critical"));
+    EXPECT_EQ(bed.scripted.shown.front().title, QStringLiteral("Import Bundle"));
+    EXPECT_TRUE(bed.scripted.shown.front().text.contains(QStringLiteral("Broken.kfdev")));
+    EXPECT_FALSE(bed.scripted.shown.front().text.contains(QStringLiteral("Cutter.kfdev")));
+    const auto received = events.take();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received.front().first, 1003);
 }
 
 TEST(BundleImportDialogXvfb, HostileBundlesAreRefusedAndWriteNothing)
