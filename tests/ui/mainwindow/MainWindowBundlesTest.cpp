@@ -1,11 +1,13 @@
 // The main window's bundle and notes commands, offscreen: a bundle chosen in Import Bundle or
 // handed over by Import Preferences reaches the real bundle dialog with the window as parent
 // and the flag clear (and leaves "prefs.ini" alone); Import Bundle asks in the documents folder
-// with the bundle filter; Show Notes edits the window's document.
+// with the bundle filter, and the devices it brings in are saved; Show Notes edits the
+// window's document.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
 #include "core/ProcessServices.h"
+#include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "support/BundleFixtures.h"
 #include "support/ModalWatch.h"
@@ -14,6 +16,7 @@
 #include "support/ScriptedMessageBoxes.h"
 #include "ui/bundles/BundleImportDialog.h"
 #include "ui/dialogs/NotesDialog.h"
+#include "ui/prefs/AppPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,30 @@ TEST_F(MainWindowBundlesTest, BundlesFromBothCommandsReachTheDialogWithTheFlagCl
         EXPECT_TRUE(boxes.shown.isEmpty());
         EXPECT_EQ(testsupport::readBytes(scratch.prefsPath()), prefsBefore);
     }
+}
+
+TEST_F(MainWindowBundlesTest, ADeviceImportedFromABundleIsSavedWithThePreferences)
+{
+    QTemporaryDir dir;
+    const QString bundle = dir.filePath(QStringLiteral("a.kfzip"));
+    ASSERT_TRUE(testsupport::writeBundleFixture(
+        bundle, {{"Cutter.kfdev", testsupport::deviceProfileBytes("Bundled Cutter", "BBBBBBBBBB")}}));
+    boxes.fileAnswers = {{bundle}};
+    const auto watch = testsupport::onModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<BundleImportDialog *>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        QTest::mouseClick(dialog->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    window->on_actionImport_Bundle_triggered();
+    watch->stop();
+    ASSERT_NE(appGlobals.prefs, nullptr);
+    ASSERT_FALSE(appGlobals.prefs->DeviceList.isEmpty());
+    EXPECT_EQ(appGlobals.prefs->DeviceList.last()->DisplayName, QStringLiteral("Bundled Cutter"));
+    EXPECT_TRUE(testsupport::readBytes(scratch.prefsPath()).contains("Bundled Cutter"));
+    EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
 TEST_F(MainWindowBundlesTest, ImportBundleAsksInTheDocumentsFolderAndACancelDoesNothing)
