@@ -34,12 +34,12 @@ inline bool writeBundleFixture(const QString &path, const QList<BundleFixtureEnt
                                 {"symlink", e.symlink},
                                 {"zeros", double(e.zeroBytes)}});
     }
-    const QJsonObject spec{{"path", path}, {"cut", cutInHalf}, {"entries", list}};
+    const QJsonObject plan{{"path", path}, {"cut", cutInHalf}, {"entries", list}};
     static const char script[] = R"PY(
 import base64, json, sys, zipfile
-spec = json.load(sys.stdin)
-with zipfile.ZipFile(spec["path"], "w", zipfile.ZIP_DEFLATED) as z:
-    for e in spec["entries"]:
+plan = json.load(sys.stdin)
+with zipfile.ZipFile(plan["path"], "w", zipfile.ZIP_DEFLATED) as z:
+    for e in plan["entries"]:
         info = zipfile.ZipInfo(e["name"])
         info.compress_type = zipfile.ZIP_DEFLATED
         if e["symlink"]:
@@ -49,10 +49,10 @@ with zipfile.ZipFile(spec["path"], "w", zipfile.ZIP_DEFLATED) as z:
             info.external_attr = 0o100644 << 16
         data = bytes(int(e["zeros"])) if e["zeros"] else base64.b64decode(e["data"])
         z.writestr(info, data)
-if spec["cut"]:
-    with open(spec["path"], "rb") as f:
+if plan["cut"]:
+    with open(plan["path"], "rb") as f:
         whole = f.read()
-    with open(spec["path"], "wb") as f:
+    with open(plan["path"], "wb") as f:
         f.write(whole[: len(whole) // 2])
 )PY";
     QProcess python;
@@ -63,7 +63,7 @@ if spec["cut"]:
             *error = QStringLiteral("python3 did not start");
         return false;
     }
-    python.write(QJsonDocument(spec).toJson(QJsonDocument::Compact));
+    python.write(QJsonDocument(plan).toJson(QJsonDocument::Compact));
     python.closeWriteChannel();
     const bool ended = python.waitForFinished(30000);
     if (error)
