@@ -175,9 +175,13 @@ public slots:
     void on_actionProfile_Manager_triggered();
     void ProfileSelect_Triggered();
     void on_actionToggle_Side_Panels_triggered();
+    // Support data and the bundle and notes commands (MainWindowBundles.cpp).
+    void on_actionGenerate_Support_Data_triggered();
     void on_actionExport_Prefs_triggered();
     void on_actionImport_Prefs_triggered();
     void on_actionLoad_Prefs_Backup_triggered();
+    void on_action_ShowNotes_triggered();
+    void on_actionImport_Bundle_triggered();
     void on_actionUndo_triggered();
     void on_actionRedo_triggered();
     void on_actionAlign_Vertically_triggered();
@@ -718,4 +722,15 @@ public:
     // Imports one file into the current document at point (scene mm); false on failure, after
     // telling the user unless quiet. With recordUndo the import is one undo step.
     bool importProjectShapes(const QString &path, const QPointF &point, bool recordUndo, bool quiet);
+
+    // --- Bundles, project notes and support data (MainWindowBundles.cpp) ---
+protected:
+    // The keys held at the moment Generate Support Data runs; tests script them.
+    virtual Qt::KeyboardModifiers supportDataModifiers() const;
+    // The support data dialog that Ctrl+Shift asks for; nothing until that dialog exists.
+    virtual void showSupportDataDialog() {}
+
+private:
+    // PrefsCommandHost: a bundle chosen in Import Preferences goes to the bundle dialog.
+    void showBundleImportDialog(const QString &path) override;
 };
