@@ -313,7 +313,10 @@ void NewDeviceWizard::initSummaryPage()
     if (const ConnectionKind *kind = findConnectionKind(answers.connectionKind)) {
         ui->lblConnName_3->setText(kind->displayName);
         const QImage icon = kind->iconPath.isEmpty() ? QImage() : QImage(kind->iconPath);
-        if (!icon.isNull())
+        // An icon that does not load shows nothing rather than the form's placeholder word.
+        if (icon.isNull())
+            ui->lblConnIcon_3->clear();
+        else
             ui->lblConnIcon_3->setPixmap(smallPicture(icon));
     } else {
         ui->lblConnName_3->clear();

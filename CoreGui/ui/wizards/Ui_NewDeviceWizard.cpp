@@ -323,7 +323,11 @@ void Ui_NewDeviceWizard::setupUi(QWizard *wizard)
         corners->addWidget(pbFL, 1, 1);
         corners->addWidget(pbFR, 1, 2);
         corners->addWidget(label_16, 1, 3);
-        layout->addLayout(corners);
+        auto *centred = new QHBoxLayout;
+        centred->addStretch(1);
+        centred->addLayout(corners);
+        centred->addStretch(1);
+        layout->addLayout(centred);
         cbAutoHome = new QCheckBox(wpOrigin);
         cbAutoHome->setObjectName(QStringLiteral("cbAutoHome"));
         setPointSize(cbAutoHome, kPromptPointSize);
