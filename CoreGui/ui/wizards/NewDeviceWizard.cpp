@@ -163,6 +163,11 @@ bool NewDeviceWizard::validateCurrentPage()
             // Whatever the size fields still hold was typed for another type; a type with
             // presets takes one of its own.
             accept = false;
+        } else if (const ProtocolDescriptor *type = findProtocolDescriptor(answers.key);
+                   type && type->sizeFixed && type->defaultWidth != 0 && type->defaultHeight != 0) {
+            // The locked fields show the type's bed; it is taken whole, not back from inches.
+            answers.width = type->defaultWidth;
+            answers.height = type->defaultHeight;
         } else {
             answers.width = recordedLength(ui->sbSizeX, answers.width);
             answers.height = recordedLength(ui->sbSizeY, answers.height);

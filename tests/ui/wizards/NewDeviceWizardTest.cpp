@@ -221,6 +221,26 @@ TEST_F(NewDeviceWizardTest, DeviceListStartsWithNoMachineAndCustomGCodeThenAlpha
 }
 
 // Each row is an operator going back and forth; the wizard must show and keep what was chosen.
+TEST_F(NewDeviceWizardTest, DoubleClickingAnEntryPressesNext)
+{
+    auto w = open();
+    Ui_NewDeviceWizard *ui = w->form();
+    QListWidgetItem *grbl = itemWithData(ui->lwDevices, QStringLiteral("GRBL"));
+    ASSERT_NE(grbl, nullptr);
+    ui->lwDevices->scrollToItem(grbl);
+    const QPoint at = ui->lwDevices->visualItemRect(grbl).center();
+    QTest::mouseClick(ui->lwDevices->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(ui->lwDevices->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(w->currentId(), NewDeviceWizard::kPageConnection);
+    QListWidgetItem *tcp = itemWithData(ui->lw_Comms, kTcp);
+    ASSERT_NE(tcp, nullptr);
+    const QPoint tcpAt = ui->lw_Comms->visualItemRect(tcp).center();
+    QTest::mouseClick(ui->lw_Comms->viewport(), Qt::LeftButton, Qt::NoModifier, tcpAt);
+    QTest::mouseDClick(ui->lw_Comms->viewport(), Qt::LeftButton, Qt::NoModifier, tcpAt);
+    EXPECT_EQ(w->currentId(), NewDeviceWizard::kPageAddress);
+    EXPECT_EQ(w->answers.connectionKind, kTcp);
+}
+
 TEST_F(NewDeviceWizardTest, GoingBackAndForthKeepsAndRefreshesTheAnswers)
 {
     struct Case
@@ -382,6 +402,35 @@ TEST_F(NewDeviceWizardTest, TypeWithPresetsTakesAPresetNotTheSizeTypedForAnother
     const DeviceDefinition device = finish(*w);
     EXPECT_FLOAT_EQ(device.Width, 300.0f);
     EXPECT_FLOAT_EQ(device.Height, 220.0f);
+}
+
+TEST_F(NewDeviceWizardTest, FixedSizeTypeShowsItsBedInTheChosenUnitsAndLocksIt)
+{
+    auto w = open();
+    Ui_NewDeviceWizard *ui = w->form();
+    // A bed typed for another type first: the locked bed still wins, to the millimetre.
+    ASSERT_TRUE(answerPage(*w, "GRBL", kSerial, {}));
+    ASSERT_TRUE(answerPage(*w, "GRBL", kSerial, {}));
+    ASSERT_TRUE(answerPage(*w, "GRBL", kSerial, {}));
+    pressBack(*w);
+    pressBack(*w);
+    pressBack(*w);
+    ASSERT_TRUE(answerPage(*w, "Glowmark 1 A3", kNoChoice, {}));
+    ASSERT_EQ(w->currentId(), NewDeviceWizard::kPageName);
+    EXPECT_FALSE(ui->pg_NumericArea->isEnabled());
+    EXPECT_DOUBLE_EQ(ui->sbSizeX->value(), 410.0);
+    EXPECT_DOUBLE_EQ(ui->sbSizeY->value(), 285.0);
+    EXPECT_TRUE(nextEnabled(*w));
+    clickIndicator(ui->rbInMin);
+    EXPECT_NEAR(ui->sbSizeX->value(), 16.14, 0.005);
+    EXPECT_NEAR(ui->sbSizeY->value(), 11.22, 0.005);
+    EXPECT_EQ(ui->lblSizeDesc->text(),
+              QStringLiteral("(The lengths, in inches, of the X and Y axis of your laser)"));
+    EXPECT_FALSE(ui->pg_NumericArea->isEnabled());
+    walkToSummary(*w, "Glowmark 1 A3");
+    const DeviceDefinition device = finish(*w);
+    EXPECT_FLOAT_EQ(device.Width, 410.0f);
+    EXPECT_FLOAT_EQ(device.Height, 285.0f);
 }
 
 TEST_F(NewDeviceWizardTest, NameMustNotBeEmptyAndIsStoredWhole)
