@@ -715,6 +715,32 @@ TEST_F(MainWindowLayerCommandsTest, SwitchingToAutomaticTabsSwitchesTheShapesInT
     EXPECT_EQ(a->tabs1, QList<Point2>{Point2(1, 1)});
 }
 
+TEST_F(MainWindowLayerCommandsTest, ClearAllTabsRemovesEveryShapesTabsInTheStep)
+{
+    CutSetting *c0 = colour(0);
+    Shape *a = draw(c0);
+    Shape *b = draw(c0);
+    a->setTabPoints({Point2(1, 1), Point2(2, 2)}, true);
+    b->setTabPoints({Point2(3, 3)}, true);
+    c0->priority = 0;
+    window->rebuildCutList();
+
+    window->editor = [](const QList<CutSetting *> &, int, QList<CutSetting> &edited) {
+        edited[0].clearTabsRequested = true;
+        return true;
+    };
+    window->on_tvCutSettings_doubleClicked(list->model()->index(0, 0));
+    EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{"Change cut settings"});
+    EXPECT_EQ(newestStepRecords(), 2);
+    EXPECT_TRUE(a->tabs1.isEmpty());
+    EXPECT_TRUE(b->tabs1.isEmpty());
+    EXPECT_FALSE(c0->clearTabsRequested) << "the request is spent, not kept on the layer";
+
+    appGlobals.undoStack.undo();
+    EXPECT_EQ(a->tabs1, (QList<Point2>{Point2(1, 1), Point2(2, 2)}));
+    EXPECT_EQ(b->tabs1, QList<Point2>{Point2(3, 3)});
+}
+
 TEST_F(MainWindowLayerCommandsTest, SimpleModeAndCancelKeepTheShapesAndLayers)
 {
     CutSetting *c0 = colour(0);
