@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -394,7 +395,7 @@ TEST_F(MainWindowLayerCommandsTest, RowMenuOffersTheLayersEntriesAndRunsTheChose
         SCOPED_TRACE(c.label);
         appGlobals.undoStack.clear();
         window->menuChoice = QString::fromLatin1(c.choice);
-        window->on_tvCutSettings_customContextMenuRequested(pointAt(c.row));
+        emit list->customContextMenuRequested(pointAt(c.row));
         if (!c.entries.isEmpty()) {
             EXPECT_EQ(window->menuEntries, c.entries);
         }
@@ -444,7 +445,7 @@ TEST_F(MainWindowLayerCommandsTest, HeaderMenuOffersAirOnlyOnGantryDevicesAndRun
                              ui->actionInvert_all_air->text(), "-"};
 
     window->isGantryDevice = true;
-    window->cutSettingsHeader_customContextMenuRequested(QPoint());
+    emit list->header()->customContextMenuRequested(QPoint());
     EXPECT_EQ(window->menuEntries, common + air + QStringList{ui->actionSort_Cuts_Last->text()});
     window->isGantryDevice = false;
     window->cutSettingsHeader_customContextMenuRequested(QPoint());
@@ -573,7 +574,8 @@ TEST_F(MainWindowLayerCommandsTest, EditorNeedsADeviceAndAnEditableRow)
         offered = layers;
         return true;
     };
-    window->on_tvCutSettings_doubleClicked(list->model()->index(2, 0));
+    // Through the list's own signal, as a double click reaches the window.
+    emit list->doubleClicked(list->model()->index(2, 0));
     EXPECT_EQ(window->editorRuns, 1);
     EXPECT_EQ(offered, (QList<CutSetting *>{colour(0), colour(1)}));
     EXPECT_EQ(window->editorCurrent, 1);
