@@ -44,6 +44,7 @@ constexpr qsizetype kMaxFieldRecords = 6;
 
 enum FlagMode : int { kFlagOff = 0, kFlagOn = 1, kFlagInverted = 2 };
 
+// By MainWindow::LayerFlag's order (output, hide, air), which these free helpers cannot name.
 bool flagOf(const CutSetting *layer, int flag)
 {
     switch (flag) {
