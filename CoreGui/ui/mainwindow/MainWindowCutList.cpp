@@ -131,6 +131,7 @@ void MainWindow::initCutListView()
     RedrawQuickCutSettings();
     sendLaserEvent(LaserEventType::LibraryNotify);
     list->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    initLayerCommands();
 }
 
 int MainWindow::speedPowerDecimals(float x)
