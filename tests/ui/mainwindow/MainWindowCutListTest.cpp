@@ -353,7 +353,7 @@ TEST_F(MainWindowCutListTest, RowsReusedByARebuildFollowTheirNewLayers)
     EXPECT_TRUE(fill->doOutput);
     EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{"Set cut output flag"});
     box(tool, 3)->click();
-    EXPECT_EQ(appGlobals.undoStack.undoNames(), (QStringList{"Set cut output flag", "Set cut frame flag"}));
+    EXPECT_EQ(appGlobals.undoStack.undoNames(), (QStringList{"Set cut frame flag", "Set cut output flag"}));
 
     // Fewer layers: the extra row goes.
     appGlobals.document->removeShape(toolShape, true);
