@@ -22,6 +22,7 @@
 #include "ui/widgets/QNumEntry.h"
 #include "ui/widgets/QXYControl.h"
 
+#include <QAction>
 #include <QDoubleSpinBox>
 #include <QLabel>
 
@@ -62,7 +63,8 @@ void MainWindow::selectTool(int id)
     if (ewEdit)
         if (auto *measure = dynamic_cast<MeasureTool *>(ewEdit->tool.get()))
             measure->dialog = dialog;
-    showModeless(dialog, centralWidget(), &MainWindow::measureDialogClosed);
+    // The drawing stays usable: measuring is done in the view while the read-out is open.
+    showModeless(dialog, QList<QWidget *>{centralWidget(), ewEdit}, &MainWindow::measureDialogClosed);
 }
 
 void MainWindow::measureDialogClosed(int)
@@ -140,8 +142,9 @@ void MainWindow::updateSelectionFields()
     }
 
     const bool enabled = any && idle;
-    ui->actionLock_Aspect->setEnabled(enabled);
-    ui->actionOptimize_selected_shapes->setEnabled(enabled);
+    // An action whose command the window does not serve yet stays off whatever is selected.
+    for (QAction *action : {ui->actionLock_Aspect, ui->actionOptimize_selected_shapes})
+        action->setEnabled(enabled && !action->property(kUnservedProperty).toBool());
     editOrigin->setEnabled(enabled);
 }
 
