@@ -177,7 +177,9 @@ bool HotkeyRegistry::save(const QString &path) const
         return false;
     }
     const QByteArray bytes = toJson();
-    if (file.write(bytes) != bytes.size()) {
+    // The flush is checked here: commit() looks only at errors of the writes it saw itself,
+    // so a buffered tail refused by a full disk would otherwise be committed cut short.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         qDebug().noquote() << "Couldn't write" << path << ":" << file.errorString();
         file.cancelWriting();
         return false;
