@@ -117,6 +117,17 @@ void HotkeyRegistry::clear()
     actionsByShortcut.clear();
 }
 
+void HotkeyRegistry::refreshShortcutMap()
+{
+    actionsByShortcut.clear();
+    for (QAction *action : std::as_const(registered)) {
+        const QList<QKeySequence> chords = action->shortcuts();
+        for (const QKeySequence &chord : chords)
+            if (!chord.isEmpty())
+                actionsByShortcut.insert(chord, action);
+    }
+}
+
 bool HotkeyRegistry::load(const QString &path)
 {
     QFile file(path);

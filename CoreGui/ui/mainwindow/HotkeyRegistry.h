@@ -37,6 +37,9 @@ public:
     void registerWidget(QWidget *widget);
     // Every category, the registered set and both maps; the defaults stay.
     void clear();
+    // The shortcut map taken from the actions again, after something other than the registry
+    // set their shortcuts (the form's texts set anew on a language change).
+    void refreshShortcutMap();
 
     // Applies the file's shortcuts; false, changing nothing, when it cannot be read or is not
     // one JSON object.

@@ -751,6 +751,9 @@ public:
     void setConsoleVerbose(bool verbose);
     // The user's shortcuts from the settings folder's hotkeys file, over what the actions hold.
     void loadHotkeys();
+    // For the language change, once the form's texts (and with them its default shortcuts)
+    // are set again: the saved shortcuts come back; ones changed but not saved are gone.
+    void reloadHotkeysAfterRetranslate();
     // settingsFolder() + "/hotkeys.json".
     static QString hotkeysFilePath();
     const ShapeSelection &currentSelection() const { return selection; }

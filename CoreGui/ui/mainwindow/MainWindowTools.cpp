@@ -197,3 +197,10 @@ void MainWindow::loadHotkeys()
 {
     HotkeyRegistry::instance().load(hotkeysFilePath());
 }
+
+void MainWindow::reloadHotkeysAfterRetranslate()
+{
+    HotkeyRegistry &registry = HotkeyRegistry::instance();
+    registry.refreshShortcutMap();
+    registry.load(hotkeysFilePath());
+}

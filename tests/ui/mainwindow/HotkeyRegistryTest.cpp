@@ -236,6 +236,26 @@ TEST_F(HotkeyRegistryTest, DisplayNamesDropTheMnemonicsAndTheViewStyleIndent)
     EXPECT_EQ(registry().actionDisplayName(&plain), QStringLiteral("-  Plain"));
 }
 
+TEST_F(HotkeyRegistryTest, AfterTheFormsTextsAreSetAgainOnlyTheSavedShortcutsComeBack)
+{
+    QAction *undo = action("actionUndo");
+    QAction *redo = action("actionRedo");
+    const QKeySequence redoDefault = redo->shortcut();
+    registry().setShortcut(undo, QKeySequence("Ctrl+Alt+U"));
+    ASSERT_TRUE(registry().save(MainWindow::hotkeysFilePath()));
+    // Changed in the editor but never saved.
+    registry().setShortcut(redo, QKeySequence("Ctrl+Alt+R"));
+
+    window->ui->retranslateUi(window.get());
+    ASSERT_EQ(undo->shortcut(), QKeySequence("Ctrl+Z")) << "the form's texts bring the defaults back";
+    window->reloadHotkeysAfterRetranslate();
+    EXPECT_EQ(undo->shortcut(), QKeySequence("Ctrl+Alt+U"));
+    EXPECT_EQ(redo->shortcut(), redoDefault);
+    EXPECT_EQ(registry().actionByShortcut(QKeySequence("Ctrl+Alt+R")), nullptr);
+    EXPECT_EQ(registry().actionByShortcut(redoDefault), redo);
+    EXPECT_EQ(registry().actionByShortcut(QKeySequence("Ctrl+Z")), nullptr);
+}
+
 // A registry of its own over a small widget tree, for the cases the form does not have.
 TEST(HotkeyRegistryWalk, SubmenusGoToTheirTopMenuAndTheArrangeBarIsSkippedWithItsChildren)
 {

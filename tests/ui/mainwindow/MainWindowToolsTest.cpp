@@ -9,6 +9,10 @@
 #include "core/MillisecondClock.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/TextShape.h"
+#include "core/ToolModel.h"
+#include "core/ToolModelView.h"
+#include "document/DeviceDefinition.h"
+#include "support/FakeProtocol.h"
 #include "support/LaserEventRecorder.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
@@ -379,6 +383,72 @@ TEST_F(MainWindowToolsTest, HeightBoxesAreWrittenOnlyBeyondTheTolerance)
         EXPECT_EQ(emitted, c.written ? 1 : 0);
         EXPECT_NEAR(support->value(), c.written ? target : c.shown, 1e-9);
     }
+}
+
+// A driver that only says whether it streams, and keeps the verbose switch it is given.
+class StreamingProtocol : public testsupport::FakeProtocol
+{
+public:
+    bool streaming = true;
+    int verboseCalls = 0;
+    bool verbose = false;
+    bool IsStreaming() override { return streaming; }
+    void setVerboseConsole(bool on) override
+    {
+        ++verboseCalls;
+        verbose = on;
+    }
+};
+
+TEST_F(MainWindowToolsTest, TheVerboseSwitchReachesOnlyAStreamingDriver)
+{
+    struct Case {
+        bool streaming;
+        int calls;
+    };
+    const Case cases[] = {{true, 1}, {false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.streaming);
+        StreamingProtocol protocol;
+        protocol.streaming = c.streaming;
+        appGlobals.protocol = &protocol;
+        window->setConsoleVerbose(true);
+        appGlobals.protocol = nullptr;
+        EXPECT_EQ(protocol.verboseCalls, c.calls);
+        EXPECT_EQ(protocol.verbose, c.calls > 0);
+    }
+    window->setConsoleVerbose(true); // without a driver: nothing to reach
+}
+
+class RecordingToolView : public ToolModelView
+{
+public:
+    QList<QObject *> senders;
+    void toolModelUpdated(QObject *sender) override { senders.append(sender); }
+};
+
+TEST_F(MainWindowToolsTest, AToolModelChangeReachesTheViewsAndTheDevice)
+{
+    RecordingToolView view;
+    appGlobals.toolModel.registerView(&view);
+    DeviceDefinition device;
+    appGlobals.device = &device;
+    QObject panel;
+    const float jogBefore = appGlobals.toolModel.settings()->jogSpeed();
+    appGlobals.toolModel.settings()->setJogSpeed(42.0f, nullptr);
+
+    ASSERT_TRUE(sendLaserEventArg(1039, &panel));
+    appGlobals.device = nullptr;
+    appGlobals.toolModel.unregisterView(&view);
+    EXPECT_EQ(view.senders, (QList<QObject *>{&panel}));
+    EXPECT_FLOAT_EQ(device.MoveJogSpeed, 42.0f);
+
+    // Without a device the views still hear of it.
+    appGlobals.toolModel.registerView(&view);
+    ASSERT_TRUE(sendLaserEventArg(1039, &panel));
+    appGlobals.toolModel.unregisterView(&view);
+    EXPECT_EQ(view.senders.size(), 2);
+    appGlobals.toolModel.settings()->setJogSpeed(jogBefore, nullptr);
 }
 
 } // namespace
