@@ -159,6 +159,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The view starts with the selection tool, its action checked as a later choice checks it.
     ewEdit->setTool(currentToolId);
     updateToolActions();
+    // The path-tree tool draws the containment tree for debugging; users are not offered it.
+    ui->actionPathTree_Debug->setVisible(false);
 
     document = new LaserDocument;
     appGlobals.document = document;
@@ -184,7 +186,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ui->actionShape_Maker->setVisible(false);
     // Every shortcut is in place by now: the registry takes them as the defaults before the
     // user's own apply.
-    HotkeyRegistry::instance().init(this);
+    HotkeyRegistry::instance().init(this, hotkeysFilePath());
     loadHotkeys();
     ui->menuProfiles->menuAction()->setVisible(false);
     buildProfileMenu();
