@@ -19,12 +19,10 @@
 #include "ui/tools/UITool.h"
 #include "ui/view/EditWindow.h"
 #include "ui/widgets/QNumEdit.h"
-#include "ui/widgets/QNumEntry.h"
 #include "ui/widgets/QXYControl.h"
 
 #include <QAction>
 #include <QDoubleSpinBox>
-#include <QLabel>
 
 #include <algorithm>
 #include <cmath>
