@@ -400,4 +400,6 @@ public:
         (void)height;
         return false;
     }
+    // The console's "verbose" switch: every line sent is echoed; the base has no echo.
+    virtual void setVerboseConsole(bool on) { (void)on; }
 };

@@ -251,6 +251,7 @@ public:
     mutable QMutex requestLock;
     // Echo every line sent to the controller at level 0 (the console's verbose option).
     std::atomic<bool> verbose{false};
+    void setVerboseConsole(bool on) override { verbose = on; }
     // The worker probes with a bare line feed (GRBL family only).
     bool emptyProbeLine = false;
     QString reportedName() const; // reportedControllerName, read under requestLock

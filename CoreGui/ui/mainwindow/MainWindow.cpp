@@ -15,6 +15,7 @@
 #include "core/Core_Docs.h"
 #include "core/CurrentProfile.h"
 #include "ui/mainwindow/HelpCommands.h"
+#include "ui/mainwindow/HotkeyRegistry.h"
 #include "ui/mainwindow/MainWindowPointer.h"
 #include "ui/mainwindow/PasteAvailability.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -55,7 +56,6 @@
 namespace {
 
 constexpr int kTickMs = 250;
-constexpr int kPositionLaserRevertMs = 15000;
 
 // The LaserEvents the window handles; the others go on to QMainWindow::event.
 bool isHandledLaserEvent(int type)
@@ -156,6 +156,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     commandTarget = std::make_unique<CommandTarget>(*this);
     port.bind();
 
+    // The view starts with the selection tool, its action checked as a later choice checks it.
+    ewEdit->setTool(currentToolId);
+    updateToolActions();
+    // The path-tree tool draws the containment tree for debugging; users are not offered it.
+    ui->actionPathTree_Debug->setVisible(false);
+
     document = new LaserDocument;
     appGlobals.document = document;
     document->setSharedGeometry(true);
@@ -178,6 +184,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ui->actionLens_Correction_Test->setVisible(false);
     ui->actionShape_Maker->setEnabled(false);
     ui->actionShape_Maker->setVisible(false);
+    // Every shortcut is in place by now: the registry takes them as the defaults before the
+    // user's own apply.
+    HotkeyRegistry::instance().init(this, hotkeysFilePath());
+    loadHotkeys();
     ui->menuProfiles->menuAction()->setVisible(false);
     buildProfileMenu();
     coreDocs.load();
@@ -188,8 +198,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // the job, frame and home controls of one.
     applyUiMode(prefs->SimpleMode);
     setCurrentCutIndex(0);
-    updateUndoActions();
+    updateSelectionActions();
     updateJobButtons();
+    updateSelectionFields();
+    updateUndoActions();
     updateRecentProjectsMenu();
     updateWindowTitle(true);
 }
@@ -200,6 +212,8 @@ MainWindow::~MainWindow()
     if (paletteCheckMarks() == paletteMarks.get())
         setPaletteCheckMarks(nullptr);
     unregisterPowerNotifications();
+    // The registry points at the form's actions, which go with the window.
+    HotkeyRegistry::instance().clear();
     if (tickTimerId)
         killTimer(tickTimerId);
     storeToolbarState();
@@ -424,6 +438,14 @@ bool MainWindow::event(QEvent *event)
         if (ewEdit)
             ewEdit->selectionChanged();
         selectLayerOfSelection();
+        updateSelectionFields();
+        break;
+    case 1024: // back to the selection tool
+        selectTool(1);
+        break;
+    case 1039: // the machine-tool model changed
+        if (auto *withSender = dynamic_cast<LaserEvent_Arg *>(event))
+            onToolModelUpdate(static_cast<QObject *>(withSender->arg));
         break;
     case 1009: // document loaded
         rebuildCutList();
@@ -443,6 +465,7 @@ bool MainWindow::event(QEvent *event)
         markModified();
         if (ewEdit)
             ewEdit->selectionChanged();
+        updateSelectionFields();
         break;
     case 1010: // shapes changed
     case 1011: // material height changed
@@ -451,6 +474,8 @@ bool MainWindow::event(QEvent *event)
         markModified();
         updateUndoActions();
         updateJobButtons();
+        if (type == 1010 || type == 1012)
+            updateSelectionFields();
         break;
     case 1027: // the program moved the laser
         restartToolClock();
@@ -613,19 +638,6 @@ void MainWindow::setCursorPositionText(const QString &text)
 void MainWindow::setSaveBackgroundCaptureEnabled(bool on)
 {
     ui->actionSave_Background_Capture->setEnabled(on);
-}
-
-void MainWindow::selectTool(int id)
-{
-    // The Position Laser tool is a momentary one: left alone it gives the view back to
-    // Selection, so a later click cannot move the head by surprise.
-    restartToolClock();
-    toolRevertDelayMs = id == ToolCatalogue::kPositionLaserId ? kPositionLaserRevertMs : 0;
-    if (ewEdit)
-        ewEdit->setTool(id);
-    // The tool actions follow, and the radius entry is the fillet tool's alone.
-    currentToolId = id;
-    updateToolActions();
 }
 
 void MainWindow::setViewKeyboardCaptured(bool on)

@@ -185,6 +185,24 @@ public slots:
     void on_actionImport_Bundle_triggered();
     void on_actionUndo_triggered();
     void on_actionRedo_triggered();
+    // The tool actions (MainWindowTools.cpp): each makes its tool current.
+    void on_actionSelect_triggered();
+    void on_actionDraw_Lines_triggered();
+    void on_actionEditNodes_triggered();
+    void on_actionScissors_triggered();
+    void on_actionAddTabs_triggered();
+    void on_actionPan_Drag_View_triggered();
+    void on_actionEditText_triggered();
+    void on_actionCreate_BarCode_triggered();
+    void on_actionPosition_Laser_triggered();
+    void on_actionStart_Points_triggered();
+    void on_actionRound_Corners_triggered();
+    void on_actionPathTree_Debug_triggered();
+    void on_actionMeasure_triggered();
+    void on_actionTwo_Point_Rotate_Scale_triggered();
+    void on_actionWarp_Selection_triggered();
+    void on_actionDeform_Selection_triggered();
+    void on_actionShape_Maker_triggered();
     void on_actionAlign_Vertically_triggered();
     void on_actionAlign_Left_triggered();
     void on_actionAlign_Right_triggered();
@@ -670,7 +688,7 @@ public:
 
     QMenu *recentProjectsMenu = nullptr;
     QList<QAction *> recentProjectActions;
-    int currentToolId = 0;
+    int currentToolId = 1;
     // True from the saved window state of a close until it is cancelled or done.
     static bool windowClosing;
 
@@ -790,4 +808,54 @@ private:
     enum class LayerFlag { Output, Hide, Air };
     // mode: 0 off, 1 on, 2 inverted; rows of tool layers are left alone except for Hide.
     void setAllLayersFlag(LayerFlag flag, int mode, int exceptRow, const QString &groupName);
+
+    // --- Tool selection, the selection fields and the hotkeys (MainWindowTools.cpp) ---
+public:
+    // Replaces the selection by the non-null shapes of the list, in order, and tells every
+    // handler of SelectionChanged at once (the undo records call it when they apply or revert).
+    void setSelection(const QList<Shape *> &shapes);
+    // The position, size, scale and rotate fields, the text options and the art library follow
+    // the selection; with nothing selected the fields keep their values and go disabled.
+    void updateSelectionFields();
+    // The support and material height boxes take the preference and the document's value,
+    // each written only when it differs by more than kHeightSyncTolerance.
+    void syncHeightFields();
+    static constexpr double kHeightSyncTolerance = 0.0001;
+    // The fillet tool shows its radius entry while it lives.
+    void setFilletRadiusVisible(bool visible);
+    // The docking options' texts, after they are built and on a language change.
+    void retranslateDockingOptions();
+    // LaserEvent 1039: the other views of the machine-tool model, and the device's copy.
+    void onToolModelUpdate(QObject *sender);
+    // The console's "verbose" box: reaches only a protocol that streams its jobs.
+    void setConsoleVerbose(bool verbose);
+    // The user's shortcuts from the settings folder's hotkeys file, over what the actions hold.
+    void loadHotkeys();
+    // For the language change, once the form's texts (and with them its default shortcuts)
+    // are set again: the saved shortcuts come back; ones changed but not saved are gone.
+    void reloadHotkeysAfterRetranslate();
+    // settingsFolder() + "/hotkeys.json".
+    static QString hotkeysFilePath();
+    const ShapeSelection &currentSelection() const { return selection; }
+
+    // The Position Laser tool gives the view back to Selection after this long untouched.
+    static constexpr int kPositionLaserRevertMs = 15000;
+
+protected:
+    // What the selection fields reach in parts of the window that are not built yet; each
+    // default does nothing. The selection-dependent actions.
+    virtual void updateSelectionActions() {}
+    // The text options bar: the selected texts, its defaults (none selected), or only enabled
+    // while the text tool is current.
+    virtual void showTextOptionsFor(const QList<Shape *> &texts) { Q_UNUSED(texts); }
+    virtual void showTextOptionsDefaults() {}
+    virtual void enableTextOptions() {}
+    // The art library dock offers its add button only while something is selected.
+    virtual void setArtSelectionAvailable(bool available) { Q_UNUSED(available); }
+
+private:
+    // ViewHost: the view's key handling changed the selection.
+    void refreshSelectionControls() override;
+    // The measure read-out closed: the measure tool must not keep pointing at it.
+    void measureDialogClosed(int result);
 };

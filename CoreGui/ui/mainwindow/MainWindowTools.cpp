@@ -1,0 +1,204 @@
+// The window's choice of the design view's tool, its selection list and the fields that follow
+// the selection, and the user's shortcuts from the hotkeys file.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "core/LaserEvent.h"
+#include "core/SettingsFolder.h"
+#include "document/DeviceDefinition.h"
+#include "document/LaserDocument.h"
+#include "document/shapes/Shape.h"
+#include "document/shapes/ShapeFlags.h"
+#include "document/shapes/ShapeListBounds.h"
+#include "ui/dialogs/MeasureToolDialog.h"
+#include "ui/mainwindow/HotkeyRegistry.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/prefs/AppPrefs.h"
+#include "ui/tools/MeasureTool.h"
+#include "ui/tools/ToolCatalogue.h"
+#include "ui/tools/UITool.h"
+#include "ui/view/EditWindow.h"
+#include "ui/widgets/QNumEdit.h"
+#include "ui/widgets/QXYControl.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kSelectionToolId = 1;
+constexpr int kTextToolId = 11;
+constexpr float kFullScalePercent = 100.0f;
+constexpr int kMillimetreUnits = 0;
+constexpr int kUnitlessUnits = 2;
+
+} // namespace
+
+void MainWindow::selectTool(int id)
+{
+    // Only the read-out this window opened for the measure tool goes with it; a dialog that
+    // was already open when Measure was chosen belongs to someone else.
+    if (currentToolId == ToolCatalogue::kMeasureId && dynamic_cast<MeasureToolDialog *>(modelessDialog.data()))
+        modelessDialog->close();
+    currentToolId = id;
+    // The Position Laser tool is a momentary one: left alone it gives the view back to
+    // Selection, so a later click cannot move the head by surprise.
+    toolRevertDelayMs = id == ToolCatalogue::kPositionLaserId ? kPositionLaserRevertMs : 0;
+    restartToolClock();
+    if (ewEdit)
+        ewEdit->setTool(id);
+    updateToolActions();
+    updateSelectionActions();
+    // Both tools start typing at once (coordinates, node keys), so the keys must reach the view.
+    if (ewEdit && (id == ToolCatalogue::kNodeEditId || id == ToolCatalogue::kLineId))
+        ewEdit->setFocus(Qt::OtherFocusReason);
+    if (id != ToolCatalogue::kMeasureId || modelessDialog)
+        return;
+    auto *dialog = new MeasureToolDialog(this);
+    if (ewEdit)
+        if (auto *measure = dynamic_cast<MeasureTool *>(ewEdit->tool.get()))
+            measure->dialog = dialog;
+    // The drawing stays usable: measuring is done in the view while the read-out is open.
+    showModeless(dialog, QList<QWidget *>{centralWidget(), ewEdit}, &MainWindow::measureDialogClosed);
+}
+
+void MainWindow::measureDialogClosed(int)
+{
+    if (ewEdit)
+        if (auto *measure = dynamic_cast<MeasureTool *>(ewEdit->tool.get()))
+            measure->dialog = nullptr;
+}
+
+void MainWindow::on_actionSelect_triggered() { selectTool(kSelectionToolId); }
+void MainWindow::on_actionDraw_Lines_triggered() { selectTool(ToolCatalogue::kLineId); }
+void MainWindow::on_actionEditNodes_triggered() { selectTool(ToolCatalogue::kNodeEditId); }
+void MainWindow::on_actionScissors_triggered() { selectTool(23); }
+void MainWindow::on_actionAddTabs_triggered() { selectTool(24); }
+void MainWindow::on_actionPan_Drag_View_triggered() { selectTool(ToolCatalogue::kViewDragId); }
+void MainWindow::on_actionEditText_triggered() { selectTool(kTextToolId); }
+void MainWindow::on_actionCreate_BarCode_triggered() { selectTool(14); }
+void MainWindow::on_actionPosition_Laser_triggered() { selectTool(ToolCatalogue::kPositionLaserId); }
+void MainWindow::on_actionStart_Points_triggered() { selectTool(ToolCatalogue::kStartPointsId); }
+void MainWindow::on_actionRound_Corners_triggered() { selectTool(ToolCatalogue::kFilletId); }
+void MainWindow::on_actionPathTree_Debug_triggered() { selectTool(ToolCatalogue::kPathTreeId); }
+void MainWindow::on_actionMeasure_triggered() { selectTool(ToolCatalogue::kMeasureId); }
+void MainWindow::on_actionTwo_Point_Rotate_Scale_triggered() { selectTool(ToolCatalogue::kTwoPointRotateId); }
+void MainWindow::on_actionWarp_Selection_triggered() { selectTool(ToolCatalogue::kWarpId); }
+void MainWindow::on_actionDeform_Selection_triggered() { selectTool(ToolCatalogue::kDeformId); }
+void MainWindow::on_actionShape_Maker_triggered() { selectTool(22); }
+
+void MainWindow::setSelection(const QList<Shape *> &shapes)
+{
+    selection.setShapes(shapes);
+    sendLaserEvent(LaserEventType::SelectionChanged);
+}
+
+void MainWindow::refreshSelectionControls()
+{
+    updateSelectionFields();
+    updateSelectionActions();
+}
+
+void MainWindow::updateSelectionFields()
+{
+    UITool *tool = ewEdit ? ewEdit->tool.get() : nullptr;
+    // A tool in the middle of an operation (a line half drawn) owns the selection meanwhile.
+    const bool idle = !tool || tool->canUndoRedoNow();
+    const bool any = !selection.isEmpty();
+
+    const int viewTool = ewEdit ? ewEdit->toolId : 0;
+    if (viewTool != kTextToolId) {
+        const bool allText = any && std::all_of(selection.shapes.cbegin(), selection.shapes.cend(), [](Shape *s) {
+            return s->kind() == ShapeKind::Text;
+        });
+        if (allText && idle)
+            showTextOptionsFor(selection.shapes);
+        else
+            showTextOptionsDefaults();
+    } else {
+        enableTextOptions();
+    }
+    setArtSelectionAvailable(any);
+
+    if (any) {
+        const Rect2 bounds = boundsOfShapes(selection.shapes);
+        sizeEdit->setValues(bounds.width, bounds.height, kMillimetreUnits);
+        scaleEdit->setValues(kFullScalePercent, kFullScalePercent, kUnitlessUnits);
+        ALIGN_H h = ALIGN_HCENTER;
+        ALIGN_V v = ALIGN_VCENTER;
+        editOrigin->getOrigin(&h, &v);
+        int alignH = h;
+        int alignV = v;
+        if (prefs)
+            prefs->mirrorAlignment(alignH, alignV);
+        const Point2 anchor = bounds.anchorPoint(alignH, alignV);
+        positionEdit->setValues(anchor.x, anchor.y, kMillimetreUnits);
+        rotateEdit->setValue(0.0f);
+    }
+
+    const bool enabled = any && idle;
+    // An action whose command the window does not serve yet stays off whatever is selected.
+    for (QAction *action : {ui->actionLock_Aspect, ui->actionOptimize_selected_shapes})
+        action->setEnabled(enabled && !action->property(kUnservedProperty).toBool());
+    editOrigin->setEnabled(enabled);
+}
+
+void MainWindow::syncHeightFields()
+{
+    const double factor = appGlobals.displayUnits.lengthFactor;
+    // A box that already shows the value is left alone, so that it emits nothing and the
+    // value's own rounding is not written back over it.
+    const auto sync = [](QDoubleSpinBox *box, double value) {
+        if (box && std::fabs(box->value() - value) > kHeightSyncTolerance)
+            box->setValue(value);
+    };
+    if (prefs)
+        sync(ui->sbSupportHeight, double(prefs->supportHeight()) * factor);
+    const LaserDocument *doc = appGlobals.document;
+    sync(ui->sbMaterialHeight, doc ? double(doc->materialHeight) * factor : 0.0);
+}
+
+void MainWindow::setFilletRadiusVisible(bool visible)
+{
+    showFilletRadius(visible);
+}
+
+void MainWindow::retranslateDockingOptions()
+{
+    // The docking options' widgets come with the docking commands; until then there is
+    // nothing to name.
+}
+
+void MainWindow::onToolModelUpdate(QObject *sender)
+{
+    appGlobals.toolModel.notifyViews(sender);
+    if (appGlobals.device)
+        appGlobals.toolModel.settings()->saveToDevice(appGlobals.device);
+}
+
+void MainWindow::setConsoleVerbose(bool verbose)
+{
+    Protocol *protocol = appGlobals.protocol;
+    if (protocol && protocol->IsStreaming())
+        protocol->setVerboseConsole(verbose);
+}
+
+QString MainWindow::hotkeysFilePath()
+{
+    return settingsFolder() + QStringLiteral("/hotkeys.json");
+}
+
+void MainWindow::loadHotkeys()
+{
+    HotkeyRegistry::instance().load(hotkeysFilePath());
+}
+
+void MainWindow::reloadHotkeysAfterRetranslate()
+{
+    HotkeyRegistry &registry = HotkeyRegistry::instance();
+    registry.refreshShortcutMap();
+    registry.load(hotkeysFilePath());
+}
