@@ -6,6 +6,7 @@
 #include "core/MessageBoxes.h"
 #include "core/SafeFileWrite.h"
 #include "core/SettingsFolder.h"
+#include "ui/mainwindow/HotkeyRegistry.h"
 #include "ui/prefs/AppPrefs.h"
 
 #include <QDebug>
@@ -181,5 +182,7 @@ bool BundleImportDialog::importEntry(int index, const QString &folder, QString *
 
 void BundleImportDialog::reloadHotkeys(const QString &hotkeysPath)
 {
-    Q_UNUSED(hotkeysPath);
+    HotkeyRegistry &registry = HotkeyRegistry::instance();
+    registry.resetToDefaults();
+    registry.load(hotkeysPath);
 }

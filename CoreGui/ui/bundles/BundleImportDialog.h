@@ -50,7 +50,7 @@ public slots:
 
 protected:
     // The hotkey registry takes a new settings-folder hotkeys file here: its defaults back,
-    // then the file loaded, in that order. Nothing is applied until the registry exists.
+    // then the file loaded, in that order.
     virtual void reloadHotkeys(const QString &hotkeysPath);
 
 private:

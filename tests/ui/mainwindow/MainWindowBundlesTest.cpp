@@ -16,10 +16,12 @@
 #include "support/ScriptedMessageBoxes.h"
 #include "ui/bundles/BundleImportDialog.h"
 #include "ui/dialogs/NotesDialog.h"
+#include "ui/mainwindow/HotkeyRegistry.h"
 #include "ui/prefs/AppPrefs.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -170,6 +172,30 @@ TEST_F(MainWindowBundlesTest, ShowNotesEditsTheWindowsDocument)
         EXPECT_EQ(shownText, QStringLiteral("Birch 3 mm"));
         EXPECT_EQ(doc->notes, QString::fromUtf8(c.notes));
     }
+}
+
+// A bundle's hotkeys file reaches the window's shortcuts: the defaults come back first, then
+// the file's own shortcuts apply.
+TEST_F(MainWindowBundlesTest, ABundlesHotkeysApplyOverTheDefaults)
+{
+    HotkeyRegistry &registry = HotkeyRegistry::instance();
+    QAction *newAction = registry.actionByName(QStringLiteral("action_New"));
+    QAction *openAction = registry.actionByName(QStringLiteral("action_Open"));
+    ASSERT_NE(newAction, nullptr);
+    ASSERT_NE(openAction, nullptr);
+    const QKeySequence openDefault = registry.defaultShortcut(openAction);
+    registry.setShortcut(openAction, QKeySequence(QStringLiteral("Ctrl+Shift+F9")));
+
+    QTemporaryDir dir;
+    const QString bundle = dir.filePath(QStringLiteral("keys.kfzip"));
+    ASSERT_TRUE(testsupport::writeBundleFixture(
+        bundle, {{"hotkeys.json", QByteArray(R"({"action_New": "Ctrl+Alt+N"})")}}));
+    BundleImportDialog dialog(bundle, window.get(), 0);
+    ASSERT_TRUE(dialog.loadError().isEmpty());
+    EXPECT_TRUE(dialog.importChecked());
+
+    EXPECT_EQ(newAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+N")));
+    EXPECT_EQ(openAction->shortcut(), openDefault);
 }
 
 } // namespace
