@@ -856,3 +856,69 @@ TEST_F(MainWindowJobTest, SaveOnAFullDiskFailsAndKeepsTheOldFile)
               (QStringList{QStringLiteral("filler"), QStringLiteral("job.gc")}));
     EXPECT_FALSE(window->jobBusy);
 }
+
+TEST_F(MainWindowJobTest, MachineFilesGoOutUnderTheirOwnNameAndRawDataAsGiven)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("coaster.v2.gc"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("G0 X1\n");
+    }
+    appGlobals.document->controllerFileName = "PROJECT";
+    struct Case
+    {
+        const char *label;
+        bool canSend;
+        QString chosen;
+        bool uploadOnly;
+        QString box; // title, empty: none
+        int sent, uploaded;
+    };
+    const Case cases[] = {
+        {"not connected", false, path, false, QStringLiteral("No device found"), 0, 0},
+        {"nothing chosen", true, QString(), false, {}, 0, 0},
+        {"file gone", true, dir.filePath(QStringLiteral("gone.gc")), false, QStringLiteral("Open failed"), 0, 0},
+        {"run", true, path, false, {}, 1, 0},
+        {"store", true, path, true, {}, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        fake.answers[QStringLiteral("CanSend")] = c.canSend;
+        fake.answers[QStringLiteral("IsConnectionAvailable")] = false;
+        fake.sentJobs.clear();
+        fake.uploadedJobs.clear();
+        ScriptedMessageBoxes boxes;
+        if (!c.chosen.isEmpty())
+            boxes.fileAnswers = {{c.chosen}};
+        InstalledMessageBoxes installed(boxes);
+        window->sendMachineFile(nullptr, c.uploadOnly);
+        EXPECT_EQ(titles(boxes), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+        ASSERT_EQ(fake.sentJobs.size(), c.sent);
+        ASSERT_EQ(fake.uploadedJobs.size(), c.uploaded);
+        const auto &transfers = c.uploadOnly ? fake.uploadedJobs : fake.sentJobs;
+        if (!transfers.isEmpty()) {
+            EXPECT_EQ(transfers[0].data, QByteArray("G0 X1\n"));
+            EXPECT_EQ(transfers[0].name, QStringLiteral("COASTER"));
+            EXPECT_EQ(transfers[0].flags, c.uploadOnly ? 1 : 0);
+            EXPECT_EQ(boxes.fileRequests[0].caption, QStringLiteral("Open GCode"));
+            EXPECT_EQ(boxes.fileRequests[0].filter, QStringLiteral("GCode (*.gc *.nc)"));
+            EXPECT_EQ(device.Settings.value(QStringLiteral("LastMachineFilePath")).toString(), dir.path());
+        }
+        // The project's own controller name is back after the send.
+        EXPECT_EQ(appGlobals.document->controllerFileName, QByteArray("PROJECT"));
+    }
+
+    fake.sentJobs.clear();
+    fake.uploadedJobs.clear();
+    window->sendRawData(QByteArray(), false, false, false);
+    EXPECT_TRUE(fake.sentJobs.isEmpty());
+    window->sendRawData("M3\n", false, true, true);
+    ASSERT_EQ(fake.uploadedJobs.size(), 1);
+    EXPECT_EQ(fake.uploadedJobs[0].flags, 1);
+    window->sendRawData("M5\n", false, false, true);
+    ASSERT_EQ(fake.sentJobs.size(), 1);
+    EXPECT_EQ(fake.sentJobs[0].flags, 0);
+}
