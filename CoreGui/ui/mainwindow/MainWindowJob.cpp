@@ -374,12 +374,14 @@ void MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
         hasPreviewStartPoint = false;
     const auto dropPreviewPoint = qScopeGuard([this] { hasPreviewStartPoint = false; });
 
-    const Point2 jobOrigin = prefs->jobOriginPoint(bounds);
+    // An absolute job's coordinates are the design's own: the drivers take the origin off
+    // every target, so it must be the bed's corner.
+    const bool absolute = startFrom == JobSetup::StartFromAbsoluteCoords;
+    const Point2 jobOrigin = absolute ? Point2{0.0f, 0.0f} : prefs->jobOriginPoint(bounds);
     const bool enableZ = deviceBool(device, "EnableZ", false);
     const bool relativeZOnly = deviceBool(device, "RelativeZOnly", protocol->SupportsRelativeZOnly());
     qDebug().noquote() << "EnableZ:" << enableZ << "Relative:" << relativeZOnly;
 
-    const bool absolute = startFrom == JobSetup::StartFromAbsoluteCoords;
     if (absolute && prefs->DiscardOutOfBoundsShapes) {
         const Rect2 machine = jobMachineRect(appGlobals.workspace.machineSize, rotaryUnboundedAxis());
         const bool crossing = filterShapesInMachineArea(shapes, machine, outputTransform);
