@@ -11,6 +11,7 @@ struct JobSetup
         StartFromCurrentPosition = 0,
         StartFromUserOrigin = 1,
         StartFromAbsoluteCoords = 2,
+        StartFromControllerSetting = 3,
     };
 
     static constexpr int32_t kDefaultRotaryAxis = 1;
@@ -39,4 +40,8 @@ struct JobSetup
     int32_t resumeShape = 0;   // index in CutBuilder::output; output before it is skipped
     int32_t resumePass = 0;    // pass within that shape
     int32_t resumeElement = 0; // primitive within that pass
+    // The start point chosen in the job preview, which the job runs from instead of the one
+    // its start-from mode gives (device units, as the preview reports it).
+    bool hasStartOverride = false;
+    int32_t startOverride[3] = {0, 0, 0};
 };

@@ -10,10 +10,13 @@
 #include "core/ToolModel.h"
 #include "document/GalvoRotaryConfig.h"
 #include "laser/Protocol.h"
+#include "planning/CutBuilder.h"
+#include "planning/JobSetup.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -195,8 +198,8 @@ public:
     {
         return operation("SendCommand", {QString::fromLatin1(text), wait ? QStringLiteral("wait") : QStringLiteral("nowait")});
     }
-    QString GetJobFileType() override { return {}; }
-    QString GetJobFileFilter() override { return {}; }
+    QString GetJobFileType() override { return jobFileType; }
+    QString GetJobFileFilter() override { return jobFileFilter; }
     bool Home() override { return operation("Home", {}); }
     bool Home(float speed) override { return operation("Home", {num(speed)}); }
     bool HomeAxis(int axis, float speed) override
@@ -222,8 +225,6 @@ public:
     void queryDeviceInfoIfMissing() override { operation("queryDeviceInfoIfMissing", {}); }
     bool OverrideSpeed(int code) override { return operation("OverrideSpeed", {QString::number(code)}); }
     bool OverridePower(int code) override { return operation("OverridePower", {QString::number(code)}); }
-    int SendJob(const QByteArray &, const QString &, int) override { return kJobSent; }
-    bool GenerateCuts(CutBuilder *, JobSetup *, QByteArray &, QRectF &) override { return false; }
 
     bool IsGalvo() const override { return galvo; }
     bool SupportsCylinderCorrection() const override { return cylinderCorrection; }
@@ -324,6 +325,83 @@ private:
         if (onOperation)
             onOperation(log.last());
         return results.value(key, true);
+    }
+
+public:
+    // --- Jobs: what the job builder hands over, and the capabilities it asks. ---
+    // The capabilities below answer from `answers` too, without being logged, so that the
+    // logs of the tests that never build a job stay as they were.
+    bool SupportsRelativeZOnly() override { return unlogged("SupportsRelativeZOnly", Protocol::SupportsRelativeZOnly()); }
+    bool ControllerChecksBounds() override { return unlogged("ControllerChecksBounds", Protocol::ControllerChecksBounds()); }
+    bool IsStreaming() override { return unlogged("IsStreaming", Protocol::IsStreaming()); }
+    bool LacksFastPausing() override { return unlogged("LacksFastPausing", Protocol::LacksFastPausing()); }
+    bool SupportsFocusHeight() override { return unlogged("SupportsFocusHeight", Protocol::SupportsFocusHeight()); }
+    bool SupportsMaterialHeight() override { return unlogged("SupportsMaterialHeight", Protocol::SupportsMaterialHeight()); }
+    bool SupportsFeeder() override { return unlogged("SupportsFeeder", Protocol::SupportsFeeder()); }
+    bool IsReady() override { return unlogged("IsReady", Protocol::IsReady()); }
+    bool IsConnectionAvailable() override { return unlogged("IsConnectionAvailable", Protocol::IsConnectionAvailable()); }
+
+    // One GenerateCuts call: the plan (a local plan of the caller is gone afterwards) with its
+    // option word, fast-pause interval and Z start as they were at the call, the set-up and
+    // the bounds handed over.
+    struct GeneratedJob
+    {
+        CutBuilder *plan = nullptr;
+        uint32_t options = 0;
+        float fastPauseInterval = 0.0f;
+        float zStart = 0.0f;
+        JobSetup setup;
+        QRectF bounds;
+    };
+    QList<GeneratedJob> generated;
+    QByteArray generatedOutput;      // what GenerateCuts encodes
+    bool generateCutsResult = false; // and answers
+    struct Transfer
+    {
+        QByteArray data;
+        QString name;
+        int flags = 0;
+    };
+    QList<Transfer> sentJobs;     // SendJob calls
+    QList<Transfer> uploadedJobs; // UploadFile calls
+    int sendJobResult = kJobSent;
+    int uploadFileResult = kJobSent;
+    QList<float> estimatedTimes; // SetEstimatedTime calls
+    QString jobFileType;   // what GetJobFileType answers
+    QString jobFileFilter; // what GetJobFileFilter answers
+
+    bool GenerateCuts(CutBuilder *plan, JobSetup *setup, QByteArray &job, QRectF &bounds) override
+    {
+        GeneratedJob g;
+        g.plan = plan;
+        if (plan) {
+            g.options = plan->options;
+            g.fastPauseInterval = plan->fastPauseInterval;
+            g.zStart = plan->zStart;
+        }
+        if (setup)
+            g.setup = *setup;
+        g.bounds = bounds;
+        generated.append(g);
+        job = generatedOutput;
+        return generateCutsResult;
+    }
+    int SendJob(const QByteArray &job, const QString &name, int flags) override
+    {
+        sentJobs.append({job, name, flags});
+        return sendJobResult;
+    }
+    int UploadFile(const QByteArray &data, const QString &name, int flags) override
+    {
+        uploadedJobs.append({data, name, flags});
+        return uploadFileResult;
+    }
+    void SetEstimatedTime(float seconds) override { estimatedTimes.append(seconds); }
+
+private:
+    bool unlogged(const char *name, bool fallback) const
+    {
+        return answers.value(QLatin1String(name), fallback);
     }
 };
 

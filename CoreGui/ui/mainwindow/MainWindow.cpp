@@ -86,6 +86,12 @@ public:
     }
     bool deviceReady() const override { return appGlobals.protocol && !appGlobals.protocol->IsBusy(); }
     bool selectDevice(const QString &name) override { return window.selectDeviceByName(name); }
+    // The job reports its own failures on screen; the sender only learns that it was started.
+    bool startJob() override
+    {
+        window.startJob(JobKind::Start, nullptr);
+        return true;
+    }
 
 private:
     MainWindow &window;

@@ -12,6 +12,7 @@
 #include "document/shapes/ShapeSelection.h"
 #include "laser/Protocol.h"
 #include "ui/mainwindow/CommandPort.h"
+#include "ui/mainwindow/JobBuild.h"
 #include "ui/mainwindow/JobOutputBounds.h"
 #include "ui/mainwindow/MovePanelState.h"
 #include "ui/mainwindow/SidePanels.h"
@@ -41,6 +42,7 @@ class Connection;
 class DeviceDefinition;
 class EditWindow;
 class Core_MachineControl;
+class CutBuilder;
 class LaserDocument;
 class QAction;
 class QIODevice;
@@ -48,6 +50,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QModelIndex;
+class QProgressDialog;
 class QPushButton;
 class QSoundEffect;
 class QTreeWidget;
@@ -754,7 +757,8 @@ public:
     // Draws and selects the valid area as one undo step, and answers the step.
     UndoGroup *showValidCorrectionArea(const Rect2 &area);
     // After a run, the used output layers advance their passes' Z steps; true when any changed.
-    bool advanceLayerZSteps();
+    // Tests count the calls.
+    virtual bool advanceLayerZSteps();
 
 private:
     JobOutputScope jobOutputScope() const;
@@ -858,4 +862,74 @@ private:
     void refreshSelectionControls() override;
     // The measure read-out closed: the measure tool must not keep pointing at it.
     void measureDialogClosed(int result);
+
+    // --- The job builder: from the document to the driver (MainWindowJob.cpp) ---
+public:
+    // Start, Send, Save, Preview (plan null) or Prepare (the caller's plan) of the document's
+    // output shapes, with the auto-save held off while the job is built.
+    void startJob(int kind, CutBuilder *plan);
+    // buildJob on a caller's own shapes with the current start-from mode.
+    void runJob(QList<Shape *> shapes, Rect2 bounds, int kind, CutBuilder *plan,
+                QWidget *previewParent);
+    // Plans shapes (shortened by the machine-area filter of an absolute job) and hands the
+    // plan on as kind says; every question declined or a cancelled plan ends it quietly.
+    void buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int startFrom, CutBuilder *plan,
+                  QWidget *previewParent);
+    void fillJobSetup(JobSetup &setup, Point2 jobOrigin, float zStart, Rect2 bounds);
+    // Encodes a plan built earlier for its owner (the driver keeps what it needs).
+    void generateJobOutput(CutBuilder *plan);
+    // Prepared output of a wizard: run (SendJob) or stored (UploadFile); empty data is ignored.
+    void sendRawData(QByteArray data, bool flag, bool uploadOnly, bool uploadFlag);
+    // Asks for a job file and sends it to the controller under its upper-cased base name.
+    void sendMachineFile(QWidget *parent, bool uploadOnly);
+    static QByteArray incrementFileName(QByteArray name);
+    // The design view ends its tool operation and the focused entry takes its typed value.
+    void commitPendingEdits();
+
+    // Set while a plan is built, encoded, sent or written, and while the preview is open.
+    bool jobBusy = false;
+    // The start point the preview chose; one job runs from it, then it is dropped.
+    int32_t previewStartPoint[3] = {0, 0, 0};
+    bool hasPreviewStartPoint = false;
+
+protected:
+    // What the preview dialog answers: accepted with a start point and the action to run
+    // from there (JobKind Start, Send or Save), or not.
+    struct JobPreviewAnswer
+    {
+        bool accepted = false;
+        bool hasStartPoint = false;
+        int32_t startPoint[3] = {0, 0, 0};
+        int action = 0;
+    };
+    // The job preview dialog, modal over parent; nothing to show yet, so it is not accepted.
+    virtual JobPreviewAnswer runJobPreview(CutBuilder *plan, Point2 jobOrigin, QWidget *parent);
+    // A galvo rotary job runs slice by slice in its own modal dialog.
+    virtual void runGalvoRotaryJob(CutBuilder *plan, const QList<Shape *> &shapes);
+    // The job log's entry for a job the driver took; fileName empty for a direct start.
+    virtual void logJob(const QString &fileName);
+    // The keyboard state a Send is judged by (Shift alone asks the driver's upload variant).
+    virtual Qt::KeyboardModifiers jobKeyboardModifiers() const;
+    // The Z offset the controller's focus calibration file holds (systemFile: its system
+    // copy); false when it cannot be read.
+    virtual bool readFocusCalibrationOffset(bool systemFile, float &offset);
+    // The controller model the driver detected, by its number; -1 when none was.
+    virtual int detectedControllerModel() const;
+    // The variable-text dock shows the settings again after an advance.
+    virtual void refreshVariableTextDock() {}
+    // The plan a job builds when its caller gives none; tests plan with their own.
+    virtual std::unique_ptr<CutBuilder> createJobPlan();
+    // The job file's modal progress; tests watch its labels.
+    virtual void showJobFileProgress(int value, int maximum, const QString &label);
+
+private:
+    // The Z the job starts at; false when a question was declined.
+    bool computeJobZStart(int startFrom, bool enableZ, bool relativeZOnly, float &zStart);
+    // false when the job must not go on (out of bounds, or unchecked and declined).
+    bool checkPlanBounds(CutBuilder &plan, int startFrom, bool discard);
+    UnboundedAxis rotaryUnboundedAxis();
+    bool saveJobFile(const QByteArray &output);
+    QPointer<QProgressDialog> jobFileProgress;
+    // Set just before the re-run an accepted preview starts; that run alone uses its point.
+    bool previewRerunPending = false;
 };

@@ -1,0 +1,164 @@
+// A job saved into a folder nobody may write to, with the real boxes in a shown main window on
+// a real X server and the file-dialog program's stand-in choosing the name: the failure is
+// told with the path (the box kept as a screenshot under screenshots/). The test runs itself
+// again under xvfb-run; skipped where xvfb-run or xdotool is missing.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "document/CutLayerLists.h"
+#include "document/DeviceDefinition.h"
+#include "document/LaserDocument.h"
+#include "document/shapes/RectShape.h"
+#include "support/FakeProtocol.h"
+#include "support/ScratchHome.h"
+#include "support/ScratchPrefsFolder.h"
+#include "support/XvfbRun.h"
+#include "ui/dialogs/FileDialog.h"
+#include "ui/dialogs/WidgetMessageBoxes.h"
+#include "ui/prefs/AppPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+const char *const kChildVariable = "KF_JOB_SAVE_XVFB_CHILD";
+
+bool inChild()
+{
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
+
+// A folder writes into fail: a read-only tmpfs (root ignores permission bits), or a folder
+// without write permission for anyone else. Empty when neither can be had.
+QString readOnlyFolder(const QTemporaryDir &dir, bool &mounted)
+{
+    mounted = false;
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    if (!QDir().mkpath(folder))
+        return {};
+    if (geteuid() != 0) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        return folder;
+    }
+    const int rc = QProcess::execute(QStringLiteral("mount"),
+                                     {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                      QStringLiteral("ro,size=64k"), QStringLiteral("tmpfs"), folder});
+    mounted = rc == 0;
+    return mounted ? folder : QString();
+}
+
+TEST(MainWindowJobXvfb, SaveIntoAReadOnlyFolderTellsThePath)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs under xvfb-run (MainWindowJobXvfbRun)";
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(scratch.isValid());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    bool mounted = false;
+    const QString folder = readOnlyFolder(dir, mounted);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "no read-only folder can be made here";
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {folder});
+    });
+    const QString path = folder + QStringLiteral("/job.gc");
+
+    // The stand-in answers the save request with the path, as the user's choice.
+    const QString answer = dir.filePath(QStringLiteral("answer"));
+    {
+        QFile f(answer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xef\xbb\xbf" + path.toUtf8() + "\r\n");
+    }
+    qputenv("KF_FAKE_DIALOG_ANSWER", answer.toLocal8Bit());
+    qputenv("KF_FAKE_DIALOG_EXIT", "1");
+    setFileDialogProgram(QStringLiteral(KF_FAKE_FILE_DIALOG));
+
+    WidgetMessageBoxes realBoxes;
+    MessageBoxes::install(&realBoxes);
+    {
+        MainWindow window;
+        window.resize(1200, 800);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+        appGlobals.prefs->UseExternalFileDialog = true;
+        DeviceDefinition device;
+        device.Name = QStringLiteral("Save test");
+        device.Width = 200.0f;
+        device.Height = 100.0f;
+        device.Settings = {{"EnableBoundsCheck", false}};
+        testsupport::FakeProtocol protocol;
+        protocol.jobFileType = QStringLiteral("GCode");
+        protocol.jobFileFilter = QStringLiteral("gc;nc");
+        protocol.generatedOutput = "G0 X0 Y0\nG1 X10 Y10\n";
+        appGlobals.device = &device;
+        appGlobals.protocol = &protocol;
+        appGlobals.workspace.workspaceSize = {200, 100};
+        appGlobals.workspace.machineSize = {200, 100};
+
+        auto *rect = new RectShape;
+        rect->halfWidth = 10.0f;
+        rect->halfHeight = 5.0f;
+        rect->cutSetting = cutSettingAt(0, false);
+        rect->setTransform(Matrix2x3::fromTranslation({50, 50}));
+        appGlobals.document->addShape(rect, true);
+
+        QString title, text;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            closer.stop();
+            title = box->windowTitle();
+            text = box->text();
+            testsupport::keepScreenShot(*box, "job_save_failed.png");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        closer.start(50);
+        QList<Shape *> shapes{rect};
+        Rect2 bounds(40, 45, 20, 10);
+        window.buildJob(shapes, bounds, JobKind::Save, 2, nullptr, nullptr);
+        closer.stop();
+
+        EXPECT_EQ(title, QStringLiteral("Save failed"));
+        EXPECT_EQ(text, QStringLiteral("Kerfora was unable to write to '%1'").arg(path));
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_FALSE(window.jobBusy);
+        appGlobals.protocol = nullptr;
+        appGlobals.device = nullptr;
+        appGlobals.undoStack.clear();
+        ASSERT_TRUE(window.close());
+    }
+    MessageBoxes::install(nullptr);
+    setFileDialogProgram(QString());
+    qunsetenv("KF_FAKE_DIALOG_ANSWER");
+    qunsetenv("KF_FAKE_DIALOG_EXIT");
+}
+
+TEST(MainWindowJobXvfbRun, UnderARealXServer)
+{
+    if (inChild())
+        GTEST_SKIP() << "already the run under xvfb-run";
+    if (testsupport::xvfbToolsMissing())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps.sh installs them)";
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("MainWindowJobXvfb.*"));
+}
+
+} // namespace
