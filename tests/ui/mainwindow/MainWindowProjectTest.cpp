@@ -11,6 +11,7 @@
 #include "document/LaserDocument.h"
 #include "document/shapes/EllipseShape.h"
 #include "document/shapes/RectShape.h"
+#include "document/text/VariableText.h"
 #include "laser/ConnectionKind.h"
 #include "laser/connections/SerialPortList.h"
 #include "support/Oracle.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
@@ -231,10 +233,21 @@ TEST_F(MainWindowProjectTest, SavedClosedAndOpenedAgainTheShapesAreTheSameAndNoB
     EXPECT_EQ(doc()->shapeCount(), 2);
     EXPECT_EQ(canonicalShapes(*doc()), before);
     EXPECT_TRUE(boxes.shown.isEmpty());
+    const QList<QPair<QString, int>> loaded = window->queuedMessages();
+    ASSERT_FALSE(loaded.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Project loaded in \\d+ milliseconds$"))
+                    .match(loaded.last().first)
+                    .hasMatch())
+        << loaded.last().first.toStdString();
+    EXPECT_EQ(loaded.last().second, 0);
 
     // Saving over the file leaves it alone beside nothing: the copy made first is gone again.
+    // The tick stays stopped until the project changes again.
     doc()->modified = true;
+    window->startAutoSaveTimer();
+    ASSERT_NE(window->autoSaveTimerId, 0);
     ASSERT_TRUE(window->saveProject(false));
+    EXPECT_EQ(window->autoSaveTimerId, 0);
     EXPECT_EQ(window->dialogs.size(), 1);
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("round.kfpj2")});
     const QList<QPair<QString, int>> messages = window->queuedMessages();
@@ -328,36 +341,50 @@ TEST_F(MainWindowProjectTest, AnUntitledProjectAsksForANameInsteadOfWritingOneCa
     EXPECT_EQ(doc()->filePath, at(QStringLiteral("named.kfpj2")));
 }
 
-TEST_F(MainWindowProjectTest, APathThatCannotBeCreatedReportsAndRestartsTheAutoSaveTick)
+// A save to a path that cannot be created: the box, the tick running again, nothing on disk.
+void expectCannotCreate(ProjectWindow &w, LaserDocument &doc, testsupport::ScriptedMessageBoxes &boxes,
+                        const QString &path)
+{
+    boxes.shown.clear();
+    w.stopAutoSaveTimer();
+    doc.filePath = path;
+    EXPECT_FALSE(w.saveProject(false));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0], Shown(QStringLiteral("critical"), QStringLiteral("Save failed"),
+                                    QStringLiteral("Kerfora was unable to create '%1'").arg(path)));
+    EXPECT_NE(w.autoSaveTimerId, 0);
+    EXPECT_TRUE(doc.modified);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(MainWindowProjectTest, APathInAMissingFolderReportsAndRestartsTheAutoSaveTick)
 {
     addShapes();
-    struct Case
-    {
-        const char *why;
-        QString path;
-    };
-    QList<Case> cases = {{"missing folder", at(QStringLiteral("gone/p.kfpj2"))}};
-    const QString locked = at(QStringLiteral("locked"));
-    ASSERT_TRUE(QDir().mkpath(locked));
-    // Root writes into a read-only folder anyway, so that row needs an ordinary user.
-    if (geteuid() != 0) {
+    expectCannotCreate(*window, *doc(), boxes, at(QStringLiteral("gone/p.kfpj2")));
+}
+
+TEST_F(MainWindowProjectTest, AReadOnlyFolderReportsAndRestartsTheAutoSaveTick)
+{
+    if (geteuid() != 0 || testsupport::inTestChild()) {
+        addShapes();
+        const QString locked = at(QStringLiteral("locked"));
+        ASSERT_TRUE(QDir().mkpath(locked));
         ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        cases.append({"read-only folder", locked + QStringLiteral("/p.kfpj2")});
+        expectCannotCreate(*window, *doc(), boxes, locked + QStringLiteral("/p.kfpj2"));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        testsupport::reportToParent("done", QStringLiteral("1"));
+        return;
     }
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.why);
-        boxes.shown.clear();
-        window->stopAutoSaveTimer();
-        doc()->filePath = c.path;
-        EXPECT_FALSE(window->saveProject(false));
-        ASSERT_EQ(boxes.shown.size(), 1);
-        EXPECT_EQ(boxes.shown[0], Shown(QStringLiteral("critical"), QStringLiteral("Save failed"),
-                                        QStringLiteral("Kerfora was unable to create '%1'").arg(c.path)));
-        EXPECT_NE(window->autoSaveTimerId, 0);
-        EXPECT_TRUE(doc()->modified);
-        EXPECT_FALSE(QFileInfo::exists(c.path));
-    }
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Root writes through any permission: the folder is tried by an unprivileged child.
+    const QString why = testsupport::unprivilegedChildUnavailable();
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    testsupport::ChildOptions options;
+    options.unprivileged = true;
+    const testsupport::ToolResult r = testsupport::runTestChild(
+        QStringLiteral("MainWindowProjectTest.AReadOnlyFolderReportsAndRestartsTheAutoSaveTick"), options);
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(testsupport::reportedValue(r.out, "done"), "1") << r.out.toStdString();
 }
 
 TEST_F(MainWindowProjectTest, AWriterThatFailsHalfwayLeavesThePreviousFileAndNoCopy)
@@ -726,6 +753,101 @@ TEST_F(MainWindowProjectTest, ADroppedProfileWithATakenNameIsActivatedAndReporte
               QStringLiteral("<p>The provided device profile has been imported as \"Desk Laser\" and is now "
                              "activated.</p>"));
     EXPECT_EQ(appGlobals.device->DisplayName, QStringLiteral("Desk Laser"));
+}
+
+TEST_F(MainWindowProjectTest, ABackupThatCannotBeRemovedAfterAGoodSaveIsReportedAndLeft)
+{
+    addShapes();
+    const QString path = at(QStringLiteral("sign.kfpj"));
+    ASSERT_TRUE(writeBytes(path, readBytes(projectFixture())));
+    doc()->filePath = path;
+    QString backup;
+    // The copy turned into a folder with something in it, which no removal of a file takes.
+    window->writer = [&](LaserDocument &d, QIODevice *device) {
+        for (const QString &name : filesInFolder())
+            if (name != QStringLiteral("sign.kfpj"))
+                backup = at(name);
+        QFile::remove(backup);
+        QDir().mkpath(backup + QStringLiteral("/inside"));
+        return d.saveProject(device, 0, QString());
+    };
+    ASSERT_TRUE(window->saveProject(false));
+    EXPECT_TRUE(backup.startsWith(at(QStringLiteral("sign_")))) << backup.toStdString();
+    EXPECT_TRUE(backup.endsWith(QStringLiteral(".kfpj")));
+    EXPECT_EQ(boxes.shown,
+              QList<Shown>({{QStringLiteral("critical"), QStringLiteral("Couldn't remove backup"),
+                             QStringLiteral("Kerfora was unable to remove the backup file '%1'").arg(backup)}}));
+    EXPECT_TRUE(QFileInfo::exists(backup));
+    EXPECT_FALSE(doc()->modified);
+    EXPECT_EQ(appGlobals.prefs->ProjectSaveVersion, 0);
+    QDir(backup).removeRecursively();
+}
+
+TEST_F(MainWindowProjectTest, NewStartsFromTheViewMirrorWithoutAlignmentOrVariableTextState)
+{
+    appGlobals.prefs->ViewMirrorX = true;
+    appGlobals.prefs->ViewMirrorY = false;
+    window->ui->actionAlign_Output_to_Targets->setChecked(true);
+    variableText.start = 5;
+    variableText.current = 17;
+    variableText.end = 20;
+    variableText.increment = 3;
+    variableText.autoAdvance = true;
+    variableText.fileName = QStringLiteral("names.csv");
+    variableText.rows = {{QStringLiteral("a")}};
+    addShapes();
+    doc()->modified = false;
+
+    window->on_action_New_triggered();
+    ASSERT_NE(doc(), nullptr);
+    EXPECT_EQ(doc()->shapeCount(), 0);
+    EXPECT_TRUE(doc()->filePath.isEmpty());
+    EXPECT_FALSE(doc()->modified);
+    EXPECT_TRUE(doc()->shareGeometry);
+    EXPECT_TRUE(doc()->fileHasMirror);
+    EXPECT_TRUE(doc()->fileMirrorX);
+    EXPECT_FALSE(doc()->fileMirrorY);
+    EXPECT_FALSE(window->ui->actionAlign_Output_to_Targets->isChecked());
+    EXPECT_EQ(variableText.start, 0);
+    EXPECT_EQ(variableText.current, 0);
+    EXPECT_EQ(variableText.end, 999);
+    EXPECT_EQ(variableText.increment, 1);
+    EXPECT_FALSE(variableText.autoAdvance);
+    EXPECT_TRUE(variableText.fileName.isEmpty());
+    EXPECT_TRUE(variableText.rows.isEmpty());
+    EXPECT_FALSE(appGlobals.undoStack.canUndo());
+}
+
+TEST_F(MainWindowProjectTest, TheOpenDialogAndTheRecentMenuOpenWhatWasChosen)
+{
+    const QString project = projectWith(QStringLiteral("menu.kfpj2"), QStringLiteral("2.0.01"), QString());
+    appGlobals.prefs->LastProjectPath = folder;
+
+    // Cancelled: the document stays as it was.
+    LaserDocument *before = doc();
+    window->on_action_Open_triggered();
+    ASSERT_EQ(window->dialogs.size(), 1);
+    const ProjectWindow::DialogRequest &asked = window->dialogs[0];
+    EXPECT_EQ(asked.caption, QStringLiteral("Open Project"));
+    EXPECT_EQ(asked.mode, 0);
+    EXPECT_EQ(asked.folder, folder);
+    EXPECT_EQ(asked.filterIndex, 0);
+    ASSERT_FALSE(asked.filters.isEmpty());
+    EXPECT_EQ(asked.filters[0], QStringLiteral("Kerfora Files (*.kfpj2 *.kfpj *.grnd )"));
+    EXPECT_EQ(doc(), before);
+
+    window->dialogAnswers = {{project}};
+    window->on_action_Open_triggered();
+    EXPECT_EQ(doc()->filePath, project);
+    EXPECT_EQ(appGlobals.prefs->RecentFiles, QStringList{project});
+
+    window->on_action_New_triggered();
+    ASSERT_TRUE(doc()->filePath.isEmpty());
+    ASSERT_FALSE(window->recentProjectActions.isEmpty());
+    EXPECT_EQ(window->recentProjectActions[0]->data().toString(), project);
+    window->recentProjectActions[0]->trigger();
+    EXPECT_EQ(doc()->filePath, project);
+    EXPECT_EQ(window->dialogs.size(), 2);
 }
 
 } // namespace
