@@ -12,6 +12,7 @@
 #include "document/ProjectSections.h"
 #include "document/shapes/PathShape.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/prefs/AppPrefs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -151,5 +152,15 @@ void BM_SaveBareWriter(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SaveBareWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The part of the window's save that the bare writer does not do at all: the thumbnail the
+// project carries.
+void BM_SaveThumbnailOnly(benchmark::State &state)
+{
+    auto doc = makeDocument(kPathCount);
+    for (auto _ : state)
+        doc->updateThumbnail();
+}
+BENCHMARK(BM_SaveThumbnailOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
