@@ -86,6 +86,7 @@ public:
     }
     bool deviceReady() const override { return appGlobals.protocol && !appGlobals.protocol->IsBusy(); }
     bool selectDevice(const QString &name) override { return window.selectDeviceByName(name); }
+    bool loadFile(const QString &path, bool force) override { return window.loadFileCommand(path, force); }
     // The job reports its own failures on screen; the sender only learns that it was started.
     bool startJob() override
     {
@@ -457,6 +458,9 @@ bool MainWindow::event(QEvent *event)
         rebuildCutList();
         selectFirstLayer();
         break;
+    case 1019: // devices changed
+        refreshDevicesAfterImport(QString());
+        break;
     case 1015: // cut list changed
         rebuildCutList();
         break;
@@ -558,6 +562,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
     prefs->WindowSizeX = float(size.width());
     prefs->WindowSizeY = float(size.height());
     prefs->WindowIsMaximized = maximized;
+    if (!closeProject()) {
+        windowClosing = false;
+        event->ignore();
+        return;
+    }
 
     closeAccepted = true;
     event->accept();

@@ -47,8 +47,13 @@ class LaserDocument;
 class QAction;
 class QIODevice;
 class QCheckBox;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QModelIndex;
 class QProgressDialog;
 class QPushButton;
@@ -179,6 +184,13 @@ public slots:
     void on_actionProfile_Manager_triggered();
     void ProfileSelect_Triggered();
     void on_actionToggle_Side_Panels_triggered();
+    // The project file commands (MainWindowProject.cpp).
+    void on_action_New_triggered();
+    void on_action_Open_triggered();
+    void on_action_Save_triggered();
+    void on_actionSave_As_triggered();
+    // A recent-projects entry: its data is the path.
+    void OpenRecentProject();
     // Support data and the bundle and notes commands (MainWindowBundles.cpp).
     void on_actionGenerate_Support_Data_triggered();
     void on_actionExport_Prefs_triggered();
@@ -703,7 +715,6 @@ protected:
 
 private:
     void buildRecentProjectsMenu();
-    void openRecentProject();
     // Whether the controller's answer can be asked for now (a Ruida over the network only
     // while it is connected).
     static bool protocolCanAnswer(Protocol *protocol);
@@ -932,4 +943,60 @@ private:
     QPointer<QProgressDialog> jobFileProgress;
     // Set just before the re-run an accepted preview starts; that run alone uses its point.
     bool previewRerunPending = false;
+
+    // --- Closing, creating, opening and saving the project; dropped files
+    // (MainWindowProject.cpp) ---
+public:
+    // True when no document is left (closed, or none was open); false when the user cancelled
+    // the save question or the save it asked for failed.
+    bool closeProject();
+    // A new empty document becomes current.
+    void newProject();
+    // Closes the current project first and always leaves a document: the file's project, the
+    // file imported into a new one, or an empty one when loading failed or was declined.
+    void openProject(const QString &path, bool remember, bool showNotes, bool switchDeviceSilently);
+    // True when the file was written.
+    bool saveProject(bool saveAs);
+    // The local files of a drop or paste, in order: a project or device profile or bundle
+    // ends the list, importable files are placed at scenePoint, others are skipped.
+    void openDroppedFiles(const QMimeData *data, const QPointF &scenePoint);
+    // Refills the device selector from the device list and reselects; reports a device that
+    // a dropped profile added.
+    void refreshDevicesAfterImport(const QString &deviceName);
+    // "LOADFILE:" and "FORCELOAD:" of the command port.
+    bool loadFileCommand(const QString &path, bool force);
+
+    // The path that an import proposed for saving the imported shapes as a project; the first
+    // Save asks before it replaces a file of that name. Empty once saved or replaced.
+    QString proposedProjectPath;
+    // The device a dropped profile added, until refreshDevicesAfterImport reports it.
+    DeviceDefinition *droppedDevice = nullptr;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // The Open and Save dialogs; tests answer them.
+    virtual QStringList runProjectFileDialog(const QString &caption, const QStringList &filters,
+                                             int *filterIndex, const QString &folder, int mode,
+                                             const QString &fileName, const QString &suffix);
+    // Writes the project to device; tests put a writer that fails part way in its place.
+    virtual bool writeProjectFile(LaserDocument &doc, QIODevice *device, int32_t formatVersion,
+                                  const QString &deviceName);
+    // The modal notes dialog of an opened project.
+    virtual void showProjectNotes();
+    // The bundle import dialog of a dropped bundle.
+    virtual void showDroppedBundle(const QString &path);
+    // Opening or dropping a file that is no project: importProjectShapes, telling the user
+    // about a failure; tests record the imports instead.
+    virtual bool importIntoDocument(const QString &path, const QPointF &point, bool recordUndo);
+
+private:
+    // Makes doc the current document, shared geometry on.
+    void installDocument(LaserDocument *doc);
+    // What New and Open both reset before the document is filled.
+    void resetProjectState();
+    // Asks for a name; false when none was chosen.
+    bool askSaveName(LaserDocument &doc);
 };

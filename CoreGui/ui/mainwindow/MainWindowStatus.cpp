@@ -246,19 +246,11 @@ void MainWindow::buildRecentProjectsMenu()
     for (int i = 0; i < kRecentProjectSlots; ++i) {
         QAction *action = recentProjectsMenu->addAction(QString());
         action->setVisible(false);
-        connect(action, &QAction::triggered, this, &MainWindow::openRecentProject);
+        connect(action, &QAction::triggered, this, &MainWindow::OpenRecentProject);
         recentProjectActions << action;
     }
     if (ui->menu_File)
         ui->menu_File->addMenu(recentProjectsMenu);
-}
-
-void MainWindow::openRecentProject()
-{
-    // Opening a project belongs to the file commands; until they arrive the entry only says
-    // which file it names.
-    if (const auto *action = qobject_cast<QAction *>(sender()))
-        qDebug().noquote() << "Recent project chosen:" << action->data().toString();
 }
 
 void MainWindow::updateRecentProjectsMenu()

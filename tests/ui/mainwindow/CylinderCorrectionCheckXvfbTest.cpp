@@ -127,6 +127,8 @@ TEST(CylinderCorrectionCheckXvfb, EscapeShowsTheValidAreaInTheView)
         EXPECT_GT(added, 200) << "the valid area does not show in the view";
         appGlobals.undoStack.clear();
         appGlobals.selection->clear();
+        // Closing would ask about the drawn strip as unsaved work.
+        appGlobals.document->modified = false;
         ASSERT_TRUE(window.close());
     }
     MessageBoxes::install(nullptr);

@@ -87,6 +87,8 @@ TEST(MainWindowAutoSaveXvfb, TheStatusLineShowsTheAutoSaveWhileTheCopyIsWritten)
                 colours.insert(window.shotWhileWriting.pixel(x, y));
         EXPECT_GT(colours.size(), 4);
         window.removeAutoSaveFiles();
+        // The copy is no save: closing would ask about the unsaved project.
+        doc->modified = false;
         ASSERT_TRUE(window.close());
     }
 }

@@ -85,6 +85,8 @@ TEST(MainWindowCutListXvfb, AClickOnOutputIsOneStepAndTheListIsKept)
         EXPECT_FALSE(shot.isNull());
         shot.save(path);
         std::cout << "screenshot: " << path.toStdString() << std::endl;
+        // Closing would ask about the clicked layer as unsaved work.
+        appGlobals.document->modified = false;
         window.close();
     }
     appGlobals.undoStack.clear();
@@ -124,6 +126,7 @@ TEST(MainWindowCutListXvfb, ARealWheelOverAModeBoxScrollsTheList)
         EXPECT_TRUE(QTest::qWaitFor([&] { return list->verticalScrollBar()->value() > 0; }, 5000));
         EXPECT_EQ(first->mainSubLayer().type, CutType::Line);
         EXPECT_TRUE(appGlobals.undoStack.undoNames().isEmpty());
+        appGlobals.document->modified = false;
         window.close();
     }
     appGlobals.undoStack.clear();

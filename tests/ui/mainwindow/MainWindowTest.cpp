@@ -142,8 +142,9 @@ TEST_F(MainWindowTest, OnlyServedActionsAreOffered)
     EXPECT_TRUE(window.ui->actionExit->isEnabled());
     EXPECT_TRUE(window.ui->actionExport_Prefs->isEnabled());
     EXPECT_TRUE(window.ui->actionToggle_Side_Panels->isEnabled());
+    EXPECT_TRUE(window.ui->actionSave_As->isEnabled());
     // No command behind it yet.
-    EXPECT_FALSE(window.ui->actionSave_As->isEnabled());
+    EXPECT_FALSE(window.ui->actionExport->isEnabled());
     EXPECT_FALSE(window.ui->pbStart->isEnabled());
     EXPECT_TRUE(window.ui->pbFocus->isEnabled());
 }

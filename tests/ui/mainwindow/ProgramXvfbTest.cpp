@@ -84,7 +84,14 @@ TEST(ProgramXvfb, StartsHandsAFileOverAndClosesOnCommand)
     EXPECT_GT(colours(QRect(0, 0, 300, 20)), 8) << "no menu bar";
     EXPECT_GT(colours(QRect(1350, 100, 350, 700)), 8) << "no docks";
 
-    // A second start with a relative file hands it over and ends at once.
+    // A second start with a relative file hands it over and ends at once. The file is a small
+    // project of its own, so the first program opens it without a box to answer.
+    {
+        QFile plan(QDir(home.workDir()).absoluteFilePath("plan.kfpj"));
+        ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+        plan.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KerforaProject AppVersion=\"2.0.01\" "
+                   "FormatVersion=\"0\"/>\n");
+    }
     QProcess second;
     second.setProcessEnvironment(programEnvironment(home));
     second.setWorkingDirectory(home.workDir());
@@ -95,7 +102,10 @@ TEST(ProgramXvfb, StartsHandsAFileOverAndClosesOnCommand)
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
     EXPECT_LT(took.elapsed(), 2000 * 3) << "the sanitizer build is slower; a release start takes under 2 s";
     QTest::qWait(300);
-    EXPECT_EQ(testsupport::waitForVisibleWindow(kWindowTitle, 5000).size(), 1) << "a second window opened";
+    // One window, now titled after the project it opened.
+    EXPECT_EQ(testsupport::waitForVisibleWindow(QStringLiteral("^plan$"), 5000).size(), 1)
+        << "the file was not opened, or a second window opened";
+    EXPECT_TRUE(testsupport::waitForVisibleWindow(kWindowTitle, 500).isEmpty()) << "a second window opened";
 
     const QByteArray expected = "LOADFILE:" + QDir(home.workDir()).absoluteFilePath("plan.kfpj").toUtf8();
     const QDeadlineTimer deadline(5000);
