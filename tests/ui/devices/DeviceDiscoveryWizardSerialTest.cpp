@@ -1,0 +1,227 @@
+// The discovery scan's serial pass against USB serial adapters emulated by umockdev, each
+// adapter's far end played by a scripted controller that records every byte it receives (the
+// binary re-runs itself under umockdev-wrapper).
+
+#include "core/AppGlobals.h"
+#include "document/DocumentPrefs.h"
+#include "laser/ConnectionKind.h"
+#include "laser/connections/SerialPortList.h"
+#include "support/LogCapture.h"
+#include "support/PtyControllerPeer.h"
+#include "support/UmockdevBed.h"
+#include "ui/devices/DeviceDiscoveryWizard.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const bool kUnderUmockdev = (testsupport::UmockdevBed::reexecUnderWrapper(), true);
+
+using Peer = testsupport::PtyControllerPeer;
+using Script = Peer::Script;
+
+// What the GRBL handshake writes: its wake-up line, the identity query, the model query twice
+// when the identity named no model, and the settings dump.
+const QByteArray kGrblWrites = QByteArrayLiteral("\n$i\n$c\n$c\n$$\n");
+const QByteArray kGrblWritesKnownBoard = QByteArrayLiteral("\n$i\n$$\n");
+const QByteArray kXToolWrites = QByteArrayLiteral("M17\nM100\n$i\r\n$$\n");
+const QByteArray kXToolWritesUnanswered = QByteArrayLiteral("M17\nM100\n$i\r\n");
+const QByteArray kSmoothieWrites = QByteArrayLiteral("?\ncat sd/config.txt\n");
+
+Script grbl(const QList<QByteArray> &identity, const QList<QByteArray> &dump,
+            const QByteArray &banner = QByteArrayLiteral("Grbl 1.1h ['$' for help]"))
+{
+    Script s;
+    s.banner = banner;
+    s.answers.insert("$i", identity);
+    s.answers.insert("$$", dump);
+    s.otherwise = {QByteArrayLiteral("ok")};
+    return s;
+}
+
+const QList<QByteArray> kRates5000 = {"$110=5000", "$111=5000", "$112=500", "$120=800",
+                                      "$121=700", "$130=400", "$131=300", "ok"};
+
+struct Expected
+{
+    const char *name = nullptr; // null: no record
+    const char *displayName = "";
+    float width = 0, height = 0;
+    int32_t baudRate = 115200;
+    bool speedsPerMinute = true;
+};
+
+struct Row
+{
+    const char *what;
+    uint16_t vendor, product;
+    QMap<int32_t, Script> scripts;
+    Expected expected;
+    // Bytes received per opening, in order.
+    QList<QPair<int32_t, QByteArray>> writes;
+};
+
+class DeviceDiscoveryWizardSerialTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::UmockdevBed::inMockEnvironment())
+            GTEST_SKIP() << "umockdev-wrapper is not available";
+        ASSERT_TRUE(folder.isValid());
+        savedFolder = appGlobals.settingsFolder;
+        appGlobals.settingsFolder = folder.path();
+        registerConnectionKinds();
+        setSerialPortSource({}, {});
+        resetSerialPortListState();
+        DocumentPrefs::setSerialPortExcludes({});
+        bed = std::make_unique<testsupport::UmockdevBed>();
+    }
+    void TearDown() override
+    {
+        peers.clear();
+        for (int fd : held)
+            ::close(fd);
+        bed.reset();
+        DocumentPrefs::setSerialPortExcludes({});
+        appGlobals.settingsFolder = savedFolder;
+    }
+    // Plugs in adapter `index` with the given ids; its far end plays `scripts` (per speed).
+    Peer &plug(int index, uint16_t vendor, uint16_t product, QMap<int32_t, Script> scripts)
+    {
+        const std::string name = testsupport::uniqueTtyName(index);
+        EXPECT_TRUE(bed->addUsbSerial(name, vendor, product, "Maker", "USB Serial",
+                                      "S" + std::to_string(index)));
+        const int fd = bed->masterFd(name);
+        EXPECT_GE(fd, 0);
+        peers.push_back(std::make_unique<Peer>(::dup(fd), std::move(scripts)));
+        return *peers.back();
+    }
+    // Scans with each row's adapter alone on the bed; `check` judges the results.
+    template<typename Check>
+    void runRows(const QList<Row> &rows, const Check &check);
+    static QString portName(int index) { return QString::fromStdString(testsupport::uniqueTtyName(index)); }
+
+    static void expectRecord(const QList<DiscoveredDevice> &results, const Expected &e, int index)
+    {
+        if (!e.name) {
+            EXPECT_TRUE(results.isEmpty()) << results.value(0).name.toStdString();
+            return;
+        }
+        ASSERT_EQ(results.size(), 1);
+        const DiscoveredDevice &d = results.first();
+        EXPECT_EQ(d.name, QString::fromLatin1(e.name));
+        EXPECT_EQ(d.displayName, QString::fromLatin1(*e.displayName ? e.displayName : e.name));
+        EXPECT_FLOAT_EQ(d.width, e.width);
+        EXPECT_FLOAT_EQ(d.height, e.height);
+        EXPECT_EQ(d.baudRate, e.baudRate);
+        EXPECT_EQ(d.speedsPerMinute, e.speedsPerMinute);
+        EXPECT_EQ(d.port, portName(index));
+        EXPECT_EQ(d.connectionKind, 0);
+    }
+
+    QTemporaryDir folder;
+    QString savedFolder;
+    std::unique_ptr<testsupport::UmockdevBed> bed;
+    std::vector<std::unique_ptr<Peer>> peers;
+    std::vector<int> held;
+};
+
+
+template<typename Check>
+void DeviceDiscoveryWizardSerialTest::runRows(const QList<Row> &rows, const Check &check)
+{
+    int index = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        peers.clear();
+        bed.reset();
+        bed = std::make_unique<testsupport::UmockdevBed>();
+        Peer &peer = plug(index, row.vendor, row.product, row.scripts);
+        DeviceDiscoveryWizard wizard;
+        wizard.DeviceDiscover();
+        expectRecord(wizard.results, row.expected, index);
+        check(wizard.results, row);
+        const QList<Peer::Session> sessions = peer.sessions();
+        ASSERT_EQ(sessions.size(), row.writes.size());
+        for (qsizetype i = 0; i < sessions.size(); ++i) {
+            EXPECT_EQ(sessions.at(i).baud, row.writes.at(i).first) << "opening " << i;
+            EXPECT_EQ(sessions.at(i).received, row.writes.at(i).second) << "opening " << i;
+        }
+        ++index;
+    }
+}
+
+} // namespace
+
+TEST_F(DeviceDiscoveryWizardSerialTest, GrblBoardsOnACh340)
+{
+    Script mks = grbl({"[VER:1.1h.20190825:]", "[MSG:Using machine:MKS DLC32]", "ok"}, kRates5000);
+    const QList<Row> rows = {
+        {"GRBL 1.1 with its options",
+         0x1A86, 0x7523,
+         {{115200, grbl({"[VER:1.1h.20190825:]", "[OPT:V,15,128]", "ok"}, kRates5000)}},
+         {"GRBL", "", 400, 300, 115200, true},
+         {{115200, kGrblWrites}}},
+        {"GRBL 1.1 without options, then no xTool",
+         0x1A86, 0x7523,
+         {{115200, grbl({"[VER:1.1h.20190825:]", "ok"}, kRates5000)}},
+         {},
+         {{115200, kGrblWrites}, {230400, kXToolWritesUnanswered}}},
+        {"GRBL 1.1 without options on an MKS DLC32",
+         0x1A86, 0x7523,
+         {{115200, mks}},
+         {"GRBL", "", 400, 300, 115200, true},
+         {{115200, kGrblWritesKnownBoard}}},
+    };
+    runRows(rows, [](const QList<DiscoveredDevice> &results, const Row &) {
+                if (results.size() == 1) {
+                    const DiscoveredDevice &d = results.first();
+                    EXPECT_TRUE(d.settings.isEmpty());
+                    EXPECT_FALSE(d.enableDtr); // the first opening did not raise DTR
+                    EXPECT_FLOAT_EQ(d.simSettings.maxSpeedX, 5000.0f / 60.0f);
+                    EXPECT_FLOAT_EQ(d.simSettings.maxSpeedY, 5000.0f / 60.0f);
+                    EXPECT_FLOAT_EQ(d.simSettings.maxSpeedZ, 500.0f / 60.0f);
+                    EXPECT_FLOAT_EQ(d.simSettings.rapidSpeed, 5000.0f / 60.0f);
+                    EXPECT_FLOAT_EQ(d.simSettings.maxAccelX, 800.0f);
+                    EXPECT_FLOAT_EQ(d.simSettings.scanAccelY, 700.0f);
+                    EXPECT_FLOAT_EQ(d.simSettings.maxAccelZ, 0.0f);
+                }
+            });
+}
+
+TEST_F(DeviceDiscoveryWizardSerialTest, XToolAnswersOnlyAtItsOwnSpeed)
+{
+    Script xtool;
+    xtool.answers.insert("M100", {"M100 xTool D1", "ok"});
+    xtool.answers.insert("$$", {"ok"});
+    xtool.otherwise = {"ok"};
+    plug(0, 0x1A86, 0x7523, {{230400, xtool}});
+    DeviceDiscoveryWizard wizard;
+    wizard.DeviceDiscover();
+    expectRecord(wizard.results, {"GRBL", "xTool D1", 432, 406, 230400, true}, 0);
+    ASSERT_EQ(wizard.results.size(), 1);
+    const QJsonObject settings = wizard.results.first().settings;
+    const QJsonArray intervals = settings.value("ReverseIntervals").toArray();
+    ASSERT_EQ(intervals.size(), 2);
+    EXPECT_EQ(intervals.at(0).toObject().value("LineShift").toDouble(), double(0.08f));
+    EXPECT_EQ(intervals.at(1).toObject().value("Speed").toInt(), 100);
+    EXPECT_TRUE(settings.value("MirrorY").toBool());
+    EXPECT_EQ(settings.value("Settings").toObject().value("StartGCode").toString(), "M106 S0");
+    EXPECT_TRUE(wizard.results.first().enableDtr);
+    const QList<Peer::Session> sessions = peers.front()->sessions();
+    ASSERT_EQ(sessions.size(), 2);
+    EXPECT_EQ(sessions.at(0).baud, 115200);
+    EXPECT_EQ(sessions.at(0).received, QByteArrayLiteral("\n$i\n"));
+    EXPECT_EQ(sessions.at(1).baud, 230400);
+    EXPECT_EQ(sessions.at(1).received, kXToolWrites);
+}
