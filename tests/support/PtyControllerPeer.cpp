@@ -50,8 +50,6 @@ PtyControllerPeer::~PtyControllerPeer()
 {
     m_stop = true;
     m_thread.join();
-    if (m_fd >= 0 && !m_unplugged)
-        ::close(m_fd);
 }
 
 QList<PtyControllerPeer::Session> PtyControllerPeer::sessions() const

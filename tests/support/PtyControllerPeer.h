@@ -33,7 +33,8 @@ public:
         QByteArray received;
     };
 
-    // Takes ownership of `masterFd`. Speeds without a script get silence.
+    // Plays on `masterFd`, which stays the bed's: the peer closes it only to unplug the adapter.
+    // Speeds without a script get silence.
     PtyControllerPeer(int masterFd, QMap<int32_t, Script> scripts);
     ~PtyControllerPeer();
     PtyControllerPeer(const PtyControllerPeer &) = delete;

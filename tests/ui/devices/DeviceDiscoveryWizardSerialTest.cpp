@@ -84,15 +84,15 @@ protected:
         setSerialPortSource({}, {});
         resetSerialPortListState();
         DocumentPrefs::setSerialPortExcludes({});
+        hadPreferences = DocumentPrefs::preferencesExist();
         bed = std::make_unique<testsupport::UmockdevBed>();
     }
     void TearDown() override
     {
         peers.clear();
-        for (int fd : held)
-            ::close(fd);
         bed.reset();
         DocumentPrefs::setSerialPortExcludes({});
+        DocumentPrefs::setPreferencesExist(hadPreferences);
         appGlobals.settingsFolder = savedFolder;
     }
     // Plugs in adapter `index` with the given ids; its far end plays `scripts` (per speed).
@@ -103,7 +103,7 @@ protected:
                                       "S" + std::to_string(index)));
         const int fd = bed->masterFd(name);
         EXPECT_GE(fd, 0);
-        peers.push_back(std::make_unique<Peer>(::dup(fd), std::move(scripts)));
+        peers.push_back(std::make_unique<Peer>(fd, std::move(scripts)));
         return *peers.back();
     }
     // Scans with each row's adapter alone on the bed; `check` judges the results.
@@ -131,9 +131,9 @@ protected:
 
     QTemporaryDir folder;
     QString savedFolder;
+    bool hadPreferences = false;
     std::unique_ptr<testsupport::UmockdevBed> bed;
     std::vector<std::unique_ptr<Peer>> peers;
-    std::vector<int> held;
 };
 
 
@@ -224,4 +224,138 @@ TEST_F(DeviceDiscoveryWizardSerialTest, XToolAnswersOnlyAtItsOwnSpeed)
     EXPECT_EQ(sessions.at(0).received, QByteArrayLiteral("\n$i\n"));
     EXPECT_EQ(sessions.at(1).baud, 230400);
     EXPECT_EQ(sessions.at(1).received, kXToolWrites);
+}
+
+TEST_F(DeviceDiscoveryWizardSerialTest, EachAdapterGetsTheProbeOfItsIds)
+{
+    Script smoothie;
+    smoothie.answers.insert("?", {"<Idle|MPos:0.0,0.0,0.0|WPos:0.0,0.0,0.0|MTYP:GPRO>"});
+    smoothie.answers.insert("cat sd/config.txt", {"alpha_max 300", "beta_max 200"});
+    Script smoothieTabs;
+    smoothieTabs.answers.insert("cat sd/config.txt",
+                                {"# travel", "alpha_max \t  300   # X travel", "beta_max\t\t200", "gamma_max 50"});
+    Script smoothieThirdWord;
+    smoothieThirdWord.answers.insert("cat sd/config.txt", {"alpha_max 300 mm", "beta_max 200"});
+    const Script gerbil = grbl({"[OPT:V,15,128]", "ok"}, {"ok"}, {});
+    const Script gerbilWithVersion = grbl({"[VER:1.1f.20170801:]", "[OPT:V,15,128]", "ok"}, {"ok"}, {});
+
+    const QList<Row> rows = {
+        {"Gerbil-STM, silent until asked", 0x0483, 0x5740, {{230400, gerbil}},
+         {"Gerbil-STM", "", 10, 10, 0, true}, {{230400, kGrblWrites}}},
+        {"an STM32 board that reports a GRBL version", 0x0483, 0x5740, {{230400, gerbilWithVersion}},
+         {"GRBL", "", 10, 10, 115200, true}, {{230400, kGrblWrites}}},
+        {"Glowmark Pro", 0x1D50, 0x6015, {{115200, smoothie}},
+         {"Glowmark Pro", "", 510, 320, 0, false}, {{115200, kSmoothieWrites}}},
+        {"Smoothieware with tabs and comments", 0x1D50, 0x6015, {{115200, smoothieTabs}},
+         {"Smoothieware", "", 300, 200, 0, false}, {{115200, kSmoothieWrites}}},
+        {"Smoothieware with a third word", 0x1D50, 0x6015, {{115200, smoothieThirdWord}},
+         {"Smoothieware", "", 10, 200, 0, false}, {{115200, kSmoothieWrites}}},
+        {"Glowmark 2 / Core is never opened", 0x1FC9, 0x81D9, {{115200, grbl({"[OPT:V,15,128]"}, {"ok"})}},
+         {}, {}},
+        {"FTDI: the DSP probes first, then GRBL", 0x0403, 0x6001,
+         {{115200, grbl({"[VER:1.1h.20190825:]", "[OPT:V,15,128]", "ok"}, kRates5000)}},
+         {"GRBL", "", 400, 300, 115200, true}, {{115200, kGrblWrites}}},
+    };
+    testsupport::LogCapture log;
+    runRows(rows, [&log](const QList<DiscoveredDevice> &results, const Row &row) {
+        if (row.vendor == 0x0483 && !results.isEmpty()) {
+            EXPECT_TRUE(results.first().enableDtr);
+        }
+        if (row.vendor == 0x0403) {
+            EXPECT_TRUE(log.contains("Ruida has no driver yet"));
+            EXPECT_TRUE(log.contains("TopWisdom has no driver yet"));
+        }
+    });
+}
+
+TEST_F(DeviceDiscoveryWizardSerialTest, AnExcludedPortIsNeverOpened)
+{
+    const Script board = grbl({"[VER:1.1h.20190825:]", "[OPT:V,15,128]", "ok"}, kRates5000);
+    Peer &excluded = plug(0, 0x1A86, 0x7523, {{115200, board}});
+    Peer &offered = plug(1, 0x1A86, 0x7523, {{115200, board}});
+    // Exclusions apply once the user has preferences of their own.
+    DocumentPrefs::setPreferencesExist(true);
+    DocumentPrefs::setSerialPortExcludes({portName(0)});
+    resetSerialPortListState();
+    DeviceDiscoveryWizard wizard;
+    wizard.DeviceDiscover();
+    ASSERT_EQ(wizard.results.size(), 1);
+    EXPECT_EQ(wizard.results.first().port, portName(1));
+    EXPECT_TRUE(excluded.sessions().isEmpty());
+    EXPECT_EQ(offered.receivedAll(), kGrblWrites);
+}
+
+TEST_F(DeviceDiscoveryWizardSerialTest, AnAdapterUnpluggedMidHandshakeGivesNothingAndTheNextIsProbed)
+{
+    Script leaving = grbl({"[VER:1.1h.20190825:]", "[OPT:V,15,128]", "ok"}, kRates5000);
+    leaving.unplugAfter = "$i";
+    Peer &gone = plug(0, 0x2341, 0x0043, {{115200, leaving}});
+    // A descriptor on the first node keeps umockdev from handing its freed pseudo-terminal on.
+    const std::string node = "/dev/" + testsupport::uniqueTtyName(0);
+    const int hold = ::open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    plug(1, 0x2341, 0x0043, {{115200, grbl({"[VER:1.1h.20190825:]", "[OPT:V,15,128]", "ok"}, kRates5000)}});
+    QElapsedTimer timer;
+    timer.start();
+    DeviceDiscoveryWizard wizard;
+    wizard.DeviceDiscover();
+    if (hold >= 0)
+        ::close(hold);
+    EXPECT_TRUE(gone.unplugged());
+    ASSERT_EQ(wizard.results.size(), 1);
+    EXPECT_EQ(wizard.results.first().port, portName(1));
+    // Every wait of the probe is bounded: two ports stay well inside twice its worst case.
+    EXPECT_LT(timer.elapsed(), 2 * 12000);
+}
+
+TEST_F(DeviceDiscoveryWizardSerialTest, ShortAndGarbledRepliesKeepTheDefaults)
+{
+    const QList<QByteArray> options = {"[OPT:V,15,128]", "ok"};
+    const Row rows[] = {
+        {"a bare \"Grbl \" banner", 0x2341, 0x0043,
+         {{115200, grbl(options, {"$130=abc", "$131=nan", "$110=0", "$111=-5", "ok"}, "Grbl ")}},
+         {"GRBL", "", 10, 10, 115200, true}, {}},
+        {"a bare \"[VER:\" line", 0x2341, 0x0043,
+         {{115200, grbl({"[VER:", "[OPT:V,15,128]", "ok"}, {"$130=inf", "$131=1e40", "$112=0", "ok"}, {})}},
+         {"GRBL", "", 10, 10, 115200, true}, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        peers.clear();
+        bed.reset();
+        bed = std::make_unique<testsupport::UmockdevBed>();
+        plug(0, row.vendor, row.product, row.scripts);
+        DeviceDiscoveryWizard wizard;
+        wizard.DeviceDiscover();
+        expectRecord(wizard.results, row.expected, 0);
+        ASSERT_EQ(wizard.results.size(), 1);
+        const MotionSimSettings &sim = wizard.results.first().simSettings;
+        EXPECT_FLOAT_EQ(sim.maxSpeedX, 12000.0f / 60.0f);
+        EXPECT_FLOAT_EQ(sim.maxSpeedY, 12000.0f / 60.0f);
+        EXPECT_FLOAT_EQ(sim.maxSpeedZ, 6000.0f / 60.0f);
+    }
+}
+
+TEST_F(DeviceDiscoveryWizardSerialTest, ARandomBannerGivesNoRecordAndNoControlBytesInTheLog)
+{
+    QRandomGenerator random(1470);
+    QByteArray noise;
+    for (int i = 0; i < 200; ++i)
+        noise.append(char(random.bounded(256)));
+    Script garbage;
+    garbage.banner = noise;
+    plug(0, 0x2341, 0x0043, {{115200, garbage}});
+    testsupport::LogCapture log;
+    QElapsedTimer timer;
+    timer.start();
+    DeviceDiscoveryWizard wizard;
+    wizard.DeviceDiscover();
+    EXPECT_TRUE(wizard.results.isEmpty());
+    EXPECT_LT(timer.elapsed(), 12000);
+    bool escaped = false;
+    for (const QString &message : log.messages()) {
+        for (const QChar c : message)
+            ASSERT_FALSE(c.unicode() < 0x20 || c.unicode() == 0x7f) << message.toStdString();
+        escaped = escaped || (message.startsWith("rx:") && message.contains("\\x"));
+    }
+    EXPECT_TRUE(escaped);
 }
