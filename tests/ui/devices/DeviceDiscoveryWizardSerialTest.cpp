@@ -359,3 +359,40 @@ TEST_F(DeviceDiscoveryWizardSerialTest, ARandomBannerGivesNoRecordAndNoControlBy
     }
     EXPECT_TRUE(escaped);
 }
+
+TEST_F(DeviceDiscoveryWizardSerialTest, ASilentPortHoldsTheScanOnlyForItsBoundedWaits)
+{
+    struct Case
+    {
+        const char *what;
+        uint16_t vendor, product;
+        int boundMs; // the sum of the probe's own waits, with room for a loaded machine
+        QList<QPair<int32_t, QByteArray>> writes;
+    };
+    const Case cases[] = {
+        {"a generic port", 0x2341, 0x0043, 10000, {{115200, "\n$i\n"}}},
+        {"a CH340 with its second try", 0x1A86, 0x7523, 18000,
+         {{115200, "\n$i\n"}, {230400, kXToolWritesUnanswered}}},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        peers.clear();
+        bed.reset();
+        bed = std::make_unique<testsupport::UmockdevBed>();
+        Peer &peer = plug(index, c.vendor, c.product, {});
+        QElapsedTimer timer;
+        timer.start();
+        DeviceDiscoveryWizard wizard;
+        wizard.DeviceDiscover();
+        const qint64 ms = timer.elapsed();
+        RecordProperty(c.what, int(ms));
+        EXPECT_TRUE(wizard.results.isEmpty());
+        EXPECT_LT(ms, c.boundMs);
+        const QList<Peer::Session> sessions = peer.sessions();
+        ASSERT_EQ(sessions.size(), c.writes.size());
+        for (qsizetype i = 0; i < sessions.size(); ++i)
+            EXPECT_EQ(sessions.at(i).received, c.writes.at(i).second) << "opening " << i;
+        ++index;
+    }
+}
