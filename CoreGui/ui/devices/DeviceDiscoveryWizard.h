@@ -56,7 +56,8 @@ public:
     DiscoveredDevice chosen;
 
 protected:
-    // The progress dialog of one scan; tests replace it with one that is never shown.
+    // The progress dialog of one scan, shown and modal but never run in a loop of its own, so
+    // nothing waits on it; a test may watch or replace it.
     virtual std::unique_ptr<QProgressDialog> makeProgressDialog(int maximum);
 
 private:

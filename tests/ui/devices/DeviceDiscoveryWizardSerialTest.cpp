@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -394,5 +396,52 @@ TEST_F(DeviceDiscoveryWizardSerialTest, ASilentPortHoldsTheScanOnlyForItsBounded
         for (qsizetype i = 0; i < sessions.size(); ++i)
             EXPECT_EQ(sessions.at(i).received, c.writes.at(i).second) << "opening " << i;
         ++index;
+    }
+}
+
+namespace {
+
+// Keeps the scan's progress dialog in view.
+class WatchedWizard : public DeviceDiscoveryWizard
+{
+public:
+    QPointer<QProgressDialog> dialog;
+    int maximum = -1;
+    bool shownAtOnce = false;
+
+protected:
+    std::unique_ptr<QProgressDialog> makeProgressDialog(int max) override
+    {
+        std::unique_ptr<QProgressDialog> made = DeviceDiscoveryWizard::makeProgressDialog(max);
+        dialog = made.get();
+        maximum = made->maximum();
+        shownAtOnce = made->isVisible() && made->isModal();
+        return made;
+    }
+};
+
+} // namespace
+
+TEST_F(DeviceDiscoveryWizardSerialTest, TheProgressDialogCountsEveryPortAndClosesAtTheEnd)
+{
+    for (const int ports : {0, 2}) {
+        SCOPED_TRACE(ports);
+        peers.clear();
+        bed.reset();
+        bed = std::make_unique<testsupport::UmockdevBed>();
+        // An empty bed lets the port list fall back to the machine's own lines; the scan must
+        // not write to those.
+        if (ports == 0)
+            setSerialPortSource([] { return QList<QSerialPortInfo>{}; }, {});
+        else
+            setSerialPortSource({}, {});
+        for (int i = 0; i < ports; ++i)
+            plug(i, 0x1FC9, 0x81D9, {}); // counted, never opened
+        WatchedWizard wizard;
+        wizard.DeviceDiscover();
+        EXPECT_EQ(wizard.maximum, 2 * ports + 4);
+        EXPECT_TRUE(wizard.shownAtOnce);
+        EXPECT_TRUE(wizard.dialog.isNull()); // closed and gone
+        EXPECT_TRUE(wizard.results.isEmpty());
     }
 }

@@ -3,6 +3,7 @@
 // are recognised and named in the log but give no record.
 
 #include "laser/ConnectionKind.h"
+#include "laser/connections/SerialPortList.h"
 #include "support/LogCapture.h"
 #include "support/UmockdevBed.h"
 #include "support/UmockdevUsbBed.h"
@@ -21,6 +22,8 @@ TEST(DeviceDiscoveryWizardUsb, BoardsGetTheProbeOfTheirIds)
     if (!testsupport::UmockdevBed::inMockEnvironment())
         GTEST_SKIP() << "umockdev-wrapper is not available";
     registerConnectionKinds();
+    // With no adapter emulated the port list would fall back to the machine's own lines.
+    setSerialPortSource([] { return QList<QSerialPortInfo>{}; }, {});
     struct Row
     {
         uint16_t vendor, product;
@@ -60,6 +63,7 @@ TEST(DeviceDiscoveryWizardUsb, BoardsGetTheProbeOfTheirIds)
         EXPECT_TRUE(d.isDsp);
         EXPECT_FALSE(d.supported);
     }
+    setSerialPortSource({}, {});
 }
 
 TEST(DeviceDiscoveryWizardUsb, NothingAttachedGivesNoRecordAndNoComplaint)
@@ -68,11 +72,15 @@ TEST(DeviceDiscoveryWizardUsb, NothingAttachedGivesNoRecordAndNoComplaint)
         GTEST_SKIP() << "umockdev-wrapper is not available";
     registerConnectionKinds();
     testsupport::UmockdevUsbBed bed;
+    // With no adapter emulated the port list would fall back to the machine's own lines.
+    setSerialPortSource([] { return QList<QSerialPortInfo>{}; }, {});
     testsupport::LogCapture log;
     DeviceDiscoveryWizard wizard;
     wizard.results.append(DiscoveredDevice{}); // a scan starts afresh
     wizard.DeviceDiscover();
     EXPECT_TRUE(wizard.results.isEmpty());
+    setSerialPortSource({}, {});
     EXPECT_FALSE(log.contains("Vend:"));
     EXPECT_FALSE(log.contains("Exception"));
+    EXPECT_FALSE(log.contains("Found port"));
 }
