@@ -94,6 +94,13 @@ function(kf_add_test src)
     if(uses_command_port)
         set(locks RESOURCE_LOCK command_port)
     endif()
+    # The discovery scan's serial handshakes read their replies inside fixed windows of a few
+    # hundred milliseconds; scans side by side on one loaded machine miss them, so CTest runs
+    # the tests that scan one at a time.
+    file(STRINGS ${src} runs_scan REGEX "DeviceDiscover\\(\\)" LIMIT_COUNT 1)
+    if(runs_scan AND NOT uses_command_port)
+        set(locks RESOURCE_LOCK discovery_scan)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

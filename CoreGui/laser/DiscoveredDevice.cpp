@@ -1,0 +1,6 @@
+#include "laser/DiscoveredDevice.h"
+
+DiscoveredDevice::DiscoveredDevice()
+{
+    simSettings.setGantryDefaults();
+}

@@ -1,0 +1,86 @@
+// The discovery scan's libusb and FTDI passes on boards umockdev emulates (the binary re-runs
+// itself under umockdev-wrapper). The DSP and galvo drivers do not exist yet, so their boards
+// are recognised and named in the log but give no record.
+
+#include "laser/ConnectionKind.h"
+#include "laser/connections/SerialPortList.h"
+#include "support/LogCapture.h"
+#include "support/UmockdevBed.h"
+#include "support/UmockdevUsbBed.h"
+#include "ui/devices/DeviceDiscoveryWizard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const bool kUnderUmockdev = (testsupport::UmockdevBed::reexecUnderWrapper(), true);
+
+} // namespace
+
+TEST(DeviceDiscoveryWizardUsb, BoardsGetTheProbeOfTheirIds)
+{
+    if (!testsupport::UmockdevBed::inMockEnvironment())
+        GTEST_SKIP() << "umockdev-wrapper is not available";
+    registerConnectionKinds();
+    // With no adapter emulated the port list would fall back to the machine's own lines.
+    setSerialPortSource([] { return QList<QSerialPortInfo>{}; }, {});
+    struct Row
+    {
+        uint16_t vendor, product;
+        const char *logged; // what the scan says of the board
+        bool nano;
+    };
+    const Row rows[] = {
+        {0x1A86, 0x5512, "Vend: 0x1a86  Prod: 0x5512", true},
+        {0x9588, 0x9899, "JCZFiber has no driver yet", false},
+        {0x1FC9, 0x0083, "Trocen has no driver yet", false},
+        {0x1FC9, 0x201E, "TopWisdom has no driver yet", false},
+        {0x04B4, 0x1004, "TARVOFiber has no driver yet", false},
+        {0x0403, 0x6001, "Ruida has no driver yet", false}, // through the FTDI pass
+        {0x9588, 0x1234, "Vend: 0x9588  Prod: 0x1234", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.logged);
+        testsupport::UmockdevUsbBed bed;
+        ASSERT_TRUE(bed.addBoard(row.vendor, row.product, 5, "B1"));
+        testsupport::LogCapture log;
+        DeviceDiscoveryWizard wizard;
+        wizard.DeviceDiscover();
+        EXPECT_TRUE(log.contains(QString::fromLatin1(row.logged)));
+        EXPECT_FALSE(log.contains("Exception"));
+        if (!row.nano) {
+            EXPECT_TRUE(wizard.results.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(wizard.results.size(), 1);
+        const DiscoveredDevice &d = wizard.results.first();
+        EXPECT_EQ(d.name, QStringLiteral("M2 Nano"));
+        EXPECT_EQ(d.displayName, QStringLiteral("LihuiyuLabs (Not Supported)"));
+        EXPECT_TRUE(d.port.isEmpty());
+        EXPECT_EQ(d.width, 0.0f);
+        EXPECT_EQ(d.connectionKind, 5);
+        EXPECT_EQ(d.baudRate, 0);
+        EXPECT_TRUE(d.isDsp);
+        EXPECT_FALSE(d.supported);
+    }
+    setSerialPortSource({}, {});
+}
+
+TEST(DeviceDiscoveryWizardUsb, NothingAttachedGivesNoRecordAndNoComplaint)
+{
+    if (!testsupport::UmockdevBed::inMockEnvironment())
+        GTEST_SKIP() << "umockdev-wrapper is not available";
+    registerConnectionKinds();
+    testsupport::UmockdevUsbBed bed;
+    // With no adapter emulated the port list would fall back to the machine's own lines.
+    setSerialPortSource([] { return QList<QSerialPortInfo>{}; }, {});
+    testsupport::LogCapture log;
+    DeviceDiscoveryWizard wizard;
+    wizard.results.append(DiscoveredDevice{}); // a scan starts afresh
+    wizard.DeviceDiscover();
+    EXPECT_TRUE(wizard.results.isEmpty());
+    setSerialPortSource({}, {});
+    EXPECT_FALSE(log.contains("Vend:"));
+    EXPECT_FALSE(log.contains("Exception"));
+    EXPECT_FALSE(log.contains("Found port"));
+}
