@@ -372,6 +372,21 @@ TEST_F(FontComboTest, SizeHintIsTheTextInThreeHalvesOfThePointSize)
               QSize(fm.horizontalAdvance(QStringLiteral("Bravo Sans")), fm.height()));
 }
 
+TEST_F(FontComboTest, LaterHighlightReceiversFindTheNewHighlightedFont)
+{
+    addShx();
+    auto box = makeBox(QStringLiteral("Arial"));
+    QStringList seen;
+    QObject::connect(box.get(), &QComboBox::highlighted, [&](int) { seen << box->highlightedKFFont().name; });
+    const int shxRow = static_cast<int>(rows(*box).indexOf(kShxName));
+    const int bravoRow = static_cast<int>(rows(*box).indexOf(QStringLiteral("Bravo Sans")));
+    emit box->highlighted(shxRow);
+    emit box->highlighted(0); // a heading keeps the font highlighted before it
+    emit box->highlighted(bravoRow);
+    EXPECT_EQ(seen, QStringList({kShxName, kShxName, QStringLiteral("Bravo Sans")}));
+    EXPECT_EQ(box->currentKFFont().name, QStringLiteral("Arial")) << "highlighting chooses nothing";
+}
+
 TEST_F(FontComboTest, PopupReportsItsState)
 {
     auto box = makeBox(QStringLiteral("Arial"));
