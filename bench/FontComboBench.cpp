@@ -64,6 +64,28 @@ void BM_QKFFontComboBoxFill(benchmark::State &state)
 }
 BENCHMARK(BM_QKFFontComboBoxFill)->Unit(benchmark::kMillisecond);
 
+// The registry's part of our fill alone: the families as entries, added and sorted.
+void BM_FontRegistryRescan(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    const QStringList families = QFontDatabase::families();
+    FontRegistry registry;
+    for (auto _ : state) {
+        registry.removeSystemFonts();
+        for (const QString &family : families) {
+            FontEntry f;
+            f.name = family;
+            f.displayName = family;
+            f.font = QFont(family);
+            registry.addFont(f);
+        }
+        registry.sortFonts();
+        benchmark::DoNotOptimize(registry.fonts().size());
+    }
+}
+BENCHMARK(BM_FontRegistryRescan)->Unit(benchmark::kMillisecond);
+
 void BM_QFontComboBoxFill(benchmark::State &state)
 {
     if (!ready(state))

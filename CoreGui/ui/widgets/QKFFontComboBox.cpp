@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QWheelEvent>
 
 #include <memory>
@@ -126,19 +127,20 @@ void QKFFontComboBox::rescanSystemFonts()
 
 void QKFFontComboBox::appendHeading(const QString &text)
 {
-    m_headingRows.append(count());
-    addItem(text);
-    setItemData(count() - 1, kHeadingFlag, kFlagsRole);
+    m_headingRows.append(static_cast<int>(m_pendingRows.size()));
+    auto *item = new QStandardItem(text);
+    item->setData(kHeadingFlag, kFlagsRole);
+    m_pendingRows.append(item);
 }
 
 void QKFFontComboBox::appendFontRow(const FontEntry &font, bool withToolTip)
 {
-    const int row = count();
-    addItem(font.name);
-    setItemData(row, font.flags, kFlagsRole);
-    setItemData(row, font.name, kNameRole);
+    auto *item = new QStandardItem(font.name);
+    item->setData(font.flags, kFlagsRole);
+    item->setData(font.name, kNameRole);
     if (withToolTip)
-        setItemData(row, font.isShx() ? font.displayName : font.font.family(), Qt::ToolTipRole);
+        item->setData(font.isShx() ? font.displayName : font.font.family(), Qt::ToolTipRole);
+    m_pendingRows.append(item);
 }
 
 void QKFFontComboBox::appendListedFonts(const QList<FontEntry> &list)
@@ -166,9 +168,9 @@ void QKFFontComboBox::_q_updateModel()
     int favoritesEnd = -1;
     if (!p.FontFavorites.isEmpty()) {
         appendHeading(tr("Favorite"));
-        firstFavorite = count();
+        firstFavorite = static_cast<int>(m_pendingRows.size());
         appendListedFonts(p.FontFavorites);
-        favoritesEnd = count();
+        favoritesEnd = static_cast<int>(m_pendingRows.size());
     }
     if (!p.FontRecents.isEmpty()) {
         appendHeading(tr("Recent"));
@@ -176,7 +178,7 @@ void QKFFontComboBox::_q_updateModel()
     }
 
     appendHeading(tr("All Fonts"));
-    const int allFontsStart = count();
+    const int allFontsStart = static_cast<int>(m_pendingRows.size());
     const FontRegistry &registry = *globalFontRegistry;
     const bool kindsFilter = !registry.shxFonts().isEmpty();
     for (const FontEntry &f : registry.fonts()) {
@@ -186,6 +188,18 @@ void QKFFontComboBox::_q_updateModel()
         if (current || p.ShowHiddenFonts || !(f.flags & FontIsHidden))
             appendFontRow(f, true);
     }
+
+    // One insertion for the whole list: row by row, the box and its view react to every row.
+    if (auto *items = qobject_cast<QStandardItemModel *>(model()))
+        items->invisibleRootItem()->appendRows(m_pendingRows);
+    else
+        for (QStandardItem *item : std::as_const(m_pendingRows)) {
+            addItem(item->text());
+            for (int role : {int(kFlagsRole), int(kNameRole), int(Qt::ToolTipRole)})
+                setItemData(count() - 1, item->data(role), role);
+            delete item;
+        }
+    m_pendingRows.clear();
 
     int selected = -1;
     for (int row = firstFavorite; row >= 0 && row < favoritesEnd && selected < 0; ++row)

@@ -9,6 +9,7 @@
 #include <QList>
 
 class AppPrefs;
+class QStandardItem;
 
 class QKFFontComboBox : public QComboBox
 {
@@ -70,6 +71,7 @@ private:
     FontEntry m_currentFont;
     FontEntry m_highlightedFont;
     QList<int> m_headingRows;
+    QList<QStandardItem *> m_pendingRows; // the rows of a running fill, inserted at its end
     int m_lastValidRow = -1;
     int m_keyDirection = 0;
     int m_fillDepth = 0;

@@ -118,7 +118,7 @@ void QKFFontFamilyDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const QIcon *icon = &header;
     if (!heading)
         icon = isShx ? &shx
-                     : (QFontDatabase::isSmoothlyScalable(textFont.family()) ? &truetype : &bitmap);
+                     : (QFontDatabase::isSmoothlyScalable(name) ? &truetype : &bitmap);
     const QSize iconSize(16, 16);
     const QPixmap pixmap = icon->pixmap(iconSize);
     const bool rtl = option.direction == Qt::RightToLeft;
