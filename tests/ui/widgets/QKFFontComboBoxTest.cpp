@@ -225,6 +225,9 @@ TEST_F(FontComboTest, MenuOffersSwitchesOnlyWithShxFontsAndActsOnTheCurrentRow)
               QStringList({"Remove from Favorites", "Hide this font"}));
     EXPECT_TRUE(prefs.isFontHidden(listed("Bravo Sans")));
     EXPECT_TRUE(registry.registry().findSystemFont(QStringLiteral("Bravo Sans")).flags & FontIsHidden);
+    EXPECT_TRUE(rows(*box).contains(QStringLiteral("Bravo Sans (hidden)")))
+        << "the current font stays listed when it is hidden";
+    EXPECT_EQ(box->currentText(), QStringLiteral("Bravo Sans"));
 
     runMenu(*box, QStringLiteral("Remove from Hidden fonts"));
     EXPECT_FALSE(prefs.isFontHidden(listed("Bravo Sans")));
@@ -356,6 +359,14 @@ TEST_F(FontComboTest, RowsAreDrawnInTheirOwnFaceOnlyForPlainSystemFontsInShortLi
         ASSERT_EQ(device.engine.texts.value(0), QString::fromLatin1(c.name));
         EXPECT_EQ(device.engine.families.value(0), c.family);
     }
+}
+
+TEST_F(FontComboTest, LatinOnlyFamiliesCoverLatinAndShowNoSample)
+{
+    bool hasLatin = false;
+    EXPECT_EQ(QKFFontFamilyDelegate::writingSystemForFont(QFont(QStringLiteral("Bravo Sans")), &hasLatin),
+              QFontDatabase::Any);
+    EXPECT_TRUE(hasLatin);
 }
 
 TEST_F(FontComboTest, SizeHintIsTheTextInThreeHalvesOfThePointSize)

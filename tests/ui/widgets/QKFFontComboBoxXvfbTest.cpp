@@ -61,6 +61,11 @@ struct BoxWindow
         window.activateWindow();
         if (!QTest::qWaitForWindowActive(&window))
             return false;
+        return lineEditFocus();
+    }
+
+    bool lineEditFocus()
+    {
         box->setFocus();
         return QTest::qWaitFor([&] { return box->lineEdit()->hasFocus(); }, kWaitMs);
     }
@@ -89,6 +94,17 @@ TEST_F(FontComboXvfbTest, DownFromTheLastFavouriteTakesTheFirstRecentFontSilentl
     EXPECT_EQ(w.box->currentKFFont().name, QStringLiteral("Bravo Sans"));
     EXPECT_EQ(w.box->currentText(), QStringLiteral("Bravo Sans"));
     EXPECT_EQ(changed.count(), 0);
+
+    // The row stepped to is where a click on a heading now sends the box back.
+    w.box->showPopup();
+    QAbstractItemView *view = w.box->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(w.box->model()->index(0, 0)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->window()->isVisible(); }, kWaitMs));
+    EXPECT_EQ(w.box->currentIndex(), 4);
+    EXPECT_EQ(w.box->currentText(), QStringLiteral("Bravo Sans"));
+    EXPECT_TRUE(w.lineEditFocus());
 
     QTest::keyClick(w.box->lineEdit(), Qt::Key_Up);
     EXPECT_EQ(w.box->currentIndex(), 2) << "back past the heading";
