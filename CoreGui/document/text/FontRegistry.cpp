@@ -92,9 +92,21 @@ void FontRegistry::removeSystemFonts()
 
 void FontRegistry::sortFonts()
 {
-    std::sort(m_fonts.begin(), m_fonts.end(), [](const FontEntry &a, const FontEntry &b) {
-        return a.name.toLower() < b.name.toLower();
-    });
+    // Each name is lowered once and the entries are moved once: a rescan sorts thousands of
+    // system families, and lowering inside the comparison allocated two strings per step.
+    QList<QPair<QString, qsizetype>> keys;
+    keys.reserve(m_fonts.size());
+    for (qsizetype i = 0; i < m_fonts.size(); ++i)
+        keys.append({m_fonts[i].name.toLower(), i});
+    std::sort(keys.begin(), keys.end(),
+              [](const QPair<QString, qsizetype> &a, const QPair<QString, qsizetype> &b) {
+                  return a.first < b.first;
+              });
+    QList<FontEntry> sorted;
+    sorted.reserve(m_fonts.size());
+    for (const auto &k : std::as_const(keys))
+        sorted.append(std::move(m_fonts[k.second]));
+    m_fonts = std::move(sorted);
 }
 
 // Held for the whole run, like the other registries built before main.

@@ -341,6 +341,19 @@ void AppPrefs::unhideFont(const FontEntry &font)
     announceFontListChange();
 }
 
+bool AppPrefs::isFontHidden(const FontEntry &font) const
+{
+    const QString key = font.name.toLower();
+    const auto lower = std::lower_bound(FontsHidden.begin(), FontsHidden.end(), key,
+                                        [](const FontEntry &e, const QString &k) {
+                                            return e.name.toLower() < k;
+                                        });
+    for (auto it = lower; it != FontsHidden.end() && it->name.toLower() == key; ++it)
+        if (it->isShx() == font.isShx())
+            return true;
+    return false;
+}
+
 void AppPrefs::addRecentFont(const FontEntry &font)
 {
     // A font already listed keeps its place.

@@ -147,6 +147,9 @@ public:
     void hideFont(const FontEntry &font);
     void unhideFont(const FontEntry &font);
     void addRecentFont(const FontEntry &font);
+    // Whether FontsHidden holds the font: same name regardless of case and the same SHX bit.
+    // Relies on the list's order by lower-case name, which hideFont keeps.
+    bool isFontHidden(const FontEntry &font) const;
 
     // Puts `path` first in RecentFiles (at most kMaxRecentFiles), dropping an older entry of
     // the same path, and registers it with the desktop's recent documents.
