@@ -13,6 +13,7 @@
 #include "ui/wizards/Ui_NewDeviceWizard.h"
 
 #include "support/NewDeviceWizardSteps.h"
+#include "support/XvfbRun.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,7 @@ TEST_F(NewDeviceWizardFlavorTest, FormOfThePage)
     EXPECT_TRUE(ui->cmbFlavor->isVisible());
     EXPECT_TRUE(ui->pbResetFlavorValues->isVisible());
     EXPECT_FALSE(ui->lblFlavorDefaultsMissing->isVisible());
+    keepWidgetShot(w.get(), "NewDeviceWizard-custom-7-flavor.png");
     // Entering the page again adds no second set of flavours.
     pressBack(*w);
     pressNext(*w);
@@ -357,6 +359,7 @@ TEST_F(NewDeviceWizardFlavorTest, WithoutProfilesTheNoticeShowsAndTheFallBackIsS
     auto w = openAtFlavor(kSerial, false);
     Ui_NewDeviceWizard *ui = w->form();
     EXPECT_TRUE(ui->lblFlavorDefaultsMissing->isVisible());
+    keepWidgetShot(w.get(), "NewDeviceWizard-custom-7-no-profiles.png");
     EXPECT_EQ(ui->lblFlavorDefaultsMissing->text(),
               QStringLiteral("The defaults of each G-code flavour are not available in this "
                              "version yet. Check every value below before you go on."));
