@@ -138,7 +138,8 @@ private:
 
 protected:
     // The flavour profiles the custom G-code page shows defaults from; built anew on each use.
-    virtual std::unique_ptr<CustomGCodeProfiles> makeFlavorProfiles(const CustomGCodeBlocks &blocks) const;
+    virtual std::unique_ptr<CustomGCodeProfiles>
+    makeFlavorProfiles(const CustomGCodeBlocks &blocks) const;
 };
 
 // Sets the wizard's start page when it has a page with that id; otherwise does nothing.

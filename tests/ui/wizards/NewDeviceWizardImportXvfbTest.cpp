@@ -196,6 +196,12 @@ bool showActive(QWidget &window)
     return QTest::qWaitForWindowActive(&window);
 }
 
+void keepShot(NewDeviceWizard &wizard, const FiberType &type, const char *suffix)
+{
+    const std::string name = std::string("NewDeviceWizard-") + type.name + suffix;
+    keepWidgetShot(&wizard, name.c_str());
+}
+
 // Picks the type on the first page and goes on to the import page.
 void toImportPage(NewDeviceWizard &wizard, const FiberType &type)
 {
@@ -232,7 +238,7 @@ TEST(NewDeviceWizardImportXvfb, WithoutAReaderTheImportIsNotAvailable)
             ASSERT_TRUE(showActive(wizard));
             toImportPage(wizard, type);
             expectEntryTexts(wizard, type);
-            keepWidgetShot(&wizard, (std::string("NewDeviceWizard-") + type.name + "-4-import.png").c_str());
+            keepShot(wizard, type, "-4-import.png");
 
             bed.nextDialog(QByteArray("size=110\n"), "chosen.cfg");
             QTest::mouseClick(wizard.form()->pbImportConfig, Qt::LeftButton);
@@ -243,7 +249,7 @@ TEST(NewDeviceWizardImportXvfb, WithoutAReaderTheImportIsNotAvailable)
                                      "be set up in Device Settings.")
                           .arg(QLatin1String(type.software)));
             EXPECT_TRUE(nextEnabled(wizard));
-            keepWidgetShot(&wizard, (std::string("NewDeviceWizard-") + type.name + "-4-not-available.png").c_str());
+            keepShot(wizard, type, "-4-not-available.png");
             pressNext(wizard);
             EXPECT_EQ(wizard.currentId(), NewDeviceWizard::kPageName);
         }
@@ -314,7 +320,7 @@ TEST(NewDeviceWizardImportXvfb, ImportsWithAFixtureReader)
                 EXPECT_FLOAT_EQ(wizard.answers.height, step.size);
                 EXPECT_EQ(wizard.currentId(), NewDeviceWizard::kPageConfigImport);
             }
-            keepWidgetShot(&wizard, (std::string("NewDeviceWizard-") + type.name + "-4-problems.png").c_str());
+            keepShot(wizard, type, "-4-problems.png");
             EXPECT_EQ(bed.prefs.LastImportPath, bed.scratch.filePath(QStringLiteral("vendor/plug")));
 
             // Entered again, the page shows its instructions and recommendation once more.
@@ -327,12 +333,12 @@ TEST(NewDeviceWizardImportXvfb, ImportsWithAFixtureReader)
 
             bed.nextDialog(QByteArray("Galvo_1_Scale=1.5\nFieldAngle=90\nsize=110\n"), "markcfg7");
             QTest::mouseClick(ui->pbImportConfig, Qt::LeftButton);
-            keepWidgetShot(&wizard, (std::string("NewDeviceWizard-") + type.name + "-4-summary.png").c_str());
+            keepShot(wizard, type, "-4-summary.png");
             pressNext(wizard);
             ASSERT_EQ(wizard.currentId(), NewDeviceWizard::kPageName);
             EXPECT_EQ(ui->sbSizeX->value(), 110.0);
             EXPECT_EQ(ui->sbSizeY->value(), 110.0);
-            keepWidgetShot(&wizard, (std::string("NewDeviceWizard-") + type.name + "-5-imported-size.png").c_str());
+            keepShot(wizard, type, "-5-imported-size.png");
             registerGalvoConfigReader(QLatin1String(type.name), {});
         }
     });
