@@ -188,7 +188,7 @@ bool NewDeviceWizard::validateCurrentPage()
         return accept;
     }
     case kPageFlavor:
-        // The custom G-code options are stored by their page once it has any.
+        storeFlavorOptions();
         return true;
     default:
         return true;
@@ -229,11 +229,16 @@ void NewDeviceWizard::on_NewDeviceWizard_currentIdChanged(int id)
     case kPageOrigin:
         initOriginPage();
         break;
+    case kPageConfigImport:
+        initConfigImportPage();
+        break;
+    case kPageFlavor:
+        initFlavorPage();
+        break;
     case kPageSummary:
         initSummaryPage();
         break;
     default:
-        // Pages 4 and 7 show nothing of the answers yet.
         break;
     }
 }
@@ -376,21 +381,6 @@ void NewDeviceWizard::on_cbAutoHome_clicked(bool checked)
     if (listsUpdating)
         return;
     answers.homeOnStartup = checked;
-}
-
-void NewDeviceWizard::on_pbImportConfig_clicked()
-{
-    // The import page has no file reader yet; the button does nothing.
-}
-
-void NewDeviceWizard::on_cmbFlavor_currentIndexChanged(int)
-{
-    // The flavour page has no options yet.
-}
-
-void NewDeviceWizard::on_pbResetFlavorValues_clicked()
-{
-    // The flavour page has no options yet.
 }
 
 void NewDeviceWizard::unitsChanged()

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <memory>
 
+class CustomGCodeBlocks;
+class CustomGCodeProfiles;
 class ProtocolDescriptor;
 class QDoubleSpinBox;
 class Ui_NewDeviceWizard;
@@ -57,6 +59,10 @@ public:
 
     // The form, for the opener's and the tests' look at the pages.
     Ui_NewDeviceWizard *form() const { return ui.get(); }
+
+    // Store a JSON number or bool under `key` of the answers' settings.
+    void setAnswerNumber(const QString &key, double value);
+    void setAnswerBool(const QString &key, bool value);
 
     DeviceAnswers answers;
     bool applyTypeDefaults = true;
@@ -111,6 +117,9 @@ private:
     void initNamePage();
     void initOriginPage();
     void initSummaryPage();
+    void initConfigImportPage();
+    void initFlavorPage();
+    void storeFlavorOptions();
 
     void applyDeviceChoice(const QString &name);
     QImage devicePicture() const;
@@ -126,6 +135,11 @@ private:
     float recordedLength(const QDoubleSpinBox *box, float recordedMm) const;
 
     std::unique_ptr<Ui_NewDeviceWizard> ui;
+
+protected:
+    // The flavour profiles the custom G-code page shows defaults from; built anew on each use.
+    virtual std::unique_ptr<CustomGCodeProfiles>
+    makeFlavorProfiles(const CustomGCodeBlocks &blocks) const;
 };
 
 // Sets the wizard's start page when it has a page with that id; otherwise does nothing.

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -33,6 +34,21 @@ constexpr int kListIconSize = 32;
 constexpr int kDeviceListMinHeight = 200;
 constexpr double kSizeMaximum = 15000.0;
 constexpr double kSizeStep = 10.0;
+constexpr int kHeadingPointSize = 11;
+constexpr int kSValueMaxMin = 0;
+constexpr int kSValueMaxMax = 99999;
+constexpr int kSValueMaxInitial = 1000;
+constexpr int kTargetBufferMin = 64;
+constexpr int kTargetBufferMax = 4096;
+constexpr int kTargetBufferInitial = 128;
+constexpr int kNetworkPortMin = 0;
+constexpr int kNetworkPortMax = 65535;
+constexpr int kNetworkPortInitial = 23; // Telnet
+// The baud rates as people write them; the stored rate is read back with digitsToInt.
+const char *const kBaudRates[] = {"9,600",   "19,200",  "38,400",  "57,600",
+                                  "115,200", "230,400", "250,000", "460,800",
+                                  "500,000", "921,600", "1,000,000", "2,000,000"};
+constexpr int kBaudRateInitial = 4; // "115,200"
 
 const char *const kContext = "NewDeviceWizard";
 
@@ -107,6 +123,31 @@ QRadioButton *newRadio(QWidget *parent, const char *name)
     auto *radio = new QRadioButton(parent);
     radio->setObjectName(QLatin1String(name));
     return radio;
+}
+
+// The check boxes of the flavour page put their box after the text.
+QCheckBox *newOptionBox(QWidget *parent, const char *name)
+{
+    auto *box = new QCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setLayoutDirection(Qt::RightToLeft);
+    return box;
+}
+
+QSpinBox *newSpinBox(QWidget *parent, const char *name, int minimum, int maximum, int value)
+{
+    auto *box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(minimum, maximum);
+    box->setValue(value);
+    return box;
+}
+
+QComboBox *newCombo(QWidget *parent, const char *name)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    return combo;
 }
 
 QDoubleSpinBox *newSizeBox(QWidget *parent, const char *name)
@@ -340,16 +381,82 @@ void Ui_NewDeviceWizard::setupUi(QWizard *wizard)
     // 7
     wpFlavor = addPage(wizard, "wpFlavor");
     {
-        // The flavour choice and its reset stay hidden until the page has options to show.
         auto *layout = new QVBoxLayout(wpFlavor);
-        cmbFlavor = new QComboBox(wpFlavor);
-        cmbFlavor->setObjectName(QStringLiteral("cmbFlavor"));
-        cmbFlavor->hide();
+        lblCustomConfig = newLabel(wpFlavor, "lblCustomConfig", kHeadingPointSize, true);
+        lblCustomConfig->setTextFormat(Qt::RichText);
+        lblCustomConfig->setAlignment(Qt::AlignCenter);
+        lblFlavorDefaultsMissing = newLabel(wpFlavor, "lblFlavorDefaultsMissing", 0, true);
+        lblFlavorDefaultsMissing->hide();
+        layout->addWidget(lblCustomConfig);
+        layout->addWidget(lblFlavorDefaultsMissing);
+
+        auto *flavorRow = new QHBoxLayout;
+        lblFlavor = newLabel(wpFlavor, "lblFlavor");
+        cmbFlavor = newCombo(wpFlavor, "cmbFlavor");
         pbResetFlavorValues = new QPushButton(wpFlavor);
         pbResetFlavorValues->setObjectName(QStringLiteral("pbResetFlavorValues"));
-        pbResetFlavorValues->hide();
-        layout->addWidget(cmbFlavor);
-        layout->addWidget(pbResetFlavorValues);
+        flavorRow->addWidget(lblFlavor);
+        flavorRow->addWidget(cmbFlavor, 1);
+        flavorRow->addWidget(pbResetFlavorValues);
+        layout->addLayout(flavorRow);
+
+        grpOptions = new QGroupBox(wpFlavor);
+        grpOptions->setObjectName(QStringLiteral("grpOptions"));
+        {
+            auto *grid = new QGridLayout(grpOptions);
+            cbToolStateAuto = newOptionBox(grpOptions, "cbToolStateAuto");
+            cbVarLaserPower = newOptionBox(grpOptions, "cbVarLaserPower");
+            lblFlavor_3 = newLabel(grpOptions, "lblFlavor_3");
+            sbSValueMax = newSpinBox(grpOptions, "sbSValueMax", kSValueMaxMin, kSValueMaxMax,
+                                     kSValueMaxInitial);
+            lblFlavor_2 = newLabel(grpOptions, "lblFlavor_2");
+            cmbDwellUnits = newCombo(grpOptions, "cmbDwellUnits");
+            grid->addWidget(cbToolStateAuto, 0, 0, 1, 2);
+            grid->addWidget(cbVarLaserPower, 1, 0, 1, 2);
+            grid->addWidget(lblFlavor_3, 2, 0);
+            grid->addWidget(sbSValueMax, 2, 1);
+            grid->addWidget(lblFlavor_2, 3, 0);
+            grid->addWidget(cmbDwellUnits, 3, 1);
+        }
+        layout->addWidget(grpOptions);
+
+        grpComms = new QGroupBox(wpFlavor);
+        grpComms->setObjectName(QStringLiteral("grpComms"));
+        grpComms->setCheckable(true);
+        {
+            auto *grid = new QGridLayout(grpComms);
+            cbHardwareFlow = newOptionBox(grpComms, "cbHardwareFlow");
+            cbEnableDTR = newOptionBox(grpComms, "cbEnableDTR");
+            cbTextBased = newOptionBox(grpComms, "cbTextBased");
+            lblBaudRate = newLabel(grpComms, "lblBaudRate");
+            cbBaudRate = newCombo(grpComms, "cbBaudRate");
+            for (const char *rate : kBaudRates)
+                cbBaudRate->addItem(QLatin1String(rate));
+            cbBaudRate->setCurrentIndex(kBaudRateInitial);
+            lblTransferMode = newLabel(grpComms, "lblTransferMode");
+            cbTransferMode = newCombo(grpComms, "cbTransferMode");
+            cbTransferMode->addItem(QString());
+            cbTransferMode->addItem(QString());
+            cbTransferMode->setCurrentIndex(0);
+            lblTargetBuffer = newLabel(grpComms, "lblTargetBuffer");
+            sbTargetBuffer = newSpinBox(grpComms, "sbTargetBuffer", kTargetBufferMin,
+                                        kTargetBufferMax, kTargetBufferInitial);
+            lblNetworkPort = newLabel(grpComms, "lblNetworkPort");
+            sbNetworkPort = newSpinBox(grpComms, "sbNetworkPort", kNetworkPortMin,
+                                       kNetworkPortMax, kNetworkPortInitial);
+            grid->addWidget(cbHardwareFlow, 0, 0, 1, 2);
+            grid->addWidget(cbEnableDTR, 1, 0, 1, 2);
+            grid->addWidget(cbTextBased, 2, 0, 1, 2);
+            grid->addWidget(lblBaudRate, 3, 0);
+            grid->addWidget(cbBaudRate, 3, 1);
+            grid->addWidget(lblTransferMode, 4, 0);
+            grid->addWidget(cbTransferMode, 4, 1);
+            grid->addWidget(lblTargetBuffer, 5, 0);
+            grid->addWidget(sbTargetBuffer, 5, 1);
+            grid->addWidget(lblNetworkPort, 6, 0);
+            grid->addWidget(sbNetworkPort, 6, 1);
+        }
+        layout->addWidget(grpComms);
         layout->addStretch(1);
     }
 
@@ -434,6 +541,43 @@ void Ui_NewDeviceWizard::retranslateUi(QWizard *wizard)
     cbAutoHome->setText(tr("Auto \"home\" your laser on startup?"));
     cbAutoHome->setToolTip(
         tr("When enabled, automatically sends the home command after connecting to your laser"));
+
+    lblStrongRecommend->setText(tr("We *strongly* recommend this.  If you skip this step, you "
+                                   "will need to configure your laser manually, and this is not "
+                                   "easy."));
+    pbImportConfig->setText(tr("Import EZCad Config"));
+
+    lblCustomConfig->setText(
+        tr("<html><head/><body><p align=\"center\">Please configure the options below for your "
+           "device.<br/>These can changed later in Device Settings.<br/>See the documentation "
+           "for more details on these options.</p></body></html>"));
+    lblFlavorDefaultsMissing->setText(
+        tr("The defaults of each G-code flavour are not available in this version yet. Check "
+           "every value below before you go on."));
+    lblFlavor->setText(tr("GCode Flavor"));
+    pbResetFlavorValues->setText(tr("Reset Values"));
+    pbResetFlavorValues->setToolTip(tr("Reset all values to gcode flavor defaults"));
+    grpOptions->setTitle(tr("Misc Options"));
+    cbToolStateAuto->setText(tr("Tool State Automatic"));
+    cbToolStateAuto->setToolTip(tr("Check this box if the device automatically enables/disables "
+                                   "the tool based on movement"));
+    cbVarLaserPower->setText(tr("Variable Laser Power"));
+    cbVarLaserPower->setToolTip(tr("Check this box if the device supports variable laser power"));
+    lblFlavor_3->setText(tr("S-value-max"));
+    lblFlavor_2->setText(tr("Dwell Units"));
+    grpComms->setTitle(tr("Supports Communication"));
+    cbHardwareFlow->setText(tr("Use Hardware Flow Control"));
+    cbEnableDTR->setText(tr("Enable DTR Signal"));
+    cbTextBased->setText(tr("Text Based"));
+    lblBaudRate->setText(tr("Baud Rate"));
+    lblTransferMode->setText(tr("Transfer mode"));
+    cbTransferMode->setItemText(0, tr("Buffered"));
+    cbTransferMode->setItemText(1, tr("Synchronous"));
+    lblTargetBuffer->setText(tr("Target Buffer Size"));
+    lblNetworkPort->setText(tr("Network Port"));
+    const QString portTip = tr("Set the network port value used for IP connections (23 is Telnet)");
+    lblNetworkPort->setToolTip(portTip);
+    sbNetworkPort->setToolTip(portTip);
 
     label_12->setText(tr("That's it - you're done.  Here's a summary:"));
     lblConnIcon_3->setText(tr("icon"));

@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QStackedWidget;
 class QTextEdit;
 class QWidget;
@@ -100,8 +101,31 @@ public:
     QCheckBox *cbAutoHome = nullptr;
     // Page 7: the custom G-code options.
     QWizardPage *wpFlavor = nullptr;
+    QLabel *lblCustomConfig = nullptr;
+    // Shown while the flavours' own defaults are not known.
+    QLabel *lblFlavorDefaultsMissing = nullptr;
+    QLabel *lblFlavor = nullptr;
     QComboBox *cmbFlavor = nullptr;
     QPushButton *pbResetFlavorValues = nullptr;
+    QGroupBox *grpOptions = nullptr;
+    QCheckBox *cbToolStateAuto = nullptr;
+    QCheckBox *cbVarLaserPower = nullptr;
+    QLabel *lblFlavor_3 = nullptr;
+    QSpinBox *sbSValueMax = nullptr;
+    QLabel *lblFlavor_2 = nullptr;
+    QComboBox *cmbDwellUnits = nullptr;
+    QGroupBox *grpComms = nullptr;
+    QCheckBox *cbHardwareFlow = nullptr;
+    QCheckBox *cbEnableDTR = nullptr;
+    QCheckBox *cbTextBased = nullptr;
+    QLabel *lblBaudRate = nullptr;
+    QComboBox *cbBaudRate = nullptr;
+    QLabel *lblTransferMode = nullptr;
+    QComboBox *cbTransferMode = nullptr;
+    QLabel *lblTargetBuffer = nullptr;
+    QSpinBox *sbTargetBuffer = nullptr;
+    QLabel *lblNetworkPort = nullptr;
+    QSpinBox *sbNetworkPort = nullptr;
     // Page 8: the summary.
     QWizardPage *wpSummary = nullptr;
     QLabel *label_12 = nullptr;
