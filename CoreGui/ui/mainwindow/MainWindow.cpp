@@ -152,6 +152,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     buildFilletRadiusEntry();
     buildStatusBar();
     initPalette();
+    initQuickCutPanel();
     initCutListView();
     qDebug().noquote() << "Window setup complete";
 
@@ -468,6 +469,9 @@ bool MainWindow::event(QEvent *event)
         updateCutListItem(selectedCutSetting());
         break;
     case 1017: // one layer's settings changed
+        // An interval being recorded must not have its own entry rewritten under it.
+        if (committingInterval)
+            break;
         if (auto *withLayer = dynamic_cast<LaserEvent_Arg *>(event))
             updateCutListItem(static_cast<CutSetting *>(withLayer->arg));
         break;

@@ -24,6 +24,7 @@
 #include "ui/widgets/OriginWidget.h"
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QMutex>
@@ -66,6 +67,7 @@ class QXYControl;
 class QNumEntry;
 class Ui_MainWindow;
 class UndoGroup;
+struct SubLayer;
 
 Q_DECLARE_INTERFACE(QNumEditChange, "QNumEditChange")
 Q_DECLARE_INTERFACE(QXYControlChange, "QXYControlChange")
@@ -310,19 +312,43 @@ public slots:
     void on_actionMove_Selected_Layer_Up_triggered();
     void on_actionMove_Selected_Layer_Down_triggered();
     void on_tvCutSettings_itemSelectionChanged();
+    // The quick cut settings panel below the list (MainWindowQuickCut.cpp): every edit is one
+    // undo step on sub-layer quickCutTab of the selected layer.
+    void RedrawQuickCutSettings();
+    void ReloadQuickCutTabs(CutSetting *pSel);
+    void on_sbMinPower_editingFinished();
+    void on_sbMinPower_valueChanged(double value);
+    void on_sbMaxPower_editingFinished();
+    void on_sbMaxPower_valueChanged(double value);
+    void on_sbNumberOfPasses_editingFinished();
+    void on_sbNumberOfPasses_valueChanged(int value);
     void on_pbDecPriority_clicked();
     void DecLayerPriority();
     void on_pbIncPriority_clicked();
     void IncLayerPriority();
     void on_pbDeleteLayer_clicked();
+    void on_sbSpeed_editingFinished();
+    void on_sbSpeed_valueChanged(double value);
     // Opens the layer settings editor on every editable layer; the accepted edits are one step.
     void on_tvCutSettings_doubleClicked(const QModelIndex &index);
+    void on_sbFrequency_editingFinished();
+    void on_sbFrequency_valueChanged(double value);
+    void on_sbQPulseWidth_editingFinished();
+    void on_sbQPulseWidth_valueChanged(double value);
+    void on_sbInterval_editingFinished();
     void cutSettingsHeader_customContextMenuRequested(const QPoint &pos);
     void on_tvCutSettings_customContextMenuRequested(const QPoint &pos);
+    void on_sbMaterialHeight_editingFinished();
+    void on_sbMaterialHeight_valueChanged(double value);
+    void on_sbSupportHeight_editingFinished();
+    void on_sbSupportHeight_valueChanged(double value);
     void on_tvCutSettings_itemClicked(QTreeWidgetItem *item, int column);
     void on_tvCutSettings_itemMoved(int from, int to);
     void on_pbCopyCut_clicked();
     void on_pbPasteCut_clicked();
+    void on_cbLaserEnabled_stateChanged(int state);
+    void on_rbLaser1_clicked(bool checked);
+    void on_rbLaser2_clicked(bool checked);
     void on_actionEnable_all_cut_layers_triggered();
     void on_actionDisable_all_cut_layers_triggered();
     void on_actionInvert_enabled_cut_layers_triggered();
@@ -333,6 +359,9 @@ public slots:
     void on_actionDisable_all_air_triggered();
     void on_actionInvert_all_air_triggered();
     void on_actionSort_Cuts_Last_triggered();
+    void on_pbUnlinkLayer_clicked();
+    void on_tabCuts_currentChanged(int index);
+    void on_quickCutTabMoved(int from, int to);
     // Device and port selectors (MainWindowPorts.cpp).
     void on_pbDevices_customContextMenuRequested(const QPoint &pos);
     void on_cbSerialPort_popupShown();
@@ -660,8 +689,6 @@ public:
     // The list's slots are declared among the others, in the slot table's order.
 
 protected:
-    // The quick settings panel shows the selected layer again; nothing until it exists.
-    virtual void RedrawQuickCutSettings() {}
     // The Shift state a row click is judged by; tests script it.
     virtual Qt::KeyboardModifiers cutListClickModifiers() const;
 
@@ -999,4 +1026,42 @@ private:
     void resetProjectState();
     // Asks for a name; false when none was chosen.
     bool askSaveName(LaserDocument &doc);
+
+    // --- The quick cut settings panel (MainWindowQuickCut.cpp) ---
+public:
+    // Set while a dragged sub-layer tab is being recorded, and while another tab's values are
+    // shown: the tab bar then keeps the tabs the user sees.
+    bool quickTabMoved = false;
+    bool quickTabSwitching = false;
+    // Set while an interval is recorded: the row refresh of the record is skipped.
+    bool committingInterval = false;
+    QIcon iconLine;
+    QIcon iconFill;
+    QIcon iconOffsetFill;
+
+private:
+    class QuickTabDragWatch;
+    // A drag of a tab past several others reports one move per tab passed; they are kept as
+    // one undo step.
+    bool quickTabDragging = false;
+    int quickTabDragMoves = 0;
+
+    // The icons, the tab bar's move signal and the boxes' commit-only typing; run once by the
+    // constructor.
+    void initQuickCutPanel();
+    // The second laser's values are shown and edited: a two-laser device with both lasers on
+    // and laser 2 chosen.
+    bool quickCutShowsLaser2() const;
+    // The guards every value edit honours; the selected layer, or null when nothing may be
+    // recorded.
+    CutSetting *quickCutEditTarget() const;
+    // Sub-layer quickCutTab of layer, the first one when the index is out of range.
+    int quickCutSubLayer(const CutSetting *layer) const;
+    // One record of a number field on the edited sub-layer when `value` differs from what the
+    // field holds; whether it recorded.
+    bool recordQuickCutValue(CutSetting *layer, int field, float value);
+    void applyQuickMaxPower();
+    void applyQuickMinPower();
+    void showQuickCutLaser(bool second);
+    QString quickCutTabTitle(const SubLayer &pass, int index) const;
 };

@@ -5,6 +5,9 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
+#include "document/CutSetting.h"
+#include "document/LaserDocument.h"
+#include "document/shapes/RectShape.h"
 #include "document/DeviceDefinition.h"
 #include "laser/ConnectionKind.h"
 #include "laser/ProtocolDescriptor.h"
@@ -26,6 +29,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QHostAddress>
 #include <QLabel>
 #include <QMenu>
@@ -377,6 +381,14 @@ TEST_F(MainWindowDeviceTest, TheCapabilityAnswersShapeTheWindow)
     };
 
     DeviceWindow &w = makeWindow();
+    // A selected layer enables the quick settings panel, so the boxes in it are judged by what
+    // the activation sets on them.
+    auto *shape = new RectShape;
+    shape->cutSetting = appGlobals.cutLayers.at(1);
+    appGlobals.document->addShape(shape, true);
+    w.rebuildCutList();
+    w.selectFirstLayer();
+    ASSERT_TRUE(w.ui->gbCutInfoBox->isEnabled());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         if (c.galvoFirst) {
