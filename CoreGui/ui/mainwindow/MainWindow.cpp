@@ -86,6 +86,7 @@ public:
     }
     bool deviceReady() const override { return appGlobals.protocol && !appGlobals.protocol->IsBusy(); }
     bool selectDevice(const QString &name) override { return window.selectDeviceByName(name); }
+    bool importFile(const QString &path) override { return window.importFromCommandPort(path); }
 
 private:
     MainWindow &window;
