@@ -329,7 +329,6 @@ TEST_F(MainWindowImportTest, FailuresAreShownAndChangeNothing)
         SCOPED_TRACE(row.what);
         const QString path = row.makeFile();
         boxes.shown.clear();
-        window->queuedMessages(); // nothing else queues here
         const QList<QPair<QString, int>> queuedBefore = window->queuedMessages();
 
         EXPECT_FALSE(window->importProjectShapes(path, QPointF(50, 50), true, false));
