@@ -1,6 +1,7 @@
 // The cut-layer list, offscreen: a full rebuild with every listable layer in use (30 colour, 2
-// tool and 30 image layers) over a 100,000-shape document, the use-count walk it starts with on
-// its own (the rebuild's share that grows with the document), and a single row refresh.
+// tool and 30 image layers) over a 100,000-shape document, the first fill of an empty list,
+// the use-count walk a rebuild starts with on its own (the share that grows with the
+// document), and a single row refresh.
 #include "core/AppGlobals.h"
 #include "document/CutLayerLists.h"
 #include "document/CutLayerUse.h"
@@ -8,9 +9,13 @@
 #include "document/LaserDocument.h"
 #include "document/shapes/RectShape.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/widgets/QDragTreeWidget.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -55,11 +60,31 @@ Bed &bed()
 void BM_CutListRebuild(benchmark::State &state)
 {
     Bed &b = bed();
-    for (auto _ : state)
+    for (auto _ : state) {
         b.window->rebuildCutList();
+        // The old rows' widgets go by deferred deletion, which the event loop does between
+        // rebuilds; without it they pile up and every post scans a longer queue.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
     state.counters["rows"] = double(b.used.size());
 }
 BENCHMARK(BM_CutListRebuild)->Unit(benchmark::kMillisecond);
+
+// The first fill of an empty list, which creates every row widget (as after opening a project
+// that uses every layer).
+void BM_CutListFirstFill(benchmark::State &state)
+{
+    Bed &b = bed();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.window->ui->tvCutSettings->clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+        b.window->rebuildCutList();
+    }
+}
+BENCHMARK(BM_CutListFirstFill)->Unit(benchmark::kMillisecond);
 
 void BM_CutListUseCountWalk(benchmark::State &state)
 {

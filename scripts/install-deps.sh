@@ -13,6 +13,8 @@ packages=(
     libzint-dev libopencv-contrib-dev
     libpotrace-dev
     libusb-1.0-0-dev libftdi1-dev
+    # device bundles are zip archives
+    libzip-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev
     python3 python3-shapely python3-fonttools python3-numpy python3-lxml

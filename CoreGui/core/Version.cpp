@@ -58,11 +58,22 @@ int compareVersions(const QString &a, const QString &b)
     const QStringList right = b.split(QLatin1Char('.'));
     if (left.size() != 3 || right.size() != 3)
         return -2;
+    // Only whole decimal numbers compare: a part such as "3-beta" or "x" would read as 0 and
+    // could make a pre-release or a typo look newer than a release.
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+$"));
+    qlonglong numbers[2][3];
     for (int i = 0; i < 3; ++i) {
-        const int x = left.at(i).toInt();
-        const int y = right.at(i).toInt();
-        if (x != y)
-            return x > y ? 1 : -1;
+        const QString parts[2] = {left.at(i), right.at(i)};
+        for (int side = 0; side < 2; ++side) {
+            bool ok = false;
+            numbers[side][i] = decimal.match(parts[side]).hasMatch() ? parts[side].toLongLong(&ok) : 0;
+            if (!ok)
+                return -2;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (numbers[0][i] != numbers[1][i])
+            return numbers[0][i] > numbers[1][i] ? 1 : -1;
     }
     return 0;
 }

@@ -52,8 +52,9 @@ struct VersionInfo
 };
 
 // Project and bundle version texts "major.minor.patch": 0 when the texts are equal, -2 when
-// either does not split into exactly three parts at ".", else 1 when a is newer and -1 when
-// it is older (the parts compared as numbers, one after the other).
+// either does not split into exactly three parts at "." or a part is not a whole decimal
+// number, else 1 when a is newer and -1 when it is older (the parts compared as numbers, one
+// after the other).
 int compareVersions(const QString &a, const QString &b);
 
 // The first version found anywhere in `text`; a text without one gives 0.0.0 Release.

@@ -1,6 +1,7 @@
 #include "document/CutLayerUse.h"
 
 #include "core/AppGlobals.h"
+#include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/GroupShape.h"
@@ -112,4 +113,35 @@ bool anyLayerRotatesFill()
         }
     }
     return false;
+}
+
+namespace {
+
+template <typename Visit>
+bool anyUsedOutputLayer(Visit visit)
+{
+    bool any = false;
+    for (const bool image : {false, true}) {
+        for (CutSetting *layer : cutLayerList(image)) {
+            if (layer->useCount != 0 && layer->doOutput && visit(*layer))
+                any = true;
+        }
+    }
+    return any;
+}
+
+} // namespace
+
+bool advanceLayerZSteps()
+{
+    return anyUsedOutputLayer([](CutSetting &layer) { return layer.advanceZSteps(); });
+}
+
+bool hasLayerZSteps()
+{
+    return anyUsedOutputLayer([](CutSetting &layer) {
+        return std::any_of(layer.subLayers.cbegin(), layer.subLayers.cend(), [](const SubLayer &s) {
+            return s.suboutput && s.zPerPass != 0.0f;
+        });
+    });
 }

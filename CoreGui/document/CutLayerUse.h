@@ -32,3 +32,9 @@ int32_t cutLayerIndex(const CutSetting *layer);
 
 // Whether some used, output-enabled cut layer has a fill pass that turns between passes.
 bool anyLayerRotatesFill();
+
+// After a run: every used, output-enabled layer of both lists advances its passes' Z steps
+// (CutSetting::advanceZSteps); true when any layer changed.
+bool advanceLayerZSteps();
+// Whether advanceLayerZSteps would change a layer; changes nothing.
+bool hasLayerZSteps();

@@ -422,6 +422,20 @@ bool CutSetting::advanceScanRotation()
     return any;
 }
 
+bool CutSetting::advanceZSteps()
+{
+    bool any = false;
+    for (SubLayer &s : subLayers) {
+        if (!s.suboutput || s.zPerPass == 0.0f)
+            continue;
+        const float before = s.zStepTotal;
+        s.zStepTotal += static_cast<float>(s.numPasses) * s.zPerPass;
+        if (!(s.zStepTotal == before))
+            any = true;
+    }
+    return any;
+}
+
 QString CutSetting::cutTypeDisplayName(int32_t type)
 {
     const CutTypeName *t = findCutType(type);

@@ -98,6 +98,7 @@ struct SubLayer
     float uOffset = 0.0f;
     int32_t numPasses = 1;
     float zPerPass = 0.0f;
+    float zStepTotal = 0.0f; // run-time only: the Z steps of the runs so far
     float startDelay = 0.0f;
     float endDelay = 0.0f;
     float throughPower = 0.0f;
@@ -244,6 +245,9 @@ public:
 
     bool hasRotatingScan() const;
     bool advanceScanRotation();
+    // Each output pass with a Z step per pass adds passes x step to its running total;
+    // true when any total changed.
+    bool advanceZSteps();
 
     // Ids (CutSettingField) of the fields of this layer and its passes that differ from `other`.
     QList<int32_t> differences(const CutSetting &other) const;

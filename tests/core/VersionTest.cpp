@@ -87,6 +87,12 @@ TEST(Version, ComparesThreePartTexts)
         {"2.0.01", "2.0.01", 0},  {"2.0.1", "2.0.01", 0},  {"2.1.0", "2.0.9", 1},
         {"1.9.9", "2.0.0", -1},   {"2.0.10", "2.0.9", 1},  {"2.0", "2.0.0", -2},
         {"2.0.0", "2.0.0.1", -2}, {"", "2.0.0", -2},        {"", "", 0},
+        {"1.10.0", "1.9.9", 1},   {"2.0.0", "10.0.0", -1}, {"1.2", "1.2.0", -2},
+        {"1.2.3.4", "1.2.3", -2}, {"1.2.x", "1.2.0", -2},  {"1.2.0", "1.2.x", -2},
+        // A part that is not a whole decimal number never compares, so a pre-release, a
+        // signed or a padded part is not taken as newer.
+        {"1.2.3-beta", "1.2.2", -2}, {"1.2.+4", "1.2.3", -2}, {"1.2. 4", "1.2.3", -2},
+        {"1..3", "1.0.3", -2},    {"1.2.99999999999999999999", "1.2.3", -2},
     };
     for (const Case &c : cases)
         EXPECT_EQ(compareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.expected)

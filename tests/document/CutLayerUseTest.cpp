@@ -229,4 +229,43 @@ TEST_F(CutLayerUseTest, RotatingFillNeedsAUsedOutputLayerWithATurningFillPass)
     }
 }
 
+TEST_F(CutLayerUseTest, ZStepsAdvanceOnlyUsedOutputPasses)
+{
+    struct Case
+    {
+        const char *label;
+        bool image;
+        int useCount;
+        bool doOutput;
+        bool suboutput;
+        float zPerPass;
+        bool changes;
+        float total; // of the main pass, after one advance
+    };
+    const Case cases[] = {
+        {"a used layer with a step", false, 1, true, true, -0.5f, true, -1.5f},
+        {"an image layer with a step", true, 2, true, true, 0.25f, true, 0.75f},
+        {"unused", false, 0, true, true, -0.5f, false, 0.0f},
+        {"output off", false, 1, false, true, -0.5f, false, 0.0f},
+        {"pass output off", false, 1, true, false, -0.5f, false, 0.0f},
+        {"no step", false, 1, true, true, 0.0f, false, 0.0f},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        CutSetting *layer = c.image ? image(3) : colour(3);
+        layer->useCount = c.useCount;
+        layer->doOutput = c.doOutput;
+        SubLayer &pass = layer->mainSubLayer();
+        pass.suboutput = c.suboutput;
+        pass.numPasses = 3;
+        pass.zPerPass = c.zPerPass;
+        pass.zStepTotal = 0.0f;
+        EXPECT_EQ(hasLayerZSteps(), c.changes) << c.label;
+        EXPECT_FLOAT_EQ(pass.zStepTotal, 0.0f) << c.label; // asking changes nothing
+        EXPECT_EQ(advanceLayerZSteps(), c.changes) << c.label;
+        EXPECT_FLOAT_EQ(pass.zStepTotal, c.total) << c.label;
+        pass.zPerPass = 0.0f;
+    }
+}
+
 } // namespace

@@ -94,23 +94,23 @@ void ArrayShape::addToOutputBounds(const Matrix2x3 *extra, Rect2 &bounds, bool &
 {
     if (sources.isEmpty())
         return;
-    Rect2 local;
-    bool any = false;
-    for (Shape *s : std::as_const(sources)) {
-        if (selectedOnly && !s->isSelected())
-            continue;
-        s->addToOutputBounds(extra, local, any, anyOutput, anyFrame);
-    }
-    if (!any)
-        return;
     updateArray(false);
-    local = repeated(local);
-    if (started) {
-        bounds.unite(local);
-    } else {
-        bounds = local;
-        started = true;
-    }
+    // Each copy's outlines go through its placement and then the output transform: repeating
+    // the first copy's output rectangle would be wrong once the output turns or scales.
+    auto addPlaced = [&](const Matrix2x3 *placement) {
+        for (Shape *s : std::as_const(sources)) {
+            if (selectedOnly && !s->isSelected())
+                continue;
+            s->addToOutputBounds(placement, bounds, started, anyOutput, anyFrame);
+        }
+    };
+    addPlaced(extra);
+    forEachCopyPlacement([&](const Matrix2x3 &m) {
+        Matrix2x3 combined = m;
+        if (extra)
+            Matrix2x3::multiply(m, &combined, *extra);
+        addPlaced(&combined);
+    });
 }
 
 bool ArrayShape::isOutputEnabled() const

@@ -207,6 +207,34 @@ void UndoChangeCutSetting::checkSubLayer()
     }
 }
 
+UndoChangeCutSetting *UndoChangeCutSetting::toValueOf(CutSetting *setting, CutSettingField::Id field,
+                                                     const CutSetting &source, int32_t subLayer)
+{
+    const FieldSlot *slot = findField(field);
+    if (!slot)
+        return nullptr;
+    // A pass the source does not have reads as its first one, as checkSubLayer would take it.
+    const int32_t pass = subLayer >= 0 && subLayer < source.subLayers.size() ? subLayer : 0;
+    return std::visit(
+        [&](auto member) -> UndoChangeCutSetting * {
+            using Field = MemberOf<decltype(member)>;
+            using Value = typename Field::Value;
+            const Value &value = [&]() -> const Value & {
+                if constexpr (std::is_same_v<typename Field::Owner, SubLayer>)
+                    return source.subLayers.at(pass).*member;
+                else
+                    return source.*member;
+            }();
+            if constexpr (std::is_same_v<Value, QString>)
+                return new UndoChangeCutSetting(setting, field, value, subLayer);
+            else if (slot->kind == Kind::Float)
+                return new UndoChangeCutSetting(setting, field, static_cast<float>(value), subLayer);
+            else
+                return new UndoChangeCutSetting(setting, field, value, subLayer);
+        },
+        slot->member);
+}
+
 QString UndoChangeCutSetting::name() const
 {
     const FieldSlot *slot = findField(field);

@@ -33,6 +33,12 @@ public:
     void undo() override;
     void redo() override;
 
+    // The change of `field` to the value it has in `source` (a layer field from `source`
+    // itself, a pass field from its pass `subLayer`), made with the constructor of the field's
+    // kind. Null for an id that names no single field; the caller then records the layer whole.
+    static UndoChangeCutSetting *toValueOf(CutSetting *setting, CutSettingField::Id field,
+                                           const CutSetting &source, int32_t subLayer);
+
 private:
     // The value of a number or flag field, by the field's kind; unused for the string fields.
     using FieldValue = std::variant<std::monostate, int32_t, float, bool>;

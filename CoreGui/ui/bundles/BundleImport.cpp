@@ -1,11 +1,17 @@
 #include "ui/bundles/BundleImport.h"
 
+#include "core/MessageBoxes.h"
+#include "ui/bundles/BundleImportDialog.h"
+
 #include <QString>
 
 void showBundleImportDialog(const QString &path, QWidget *parent, int flag)
 {
-    // Bundles are not read yet: nothing is imported.
-    Q_UNUSED(path);
-    Q_UNUSED(parent);
-    Q_UNUSED(flag);
+    BundleImportDialog dialog(path, parent, flag);
+    if (!dialog.loadError().isEmpty()) {
+        MessageBoxes::installed().showCriticalMessage(BundleImportDialog::tr("Import Bundle"),
+                                                      dialog.loadError());
+        return;
+    }
+    dialog.exec();
 }

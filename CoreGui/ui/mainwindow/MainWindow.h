@@ -47,6 +47,7 @@ class QIODevice;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QModelIndex;
 class QPushButton;
 class QSoundEffect;
 class QTreeWidget;
@@ -179,9 +180,13 @@ public slots:
     void on_actionToggle_Side_Panels_triggered();
     // Import (MainWindowImport.cpp).
     void on_actionImport_triggered();
+    // Support data and the bundle and notes commands (MainWindowBundles.cpp).
+    void on_actionGenerate_Support_Data_triggered();
     void on_actionExport_Prefs_triggered();
     void on_actionImport_Prefs_triggered();
     void on_actionLoad_Prefs_Backup_triggered();
+    void on_action_ShowNotes_triggered();
+    void on_actionImport_Bundle_triggered();
     void on_actionUndo_triggered();
     void on_actionRedo_triggered();
     void on_actionAlign_Vertically_triggered();
@@ -271,9 +276,34 @@ public slots:
     void on_actionCut_29_triggered();
     void on_actionToolCut_1_triggered();
     void on_actionToolCut_2_triggered();
-    // The cut-layer list (MainWindowCutList.cpp).
+    // The layer commands (MainWindowLayerCommands.cpp) share these slots with the cut-layer
+    // list (MainWindowCutList.cpp). Up and Down reach the priority slots 10 ms later.
+    void on_actionMove_Selected_Layer_Up_triggered();
+    void on_actionMove_Selected_Layer_Down_triggered();
     void on_tvCutSettings_itemSelectionChanged();
+    void on_pbDecPriority_clicked();
+    void DecLayerPriority();
+    void on_pbIncPriority_clicked();
+    void IncLayerPriority();
+    void on_pbDeleteLayer_clicked();
+    // Opens the layer settings editor on every editable layer; the accepted edits are one step.
+    void on_tvCutSettings_doubleClicked(const QModelIndex &index);
+    void cutSettingsHeader_customContextMenuRequested(const QPoint &pos);
+    void on_tvCutSettings_customContextMenuRequested(const QPoint &pos);
     void on_tvCutSettings_itemClicked(QTreeWidgetItem *item, int column);
+    void on_tvCutSettings_itemMoved(int from, int to);
+    void on_pbCopyCut_clicked();
+    void on_pbPasteCut_clicked();
+    void on_actionEnable_all_cut_layers_triggered();
+    void on_actionDisable_all_cut_layers_triggered();
+    void on_actionInvert_enabled_cut_layers_triggered();
+    void on_actionShow_all_cut_layers_triggered();
+    void on_actionHide_all_cut_layers_triggered();
+    void on_actionInvert_visible_cut_layers_triggered();
+    void on_actionEnable_all_air_triggered();
+    void on_actionDisable_all_air_triggered();
+    void on_actionInvert_all_air_triggered();
+    void on_actionSort_Cuts_Last_triggered();
     // Device and port selectors (MainWindowPorts.cpp).
     void on_pbDevices_customContextMenuRequested(const QPoint &pos);
     void on_cbSerialPort_popupShown();
@@ -612,6 +642,10 @@ private:
     void createCutComboBox(QTreeWidgetItem *row);
     void addCutCheckBox(QTreeWidget *list, QTreeWidgetItem *row, int column, const QString &text,
                         const QString &toolTip, bool checked, bool hidden);
+    // addCutCheckBox, or the cell's existing box set to the same state.
+    void placeCutCheckBox(QTreeWidget *list, QTreeWidgetItem *row, int column, const QString &text,
+                          const QString &toolTip, bool checked, bool hidden);
+    void removeCellWidget(QTreeWidget *list, QTreeWidgetItem *row, int column);
     void setCutCheckBoxState(QTreeWidget *list, QTreeWidgetItem *row, int column, bool checked);
     void removeCutComboBox(QTreeWidget *list, QTreeWidgetItem *row);
     void showSpeedPower(QTreeWidget *list, CutSetting *layer, QTreeWidgetItem *row);
@@ -705,9 +739,13 @@ public:
                                 bool forceFail);
     // Draws and selects the valid area as one undo step, and answers the step.
     UndoGroup *showValidCorrectionArea(const Rect2 &area);
+    // After a run, the used output layers advance their passes' Z steps; true when any changed.
+    bool advanceLayerZSteps();
 
 private:
     JobOutputScope jobOutputScope() const;
+    // ViewHost: the job origin marker is placed on these bounds.
+    bool jobBounds(Rect2 &out) const override;
 
     // --- Importing files into the document (MainWindowImport.cpp) ---
 public:
@@ -737,4 +775,46 @@ protected:
     virtual std::unique_ptr<Translator> createImportTranslator(const QString &suffix);
     // Opens a project file in place of the current project; the project file commands own it.
     virtual bool openProject(const QString &path, bool remember, bool showNotes, bool switchSilently);
+
+    // --- Bundles, project notes and support data (MainWindowBundles.cpp) ---
+protected:
+    // The keys held at the moment Generate Support Data runs; tests script them.
+    virtual Qt::KeyboardModifiers supportDataModifiers() const;
+    // The support data dialog that Ctrl+Shift asks for; nothing until that dialog exists.
+    virtual void showSupportDataDialog() {}
+
+private:
+    // PrefsCommandHost: a bundle chosen in Import Preferences goes to the bundle dialog.
+    void showBundleImportDialog(const QString &path) override;
+
+    // --- Layer commands and the layer settings editor hand-off (MainWindowLayerCommands.cpp) ---
+public:
+    // Every listed layer's hide flag (output flag of the non-tool layers) set to hide (enable),
+    // row exceptRow to the opposite; -1 excepts none. One undo step of the changed rows.
+    void setAllLayersHidden(bool hide, int exceptRow);
+    void setAllLayersOutput(bool enable, int exceptRow);
+    // How long Up and Down wait before they move the layer.
+    static constexpr int kLayerPriorityDelayMs = 10;
+    // How many times the design view blinks a layer's shapes for "Flash the content".
+    static constexpr int kLayerFlashCount = 10;
+
+protected:
+    // The layer settings editor, run modally on `layers` positioned on `current`, galvo or
+    // gantry kind; true when accepted, `edited` then holding one edited copy per layer in the
+    // same order. The editor itself is not part of the window yet: the base opens nothing and
+    // answers cancelled.
+    virtual bool runCutSettingEditor(const QList<CutSetting *> &layers, int current, bool galvo,
+                                     QList<CutSetting> &edited);
+    // Runs a layer context menu at globalPos until it closes and answers the chosen entry
+    // (null: none); tests choose instead.
+    virtual QAction *runLayerMenu(QMenu &menu, const QPoint &globalPos);
+    // The keyboard state the Delete Layer button is judged by at its click; tests script it.
+    virtual Qt::KeyboardModifiers layerCommandModifiers() const;
+
+private:
+    // Connects the list header's menu and lets rows be dragged; run once with the list's set-up.
+    void initLayerCommands();
+    enum class LayerFlag { Output, Hide, Air };
+    // mode: 0 off, 1 on, 2 inverted; rows of tool layers are left alone except for Hide.
+    void setAllLayersFlag(LayerFlag flag, int mode, int exceptRow, const QString &groupName);
 };

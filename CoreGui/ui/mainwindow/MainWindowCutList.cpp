@@ -131,6 +131,7 @@ void MainWindow::initCutListView()
     RedrawQuickCutSettings();
     sendLaserEvent(LaserEventType::LibraryNotify);
     list->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    initLayerCommands();
 }
 
 int MainWindow::speedPowerDecimals(float x)
@@ -199,6 +200,31 @@ void MainWindow::addCutCheckBox(QTreeWidget *list, QTreeWidgetItem *row, int col
     box->blocked = false;
 }
 
+void MainWindow::placeCutCheckBox(QTreeWidget *list, QTreeWidgetItem *row, int column, const QString &text,
+                                  const QString &toolTip, bool checked, bool hidden)
+{
+    CutCheckBox *box = cellCheckBox(list, row, column);
+    if (!box) {
+        removeCellWidget(list, row, column);
+        addCutCheckBox(list, row, column, text, toolTip, checked, hidden);
+        return;
+    }
+    const QScopedValueRollback quiet(box->blocked, true);
+    box->setChecked(checked);
+    box->setText(text);
+    box->setToolTip(toolTip);
+    box->setEnabled(true);
+    box->setHidden(hidden);
+}
+
+void MainWindow::removeCellWidget(QTreeWidget *list, QTreeWidgetItem *row, int column)
+{
+    if (QWidget *widget = list->itemWidget(row, column)) {
+        list->removeItemWidget(row, column);
+        delete widget;
+    }
+}
+
 void MainWindow::setCutCheckBoxState(QTreeWidget *list, QTreeWidgetItem *row, int column, bool checked)
 {
     CutCheckBox *box = cellCheckBox(list, row, column);
@@ -210,10 +236,7 @@ void MainWindow::setCutCheckBoxState(QTreeWidget *list, QTreeWidgetItem *row, in
 
 void MainWindow::removeCutComboBox(QTreeWidget *list, QTreeWidgetItem *row)
 {
-    if (QWidget *box = list->itemWidget(row, kModeColumn)) {
-        list->removeItemWidget(row, kModeColumn);
-        delete box;
-    }
+    removeCellWidget(list, row, kModeColumn);
 }
 
 void MainWindow::rebuildCutList()
@@ -226,30 +249,45 @@ void MainWindow::rebuildCutList()
     bool reselected = false;
     {
         const QScopedValueRollback rebuilding(rebuildingCutList, true);
-        list->clear();
+        // Rows and their widgets are kept from one rebuild to the next and pointed at the
+        // layers anew: creating the widgets (styled by the list's style sheet) is most of the
+        // cost of a rebuild, which runs after every change of the document.
+        while (list->topLevelItemCount() > layers.size())
+            delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
         list->setIconSize(kSwatchSize);
         const QString airTip = airToolTip();
 
-        for (CutSetting *layer : layers) {
+        for (int index = 0; index < layers.size(); ++index) {
+            CutSetting *layer = layers.at(index);
             CutSetting *effective = layer->effectiveSetting();
             const bool linked = effective != layer;
             const int32_t type = effective->constMainSubLayer().type;
-            auto *row = new CutSettingTreeItem(layer);
-            list->addTopLevelItem(row);
+            CutSettingTreeItem *row = nullptr;
+            if (index < list->topLevelItemCount()) {
+                row = static_cast<CutSettingTreeItem *>(list->topLevelItem(index));
+                row->setLayer(layer);
+            } else {
+                row = new CutSettingTreeItem(layer);
+                list->addTopLevelItem(row);
+            }
 
             row->setIcon(kSwatchColumn, swatchIcon(layer));
             if (type == CutType::Tool) {
+                removeCutComboBox(list, row);
                 row->setText(kModeColumn, tr("Tool", "type of cut"));
             } else if (type == CutType::Image) {
+                removeCutComboBox(list, row);
                 row->setText(kModeColumn, tr("Image", "type of cut"));
             } else if (effective->subLayers.size() == 1 || layer->isImage()) {
                 row->setText(kModeColumn, QString());
-                createCutComboBox(row);
+                if (!list->itemWidget(row, kModeColumn))
+                    createCutComboBox(row);
                 auto *box = static_cast<CutComboBox *>(list->itemWidget(row, kModeColumn));
                 const QScopedValueRollback quiet(box->blocked, true);
                 box->setCurrentIndex(type);
                 box->setEnabled(!linked);
             } else {
+                removeCutComboBox(list, row);
                 row->setText(kModeColumn, multiText());
             }
 
@@ -258,27 +296,28 @@ void MainWindow::rebuildCutList()
 
             const bool tool = effective->isToolLayer();
             if (tool) {
-                addCutCheckBox(list, row, kSpeedPowerColumn, tr("Frame"),
-                               tr("Enable/Disable including this layer when computing the\norigin location "
-                                  "for framing operations"),
-                               layer->frame, false);
+                row->setText(kSpeedPowerColumn, QString());
+                placeCutCheckBox(list, row, kSpeedPowerColumn, tr("Frame"),
+                                 tr("Enable/Disable including this layer when computing the\norigin location "
+                                    "for framing operations"),
+                                 layer->frame, false);
             } else {
+                removeCellWidget(list, row, kSpeedPowerColumn);
                 showSpeedPower(list, effective, row);
             }
-            addCutCheckBox(list, row, kOutputColumn, QString(), tr("Enable/Disable sending this layer to the laser"),
-                           layer->doOutput, tool);
-            addCutCheckBox(list, row, kShowColumn, QString(),
-                           tr("Enable/Disable showing this layer in the edit window"), !layer->hide, false);
-            addCutCheckBox(list, row, kAirColumn, QString(), airTip, effective->constMainSubLayer().runBlower, tool);
+            placeCutCheckBox(list, row, kOutputColumn, QString(), tr("Enable/Disable sending this layer to the laser"),
+                             layer->doOutput, tool);
+            placeCutCheckBox(list, row, kShowColumn, QString(),
+                             tr("Enable/Disable showing this layer in the edit window"), !layer->hide, false);
+            placeCutCheckBox(list, row, kAirColumn, QString(), airTip, effective->constMainSubLayer().runBlower, tool);
             if (CutCheckBox *air = cellCheckBox(list, row, kAirColumn)) {
                 const QScopedValueRollback quiet(air->blocked, true);
                 air->setEnabled(!linked);
             }
 
-            if (layer == remembered) {
-                row->setSelected(true);
+            row->setSelected(layer == remembered);
+            if (layer == remembered)
                 reselected = true;
-            }
         }
     }
     for (int column = kNameColumn; column <= kShowColumn; ++column)

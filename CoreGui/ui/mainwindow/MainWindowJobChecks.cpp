@@ -4,6 +4,7 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
+#include "document/CutLayerUse.h"
 #include "document/DeviceDefinition.h"
 #include "ui/mainwindow/CylinderCorrectionCheck.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -55,4 +56,15 @@ int MainWindow::checkCylinderCorrection(const QList<Shape *> &shapes, Rect2 &val
 UndoGroup *MainWindow::showValidCorrectionArea(const Rect2 &area)
 {
     return ::showValidCorrectionArea(area);
+}
+
+bool MainWindow::advanceLayerZSteps()
+{
+    return ::advanceLayerZSteps();
+}
+
+bool MainWindow::jobBounds(Rect2 &out) const
+{
+    bool outOfBounds = false;
+    return ::computeOutputBounds(jobOutputScope(), out, false, false, outOfBounds);
 }

@@ -2,8 +2,14 @@
 
 #include <QVariant>
 
-CutSettingTreeItem::CutSettingTreeItem(CutSetting *layer) : setting(layer)
+CutSettingTreeItem::CutSettingTreeItem(CutSetting *layer)
 {
+    setLayer(layer);
+}
+
+void CutSettingTreeItem::setLayer(CutSetting *layer)
+{
+    setting = layer;
     setData(0, kLayerRole, QVariant::fromValue(static_cast<qint64>(reinterpret_cast<intptr_t>(layer))));
 }
 

@@ -15,6 +15,9 @@ public:
 
     explicit CutSettingTreeItem(CutSetting *layer);
 
+    // Points the row at another layer; its widgets follow, since they read the layer here.
+    void setLayer(CutSetting *layer);
+
     // The layer stored in column 0 of `item`; null for an item without one.
     static CutSetting *layerOf(const QTreeWidgetItem *item);
 

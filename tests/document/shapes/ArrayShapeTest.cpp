@@ -169,6 +169,40 @@ TEST_F(ArrayShapeTest, BoundsRepeatTheSourcesAtEveryPlacement)
     EXPECT_EQ(out, Rect2(-1, -31, 22, 32));
 }
 
+TEST_F(ArrayShapeTest, OutputBoundsPlaceEveryCopyBeforeATurningOutputTransform)
+{
+    auto s = rectAt(0, 0);
+    CutSetting layer;
+    s->cutSetting = &layer;
+    ArrayShape a;
+    a.addSources({s.get()});
+    placeCopies(a, {{20, 0}, {0, -30}});
+
+    // A quarter turn with a doubling, as a print-and-cut alignment may give.
+    Matrix2x3 extra = Matrix2x3().fromRotation(float(M_PI / 2));
+    Matrix2x3::multiply(extra, &extra, Matrix2x3::fromScale(2.0f));
+    Rect2 expected;
+    bool first = true;
+    for (Point2 offset : {Point2{0, 0}, Point2{20, 0}, Point2{0, -30}}) {
+        for (Point2 corner : {Point2{-1, -1}, Point2{1, -1}, Point2{1, 1}, Point2{-1, 1}}) {
+            const Point2 p = extra.map(Point2{corner.x + offset.x, corner.y + offset.y});
+            if (first)
+                expected = Rect2::atPoint(p);
+            else
+                expected.uniteWithPoint(p);
+            first = false;
+        }
+    }
+    Rect2 out;
+    bool started = false;
+    a.addToOutputBounds(&extra, out, started, false, false);
+    ASSERT_TRUE(started);
+    EXPECT_NEAR(out.x, expected.x, 1e-4);
+    EXPECT_NEAR(out.y, expected.y, 1e-4);
+    EXPECT_NEAR(out.right(), expected.right(), 1e-4);
+    EXPECT_NEAR(out.top(), expected.top(), 1e-4);
+}
+
 TEST_F(ArrayShapeTest, CloneAndDuplicateLayoutCarryTheLayoutButNoSources)
 {
     auto s = rectAt(0, 0);

@@ -324,3 +324,54 @@ TEST_F(UndoChangeCutSettingTest, RecordedStepsStaySeparateAndAreFreedInEitherSta
     }
     EXPECT_EQ(layer.subLayers[0].speed, 150.0f);
 }
+
+TEST_F(UndoChangeCutSettingTest, ToValueOfTakesTheSourcesValueWithTheFieldsOwnKind)
+{
+    using namespace CutSettingField;
+    CutSetting source = twoPassLayer();
+    source.name = QStringLiteral("Birch");
+    source.globalRepeat = 4;
+    source.hide = true;
+    source.subLayers[0].speed = 37.5f;
+    source.subLayers[0].numPasses = 3;
+    source.subLayers[0].frequency = 31000;
+    source.subLayers[0].bidir = false;
+    source.subLayers[1].speed = 999.0f; // a later pass is never read for sub-layer 0
+
+    struct Case
+    {
+        const char *label;
+        Id id;
+        const char *name;
+        std::function<bool(const CutSetting &)> taken;
+    };
+    const Case cases[] = {
+        {"text", Name, "Set cut name", [](const CutSetting &l) { return l.name == QStringLiteral("Birch"); }},
+        {"layer whole number", GlobalRepeat, "Set cut repeat count", [](const CutSetting &l) { return l.globalRepeat == 4; }},
+        {"layer flag", Hide, "Set cut hide flag", [](const CutSetting &l) { return l.hide; }},
+        {"pass number", Speed, "Set cut speed", [](const CutSetting &l) { return l.subLayers[0].speed == 37.5f; }},
+        {"pass whole number", NumPasses, "Set cut passes", [](const CutSetting &l) { return l.subLayers[0].numPasses == 3; }},
+        {"whole hertz carried as a number", Frequency, "Set Frequency",
+         [](const CutSetting &l) { return l.subLayers[0].frequency == 31000; }},
+        {"pass flag", Bidir, "Set cut bidirectional flag", [](const CutSetting &l) { return !l.subLayers[0].bidir; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        CutSetting layer = twoPassLayer();
+        const CutSetting before = layer;
+        std::unique_ptr<UndoChangeCutSetting> cmd(UndoChangeCutSetting::toValueOf(&layer, c.id, source, 0));
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ(cmd->name(), QLatin1String(c.name));
+        EXPECT_TRUE(c.taken(layer));
+        EXPECT_EQ(layer.subLayers[1].speed, SubLayer().speed);
+        cmd->undo();
+        EXPECT_EQ(layer.differences(before), QList<int32_t>{});
+    }
+    EXPECT_TRUE(log.messages().isEmpty()) << "no kind was refused";
+
+    // The ids that stand for no single field give no record.
+    for (Id id : {OtherChange, ManualTabs, TabParameters, ClearTabs, TabsEnabled, SubLayerCount}) {
+        CutSetting layer;
+        EXPECT_EQ(UndoChangeCutSetting::toValueOf(&layer, id, source, 0), nullptr) << int(id);
+    }
+}

@@ -316,6 +316,53 @@ TEST_F(MainWindowCutListTest, ToolLayerHasAFrameBoxAndNoOutputOrAirBox)
     EXPECT_FALSE(box(tool, 5)->isHidden());
 }
 
+// A rebuild keeps the rows and points them at the layers anew: after the order changes, each
+// row's boxes show and change their new layer, and a row that changes kind gets its kind's cells.
+TEST_F(MainWindowCutListTest, RowsReusedByARebuildFollowTheirNewLayers)
+{
+    CutSetting *tool = appGlobals.cutLayers.at(kFirstToolSlot);
+    CutSetting *fill = colour(2);
+    fill->mainSubLayer().type = CutType::Fill;
+    fill->doOutput = false;
+    Shape *toolShape = draw(tool);
+    draw(fill);
+    tool->priority = 0;
+    fill->priority = 1;
+    window->rebuildCutList();
+    ASSERT_EQ(rowOf(tool), list->topLevelItem(0));
+    ASSERT_EQ(box(tool, 3)->text(), "Frame");
+
+    tool->priority = 1;
+    fill->priority = 0;
+    window->rebuildCutList();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    ASSERT_EQ(rowOf(fill), list->topLevelItem(0));
+    EXPECT_EQ(box(fill, 3), nullptr) << "no Frame box left on a layer with speed and power";
+    EXPECT_EQ(list->topLevelItem(0)->text(3), "100 / 20");
+    ASSERT_NE(mode(fill), nullptr);
+    EXPECT_EQ(mode(fill)->currentIndex(), CutType::Fill);
+    EXPECT_FALSE(box(fill, 4)->isChecked());
+    EXPECT_FALSE(box(fill, 4)->isHidden());
+    EXPECT_FALSE(box(fill, 6)->isHidden());
+    EXPECT_EQ(mode(tool), nullptr);
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "Tool");
+    EXPECT_TRUE(box(tool, 4)->isHidden());
+
+    appGlobals.undoStack.clear();
+    box(fill, 4)->click();
+    EXPECT_TRUE(fill->doOutput);
+    EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{"Set cut output flag"});
+    box(tool, 3)->click();
+    EXPECT_EQ(appGlobals.undoStack.undoNames(), (QStringList{"Set cut output flag", "Set cut frame flag"}));
+
+    // Fewer layers: the extra row goes.
+    appGlobals.document->removeShape(toolShape, true);
+    delete toolShape;
+    window->rebuildCutList();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(rowOf(fill), list->topLevelItem(0));
+}
+
 TEST_F(MainWindowCutListTest, WheelOverAModeBoxScrollsTheListAndKeepsTheType)
 {
     for (int i = 0; i < kColourLayerCount; ++i)

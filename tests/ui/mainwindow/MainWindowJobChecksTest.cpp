@@ -10,6 +10,8 @@
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/view/EditWindow.h"
+#include "ui/view/ViewHost.h"
 
 #include <gtest/gtest.h>
 
@@ -98,4 +100,21 @@ TEST_F(MainWindowJobChecksTest, BoundsFollowTheWindowState)
     EXPECT_NEAR(bounds.x, 28.0f, kTol);
     EXPECT_NEAR(bounds.right(), 38.0f, kTol);
     EXPECT_NEAR(bounds.top(), 38.0f, kTol);
+}
+
+// The design view places the job origin marker on the bounds of what the job outputs.
+TEST_F(MainWindowJobChecksTest, TheViewAsksTheJobBoundsOfTheWindow)
+{
+    window->outputTransform = Matrix2x3::fromTranslation({3, -4});
+    const ViewHost &host = window->ewEdit->host();
+    Rect2 viewBounds;
+    Rect2 windowBounds;
+    ASSERT_TRUE(host.jobBounds(viewBounds));
+    ASSERT_TRUE(window->computeOutputBounds(windowBounds, false, false));
+    EXPECT_EQ(viewBounds, windowBounds);
+    EXPECT_NEAR(viewBounds.x, 28.0f, kTol);
+
+    rect->cutSetting->doOutput = false;
+    EXPECT_FALSE(host.jobBounds(viewBounds));
+    rect->cutSetting->doOutput = true;
 }
