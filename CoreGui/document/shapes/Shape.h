@@ -293,4 +293,8 @@ public:
     void setCutSettingDeep(CutSetting *setting);
     // Whether the trim may cut this shape: paths and the kinds whose outline is drawn lines.
     virtual bool isTrimmable() const;
+
+    // Moves the shape so that the centre of its bounds lies on point; nothing while Shift is
+    // held, which is how an import keeps the coordinates of its file.
+    void centerOn(Point2 point);
 };

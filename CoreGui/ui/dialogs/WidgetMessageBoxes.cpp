@@ -83,8 +83,10 @@ QStringList WidgetMessageBoxes::getFileNames(QWidget *parent, const QString &cap
                                              int mode, const QString &fileName,
                                              const QString &suffix)
 {
+    // Several filters come as one text joined by ";;", as Qt's own dialogs take them.
     int filterIndex = 0;
-    return runFileDialog(parent, caption, {filter}, &filterIndex, folder, mode, fileName, suffix);
+    return runFileDialog(parent, caption, filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts),
+                         &filterIndex, folder, mode, fileName, suffix);
 }
 
 int WidgetMessageBoxes::showWarningThreeChoiceOrClose(const QString &title, const QString &text,

@@ -93,6 +93,7 @@ public:
         window.startJob(JobKind::Start, nullptr);
         return true;
     }
+    bool importFile(const QString &path) override { return window.importFromCommandPort(path); }
 
 private:
     MainWindow &window;

@@ -61,6 +61,8 @@ class QPushButton;
 class QSoundEffect;
 class QTreeWidget;
 class QTreeWidgetItem;
+class Shape;
+class Translator;
 class CutSetting;
 class QNumEdit;
 class QXYControl;
@@ -193,6 +195,8 @@ public slots:
     void on_actionSave_As_triggered();
     // A recent-projects entry: its data is the path.
     void OpenRecentProject();
+    // Import (MainWindowImport.cpp).
+    void on_actionImport_triggered();
     // Support data and the bundle and notes commands (MainWindowBundles.cpp).
     void on_actionGenerate_Support_Data_triggered();
     void on_actionExport_Prefs_triggered();
@@ -805,9 +809,30 @@ private:
 
     // --- Importing files into the document (MainWindowImport.cpp) ---
 public:
-    // Imports one file into the current document at point (scene mm); false on failure, after
-    // telling the user unless quiet. With recordUndo the import is one undo step.
+    // Imports one file into the current document at point (scene mm); false when the file gave
+    // no shape (the user has been told why). With recordUndo the import is one undo step with
+    // its selection; without, the shapes go straight in, ungrouped (a project being opened).
+    // quiet: no question about importing a project file, and the shapes keep the file's place.
     bool importProjectShapes(const QString &path, const QPointF &point, bool recordUndo, bool quiet);
+    // Reads one file into a new shape tree that belongs to the caller, outside the document;
+    // every failure is shown to the user and answers null. Images are always centred on point,
+    // vector artwork only with placeAtPoint.
+    Shape *importShapeFile(const QString &path, const QPointF &point, bool placeAtPoint);
+    // The image chooser of the commands that replace a bitmap's image; empty when cancelled.
+    QString chooseImageFile();
+    // "IMPORT:" of the command port: the window comes to the front and the file is imported,
+    // as one undo step, at the workspace centre.
+    bool importFromCommandPort(const QString &path);
+
+    // Vector files larger than this are read in pieces of this size.
+    static constexpr qint64 kImportReadChunk = qint64(4) << 20;
+
+protected:
+    // Opens path for reading; null when it cannot be opened. Tests hand back a device that
+    // changes the file while it is read.
+    virtual std::unique_ptr<QIODevice> openImportFile(const QString &path);
+    // The import translator for a lower-case suffix; null when no format imports it.
+    virtual std::unique_ptr<Translator> createImportTranslator(const QString &suffix);
 
     // --- Bundles, project notes and support data (MainWindowBundles.cpp) ---
 protected:
@@ -981,7 +1006,8 @@ public:
     void newProject();
     // Closes the current project first and always leaves a document: the file's project, the
     // file imported into a new one, or an empty one when loading failed or was declined.
-    void openProject(const QString &path, bool remember, bool showNotes, bool switchDeviceSilently);
+    // Tests record the calls.
+    virtual void openProject(const QString &path, bool remember, bool showNotes, bool switchDeviceSilently);
     // True when the file was written.
     bool saveProject(bool saveAs);
     // The local files of a drop or paste, in order: a project or device profile or bundle

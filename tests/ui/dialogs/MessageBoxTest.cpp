@@ -608,3 +608,34 @@ TEST(MessageBox, NestedSvgImportReachesTheFileDialogProgram)
                   "\n");
     EXPECT_TRUE(appGlobals.undoStack.undoNames().isEmpty());
 }
+
+// Several filters joined by ";;" reach the file-dialog program as separate filters, the first
+// one preselected, as the import dialog offers them.
+TEST(MessageBox, JoinedFiltersReachTheFileDialogProgramOneByOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString record = folder.filePath(QStringLiteral("record"));
+    qputenv("KF_FAKE_DIALOG_RECORD", record.toLocal8Bit());
+    qputenv("KF_FAKE_DIALOG_EXIT", "-1");
+    setFileDialogProgram(QStringLiteral(KF_FAKE_FILE_DIALOG));
+    AppPrefs prefs;
+    prefs.UseExternalFileDialog = true;
+    appGlobals.prefs = &prefs;
+    WidgetMessageBoxes boxes;
+
+    const QStringList chosen = boxes.getFileNames(nullptr, QStringLiteral("Import a file"),
+                                                  QStringLiteral("Vectors (*.svg);;Images (*.png *.bmp)"),
+                                                  QString(), MessageBoxes::OpenFiles, QString(), QString());
+
+    appGlobals.prefs = nullptr;
+    setFileDialogProgram(QString());
+    qunsetenv("KF_FAKE_DIALOG_RECORD");
+    qunsetenv("KF_FAKE_DIALOG_EXIT");
+
+    EXPECT_TRUE(chosen.isEmpty());
+    QFile request(record);
+    ASSERT_TRUE(request.open(QIODevice::ReadOnly));
+    const QByteArray text = request.readAll();
+    EXPECT_TRUE(text.contains("\nF:Vectors (*.svg)|*.svg|Images (*.png *.bmp)|*.png;*.bmp\nI:0\n")) << text.toStdString();
+}
