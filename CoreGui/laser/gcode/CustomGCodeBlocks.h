@@ -100,6 +100,8 @@ public:
         qsizetype start = 0;
     };
 
+    // The pieces compileBlock reads, in text order; together they hold every character of the
+    // text once.
     QList<Piece> splitPieces(const QString &text) const;
 
 private:
