@@ -3,6 +3,8 @@
 // flavour a name stands for and the communication defaults each flavour brings. Both are made
 // and owned by their caller for one use.
 
+#include "laser/gcode/CustomGCodeBlocks.h"
+
 #include <QMap>
 #include <QString>
 
@@ -20,12 +22,6 @@ struct FlavorDefaults
     int32_t BaudRate = 0;
     int32_t TransferMode = 0;
     int32_t TargetBufferSize = 0;
-};
-
-class CustomGCodeBlocks
-{
-public:
-    CustomGCodeBlocks() = default;
 };
 
 class CustomGCodeProfiles

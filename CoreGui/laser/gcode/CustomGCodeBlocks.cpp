@@ -1,0 +1,435 @@
+#include "laser/gcode/CustomGCodeBlocks.h"
+
+#include "laser/gcode/GCodeTemplateVars.h"
+
+#include <QLatin1StringView>
+
+namespace {
+
+constexpr QChar kBackslash = u'\\';
+constexpr QChar kBar = u'|';
+constexpr QChar kSemicolon = u';';
+constexpr QChar kHexMark = u'x';
+// The two hexadecimal digits after "\x".
+constexpr int kHexDigits = 2;
+// Backslash, "x" and the two digits.
+constexpr qsizetype kHexEscapeLength = 4;
+
+bool isCommandLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isPieceStarter(QChar c)
+{
+    return c == u'(' || c == u'[' || c == kBackslash || isCommandLetter(c);
+}
+
+bool isVariableNameChar(QChar c)
+{
+    return c == u'_' || (c >= u'a' && c <= u'z');
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+int hexValue(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// "%1 @ Line %2, Column %3"-style message for the character at position in text.
+QString positioned(const char *message, const QString &text, qsizetype position)
+{
+    const QStringView before = QStringView(text).left(position);
+    const qsizetype line = 1 + before.count(u'\n');
+    const qsizetype column = position - before.lastIndexOf(u'\n');
+    return QString::fromLatin1(message).arg(line).arg(column);
+}
+
+} // namespace
+
+CustomGCodeBlocks::CustomGCodeBlocks()
+{
+    buildVocabulary();
+}
+
+void CustomGCodeBlocks::setCommentChars(QChar opening, QChar closing, bool suppress)
+{
+    m_commentOpening = opening;
+    m_commentClosing = closing;
+    m_suppressComments = suppress;
+    buildVocabulary();
+}
+
+void CustomGCodeBlocks::buildVocabulary()
+{
+    // Variable names resolve through GCodeTemplateVars::indexOf, the one name table.
+    m_modalWords = {
+        {QStringLiteral("G90"), kAbsoluteWord}, {QStringLiteral("G91"), kRelativeWord},
+        {QStringLiteral("G21"), kMetricWord},   {QStringLiteral("G20"), kImperialWord},
+        {QStringLiteral("G0"), kRapidWord},     {QStringLiteral("G1"), kCutWord},
+    };
+    m_groupPairs = {{u'(', u')'}, {u'*', u'*'}, {u'[', u']'}, {u'{', u'}'}};
+    if (!m_commentOpening.isNull() && !m_commentClosing.isNull())
+        m_groupPairs.insert(m_commentOpening, m_commentClosing);
+    m_openingChars = m_groupPairs.keys();
+    buildBlockTables();
+    resetExecutionSettings();
+    m_allCompiled = false;
+}
+
+void CustomGCodeBlocks::buildBlockTables() {}
+
+void CustomGCodeBlocks::resetExecutionSettings() {}
+
+QList<CustomGCodeBlocks::Piece> CustomGCodeBlocks::splitPieces(const QString &text) const
+{
+    QList<Piece> pieces;
+    Piece current;
+    QChar groupOpenChar;
+    QChar groupClose;
+    bool groupOpen = false;
+    bool inEscape = false;
+    int escapeLeft = 0;
+    bool inComment = false;
+    bool merge = false;
+
+    auto handOver = [&](bool withMerge) {
+        splitLines(pieces, current, withMerge);
+        current = Piece{};
+    };
+    auto startPiece = [&](qsizetype at, QChar c) {
+        current.text = QString(c);
+        current.start = at;
+    };
+    auto append = [&](qsizetype at, QChar c) {
+        if (current.text.isEmpty())
+            current.start = at;
+        current.text.append(c);
+    };
+
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inEscape) {
+            if (current.text.size() == 1 && current.text.at(0) == kBackslash && c == kHexMark) {
+                append(i, c);
+                escapeLeft = kHexDigits;
+                continue;
+            }
+            if (escapeLeft > 0) {
+                append(i, c);
+                --escapeLeft;
+                continue;
+            }
+            inEscape = false;
+            handOver(false);
+        }
+
+        if (inComment) {
+            append(i, c);
+            if (isLineBreak(c))
+                inComment = false;
+        } else if (c == kSemicolon || (c == m_commentOpening && m_commentClosing.isNull())) {
+            // A comment runs to the end of the line even from inside a group.
+            handOver(merge);
+            startPiece(i, c);
+            inComment = true;
+            merge = false;
+        } else if (!groupOpen) {
+            if (c == kBar || m_openingChars.contains(c)) {
+                handOver(merge);
+                startPiece(i, c);
+                groupOpen = true;
+                groupOpenChar = c;
+                groupClose = c == kBar ? kBar : m_groupPairs.value(c);
+                // A variable belongs to the text before it: "X" and "{x}" make one token.
+                merge = c == u'{';
+            } else if (isPieceStarter(c)) {
+                handOver(merge);
+                startPiece(i, c);
+                merge = false;
+                if (c == kBackslash) {
+                    inEscape = true;
+                    escapeLeft = 0;
+                }
+            } else {
+                append(i, c);
+            }
+        } else {
+            append(i, c);
+        }
+
+        // The character that opened a self-closing group ("|", "*") must not close it again.
+        const bool justOpened = groupClose == groupOpenChar && current.text.size() == 1 &&
+                                current.text.at(0) == groupClose;
+        if (groupOpen && c == groupClose && !justOpened) {
+            handOver(merge);
+            groupOpen = false;
+            merge = false;
+        }
+    }
+    if (!current.text.isEmpty())
+        handOver(merge);
+    return pieces;
+}
+
+void CustomGCodeBlocks::splitLines(QList<Piece> &pieces, const Piece &piece, bool merge) const
+{
+    if (piece.text.isEmpty())
+        return;
+    QList<Piece> subs;
+    Piece run;
+    bool inBreak = false;
+    for (qsizetype i = 0; i < piece.text.size(); ++i) {
+        const QChar c = piece.text.at(i);
+        const qsizetype at = piece.start + i;
+        if (inBreak) {
+            if (isLineBreak(c) || c == u'\t' || c == u' ') {
+                run.text.append(c);
+                continue;
+            }
+            subs.append(run);
+            run = Piece{QString(c), at};
+            inBreak = false;
+        } else if (isLineBreak(c)) {
+            if (!run.text.isEmpty())
+                subs.append(run);
+            run = Piece{QString(c), at};
+            inBreak = true;
+        } else {
+            if (run.text.isEmpty())
+                run.start = at;
+            run.text.append(c);
+        }
+    }
+    if (!run.text.isEmpty())
+        subs.append(run);
+
+    for (qsizetype i = 0; i < subs.size(); ++i) {
+        if (i == 0 && merge && !pieces.isEmpty())
+            pieces.last().text.append(subs.at(i).text);
+        else
+            pieces.append(subs.at(i));
+    }
+}
+
+int32_t CustomGCodeBlocks::modalWordOf(QStringView text) const
+{
+    return m_modalWords.value(text.trimmed().toString().toUpper(), kNotModal);
+}
+
+bool CustomGCodeBlocks::readToken(const Piece &piece, const QString &text,
+                                  CustomGCodeToken &token, QString &error) const
+{
+    const QString &p = piece.text;
+    token = CustomGCodeToken{};
+    const QChar first = p.at(0);
+
+    if (first == kSemicolon || first == u'(' ||
+        (!m_commentOpening.isNull() && first == m_commentOpening)) {
+        token.isComment = true;
+        token.text = p;
+        return true;
+    }
+    if (isLineBreak(first)) {
+        token.isNewline = true;
+        token.text = p;
+        return true;
+    }
+    if (first == kBackslash && p.size() > 1 && p.at(1) == kHexMark) {
+        const QString trimmed = p.trimmed();
+        if (trimmed.size() != kHexEscapeLength) {
+            error = positioned("Malformed hex code entry @ Line %1, Column %2", text, piece.start);
+            return false;
+        }
+        const int high = hexValue(trimmed.at(2));
+        const int low = hexValue(trimmed.at(3));
+        if (high < 0 || low < 0) {
+            error = positioned("Invalid hex value @ Line %1, Column %2", text, piece.start);
+            return false;
+        }
+        token.text = QString(QChar(char16_t(high * 16 + low)));
+        return true;
+    }
+    if (first == kBar) {
+        const qsizetype end = p.indexOf(kBar, 1);
+        const QStringView name = end < 0 ? QStringView() : QStringView(p).mid(1, end - 1);
+        if (name == QLatin1StringView("REL"))
+            token.mode = CustomGCodeToken::kModeRelative;
+        else if (name == QLatin1StringView("ABS"))
+            token.mode = CustomGCodeToken::kModeAbsolute;
+        else if (name == QLatin1StringView("RESTORE"))
+            token.mode = CustomGCodeToken::kModeRestore;
+        else {
+            error = positioned("Invalid mode specified @ Line %1, Column %2", text, piece.start);
+            return false;
+        }
+        token.isMode = true;
+        token.text = p;
+        token.text.replace(QString(kBar) + name.toString() + kBar, QStringLiteral("%1"));
+        return true;
+    }
+
+    bool inBracket = false;
+    bool inBrace = false;
+    QString command;
+    QString name;
+    QString out;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar c = p.at(i);
+        const qsizetype at = piece.start + i;
+        if (c == u'[' || c == u'{') {
+            if (inBracket) {
+                error = positioned("Failed to close optional command @ Line %1, Column %2", text, at);
+                return false;
+            }
+            if (inBrace) {
+                error = positioned("Failed to close variable @ Line %1, Column %2", text, at);
+                return false;
+            }
+            if (c == u'[') {
+                token.optional = true;
+                inBracket = true;
+            } else {
+                out.append(c);
+                inBrace = true;
+            }
+        } else if (inBracket) {
+            if (c == u']') {
+                inBracket = false;
+            } else if (!isCommandLetter(c)) {
+                error = positioned("Invalid command character @ Line %1, Column %2", text, at);
+                return false;
+            } else if (!command.isEmpty()) {
+                error = positioned("Commands may only be 1 character @ Line %1, Column %2", text, at);
+                return false;
+            } else {
+                command = QString(c);
+                out.append(c);
+            }
+        } else if (inBrace) {
+            if (c == u'}') {
+                inBrace = false;
+                out.append(c);
+            } else if (isVariableNameChar(c)) {
+                name.append(c);
+                out.append(c);
+            } else if (c == u'*' && name.isEmpty()) {
+                token.changeOnly = true;
+            } else {
+                error = positioned("Invalid variable character @ Line %1, Column %2", text, at);
+                return false;
+            }
+        } else {
+            out.append(c);
+        }
+    }
+
+    const int32_t index = name.isEmpty() ? -1 : GCodeTemplateVars::indexOf(name);
+    if (!name.isEmpty() && index < 0) {
+        error = QStringLiteral("Unknown variable provided: {%1}\nPlease see the documentation "
+                               "for valid variables.")
+                    .arg(name);
+        return false;
+    }
+    if (inBracket) {
+        error = QStringLiteral("Failed to escape command: %1\nMust be end with a ]").arg(command);
+        return false;
+    }
+    if (inBrace) {
+        error = QStringLiteral("Failed to close variable: {%1\nMust end with a }").arg(name);
+        return false;
+    }
+
+    token.hasVariable = !name.isEmpty();
+    token.variableName = name;
+    token.variableIndex = token.hasVariable ? index : CustomGCodeToken::kNoVariable;
+    token.text = out;
+    if (token.hasVariable)
+        token.text.replace(u'{' + name + u'}', QStringLiteral("%1"));
+    if (!token.optional && !token.hasVariable)
+        token.modalWord = modalWordOf(token.text);
+    return true;
+}
+
+CustomGCodeProgram CustomGCodeBlocks::compileBlock(const QString &text) const
+{
+    CustomGCodeProgram program;
+    program.source = text;
+    for (const Piece &piece : splitPieces(text)) {
+        CustomGCodeToken token;
+        QString error;
+        if (!readToken(piece, text, token, error)) {
+            program.error = error;
+            break;
+        }
+        program.tokens.append(token);
+    }
+
+    int32_t line = 0;
+    bool hasDistanceMode = false;
+    bool hasRestore = false;
+    for (CustomGCodeToken &token : program.tokens) {
+        token.line = line;
+        if (token.isNewline)
+            ++line;
+        if (token.isMode) {
+            hasRestore = hasRestore || token.mode == CustomGCodeToken::kModeRestore;
+            hasDistanceMode = hasDistanceMode || token.mode != CustomGCodeToken::kModeRestore;
+        }
+    }
+    // A block that switches the distance mode puts the caller's mode back at its end.
+    if (hasDistanceMode && !hasRestore) {
+        CustomGCodeToken restore;
+        restore.isMode = true;
+        restore.mode = CustomGCodeToken::kModeRestore;
+        restore.text = QStringLiteral("\n%1\n");
+        restore.line = -1;
+        program.tokens.append(restore);
+    }
+    program.ok = program.error.isEmpty();
+    return program;
+}
+
+void CustomGCodeBlocks::compileAll(const QMap<QString, QString> &defaults,
+                                   const QMap<QString, QString> &overrides)
+{
+    m_compiled.clear();
+    m_errors.clear();
+    m_allCompiled = true;
+    for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it) {
+        const auto override = overrides.constFind(it.key());
+        const QString &text = override != overrides.constEnd() ? override.value() : it.value();
+        CustomGCodeProgram program = compileBlock(text);
+        if (program.ok) {
+            program.acceptedText = text;
+        } else {
+            m_allCompiled = false;
+            m_errors.insert(it.key(), program.error);
+        }
+        m_compiled.insert(it.key(), program);
+    }
+}
+
+std::optional<CustomGCodeProgram> CustomGCodeBlocks::getProgram(const QString &key) const
+{
+    const auto found = m_compiled.constFind(key);
+    if (found == m_compiled.constEnd())
+        return std::nullopt;
+    return found.value();
+}
+
+bool CustomGCodeBlocks::blockExists(const QString &key) const
+{
+    const auto found = m_compiled.constFind(key);
+    return found != m_compiled.constEnd() && !found.value().source.isEmpty();
+}
