@@ -1046,7 +1046,8 @@ protected:
     virtual void setLanguage(const QString &code) { Q_UNUSED(code); }
     virtual void reloadArtLibraries() {}
     virtual void loadMaterialLibrary(const QString &path) { Q_UNUSED(path); }
-    virtual void showHelpAndNotes() {}
+    // The help and notes window; the base only logs that it was asked for.
+    virtual void showHelpAndNotes();
     // True when the agreement was accepted, now or before.
     virtual bool runAgreementViewer() { return true; }
     virtual void runDevicesDialogFirstRun() {}
