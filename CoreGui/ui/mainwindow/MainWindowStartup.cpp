@@ -19,6 +19,7 @@
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/PrefsLifecycle.h"
 #include "ui/view/EditWindow.h"
+#include "ui/widgets/QDeviceComboBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -111,7 +112,11 @@ void MainWindow::initFromPreferences()
                         appGlobals.displayUnits.kind > 1);
     updateUnitLabels();
     updateRecentProjectsMenu();
-    refreshDevicesAfterImport(startupDeviceName());
+    // During construction the selector is still empty and the device activation that follows
+    // the first show fills it; only a named device is selected this early.
+    const QString deviceName = startupDeviceName();
+    if (!deviceName.isEmpty() || ui->cbDeviceList->count() > 0)
+        refreshDevicesAfterImport(deviceName);
     refillStartFromChoices();
     buildPaletteIcons();
     updatePaletteToolTips();
