@@ -9,5 +9,11 @@ int main(int argc, char **argv)
 {
     ProgramStartupHooks hooks;
     return runStartup(
-        argc, argv, [] { return std::make_unique<MainWindow>(); }, hooks);
+        argc, argv,
+        [] {
+            auto window = std::make_unique<MainWindow>();
+            window->scheduleStartupSequence();
+            return window;
+        },
+        hooks);
 }

@@ -203,16 +203,15 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     disableUnservedControls();
     activateDevice(nullptr, QString(), true);
-    // The start-up's pass of the simple-mode rules: a window without a device must not offer
-    // the job, frame and home controls of one.
-    applyUiMode(prefs->SimpleMode);
-    setCurrentCutIndex(0);
     updateSelectionActions();
     updateJobButtons();
     updateSelectionFields();
     updateUndoActions();
-    updateRecentProjectsMenu();
-    updateWindowTitle(true);
+    setCurrentCutIndex(0);
+    applyPreferences(false);
+    // The preference step also runs the start-up's one pass of the simple-mode rules: a window
+    // without a device must not offer the job, frame and home controls of one.
+    initFromPreferences();
 }
 
 MainWindow::~MainWindow()
@@ -225,7 +224,8 @@ MainWindow::~MainWindow()
     HotkeyRegistry::instance().clear();
     if (tickTimerId)
         killTimer(tickTimerId);
-    storeToolbarState();
+    if (!endedUnsaved)
+        storeToolbarState();
     windowDestroying = true;
     releaseDevice();
 
@@ -460,6 +460,10 @@ bool MainWindow::event(QEvent *event)
         rebuildCutList();
         selectFirstLayer();
         break;
+    case 1031: // preferences reloaded
+        applyPreferences(true);
+        initFromPreferences();
+        break;
     case 1019: // devices changed
         refreshDevicesAfterImport(QString());
         break;
@@ -538,6 +542,12 @@ void MainWindow::readCommandData()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A run that ended at once asks nothing and keeps nothing of itself.
+    if (endedUnsaved) {
+        closeAccepted = true;
+        event->accept();
+        return;
+    }
     Protocol *protocol = appGlobals.protocol;
     if (protocol && protocol->IsStreaming() && protocol->IsBusy()) {
         if (!MessageBoxes::installed().showWarningMessage(

@@ -173,6 +173,8 @@ public:
     // The slots, in the order of the window's slot table; the form connects them by name and
     // other code reaches them by their signature strings. The event handlers are slots too.
 public slots:
+    // The rest of the start-up, 10 ms after construction (MainWindowStartup.cpp).
+    void main_first_shown();
     void on_actionExit_triggered();
 
 protected slots:
@@ -182,8 +184,13 @@ protected slots:
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 public slots:
+    // The first-run checks, queued by main_first_shown; they may queue themselves again.
+    void runStartupChecks();
+    // The daily automatic update check.
+    void runUpdateCheck();
     void readCommandData();
     void modeless_closed(int result);
+    void start_auto_update_check();
     void on_actionNew_Window_triggered();
     void on_actionProfile_Manager_triggered();
     void ProfileSelect_Triggered();
@@ -1090,4 +1097,62 @@ private:
     void applyQuickMinPower();
     void showQuickCutLaser(bool second);
     QString quickCutTabTitle(const SubLayer &pass, int index) const;
+
+    // --- Getting ready for work: preferences applied, the start-up sequence and its checks
+    // (MainWindowStartup.cpp) ---
+public:
+    // The start-up preference step: SHX fonts, camera sources, title, text and docking
+    // options, unit labels, recent projects, "--devname", Start From, palette, simple mode and
+    // the Start button's focus. Run by the constructor and after the preferences are reloaded.
+    void initFromPreferences();
+    // Arms the rest of the start-up (main_first_shown) 10 ms on. The program's start calls it on
+    // the window it is about to show; a window built for other uses (tests, tools) stays
+    // without the first-run checks, the file argument and the update check.
+    void scheduleStartupSequence();
+    // Pushes the preferences into the window's controls; without force they are reloaded
+    // first, and a failed reload sets prefsLoadFailed and applies nothing.
+    bool applyPreferences(bool force) override;
+    // New preferences were put in place: the preference step again.
+    void refreshAfterPreferences() override { initFromPreferences(); }
+    // Re-reads "SHXPath" into the SHX library and the font registry; a missing folder keeps
+    // the fonts and sets shxFolderMissing.
+    void reloadShxFonts();
+    // The devices of the device list whose type names a registered protocol.
+    int countUsableDevices() const;
+    bool shxFolderIsMissing() const { return shxFolderMissing; }
+    // Set when the run ends at once (agreement refused, no device chosen): nothing of it is saved.
+    bool endedWithoutSaving() const { return endedUnsaved; }
+
+protected:
+    // The parts of the start-up that belong to other windows and docks. The bases answer as an
+    // accepting user and do nothing else, so that the start goes on.
+    virtual void initCameraLibrary(bool nativeCapture) { Q_UNUSED(nativeCapture); }
+    virtual void applyTextOptions(const QString &fontName, float height) { Q_UNUSED(fontName); Q_UNUSED(height); }
+    virtual void applyDockingOptions(bool moveAsGroup, bool lockInner, float paddingMm, bool imperial)
+    {
+        Q_UNUSED(moveAsGroup); Q_UNUSED(lockInner); Q_UNUSED(paddingMm); Q_UNUSED(imperial);
+    }
+    virtual void applyToolButtonSize(int size) { Q_UNUSED(size); }
+    virtual void applyUiFontSize(float size) { Q_UNUSED(size); }
+    virtual void setLanguage(const QString &code) { Q_UNUSED(code); }
+    virtual void reloadArtLibraries() {}
+    virtual void loadMaterialLibrary(const QString &path) { Q_UNUSED(path); }
+    // The help and notes window; the base only logs that it was asked for.
+    virtual void showHelpAndNotes();
+    // True when the agreement was accepted, now or before.
+    virtual bool runAgreementViewer() { return true; }
+    virtual void runDevicesDialogFirstRun() {}
+    // 0: start the checks over; 1: no machine for now; anything else: quit.
+    virtual int runInitialDeviceDialog() { return 1; }
+    virtual bool primaryInstance() const;
+    // Ends the run with code 0, saving nothing of it.
+    virtual void endRunUnsaved();
+    // The command line the start-up reads the device name and the file to open from.
+    virtual QStringList startupArguments() const;
+
+private:
+    QString startupDeviceName() const;
+    void offerRestore();
+    bool shxFolderMissing = false;
+    bool endedUnsaved = false;
 };

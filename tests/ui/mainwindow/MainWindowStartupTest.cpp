@@ -1,0 +1,417 @@
+// The window getting ready for work, offscreen, on scratch home and settings folders, with the
+// other windows' dialogs scripted: the command line, the first-run checks, the offer to
+// restore an unsaved project, the SHX folder and the daily update check.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "core/LaserEvent.h"
+#include "document/DeviceDefinition.h"
+#include "document/CutLayerLists.h"
+#include "document/LaserDocument.h"
+#include "document/shapes/RectShape.h"
+#include "document/text/FontRegistry.h"
+#include "document/text/ShxTestFonts.h"
+#include "core/ProcessServices.h"
+#include "support/ScratchHome.h"
+#include "support/ScratchPrefsFolder.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/prefs/AppPrefs.h"
+#include "ui/prefs/PrefsLifecycle.h"
+#include "ui/widgets/QDeviceComboBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+// The window with the start-up's seams scripted and counted.
+class StartupWindow : public MainWindow
+{
+public:
+    static inline QStringList nextArguments{QStringLiteral("kerfora")};
+
+    QStringList arguments = nextArguments;
+    bool agreementAccepted = true;
+    QList<int> initialDeviceResults; // used up in order; then 1
+    int initialDeviceRuns = 0;
+    int devicesDialogRuns = 0;
+    int helpShown = 0;
+    int endedRuns = 0;
+    int updateChecks = 0;
+    bool primary = true;
+
+    using MainWindow::autoSave;
+
+protected:
+    QStringList startupArguments() const override { return arguments; }
+    bool runAgreementViewer() override { return agreementAccepted; }
+    void runDevicesDialogFirstRun() override { ++devicesDialogRuns; }
+    int runInitialDeviceDialog() override
+    {
+        ++initialDeviceRuns;
+        return initialDeviceResults.isEmpty() ? 1 : initialDeviceResults.takeFirst();
+    }
+    void showHelpAndNotes() override { ++helpShown; }
+    bool primaryInstance() const override { return primary; }
+    void endRunUnsaved() override
+    {
+        ++endedRuns;
+        MainWindow::endRunUnsaved();
+    }
+    void showUpdateCheckDialog(bool automatic) override
+    {
+        if (automatic)
+            ++updateChecks;
+    }
+};
+
+bool waitFor(const std::function<bool()> &done, int ms = 5000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QTest::qWait(10);
+    return done();
+}
+
+// A project file holding one rectangle.
+bool writeProject(const QString &path)
+{
+    LaserDocument doc;
+    auto *rect = new RectShape;
+    rect->cutSetting = cutSettingAt(0, false);
+    rect->halfWidth = 10;
+    rect->halfHeight = 5;
+    doc.addShape(rect, true);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && doc.saveProject(&file, 1, QString());
+}
+
+int shapeCount(const LaserDocument *doc)
+{
+    int n = 0;
+    for (MinNode *node = doc ? doc->shapes.head : nullptr; node; node = node->next)
+        ++n;
+    return n;
+}
+
+class MainWindowStartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(scratch.isValid());
+        ASSERT_TRUE(QDir().mkpath(documentsFolder()));
+        projects = home.root() + QStringLiteral("/projects");
+        ASSERT_TRUE(QDir().mkpath(projects));
+        StartupWindow::nextArguments = {QStringLiteral("kerfora")};
+    }
+
+    // Stores the scratch record as "prefs.ini", for the next window to load.
+    void storePrefs(const std::function<void(AppPrefs &)> &edit)
+    {
+        // A window that went took the global record with it.
+        appGlobals.prefs = &scratch.prefs;
+        edit(scratch.prefs);
+        ASSERT_TRUE(savePreferences());
+    }
+    void addDevices()
+    {
+        storePrefs([](AppPrefs &p) {
+            testsupport::addNamedDevice(p, QStringLiteral("Alpha"));
+            testsupport::addNamedDevice(p, QStringLiteral("Beta"));
+        });
+    }
+    // A window as the program's start builds it, run until its checks are done.
+    std::unique_ptr<StartupWindow> start(const QStringList &args)
+    {
+        StartupWindow::nextArguments = args;
+        auto w = std::make_unique<StartupWindow>();
+        w->scheduleStartupSequence();
+        w->show();
+        QTest::qWait(60);
+        return w;
+    }
+
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed{boxes};
+    QString projects;
+};
+
+TEST_F(MainWindowStartupTest, TheCommandLineOpensItsLastFileAndSelectsTheNamedDevice)
+{
+    addDevices();
+    const QString first = projects + QStringLiteral("/first.kfpj");
+    const QString second = projects + QStringLiteral("/second.kfpj");
+    ASSERT_TRUE(writeProject(first));
+    ASSERT_TRUE(writeProject(second));
+    const QString other = home.root() + QStringLiteral("/other-settings");
+    struct Row
+    {
+        QStringList args;
+        QString opened; // empty: nothing opened
+        QString device; // the selector's text; empty: the first device
+    };
+    const QList<Row> rows{
+        {{"kerfora", "--devname", "Beta", first}, first, "Beta"},
+        {{"kerfora", "--devname", "Beta"}, {}, "Beta"},
+        {{"kerfora", first, second}, second, {}},
+        {{"kerfora", "--prefsdir", other}, {}, {}},
+        {{"kerfora", "-l", "--forcenew", "-p", "-d", first}, first, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.args.join(QLatin1Char(' ')).toStdString());
+        auto w = start(row.args);
+        // The device name is read by the preference step, which the window runs again on new
+        // preferences; the constructor's run reads the process's own command line.
+        sendLaserEvent(1031);
+        ASSERT_NE(appGlobals.document, nullptr);
+        EXPECT_EQ(appGlobals.document->filePath, row.opened);
+        EXPECT_EQ(shapeCount(appGlobals.document), row.opened.isEmpty() ? 0 : 1);
+        if (!row.device.isEmpty())
+            EXPECT_EQ(w->ui->cbDeviceList->currentText(), row.device);
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.first().title.toStdString();
+        boxes.shown.clear();
+    }
+}
+
+TEST_F(MainWindowStartupTest, TheStartButtonTakesKeyboardFocusOnlyWhenAllowed)
+{
+    for (bool noFocus : {true, false}) {
+        storePrefs([noFocus](AppPrefs &p) { p.NoStartKeyboardFocus = noFocus; });
+        StartupWindow w;
+        EXPECT_EQ(w.ui->pbStart->focusPolicy(), noFocus ? Qt::NoFocus : Qt::StrongFocus) << noFocus;
+    }
+}
+
+TEST_F(MainWindowStartupTest, TheFirstRunChecksFollowTheAgreementAndTheInitialDeviceAnswers)
+{
+    // Nothing on disk yet: as on the first run.
+    struct Row
+    {
+        const char *name;
+        bool accept;
+        QList<int> answers;
+        int initialRuns;
+        bool ended;
+        int noMachines;
+    };
+    const QList<Row> rows{
+        {"agreement refused", false, {}, 0, true, 0},
+        {"no machine", true, {1}, 1, false, 1},
+        {"again, then no machine", true, {0, 1}, 2, false, 1},
+        {"closed", true, {2}, 1, true, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(scratch.prefsPath());
+        storePrefs([](AppPrefs &p) { p.clearDevices(); });
+        const QByteArray before = readBytes(scratch.prefsPath());
+        // A restore file that must not be offered while there was no device.
+        ASSERT_TRUE(writeProject(projects + QStringLiteral("/copy.kfpj")));
+        ASSERT_TRUE(writeBytes(MainWindow::restoreFilePath(),
+                               ("<untitled>\n" + projects + "/copy.kfpj\n").toUtf8()));
+        {
+            auto w = std::make_unique<StartupWindow>();
+            w->agreementAccepted = row.accept;
+            w->initialDeviceResults = row.answers;
+            w->scheduleStartupSequence();
+            ASSERT_TRUE(waitFor([&] { return w->endedRuns > 0 || w->initialDeviceRuns >= row.initialRuns; }));
+            QTest::qWait(30);
+            EXPECT_EQ(w->initialDeviceRuns, row.initialRuns);
+            EXPECT_EQ(w->devicesDialogRuns, row.accept ? row.initialRuns : 0);
+            EXPECT_EQ(w->endedWithoutSaving(), row.ended);
+            EXPECT_EQ(w->endedRuns, row.ended ? 1 : 0);
+            int noMachines = 0;
+            for (DeviceDefinition *d : appGlobals.prefs->DeviceList) {
+                if (d->Name == QLatin1String("No Machine")) {
+                    ++noMachines;
+                    EXPECT_EQ(d->DisplayName, QStringLiteral("No Machine"));
+                    EXPECT_EQ(d->connectionKind, 10);
+                }
+            }
+            EXPECT_EQ(noMachines, row.noMachines);
+            if (row.noMachines) {
+                EXPECT_EQ(appGlobals.displayUnits.kind, 1);
+                EXPECT_EQ(appGlobals.deviceUnits.kind, 1);
+                EXPECT_FALSE(appGlobals.prefs->SimpleMode);
+            }
+            const bool agreementWarned = !boxes.shown.isEmpty() && boxes.shown.first().title == "Kerfora EULA";
+            EXPECT_EQ(agreementWarned, !row.accept);
+            for (const auto &shown : boxes.shown)
+                EXPECT_NE(shown.title, QStringLiteral("Restore File Found"));
+            w->close();
+        }
+        if (row.ended)
+            EXPECT_EQ(readBytes(scratch.prefsPath()), before) << "an ended run saved the preferences";
+        boxes.shown.clear();
+    }
+}
+
+TEST_F(MainWindowStartupTest, AnUnsavedProjectLeftByACrashIsOfferedOnceAndComesBackModified)
+{
+    addDevices();
+    const QString project = projects + QStringLiteral("/job.kfpj");
+    {
+        // The first run: its auto-save writes the copy and the restore file, then it dies
+        // without closing the project.
+        auto w = std::make_unique<StartupWindow>();
+        auto *rect = new RectShape;
+        rect->cutSetting = cutSettingAt(0, false);
+        rect->halfWidth = 4;
+        rect->halfHeight = 4;
+        appGlobals.document->addShape(rect, true);
+        appGlobals.document->filePath = project;
+        appGlobals.document->modified = true;
+        w->autoSave();
+    }
+    ASSERT_TRUE(QFileInfo::exists(MainWindow::restoreFilePath()));
+    const QByteArray restore = readBytes(MainWindow::restoreFilePath());
+
+    // A second instance neither asks nor removes.
+    {
+        auto w = std::make_unique<StartupWindow>();
+        w->primary = false;
+        w->scheduleStartupSequence();
+        QTest::qWait(60);
+        EXPECT_TRUE(boxes.shown.isEmpty());
+        EXPECT_EQ(readBytes(MainWindow::restoreFilePath()), restore);
+    }
+
+    // The restart asks; Yes brings the shapes back under the project's path, modified.
+    boxes.yesNoAnswers = {true};
+    auto w = start({"kerfora"});
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.first().title, QStringLiteral("Restore File Found"));
+    EXPECT_TRUE(boxes.shown.first().text.endsWith("Project: " + project));
+    ASSERT_NE(appGlobals.document, nullptr);
+    EXPECT_EQ(appGlobals.document->filePath, project);
+    EXPECT_TRUE(appGlobals.document->modified);
+    EXPECT_EQ(shapeCount(appGlobals.document), 1);
+    EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+}
+
+TEST_F(MainWindowStartupTest, ARestoreFileWhoseCopyIsGoneAsksNothingAndIsRemoved)
+{
+    addDevices();
+    ASSERT_TRUE(writeBytes(MainWindow::restoreFilePath(),
+                           ("<untitled>\n" + projects + "/gone.kfpj\n").toUtf8()));
+    auto w = start({"kerfora"});
+    EXPECT_TRUE(waitFor([] { return !QFileInfo::exists(MainWindow::restoreFilePath()); }, 3000));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(appGlobals.document->filePath.isEmpty());
+}
+
+TEST_F(MainWindowStartupTest, ShxFontsComeFromTheFolderAndAMissingFolderKeepsThemAndIsToldAtFirstShow)
+{
+    const QString fixture = home.root() + QStringLiteral("/shx");
+    ASSERT_TRUE(QDir().mkpath(fixture));
+    ASSERT_TRUE(writeBytes(fixture + QStringLiteral("/Mono.shx"),
+                           shxtest::shapesFile(QStringLiteral("a test font"), {shxtest::plainX()})));
+    const QString name = QStringLiteral("Mono");
+    storePrefs([&](AppPrefs &p) {
+        p.SHXPath = fixture;
+        FontEntry hidden;
+        hidden.name = QStringLiteral("mONO");
+        hidden.flags = FontIsShx;
+        p.FontsHidden = {hidden};
+    });
+    {
+        StartupWindow w;
+        const FontEntry font = globalFontRegistry->findShxFont(name);
+        ASSERT_TRUE(font.isShx()) << name.toStdString();
+        EXPECT_NE(font.flags & FontIsHidden, 0u);
+        EXPECT_FALSE(w.shxFolderIsMissing());
+
+        // The folder goes away: the fonts stay, and the first show tells it once.
+        appGlobals.prefs->SHXPath = home.root() + QStringLiteral("/no-such-folder");
+        w.reloadShxFonts();
+        EXPECT_TRUE(w.shxFolderIsMissing());
+        EXPECT_TRUE(globalFontRegistry->findShxFont(name).isShx());
+        w.main_first_shown();
+        EXPECT_FALSE(w.shxFolderIsMissing());
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown.first().icon, QStringLiteral("critical"));
+        EXPECT_EQ(boxes.shown.first().title, QStringLiteral("SHX Font Load"));
+        EXPECT_EQ(boxes.shown.first().text,
+                  "SHX Font directory unavailable or does not exist: " + appGlobals.prefs->SHXPath);
+
+        // An empty path empties the list.
+        appGlobals.prefs->SHXPath.clear();
+        w.reloadShxFonts();
+        EXPECT_FALSE(globalFontRegistry->findShxFont(name).isShx());
+    }
+}
+
+TEST_F(MainWindowStartupTest, TheUpdateCheckRunsOnceADayAndNotAfterAFailedLoadOrWithoutDevices)
+{
+    addDevices();
+    {
+        auto w = start({"kerfora"});
+        ASSERT_TRUE(waitFor([&] { return w->updateChecks > 0; }, 6000));
+        EXPECT_EQ(appGlobals.prefs->LastUpdateCheck, QDate::currentDate().dayOfYear());
+    }
+    {
+        // The second start on the same day.
+        auto w = start({"kerfora"});
+        QTest::qWait(2300);
+        EXPECT_EQ(w->updateChecks, 0);
+    }
+    struct Row
+    {
+        const char *name;
+        bool loadFailed;
+        bool devices;
+    };
+    for (const Row &row : {Row{"load failed", true, true}, Row{"no devices", false, false}}) {
+        SCOPED_TRACE(row.name);
+        StartupWindow w;
+        appGlobals.prefs->LastUpdateCheck = 0;
+        if (!row.devices)
+            appGlobals.prefs->clearDevices();
+        if (row.loadFailed) {
+            // A reload that finds no preferences, as on the first run, marks the window.
+            ASSERT_TRUE(QDir(scratch.folder()).removeRecursively());
+            ASSERT_TRUE(QDir().mkpath(scratch.folder()));
+            EXPECT_FALSE(w.applyPreferences(false));
+            ASSERT_TRUE(w.preferencesLoadFailed());
+        }
+        w.runUpdateCheck();
+        QTest::qWait(2300);
+        EXPECT_EQ(w.updateChecks, 0);
+        EXPECT_EQ(appGlobals.prefs->LastUpdateCheck, 0);
+    }
+}
+
+TEST_F(MainWindowStartupTest, OnlyDevicesOfRegisteredTypesAreUsable)
+{
+    addDevices();
+    StartupWindow w;
+    EXPECT_EQ(w.countUsableDevices(), 2);
+    auto *unknown = new DeviceDefinition;
+    unknown->Name = QStringLiteral("Not A Driver");
+    appGlobals.prefs->DeviceList.append(unknown);
+    EXPECT_EQ(w.countUsableDevices(), 2);
+    appGlobals.prefs->clearDevices();
+    EXPECT_EQ(w.countUsableDevices(), 0);
+}
+
+} // namespace
