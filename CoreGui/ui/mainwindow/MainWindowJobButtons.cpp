@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -305,8 +306,20 @@ void MainWindow::on_pbFrame_clicked()
     Rect2 frameRect;
     bool jobOutside = false;
     bool frameOutside = false;
+    const bool cutSelected = ui->cbCutSelected->isChecked();
     const bool haveJob = computeOutputBounds(jobBounds, true, discard, jobOutside);
-    const bool haveFrame = haveJob && computeOutputBounds(frameRect, false, discard, frameOutside);
+    bool haveFrame = haveJob && computeOutputBounds(frameRect, false, discard, frameOutside);
+    // The selection's extent is measured whole; a selection lying wholly off the bed has
+    // nothing to frame once off-bed shapes are discarded.
+    if (haveFrame && cutSelected && discard) {
+        const Rect2 bed(0.0f, 0.0f, appGlobals.workspace.workspaceSize.x, appGlobals.workspace.workspaceSize.y);
+        const bool anyOnBed = std::any_of(selection.shapes.cbegin(), selection.shapes.cend(),
+                                          [&](Shape *s) { return insideRect(s->bounds(), bed); });
+        if (!anyOnBed) {
+            haveFrame = false;
+            frameOutside = true;
+        }
+    }
     variableText.jobOutput = false;
     if (document)
         document->refreshVariableShapes();
@@ -317,14 +330,15 @@ void MainWindow::on_pbFrame_clicked()
 
     if (!haveJob && (!document || document->shapeCount() == 0))
         return;
-    const bool leftOut = jobOutside || frameOutside;
+    // With Cut Selected only the selection's own shapes count as left out.
+    const bool leftOut = cutSelected ? frameOutside : jobOutside || frameOutside;
     MessageBoxes &boxes = MessageBoxes::installed();
-    if (ui->cbCutSelected->isChecked() && leftOut)
+    if (cutSelected && leftOut)
         boxes.showWarningMessage(tr("Nothing Selected within bounds"),
                                  tr("You have 'Cut Selected Graphics' enabled, but nothing in your\nselection is "
                                     "within the working area of the machine."),
                                  false, false);
-    else if (ui->cbCutSelected->isChecked())
+    else if (cutSelected)
         warnNothingSelected();
     else if (leftOut)
         boxes.showWarningMessage(tr("No Layers set to Output within bounds"),
