@@ -365,7 +365,7 @@ TEST_F(MainWindowJobButtonsTest, RemoteStartIsRefusedUnlessAllowedAndThenMeetsTh
     addRect({100, 50});
     QUdpSocket client;
     QUdpSocket replies;
-    ASSERT_TRUE(window->commandPort().socket() != nullptr) << "127.0.0.1:19840 is taken";
+    ASSERT_TRUE(window->commandPort().isBound()) << "127.0.0.1:19840 is taken";
     ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kReplyPort))
         << "127.0.0.1:19841 is taken";
     const auto ask = [&](const QByteArray &datagram) {
