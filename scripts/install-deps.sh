@@ -29,6 +29,8 @@ packages=(
     linuxcnc-uspace
     # the main window form: test translations, and the accessibility walk of its menus
     qt6-l10n-tools python3-dogtail at-spi2-core dbus-daemon
+    # the job log judged as spreadsheet CSV (csvclean)
+    csvkit
 )
 
 missing=()

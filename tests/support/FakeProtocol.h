@@ -398,6 +398,30 @@ public:
     }
     void SetEstimatedTime(float seconds) override { estimatedTimes.append(seconds); }
 
+    // --- Job control: Stop, Pause and Resume are logged operations; `paused` is what
+    // IsPaused answers, and a driver that confirms takes the new state at once. The door
+    // and auto-port answers come from `answers`, unlogged like the job capabilities.
+    bool paused = false;
+    bool confirmsPause = true;
+    bool IsPaused() override { return paused; }
+    bool Pause() override
+    {
+        const bool ok = operation("Pause", {});
+        if (ok && confirmsPause)
+            paused = true;
+        return ok;
+    }
+    bool Resume(bool flag) override
+    {
+        const bool ok = operation("Resume", {flag ? QStringLiteral("true") : QStringLiteral("false")});
+        if (ok && confirmsPause)
+            paused = false;
+        return ok;
+    }
+    bool Stop() override { return operation("Stop", {}); }
+    bool IsDoorOpen() override { return unlogged("IsDoorOpen", Protocol::IsDoorOpen()); }
+    bool SupportsAutoPort() override { return unlogged("SupportsAutoPort", Protocol::SupportsAutoPort()); }
+
 private:
     bool unlogged(const char *name, bool fallback) const
     {

@@ -87,10 +87,14 @@ public:
     bool deviceReady() const override { return appGlobals.protocol && !appGlobals.protocol->IsBusy(); }
     bool selectDevice(const QString &name) override { return window.selectDeviceByName(name); }
     bool loadFile(const QString &path, bool force) override { return window.loadFileCommand(path, force); }
-    // The job reports its own failures on screen; the sender only learns that it was started.
+    // A remote start passes the Start button's own checks, and only when the user allowed it:
+    // otherwise any local program could fire the laser. The checks report on screen; the
+    // sender only learns that the start was taken.
     bool startJob() override
     {
-        window.startJob(JobKind::Start, nullptr);
+        if (!window.prefs->AllowRemoteStart)
+            return false;
+        window.on_pbStart_clicked();
         return true;
     }
     bool importFile(const QString &path) override { return window.importFromCommandPort(path); }

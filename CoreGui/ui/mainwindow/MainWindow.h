@@ -373,6 +373,19 @@ public slots:
     void on_pbUnlinkLayer_clicked();
     void on_tabCuts_currentChanged(int index);
     void on_quickCutTabMoved(int from, int to);
+    // The job buttons (MainWindowJobButtons.cpp); Start and Frame are also pressed by the
+    // galvo controller's external inputs and by the command port's START.
+    virtual void on_pbStart_clicked();
+    void on_pbSaveToUFile_clicked();
+    void on_pbRunFile_clicked();
+    void on_pbSendFile_clicked();
+    void on_pbStop_clicked();
+    void on_pbPause_clicked();
+    virtual void on_pbFrame_clicked();
+    void on_pbOFrame_clicked();
+    void on_actionStartLaser_triggered();
+    void on_actionPause_Laser_triggered();
+    void on_actionStop_Laser_triggered();
     // Device and port selectors (MainWindowPorts.cpp).
     void on_pbDevices_customContextMenuRequested(const QPoint &pos);
     void on_cbSerialPort_popupShown();
@@ -616,9 +629,6 @@ protected:
     // What the timers ask of window parts that are not built yet; each default does nothing.
     // The auto-save of the modified project (MainWindowAutoSave.cpp).
     virtual void autoSave();
-    // The job buttons, pressed by the galvo controller's external Start and Frame inputs.
-    virtual void on_pbStart_clicked() {}
-    virtual void on_pbFrame_clicked() {}
     // The console dock: shown and raised, and one line appended (error lines in dark red).
     virtual void showConsole() {}
     virtual void appendConsoleMessage(const QString &text, bool error) { Q_UNUSED(text); Q_UNUSED(error); }
@@ -1155,4 +1165,32 @@ private:
     void offerRestore();
     bool shxFolderMissing = false;
     bool endedUnsaved = false;
+
+    // --- The job buttons and the job log (MainWindowJobButtons.cpp) ---
+public:
+    // The checklist question, the connection checks, test fire off and the rotary state,
+    // then the job starts.
+    void confirmAndStartJob();
+    // The display is off, as the platform's power notifications last told.
+    bool monitorOff = false;
+
+protected:
+    // Framing drives the head along the job; until it arrives these record nothing.
+    // The rectangle frame of a job whose extent is jobBounds, traced along frameRect.
+    virtual void frameShapes(const Rect2 &jobBounds, const Rect2 &frameRect, float firePower,
+                             bool restoreFire);
+    // The outline frame along a closed hull, in output coordinates.
+    virtual void frameOutline(const QList<Point2> &points, const JobSetup &setup, float firePower,
+                              bool restoreFire);
+    // A galvo device frames in its own live dialog.
+    virtual void openGalvoFrameDialog();
+
+private:
+    // Start and Resume restart the beam: with the display off they may be set to be ignored.
+    bool ignoredWhileMonitorOff();
+    // The device talks over a serial port and the port chooser still reads "(Choose)".
+    bool serialPortUnchosen() const;
+    // Polls the driver until it reports paused (or not) or the confirmation time is over.
+    bool waitForPausedState(Protocol *protocol, bool paused);
+    void primeRotaryState();
 };

@@ -105,8 +105,6 @@ void MainWindow::runGalvoRotaryJob(CutBuilder *, const QList<Shape *> &)
     qDebug().noquote() << "Job: the galvo rotary runner is not available";
 }
 
-void MainWindow::logJob(const QString &) {}
-
 Qt::KeyboardModifiers MainWindow::jobKeyboardModifiers() const
 {
     return QApplication::keyboardModifiers();

@@ -313,6 +313,8 @@ public:
     bool AutoCheckForUpdates = true;
     bool SaveJobLog = false;
     bool IgnoreStartIfMonitorOff = false;
+    // The command port's START may start a job; off, any local program could fire the laser.
+    bool AllowRemoteStart = false;
     bool NoStartKeyboardFocus = true;
     bool EnableRTL = false;
     bool AlwaysTextDlg = false;

@@ -354,6 +354,7 @@ const QList<AppPrefsField> kFields = {
     KF_FIELD(AutoCheckForUpdates, kSaved),
     KF_FIELD(SaveJobLog, kSaved),
     KF_FIELD(IgnoreStartIfMonitorOff, kSaved),
+    KF_FIELD(AllowRemoteStart, kSaved),
     KF_FIELD(NoStartKeyboardFocus, kSaved),
     KF_FIELD(EnableRTL, kSaved),
     KF_FIELD(AlwaysTextDlg, kSaved),

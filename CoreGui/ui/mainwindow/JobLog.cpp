@@ -1,0 +1,69 @@
+#include "ui/mainwindow/JobLog.h"
+
+#include "core/ProcessServices.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace JobLog {
+
+namespace {
+
+// Leading characters a spreadsheet reads as the start of a formula.
+bool startsLikeFormula(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+bool needsQuotes(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString filePath()
+{
+    return documentsFolder() + QStringLiteral("/%1Jobs.csv").arg(QStringLiteral("Kerfora"));
+}
+
+QString field(const QString &text)
+{
+    QString out = startsLikeFormula(text) ? QLatin1Char('\'') + text : text;
+    if (needsQuotes(out)) {
+        out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        out = QLatin1Char('"') + out + QLatin1Char('"');
+    }
+    return out;
+}
+
+QString entryLine(const QDateTime &when, const QString &device, const QString &project,
+                  const QString &sentFile)
+{
+    const QStringList fields{when.toString(Qt::ISODate), field(device), field(project), field(sentFile)};
+    return fields.join(QLatin1Char(','));
+}
+
+bool append(const QString &path, const QString &line)
+{
+    const bool existed = QFileInfo::exists(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    QByteArray bytes;
+    if (!existed)
+        bytes += QByteArray(kHeader) + '\n';
+    bytes += line.toUtf8() + '\n';
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    return written;
+}
+
+} // namespace JobLog

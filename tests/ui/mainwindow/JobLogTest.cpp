@@ -1,0 +1,31 @@
+// The job log file: its header is written when the file is made, entries are appended, and
+// an entry that cannot be written is lost without touching anything.
+#include "ui/mainwindow/JobLog.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+TEST(JobLog, HeaderOnlyWhenTheFileIsCreatedAndNothingWhenItCannotBeOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("KerforaJobs.csv"));
+    const auto content = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    ASSERT_TRUE(JobLog::append(path, QStringLiteral("a,b,c,")));
+    ASSERT_TRUE(JobLog::append(path, QStringLiteral("d,e,f,G")));
+    EXPECT_EQ(content(), QByteArray("Timestamp,Device,Project,Sent File\na,b,c,\nd,e,f,G\n"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(JobLog::append(path, QStringLiteral("h,i,j,")));
+    EXPECT_EQ(content(), QByteArray("Timestamp,Device,Project,Sent File\nh,i,j,\n"));
+
+    // A missing folder: the entry is lost and nothing is made.
+    const QString nowhere = dir.filePath(QStringLiteral("no/such/KerforaJobs.csv"));
+    EXPECT_FALSE(JobLog::append(nowhere, QStringLiteral("k,l,m,")));
+    EXPECT_FALSE(QFile::exists(nowhere));
+    EXPECT_TRUE(JobLog::filePath().endsWith(QStringLiteral("/KerforaJobs.csv")));
+}

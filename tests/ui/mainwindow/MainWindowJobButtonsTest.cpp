@@ -1,0 +1,556 @@
+// The laser panel's job buttons clicked on the offscreen window with a recording driver and
+// scripted message boxes: which refusal each state meets, what reaches the driver, the
+// framing seams, and the job log the started jobs write.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "document/CutLayerLists.h"
+#include "document/DeviceDefinition.h"
+#include "document/LaserDocument.h"
+#include "document/shapes/ArrayShape.h"
+#include "document/shapes/RectShape.h"
+#include "support/FakeProtocol.h"
+#include "support/ScratchHome.h"
+#include "support/ScratchPrefsFolder.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "ui/mainwindow/JobLog.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/prefs/AppPrefs.h"
+#include "ui/widgets/QDynamicComboBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <memory>
+
+using testsupport::FakeProtocol;
+using testsupport::InstalledMessageBoxes;
+using testsupport::ScriptedMessageBoxes;
+
+namespace {
+
+constexpr float kBedWidth = 200.0f;
+constexpr float kBedHeight = 100.0f;
+constexpr float kTol = 1e-3f;
+
+// The window with the framing seams recorded.
+class ButtonsWindow : public MainWindow
+{
+public:
+    struct Frame
+    {
+        Rect2 jobBounds;
+        Rect2 frameRect;
+        float power = -1.0f;
+        bool restore = true;
+    };
+    QList<Frame> frames;
+    QList<QList<Point2>> outlines;
+    int galvoFrameDialogs = 0;
+
+protected:
+    void frameShapes(const Rect2 &jobBounds, const Rect2 &frameRect, float power, bool restore) override
+    {
+        frames.append({jobBounds, frameRect, power, restore});
+    }
+    void frameOutline(const QList<Point2> &points, const JobSetup &, float power, bool restore) override
+    {
+        EXPECT_EQ(power, 0.0f);
+        EXPECT_FALSE(restore);
+        outlines.append(points);
+    }
+    void openGalvoFrameDialog() override { ++galvoFrameDialogs; }
+};
+
+RectShape *rectAt(Point2 centre, float halfWidth, float halfHeight)
+{
+    auto *r = new RectShape;
+    r->halfWidth = halfWidth;
+    r->halfHeight = halfHeight;
+    r->cutSetting = cutSettingAt(0, false);
+    r->setTransform(Matrix2x3::fromTranslation(centre));
+    return r;
+}
+
+QStringList titles(const ScriptedMessageBoxes &boxes)
+{
+    QStringList out;
+    for (const auto &s : boxes.shown)
+        out << s.title;
+    return out;
+}
+
+class MainWindowJobButtonsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(scratch.isValid());
+        window = std::make_unique<ButtonsWindow>();
+        ASSERT_NE(appGlobals.document, nullptr);
+        device.Name = QStringLiteral("Buttons test");
+        device.DisplayName = QStringLiteral("Buttons test");
+        device.connectionKind = 1;
+        device.Width = kBedWidth;
+        device.Height = kBedHeight;
+        appGlobals.device = &device;
+        appGlobals.protocol = &fake;
+        appGlobals.rotaryStateRead = true;
+        appGlobals.workspace.workspaceSize = {kBedWidth, kBedHeight};
+        appGlobals.workspace.machineSize = {kBedWidth, kBedHeight};
+        fake.generatedOutput = "G0 X0 Y0\n";
+        window->setStartFromMode(JobSetup::StartFromAbsoluteCoords, false);
+        ASSERT_EQ(window->startFromMode(), JobSetup::StartFromAbsoluteCoords);
+    }
+    void TearDown() override
+    {
+        appGlobals.selection->clear();
+        appGlobals.protocol = nullptr;
+        appGlobals.device = nullptr;
+        window.reset();
+    }
+
+    RectShape *addRect(Point2 centre, float halfWidth = 10.0f, float halfHeight = 5.0f)
+    {
+        RectShape *r = rectAt(centre, halfWidth, halfHeight);
+        appGlobals.document->addShape(r, true);
+        return r;
+    }
+    void click(QPushButton *button)
+    {
+        button->setEnabled(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void choosePortPlaceholder()
+    {
+        window->ui->cbSerialPort->clear();
+        window->ui->cbSerialPort->addItem(QStringLiteral("(Choose)"), QString::fromLatin1(MainWindow::kChoosePortData));
+        device.connectionKind = 0;
+    }
+    QStringList operations(const char *name) const
+    {
+        QStringList out;
+        for (const QString &op : fake.operations())
+            if (op.startsWith(QLatin1String(name) + QLatin1Char('(')))
+                out << op;
+        return out;
+    }
+
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    DeviceDefinition device;
+    FakeProtocol fake;
+    std::unique_ptr<ButtonsWindow> window;
+};
+
+} // namespace
+
+TEST_F(MainWindowJobButtonsTest, StartMeetsEachRefusalOrFramesFirstOrStarts)
+{
+    addRect({100, 50});
+    const QString noPort = QStringLiteral("No communication port chosen");
+    struct Case
+    {
+        const char *label;
+        bool protocol;
+        bool galvo;
+        QJsonObject settings;
+        bool rotaryOn;
+        bool doorOpen;
+        QString checklist;
+        QList<bool> answers;
+        bool portPlaceholder;
+        bool canSend;
+        bool connected;
+        QStringList shown;
+        QStringList icons;
+        int started;
+        int galvoFrames;
+    };
+    const QJsonObject checklistOn{{"Checklist", true}};
+    const Case cases[] = {
+        {"plain device starts", true, false, {}, false, false, "", {}, false, true, true, {}, {}, 1, 0},
+        {"galvo frames first", true, true, {}, false, false, "", {}, false, true, true, {}, {}, 0, 1},
+        {"galvo without the frame rule", true, true, {{"RequireFrameBeforeStart", false}}, false, false, "", {},
+         false, true, true, {}, {}, 1, 0},
+        {"galvo with rotary on", true, true, {}, true, false, "", {}, false, true, true, {}, {}, 1, 0},
+        {"frame rule on a plain device", true, false, {{"RequireFrameBeforeStart", true}}, false, false, "", {},
+         false, true, true, {}, {}, 0, 0},
+        {"door open", true, false, {}, false, true, "", {}, false, true, true, {"Cannot start with door open"},
+         {"critical"}, 0, 0},
+        {"checklist declined", true, false, checklistOn, false, false, "Goggles on?", {false}, false, true, true,
+         {"Confirm Start"}, {"info"}, 0, 0},
+        {"checklist accepted", true, false, checklistOn, false, false, "Goggles on?", {true}, false, true, true,
+         {"Confirm Start"}, {"info"}, 1, 0},
+        {"not connected", true, false, {}, false, false, "", {}, false, false, false, {"No device found"},
+         {"critical"}, 0, 0},
+        {"(Choose) with a protocol", true, false, {}, false, false, "", {}, true, false, true, {noPort},
+         {"critical"}, 0, 0},
+        {"(Choose) without a protocol", false, false, {}, false, false, "", {}, true, true, true, {noPort},
+         {"warning"}, 0, 0},
+        {"no protocol, port chosen", false, false, {}, false, false, "", {}, false, true, true, {}, {}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        appGlobals.protocol = c.protocol ? &fake : nullptr;
+        fake.galvo = c.galvo;
+        fake.rotaryEnabled = c.rotaryOn;
+        fake.answers = {{"IsDoorOpen", c.doorOpen},
+                        {"CanSend", c.canSend},
+                        {"IsConnectionAvailable", c.connected},
+                        {"SupportsAutoPort", false}};
+        device.Settings = c.settings;
+        device.Checklist = c.checklist;
+        device.connectionKind = 1;
+        window->ui->cbSerialPort->clear();
+        if (c.portPlaceholder)
+            choosePortPlaceholder();
+        fake.sentJobs.clear();
+        window->frames.clear();
+        window->galvoFrameDialogs = 0;
+        ScriptedMessageBoxes boxes;
+        boxes.yesNoAnswers = c.answers;
+        InstalledMessageBoxes installed(boxes);
+        click(window->ui->pbStart);
+        EXPECT_EQ(titles(boxes), c.shown);
+        QStringList icons;
+        for (const auto &s : boxes.shown)
+            icons << s.icon;
+        EXPECT_EQ(icons, c.icons);
+        EXPECT_EQ(fake.sentJobs.size(), c.started);
+        EXPECT_EQ(window->galvoFrameDialogs, c.galvoFrames);
+        // The frame rule on a plain device frames the rectangle of the job instead.
+        EXPECT_EQ(window->frames.size(), c.settings.contains("RequireFrameBeforeStart") && !c.galvo
+                                             && c.settings.value("RequireFrameBeforeStart").toBool() ? 1 : 0);
+    }
+
+    // A busy driver is left alone.
+    appGlobals.protocol = &fake;
+    fake.answers = {{"IsBusy", true}};
+    device.Settings = {};
+    fake.sentJobs.clear();
+    ScriptedMessageBoxes boxes;
+    InstalledMessageBoxes installed(boxes);
+    click(window->ui->pbStart);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(fake.sentJobs.isEmpty());
+}
+
+TEST_F(MainWindowJobButtonsTest, StartGoesOnOnlyOnceTestFiringIsKnownOff)
+{
+    addRect({100, 50});
+    // Test firing is on, and the controller does not take the fire-off text.
+    fake.answers = {{"SupportsLaserFire", true}};
+    appGlobals.toolModel.settings()->setFireEnabled(true, nullptr);
+    fake.results[QStringLiteral("SendCommand")] = false;
+    click(window->ui->pbStart);
+    EXPECT_TRUE(fake.sentJobs.isEmpty());
+    EXPECT_EQ(operations("SendCommand"), QStringList{"SendCommand(FIRE OFF, wait)"});
+
+    // Acknowledged: the job follows the fire-off text.
+    appGlobals.toolModel.settings()->setFireEnabled(true, nullptr);
+    fake.results[QStringLiteral("SendCommand")] = true;
+    bool fireOffBeforeJob = false;
+    fake.onOperation = [&](const FakeProtocol::Call &call) {
+        if (call.name == "SendCommand")
+            fireOffBeforeJob = fake.sentJobs.isEmpty();
+    };
+    click(window->ui->pbStart);
+    EXPECT_EQ(fake.sentJobs.size(), 1);
+    EXPECT_TRUE(fireOffBeforeJob);
+    fake.onOperation = nullptr;
+}
+
+TEST_F(MainWindowJobButtonsTest, PauseAndResumeChangeTheTextOnlyWhenTheDriverConfirms)
+{
+    QPushButton *pause = window->ui->pbPause;
+    struct Case
+    {
+        const char *label;
+        bool pausedBefore;
+        bool confirms;
+        bool galvoDoorOpen;
+        QString op;
+        QString text;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"pause confirmed", false, true, false, "Pause()", "Resume", {}},
+        {"pause not confirmed", false, false, false, "Pause()", "Pause", {}},
+        {"resume confirmed", true, true, false, "Resume(false)", "Pause", {}},
+        {"resume not confirmed", true, false, false, "Resume(false)", "Resume", {}},
+        {"resume with a galvo door open", true, true, true, "", "Resume", {"Cannot resume with door open"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        fake.paused = c.pausedBefore;
+        fake.confirmsPause = c.confirms;
+        fake.galvo = c.galvoDoorOpen;
+        fake.answers = {{"IsDoorOpen", c.galvoDoorOpen}};
+        window->pauseShowsPause = !c.pausedBefore;
+        pause->setText(c.pausedBefore ? "Resume" : "Pause");
+        window->statusLabel2->setText("paused by the door");
+        fake.log.clear();
+        ScriptedMessageBoxes boxes;
+        InstalledMessageBoxes installed(boxes);
+        click(pause);
+        const QStringList ops = operations("Pause") + operations("Resume");
+        EXPECT_EQ(ops, c.op.isEmpty() ? QStringList{} : QStringList{c.op});
+        EXPECT_EQ(pause->text(), c.text);
+        EXPECT_EQ(window->pauseShowsPause, c.text == "Pause");
+        EXPECT_EQ(titles(boxes), c.shown);
+        // Resuming clears the note of why the job was held.
+        EXPECT_EQ(window->statusLabel2->text().isEmpty(), c.op.startsWith("Resume"));
+    }
+}
+
+TEST_F(MainWindowJobButtonsTest, StopPutsThePauseTextBackFirstAndIsNeverIgnored)
+{
+    QString pauseTextAtStop;
+    fake.onOperation = [&](const FakeProtocol::Call &call) {
+        if (call.name == "Stop")
+            pauseTextAtStop = window->ui->pbPause->text();
+    };
+    window->pauseShowsPause = false;
+    window->ui->pbPause->setText("Resume");
+    // A driver whose worker cannot take new work is still told to stop.
+    fake.answers = {{"CanSend", false}};
+    click(window->ui->pbStop);
+    EXPECT_EQ(operations("Stop"), QStringList{"Stop()"});
+    EXPECT_EQ(pauseTextAtStop, "Pause");
+    EXPECT_TRUE(window->pauseShowsPause);
+}
+
+TEST_F(MainWindowJobButtonsTest, WithTheDisplayOffStartAndResumeAreIgnoredButStopAndPauseAct)
+{
+    addRect({100, 50});
+    window->monitorOff = true;
+    appGlobals.prefs->IgnoreStartIfMonitorOff = true;
+
+    click(window->ui->pbStart);
+    EXPECT_TRUE(fake.sentJobs.isEmpty());
+
+    click(window->ui->pbPause);
+    EXPECT_EQ(operations("Pause"), QStringList{"Pause()"});
+    EXPECT_EQ(window->ui->pbPause->text(), "Resume");
+
+    click(window->ui->pbPause); // now a Resume
+    EXPECT_TRUE(operations("Resume").isEmpty());
+    EXPECT_TRUE(fake.paused);
+
+    click(window->ui->pbStop);
+    EXPECT_EQ(operations("Stop"), QStringList{"Stop()"});
+    EXPECT_EQ(window->ui->pbPause->text(), "Pause");
+
+    // The guard is a preference: off, the same dark display starts the job.
+    appGlobals.prefs->IgnoreStartIfMonitorOff = false;
+    fake.paused = false;
+    click(window->ui->pbStart);
+    EXPECT_EQ(fake.sentJobs.size(), 1);
+}
+
+TEST_F(MainWindowJobButtonsTest, RemoteStartIsRefusedUnlessAllowedAndThenMeetsTheStartChecks)
+{
+    addRect({100, 50});
+    QUdpSocket client;
+    QUdpSocket replies;
+    ASSERT_TRUE(window->commandPort().isBound()) << "127.0.0.1:19840 is taken";
+    ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kReplyPort))
+        << "127.0.0.1:19841 is taken";
+    const auto ask = [&](const QByteArray &datagram) {
+        client.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), CommandPort::kPort);
+        const QDeadlineTimer deadline(3000);
+        QUdpSocket *socket = window->commandPort().socket();
+        while (!socket->hasPendingDatagrams() && !deadline.hasExpired())
+            socket->waitForReadyRead(50);
+        window->readCommandData();
+        if (!replies.hasPendingDatagrams() && !replies.waitForReadyRead(2000))
+            return QByteArray("<none>");
+        QByteArray data(int(replies.pendingDatagramSize()), '\0');
+        replies.readDatagram(data.data(), data.size());
+        return data;
+    };
+
+    ScriptedMessageBoxes boxes;
+    InstalledMessageBoxes installed(boxes);
+    EXPECT_EQ(ask("START"), "!");
+    EXPECT_TRUE(fake.sentJobs.isEmpty());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+
+    appGlobals.prefs->AllowRemoteStart = true;
+    fake.answers = {{"IsDoorOpen", true}};
+    EXPECT_EQ(ask("START"), "OK");
+    EXPECT_EQ(titles(boxes), QStringList{"Cannot start with door open"});
+    EXPECT_TRUE(fake.sentJobs.isEmpty());
+
+    fake.answers = {};
+    EXPECT_EQ(ask("START"), "OK");
+    EXPECT_EQ(fake.sentJobs.size(), 1);
+}
+
+TEST_F(MainWindowJobButtonsTest, FrameTracesTheJobRectangleOrSaysWhyNothingIsFramed)
+{
+    // Nothing at all: silent.
+    {
+        ScriptedMessageBoxes boxes;
+        InstalledMessageBoxes installed(boxes);
+        click(window->ui->pbFrame);
+        EXPECT_TRUE(boxes.shown.isEmpty());
+        EXPECT_TRUE(window->frames.isEmpty());
+    }
+    RectShape *inside = addRect({100, 50}, 10, 5);
+    click(window->ui->pbFrame);
+    ASSERT_EQ(window->frames.size(), 1);
+    EXPECT_NEAR(window->frames[0].frameRect.x, 90, kTol);
+    EXPECT_NEAR(window->frames[0].frameRect.right(), 110, kTol);
+    EXPECT_NEAR(window->frames[0].frameRect.y, 45, kTol);
+    EXPECT_NEAR(window->frames[0].frameRect.top(), 55, kTol);
+    EXPECT_EQ(window->frames[0].power, 0.0f);
+    EXPECT_FALSE(window->frames[0].restore);
+
+    // Cut Selected with every selected shape off the bed, discarding in absolute mode.
+    appGlobals.prefs->DiscardOutOfBoundsShapes = true;
+    RectShape *outside = addRect({400, 50}, 10, 5);
+    window->ui->cbCutSelected->setChecked(true);
+    struct Case
+    {
+        const char *label;
+        bool cutSelected;
+        QList<Shape *> selected;
+        bool insideOutputs;
+        QString title;
+    };
+    const Case cases[] = {
+        {"selection off the bed", true, {outside}, true, "Nothing Selected within bounds"},
+        {"nothing selected", true, {}, true, "Nothing Selected"},
+        {"only the off-bed shape outputs", false, {}, false, "No Layers set to Output within bounds"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        window->ui->cbCutSelected->setChecked(c.cutSelected);
+        appGlobals.selection->setShapes(c.selected);
+        CutSetting *offLayer = cutSettingAt(1, false);
+        outside->cutSetting = offLayer;
+        offLayer->doOutput = true;
+        cutSettingAt(0, false)->doOutput = c.insideOutputs;
+        cutSettingAt(0, false)->frame = c.insideOutputs;
+        inside->cutSetting = cutSettingAt(0, false);
+        window->frames.clear();
+        ScriptedMessageBoxes boxes;
+        InstalledMessageBoxes installed(boxes);
+        click(window->ui->pbFrame);
+        EXPECT_EQ(titles(boxes), QStringList{c.title});
+        EXPECT_TRUE(window->frames.isEmpty());
+    }
+}
+
+TEST_F(MainWindowJobButtonsTest, OutlineFrameOfAnArrayFollowsTheHullOfItsCopies)
+{
+    // One 10 x 4 source at (20, 50) repeated three times 40 mm apart: the copies reach x = 105.
+    RectShape *source = addRect({20, 50}, 5, 2);
+    auto *array = new ArrayShape;
+    array->params.numCols = 3;
+    array->params.colSpace = 40.0f;
+    array->params.colSpaceFromCenter = true;
+    array->addSources({source});
+    appGlobals.document->addShape(array, true);
+
+    click(window->ui->pbOFrame);
+    ASSERT_EQ(window->outlines.size(), 1);
+    const QList<Point2> &hull = window->outlines[0];
+    ASSERT_GE(hull.size(), 5);
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (Point2 p : hull) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    EXPECT_NEAR(minX, 15, kTol);
+    EXPECT_NEAR(maxX, 105, kTol);
+    EXPECT_NEAR(minY, 48, kTol);
+    EXPECT_NEAR(maxY, 52, kTol);
+    // The generated copies are gone again: the document holds the source and the array.
+    EXPECT_EQ(appGlobals.document->shapeCount(), 2);
+
+    // Cut Selected with nothing selected says so and frames nothing.
+    window->ui->cbCutSelected->setChecked(true);
+    ScriptedMessageBoxes boxes;
+    InstalledMessageBoxes installed(boxes);
+    click(window->ui->pbOFrame);
+    EXPECT_EQ(titles(boxes), QStringList{"Nothing Selected"});
+    EXPECT_EQ(window->outlines.size(), 1);
+}
+
+TEST_F(MainWindowJobButtonsTest, StartedJobsWriteTheLogWithItsHeaderOnceAndSurviveAnUnwritableFolder)
+{
+    addRect({100, 50});
+    appGlobals.prefs->SaveJobLog = true;
+    device.DisplayName = QStringLiteral("=HYPERLINK(1)");
+    appGlobals.document->filePath = QStringLiteral("/home/u/a,b.kfpj2");
+    const QString path = JobLog::filePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile::remove(path);
+    const auto lines = [&] {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QList<QByteArray>{"<missing>"};
+        QList<QByteArray> out = f.readAll().split('\n');
+        EXPECT_TRUE(out.last().isEmpty()) << "the last line has no line end";
+        out.removeLast();
+        return out;
+    };
+
+    click(window->ui->pbStart);
+    click(window->ui->pbStart);
+    QList<QByteArray> log = lines();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0], QByteArray(JobLog::kHeader));
+    // A direct start: no sent file, so the line ends in ",".
+    const QRegularExpression entry(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,'=HYPERLINK\(1\),"/home/u/a,b\.kfpj2",$)"));
+    EXPECT_TRUE(entry.match(QString::fromUtf8(log[1])).hasMatch()) << log[1].toStdString();
+
+    // A transfer the driver refused writes nothing.
+    fake.sendJobResult = Protocol::kJobRefused;
+    {
+        ScriptedMessageBoxes boxes;
+        InstalledMessageBoxes installed(boxes);
+        click(window->ui->pbStart);
+    }
+    EXPECT_EQ(lines().size(), 3);
+    fake.sendJobResult = Protocol::kJobSent;
+
+    // Deleted between jobs: the header again.
+    ASSERT_TRUE(QFile::remove(path));
+    click(window->ui->pbStart);
+    log = lines();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0], QByteArray(JobLog::kHeader));
+
+    // A Documents "folder" that is a plain file cannot hold the log, whoever runs the test:
+    // the entry is lost and the job still runs.
+    const QString documents = QFileInfo(path).path();
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    {
+        QFile blocker(documents);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const qsizetype sentBefore = fake.sentJobs.size();
+    ScriptedMessageBoxes boxes;
+    InstalledMessageBoxes installed(boxes);
+    click(window->ui->pbStart);
+    EXPECT_EQ(fake.sentJobs.size(), sentBefore + 1);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(QFileInfo(documents).isFile());
+}
