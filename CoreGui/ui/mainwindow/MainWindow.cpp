@@ -128,6 +128,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ewEdit->setHost(this);
     ui->horizontalLayout->addWidget(ewEdit);
     theEditWindow = ewEdit;
+    initClipboard();
     // The machine commands' shortcuts work wherever the focus is.
     addActions({ui->actionTest_Fire_Glowmark, ui->actionStartLaser, ui->actionSend_to_Laser, ui->actionPause_Laser,
                 ui->actionStop_Laser, ui->actionHome_Laser, ui->actionGo_to_User_Origin, ui->actionFrame_Laser,
@@ -206,6 +207,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     applyUiMode(prefs->SimpleMode);
     setCurrentCutIndex(0);
     updateSelectionActions();
+    updatePasteActions();
     updateJobButtons();
     updateSelectionFields();
     updateUndoActions();
