@@ -10,7 +10,10 @@
 #include "document/LaserDocument.h"
 #include "document/shapeops/SelectionSummaryQueries.h"
 #include "document/shapes/ArrayShape.h"
+#include "document/shapes/BarCodeShape.h"
 #include "document/shapes/BitmapShape.h"
+#include "document/shapes/GroupShape.h"
+#include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeFlags.h"
 #include "document/shapes/ShapeListBounds.h"
 #include "document/shapes/TextShape.h"
@@ -103,6 +106,29 @@ void flipAbout(const QList<Shape *> &shapes, Point2 centre, float sx, float sy)
     }
 }
 
+// The internal clipboard outlives the document its copies came from, so they must not hold
+// on to that document's geometry pools; their lists stay shared until either side writes.
+void detachFromPools(Shape *shape)
+{
+    const auto detach = [](PathShape *path) {
+        if (!path)
+            return;
+        path->prims.pool = nullptr;
+        path->verts.pool = nullptr;
+    };
+    QList<Shape *> leaves{shape};
+    if (shape->kind() == ShapeKind::Group)
+        leaves = static_cast<GroupShape *>(shape)->leafShapes();
+    for (Shape *s : std::as_const(leaves)) {
+        if (s->kind() == ShapeKind::Path)
+            detach(static_cast<PathShape *>(s));
+        else if (s->kind() == ShapeKind::Text)
+            detach(static_cast<TextShape *>(s)->backupPath);
+        else if (s->kind() == ShapeKind::BarCode)
+            detach(static_cast<BarCodeShape *>(s)->logoShape.get());
+    }
+}
+
 } // namespace
 
 void MainWindow::initClipboard()
@@ -184,8 +210,11 @@ void MainWindow::copySelection()
         clipboard->setMimeData(data);
     } else {
         clipboardShapes.clear();
-        for (Shape *s : std::as_const(selection.shapes))
-            clipboardShapes.shapes.append(s->clone(nullptr));
+        for (Shape *s : std::as_const(selection.shapes)) {
+            Shape *copy = s->clone(nullptr);
+            detachFromPools(copy);
+            clipboardShapes.shapes.append(copy);
+        }
     }
     updatePasteActions();
 }
@@ -238,6 +267,9 @@ void MainWindow::pasteClipboard(bool atCursor, bool useStoredPosition)
     if (atCursor && inView)
         offset = scenePoint - boundsOfShapes(clipboardShapes.shapes).center();
     appGlobals.undoStack.push(new UndoPasteShapes(clipboardShapes.shapes, offset));
+    // The paste interns its sources in the document's pools along with the copies.
+    for (Shape *s : std::as_const(clipboardShapes.shapes))
+        detachFromPools(s);
 }
 
 Point2 MainWindow::pasteTarget(Point2 scenePoint, bool inView) const
