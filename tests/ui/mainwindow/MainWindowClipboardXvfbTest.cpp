@@ -40,12 +40,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
 #include <functional>
+#include <iostream>
 
 namespace {
 
@@ -64,6 +68,51 @@ const char *const kSvgDoc =
 bool inChild()
 {
     return qEnvironmentVariableIsSet(kChildVariable);
+}
+
+// The second window of the two-process rows: a run of this binary on a settings folder of its
+// own pastes in place what the first put on the clipboard, and writes the shapes it got to
+// the file its parent names: the shapes document, the undo names and the bounds, one a line.
+const char *const kSecondOutVariable = "KF_CLIPBOARD_SECOND_OUT";
+
+QByteArray shapesDocument(const QList<Shape *> &shapes)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    appGlobals.document->writeShapes(&buffer, shapes);
+    return bytes;
+}
+
+// The canonical form xmllint gives; empty when it fails.
+QByteArray canonical(const QByteArray &xml, const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/c14n-in.xml");
+    if (!testsupport::writeBytes(path, xml))
+        return {};
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--c14n"), path});
+    if (!lint.waitForFinished(30000) || lint.exitCode() != 0)
+        return {};
+    return lint.readAllStandardOutput();
+}
+
+// Runs the second window and answers what it wrote; the event loop keeps running meanwhile,
+// since the X server asks this process for the clipboard's contents.
+bool runSecondWindow(const QString &out)
+{
+    QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kSecondOutVariable), out);
+    second.setProcessEnvironment(env);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=MainWindowClipboardXvfbSecond.*")});
+    const bool ended = QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; },
+                                       testsupport::kXvfbChildRunMs);
+    if (!ended || second.exitCode() != 0)
+        std::cout << second.readAll().toStdString();
+    return ended && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
 }
 
 class MainWindowClipboardXvfb : public ::testing::Test
@@ -577,6 +626,79 @@ TEST_F(MainWindowClipboardXvfb, PasteFromTheMenuInsertsWhereTheMenuOpened)
     ASSERT_TRUE(seen.opened);
     ASSERT_EQ(topShapes().size(), 2);
     expectCentre(window->currentSelection().shapes.value(0), view->mapToScene(opened), kPosTol, "menu point");
+}
+
+TEST_F(MainWindowClipboardXvfb, ShapesCopiedInOneProcessArriveInAnother)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+        GTEST_SKIP() << "xmllint is not installed";
+    setSystemMode(true);
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString out = files.filePath(QStringLiteral("pasted"));
+
+    Shape *a = addRect(10, 10, 20, 10);
+    Shape *b = addRect(40, 30, 10, 10);
+    select({a, b});
+    window->copySelection();
+    const QByteArray sent = shapesDocument({a, b});
+    ASSERT_TRUE(runSecondWindow(out));
+    const QByteArray arrived = testsupport::readBytes(out + QStringLiteral(".xml"));
+    ASSERT_FALSE(arrived.isEmpty());
+    const QByteArray sentC14n = canonical(sent, files.path());
+    ASSERT_FALSE(sentC14n.isEmpty());
+    EXPECT_EQ(canonical(arrived, files.path()), sentC14n);
+    EXPECT_EQ(testsupport::readBytes(out + QStringLiteral(".undo")), QByteArray("Paste selection\n"));
+
+    // Copied from a window mirrored in X: the pair arrives flipped about its centre (x 30).
+    clearDocument();
+    DocumentPrefs::setMirror(true, false);
+    a = addRect(10, 10, 20, 10);
+    b = addRect(40, 30, 10, 10);
+    select({a, b});
+    window->copySelection();
+    ASSERT_TRUE(runSecondWindow(out));
+    EXPECT_EQ(testsupport::readBytes(out + QStringLiteral(".undo")), QByteArray("Paste selection\n"));
+    EXPECT_EQ(testsupport::readBytes(out + QStringLiteral(".bounds")), QByteArray("30 10 20 10\n10 30 10 10\n"));
+}
+
+TEST(MainWindowClipboardXvfbSecond, PastesInPlaceWhatTheFirstCopied)
+{
+    const QString out = qEnvironmentVariable(kSecondOutVariable);
+    if (out.isEmpty())
+        GTEST_SKIP() << "the second window of ShapesCopiedInOneProcessArriveInAnother";
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(scratch.isValid());
+    {
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kShownMs));
+        DocumentPrefs::setMirror(false, false);
+        ASSERT_TRUE(QTest::qWaitFor([] {
+            const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+            return data && data->hasFormat(QString::fromLatin1(MainWindow::kShapeListMime));
+        }, kShownMs));
+        window.pasteClipboard(false, false);
+        QList<Shape *> shapes;
+        QByteArray bounds;
+        for (Shape *s = appGlobals.document->firstShape(); s; s = s->nextShape()) {
+            shapes.append(s);
+            const Rect2 r = s->bounds();
+            bounds += QByteArray::number(std::round(r.x * 1000) / 1000) + ' ' +
+                      QByteArray::number(std::round(r.y * 1000) / 1000) + ' ' +
+                      QByteArray::number(std::round(r.width * 1000) / 1000) + ' ' +
+                      QByteArray::number(std::round(r.height * 1000) / 1000) + '\n';
+        }
+        ASSERT_TRUE(testsupport::writeBytes(out + QStringLiteral(".xml"), shapesDocument(shapes)));
+        ASSERT_TRUE(testsupport::writeBytes(out + QStringLiteral(".bounds"), bounds));
+        ASSERT_TRUE(testsupport::writeBytes(out + QStringLiteral(".undo"),
+                                            appGlobals.undoStack.undoNames().join(QLatin1Char('\n')).toUtf8() + '\n'));
+        appGlobals.selection->clear();
+        appGlobals.undoStack.clear();
+        appGlobals.document->modified = false;
+    }
 }
 
 TEST(MainWindowClipboardXvfbRun, UnderARealXServer)
