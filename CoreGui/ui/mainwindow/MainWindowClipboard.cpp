@@ -58,7 +58,6 @@ constexpr int kMinSvgTextLength = 11;
 const QString kArtDragMime = QStringLiteral("application/x-qabstractitemmodeldatalist");
 const QString kSvgMime = QStringLiteral("image/svg+xml");
 const QString kIllustratorMime = QStringLiteral("ADOBE AI3");
-const QString kQtImageMime = QStringLiteral("application/x-qt-image");
 
 // The docks and bars the "Windows" submenu toggles, in its order; absent ones are left out.
 const char *const kWindowToggleNames[] = {
@@ -330,7 +329,9 @@ void MainWindow::pasteMimeData(const QMimeData *data, Point2 scenePoint, bool in
         skipToFiles = missing;
     }
 
-    if (!skipToFiles && svg.isEmpty() && data->hasImage() && data->hasFormat(kQtImageMime)) {
+    // hasImage: an image from another program arrives as one of the image types, which Qt
+    // offers as its own image format.
+    if (!skipToFiles && svg.isEmpty() && data->hasImage()) {
         const QImage image = qvariant_cast<QImage>(data->imageData());
         auto bitmap = std::make_unique<BitmapShape>();
         bitmap->cutSetting = currentCutSetting(true);

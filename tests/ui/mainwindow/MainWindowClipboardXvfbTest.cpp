@@ -22,6 +22,7 @@
 #include "support/XvfbRun.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/tools/UITool.h"
 #include "ui/view/EditWindow.h"
 
 #include <gtest/gtest.h>
@@ -626,6 +627,47 @@ TEST_F(MainWindowClipboardXvfb, PasteFromTheMenuInsertsWhereTheMenuOpened)
     ASSERT_TRUE(seen.opened);
     ASSERT_EQ(topShapes().size(), 2);
     expectCentre(window->currentSelection().shapes.value(0), view->mapToScene(opened), kPosTol, "menu point");
+}
+
+// Stands in for the text tool while it edits a text: takes typed or pasted text, or not.
+class TextTaker : public UITool
+{
+public:
+    TextTaker(EditWindow *view, bool takes) : UITool(view), takes(takes) {}
+    void mousePress(Point2) override {}
+    void refresh() override {}
+    void mouseMove(Point2) override {}
+    void mouseRelease(Point2) override {}
+    void draw(QPainter *, const QTransform &) override {}
+    const char *name() const override { return "text taker"; }
+    bool inputText(const QString &text) override
+    {
+        received.append(text);
+        return takes;
+    }
+    bool takes;
+    QStringList received;
+};
+
+TEST_F(MainWindowClipboardXvfb, TheTextToolTakesClipboardTextFirst)
+{
+    setSystemMode(true);
+    for (bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "takes" : "refuses");
+        QGuiApplication::clipboard()->setText(QStringLiteral("Birch"));
+        auto tool = std::make_unique<TextTaker>(view, takes);
+        TextTaker *taker = tool.get();
+        view->setCurrentTool(std::move(tool), 11);
+        window->currentToolId = 11;
+        QCursor::setPos(5, 5);
+        window->pasteClipboard(true, false);
+        EXPECT_EQ(taker->received, QStringList{QStringLiteral("Birch")});
+        EXPECT_EQ(topShapes().size(), takes ? 0 : 1);
+        EXPECT_EQ(newestUndo(), takes ? QString() : QStringLiteral("Paste Text"));
+        window->currentToolId = 1;
+        view->setTool(1);
+        clearDocument();
+    }
 }
 
 TEST_F(MainWindowClipboardXvfb, ShapesCopiedInOneProcessArriveInAnother)
