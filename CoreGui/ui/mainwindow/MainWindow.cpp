@@ -133,6 +133,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ewEdit->setHost(this);
     ui->horizontalLayout->addWidget(ewEdit);
     theEditWindow = ewEdit;
+    initClipboard();
     // The machine commands' shortcuts work wherever the focus is.
     addActions({ui->actionTest_Fire_Glowmark, ui->actionStartLaser, ui->actionSend_to_Laser, ui->actionPause_Laser,
                 ui->actionStop_Laser, ui->actionHome_Laser, ui->actionGo_to_User_Origin, ui->actionFrame_Laser,
@@ -208,6 +209,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     disableUnservedControls();
     activateDevice(nullptr, QString(), true);
     updateSelectionActions();
+    updatePasteActions();
     updateJobButtons();
     updateSelectionFields();
     updateUndoActions();

@@ -189,6 +189,8 @@ public slots:
     // The daily automatic update check.
     void runUpdateCheck();
     void readCommandData();
+    // The design view's right-click menu (MainWindowClipboard.cpp); pos in view coordinates.
+    void on_ewEdit_customContextMenuRequested(const QPoint &pos);
     void modeless_closed(int result);
     void start_auto_update_check();
     void on_actionNew_Window_triggered();
@@ -213,6 +215,12 @@ public slots:
     void on_actionImport_Bundle_triggered();
     void on_actionUndo_triggered();
     void on_actionRedo_triggered();
+    // The clipboard commands (MainWindowClipboard.cpp).
+    void on_actionDelete_triggered();
+    void on_actionCut_triggered();
+    void on_actionCopy_triggered();
+    void on_actionPaste_triggered();
+    void on_actionPaste_in_place_triggered();
     // The tool actions (MainWindowTools.cpp): each makes its tool current.
     void on_actionSelect_triggered();
     void on_actionDraw_Lines_triggered();
@@ -1193,4 +1201,42 @@ private:
     // Polls the driver until it reports paused (or not) or the confirmation time is over.
     bool waitForPausedState(Protocol *protocol, bool paused);
     void primeRotaryState();
+
+    // --- Cut, Copy, Paste, Delete and the design view's context menu (MainWindowClipboard.cpp) ---
+public:
+    // The private format shapes travel in through the system clipboard.
+    static constexpr const char *kShapeListMime = "Kerfora/shapeList";
+    // The selection onto the system clipboard (UseSystemClipboard) or into the internal list.
+    void copySelection();
+    // One undo step deleting the unlocked selected shapes; nothing while a tool is mid-way.
+    void deleteSelection(bool isCut);
+    // atCursor: Paste (centred on the cursor, else 5 mm beside); clear: Paste in place.
+    // useStoredPosition: the point where the context menu was opened stands for the cursor.
+    void pasteClipboard(bool atCursor, bool useStoredPosition);
+    // Inserts the first format of data that yields something, as one undo step. scenePoint
+    // counts only when inView; with centre the insertion is centred there (else on the view
+    // centre) and offset receives the shift used.
+    void pasteMimeData(const QMimeData *data, Point2 scenePoint, bool inView, bool centre, Point2 &offset);
+    // A shapes document: flipped to the view's mirror state, then pasted as one undo step.
+    void pasteShapeList(const QByteArray &bytes, bool centre, bool inView, Point2 &offset, Point2 scenePoint);
+    // Paste and Paste in place are offered when the tool allows editing and there is something.
+    void updatePasteActions();
+    const ShapeSelection &internalClipboard() const { return clipboardShapes; }
+
+    // Set, with the global cursor position of its opening, only while the context menu runs.
+    bool contextMenuOpen = false;
+    QPoint contextMenuPos;
+
+private:
+    void initClipboard();
+    // ViewHost: the view's Delete key.
+    void deleteSelection() override;
+    // No tool, or one that allows undo and redo now.
+    bool editingAllowedNow() const;
+    Point2 pasteTarget(Point2 scenePoint, bool inView) const;
+    // Imports bytes through the extension's translator as one undo step named undoName; false
+    // when there is no translator (translatorMissing set) for the caller to go on.
+    bool pasteTranslated(const QString &extension, const QByteArray &bytes, const QString &undoName,
+                         Point2 scenePoint, bool inView, bool centre, Point2 &offset,
+                         bool &translatorMissing);
 };

@@ -100,6 +100,7 @@ void MainWindow::refreshSelectionControls()
 {
     updateSelectionFields();
     updateSelectionActions();
+    updatePasteActions();
 }
 
 void MainWindow::updateSelectionFields()
