@@ -11,6 +11,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -41,6 +42,12 @@ void appendLineTo(PathShape *path, Point2 p)
     const int last = path->verts.size() - 1;
     path->verts.append(PathVertex::at(p));
     path->prims.append({PathPrimitive::Line, last, last + 1});
+}
+
+// Angles, ratios and bulges beyond float range read as 0, like unparsable numbers.
+double inFloatRange(double v)
+{
+    return std::fabs(v) <= double(std::numeric_limits<float>::max()) ? v : 0.0;
 }
 
 float distance(Point2 a, Point2 b)
@@ -188,17 +195,28 @@ void DXFTranslator::importLine()
     const double n = length / period;
     const double full = std::floor(n);
     const double k = double(unitScale) * scale;
-    for (double r = 0; r < full; ++r) {
+    // Elements whose sum exceeds the pattern length would run past the end point; they are
+    // cut there, so no dash ever leaves the line.
+    double along = 0.0;
+    bool reachedEnd = false;
+    for (double r = 0; r < full && !reachedEnd; ++r) {
         for (float e : type->elements) {
-            const double len = std::fabs(double(e)) * k;
+            double len = std::fabs(double(e)) * k;
+            if (along + len >= length) {
+                len = length - along;
+                reachedEnd = true;
+            }
+            along += len;
             const double nx = px + dx * len, ny = py + dy * len;
             if (e >= 0.0f)
-                appendSegment(path, {float(px), float(py)}, {float(nx), float(ny)});
+                appendSegment(path, {float(px), float(py)}, reachedEnd ? p2 : Point2{float(nx), float(ny)});
             px = nx;
             py = ny;
+            if (reachedEnd)
+                break;
         }
     }
-    if (n > full && !type->elements.isEmpty()) {
+    if (!reachedEnd && n > full && !type->elements.isEmpty()) {
         double t = full * period;
         for (qsizetype i = 0; t < length; i = (i + 1) % type->elements.size()) {
             const float e = type->elements[i];
@@ -286,7 +304,7 @@ void DXFTranslator::importLwPolyline()
         switch (code) {
         case 10: current.x = toReal(value); pending = true; break;
         case 20: current.y = toReal(value); pending = true; break;
-        case 42: current.bulge = toReal(value); pending = true; break;
+        case 42: current.bulge = inFloatRange(toReal(value)); pending = true; break;
         case 230: extrusionZ = toReal(value); break;
         default: break;
         }
@@ -371,7 +389,7 @@ void DXFTranslator::importPolyline()
         switch (code) {
         case 10: current.x = toReal(value); pending = true; break;
         case 20: current.y = toReal(value); pending = true; break;
-        case 42: current.bulge = toReal(value); pending = true; break;
+        case 42: current.bulge = inFloatRange(toReal(value)); pending = true; break;
         case 70: current.flags = toInt(value); break;
         case 71: case 72: case 73: case 74: {
             const int k = code - 71;
@@ -456,8 +474,8 @@ void DXFTranslator::importArc()
         case 10: x = toReal(value); have |= 1; break;
         case 20: y = toReal(value); have |= 2; break;
         case 40: radius = toReal(value); have |= 4; break;
-        case 50: start = toReal(value); have |= 8; break;
-        case 51: end = toReal(value); have |= 16; break;
+        case 50: start = inFloatRange(toReal(value)); have |= 8; break;
+        case 51: end = inFloatRange(toReal(value)); have |= 16; break;
         case 230: extrusionZ = toReal(value); break;
         case 210: case 220: break;
         default: applyCommonCode(code, value); break;
@@ -476,6 +494,11 @@ void DXFTranslator::importArc()
     }
     if (end < start)
         end += 360;
+    // Only the start's place on the circle matters; a huge angle would leave a float no
+    // precision for the sweep.
+    const double arcSweep = end - start;
+    start = std::fmod(start, 360.0);
+    end = start + arcSweep;
     QList<Point2> pieces;
     const int count = appendArcBeziers({mapX(x), mapY(y)}, mapLength(radius), float(start * kPi / 180),
                                        float(end * kPi / 180), pieces);
@@ -539,9 +562,9 @@ void DXFTranslator::importEllipse()
         case 20: y = toReal(value); have |= 2; break;
         case 11: ax = toReal(value); have |= 4; break;
         case 21: ay = toReal(value); break;
-        case 40: ratio = toReal(value); have |= 8; break;
-        case 41: start = toReal(value); break;
-        case 42: end = toReal(value); break;
+        case 40: ratio = inFloatRange(toReal(value)); have |= 8; break;
+        case 41: start = inFloatRange(toReal(value)); break;
+        case 42: end = inFloatRange(toReal(value)); break;
         case 230: extrusionZ = toReal(value); break;
         case 210: case 220: break;
         default: applyCommonCode(code, value); break;
@@ -571,6 +594,9 @@ void DXFTranslator::importEllipse()
     }
     if (end < start)
         end += 2 * kPi;
+    const double arcSweep = end - start;
+    start = std::fmod(start, 2 * kPi);
+    end = start + arcSweep;
     QList<Point2> pieces;
     const int count = appendArcBeziers({0, 0}, major, float(start), float(end), pieces);
     if (count == 0)
