@@ -21,6 +21,10 @@ bool gMirrorX = false;
 bool gMirrorY = false;
 bool gSvg96dpi = true;
 bool gSvgAutoDpi = true;
+int gDxfUnits = 0;
+bool gDxfAutoDetectUnits = true;
+float gDxfAutoClose = DocumentPrefs::kDefaultDxfAutoClose;
+bool gDxfIgnoreText = false;
 
 bool gImageCacheOn = true;
 bool gLooseColorMatch = true;
@@ -152,6 +156,46 @@ bool svgAutoDpi()
 void setSvgAutoDpi(bool on)
 {
     gSvgAutoDpi = on;
+}
+
+int dxfUnits()
+{
+    return gDxfUnits;
+}
+
+void setDxfUnits(int units)
+{
+    gDxfUnits = units;
+}
+
+bool dxfAutoDetectUnits()
+{
+    return gDxfAutoDetectUnits;
+}
+
+void setDxfAutoDetectUnits(bool on)
+{
+    gDxfAutoDetectUnits = on;
+}
+
+float dxfAutoClose()
+{
+    return gDxfAutoClose;
+}
+
+void setDxfAutoClose(float tolerance)
+{
+    gDxfAutoClose = tolerance;
+}
+
+bool dxfIgnoreText()
+{
+    return gDxfIgnoreText;
+}
+
+void setDxfIgnoreText(bool on)
+{
+    gDxfIgnoreText = on;
 }
 
 bool imageCacheOn()

@@ -49,6 +49,21 @@ void setSvg96dpi(bool on);
 bool svgAutoDpi();
 void setSvgAutoDpi(bool on);
 
+// "DXFUnits": the drawing unit of a DXF file without a usable unit of its own (0 mm, 1 cm,
+// 2 m, 3 thousandth inch, 4 inch, 5 foot, 6 km). 0 by default.
+int dxfUnits();
+void setDxfUnits(int units);
+// "DXFAutoDetectUnits": the file's own $INSUNITS wins over "DXFUnits". On by default.
+bool dxfAutoDetectUnits();
+void setDxfAutoDetectUnits(bool on);
+// "DXFAutoClose": open DXF paths whose ends lie this close (mm) are joined; 0 leaves them.
+inline constexpr float kDefaultDxfAutoClose = 0.01f;
+float dxfAutoClose();
+void setDxfAutoClose(float tolerance);
+// "DxfIgnoreText": the DXF import skips TEXT and MTEXT. Off by default.
+bool dxfIgnoreText();
+void setDxfIgnoreText(bool on);
+
 // --- Document and shape reader ---
 
 // Identical images of bitmaps are shared through the document's image cache and a

@@ -3,6 +3,7 @@
 #include "core/MinList.h"
 #include "document/translators/Translator.h"
 #include "document/translators/TranslatorLookup.h"
+#include "fileio/DXFTranslator.h"
 #include "fileio/SVGTranslator.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ constexpr TranslatorRow kTable[] = {
     {"Illustrator", {"ai"}, true, true, nullptr},
     {"PDF", {"pdf"}, true, false, nullptr},
     {"SignCut", {"sc"}, true, false, nullptr},
-    {"AutoCAD DXF", {"dxf"}, true, true, nullptr},
+    {"AutoCAD DXF", {"dxf"}, true, true, &createDxfTranslator},
     {"GCode File", {"gc", "gcode", "nc"}, true, false, nullptr},
     {"HPGL Plot", {"hpgl", "plt"}, true, false, nullptr},
     {"Ruida UFile", {"rd"}, true, false, nullptr},
