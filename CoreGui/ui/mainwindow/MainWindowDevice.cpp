@@ -18,6 +18,7 @@
 #include "laser/connections/Connection_TCP_Relay.h"
 #include "laser/connections/Connection_UDP.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
+#include "ui/mainwindow/DeviceSettingValues.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/DeviceDockStates.h"
@@ -61,30 +62,6 @@ constexpr int kWholePulseDecimals = 0;
 constexpr double kWholePulseMinimum = 1.0;
 
 constexpr int kKeepRotary = 0;
-
-bool deviceBool(const DeviceDefinition *device, const char *key, bool fallback)
-{
-    bool value = fallback;
-    if (device)
-        device->getBool(QLatin1String(key), value);
-    return value;
-}
-
-int32_t deviceInt(const DeviceDefinition *device, const char *key, int32_t fallback)
-{
-    int32_t value = fallback;
-    if (device)
-        device->getInt(QLatin1String(key), value);
-    return value;
-}
-
-float deviceFloat(const DeviceDefinition *device, const char *key, float fallback)
-{
-    float value = fallback;
-    if (device)
-        device->getFloat(QLatin1String(key), value);
-    return value;
-}
 
 // A menu stands in the table for the action that opens it.
 QObject *formObject(QObject *window, const QString &name)

@@ -15,6 +15,7 @@
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
 #include "planning/MotionSimulator.h"
+#include "ui/mainwindow/DeviceSettingValues.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/view/EditWindow.h"
@@ -50,30 +51,6 @@ const QString kRuida = QStringLiteral("Ruida");
 QRectF toQRectF(const Rect2 &r)
 {
     return QRectF(double(r.x), double(r.y), double(r.width), double(r.height));
-}
-
-bool deviceBool(const DeviceDefinition *device, const char *key, bool fallback)
-{
-    bool value = fallback;
-    if (device)
-        device->getBool(QLatin1String(key), value);
-    return value;
-}
-
-float deviceFloat(const DeviceDefinition *device, const char *key, float fallback)
-{
-    float value = fallback;
-    if (device)
-        device->getFloat(QLatin1String(key), value);
-    return value;
-}
-
-int32_t deviceInt(const DeviceDefinition *device, const char *key, int32_t fallback)
-{
-    int32_t value = fallback;
-    if (device)
-        device->getInt(QLatin1String(key), value);
-    return value;
 }
 
 QString deviceString(const DeviceDefinition *device, const char *key)
