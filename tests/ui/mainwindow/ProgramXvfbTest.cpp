@@ -22,8 +22,9 @@
 namespace {
 
 const char* const kChildVariable = "KF_PROGRAM_XVFB_CHILD";
-// The main window's title without a device, a profile or a saved project.
-const QString kWindowTitle = QStringLiteral("^<untitled>$");
+// The main window's title with no saved project; a fresh start's first-run checks add the
+// "No Machine" device, whose name follows.
+const QString kWindowTitle = QStringLiteral("^<untitled>( - No Machine)?$");
 
 bool inChild()
 {
@@ -103,7 +104,7 @@ TEST(ProgramXvfb, StartsHandsAFileOverAndClosesOnCommand)
     EXPECT_LT(took.elapsed(), 2000 * 3) << "the sanitizer build is slower; a release start takes under 2 s";
     QTest::qWait(300);
     // One window, now titled after the project it opened.
-    EXPECT_EQ(testsupport::waitForVisibleWindow(QStringLiteral("^plan$"), 5000).size(), 1)
+    EXPECT_EQ(testsupport::waitForVisibleWindow(QStringLiteral("^plan( - No Machine)?$"), 5000).size(), 1)
         << "the file was not opened, or a second window opened";
     EXPECT_TRUE(testsupport::waitForVisibleWindow(kWindowTitle, 500).isEmpty()) << "a second window opened";
 
