@@ -310,7 +310,8 @@ TEST_F(MainWindowClipboardXvfb, PasteTakesTheFirstFormatThatYieldsSomething)
          true},
         {"illustrator only", [](QMimeData &d) { d.setData(QStringLiteral("ADOBE AI3"), "%!PS-Adobe-3.0"); }, nullptr,
          0, Placed::Nothing, false},
-        {"urls only", [&](QMimeData &d) { d.setUrls({QUrl::fromLocalFile(svgPath)}); }, "", ShapeKind::Group,
+        // A file import hands a group of one shape over as that shape: the file's rectangle.
+        {"urls only", [&](QMimeData &d) { d.setUrls({QUrl::fromLocalFile(svgPath)}); }, "", ShapeKind::Rect,
          Placed::Anywhere, false},
         {"plain text", [](QMimeData &d) { d.setText(QStringLiteral("Front panel")); }, "Paste Text", ShapeKind::Text,
          Placed::Translation, true},
