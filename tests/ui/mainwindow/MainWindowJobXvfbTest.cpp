@@ -144,6 +144,8 @@ TEST(MainWindowJobXvfb, SaveIntoAReadOnlyFolderTellsThePath)
         appGlobals.protocol = nullptr;
         appGlobals.device = nullptr;
         appGlobals.undoStack.clear();
+        // The test's shapes are not the user's work: closing asks nothing.
+        appGlobals.document->modified = false;
         ASSERT_TRUE(window.close());
     }
     MessageBoxes::install(nullptr);

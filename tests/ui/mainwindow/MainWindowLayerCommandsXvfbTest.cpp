@@ -95,6 +95,8 @@ TEST(MainWindowLayerCommandsXvfb, DraggingARowUpRecordsOneCutPriorityStep)
 
         appGlobals.undoStack.undo();
         EXPECT_EQ(rowNames(list), (QStringList{"C00", "C01", "C02", "C03"}));
+        // The test's shapes are not the user's work: closing asks nothing.
+        appGlobals.document->modified = false;
         window.close();
     }
     appGlobals.undoStack.clear();

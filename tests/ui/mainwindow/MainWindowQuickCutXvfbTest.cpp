@@ -113,6 +113,8 @@ TEST(MainWindowQuickCutXvfb, TheSpeedBoxRefusesLettersAndStaysWithinItsMaximum)
         appGlobals.undoStack.undo();
         appGlobals.undoStack.undo();
         EXPECT_FLOAT_EQ(layer->mainSubLayer().speed, 100.0f);
+        // The test's shapes are not the user's work: closing asks nothing.
+        appGlobals.document->modified = false;
         window.close();
     }
     appGlobals.undoStack.clear();
@@ -158,6 +160,8 @@ TEST(MainWindowQuickCutXvfb, ThePanelWithTwoSubLayerTabsIsKept)
             for (int x = row.left(); x <= row.right(); x += 2)
                 colours.insert(shot.pixel(x, y));
         EXPECT_GT(colours.size(), 2);
+        // The test's shapes are not the user's work: closing asks nothing.
+        appGlobals.document->modified = false;
         window.close();
     }
     appGlobals.undoStack.clear();
