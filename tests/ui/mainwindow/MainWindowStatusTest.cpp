@@ -406,8 +406,11 @@ TEST_F(MainWindowStatusTest, JobButtonsNeedAShapeAndUnservedOnesStayOff)
     appGlobals.document->addShape(fixtures::rect(10, 10, 20, 20).release(), false);
     window->updateJobButtons();
     EXPECT_TRUE(start->isEnabled());
-    // Nothing serves the frame button yet: it stays off whatever the document holds.
-    EXPECT_TRUE(window->ui->pbFrame->property(MainWindow::kUnservedProperty).toBool());
+    EXPECT_TRUE(window->ui->pbFrame->isEnabled());
+    // A button that nothing serves stays off whatever the document holds.
+    window->ui->pbFrame->setEnabled(false);
+    window->ui->pbFrame->setProperty(MainWindow::kUnservedProperty, true);
+    window->updateJobButtons();
     EXPECT_FALSE(window->ui->pbFrame->isEnabled());
 }
 

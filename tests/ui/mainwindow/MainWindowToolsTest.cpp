@@ -32,6 +32,7 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QMetaObject>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <memory>
@@ -374,7 +375,11 @@ TEST_F(MainWindowToolsTest, HeightBoxesAreWrittenOnlyBeyondTheTolerance)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shown);
-        support->setValue(c.shown);
+        {
+            // The box shows a value the preference does not hold (its own handler would store it).
+            const QSignalBlocker quiet(support);
+            support->setValue(c.shown);
+        }
         int emitted = 0;
         const QMetaObject::Connection link =
             QObject::connect(support, &QDoubleSpinBox::valueChanged, [&] { ++emitted; });
