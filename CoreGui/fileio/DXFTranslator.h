@@ -81,6 +81,9 @@ public:
     void readDictionary();
     void readXRecord();
     void applyCommonCode(int code, const QByteArray &value);
+    // The codes an entity holds before its first point (code 10), taken as common codes; false
+    // when the entity ends without a point.
+    bool readCommonCodesToFirstPoint();
     void joinOpenPaths();
 
     void readEntities(bool inBlocks);

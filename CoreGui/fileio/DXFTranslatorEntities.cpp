@@ -465,9 +465,7 @@ void DXFTranslator::importArc()
     int have = 0;
     int code = 0;
     QByteArray value;
-    while (peekCode(code) && code != 0 && code != 10 && readPair(code, value))
-        applyCommonCode(code, value);
-    if (!peekCode(code) || code != 10)
+    if (!readCommonCodesToFirstPoint())
         return;
     while (peekCode(code) && code != 0 && readPair(code, value)) {
         switch (code) {
@@ -515,15 +513,22 @@ void DXFTranslator::importArc()
         discardShape(path);
 }
 
+bool DXFTranslator::readCommonCodesToFirstPoint()
+{
+    int code = 0;
+    QByteArray value;
+    while (peekCode(code) && code != 0 && code != 10 && readPair(code, value))
+        applyCommonCode(code, value);
+    return peekCode(code) && code == 10;
+}
+
 void DXFTranslator::importCircle()
 {
     double x = 0, y = 0, radius = 0, extrusionZ = 1.0;
     int have = 0;
     int code = 0;
     QByteArray value;
-    while (peekCode(code) && code != 0 && code != 10 && readPair(code, value))
-        applyCommonCode(code, value);
-    if (!peekCode(code) || code != 10)
+    if (!readCommonCodesToFirstPoint())
         return;
     while (peekCode(code) && code != 0 && readPair(code, value)) {
         switch (code) {
@@ -552,9 +557,7 @@ void DXFTranslator::importEllipse()
     int have = 0;
     int code = 0;
     QByteArray value;
-    while (peekCode(code) && code != 0 && code != 10 && readPair(code, value))
-        applyCommonCode(code, value);
-    if (!peekCode(code) || code != 10)
+    if (!readCommonCodesToFirstPoint())
         return;
     while (peekCode(code) && code != 0 && readPair(code, value)) {
         switch (code) {
