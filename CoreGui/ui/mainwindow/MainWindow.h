@@ -1174,6 +1174,17 @@ private:
     bool shxFolderMissing = false;
     bool endedUnsaved = false;
 
+    // --- The dialogs the device and machine commands open ---
+protected:
+    // Each runs its dialog modally with the window as parent and answers the dialog's result.
+    // Until a dialog exists its base answers QDialog::Rejected (0) and opens nothing.
+    virtual int runSettingsDialog() { return 0; }
+    // The gantry form, or the galvo form when galvo is set, for the current device and driver.
+    virtual int runDeviceSettingsDialog(bool galvo) { Q_UNUSED(galvo); return 0; }
+    // The devices dialog from the Devices button and the Device Management command.
+    virtual int runDevicesDialog() { return 0; }
+    virtual int runFeederOptions() { return 0; }
+
     // --- The job buttons and the job log (MainWindowJobButtons.cpp) ---
 public:
     // The checklist question, the connection checks, test fire off and the rotary state,
