@@ -66,11 +66,11 @@ public:
         currentTextExisting = existing;
     }
     // Recorded, and handed on to `keyboardView` as the main window does.
-    void setViewKeyboardCaptured(bool on) override
+    void setViewRequest(int request) override
     {
-        keyboardCaptures.append(on);
+        keyboardCaptures.append(request != 0);
         if (keyboardView)
-            keyboardView->setKeyboardCaptured(on);
+            keyboardView->setKeyboardCaptured(request != 0);
     }
     void showFilletRadius(bool show) override { filletRadiusShown = show; }
     float filletRadius() const override { return filletRadiusMm; }

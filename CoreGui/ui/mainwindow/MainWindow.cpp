@@ -676,10 +676,10 @@ void MainWindow::setSaveBackgroundCaptureEnabled(bool on)
     ui->actionSave_Background_Capture->setEnabled(on);
 }
 
-void MainWindow::setViewKeyboardCaptured(bool on)
+void MainWindow::setViewRequest(int request)
 {
     if (ewEdit)
-        ewEdit->setKeyboardCaptured(on);
+        ewEdit->setKeyboardCaptured(request != 0);
 }
 
 void MainWindow::triggerFrameSelection()

@@ -491,7 +491,7 @@ private:
     void triggerFrameSelection() override;
     bool modelessDialogOpen() const override { return modelessDialog != nullptr; }
     void showBarCodeDialog(BarCodeWidget *dialog, std::unique_ptr<BarCodeCreation> creation) override;
-    void setViewKeyboardCaptured(bool on) override;
+    void setViewRequest(int request) override;
 
     // RecentFontSink
     void noteRecentFont(const FontEntry &font) override;

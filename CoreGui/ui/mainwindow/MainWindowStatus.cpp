@@ -296,8 +296,10 @@ void MainWindow::updateToolActions()
 
 void MainWindow::updateUnitLabels()
 {
+    // Neither the boxes re-ranged below nor the quick panel may store what they are shown.
     const bool setControls = !updatingControls;
     updatingControls = true;
+    redrawingQuickCut = true;
 
     const DisplayUnits &device = appGlobals.deviceUnits;
     const DisplayUnits &display = appGlobals.displayUnits;
@@ -350,6 +352,9 @@ void MainWindow::updateUnitLabels()
 
     if (setControls)
         updatingControls = false;
+    redrawingQuickCut = false;
+    // The layer rows show their speeds in the new units.
+    rebuildCutList();
 }
 
 bool MainWindow::storeToolbarState()

@@ -130,7 +130,7 @@ bool TextTool::textStillThere()
     editingExisting = false;
     textEditingActive = false;
     ViewHost &host = view ? view->host() : ViewHost::none();
-    host.setViewKeyboardCaptured(false);
+    host.setViewRequest(0);
     host.setCurrentTextShape(nullptr, false);
     return false;
 }
@@ -193,7 +193,7 @@ void TextTool::mouseRelease(Point2 p)
     }
 
     view->host().setCurrentTextShape(text, editingExisting);
-    view->host().setViewKeyboardCaptured(true);
+    view->host().setViewRequest(1);
     textEditingActive = true;
     guidesVisible = false;
 }
@@ -203,7 +203,7 @@ void TextTool::endEdit()
     textStillThere();
     textEditingActive = false;
     ViewHost &host = view ? view->host() : ViewHost::none();
-    host.setViewKeyboardCaptured(false);
+    host.setViewRequest(0);
     if (!text) {
         host.setCurrentTextShape(nullptr, false);
         editingExisting = false;

@@ -92,8 +92,9 @@ public:
         (void)text;
         (void)existing;
     }
-    // Gives the design view the whole keyboard while text is typed into it.
-    virtual void setViewKeyboardCaptured(bool on) { (void)on; }
+    // The design view's request: 1 while text is typed into it, which gives it the whole
+    // keyboard; 0 gives the keyboard back.
+    virtual void setViewRequest(int request) { (void)request; }
     // Counts every layer's shapes again from the document (a tool that moved shapes without
     // the counting commands).
     virtual void recountLayerUse() {}

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -491,6 +492,80 @@ TEST_F(MainWindowJobButtonsTest, OutlineFrameOfAnArrayFollowsTheHullOfItsCopies)
     click(window->ui->pbOFrame);
     EXPECT_EQ(titles(boxes), QStringList{"Nothing Selected"});
     EXPECT_EQ(window->outlines.size(), 1);
+}
+
+TEST_F(MainWindowJobButtonsTest, RunFileAndSendMeetTheirChecksBeforeAnythingReachesTheDriver)
+{
+    addRect({100, 50});
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString machineFile = folder.filePath(QStringLiteral("nameplate.gc"));
+    {
+        QFile f(machineFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("G0 X1 Y1\n");
+    }
+    const QJsonObject checklistOn{{"Checklist", true}};
+    struct Case
+    {
+        const char *label;
+        const char *button; // "run" or "send"
+        QString driverName;
+        QJsonObject settings;
+        QList<bool> answers; // the checklist question
+        bool connected;
+        bool fireOffAcknowledged;
+        QStringList shown;
+        int fileDialogs;
+        int sent;     // SendJob calls
+        int uploaded; // UploadFile calls
+        int uploadFlags;
+    };
+    const Case cases[] = {
+        {"run file sends the chosen file", "run", "Fake", {}, {}, true, true, {}, 1, 1, 0, 0},
+        {"run file on a Glowmark Pro only uploads", "run", "Glowmark Pro", {}, {}, true, true, {}, 1, 0, 1, 1},
+        {"run file unconnected", "run", "Fake", {}, {}, false, true, {"No device found"}, 0, 0, 0, 0},
+        {"run file while the beam may be on", "run", "Fake", {}, {}, true, false, {}, 0, 0, 0, 0},
+        {"send uploads the job", "send", "Fake", {}, {}, true, true, {}, 0, 0, 1, 0},
+        {"send with the checklist declined", "send", "Fake", checklistOn, {false}, true, true, {"Confirm Start"}, 0, 0,
+         0, 0},
+        {"send with the checklist accepted", "send", "Fake", checklistOn, {true}, true, true, {"Confirm Start"}, 0, 0,
+         1, 0},
+        {"send unconnected", "send", "Fake", {}, {}, false, true, {"No device found"}, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        fake.name = c.driverName;
+        fake.answers = {{"CanSend", c.connected}, {"IsConnectionAvailable", c.connected}, {"SupportsLaserFire", true}};
+        fake.results[QStringLiteral("SendCommand")] = c.fireOffAcknowledged;
+        appGlobals.toolModel.settings()->setFireEnabled(!c.fireOffAcknowledged, nullptr);
+        device.Settings = c.settings;
+        device.Checklist = c.answers.isEmpty() ? QString() : QStringLiteral("Lid closed?");
+        fake.sentJobs.clear();
+        fake.uploadedJobs.clear();
+        ScriptedMessageBoxes boxes;
+        boxes.yesNoAnswers = c.answers;
+        boxes.fileAnswers = {{machineFile}};
+        InstalledMessageBoxes installed(boxes);
+        click(QLatin1String(c.button) == QLatin1String("run") ? window->ui->pbRunFile : window->ui->pbSendFile);
+        EXPECT_EQ(titles(boxes), c.shown);
+        EXPECT_EQ(boxes.fileRequests.size(), c.fileDialogs);
+        ASSERT_EQ(fake.sentJobs.size(), c.sent);
+        ASSERT_EQ(fake.uploadedJobs.size(), c.uploaded);
+        if (QLatin1String(c.button) == QLatin1String("run")) {
+            // A machine file goes out byte for byte, under its own name in capitals.
+            for (const auto &t : fake.sentJobs + fake.uploadedJobs) {
+                EXPECT_EQ(t.data, QByteArray("G0 X1 Y1\n"));
+                EXPECT_EQ(t.name, QStringLiteral("NAMEPLATE"));
+            }
+        } else {
+            for (const auto &t : fake.uploadedJobs)
+                EXPECT_EQ(t.data, fake.generatedOutput);
+        }
+        for (const auto &t : fake.uploadedJobs)
+            EXPECT_EQ(t.flags, c.uploadFlags);
+    }
+    appGlobals.toolModel.settings()->setFireEnabled(false, nullptr);
 }
 
 TEST_F(MainWindowJobButtonsTest, StartedJobsWriteTheLogWithItsHeaderOnceAndSurviveAnUnwritableFolder)

@@ -6,6 +6,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/CurrentProfile.h"
+#include "document/CutLayerLists.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "document/undo/UndoNode.h"
@@ -19,6 +20,7 @@
 #include "support/PathBuilders.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/widgets/QDragTreeWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -355,6 +358,25 @@ TEST_F(MainWindowStatusTest, UnitLabelsFollowTheDeviceUnitsWithoutRecordingAnyth
         EXPECT_FALSE(appGlobals.undoStack.canUndo());
         EXPECT_FALSE(appGlobals.document->modified);
     }
+}
+
+TEST_F(MainWindowStatusTest, UnitLabelsRebuildTheLayerRowsInTheNewUnits)
+{
+    CutSetting *layer = cutSettingAt(0, false);
+    layer->mainSubLayer().speed = 100.0f;
+    layer->mainSubLayer().maxPower = 20.0f;
+    auto shape = fixtures::rect(10, 10, 20, 20);
+    shape->cutSetting = layer;
+    appGlobals.document->addShape(shape.release(), false);
+    QTreeWidget *list = window->ui->tvCutSettings;
+    for (const auto &[kind, text] : {std::pair{0, "100 / 20"}, std::pair{1, "6000 / 20"}}) {
+        appGlobals.displayUnits.setKind(kind);
+        window->updateUnitLabels();
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(3), QLatin1String(text));
+    }
+    appGlobals.displayUnits.setKind(0);
+    appGlobals.document->modified = false;
 }
 
 // An undo step that changes nothing but has a name.
