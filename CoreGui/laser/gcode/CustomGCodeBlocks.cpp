@@ -15,6 +15,9 @@ constexpr int kHexDigits = 2;
 // Backslash, "x" and the two digits.
 constexpr qsizetype kHexEscapeLength = 4;
 
+constexpr int32_t kDefaultCoordinateDecimals = 3;
+constexpr int32_t kDefaultPowerDecimals = 1;
+
 bool isCommandLetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -87,9 +90,17 @@ void CustomGCodeBlocks::buildVocabulary()
     m_allCompiled = false;
 }
 
-void CustomGCodeBlocks::buildBlockTables() {}
+void CustomGCodeBlocks::buildBlockTables()
+{
+    m_substitutes = {{QStringLiteral("raster"), QStringLiteral("move_cut")}};
+}
 
-void CustomGCodeBlocks::resetExecutionSettings() {}
+void CustomGCodeBlocks::resetExecutionSettings()
+{
+    m_coordinateDecimals = kDefaultCoordinateDecimals;
+    m_powerDecimals = kDefaultPowerDecimals;
+    m_relativeAxes = false;
+}
 
 QList<CustomGCodeBlocks::Piece> CustomGCodeBlocks::splitPieces(const QString &text) const
 {
@@ -258,6 +269,7 @@ bool CustomGCodeBlocks::readToken(const Piece &piece, const QString &text,
             return false;
         }
         token.text = QString(QChar(char16_t(high * 16 + low)));
+        token.isByte = true;
         return true;
     }
     if (first == kBar) {
