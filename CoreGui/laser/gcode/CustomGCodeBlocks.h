@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
@@ -97,6 +98,20 @@ public:
     bool suppressComments() const { return m_suppressComments; }
 
     void buildVocabulary();
+
+    // --- the block vocabulary ---
+
+    // The block keys offered for editing, in the order they are offered.
+    const QStringList &offeredKeys() const { return m_offeredKeys; }
+    // The keys with a title, in key order.
+    QStringList titledKeys() const { return m_titles.keys(); }
+    // Translated; empty for a key without a title.
+    QString blockTitle(const QString &key) const;
+    QString blockHelp(const QString &key) const;
+    // Empty block -> the block that runs in its place.
+    const QMap<QString, QString> &substitutes() const { return m_substitutes; }
+    // The initial "VariableLaserPower" of a new device of that flavour.
+    bool variableLaserPowerDefault(int32_t flavor) const;
 
     CustomGCodeProgram compileBlock(const QString &text) const;
 
@@ -205,7 +220,13 @@ private:
     float convertedNumber(int32_t index, float number, int32_t &decimals) const;
     QByteArray markerText(const CustomGCodeToken &token, const char *word) const;
 
-    // Empty raster block -> the block that runs in its place.
+    struct BlockTitle
+    {
+        QString title;
+        QString help;
+    };
+    QMap<QString, BlockTitle> m_titles;
+    QStringList m_offeredKeys;
     QMap<QString, QString> m_substitutes;
 
     int32_t m_coordinateDecimals = 3;
