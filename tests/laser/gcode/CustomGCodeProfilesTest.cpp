@@ -1,5 +1,6 @@
-// The flavour keys custom G-code devices store, the way back from a stored key to its flavour,
-// and the defaults a flavour gives when its record, the base's or neither is known.
+// The flavour keys custom G-code devices store and the way back from a stored key to its flavour;
+// the blocks and settings every flavour resolves from the built-in files, the loader's rules on
+// small files of its own, and the device's own block texts.
 
 #include "laser/gcode/CustomGCodeDialect.h"
 #include "laser/gcode/CustomGCodeProfiles.h"

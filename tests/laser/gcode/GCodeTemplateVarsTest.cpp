@@ -1,7 +1,10 @@
 #include "laser/gcode/GCodeTemplateVars.h"
 
+#include "laser/gcode/CustomGCodeBlocks.h"
+
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -156,6 +159,24 @@ TEST(GCodeTemplateVars, DistanceAndMotionModes)
     vars.setMotionRapid();
     EXPECT_EQ(vars.value(GCodeTemplateVars::kMotionMode, false), 0.0f);
     EXPECT_TRUE(vars.entry(GCodeTemplateVars::kMotionMode).valueSet);
+}
+
+TEST(GCodeTemplateVars, AClearedPresenceSkipsExactlyOneRun)
+{
+    CustomGCodeBlocks blocks;
+    blocks.compileAll({{QStringLiteral("move_rapid"), QStringLiteral("G0 X{x}")}});
+    GCodeTemplateVars vars;
+    vars.setValue(GCodeTemplateVars::kX, 2.0f, false);
+    vars.clearPresent(GCodeTemplateVars::kX);
+    QByteArray out;
+    ASSERT_TRUE(blocks.runBlock(QStringLiteral("move_rapid"), out, vars));
+    EXPECT_EQ(out, QByteArray("G0 \n"));
+    EXPECT_TRUE(vars.entry(GCodeTemplateVars::kX).present);
+    EXPECT_FALSE(vars.entry(GCodeTemplateVars::kX).lastSet);
+    out.clear();
+    ASSERT_TRUE(blocks.runBlock(QStringLiteral("move_rapid"), out, vars));
+    EXPECT_EQ(out, QByteArray("G0 X2\n"));
+    EXPECT_EQ(vars.entry(GCodeTemplateVars::kX).last, 2.0f);
 }
 
 } // namespace
