@@ -2,6 +2,7 @@
 
 #include "laser/gcode/GCodeTemplateVars.h"
 
+#include <QCoreApplication>
 #include <QLatin1StringView>
 
 namespace {
@@ -14,6 +15,102 @@ constexpr QChar kHexMark = u'x';
 constexpr int kHexDigits = 2;
 // Backslash, "x" and the two digits.
 constexpr qsizetype kHexEscapeLength = 4;
+
+// grbl_m3 switches the laser with M3 at one power.
+constexpr int32_t kOnOffFlavor = 2;
+
+const char *const kTitleContext = "CustomGCodeBlocks";
+
+struct TitleRow
+{
+    const char *key;
+    const char *title;
+    const char *help;
+};
+
+const TitleRow kTitleRows[] = {
+    {"home", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Home"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Machine homing routine")},
+    {"on_connect", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "On Connect"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks",
+                       "Commands to run when the connection to the machine is established")},
+    {"focus_z", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Focus Z"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Z axis laser focus (if applicable).")},
+    {"start_user", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "User Start Script"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "This will be inserted at the start of the job")},
+    {"end_user", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "User End Script"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "This will be inserted at the end of the job")},
+    {"tool_on", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Tool On"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Enable the tool")},
+    {"alt_tool_on", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "2nd Tool On"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Enable the 2nd tool")},
+    {"tool_off", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Tool Off"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Disable the tool")},
+    {"air_on", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Air On"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Turn on air assist")},
+    {"air_off", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Air Off"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Turn off air assist")},
+    {"fire_on", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Fire On"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Fire laser in place or while jogging")},
+    {"fire_off", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Fire Off"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Stop firing laser in place or after jogging")},
+    {"op_start", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Layer Start"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Commands to run before each layer")},
+    {"op_end", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Operation End"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Commands to run after each operation")},
+    {"pierce", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Pierce"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Fire the laser initially without moving")},
+    {"move_cut", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Cut Move"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Move while cutting (typically G1)")},
+    {"raster", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Raster Move"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Move while engraving a raster image")},
+    {"move_rapid", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Rapid Move"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Move without cutting (typically G0)")},
+    {"safe_rapid", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Safe Rapid"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Rapid move at a safe height")},
+    {"abort", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Abort"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Immediate abort command")},
+    {"pause", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Pause"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Immediate pause command")},
+    {"resume", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Resume"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Resume after pause command")},
+    {"end_cmd", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Job End"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Job completion command, such as M2")},
+    {"get_pos", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Get Position"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Get position command")},
+    {"get_status", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Get Status"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Get status command (often the same as Get Position)")},
+    {"dwell", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Dwell"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Command to pause movement for given time")},
+    {"zero_all", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Zero All Axis"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Zero out all axis")},
+    {"zero_x", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Zero X Axis"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Zero out the X axis")},
+    {"zero_y", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Zero Y Axis"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Zero out the Y axis")},
+    {"zero_z", QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Zero Z Axis"),
+     QT_TRANSLATE_NOOP("CustomGCodeBlocks", "Zero out the Z axis")},
+};
+
+// Titled above, then taken off the titled set again.
+const char *const kUntitledKeys[] = {"on_connect", "op_end", "zero_all", "zero_x", "zero_y",
+                                     "zero_z"};
+
+const char *const kBlockKeys[] = {
+    "home",       "home_x",      "home_y",    "home_z",     "on_connect", "focus_z",
+    "start_user", "end_user",    "tool_on",   "alt_tool_on", "tool_off",  "tool_change",
+    "tool_probe", "probe",       "fire_on",   "fire_off",   "pierce",     "dwell",
+    "air_on",     "air_off",     "coolant_on", "coolant_off", "vacuum_on", "vacuum_off",
+    "op_start",   "op_end",      "move_cut",  "raster",     "move_rapid", "safe_rapid",
+    "abort",      "pause",       "resume",    "end_cmd",    "get_pos",    "get_status",
+    "zero_all",   "zero_x",      "zero_y",    "zero_z",
+};
+
+const char *const kWithdrawnKeys[] = {"tool_change", "op_end", "zero_all", "zero_x",
+                                      "zero_y",      "zero_z", "on_connect"};
+
+constexpr int32_t kDefaultCoordinateDecimals = 3;
+constexpr int32_t kDefaultPowerDecimals = 1;
 
 bool isCommandLetter(QChar c)
 {
@@ -87,9 +184,47 @@ void CustomGCodeBlocks::buildVocabulary()
     m_allCompiled = false;
 }
 
-void CustomGCodeBlocks::buildBlockTables() {}
+void CustomGCodeBlocks::buildBlockTables()
+{
+    m_titles.clear();
+    for (const TitleRow &row : kTitleRows) {
+        m_titles.insert(QLatin1String(row.key),
+                        BlockTitle{QCoreApplication::translate(kTitleContext, row.title),
+                                   QCoreApplication::translate(kTitleContext, row.help)});
+    }
+    for (const char *key : kUntitledKeys)
+        m_titles.remove(QLatin1String(key));
 
-void CustomGCodeBlocks::resetExecutionSettings() {}
+    m_offeredKeys.clear();
+    for (const char *key : kBlockKeys)
+        m_offeredKeys.append(QLatin1String(key));
+    for (const char *key : kWithdrawnKeys)
+        m_offeredKeys.removeAll(QLatin1String(key));
+
+    m_substitutes = {{QStringLiteral("raster"), QStringLiteral("move_cut")}};
+}
+
+QString CustomGCodeBlocks::blockTitle(const QString &key) const
+{
+    return m_titles.value(key).title;
+}
+
+QString CustomGCodeBlocks::blockHelp(const QString &key) const
+{
+    return m_titles.value(key).help;
+}
+
+bool CustomGCodeBlocks::variableLaserPowerDefault(int32_t flavor) const
+{
+    return flavor != kOnOffFlavor;
+}
+
+void CustomGCodeBlocks::resetExecutionSettings()
+{
+    m_coordinateDecimals = kDefaultCoordinateDecimals;
+    m_powerDecimals = kDefaultPowerDecimals;
+    m_relativeAxes = false;
+}
 
 QList<CustomGCodeBlocks::Piece> CustomGCodeBlocks::splitPieces(const QString &text) const
 {
@@ -258,6 +393,7 @@ bool CustomGCodeBlocks::readToken(const Piece &piece, const QString &text,
             return false;
         }
         token.text = QString(QChar(char16_t(high * 16 + low)));
+        token.isByte = true;
         return true;
     }
     if (first == kBar) {

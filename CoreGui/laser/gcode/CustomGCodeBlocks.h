@@ -3,14 +3,18 @@
 // runs against its template variables. Owned by its user (the custom driver, the block editor,
 // the new-device set-up); used from one thread.
 
+#include <QByteArray>
 #include <QChar>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
 #include <optional>
+
+class GCodeTemplateVars;
 
 // One element of a compiled block: a run of output text, optionally with one variable or a
 // distance-mode marker in it.
@@ -29,6 +33,8 @@ struct CustomGCodeToken
     bool changeOnly = false;
     bool isNewline = false;
     bool isComment = false;
+    // Came from a "\xHH" escape: its one character is written as that single byte.
+    bool isByte = false;
     // 0-based; a line-break token ends its line; -1 for the appended restore marker.
     int32_t line = 0;
     int32_t mode = 0;
@@ -66,6 +72,22 @@ public:
         kCutWord = 6,      // G1
     };
 
+    // Kinds of emitModeCommand.
+    enum ModeCommand : int32_t {
+        kModeAbsolute = 1,
+        kModeRelative = 2,
+        kModeMetric = 3,
+        kModeImperial = 4,
+        kModeRapid = 5,
+        kModeFeed = 6,
+    };
+
+    // Which decimals roundToDecimals rounds to.
+    enum DecimalsKind : int32_t {
+        kCoordinateDecimals = 0,
+        kPowerDecimals = 1,
+    };
+
     CustomGCodeBlocks();
 
     // A null closing character means none: the opening one then comments to the end of the line.
@@ -76,6 +98,20 @@ public:
     bool suppressComments() const { return m_suppressComments; }
 
     void buildVocabulary();
+
+    // --- the block vocabulary ---
+
+    // The block keys offered for editing, in the order they are offered.
+    const QStringList &offeredKeys() const { return m_offeredKeys; }
+    // The keys with a title, in key order.
+    QStringList titledKeys() const { return m_titles.keys(); }
+    // Translated; empty for a key without a title.
+    QString blockTitle(const QString &key) const;
+    QString blockHelp(const QString &key) const;
+    // Empty block -> the block that runs in its place.
+    const QMap<QString, QString> &substitutes() const { return m_substitutes; }
+    // The initial "VariableLaserPower" of a new device of that flavour.
+    bool variableLaserPowerDefault(int32_t flavor) const;
 
     CustomGCodeProgram compileBlock(const QString &text) const;
 
@@ -104,6 +140,59 @@ public:
     // text once.
     QList<Piece> splitPieces(const QString &text) const;
 
+    // --- running compiled blocks ---
+
+    // Runs the compiled program of a key and appends its bytes to out. False, with nothing
+    // written, when the key has no compiled program or its program failed to compile. An empty
+    // program runs its substitute's instead when there is one.
+    bool runBlock(const QString &key, QByteArray &out, GCodeTemplateVars &vars,
+                  bool fullOutput = false);
+    // fullOutput writes every variable and marker and drops no change-only line (the per-axis
+    // home blocks, the position query, the block editor's example).
+    bool runProgram(const CustomGCodeProgram &program, QByteArray &out, GCodeTemplateVars &vars,
+                    bool fullOutput = false);
+    // Writes one modal command (ModeCommand) and records the mode it sets; false for another
+    // kind.
+    bool emitModeCommand(int32_t kind, QByteArray &out, GCodeTemplateVars &vars);
+
+    // One comment line in the comment characters, or nothing while comments are suppressed.
+    // Line breaks in the text, and the comment characters themselves when the comment has a
+    // closing one, become spaces: the text can neither end the comment nor open a line.
+    // The bytes form writes the comment characters as Latin-1 bytes around the text as given.
+    QByteArray commentLine(const QByteArray &text) const;
+    // The text form encodes everything as UTF-8.
+    QByteArray commentLine(const QString &text) const;
+
+    // A number with at most `decimals` decimals, rounded half away from zero, without trailing
+    // zeros or a lone point ("-0" for a small negative value). A value that is not finite or
+    // whose integer part does not fit in 32 bits is written "0" and sets the number error.
+    QString formatNumber(float value, int32_t decimals);
+    // The same characters into buffer (room for kNumberBufferSize), ended by a NUL; returns the
+    // count before the NUL.
+    int32_t formatNumberInto(char *buffer, float value, int32_t decimals);
+    static constexpr int32_t kNumberBufferSize = 32;
+    // The nearest multiple of 10^-d, halves away from zero, for the coordinate (kind 0) or the
+    // power (kind 1) decimals.
+    float roundToDecimals(float value, int32_t which) const;
+
+    // Set when a number could not be written; whoever sends or saves the output checks it and
+    // clears it.
+    bool numberError() const { return m_numberError; }
+    void clearNumberError() { m_numberError = false; }
+
+    int32_t coordinateDecimals() const { return m_coordinateDecimals; }
+    int32_t powerDecimals() const { return m_powerDecimals; }
+    void setPowerDecimals(int32_t decimals) { m_powerDecimals = decimals; }
+    // Axis variables then count only through their deltas (the raster scan of a job).
+    bool relativeAxes() const { return m_relativeAxes; }
+    void setRelativeAxes(bool on) { m_relativeAxes = on; }
+    bool currentAbsolute() const { return m_currentAbsolute; }
+    bool wantedAbsolute() const { return m_wantedAbsolute; }
+    bool currentImperial() const { return m_currentImperial; }
+    bool wantedImperial() const { return m_wantedImperial; }
+    int32_t flavor() const { return m_flavor; }
+    void setFlavor(int32_t index) { m_flavor = index; }
+
 private:
     void splitLines(QList<Piece> &pieces, const Piece &piece, bool merge) const;
     // The token of a piece, or the error message (with its position resolved against text).
@@ -124,6 +213,31 @@ private:
     // Opening -> closing character; the map keeps the openings in ascending code order.
     QMap<QChar, QChar> m_groupPairs;
     QList<QChar> m_openingChars;
+
+    // By line number: the line holds change-only variables, none of which changed.
+    QList<bool> droppedLines(const CustomGCodeProgram &program, const GCodeTemplateVars &vars) const;
+    // The number of a variable token converted to the output units, with its decimals.
+    float convertedNumber(int32_t index, float number, int32_t &decimals) const;
+    QByteArray markerText(const CustomGCodeToken &token, const char *word) const;
+
+    struct BlockTitle
+    {
+        QString title;
+        QString help;
+    };
+    QMap<QString, BlockTitle> m_titles;
+    QStringList m_offeredKeys;
+    QMap<QString, QString> m_substitutes;
+
+    int32_t m_coordinateDecimals = 3;
+    int32_t m_powerDecimals = 1;
+    bool m_relativeAxes = false;
+    bool m_currentAbsolute = true;
+    bool m_wantedAbsolute = true;
+    bool m_currentImperial = true;
+    bool m_wantedImperial = true;
+    int32_t m_flavor = 0;
+    bool m_numberError = false;
 
     QMap<QString, CustomGCodeProgram> m_compiled;
     QMap<QString, QString> m_errors;

@@ -1,8 +1,10 @@
 #pragma once
-// The values of the custom G-code template variables while moves are emitted: one entry per
-// variable, each an absolute and a relative value with their set marks. Owned by the custom
-// G-code driver.
+// The values a custom G-code block runs with: one entry per numeric template variable (its
+// absolute value, a pending relative value, what was last written and whether the next run
+// writes it at all), the string variables and the modal flags. Owned by whoever runs blocks
+// (the custom driver keeps three, the block editor one); used from one thread.
 
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -13,10 +15,16 @@ class GCodeTemplateVars
 public:
     struct Entry
     {
-        float absolute = 0.0f;
-        bool absoluteSet = false;
-        float relative = 0.0f;
-        bool relativeSet = false;
+        float value = 0.0f;
+        bool valueSet = false;
+        // Written instead of `value` by the next run of a block, which then clears it.
+        float delta = 0.0f;
+        bool deltaSet = false;
+        // What the output last received for this variable.
+        float last = 0.0f;
+        bool lastSet = false;
+        // False: the next run leaves this variable's words out once and sets it again.
+        bool present = true;
     };
 
     static constexpr int32_t kX = 0;
@@ -30,21 +38,50 @@ public:
     static constexpr int32_t kPower = 8;
     static constexpr int32_t kDwell = 9;
     static constexpr int32_t kTool = 10;
+    // 1 after a G90 was written, 0 after a G91; no name in block texts.
+    static constexpr int32_t kDistanceMode = 11;
+    // 0 after a G0 was written, 1 after a G1; no name in block texts.
+    static constexpr int32_t kMotionMode = 12;
     static constexpr int32_t kFrequency = 13;
     static constexpr int32_t kQPulse = 14;
     static constexpr int32_t kEntryCount = 15;
+    // Index of `strings` element 0.
+    static constexpr int32_t kFirstString = 19;
 
     // The entry of a template variable name ("x", "rot", "feedrate", ...); -1 for a name
     // that is no variable. Names are matched exactly, in lower case.
     static int32_t indexOf(QStringView name);
 
+    // Values, deltas and last values cleared; `present` flags and strings are kept.
+    void resetAll();
+
     // An index outside the table is ignored.
-    void setValue(int32_t index, float value, bool relative);
+    void setValue(int32_t index, float value, bool asDelta);
     void setSpeed(float value);
+    void setPower(float value);
+    void setDwell(float value);
+    void setLast(int32_t index, float value);
+    void clearPresent(int32_t index);
+
+    // The value (asDelta false) or the delta (asDelta true) when set, else 0; the delta does not
+    // fall back to the value.
+    float value(int32_t index, bool asDelta) const;
+    // The value is set and lies within the G-code length tolerance of v.
+    bool equals(int32_t index, float v) const;
+    float speed() const;
+
+    // The distance mode is relative or was never written.
+    bool isRelativeOrUnknown() const;
+    void setMotionRapid();
+    void setMotionFeed();
 
     // A copy of the entry; an empty one for an index outside the table.
     Entry entry(int32_t index) const;
 
-private:
-    std::array<Entry, kEntryCount> m_entries{};
+    // A G0 or G1 has been written since the last reset, so the motion mode entry holds it.
+    bool motionModeKnown = false;
+    // Modal words are repeated even when unchanged.
+    bool verbose = true;
+    std::array<Entry, kEntryCount> entries{};
+    QStringList strings{QString()};
 };

@@ -1,0 +1,398 @@
+// Running compiled blocks: the words a block writes against the template variables, the
+// distance and unit modes it puts back, comment lines and the number text.
+#include "laser/gcode/CustomGCodeBlocks.h"
+
+#include "core/AppGlobals.h"
+#include "core/geometry/Units.h"
+#include "laser/gcode/GCodeTemplateVars.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr char kLineBreak = '\n';
+constexpr char kSpace = ' ';
+// Without comment characters set, ";" is the one comment the compiler always knows.
+constexpr char kFallbackComment = ';';
+
+constexpr int32_t kGrbl = 1;
+constexpr int32_t kGrblM3 = 2;
+// Its controller takes no G20/G21: units stay metric.
+constexpr int32_t kUccnc = 8;
+
+// Real-time bytes GRBL acts on as they arrive; a line break after them would be a line of its
+// own.
+constexpr char kGrblResume = '~';
+constexpr char kGrblHold = '!';
+
+constexpr int32_t kCoordinateDecimalsMetric = 3;
+constexpr int32_t kCoordinateDecimalsImperial = 4;
+// Speeds are held per second and written per minute.
+constexpr float kSecondsPerMinute = 60.0f;
+// Unit kinds that show lengths in inches but speeds in millimetres; their speed words follow
+// the inch lengths all the same.
+constexpr int kFirstInchLengthMmSpeedKind = 4;
+constexpr int kLastInchLengthMmSpeedKind = 5;
+constexpr int32_t kLastAxisVariable = GCodeTemplateVars::kZProbe;
+
+constexpr int32_t kMaxDecimals = 9;
+constexpr int64_t kPow10Int[kMaxDecimals + 1] = {1,      10,      100,      1000,      10000,
+                                                 100000, 1000000, 10000000, 100000000, 1000000000};
+// The range of a 32-bit integer part; both bounds are exact floats.
+constexpr float kIntPartMin = -2147483648.0f;
+constexpr float kIntPartEnd = 2147483648.0f;
+
+const QString kValueMark = QStringLiteral("%1");
+
+bool isAxis(int32_t index)
+{
+    return index >= 0 && index <= kLastAxisVariable;
+}
+
+int32_t clampDecimals(int32_t decimals)
+{
+    return std::clamp(decimals, 0, kMaxDecimals);
+}
+
+bool endsWithLineBreak(const QByteArray &text)
+{
+    return !text.isEmpty() && text.back() == kLineBreak;
+}
+
+} // namespace
+
+bool CustomGCodeBlocks::runBlock(const QString &key, QByteArray &out, GCodeTemplateVars &vars,
+                                 bool fullOutput)
+{
+    const auto found = m_compiled.constFind(key);
+    if (found == m_compiled.constEnd())
+        return false;
+    const CustomGCodeProgram &program = found.value();
+    if (program.ok && program.tokens.isEmpty()) {
+        const auto substitute = m_substitutes.constFind(key);
+        if (substitute != m_substitutes.constEnd()) {
+            const auto replacement = m_compiled.constFind(substitute.value());
+            if (replacement != m_compiled.constEnd())
+                return runProgram(replacement.value(), out, vars, fullOutput);
+        }
+    }
+    return runProgram(program, out, vars, fullOutput);
+}
+
+QList<bool> CustomGCodeBlocks::droppedLines(const CustomGCodeProgram &program,
+                                            const GCodeTemplateVars &vars) const
+{
+    // Per line: 0 no change-only variable, 1 only unchanged ones, 2 one of them changed.
+    QList<int> state;
+    for (const CustomGCodeToken &token : program.tokens) {
+        if (!token.changeOnly || !token.hasVariable || token.line < 0)
+            continue;
+        if (state.size() <= token.line)
+            state.resize(token.line + 1, 0);
+        const GCodeTemplateVars::Entry e = vars.entry(token.variableIndex);
+        const bool relativeAxis = m_relativeAxes && isAxis(token.variableIndex);
+        const bool changed =
+            e.deltaSet || (!relativeAxis && e.valueSet && (!e.lastSet || e.value != e.last));
+        int &s = state[token.line];
+        s = std::max(s, changed ? 2 : 1);
+    }
+    QList<bool> dropped(state.size(), false);
+    for (qsizetype i = 0; i < state.size(); ++i)
+        dropped[i] = state.at(i) == 1;
+    return dropped;
+}
+
+float CustomGCodeBlocks::convertedNumber(int32_t index, float number, int32_t &decimals) const
+{
+    const DisplayUnits &units = appGlobals.deviceUnits;
+    if (index == GCodeTemplateVars::kPower) {
+        decimals = m_powerDecimals;
+        return number;
+    }
+    if (index == GCodeTemplateVars::kSpeed) {
+        decimals = m_coordinateDecimals - 1;
+        const float perMinute = number * kSecondsPerMinute;
+        if (units.kind >= kFirstInchLengthMmSpeedKind && units.kind <= kLastInchLengthMmSpeedKind)
+            return perMinute / geom::kMmPerInch;
+        return perMinute * units.lengthFactor;
+    }
+    decimals = m_coordinateDecimals;
+    if (isAxis(index))
+        return number * units.lengthFactor;
+    return number;
+}
+
+QByteArray CustomGCodeBlocks::markerText(const CustomGCodeToken &token, const char *word) const
+{
+    QString text = token.text;
+    text.replace(kValueMark, QLatin1String(word));
+    return text.toUtf8();
+}
+
+bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray &out,
+                                   GCodeTemplateVars &vars, bool fullOutput)
+{
+    if (!program.ok) {
+        qDebug().noquote() << "GCode: custom block not run:" << program.error;
+        return false;
+    }
+
+    QByteArray block;
+    if (m_wantedImperial != m_currentImperial)
+        emitModeCommand(m_wantedImperial ? kModeImperial : kModeMetric, block, vars);
+    if (m_wantedAbsolute != m_currentAbsolute)
+        emitModeCommand(m_wantedAbsolute ? kModeAbsolute : kModeRelative, block, vars);
+
+    const QList<bool> dropped = fullOutput ? QList<bool>() : droppedLines(program, vars);
+    char number[kNumberBufferSize];
+
+    for (const CustomGCodeToken &token : program.tokens) {
+        if (token.line >= 0 && token.line < dropped.size() && dropped.at(token.line))
+            continue;
+        if (token.isComment && m_suppressComments)
+            continue;
+
+        if (token.isMode) {
+            switch (token.mode) {
+            case CustomGCodeToken::kModeRelative: {
+                const GCodeTemplateVars::Entry mode = vars.entry(GCodeTemplateVars::kDistanceMode);
+                if (fullOutput || (mode.valueSet && mode.value != 0.0f))
+                    block.append(markerText(token, "G91"));
+                break;
+            }
+            case CustomGCodeToken::kModeAbsolute:
+                if (fullOutput || vars.value(GCodeTemplateVars::kDistanceMode, false) != 1.0f)
+                    block.append(markerText(token, "G90"));
+                break;
+            default:
+                block.append(markerText(token, vars.isRelativeOrUnknown() ? "G91" : "G90"));
+                break;
+            }
+            continue;
+        }
+
+        if (token.hasVariable) {
+            const int32_t index = token.variableIndex;
+            const GCodeTemplateVars::Entry e = vars.entry(index);
+            const bool relativeAxis = m_relativeAxes && isAxis(index);
+            const float value = e.deltaSet ? e.delta : (e.valueSet && !relativeAxis ? e.value : 0.0f);
+            GCodeTemplateVars::Entry &held = vars.entries[size_t(index)];
+            if (e.deltaSet) {
+                held.delta = 0.0f;
+                held.deltaSet = false;
+            }
+            bool write = e.deltaSet || fullOutput;
+            if (!write && !relativeAxis && e.valueSet)
+                write = !token.optional || !e.lastSet || value != e.last;
+            if (!e.present) {
+                held.present = true;
+                write = false;
+            }
+            if (!write)
+                continue;
+            int32_t decimals = 0;
+            const float converted = convertedNumber(index, value, decimals);
+            const int32_t length = formatNumberInto(number, converted, decimals);
+            QString text = token.text;
+            text.replace(kValueMark, QString::fromLatin1(number, length));
+            block.append(text.toUtf8());
+            vars.setLast(index, value);
+            continue;
+        }
+
+        if (!token.isComment && !token.isNewline && !vars.verbose && !fullOutput &&
+            vars.motionModeKnown) {
+            const float motion = vars.value(GCodeTemplateVars::kMotionMode, false);
+            if ((token.modalWord == kRapidWord && motion == 0.0f) ||
+                (token.modalWord == kCutWord && motion == 1.0f))
+                continue;
+        }
+        if (token.isByte && token.text.size() == 1)
+            block.append(static_cast<char>(token.text.at(0).unicode() & 0xFF));
+        else
+            block.append(token.text.toUtf8());
+        switch (token.modalWord) {
+        case kRapidWord:
+            vars.setMotionRapid();
+            vars.motionModeKnown = true;
+            break;
+        case kCutWord:
+            vars.setMotionFeed();
+            vars.motionModeKnown = true;
+            break;
+        case kAbsoluteWord:
+            m_currentAbsolute = true;
+            break;
+        case kRelativeWord:
+            m_currentAbsolute = false;
+            break;
+        case kMetricWord:
+            m_currentImperial = false;
+            break;
+        case kImperialWord:
+            m_currentImperial = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (!block.isEmpty() && !endsWithLineBreak(block)) {
+        const bool realTimeByte = (m_flavor == kGrbl || m_flavor == kGrblM3) &&
+                                  (block.front() == kGrblResume || block.front() == kGrblHold);
+        if (!realTimeByte)
+            block.append(kLineBreak);
+    }
+    out.append(block);
+    return true;
+}
+
+bool CustomGCodeBlocks::emitModeCommand(int32_t kind, QByteArray &out, GCodeTemplateVars &vars)
+{
+    QByteArray text;
+    switch (kind) {
+    case kModeAbsolute:
+        text = "G90" + commentLine(QStringLiteral("Restore absolute mode"));
+        m_currentAbsolute = m_wantedAbsolute = true;
+        vars.setValue(GCodeTemplateVars::kDistanceMode, 1.0f, false);
+        break;
+    case kModeRelative:
+        text = "G91" + commentLine(QStringLiteral("Restore relative mode"));
+        m_currentAbsolute = m_wantedAbsolute = false;
+        vars.setValue(GCodeTemplateVars::kDistanceMode, 0.0f, false);
+        break;
+    case kModeMetric:
+    case kModeImperial:
+        if (m_flavor == kUccnc)
+            return true;
+        if (kind == kModeMetric) {
+            text = "G21" + commentLine(QStringLiteral("Restore metric mode"));
+            m_currentImperial = m_wantedImperial = false;
+            m_coordinateDecimals = kCoordinateDecimalsMetric;
+        } else {
+            text = "G20" + commentLine(QStringLiteral("Restore imperial mode"));
+            m_currentImperial = m_wantedImperial = true;
+            m_coordinateDecimals = kCoordinateDecimalsImperial;
+        }
+        break;
+    case kModeRapid:
+        text = "G0";
+        vars.setMotionRapid();
+        break;
+    case kModeFeed:
+        text = "G1";
+        vars.setMotionFeed();
+        break;
+    default:
+        return false;
+    }
+    if (!text.isEmpty() && !endsWithLineBreak(text))
+        text.append(kind == kModeRapid || kind == kModeFeed ? kSpace : kLineBreak);
+    out.append(text);
+    return true;
+}
+
+QByteArray CustomGCodeBlocks::commentLine(const QByteArray &text) const
+{
+    if (m_suppressComments)
+        return QByteArray();
+    const char opening =
+        m_commentOpening.isNull() ? kFallbackComment : m_commentOpening.toLatin1();
+    const bool closed = !m_commentOpening.isNull() && !m_commentClosing.isNull();
+    const char closing = closed ? m_commentClosing.toLatin1() : '\0';
+    QByteArray body = text;
+    for (char &c : body) {
+        if (c == '\r' || c == '\n' || (closed && (c == opening || c == closing)))
+            c = kSpace;
+    }
+    QByteArray line;
+    line.reserve(body.size() + 3);
+    line.append(opening);
+    line.append(body);
+    if (closed)
+        line.append(closing);
+    line.append(kLineBreak);
+    return line;
+}
+
+QByteArray CustomGCodeBlocks::commentLine(const QString &text) const
+{
+    if (m_suppressComments)
+        return QByteArray();
+    const QChar opening = m_commentOpening.isNull() ? QChar(kFallbackComment) : m_commentOpening;
+    const bool closed = !m_commentOpening.isNull() && !m_commentClosing.isNull();
+    QString body = text;
+    for (QChar &c : body) {
+        if (c == u'\r' || c == u'\n' || (closed && (c == opening || c == m_commentClosing)))
+            c = QChar(kSpace);
+    }
+    QString line = opening + body;
+    if (closed)
+        line.append(m_commentClosing);
+    line.append(QChar(kLineBreak));
+    return line.toUtf8();
+}
+
+QString CustomGCodeBlocks::formatNumber(float value, int32_t decimals)
+{
+    char buffer[kNumberBufferSize];
+    const int32_t length = formatNumberInto(buffer, value, decimals);
+    return QString::fromLatin1(buffer, length);
+}
+
+int32_t CustomGCodeBlocks::formatNumberInto(char *buffer, float value, int32_t decimals)
+{
+    // Converting such a value to an integer is undefined; whoever sends the output learns of
+    // it by the flag and refuses it.
+    if (!(value >= kIntPartMin && value < kIntPartEnd)) {
+        buffer[0] = '0';
+        buffer[1] = '\0';
+        m_numberError = true;
+        return 1;
+    }
+    const int32_t places = clampDecimals(decimals);
+    int64_t scale = kPow10Int[places];
+    const int32_t whole = static_cast<int32_t>(value);
+    // value - whole is exact in a float; the product is rounded once, as a float.
+    const float scaled = std::fabs(value - static_cast<float>(whole)) * static_cast<float>(scale);
+    int64_t fraction = static_cast<int64_t>(std::round(scaled));
+    int64_t integerPart = std::abs(static_cast<int64_t>(whole));
+    if (fraction == scale) {
+        ++integerPart;
+        fraction = 0;
+    }
+
+    char *out = buffer;
+    if (value < 0.0f)
+        *out++ = '-';
+    char digits[kNumberBufferSize];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + integerPart % 10);
+        integerPart /= 10;
+    } while (integerPart > 0);
+    while (count > 0)
+        *out++ = digits[--count];
+    if (places > 0 && fraction > 0) {
+        *out++ = '.';
+        for (int32_t left = places; left > 0 && fraction > 0; --left) {
+            scale /= 10;
+            *out++ = static_cast<char>('0' + fraction / scale);
+            fraction %= scale;
+        }
+    }
+    *out = '\0';
+    return static_cast<int32_t>(out - buffer);
+}
+
+float CustomGCodeBlocks::roundToDecimals(float value, int32_t which) const
+{
+    const int32_t places =
+        clampDecimals(which == kPowerDecimals ? m_powerDecimals : m_coordinateDecimals);
+    const float scale = static_cast<float>(kPow10Int[places]);
+    return std::round(value * scale) / scale;
+}

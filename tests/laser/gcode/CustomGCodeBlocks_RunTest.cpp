@@ -1,0 +1,394 @@
+// Running compiled custom G-code blocks: the bytes a sequence of runs writes, the modes put back
+// between runs, comment lines, the escaped bytes and the number text.
+
+#include "laser/gcode/CustomGCodeBlocks.h"
+
+#include "core/AppGlobals.h"
+#include "laser/gcode/GCodeTemplateVars.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ScopedUnitKind
+{
+public:
+    explicit ScopedUnitKind(int kind) : m_saved(appGlobals.deviceUnits.kind)
+    {
+        appGlobals.deviceUnits.setKind(kind);
+    }
+    ~ScopedUnitKind() { appGlobals.deviceUnits.setKind(m_saved); }
+
+private:
+    int m_saved;
+};
+
+constexpr int kGrbl = 1;
+constexpr int kGrblM3 = 2;
+constexpr int kSmoothie = 5;
+constexpr int kUccnc = 8;
+constexpr int kMm = 0;
+constexpr int kInchPerSec = 2;
+constexpr int kInchLengthMmPerMin = 5;
+
+constexpr int kX = GCodeTemplateVars::kX;
+constexpr int kY = GCodeTemplateVars::kY;
+constexpr int kSpeed = GCodeTemplateVars::kSpeed;
+constexpr int kPower = GCodeTemplateVars::kPower;
+constexpr int kFreq = GCodeTemplateVars::kFrequency;
+constexpr int kQPulse = GCodeTemplateVars::kQPulse;
+
+// The blocks every run sequence draws on, by key.
+QMap<QString, QString> fixtureBlocks()
+{
+    return {
+        {QStringLiteral("move_cut"), QStringLiteral("G1 [X]{x}[Y]{y}[Z]{z}[A]{rot}[S]{power}[F]{speed}")},
+        {QStringLiteral("move_rapid"), QStringLiteral("G0 [X]{x}[Y]{y}[Z]{z}[A]{rot}")},
+        {QStringLiteral("raster"), QString()},
+        {QStringLiteral("pierce"), QString()},
+        {QStringLiteral("pause"), QStringLiteral("!")},
+        {QStringLiteral("resume"), QStringLiteral("~")},
+        {QStringLiteral("op_start"), QStringLiteral("M100 F{*freq}\nM101 Q{*qpulse}")},
+        {QStringLiteral("user_g91"), QStringLiteral("G91")},
+        {QStringLiteral("user_g20"), QStringLiteral("G20")},
+        {QStringLiteral("jog"), QStringLiteral("|REL|G0 [X]{x}[Y]{y}")},
+        {QStringLiteral("fixed_x"), QStringLiteral("G0 X{x}")},
+        {QStringLiteral("jog_cancel"), QStringLiteral("\\x85")},
+        {QStringLiteral("feed_plus"), QStringLiteral("\\x91")},
+        {QStringLiteral("abort"), QStringLiteral("\\x18")},
+        {QStringLiteral("noted"), QStringLiteral("G0 ;\u00e9t\u00e9")},
+        {QStringLiteral("broken"), QStringLiteral("G1 {nothing}")},
+    };
+}
+
+enum SetKind { kValue, kDelta, kNotPresent };
+
+struct Set
+{
+    int index;
+    float value;
+    SetKind kind = kValue;
+};
+
+// One run: a block key, or (key nullptr) the mode command `mode`.
+struct Step
+{
+    const char *key;
+    int mode;
+    std::vector<Set> sets;
+    std::string want;
+    bool result = true;
+    bool full = false;
+};
+
+struct RunCase
+{
+    const char *name;
+    int unitKind;
+    int flavor;
+    bool verbose;
+    bool relativeAxes;
+    std::vector<Step> steps;
+};
+
+Step run(const char *key, std::vector<Set> sets, std::string want)
+{
+    return Step{key, 0, std::move(sets), std::move(want)};
+}
+
+Step mode(int kind, std::string want, bool result = true)
+{
+    return Step{nullptr, kind, {}, std::move(want), result};
+}
+
+const char *const kCut = "move_cut";
+
+std::string shown(const QByteArray &bytes)
+{
+    std::string s;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u == '\n')
+            s += "\\n";
+        else if (u < 0x20 || u >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            s += hex;
+        } else
+            s += c;
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(CustomGCodeBlocksRun, SequencesWriteExactlyTheseBytes)
+{
+    using std::string;
+    const RunCase cases[] = {
+        {"cut, then only y changed", kMm, kGrbl, false, false,
+         {run(kCut, {{kX, 10}, {kY, 20}, {kSpeed, 50}, {kPower, 30}}, "G1 X10Y20S30F3000\n"),
+          run(kCut, {{kY, 25}}, "Y25\n")}},
+        {"verbose repeats the G1", kMm, kGrbl, true, false,
+         {run(kCut, {{kX, 10}, {kY, 20}, {kSpeed, 50}, {kPower, 30}}, "G1 X10Y20S30F3000\n"),
+          run(kCut, {{kY, 25}}, "G1 Y25\n")}},
+        {"a G0 between two cuts brings the G1 back", kMm, kGrbl, false, false,
+         {run(kCut, {{kX, 1}}, "G1 X1\n"), run("move_rapid", {{kX, 2}}, "G0 X2\n"),
+          run(kCut, {{kX, 3}}, "G1 X3\n")}},
+        {"inches after the imperial mode command", kInchPerSec, kGrbl, false, false,
+         {mode(4, "G20;Restore imperial mode\n"),
+          run(kCut, {{kX, 25.4f}, {kY, 1.27f}, {kSpeed, 10}}, "G1 X1Y0.05F23.622\n")}},
+        {"inch lengths with millimetre speeds", kInchLengthMmPerMin, kGrbl, false, false,
+         {mode(4, "G20;Restore imperial mode\n"),
+          run(kCut, {{kX, 25.4f}, {kSpeed, 25.4f}}, "G1 X1F60\n")}},
+        {"grbl real-time bytes have no line break", kMm, kGrbl, false, false,
+         {run("pause", {}, "!"), run("resume", {}, "~")}},
+        {"grbl_m3 likewise", kMm, kGrblM3, false, false, {run("pause", {}, "!")}},
+        {"smoothie ends its pause line", kMm, kSmoothie, false, false,
+         {run("pause", {}, "!\n"), run("resume", {}, "~\n")}},
+        {"change-only lines", kMm, kGrbl, false, false,
+         {run("op_start", {{kFreq, 20000}, {kQPulse, 200}}, "M100 F20000\nM101 Q200\n"),
+          run("op_start", {{kFreq, 20000}, {kQPulse, 200}}, ""),
+          run("op_start", {{kFreq, 20000}, {kQPulse, 150}}, "M101 Q150\n")}},
+        {"empty raster runs the cut move, empty pierce nothing", kMm, kGrbl, false, false,
+         {run("raster", {{kX, 4}, {kPower, 12.5f}}, "G1 X4S12.5\n"), run("pierce", {}, ""),
+          Step{"no_such_block", 0, {}, "", false}}},
+        {"a user G91 is put back before the next block", kMm, kGrbl, false, false,
+         {mode(1, "G90;Restore absolute mode\n"), run("user_g91", {}, "G91\n"),
+          run("move_rapid", {{kX, 5}}, "G90;Restore absolute mode\nG0 X5\n"),
+          run("move_rapid", {{kX, 6}}, "X6\n")}},
+        {"a user G20 under a metric driver", kMm, kGrbl, false, false,
+         {mode(3, "G21;Restore metric mode\n"), run("user_g20", {}, "G20\n"),
+          run("move_rapid", {{kX, 10.1234f}}, "G21;Restore metric mode\nG0 X10.123\n")}},
+        {"uccnc takes no unit words", kMm, kUccnc, false, false,
+         {mode(3, ""), mode(4, ""), run("user_g20", {}, "G20\n"), run("fixed_x", {{kX, 1}}, "G0 X1\n"),
+          mode(7, "", false), mode(0, "", false)}},
+        // A mode command records the motion but leaves it unknown until a block writes one.
+        {"motion mode commands end with a space", kMm, kGrbl, false, false,
+         {mode(5, "G0 "), run("move_rapid", {{kX, 1}}, "G0 X1\n"), mode(6, "G1 "),
+          run(kCut, {{kX, 2}}, "X2\n")}},
+        {"a delta is written once and consumed", kMm, kGrbl, true, false,
+         {mode(1, "G90;Restore absolute mode\n"),
+          run("jog", {{kX, 5, kDelta}}, "G91G0 X5\nG90\n"),
+          run("jog", {}, "G91G0 \nG90\n")}},
+        {"relative axes count only through deltas", kMm, kGrbl, true, true,
+         {run(kCut, {{kX, 10}, {kY, 3, kDelta}, {kPower, 20}}, "G1 Y3S20\n"),
+          run(kCut, {{kX, -2, kDelta}}, "G1 X-2\n")}},
+        {"a cleared present skips one run", kMm, kGrbl, false, false,
+         {run(kCut, {{kX, 1}, {kY, 2}, {kY, 0, kNotPresent}}, "G1 X1\n"),
+          run(kCut, {}, "Y2\n"), run(kCut, {}, "")}},
+        {"escapes are single bytes, other text UTF-8", kMm, kGrbl, false, false,
+         {run("jog_cancel", {}, "\x85\n"), run("feed_plus", {}, "\x91\n"),
+          run("abort", {}, "\x18\n"), run("noted", {}, "G0 ;\xC3\xA9t\xC3\xA9\n")}},
+        {"a block that did not compile writes nothing", kMm, kGrbl, false, false,
+         {Step{"broken", 0, {}, "", false}}},
+    };
+
+    for (const RunCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedUnitKind units(c.unitKind);
+        CustomGCodeBlocks blocks;
+        blocks.setCommentChars(u';', QChar(), false);
+        blocks.setFlavor(c.flavor);
+        blocks.setRelativeAxes(c.relativeAxes);
+        blocks.compileAll(fixtureBlocks());
+        GCodeTemplateVars vars;
+        vars.verbose = c.verbose;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step &step = c.steps[i];
+            SCOPED_TRACE("step " + std::to_string(i) + " " + (step.key ? step.key : "mode"));
+            for (const Set &set : step.sets) {
+                if (set.kind == kNotPresent)
+                    vars.clearPresent(set.index);
+                else
+                    vars.setValue(set.index, set.value, set.kind == kDelta);
+            }
+            QByteArray out("<");
+            const bool ok = step.key
+                ? blocks.runBlock(QLatin1String(step.key), out, vars, step.full)
+                : blocks.emitModeCommand(step.mode, out, vars);
+            EXPECT_EQ(ok, step.result);
+            // What was there stays; the run appends.
+            ASSERT_TRUE(out.startsWith('<'));
+            EXPECT_EQ(shown(out.mid(1)), shown(QByteArray::fromStdString(step.want)));
+        }
+        EXPECT_FALSE(blocks.numberError());
+    }
+}
+
+TEST(CustomGCodeBlocksRun, ModesAndDecimalsFollowTheWrittenWords)
+{
+    ScopedUnitKind units(kMm);
+    CustomGCodeBlocks blocks;
+    GCodeTemplateVars vars;
+    EXPECT_EQ(blocks.coordinateDecimals(), 3);
+    EXPECT_EQ(blocks.powerDecimals(), 1);
+    EXPECT_TRUE(blocks.currentAbsolute() && blocks.wantedAbsolute());
+    EXPECT_TRUE(blocks.currentImperial() && blocks.wantedImperial());
+
+    QByteArray out;
+    blocks.emitModeCommand(CustomGCodeBlocks::kModeImperial, out, vars);
+    EXPECT_EQ(blocks.coordinateDecimals(), 4);
+    blocks.emitModeCommand(CustomGCodeBlocks::kModeRelative, out, vars);
+    EXPECT_EQ(vars.value(GCodeTemplateVars::kDistanceMode, false), 0.0f);
+    EXPECT_FALSE(blocks.currentAbsolute() || blocks.wantedAbsolute());
+    blocks.emitModeCommand(CustomGCodeBlocks::kModeAbsolute, out, vars);
+    EXPECT_EQ(vars.value(GCodeTemplateVars::kDistanceMode, false), 1.0f);
+    // With comments suppressed the mode commands still end their line.
+    blocks.setCommentChars(u';', QChar(), true);
+    out.clear();
+    blocks.emitModeCommand(CustomGCodeBlocks::kModeMetric, out, vars);
+    blocks.emitModeCommand(CustomGCodeBlocks::kModeAbsolute, out, vars);
+    EXPECT_EQ(out, QByteArray("G21\nG90\n"));
+    // "()" comments.
+    blocks.setCommentChars(u'(', u')', false);
+    out.clear();
+    blocks.emitModeCommand(CustomGCodeBlocks::kModeRelative, out, vars);
+    EXPECT_EQ(out, QByteArray("G91(Restore relative mode)\n"));
+
+    // Rebuilding the vocabulary resets decimals and the relative-axis flag, not the modes.
+    blocks.emitModeCommand(CustomGCodeBlocks::kModeImperial, out, vars);
+    blocks.setPowerDecimals(3);
+    blocks.setRelativeAxes(true);
+    blocks.buildVocabulary();
+    EXPECT_EQ(blocks.coordinateDecimals(), 3);
+    EXPECT_EQ(blocks.powerDecimals(), 1);
+    EXPECT_FALSE(blocks.relativeAxes());
+    EXPECT_TRUE(blocks.currentImperial());
+    EXPECT_FALSE(blocks.currentAbsolute());
+}
+
+TEST(CustomGCodeBlocksRun, FullOutputWritesEveryWordAndKeepsChangeOnlyLines)
+{
+    ScopedUnitKind units(kMm);
+    CustomGCodeBlocks blocks;
+    blocks.compileAll(fixtureBlocks());
+    GCodeTemplateVars vars;
+    QByteArray out;
+    ASSERT_TRUE(blocks.runBlock(QStringLiteral("jog"), out, vars, true));
+    EXPECT_EQ(out, QByteArray("G91G0 X0Y0\nG91\n"));
+    out.clear();
+    ASSERT_TRUE(blocks.runBlock(QStringLiteral("op_start"), out, vars, true));
+    EXPECT_EQ(out, QByteArray("M100 F0\nM101 Q0\n"));
+}
+
+TEST(CustomGCodeBlocksRun, AFailedBlockLogsItsError)
+{
+    CustomGCodeBlocks blocks;
+    blocks.compileAll(fixtureBlocks());
+    testsupport::LogCapture log;
+    GCodeTemplateVars vars;
+    QByteArray out;
+    EXPECT_FALSE(blocks.runBlock(QStringLiteral("broken"), out, vars));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("Unknown variable provided: {nothing}")));
+}
+
+TEST(CustomGCodeBlocksRun, NumbersThatCannotBeWrittenSetTheError)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 3e9f, -3e9f,
+                            2147483648.0f};
+    for (const float v : values) {
+        SCOPED_TRACE(v);
+        CustomGCodeBlocks blocks;
+        EXPECT_EQ(blocks.formatNumber(v, 3), QStringLiteral("0"));
+        EXPECT_TRUE(blocks.numberError());
+        blocks.clearNumberError();
+
+        // Through a block: the word is written as 0 and the flag tells the sender.
+        ScopedUnitKind units(kMm);
+        blocks.compileAll(fixtureBlocks());
+        GCodeTemplateVars vars;
+        vars.setValue(kY, v, false);
+        QByteArray out;
+        EXPECT_TRUE(blocks.runBlock(QStringLiteral("move_rapid"), out, vars));
+        EXPECT_EQ(out, QByteArray("G0 Y0\n"));
+        EXPECT_TRUE(blocks.numberError());
+    }
+    // The edges that still fit.
+    CustomGCodeBlocks blocks;
+    EXPECT_EQ(blocks.formatNumber(-2147483648.0f, 0), QStringLiteral("-2147483648"));
+    EXPECT_EQ(blocks.formatNumber(2147483520.0f, 2), QStringLiteral("2147483520"));
+    EXPECT_FALSE(blocks.numberError());
+}
+
+TEST(CustomGCodeBlocksRun, NumberText)
+{
+    struct Case
+    {
+        float value;
+        int decimals;
+        const char *text;
+    };
+    const Case cases[] = {
+        {1.5f, 3, "1.5"},   {0.05f, 3, "0.05"}, {2.9996f, 3, "3"},  {10.0f, 3, "10"},
+        {-2.5f, 0, "-3"},   {-0.0001f, 3, "-0"}, {0.0f, 3, "0"},    {-0.0f, 3, "0"},
+        {123.456f, 2, "123.46"}, {0.5f, 0, "1"}, {7.0625f, 4, "7.0625"}, {0.001f, 9, "0.001"},
+        // Decimals outside 0 to 9 are held to them.
+        {1.25f, -1, "1"}, {1.5f, 12, "1.5"},
+    };
+    CustomGCodeBlocks blocks;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " @" + std::to_string(c.decimals));
+        EXPECT_EQ(blocks.formatNumber(c.value, c.decimals), QLatin1String(c.text));
+        char buffer[CustomGCodeBlocks::kNumberBufferSize];
+        std::memset(buffer, 'x', sizeof buffer);
+        const int32_t length = blocks.formatNumberInto(buffer, c.value, c.decimals);
+        EXPECT_EQ(length, int32_t(std::strlen(c.text)));
+        EXPECT_EQ(buffer[length], '\0');
+        EXPECT_STREQ(buffer, c.text);
+    }
+    EXPECT_FALSE(blocks.numberError());
+
+    EXPECT_EQ(blocks.roundToDecimals(1.2346f, CustomGCodeBlocks::kCoordinateDecimals), 1.235f);
+    EXPECT_EQ(blocks.roundToDecimals(-2.5f, CustomGCodeBlocks::kPowerDecimals), -2.5f);
+    EXPECT_EQ(blocks.roundToDecimals(-2.25f, CustomGCodeBlocks::kPowerDecimals), -2.3f);
+    EXPECT_EQ(blocks.roundToDecimals(0.25f, CustomGCodeBlocks::kPowerDecimals), 0.3f);
+}
+
+TEST(CustomGCodeBlocksRun, CommentLinesCannotEndTheirComment)
+{
+    struct Case
+    {
+        QChar opening;
+        QChar closing;
+        const char *text;
+        const char *want;
+    };
+    const Case cases[] = {
+        {u';', QChar(), "Cut (3mm)", ";Cut (3mm)\n"},
+        {u';', QChar(), "two\nlines", ";two lines\n"},
+        {u';', QChar(), "dos\r\nlines", ";dos  lines\n"},
+        {u'(', u')', "Cut (3mm)", "(Cut  3mm )\n"},
+        {u'(', u')', "a)b(c", "(a b c)\n"},
+        {u'(', u')', "two\nlines", "(two lines)\n"},
+        {u'#', QChar(), "# note\r", "## note \n"},
+        // No comment characters set: ";" is the comment the compiler always knows.
+        {QChar(), QChar(), "plain", ";plain\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        CustomGCodeBlocks blocks;
+        blocks.setCommentChars(c.opening, c.closing, false);
+        EXPECT_EQ(blocks.commentLine(QString::fromLatin1(c.text)), QByteArray(c.want));
+        EXPECT_EQ(blocks.commentLine(QByteArray(c.text)), QByteArray(c.want));
+        blocks.setCommentChars(c.opening, c.closing, true);
+        EXPECT_TRUE(blocks.commentLine(QString::fromLatin1(c.text)).isEmpty());
+        EXPECT_TRUE(blocks.commentLine(QByteArray(c.text)).isEmpty());
+    }
+
+    // The text form is UTF-8 throughout; the bytes form puts Latin-1 comment characters around
+    // the bytes it was given.
+    CustomGCodeBlocks blocks;
+    blocks.setCommentChars(QChar(0xAB), QChar(0xBB), false);
+    EXPECT_EQ(blocks.commentLine(QStringLiteral("\u00e9")), QByteArray("\xC2\xAB\xC3\xA9\xC2\xBB\n"));
+    EXPECT_EQ(blocks.commentLine(QByteArray("\xC3\xA9")), QByteArray("\xAB\xC3\xA9\xBB\n"));
+}
