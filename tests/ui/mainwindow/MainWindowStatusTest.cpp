@@ -367,7 +367,7 @@ TEST_F(MainWindowStatusTest, UnitLabelsRebuildTheLayerRowsInTheNewUnits)
     layer->mainSubLayer().maxPower = 20.0f;
     auto shape = fixtures::rect(10, 10, 20, 20);
     shape->cutSetting = layer;
-    appGlobals.document->addShape(shape.release(), false);
+    appGlobals.document->addShape(shape.release(), true);
     QTreeWidget *list = window->ui->tvCutSettings;
     for (const auto &[kind, text] : {std::pair{0, "100 / 20"}, std::pair{1, "6000 / 20"}}) {
         appGlobals.displayUnits.setKind(kind);
