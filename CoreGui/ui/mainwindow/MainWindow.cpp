@@ -14,6 +14,8 @@
 #include "laser/DeviceTypes.h"
 #include "core/Core_Docs.h"
 #include "core/CurrentProfile.h"
+#include "ui/docks/ConsoleWidget.h"
+#include "ui/mainwindow/DockRegistry.h"
 #include "ui/mainwindow/HelpCommands.h"
 #include "ui/mainwindow/HotkeyRegistry.h"
 #include "ui/mainwindow/MainWindowPointer.h"
@@ -142,6 +144,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
     buildRedLightSwitch();
     ui->tbArrangeLong->hide();
+    // The docks outside the form register themselves afresh for this window.
+    dockRegistry.docks.clear();
+    createConsoleDock();
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     buildWindowMenu();
@@ -351,7 +356,7 @@ void MainWindow::buildWindowMenu()
         ui->menuWindow->addAction(bar->toggleViewAction());
     ui->menuWindow->addSeparator();
     // The docks that exist, in the menu's order.
-    for (QDockWidget *dock : {ui->dwCuts, ui->dwLaser})
+    for (QDockWidget *dock : std::initializer_list<QDockWidget *>{consoleDock, ui->dwCuts, ui->dwLaser})
         ui->menuWindow->addAction(dock->toggleViewAction());
 }
 

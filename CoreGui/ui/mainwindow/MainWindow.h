@@ -40,6 +40,7 @@
 
 class AppPrefs;
 class Connection;
+class ConsoleWidget;
 class DeviceDefinition;
 class EditWindow;
 class Core_MachineControl;
@@ -450,7 +451,7 @@ protected:
     virtual void hideLaserFilesDock() {}
     virtual void updateLaserFilesStartButton(bool queue) { Q_UNUSED(queue); }
     // The console and macro docks: enabled, shown and their macros rebuilt, or disabled and hidden.
-    virtual void setConsoleDocksAvailable(bool on) { Q_UNUSED(on); }
+    virtual void setConsoleDocksAvailable(bool on);
     // The move panel takes its controls' states; its stored-coordinate list is refilled.
     virtual void applyMovePanelState(const MovePanelState &state) { Q_UNUSED(state); }
     virtual void refreshUserCoords() {}
@@ -638,8 +639,8 @@ protected:
     // The auto-save of the modified project (MainWindowAutoSave.cpp).
     virtual void autoSave();
     // The console dock: shown and raised, and one line appended (error lines in dark red).
-    virtual void showConsole() {}
-    virtual void appendConsoleMessage(const QString &text, bool error) { Q_UNUSED(text); Q_UNUSED(error); }
+    virtual void showConsole();
+    virtual void appendConsoleMessage(const QString &text, bool error);
     // The move panel's widget: its override page while a job runs, else its first page with
     // both overrides back at 100.
     virtual void showMoveOverrides() {}
@@ -1250,4 +1251,20 @@ private:
     bool pasteTranslated(const QString &extension, const QByteArray &bytes, const QString &undoName,
                          Point2 scenePoint, bool inView, bool centre, Point2 &offset,
                          bool &translatorMissing);
+
+    // --- The console dock (MainWindowConsole.cpp) ---
+public:
+    // Created at construction, a child of the window for its whole life.
+    ConsoleWidget *consoleDock = nullptr;
+    // On a language change the console sets its texts again.
+    void retranslateConsoleDock();
+
+protected:
+    // The macro dock shares the console's fate on a device switch; until it exists nothing
+    // happens.
+    virtual void setMacroDockAvailable(bool on) { Q_UNUSED(on); }
+
+private:
+    // Builds the console, registers it among the docks and tabs it in with the layer list.
+    void createConsoleDock();
 };

@@ -1,0 +1,157 @@
+#include "ui/docks/ConsoleWidget.h"
+
+#include "core/AppGlobals.h"
+#include "laser/Protocol.h"
+#include "ui/docks/ConsoleLineEdit.h"
+#include "ui/docks/Ui_ConsoleWidget.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindowPointer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCursor>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+
+namespace {
+
+constexpr char32_t kTab = 0x09;
+constexpr char32_t kFirstPrintable = 0x20;
+constexpr char32_t kDelete = 0x7F;
+constexpr char32_t kFirstC1 = 0x80;
+constexpr char32_t kLastC1 = 0x9F;
+constexpr char32_t kLastLatin1 = 0xFF;
+// GRBL acts on every byte from here up the moment it arrives, as a real-time command
+// (overrides, coolant, safety door), whatever line it stands in.
+constexpr char32_t kFirstGrblRealtime = 0x80;
+
+QString codePointName(char32_t c)
+{
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Why the line cannot go out as one command, or an empty text when it can. A control
+// character would end or split the line on the wire, a character outside Latin-1 has no byte
+// of its own, and on GRBL any byte from 0x80 up would act at once as a command of its own.
+QString refusal(const QString &line, bool grbl)
+{
+    for (const char32_t c : line.toUcs4()) {
+        if (c == kTab)
+            continue;
+        if (c < kFirstPrintable || c == kDelete || (c >= kFirstC1 && c <= kLastC1))
+            return ConsoleWidget::tr("Not sent: the command holds the control character %1.")
+                .arg(codePointName(c));
+        if (c > kLastLatin1)
+            return ConsoleWidget::tr("Not sent: the controller cannot take the character %1.")
+                .arg(codePointName(c));
+        if (grbl && c >= kFirstGrblRealtime)
+            return ConsoleWidget::tr("Not sent: the controller would take the character %1 as a command of its own.")
+                .arg(codePointName(c));
+    }
+    return QString();
+}
+
+} // namespace
+
+ConsoleWidget::ConsoleWidget(QWidget *parent) : QDockWidget(parent), ui(std::make_unique<Ui_ConsoleWidget>())
+{
+    ui->setupUi(this);
+    connect(ui->leConsoleEntry, &QLineEdit::returnPressed, this, &ConsoleWidget::onCommandEntered);
+}
+
+ConsoleWidget::~ConsoleWidget() = default;
+
+void ConsoleWidget::appendText(const QString &text, bool error)
+{
+    QPlainTextEdit *view = ui->teConsole;
+    if (error) {
+        view->appendHtml(QStringLiteral("<p style=\"color:darkred\">%1</p>").arg(text.toHtmlEscaped()));
+        return;
+    }
+    // Added with formats of its own at the end: appendPlainText would take the colour of the
+    // line the view's cursor stands in, which is an error line once the operator clicks one.
+    QScrollBar *bar = view->verticalScrollBar();
+    const bool followingTheEnd = bar->value() == bar->maximum();
+    QTextCursor end(view->document());
+    end.movePosition(QTextCursor::End);
+    if (!view->document()->isEmpty())
+        end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    end.insertText(text, QTextCharFormat());
+    if (followingTheEnd)
+        bar->setValue(bar->maximum());
+}
+
+void ConsoleWidget::setInputEnabled(bool on)
+{
+    ui->container->setEnabled(on);
+}
+
+void ConsoleWidget::retranslate()
+{
+    ui->retranslateUi(this);
+}
+
+bool ConsoleWidget::showsAllCommands() const
+{
+    return ui->cbVerbose->isChecked();
+}
+
+void ConsoleWidget::report(const QString &text, int level)
+{
+    Protocol *protocol = appGlobals.protocol;
+    if (protocol && protocol->messageCallback)
+        protocol->messageCallback->ProtocolMessage(text, level);
+    else
+        appendText(text, level > 0);
+}
+
+void ConsoleWidget::onCommandEntered()
+{
+    ConsoleLineEdit *line = ui->leConsoleEntry;
+    const QString text = line->text();
+    Protocol *protocol = appGlobals.protocol;
+
+    const QString why = refusal(text, protocol && protocol->IsGrbl());
+    if (!why.isEmpty()) {
+        // The text stays for the operator to mend.
+        report(why, ProtocolMsgCallback::kLevelError);
+        return;
+    }
+    report(text, ProtocolMsgCallback::kLevelInfo);
+    if (!protocol)
+        return;
+    const QByteArray bytes = text.toLatin1() + '\n';
+    if (!protocol->SendCommand(bytes, false)) {
+        // Kept, so it can be sent again once the controller listens.
+        report(tr("The controller did not take the command."), ProtocolMsgCallback::kLevelError);
+        return;
+    }
+    line->clear();
+}
+
+void ConsoleWidget::on_cbVerbose_stateChanged(int state)
+{
+    if (auto *window = qobject_cast<MainWindow *>(theMainWindow))
+        window->setConsoleVerbose(state != Qt::Unchecked);
+}
+
+void ConsoleWidget::on_teConsole_customContextMenuRequested(const QPoint &point)
+{
+    Q_UNUSED(point);
+    QPlainTextEdit *view = ui->teConsole;
+    auto *menu = new QMenu(this);
+    QAction *copy = menu->addAction(tr("Copy"));
+    copy->setEnabled(view->textCursor().hasSelection());
+    QAction *selectAll = menu->addAction(tr("Select All"));
+    QAction *clear = menu->addAction(tr("Clear Console"));
+    QAction *chosen = menu->exec(QCursor::pos());
+    if (chosen == copy)
+        view->copy();
+    else if (chosen == selectAll)
+        view->selectAll();
+    else if (chosen == clear)
+        view->clear();
+    menu->deleteLater();
+}
