@@ -107,23 +107,6 @@ bool insideRect(const Rect2 &inner, const Rect2 &outer)
 
 } // namespace
 
-// --- Seams the framing fills ---
-
-void MainWindow::frameShapes(const Rect2 &, const Rect2 &, float, bool)
-{
-    qDebug().noquote() << "Frame: framing is not available";
-}
-
-void MainWindow::frameOutline(const QList<Point2> &, const JobSetup &, float, bool)
-{
-    qDebug().noquote() << "Frame: outline framing is not available";
-}
-
-void MainWindow::openGalvoFrameDialog()
-{
-    qDebug().noquote() << "Frame: the live framing dialog is not available";
-}
-
 // --- Shared checks ---
 
 bool MainWindow::ignoredWhileMonitorOff()
