@@ -38,7 +38,7 @@ constexpr int kPauseConfirmMs = 100;
 constexpr int kPausePollMs = 5;
 // Non-streaming drivers plan the outline coarser: their controllers smooth it anyway.
 constexpr double kBufferedHullToleranceFactor = 4.0;
-// Framing never fires the beam.
+// The buttons ask for no power of their own: the test-fire rules of the framing decide.
 constexpr float kFramePower = 0.0f;
 // The connection kind that talks over a serial port.
 constexpr int32_t kSerialConnection = 0;
