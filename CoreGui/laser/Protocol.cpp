@@ -662,6 +662,11 @@ bool Protocol::ShowTightFrame(const QList<Shape *> &, const QRectF &, CutSetting
     return false;
 }
 
+bool Protocol::ShowTightFrame(const QList<Point2> &, const JobSetup &, float, float, bool, bool)
+{
+    return false;
+}
+
 bool Protocol::SupportsContinuousFrame()
 {
     return false;

@@ -28,6 +28,7 @@ struct ExternalAxisConfig;
 struct GalvoRotaryConfig;
 struct MachineSettingsTable;
 struct MotionSimSettings;
+struct Point2;
 struct ProtocolSettingDef;
 struct ScanOffsetTable;
 
@@ -255,6 +256,12 @@ public:
     // Framing and the galvo frame loop.
     virtual bool ShowTightFrame(const QList<Shape *> &shapes, const QRectF &bounds,
                                 CutSetting *settings, float speed, int flags);
+    // Runs the head once around `outline` (design mm) placed as `jobSetup` places the job, at
+    // `speed` mm/s with the laser at `power` percent (0: off); `keepLaserOn` leaves the beam as
+    // it is at the end, `wait` blocks until the frame has run. True when the frame was queued;
+    // a driver that cannot frame an outline answers false.
+    virtual bool ShowTightFrame(const QList<Point2> &outline, const JobSetup &jobSetup, float speed,
+                                float power, bool keepLaserOn, bool wait);
     virtual bool SupportsContinuousFrame();
     virtual bool HidesOutlineFrame();
     virtual void ResetFrameShapes();

@@ -8,6 +8,7 @@
 // calls is logged with its arguments.
 
 #include "core/ToolModel.h"
+#include "core/geometry/Point2.h"
 #include "document/GalvoRotaryConfig.h"
 #include "laser/Protocol.h"
 #include "planning/CutBuilder.h"
@@ -420,6 +421,31 @@ public:
     }
     bool Stop() override { return operation("Stop", {}); }
     bool IsDoorOpen() override { return unlogged("IsDoorOpen", Protocol::IsDoorOpen()); }
+
+    // --- Framing: each outline frame as handed over; `frameResult` is what it answers. The
+    // continuous-frame answer comes from `answers`, unlogged.
+    struct OutlineFrame
+    {
+        QList<Point2> outline;
+        JobSetup setup;
+        float speed = 0.0f;
+        float power = 0.0f;
+        bool keepLaserOn = false;
+        bool wait = false;
+    };
+    QList<OutlineFrame> outlineFrames;
+    bool frameResult = true;
+    using Protocol::ShowTightFrame;
+    bool ShowTightFrame(const QList<Point2> &outline, const JobSetup &setup, float speed, float power,
+                        bool keepLaserOn, bool wait) override
+    {
+        outlineFrames.append({outline, setup, speed, power, keepLaserOn, wait});
+        return frameResult;
+    }
+    bool SupportsContinuousFrame() override
+    {
+        return unlogged("SupportsContinuousFrame", Protocol::SupportsContinuousFrame());
+    }
     bool SupportsAutoPort() override { return unlogged("SupportsAutoPort", Protocol::SupportsAutoPort()); }
 
 private:

@@ -56,6 +56,6 @@ public:
     // keeps the laser off; `keepLaserOn` leaves it as it is at the end; `wait` blocks until
     // the frame has run. True when the program was queued.
     using Protocol::ShowTightFrame;
-    virtual bool ShowTightFrame(const QList<Point2> &outline, const JobSetup &jobSetup, float speed,
-                                float power, bool keepLaserOn, bool wait);
+    bool ShowTightFrame(const QList<Point2> &outline, const JobSetup &jobSetup, float speed, float power,
+                        bool keepLaserOn, bool wait) override;
 };

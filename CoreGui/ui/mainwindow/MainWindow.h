@@ -24,6 +24,7 @@
 #include "ui/widgets/OriginWidget.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
@@ -34,6 +35,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -294,6 +296,11 @@ public slots:
     void on_actionDock_Right_triggered();
     void on_actionDock_Up_triggered();
     void on_actionDock_Down_triggered();
+    // The shape helper windows (MainWindowHelpers.cpp).
+    void on_actionTest_QNumEntry_triggered();
+    void on_actionClose_selected_shapes_with_tolerance_triggered();
+    void on_actionBoolean_Tools_triggered();
+    void on_actionAlignment_Tools_triggered();
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
     void on_actionCut_0_triggered();
     void on_actionCut_1_triggered();
@@ -382,6 +389,7 @@ public slots:
     void on_pbUnlinkLayer_clicked();
     void on_tabCuts_currentChanged(int index);
     void on_quickCutTabMoved(int from, int to);
+    void on_actionPrint_and_Cut_triggered();
     // The job buttons (MainWindowJobButtons.cpp); Start and Frame are also pressed by the
     // galvo controller's external inputs and by the command port's START.
     virtual void on_pbStart_clicked();
@@ -395,19 +403,53 @@ public slots:
     void on_actionStartLaser_triggered();
     void on_actionPause_Laser_triggered();
     void on_actionStop_Laser_triggered();
+    // The device and machine commands (MainWindowDeviceCommands.cpp), here and below among
+    // the selectors' slots in the slot table's order.
+    void on_actionCylinderProject_triggered();
+    void on_actionSettingsMenu_triggered();
+    void on_actionSettingsTool_triggered();
+    void ShowSettingsDialog();
+    void on_pbDevices_clicked();
     // Device and port selectors (MainWindowPorts.cpp).
     void on_pbDevices_customContextMenuRequested(const QPoint &pos);
     void on_cbSerialPort_popupShown();
     void on_cbSerialPort_currentIndexChanged(int index);
     void on_cbDeviceList_currentIndexChanged(int index);
+    void on_pbOptimizationSettings_clicked();
+    void f3_action_triggered();
     void on_cbCutOrigin_currentIndexChanged(int index);
+    void on_actionCalibrate_Your_Glowmark2_triggered();
+    void on_actionClean_Your_Glowmark2_Lens_triggered();
+    void on_actionClean_Your_Glowmark2_Lens_2_triggered();
+    void on_actionTest_Fire_Glowmark_triggered();
+    void on_actionDevice_Settings_triggered();
+    void on_actionUpload_new_Firmware_triggered();
+    void on_actionEdit_Calibration_Value_triggered();
+    void on_actionRotary_Setup_triggered();
+    void on_actionFeeder_Setup_triggered();
+    void on_actionMachine_Settings_triggered();
+    void on_actionCamera_Calibrate_triggered();
+    void on_actionCamera_Calibrate_Lens_triggered();
+    void on_actionCamera_Calibrate_Alignment_triggered();
+    void on_actionScan_for_WIFI_Glowmark_2_devices_triggered();
+    void on_actionFind_Wifi_Device_triggered();
     void on_actionKelvo_Help_Center_triggered();
+    void on_actionFocus_Test_triggered();
+    void on_actionCamera_Chooser_triggered();
     void on_cbDeviceList_customContextMenuRequested(const QPoint &pos);
+    void on_actionInterval_Test_triggered();
+    void on_actionMaterial_Test_triggered();
+    void on_actionLens_Correction_Test_triggered();
+    void on_actionEdit_Hotkeys_triggered();
     void on_cbSerialPort_customContextMenuRequested(const QPoint &pos);
     void on_SerialExcludePort();
     void on_SerialIncludePort();
     void on_SerialShowExcluded();
     void on_SerialHideExcluded();
+    void on_actionDevice_Management_triggered();
+    void on_actionEnd_User_License_Agreement_triggered();
+    void on_actionHelp_and_Notes_triggered();
+    void on_actionAbout_Kerfora_triggered();
     void on_actionCheck_for_Updates_triggered();
     void on_actionOnline_Documentation_triggered();
     void on_actionPDF_Documentation_Link_triggered();
@@ -458,9 +500,9 @@ protected:
     virtual void setMoveDockEnabled(bool on) { Q_UNUSED(on); }
     // Print-and-cut drops its targets and alignment.
     virtual void resetPrintAndCut() {}
-    // Switches off the output modes other than keep (0 rotary): cylinder correction and
-    // print-and-cut alignment.
-    virtual void clearOtherOutputModes(int keep) { Q_UNUSED(keep); }
+    // Switches off the output modes that exclude the one just switched on: keep 0 rotary,
+    // 1 print-and-cut alignment, 2 cylinder correction (MainWindowHelpers.cpp).
+    virtual void clearOtherOutputModes(int keep);
     // Whether the current galvo driver has a red-light output that the focus button switches.
     virtual bool galvoHasRedLightOutput() { return false; }
     // A new connection of the device's kind; tests put their own transport here.
@@ -1195,7 +1237,7 @@ public:
     bool monitorOff = false;
 
 protected:
-    // Framing drives the head along the job; until it arrives these record nothing.
+    // The framing itself (MainWindowFraming.cpp); tests record the requests instead.
     // The rectangle frame of a job whose extent is jobBounds, traced along frameRect.
     virtual void frameShapes(const Rect2 &jobBounds, const Rect2 &frameRect, float firePower,
                              bool restoreFire);
@@ -1267,4 +1309,161 @@ protected:
 private:
     // Builds the console, registers it among the docks and tabs it in with the layer list.
     void createConsoleDock();
+
+    // --- Framing: the live frame of galvo devices, its shapes and the fire controls
+    // (MainWindowFraming.cpp) ---
+public:
+    // The galvo frame: the live-framing dialog on the shapes a job would mark, with its options
+    // (a, b, b, c, d); secondResult takes the dialog's second result. Tells the user why when
+    // there is nothing to frame.
+    void runLiveFraming(bool a, bool b, bool c, bool d, bool &secondResult);
+    // The live-framing dialog on a caller's own shapes, over parent (null: the window);
+    // offset takes how far the frame was moved in the dialog. Nothing for an empty list.
+    void frameShapesAdvanced(QWidget *parent, const QList<Shape *> &shapes, bool &secondResult,
+                             Point2 &offset);
+    // The move panel's fire controls, laserFrameEnabled and the continuous-jog box, from device.
+    void applyLaserFireOptions(DeviceDefinition *device);
+    // Appends to out the shapes of `shape` a frame follows: an array's copies (all of them handed
+    // to ownedCopies, the caller deleting them; copyOwner maps each taken copy to its array),
+    // a group's non-group members depth first, else the shape; each only when its layer
+    // outputs (or frames, for a tool layer, or it has none) and it lies inside machineRect.
+    // A counted shape outside sets outside.
+    void collectFrameShape(Shape *shape, const Rect2 &machineRect, QList<Shape *> &out,
+                           QHash<Shape *, Shape *> &copyOwner, QList<Shape *> &ownedCopies,
+                           bool &outside);
+    // The frame speed (mm/s) while the move panel's jog speed is not set.
+    static constexpr float kDefaultFrameSpeed = 50.0f;
+    static constexpr int kLiveFrameOptionCount = 5;
+    using LiveFrameOptions = std::array<bool, kLiveFrameOptionCount>;
+    struct LiveFrameAnswer
+    {
+        int result = 0;              // QDialog::Accepted or Rejected
+        bool startRequested = false; // the dialog's Start: the job runs once it has closed
+        bool secondResult = false;
+        Point2 offset;               // how far the frame was moved, mm
+    };
+
+protected:
+    // The live-framing dialog, modal over parent, on shapes (not owned) with the current
+    // driver. Until the dialog exists the base opens nothing and answers rejected.
+    virtual LiveFrameAnswer runFrameAdvanced(QWidget *parent, const QList<Shape *> &shapes,
+                                             const LiveFrameOptions &options);
+    // The continuous frame: traces outline again and again until the operator stops it. Until
+    // the dialog exists the base opens nothing and answers rejected.
+    virtual int runFrameContinuous(const QList<Point2> &outline, const JobSetup &setup, float speed,
+                                   float power, bool fire);
+
+    // --- The device and machine commands (MainWindowDeviceCommands.cpp) ---
+public:
+    // The print-and-cut dialog's choice of alignment, with or without scaling; only while both
+    // targets are valid.
+    void alignOutputToTargets();
+    void alignOutputToTargetsNoScaling();
+    // The material test's layer templates (three), made from layers 0-2 on first use and kept
+    // for the program's run; empty before.
+    static QList<CutSetting *> materialTestTemplates();
+
+    // The protocol names of the Glowmark family's maintenance commands.
+    static constexpr const char *kGlowmark2Name = "Glowmark 2 / Core";
+    static constexpr const char *kGlowmarkProName = "Glowmark Pro";
+    // The calibration Z offset the Glowmark controllers accept, mm.
+    static constexpr float kCalibrationOffsetMin = -10.0f;
+    static constexpr float kCalibrationOffsetMax = 15.0f;
+
+    // The cylinder correction as the projection set-up edits it.
+    struct CylinderCorrectionValues
+    {
+        bool enabled = false;
+        int32_t axis = 0;
+        float diameter = 0.0f;
+        float focus = 0.0f;
+        bool convex = false;
+    };
+    // What the camera alignment asks first on a gantry: which camera it aligns.
+    enum class CameraKind { Cancelled, Overhead, HeadMounted };
+    enum class HelpTab { Opening, Notes, About };
+
+protected:
+    // The dialogs and wizards of the commands. Each runs modally with the window as parent and
+    // answers the dialog's result; until a dialog exists its base opens nothing and answers
+    // QDialog::Rejected (0), false or nothing chosen.
+    virtual int runMachineSettingsDialog() { return 0; }
+    virtual int runRotarySetupDialog(bool galvo) { Q_UNUSED(galvo); return 0; }
+    // values holds the driver's correction on entry and the edited one when accepted.
+    virtual int runProjectionSetupDialog(bool galvo, CylinderCorrectionValues &values)
+    {
+        Q_UNUSED(galvo); Q_UNUSED(values); return 0;
+    }
+    virtual int runFocusTest() { return 0; }
+    virtual int runIntervalTest() { return 0; }
+    virtual int runMaterialTest(const QList<CutSetting *> &templates) { Q_UNUSED(templates); return 0; }
+    virtual int runGalvoCorrectionTest() { return 0; }
+    virtual int runOptimizationSettingsDialog() { return 0; }
+    virtual int runHotkeyEditor() { return 0; }
+    virtual int runEulaViewer() { return 0; }
+    virtual int runHelpDialog(HelpTab tab) { Q_UNUSED(tab); return 0; }
+    // The cameras: the chooser, the lens calibration, and the alignments.
+    virtual int runCameraChooser() { return 0; }
+    virtual int runCameraCalibrationWizard(const QString &cameraId) { Q_UNUSED(cameraId); return 0; }
+    // true when the wizard ends with its choice to go on to the alignment, of alignCameraId.
+    virtual bool runLensCalibrationWizard(const QString &cameraId, QString &alignCameraId)
+    {
+        Q_UNUSED(cameraId); Q_UNUSED(alignCameraId); return false;
+    }
+    virtual CameraKind runCameraTypeChooser() { return CameraKind::Cancelled; }
+    virtual int runHeadCameraAlignmentWizard(const QString &cameraId) { Q_UNUSED(cameraId); return 0; }
+    // The camera dock: whether it has a camera chosen, and which; shown and raised; its
+    // settings read again with its calibration samples dropped.
+    virtual bool hasSelectedCamera() const { return false; }
+    virtual QString selectedCameraId() const { return QString(); }
+    virtual void raiseCameraDock() {}
+    virtual void reloadCameraSettings() {}
+    // The Glowmark maintenance wizards (pro: the Glowmark Pro's own form).
+    virtual int runGlowmarkCalibrateWizard(bool pro) { Q_UNUSED(pro); return 0; }
+    virtual int runGlowmarkLensCleanWizard(bool second) { Q_UNUSED(second); return 0; }
+    virtual int runGlowmarkTestFire() { return 0; }
+    virtual int runGlowmarkWirelessWizard() { return 0; }
+    // The one-number dialog: value in, the entered value out when accepted.
+    virtual int runNumberDialog(const QString &title, const QString &label, float minimum, float maximum,
+                                float &value)
+    {
+        Q_UNUSED(title); Q_UNUSED(label); Q_UNUSED(minimum); Q_UNUSED(maximum); Q_UNUSED(value); return 0;
+    }
+    // The Glowmark drivers: the calibration offset written to the controller's focus file
+    // (systemFile: its system copy), and the firmware upload; false when not done.
+    virtual bool writeFocusCalibrationOffset(bool systemFile, float offset)
+    {
+        Q_UNUSED(systemFile); Q_UNUSED(offset); return false;
+    }
+    virtual bool uploadGlowmark2Firmware(const QByteArray &firmware, const QByteArray &onBoot,
+                                         const QByteArray &config)
+    {
+        Q_UNUSED(firmware); Q_UNUSED(onBoot); Q_UNUSED(config); return false;
+    }
+    virtual bool uploadGlowmarkProFirmware(const QByteArray &firmware, const QByteArray &baseName)
+    {
+        Q_UNUSED(firmware); Q_UNUSED(baseName); return false;
+    }
+    // Print and cut: the alignment output transform from the targets and the alignment flags.
+    virtual void updatePrintAndCutTransform() {}
+
+private:
+    // The Glowmark family's maintenance applies: the current protocol is one of the two.
+    bool glowmarkProtocol(bool &pro) const;
+    void alignOutput(bool scaled);
+
+    // --- Window actions and small helpers (MainWindowHelpers.cpp) ---
+public:
+    // The camera alignment wizard for cameraId with the current device and driver, modal.
+    virtual int runCameraAlignmentWizard(const QString &cameraId);
+
+protected:
+    // The helper windows, modal with the window as parent; until they exist the bases open
+    // nothing and answer rejected.
+    virtual int runAlignToolsHelper() { return 0; }
+    virtual int runBooleanHelper() { return 0; }
+    virtual int runCloseShapesWidget() { return 0; }
+    virtual int runNumericEntryTest() { return 0; }
+    // Print and cut begins: its targets and wizard.
+    virtual void startPrintAndCut() {}
 };

@@ -38,7 +38,7 @@ constexpr int kPauseConfirmMs = 100;
 constexpr int kPausePollMs = 5;
 // Non-streaming drivers plan the outline coarser: their controllers smooth it anyway.
 constexpr double kBufferedHullToleranceFactor = 4.0;
-// Framing never fires the beam.
+// The buttons ask for no power of their own: the test-fire rules of the framing decide.
 constexpr float kFramePower = 0.0f;
 // The connection kind that talks over a serial port.
 constexpr int32_t kSerialConnection = 0;
@@ -106,23 +106,6 @@ bool insideRect(const Rect2 &inner, const Rect2 &outer)
 }
 
 } // namespace
-
-// --- Seams the framing fills ---
-
-void MainWindow::frameShapes(const Rect2 &, const Rect2 &, float, bool)
-{
-    qDebug().noquote() << "Frame: framing is not available";
-}
-
-void MainWindow::frameOutline(const QList<Point2> &, const JobSetup &, float, bool)
-{
-    qDebug().noquote() << "Frame: outline framing is not available";
-}
-
-void MainWindow::openGalvoFrameDialog()
-{
-    qDebug().noquote() << "Frame: the live framing dialog is not available";
-}
 
 // --- Shared checks ---
 

@@ -674,8 +674,9 @@ TEST_F(MainWindowDeviceTest, RotaryMirroringFlipsTheOutputWithinTheWorkspace)
         EXPECT_EQ((QList<float>{m.m11, m.m12, m.m21, m.m22, m.dx, m.dy}),
                   (QList<float>{c.expected.m11, c.expected.m12, c.expected.m21, c.expected.m22, c.expected.dx,
                                 c.expected.dy}));
-        const bool on = c.expected.m22 < 0.0f;
-        EXPECT_EQ(w.ui->actionAlign_Output_to_Targets->isChecked(), !on);
+        // Rotary read back as on switches print-and-cut alignment off, mirrored or not.
+        const bool rotaryRead = c.rotaryOn && c.connectNow;
+        EXPECT_EQ(w.ui->actionAlign_Output_to_Targets->isChecked(), !rotaryRead);
         EXPECT_EQ(appGlobals.rotaryStateRead, c.connectNow);
     }
     // The status line carries the mirror tag while mirroring is on.
