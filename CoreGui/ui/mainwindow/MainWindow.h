@@ -1178,7 +1178,7 @@ private:
 protected:
     // Each runs its dialog modally with the window as parent and answers the dialog's result.
     // Until a dialog exists its base answers QDialog::Rejected (0) and opens nothing.
-    virtual int runSettingsDialog() { return 0; }
+    virtual int runSettingsDialog();
     // The gantry form, or the galvo form when galvo is set, for the current device and driver.
     virtual int runDeviceSettingsDialog(bool galvo) { Q_UNUSED(galvo); return 0; }
     // The devices dialog from the Devices button and the Device Management command.
@@ -1250,4 +1250,9 @@ private:
     bool pasteTranslated(const QString &extension, const QByteArray &bytes, const QString &undoName,
                          Point2 scenePoint, bool inView, bool centre, Point2 &offset,
                          bool &translatorMissing);
+
+    // --- The preferences dialog (MainWindowSettingsDialog.cpp) ---
+    // Its icon-size and font-size previews and the SHX reload run on this window while it is
+    // open.
+    friend class SettingsDialog;
 };
