@@ -30,13 +30,16 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -46,6 +49,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 using testsupport::LaserEventRecorder;
 using testsupport::RecordedEvent;
@@ -170,6 +175,50 @@ protected:
     testsupport::ScratchPrefsFolder scratch;
     StartupSettings startup;
 };
+
+TEST_F(SettingsDialogTest, TheFormLeavesPageTwoAndTheDialogOpensOnTheFirst)
+{
+    QDialog bare;
+    Ui_SettingsDialog form;
+    form.setupUi(&bare);
+    EXPECT_EQ(bare.objectName(), QStringLiteral("SettingsDialog"));
+    EXPECT_EQ(bare.windowTitle(), QStringLiteral("Settings"));
+    EXPECT_EQ(bare.size(), QSize(793, 570));
+    QTabWidget *tabs = form.tabWidget;
+    EXPECT_TRUE(tabs->documentMode());
+    EXPECT_EQ(tabs->iconSize(), QSize(24, 24));
+    const QStringList texts = {"Editor Settings", "Units and Grids", "Display", "Import / Export", "Camera"};
+    ASSERT_EQ(tabs->count(), texts.size());
+    for (int i = 0; i < tabs->count(); ++i) {
+        EXPECT_EQ(tabs->tabText(i), texts[i]);
+        EXPECT_FALSE(tabs->tabIcon(i).isNull()) << i;
+    }
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(form.buttonBox->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    // One exclusive set per group box.
+    form.rb_dxf_km->setChecked(true);
+    EXPECT_FALSE(form.rb_dxf_mm->isChecked());
+    EXPECT_TRUE(form.rbUnitMM->isChecked());
+    // The chain runs through every page, the tab bar near its end.
+    const auto nextStop = [](QWidget *w) {
+        for (QWidget *next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
+            if ((next->focusPolicy() & Qt::TabFocus) && !w->isAncestorOf(next))
+                return next;
+        }
+        return static_cast<QWidget *>(nullptr);
+    };
+    EXPECT_EQ(nextStop(form.sbAutoSaveMinutes), form.cbSimpleMode);
+    EXPECT_EQ(nextStop(form.cbSimpleMode), form.cbDiscardOutOfBounds);
+    EXPECT_EQ(nextStop(form.cbAlwaysTextDlg), form.rbUnitMM);
+    EXPECT_EQ(nextStop(form.rbCamColor), form.cbCameraRotate90);
+    EXPECT_EQ(nextStop(form.cbCameraRotate90), tabs);
+    EXPECT_EQ(nextStop(form.sbCameraPreviewFps), form.sbCameraModeFps);
+
+    auto dialog = open();
+    EXPECT_EQ(dialog->form()->tabWidget->currentWidget(), dialog->form()->tab1_EditorAndFonts);
+    EXPECT_GE(dialog->minimumWidth(), dialog->minimumSizeHint().width());
+    cancel(*dialog);
+}
 
 TEST_F(SettingsDialogTest, OkUntouchedGivesTheRecordBackFieldForField)
 {
@@ -645,9 +694,14 @@ TEST_F(SettingsDialogTest, AnUnwritableEnvJsonIsReportedAndTheRestIsStored)
     const QString path = EnvSettings::filePath();
     EnvSettings{}; // the file with its defaults
     const QByteArray previous = testsupport::readBytes(path);
-    // The suite may run as root, for whom a read-only folder is still writable: a folder in
-    // the way of the new file stops the write at the same first step.
-    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".new")));
+    // The folder made read-only; the suite may run as root, for whom that folder is still
+    // writable, and there a folder in the way of the new file stops the write at the same step.
+    const QString folder = QFileInfo(path).absolutePath();
+    const QFile::Permissions permissions = QFile::permissions(folder);
+    if (::geteuid() != 0)
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    else
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".new")));
     testsupport::LogCapture log;
     {
         auto dialog = open();
@@ -657,6 +711,7 @@ TEST_F(SettingsDialogTest, AnUnwritableEnvJsonIsReportedAndTheRestIsStored)
     }
     EXPECT_TRUE(log.contains(QStringLiteral("Unable to open environment variable file for writing.")))
         << log.messages().join('\n').toStdString();
+    QFile::setPermissions(folder, permissions);
     EXPECT_EQ(testsupport::readBytes(path), previous);
     EXPECT_TRUE(prefs().DarkBackground);
 }
@@ -680,6 +735,7 @@ TEST_F(SettingsDialogTest, TheWindowRunsTheDialogAndShowsItsPreviews)
     window->setStyleSheet(QStringLiteral("QDialog { background: #123456; }"));
     AppPrefs &p = *appGlobals.prefs;
     p.ToolButtonSize = 4;
+    p.SHXPath = scratch.folder();
     window->toolButtonSizes.clear();
     window->fontSizes.clear();
 
@@ -706,6 +762,17 @@ TEST_F(SettingsDialogTest, TheWindowRunsTheDialogAndShowsItsPreviews)
         u.hsFontSize->setSliderDown(false);
         EXPECT_EQ(window->fontSizes, QList<float>{12.0f});
         EXPECT_EQ(u.lblFontSize->text(), QStringLiteral("12"));
+
+        // Clearing the SHX folder reloads the window's fonts at once.
+        QSignalSpy reloads(qGuiApp, &QGuiApplication::fontDatabaseChanged);
+        auto answer = testsupport::onModal([](QWidget *box) {
+            if (auto *question = qobject_cast<QMessageBox *>(box))
+                question->button(QMessageBox::Yes)->click();
+        });
+        reveal(u.pbClearSHXFonts);
+        QTest::mouseClick(u.pbClearSHXFonts, Qt::LeftButton);
+        EXPECT_TRUE(appGlobals.prefs->SHXPath.isEmpty());
+        EXPECT_EQ(reloads.count(), 1);
         dialog->reject();
     });
     EXPECT_EQ(window->runSettingsDialog(), int(QDialog::Rejected));
