@@ -21,7 +21,7 @@ public:
     // Puts back the node size of the opening (or the accepted one after OK).
     ~SettingsDialog() override;
 
-    // The form, for the window that shows the dialog and for tests that drive it.
+    // The form, for code that drives the dialog through its widgets.
     Ui_SettingsDialog *form() const { return ui.get(); }
 
     // Grid-contrast choices: the shade of the grid lines each one draws.

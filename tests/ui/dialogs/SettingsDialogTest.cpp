@@ -451,7 +451,7 @@ TEST_F(SettingsDialogTest, NodeSliderRedrawsAtEachStepAndCancelRestoresTheOpenin
     EXPECT_EQ(p.NodeCursorSize, 0);
 }
 
-TEST_F(SettingsDialogTest, ClearingTheShxFolderAskesAndActsAtOnce)
+TEST_F(SettingsDialogTest, ClearingTheShxFolderAsksAndActsAtOnce)
 {
     AppPrefs &p = prefs();
     const QString folder = scratch.folder();

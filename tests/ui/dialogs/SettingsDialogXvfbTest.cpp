@@ -122,7 +122,7 @@ protected:
                 return;
             }
             opened = true;
-            QTest::qWaitForWindowExposed(dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
             act(*dialog);
         });
         QAction *command = window.ui->actionSettingsMenu;
