@@ -1221,7 +1221,7 @@ private:
 protected:
     // Each runs its dialog modally with the window as parent and answers the dialog's result.
     // Until a dialog exists its base answers QDialog::Rejected (0) and opens nothing.
-    virtual int runSettingsDialog() { return 0; }
+    virtual int runSettingsDialog();
     // The gantry form, or the galvo form when galvo is set, for the current device and driver.
     virtual int runDeviceSettingsDialog(bool galvo) { Q_UNUSED(galvo); return 0; }
     // The devices dialog from the Devices button and the Device Management command.
@@ -1466,4 +1466,9 @@ protected:
     virtual int runNumericEntryTest() { return 0; }
     // Print and cut begins: its targets and wizard.
     virtual void startPrintAndCut() {}
+
+    // --- The preferences dialog (MainWindowSettingsDialog.cpp) ---
+    // Its icon-size and font-size previews and the SHX reload run on this window while it is
+    // open.
+    friend class SettingsDialog;
 };
