@@ -25,6 +25,7 @@
 #include "document/undo/UndoStack.h"
 #include "fileio/TranslatorTable.h"
 #include "ui/mainwindow/PasteAvailability.h"
+#include "ui/docks/ConsoleWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/tools/UITool.h"
@@ -413,7 +414,10 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint &pos)
     QMenu *windows = menu.addMenu(QStringLiteral("Windows"));
     for (const char *name : kWindowToggleNames) {
         const QString objectName = QString::fromLatin1(name);
-        if (auto *dock = findChild<QDockWidget *>(objectName))
+        // The docks built outside the form keep their own classes' object names.
+        if (objectName == QLatin1String("consoleDock") && consoleDock)
+            windows->addAction(consoleDock->toggleViewAction());
+        else if (auto *dock = findChild<QDockWidget *>(objectName))
             windows->addAction(dock->toggleViewAction());
         else if (auto *bar = findChild<QToolBar *>(objectName))
             windows->addAction(bar->toggleViewAction());

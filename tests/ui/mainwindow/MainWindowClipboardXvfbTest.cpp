@@ -20,6 +20,7 @@
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/XvfbRun.h"
+#include "ui/docks/ConsoleWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/tools/UITool.h"
@@ -575,7 +576,8 @@ TEST_F(MainWindowClipboardXvfb, TheContextMenuOffersWhatTheSelectionAllows)
     // The bars and docks the window has, in the menu's order.
     const QList<QAction *> toggles = {
         window->ui->tbArrangement->toggleViewAction(), window->ui->tbArrangeLong->toggleViewAction(),
-        window->ui->tbBoolTools->toggleViewAction(),   window->ui->dwCuts->toggleViewAction(),
+        window->ui->tbBoolTools->toggleViewAction(),   window->consoleDock->toggleViewAction(),
+        window->ui->dwCuts->toggleViewAction(),
         window->ui->tbCutPalette->toggleViewAction(),  window->ui->tbDocking->toggleViewAction(),
         window->ui->dwLaser->toggleViewAction(),       window->ui->tbMain->toggleViewAction(),
         window->ui->tbModes->toggleViewAction(),       window->ui->tbNumericEdits->toggleViewAction(),
