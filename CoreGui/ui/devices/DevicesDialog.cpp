@@ -54,10 +54,8 @@ DevicesDialog::DevicesDialog(QWidget *parent)
     pbAddManually->setObjectName(QStringLiteral("pbAddManually"));
     pbClose = new QPushButton(tr("Close"), this);
     pbClose->setObjectName(QStringLiteral("pbClose"));
-    for (QPushButton *button : {pbSearch, pbAddManually, pbClose}) {
-        button->setAutoDefault(false);
+    for (QPushButton *button : {pbSearch, pbAddManually, pbClose})
         layout->addWidget(button);
-    }
     connect(pbClose, &QPushButton::clicked, this, &QDialog::reject);
     QMetaObject::connectSlotsByName(this);
 }

@@ -22,8 +22,6 @@ QPushButton *newButton(QDialog *dialog, const char *name)
     QFont font = button->font();
     font.setPointSize(kButtonPointSize);
     button->setFont(font);
-    // Enter must not pick a way on by itself.
-    button->setAutoDefault(false);
     return button;
 }
 

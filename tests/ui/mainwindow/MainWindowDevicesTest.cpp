@@ -167,7 +167,10 @@ TEST_F(MainWindowDevicesTest, TheQuestionAfterTheDevicesDialogGoesBackOnEscapeAn
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     script.then("the devices dialog again", modalIs<DevicesDialog>(isFirstRunDialog), closeDevices);
-    script.then("the question again", modalIs<InitialDeviceDialog>(), [](QWidget *w) {
+    // The window's close button goes back too.
+    script.then("the question again", modalIs<InitialDeviceDialog>(), [](QWidget *w) { w->close(); });
+    script.then("the devices dialog a third time", modalIs<DevicesDialog>(isFirstRunDialog), closeDevices);
+    script.then("the question a third time", modalIs<InitialDeviceDialog>(), [](QWidget *w) {
         clickButton(static_cast<InitialDeviceDialog *>(w)->form()->pbQuit);
     });
 
@@ -177,7 +180,7 @@ TEST_F(MainWindowDevicesTest, TheQuestionAfterTheDevicesDialogGoesBackOnEscapeAn
     const int code = loop.exec();
     EXPECT_EQ(code, 0) << "still waiting for " << script.waitingFor().toStdString();
     EXPECT_TRUE(script.finished());
-    EXPECT_EQ(devicesDialogs, 2);
+    EXPECT_EQ(devicesDialogs, 3);
     EXPECT_TRUE(window->endedWithoutSaving());
     EXPECT_TRUE(scratch.prefs.DeviceList.isEmpty());
 }
