@@ -4,6 +4,7 @@
 #include "ui/devices/Ui_InitialDeviceDialog.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 InitialDeviceDialog::InitialDeviceDialog(QWidget *parent)
@@ -15,6 +16,11 @@ InitialDeviceDialog::InitialDeviceDialog(QWidget *parent)
     const QString product = QLatin1String(kAppName);
     ui->lblMsg->setText(ui->lblMsg->text().arg(product));
     ui->pbQuit->setText(ui->pbQuit->text().arg(product));
+    // The form's height holds the wrapped message only with the fonts it was drawn with; where
+    // the fonts are larger the dialog grows rather than cut the message off.
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
     QMetaObject::connectSlotsByName(this);
 }
 

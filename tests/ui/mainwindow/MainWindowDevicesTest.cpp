@@ -13,6 +13,7 @@
 #include "support/RecordingConnection.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
+#include "support/XvfbRun.h"
 #include "ui/devices/DevicesDialog.h"
 #include "ui/devices/InitialDeviceDialog.h"
 #include "ui/devices/Ui_InitialDeviceDialog.h"
@@ -164,6 +165,10 @@ TEST_F(MainWindowDevicesTest, TheQuestionAfterTheDevicesDialogGoesBackOnEscapeAn
             EXPECT_FALSE(text.contains("%1")) << text.toStdString();
         EXPECT_TRUE(message.contains("Kerfora requires that you set up at least one machine profile"));
         EXPECT_EQ(dialog->form()->pbQuit->text(), "Quit Kerfora");
+        testsupport::keepWidgetShot(dialog, "initial-device-dialog.png");
+        // The whole message shows: the label got the height its wrapped text needs.
+        QLabel *label = dialog->form()->lblMsg;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     script.then("the devices dialog again", modalIs<DevicesDialog>(isFirstRunDialog), closeDevices);
