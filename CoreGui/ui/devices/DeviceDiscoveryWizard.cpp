@@ -1,5 +1,6 @@
 #include "ui/devices/DeviceDiscoveryWizard.h"
 
+#include "core/Version.h"
 #include "document/DeviceDefinition.h"
 #include "laser/ConnectionKind.h"
 #include "laser/MachineSettingsTable.h"
@@ -10,11 +11,17 @@
 #include "laser/connections/Connection_Serial.h"
 #include "laser/connections/SerialPortList.h"
 #include "laser/gcode/GCodeProbeLines.h"
+#include "ui/devices/Ui_DeviceDiscoveryWizard.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QTreeWidget>
 #include <QJsonArray>
+#include <QLabel>
 #include <QMap>
 #include <QProgressDialog>
 #include <QSerialPortInfo>
@@ -63,6 +70,12 @@ constexpr int kXToolRxBuffer = 512;
 constexpr int kMksPlannerBlocks = 32;
 constexpr int kMksRxBuffer = 128;
 constexpr int kProductStringSize = 256;
+constexpr int kListPageId = 1;
+constexpr int kListColumns = 3;
+constexpr int kInfoColumnWidth = 300;
+constexpr int kTypeColumnWidth = 60;
+constexpr int kConnectionColumnWidth = 90;
+const char *const kBackgroundPixmap = ":/res/icons/logo-blur.png";
 
 // GRBL setting numbers the scan reads.
 enum GrblSetting : int {
@@ -208,11 +221,106 @@ QJsonObject orturSettings()
 } // namespace
 
 DeviceDiscoveryWizard::DeviceDiscoveryWizard(QWidget *parent)
-    : QWizard(parent)
+    : QWizard(parent),
+      ui(std::make_unique<Ui_DeviceDiscoveryWizard>())
 {
+    ui->setupUi(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setPixmap(QWizard::BackgroundPixmap, QPixmap(QLatin1String(kBackgroundPixmap)));
+    setButtonText(QWizard::NextButton, tr("Next", "go to the next page"));
+    QMetaObject::connectSlotsByName(this);
 }
 
 DeviceDiscoveryWizard::~DeviceDiscoveryWizard() = default;
+
+void DeviceDiscoveryWizard::on_DeviceDiscoveryWizard_currentIdChanged(int id)
+{
+    if (id != kListPageId)
+        return;
+    setupDeviceColumns();
+    DeviceDiscover();
+    fillDeviceList();
+}
+
+void DeviceDiscoveryWizard::setupDeviceColumns()
+{
+    QTreeWidget *list = ui->tvDevices;
+    list->setColumnCount(kListColumns);
+    list->setHeaderLabels({tr("Device info"), tr("Type", "device type"), tr("Connection", "connection type")});
+    list->setColumnWidth(0, kInfoColumnWidth);
+    list->setColumnWidth(1, kTypeColumnWidth);
+    list->setColumnWidth(2, kConnectionColumnWidth);
+}
+
+QString DeviceDiscoveryWizard::deviceRowText(const DiscoveredDevice &record)
+{
+    // The size is cut, not rounded: a 432.9 mm bed reads 432.
+    QString text = record.displayName +
+                   QStringLiteral(" (%1mm x %2mm)").arg(int(record.width)).arg(int(record.height));
+    if (!record.port.isEmpty())
+        text += QStringLiteral(" at ") + record.port;
+    if (record.baudRate != 0)
+        text += QStringLiteral(" %1 baud").arg(record.baudRate);
+    return text;
+}
+
+void DeviceDiscoveryWizard::fillDeviceList()
+{
+    setButtonText(QWizard::FinishButton, tr("Add Device"));
+    QTreeWidget *list = ui->tvDevices;
+    list->clear();
+    for (const DiscoveredDevice &record : results) {
+        auto *row = new QTreeWidgetItem(list);
+        row->setText(0, deviceRowText(record));
+        QString type;
+        if (!record.supported)
+            type = tr("(Not Supported)", "unsupported controller type");
+        else if (record.isDsp)
+            type = tr("(DSP)", "dsp controller type");
+        else if (record.isGalvo)
+            type = tr("(Galvo)", "galvo controller type");
+        else
+            type = tr("(GCode)", "gcode controller type");
+        row->setText(1, type);
+        const ConnectionKind *kind = findConnectionKind(record.connectionKind);
+        row->setText(2, kind ? kind->displayName : QString());
+    }
+    if (list->topLevelItemCount() > 0)
+        list->setCurrentItem(list->topLevelItem(0));
+    else
+        setFinishEnabled(false);
+}
+
+void DeviceDiscoveryWizard::setFinishEnabled(bool on)
+{
+    if (QAbstractButton *finish = button(QWizard::FinishButton))
+        finish->setEnabled(on);
+}
+
+void DeviceDiscoveryWizard::on_tvDevices_itemSelectionChanged()
+{
+    ui->lblStatus->clear();
+    const QList<QTreeWidgetItem *> selected = ui->tvDevices->selectedItems();
+    const int index = selected.isEmpty() ? -1 : ui->tvDevices->indexOfTopLevelItem(selected.first());
+    if (index < 0 || index >= results.size()) {
+        setFinishEnabled(false);
+        return;
+    }
+    if (results.at(index).supported) {
+        setFinishEnabled(true);
+        return;
+    }
+    ui->lblStatus->setText(tr("The selected device is not currently supported by %1.").arg(QLatin1String(kAppName)));
+    setFinishEnabled(false);
+}
+
+void DeviceDiscoveryWizard::on_DeviceDiscoveryWizard_accepted()
+{
+    const QList<QTreeWidgetItem *> selected = ui->tvDevices->selectedItems();
+    const int index = selected.isEmpty() ? -1 : ui->tvDevices->indexOfTopLevelItem(selected.first());
+    if (index >= 0 && index < results.size())
+        chosen = results.at(index);
+}
 
 std::unique_ptr<QProgressDialog> DeviceDiscoveryWizard::makeProgressDialog(int maximum)
 {

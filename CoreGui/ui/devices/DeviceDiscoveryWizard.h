@@ -1,8 +1,9 @@
 #pragma once
-// The automatic device search: the scan over FTDI adapters, serial ports and libusb devices
-// that recognises laser controllers and describes each one in `results`. The devices dialog
-// owns the wizard; every connection and driver a probe makes lives only for that probe. The
-// scan runs on the GUI thread and blocks it, with a modal progress dialog as the only sign.
+// The automatic device search: a page asking for the laser to be plugged in, then the scan over
+// FTDI adapters, serial ports and libusb devices that recognises laser controllers, lists each
+// one in `results` and lets the user pick the row to add (`chosen`). The devices dialog owns the
+// wizard; every connection and driver a probe makes lives only for that probe. The scan runs on
+// the GUI thread and blocks it, with a modal progress dialog as the only sign.
 
 #include "laser/DiscoveredDevice.h"
 
@@ -16,6 +17,7 @@
 class Connection;
 class Connection_Serial;
 class QProgressDialog;
+class Ui_DeviceDiscoveryWizard;
 
 class DeviceDiscoveryWizard : public QWizard
 {
@@ -37,6 +39,13 @@ public:
 
     // Empties `results` and runs every pass.
     void DeviceDiscover();
+    // The list's three columns with their headings and widths.
+    void setupDeviceColumns();
+    // One row per record of `results`, the first one selected; Finish reads "Add Device".
+    void fillDeviceList();
+    // The list row text of a record: name, whole-millimetre size, port and baud rate.
+    static QString deviceRowText(const DiscoveredDevice &record);
+    Ui_DeviceDiscoveryWizard *form() const { return ui.get(); }
 
     // Opens the serial port, listens for a banner and runs one handshake; true when it
     // appended a record. `progress` may be null.
@@ -55,6 +64,11 @@ public:
     QList<DiscoveredDevice> results;
     DiscoveredDevice chosen;
 
+private slots:
+    void on_DeviceDiscoveryWizard_currentIdChanged(int id);
+    void on_tvDevices_itemSelectionChanged();
+    void on_DeviceDiscoveryWizard_accepted();
+
 protected:
     // The progress dialog of one scan, shown and modal but never run in a loop of its own, so
     // nothing waits on it; a test may watch or replace it.
@@ -65,4 +79,7 @@ private:
     bool probeDsp(const DspProbe &probe);
     void scanSerialPorts(QProgressDialog *progress);
     void scanLibUsb();
+    void setFinishEnabled(bool on);
+
+    std::unique_ptr<Ui_DeviceDiscoveryWizard> ui;
 };

@@ -1202,9 +1202,9 @@ protected:
     virtual void showHelpAndNotes();
     // True when the agreement was accepted, now or before.
     virtual bool runAgreementViewer() { return true; }
-    virtual void runDevicesDialogFirstRun() {}
+    virtual void runDevicesDialogFirstRun();
     // 0: start the checks over; 1: no machine for now; anything else: quit.
-    virtual int runInitialDeviceDialog() { return 1; }
+    virtual int runInitialDeviceDialog();
     virtual bool primaryInstance() const;
     // Ends the run with code 0, saving nothing of it.
     virtual void endRunUnsaved();
@@ -1225,7 +1225,7 @@ protected:
     // The gantry form, or the galvo form when galvo is set, for the current device and driver.
     virtual int runDeviceSettingsDialog(bool galvo) { Q_UNUSED(galvo); return 0; }
     // The devices dialog from the Devices button and the Device Management command.
-    virtual int runDevicesDialog() { return 0; }
+    virtual int runDevicesDialog();
     virtual int runFeederOptions() { return 0; }
 
     // --- The job buttons and the job log (MainWindowJobButtons.cpp) ---
@@ -1471,4 +1471,20 @@ protected:
     // Its icon-size and font-size previews and the SHX reload run on this window while it is
     // open.
     friend class SettingsDialog;
+
+    // --- The devices dialog and the first device (MainWindowDevices.cpp) ---
+public:
+    // The device at `listIndex` of the device list becomes the selector's current entry, found
+    // by its place and never by its name (two devices may share one); a change of entry runs
+    // the selector's handler and so activates it.
+    void selectDeviceAtListIndex(int listIndex);
+
+protected:
+    // The devices dialog as the Devices button and the first run open it; firstRun sets its
+    // first-run form. Its result.
+    int execDevicesDialog(bool firstRun);
+    // Run by the start-up checks once a usable device exists: an empty selector is filled and
+    // the default device activated, so that a device added on an earlier run is current and
+    // connects again. After the offer to restore a project, which must not wait on a port.
+    void activateStartupDevice();
 };

@@ -291,8 +291,10 @@ void MainWindow::runStartupChecks()
         applyUiMode(prefs->SimpleMode);
         sendLaserEvent(1003);
         sendLaserEvent(1019);
-    } else if (primary) {
-        offerRestore();
+    } else {
+        if (primary)
+            offerRestore();
+        activateStartupDevice();
     }
     runUpdateCheck();
 }

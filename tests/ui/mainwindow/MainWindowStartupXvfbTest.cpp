@@ -2,6 +2,7 @@
 // no preferences and asks for the help window once, the second does not; a screenshot of the
 // window ready for work is kept. The test runs itself again under xvfb-run; it is skipped where
 // xvfb-run, xdotool or ImageMagick's import is missing.
+#include "support/FirstRunAnswers.h"
 #include "support/ScratchHome.h"
 #include "support/XvfbRun.h"
 
@@ -38,8 +39,10 @@ QProcessEnvironment programEnvironment(const testsupport::ScratchHome &home)
     return env;
 }
 
-// One run of the program until its window is up and settled, then "CLOSE"; its output.
-QByteArray runOnce(const testsupport::ScratchHome &home, const QString &shot)
+// One run of the program until its window is up and settled, then "CLOSE"; its output. On a
+// fresh home the run first answers the devices dialog and the question after it as a user
+// without a laser does.
+QByteArray runOnce(const testsupport::ScratchHome &home, const QString &shot, bool freshHome)
 {
     QProcess program;
     program.setProcessChannelMode(QProcess::MergedChannels);
@@ -57,6 +60,10 @@ QByteArray runOnce(const testsupport::ScratchHome &home, const QString &shot)
         log += program.readAll();
     }
     EXPECT_TRUE(found) << "no program window mapped; xdotool said: " << searchError.toStdString();
+    if (freshHome) {
+        const QString answered = testsupport::answerFirstRunWithoutDevice(30000);
+        EXPECT_TRUE(answered.isEmpty()) << answered.toStdString();
+    }
     QTest::qWait(1000);
     if (!shot.isEmpty()) {
         QDir().mkpath(QFileInfo(shot).absolutePath());
@@ -84,9 +91,9 @@ TEST(StartupXvfb, TheHelpWindowIsAskedForOnTheFirstRunOnly)
     QDir().mkpath(home.root() + "/runtime");
     QFile::setPermissions(home.root() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    const QByteArray first = runOnce(home, shot);
+    const QByteArray first = runOnce(home, shot, true);
     EXPECT_EQ(first.count(kHelpAsked), 1) << first.right(4000).toStdString();
-    const QByteArray second = runOnce(home, QString());
+    const QByteArray second = runOnce(home, QString(), false);
     EXPECT_EQ(second.count(kHelpAsked), 0) << second.right(4000).toStdString();
 }
 

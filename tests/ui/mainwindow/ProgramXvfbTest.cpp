@@ -2,6 +2,7 @@
 // relative file hands the file over and ends, and "CLOSE" on the command port (19840) ends the
 // first one cleanly with its lock gone. The test runs itself again under xvfb-run; it is skipped
 // where xvfb-run, xdotool or ImageMagick's import is missing.
+#include "support/FirstRunAnswers.h"
 #include "support/ScratchHome.h"
 #include "support/XvfbRun.h"
 
@@ -66,6 +67,9 @@ TEST(ProgramXvfb, StartsHandsAFileOverAndClosesOnCommand)
     QByteArray log = first.readAll();
     ASSERT_TRUE(found) << "no program window mapped; xdotool said: " << searchError.toStdString()
                        << "\nthe program said:\n" << log.toStdString();
+    // A fresh start has no device: it asks, and a user without a laser takes the placeholder.
+    const QString answered = testsupport::answerFirstRunWithoutDevice(30000);
+    ASSERT_TRUE(answered.isEmpty()) << answered.toStdString();
 
     QDir().mkpath(QFileInfo(shot).absolutePath());
     QTest::qWait(500);
