@@ -4,6 +4,9 @@
 #include "ui/dialogs/DeviceSettingsBed.h"
 
 #include "laser/ProtocolSettingDef.h"
+#include "support/ModalWatch.h"
+#include "support/UrlCatcher.h"
+#include "ui/dialogs/ChecklistEditDialog.h"
 #include "ui/dialogs/CustomGCodeConfig.h"
 #include "ui/dialogs/ProtocolSettingsUI.h"
 #include "ui/widgets/CornerWidget.h"
@@ -760,4 +763,48 @@ TEST(DeviceSettingsDialogSlots, AddressStatusFollowsTheText)
     EXPECT_FALSE(f.addressStatWidget->isHidden());
     f.tbIPAddress->setTextValidated(QStringLiteral("10.0.0.2"));
     EXPECT_TRUE(f.addressStatWidget->isHidden());
+}
+
+TEST(DeviceSettingsDialogSlots, ChecklistEditorChangesTheDeviceAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        bool acceptEditor;
+        const char *after;
+    };
+    const Case cases[] = {
+        {"OK in the editor: replaced, even when the dialog is cancelled", true, "Goggles on\nFan on"},
+        {"Cancel in the editor: kept", false, "Goggles on"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceSettingsBed bed;
+        bed.grbl();
+        bed.device.Checklist = QStringLiteral("Goggles on");
+        DeviceSettingsDialog &dialog = bed.open();
+        const bool accept = c.acceptEditor;
+        auto watch = testsupport::onModal([accept](QWidget *modal) {
+            auto *editor = qobject_cast<ChecklistEditDialog *>(modal);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->text(), QStringLiteral("Goggles on"));
+            editor->setText(QStringLiteral("Goggles on\nFan on"));
+            accept ? editor->accept() : editor->reject();
+        });
+        bed.ui().pbChecklist->click();
+        QTest::mouseClick(bed.ui().buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(bed.device.Checklist, QString::fromLatin1(c.after));
+    }
+}
+
+TEST(DeviceSettingsDialogSlots, F1OpensTheHelpPageAndKeepsTheDialog)
+{
+    DeviceSettingsBed bed;
+    bed.grbl();
+    testsupport::UrlCatcher catcher;
+    DeviceSettingsDialog &dialog = bed.open();
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_EQ(catcher.opened.size(), 1);
+    EXPECT_TRUE(dialog.isVisible());
 }
