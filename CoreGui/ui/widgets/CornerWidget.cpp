@@ -1,75 +1,98 @@
 #include "ui/widgets/CornerWidget.h"
 
-#include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QToolButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kButtonSize = 18;
-}
+constexpr int kFormWidth = 65;
+constexpr int kFormHeight = 62;
+} // namespace
 
 CornerWidget::CornerWidget(QWidget *parent) : QWidget(parent)
 {
+    setWindowTitle(tr("Corner"));
+    resize(kFormWidth, kFormHeight);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    box = new QGroupBox(this);
-    outer->addWidget(box);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(4, 4, 4, 4);
-    group = new QButtonGroup(this);
-    group->setExclusive(true);
-    const int corners[4][2] = {{kLeft, kTop}, {kRight, kTop}, {kLeft, kBottom}, {kRight, kBottom}};
-    for (int i = 0; i < 4; ++i) {
-        auto *b = new QToolButton(box);
-        b->setCheckable(true);
-        b->setFixedSize(kButtonSize, kButtonSize);
-        b->setObjectName(QStringLiteral("corner%1%2").arg(corners[i][0]).arg(corners[i][1]));
-        grid->addWidget(b, corners[i][1], corners[i][0]);
-        group->addButton(b, i);
-        buttons[i] = b;
-    }
-    // The middle cell keeps the corners apart.
-    grid->setRowMinimumHeight(1, kButtonSize);
-    grid->setColumnMinimumWidth(1, kButtonSize);
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
-        col = (id % 2) ? kRight : kLeft;
-        rw = (id / 2) ? kBottom : kTop;
-        emit cornerChanged(col, rw);
-    });
-    setCorner(kLeft, kBottom);
+    grpCorner = new QGroupBox(tr("Corner"), this);
+    grpCorner->setObjectName(QStringLiteral("grpCorner"));
+    outer->addWidget(grpCorner);
+    auto *grid = new QGridLayout(grpCorner);
+    const auto make = [this](const char *name) {
+        auto *b = new QRadioButton(grpCorner);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    rb_UL = make("rb_UL");
+    rb_UR = make("rb_UR");
+    rb_BL = make("rb_BL");
+    rb_BR = make("rb_BR");
+    // The left column's indicators sit on their right, so all four point at the centre.
+    rb_UL->setLayoutDirection(Qt::RightToLeft);
+    rb_BL->setLayoutDirection(Qt::RightToLeft);
+    grid->addWidget(rb_UL, 0, 0);
+    grid->addWidget(rb_UR, 0, 1);
+    grid->addWidget(rb_BL, 1, 0);
+    grid->addWidget(rb_BR, 1, 1);
+    QMetaObject::connectSlotsByName(this);
+    rb_BL->setChecked(true);
 }
 
-int CornerWidget::indexOf(int column, int row)
+void CornerWidget::setCorner(int h, int v)
 {
-    return (row >= 1 ? 2 : 0) + (column >= 1 ? 1 : 0);
+    horizontal = h;
+    vertical = v;
+    QRadioButton *match = nullptr;
+    if (h == kLeft && v == kTop)
+        match = rb_UL;
+    else if (h == kLeft && v == kBottom)
+        match = rb_BL;
+    else if (h == kRight && v == kTop)
+        match = rb_UR;
+    else if (h == kRight && v == kBottom)
+        match = rb_BR;
+    if (match)
+        match->setChecked(true);
 }
 
-void CornerWidget::setCorner(int column, int row)
+void CornerWidget::getCorner(int &h, int &v) const
 {
-    col = column >= 1 ? kRight : kLeft;
-    rw = row >= 1 ? kBottom : kTop;
-    buttons[indexOf(col, rw)]->setChecked(true);
-}
-
-void CornerWidget::getCorner(int &column, int &row) const
-{
-    column = col;
-    row = rw;
+    h = horizontal;
+    v = vertical;
 }
 
 void CornerWidget::setTitle(const QString &text)
 {
-    box->setTitle(text);
+    grpCorner->setTitle(text);
 }
 
 QString CornerWidget::title() const
 {
-    return box->title();
+    return grpCorner->title();
 }
 
-QToolButton *CornerWidget::button(int column, int row) const
+void CornerWidget::on_rb_UR_clicked()
 {
-    return buttons[indexOf(column, row)];
+    horizontal = kRight;
+    vertical = kTop;
+}
+
+void CornerWidget::on_rb_UL_clicked()
+{
+    horizontal = kLeft;
+    vertical = kTop;
+}
+
+void CornerWidget::on_rb_BR_clicked()
+{
+    horizontal = kRight;
+    vertical = kBottom;
+}
+
+void CornerWidget::on_rb_BL_clicked()
+{
+    horizontal = kLeft;
+    vertical = kBottom;
 }

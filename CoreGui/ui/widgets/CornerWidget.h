@@ -1,13 +1,12 @@
 #pragma once
-// The four-corner origin chooser inside a titled group box: exactly one corner is checked.
-// A corner is a column (0 left, 2 right) and a row (0 top, 2 bottom). Owned by its parent
-// widget; GUI thread only.
+// The chooser of one of a rectangle's four corners, as four radio buttons in a titled group
+// box. A corner is a horizontal value (0 left, 2 right) and a vertical one (0 top, 2 bottom).
+// Owned by its parent widget; GUI thread only.
 
 #include <QWidget>
 
-class QButtonGroup;
 class QGroupBox;
-class QToolButton;
+class QRadioButton;
 
 class CornerWidget : public QWidget
 {
@@ -20,24 +19,26 @@ public:
 
     explicit CornerWidget(QWidget *parent = nullptr);
 
-    // Values other than the two of each axis count as the nearer edge: below 1 left or top.
-    void setCorner(int column, int row);
-    void getCorner(int &column, int &row) const;
+    // Stores both values and checks the matching button; a pair that names no corner is
+    // stored and leaves the buttons as they are.
+    void setCorner(int horizontal, int vertical);
+    void getCorner(int &horizontal, int &vertical) const;
     void setTitle(const QString &text);
     QString title() const;
-    // The button of a corner, for tests and tab order.
-    QToolButton *button(int column, int row) const;
 
-signals:
-    // The user picked a corner.
-    void cornerChanged(int column, int row);
+    QGroupBox *grpCorner = nullptr;
+    QRadioButton *rb_UL = nullptr;
+    QRadioButton *rb_UR = nullptr;
+    QRadioButton *rb_BL = nullptr;
+    QRadioButton *rb_BR = nullptr;
+
+private slots:
+    void on_rb_UR_clicked();
+    void on_rb_UL_clicked();
+    void on_rb_BR_clicked();
+    void on_rb_BL_clicked();
 
 private:
-    static int indexOf(int column, int row);
-
-    QGroupBox *box = nullptr;
-    QButtonGroup *group = nullptr;
-    QToolButton *buttons[4] = {};
-    int col = kLeft;
-    int rw = kBottom;
+    int horizontal = kLeft;
+    int vertical = kBottom;
 };
