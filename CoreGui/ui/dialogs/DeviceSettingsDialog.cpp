@@ -827,7 +827,7 @@ bool DeviceSettingsDialog::hasChanges() const
            || !sameIntervals(now.ReverseIntervals, was.ReverseIntervals)
            || !sameIntervals(now.ReverseIntervals2, was.ReverseIntervals2)
            || now.PositionTimerEnable != was.PositionTimerEnable || now.Info != was.Info
-           || form->sbSValueMax->value() != untouchedSScale;
+           || (protocol->UsesSScale() && form->sbSValueMax->value() != untouchedSScale);
 }
 
 bool DeviceSettingsDialog::confirmDiscard()
