@@ -38,6 +38,7 @@ const char *const kReadBackVariable = "KF_DEVSETTINGS_READ_BACK";
 const char *const kFolderVariable = "KF_DEVSETTINGS_FOLDER";
 const QString kDeviceName = QStringLiteral("Bench GRBL");
 const QString kExpectedFile = QStringLiteral("/expected-device.json");
+constexpr int kKeyWaitMs = 5000;
 
 bool inChild()
 {
@@ -146,9 +147,17 @@ TEST(DeviceSettingsDialogXvfb, EveryTabWrittenSavedAndReadBack)
     typeInto(f.sbCutSpeedScale, QStringLiteral("150"));
     testsupport::keepWidgetShot(&dialog, "devicesettings_simulation.png");
 
-    // A stray Escape, answered No, keeps the dialog and its edits.
+    // A stray Escape pressed on the X server, answered No, keeps the dialog and its edits.
     bed.boxes.yesNoAnswers = {false};
-    QTest::keyClick(&dialog, Qt::Key_Escape);
+    dialog.activateWindow();
+    ASSERT_EQ(testsupport::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                    QString::number(dialog.winId())}),
+              0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_EQ(testsupport::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                                    QStringLiteral("Escape")}),
+              0);
+    EXPECT_TRUE(QTest::qWaitFor([&bed] { return !bed.boxes.shown.isEmpty(); }, kKeyWaitMs));
     ASSERT_EQ(bed.boxes.shown.size(), 1);
     EXPECT_EQ(bed.boxes.shown[0].title, QStringLiteral("Discard changes?"));
     EXPECT_TRUE(dialog.isVisible());
