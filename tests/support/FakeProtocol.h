@@ -13,6 +13,7 @@
 #include "laser/Protocol.h"
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
+#include "planning/MotionSimSettings.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -447,6 +448,59 @@ public:
         return unlogged("SupportsContinuousFrame", Protocol::SupportsContinuousFrame());
     }
     bool SupportsAutoPort() override { return unlogged("SupportsAutoPort", Protocol::SupportsAutoPort()); }
+
+    // --- Device settings: the capabilities the settings dialog offers its options by, answered
+    // from `answers` without being logged, and the values it reads from and writes to the driver.
+    int laserCount = 1;
+    int baudRate = 0;
+    float sScale = 1.0f;
+    float defaultZFocusOffset = 0.0f;
+    bool readSimParamsResult = false;
+    MotionSimSettings readSimParamsValues; // what a successful ReadSimParams reports
+    QList<const ProtocolSettingDef *> customSettingDefs;
+
+#define KF_FAKE_ANSWER(name) \
+    bool name() override { return unlogged(#name, Protocol::name()); }
+    KF_FAKE_ANSWER(SupportsZFocusOffset)
+    KF_FAKE_ANSWER(SupportsZAxis)
+    KF_FAKE_ANSWER(SupportsNegativeZ)
+    KF_FAKE_ANSWER(SupportsUAxis)
+    KF_FAKE_ANSWER(SupportsContinuousFrame)
+    KF_FAKE_ANSWER(SupportsSendToMemory)
+    KF_FAKE_ANSWER(SupportsDTR)
+    KF_FAKE_ANSWER(IsGrbl)
+    KF_FAKE_ANSWER(IsCustomGCode)
+    KF_FAKE_ANSWER(SupportsJobStartDelay)
+    KF_FAKE_ANSWER(SupportsJobEndDelay)
+    KF_FAKE_ANSWER(SupportsFrameBoundsCheck)
+    KF_FAKE_ANSWER(SupportsNetworkTimeout)
+    KF_FAKE_ANSWER(SupportsG0Overscan)
+    KF_FAKE_ANSWER(SupportsGCodeClustering)
+    KF_FAKE_ANSWER(UsesSScale)
+    KF_FAKE_ANSWER(SupportsBaudRate)
+    KF_FAKE_ANSWER(SupportsAirAssistOptions)
+    KF_FAKE_ANSWER(SupportsSkipWhite)
+    KF_FAKE_ANSWER(SupportsToolIndex)
+    KF_FAKE_ANSWER(SupportsM3Option)
+    KF_FAKE_ANSWER(SupportsInlinePower)
+    KF_FAKE_ANSWER(SupportsReadSimParams)
+#undef KF_FAKE_ANSWER
+    int GetLaserCount() override { return laserCount; }
+    int GetBaudRate() override { return baudRate; }
+    float GetSScale() override { return sScale; }
+    void SetSScale(float scale) override
+    {
+        calls << QStringLiteral("SetSScale");
+        sScale = scale;
+    }
+    float DefaultZFocusOffset() override { return defaultZFocusOffset; }
+    bool ReadSimParams(MotionSimSettings &settings) override
+    {
+        if (readSimParamsResult)
+            settings = readSimParamsValues;
+        return readSimParamsResult;
+    }
+    QList<const ProtocolSettingDef *> GetCustomSettingDefs() override { return customSettingDefs; }
 
 private:
     bool unlogged(const char *name, bool fallback) const

@@ -1223,7 +1223,7 @@ protected:
     // Until a dialog exists its base answers QDialog::Rejected (0) and opens nothing.
     virtual int runSettingsDialog();
     // The gantry form, or the galvo form when galvo is set, for the current device and driver.
-    virtual int runDeviceSettingsDialog(bool galvo) { Q_UNUSED(galvo); return 0; }
+    virtual int runDeviceSettingsDialog(bool galvo);
     // The devices dialog from the Devices button and the Device Management command.
     virtual int runDevicesDialog();
     virtual int runFeederOptions() { return 0; }

@@ -169,12 +169,27 @@ QString QNumEntry::format(double shownValue) const
     // Without group separators: the shown text must read back as typed text does.
     QLocale l = locale();
     l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
-    return l.toString(shownValue, 'f', activeRange().decimals);
+    const QString number = l.toString(shownValue, 'f', activeRange().decimals);
+    return unitSuffix.isEmpty() ? number : number + QLatin1Char(' ') + unitSuffix;
+}
+
+QString QNumEntry::withoutSuffix(const QString &text) const
+{
+    QString t = text.trimmed();
+    if (!unitSuffix.isEmpty() && t.endsWith(unitSuffix))
+        t = t.chopped(unitSuffix.size()).trimmed();
+    return t;
+}
+
+void QNumEntry::setSuffix(const QString &text)
+{
+    unitSuffix = text.trimmed();
+    showCommitted();
 }
 
 bool QNumEntry::parse(const QString &text, double *out) const
 {
-    QString t = text.trimmed();
+    QString t = withoutSuffix(text);
     const QString point = locale().decimalPoint();
     if (point != QLatin1String("."))
         t.replace(point, QLatin1String("."));
@@ -189,7 +204,7 @@ bool QNumEntry::parse(const QString &text, double *out) const
 QValidator::State QNumEntry::validate(QString &input, int &) const
 {
     const Range r = activeRange();
-    const QString t = input.trimmed();
+    const QString t = withoutSuffix(input);
     const QString point = locale().decimalPoint();
     // Digits with at most one decimal point and the range's decimals after it; a sign only
     // where the range reaches below zero.

@@ -26,6 +26,9 @@ public:
     // Switches between millimetre and inch display; the value is kept, converted.
     void setUnitMode(int mode);
     int unitMode() const { return mode; }
+    // The unit shown after the number (empty: none); typed text may carry it or leave it out.
+    void setSuffix(const QString &text);
+    QString suffix() const { return unitSuffix; }
 
     // `value` is in the current unit mode; it is clamped to the range. Reports nothing.
     void setValue(double value);
@@ -79,6 +82,7 @@ private:
     double fromMillimetres(double mm) const;
     // Parses the text; false when it holds no number.
     bool parse(const QString &text, double *out) const;
+    QString withoutSuffix(const QString &text) const;
     QString format(double shownValue) const;
     void commitText();
     void showCommitted();
@@ -89,4 +93,5 @@ private:
     // mode back and forth does not round the value away.
     double committedMm = 0.0;
     QNumEntry *previous = nullptr;
+    QString unitSuffix;
 };
