@@ -251,6 +251,18 @@ GroupShape *DXFTranslator::importData(const char *data, qint64 length)
             (this->*section.reader)();
         }
     }
+    m_pos = 0;
+    if (seekSection("BLOCKS")) {
+        if (fileLoggingOn)
+            qDebug().noquote() << kLogPrefix << "BLOCKS";
+        readEntities(true);
+        // A definition the section never ended is incomplete; it is not kept.
+        if (m_block)
+            dropBlock(std::move(m_block));
+        m_inBlock = false;
+        m_parent = nullptr;
+    }
+    resolveBlockInserts();
 
     m_pos = 0;
     if (!seekSection("ENTITIES"))
@@ -261,6 +273,12 @@ GroupShape *DXFTranslator::importData(const char *data, qint64 length)
     m_parent = m_root;
     readEntities(false);
     m_parent = nullptr;
+    for (const QList<DxfInsertRef> &refs : std::as_const(pendingInserts))
+        for (const DxfInsertRef &ref : refs) {
+            ref.parent->removeChild(ref.placeholder, false);
+            delete ref.placeholder;
+        }
+    pendingInserts.clear();
 
     if (!m_root->firstChild()) {
         delete m_root;

@@ -113,6 +113,14 @@ void DXFTranslator::readEntities(bool inBlocks)
         if (fileLoggingOn)
             qDebug().noquote() << kLogPrefix << value;
         m_visible = true;
+        if (value == "BLOCK" || value == "ENDBLK") {
+            if (inBlocks)
+                (value == "BLOCK") ? beginBlock() : endBlock();
+            continue;
+        }
+        // Outside a definition the BLOCKS section has no group to draw into.
+        if (!m_parent)
+            continue;
         if (value == "LWPOLYLINE")
             importLwPolyline();
         else if (value == "POLYLINE")
@@ -127,7 +135,11 @@ void DXFTranslator::readEntities(bool inBlocks)
             importArc();
         else if (value == "DIMENSION")
             importDimension();
-        else if (fileLoggingOn && !(inBlocks && (value == "BLOCK" || value == "ENDBLK")))
+        else if (value == "SPLINE")
+            readSpline();
+        else if (value == "INSERT")
+            importInsert();
+        else if (fileLoggingOn)
             qDebug().noquote() << kLogPrefix << "Unhandled entity:" << value;
     }
 }
