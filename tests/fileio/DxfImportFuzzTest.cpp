@@ -36,10 +36,27 @@ const char kSeed[] =
     "0\nDIMENSION\n10\n0\n20\n0\n"
     "0\nENDSEC\n0\nEOF\n";
 
+// Blocks nested both ways round, a self insert, and splines exact, rational and periodic.
+const char kBlockSplineSeed[] =
+    "0\nSECTION\n2\nBLOCKS\n"
+    "0\nBLOCK\n2\nA\n10\n1\n20\n1\n0\nINSERT\n2\nB\n10\n5\n20\n0\n41\n2\n42\n1\n50\n30\n"
+    "0\nLINE\n62\n1\n10\n0\n20\n0\n11\n3\n21\n0\n0\nENDBLK\n"
+    "0\nBLOCK\n2\nB\n0\nCIRCLE\n10\n0\n20\n0\n40\n1\n0\nINSERT\n2\nB\n0\nENDBLK\n"
+    "0\nBLOCK\n2\nC\n0\nSPLINE\n70\n0\n71\n3\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
+    "10\n0\n20\n0\n10\n1\n20\n2\n10\n3\n20\n2\n10\n4\n20\n0\n0\nENDBLK\n0\nENDSEC\n"
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nINSERT\n2\nA\n10\n10\n20\n10\n0\nINSERT\n2\nC\n41\n-1\n"
+    "0\nSPLINE\n70\n2\n71\n2\n40\n0\n40\n1\n40\n2\n40\n3\n40\n4\n40\n5\n41\n1\n41\n0.5\n41\n2\n"
+    "10\n0\n20\n0\n10\n5\n20\n5\n10\n10\n20\n0\n"
+    "0\nSPLINE\n70\n1\n71\n3\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n3\n40\n4\n40\n4\n40\n4\n40\n4\n"
+    "10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n0\n10\n3\n20\n1\n10\n4\n20\n0\n10\n5\n20\n1\n"
+    "0\nENDSEC\n0\nEOF\n";
+
 const char *const kCodes[] = {"0", "2", "8", "10", "20", "11", "21", "40", "41", "42", "48", "49", "50", "51",
                               "62", "70", "71", "72", "73", "74", "230", "420", "x", "-1", "999999999999"};
 const char *const kNames[] = {"SECTION", "ENDSEC", "LINE", "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND", "ARC",
-                              "CIRCLE", "ELLIPSE", "LAYER", "LTYPE", "HEADER", "ENTITIES", "TABLES", "EOF", ""};
+                              "CIRCLE", "ELLIPSE", "LAYER", "LTYPE", "HEADER", "ENTITIES", "TABLES", "EOF", "",
+                              "BLOCKS", "BLOCK", "ENDBLK", "INSERT", "SPLINE", "A", "B", "C"};
 const char *const kNumbers[] = {"nan", "inf", "-inf", "1e39", "-1e39", "1e-45", "3e38", "0", "-0", "1e400",
                                 "-300", "1000", "99", "0.0001", "1e308"};
 
@@ -105,17 +122,18 @@ TEST(DxfImportFuzz, DamagedDrawingsImportOrAreRefusedCleanly)
 {
     DocumentPrefs::setDxfAutoClose(0.01f);
     QRandomGenerator rng(168);
-    const QByteArray seed(kSeed);
-    int imported = 0;
-    for (int i = 0; i < kIterations; ++i) {
-        const QByteArray text = mutate(seed, rng);
-        DXFTranslator t;
-        std::unique_ptr<GroupShape> root(t.importData(text.constData(), text.size()));
-        if (!root)
-            continue;
-        ++imported;
-        ASSERT_TRUE(finiteTree(root.get())) << text.toStdString();
+    for (const QByteArray seed : {QByteArray(kSeed), QByteArray(kBlockSplineSeed)}) {
+        int imported = 0;
+        for (int i = 0; i < kIterations; ++i) {
+            const QByteArray text = mutate(seed, rng);
+            DXFTranslator t;
+            std::unique_ptr<GroupShape> root(t.importData(text.constData(), text.size()));
+            if (!root)
+                continue;
+            ++imported;
+            ASSERT_TRUE(finiteTree(root.get())) << text.toStdString();
+        }
+        // Most damage leaves some entity intact; a run that imports nothing fuzzes nothing.
+        EXPECT_GT(imported, kIterations / 4);
     }
-    // Most damage leaves some entity intact; a run that imports nothing fuzzes nothing.
-    EXPECT_GT(imported, kIterations / 4);
 }
