@@ -5,6 +5,7 @@
 
 #include "core/geometry/Point2.h"
 #include "document/shapes/GroupShape.h"
+#include "document/text/FontEntry.h"
 #include "document/translators/Translator.h"
 
 #include <QByteArray>
@@ -121,6 +122,12 @@ public:
     void importEllipse();
     void importDimension();
     void readSpline();
+    void readMText();
+    QString readAppGroup();
+    void importText();
+    void importAttrib();
+    // The font of a DXF font name: SHX and TrueType file names, families, then the fall-backs.
+    static FontEntry findTextFont(const QString &fontName);
     void beginBlock();
     void endBlock();
     void importInsert();
@@ -168,6 +175,8 @@ private:
     // Appends the path's cubic pieces (four points each) as connected bezier primitives.
     static void appendPieces(PathShape *path, const QList<Point2> &pieces, int firstPiece);
     static void closingMerge(PathShape *path);
+    // TEXT and ATTRIB, twins apart from which justification codes they read.
+    void importSingleLineText(bool attrib);
     // Drops a block being read or replaced, with the placeholders that insert it and those
     // standing in its group; its shapes leave the colour map.
     void dropBlock(std::unique_ptr<DxfBlock> block);

@@ -4,6 +4,7 @@
 #include "core/LogHandler.h"
 #include "core/geometry/CurveFlattening.h"
 #include "core/geometry/Matrix2x3.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/EllipseShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
@@ -137,6 +138,11 @@ void DXFTranslator::readEntities(bool inBlocks)
             importDimension();
         else if (value == "SPLINE")
             readSpline();
+        else if (value == "MTEXT" || value == "TEXT") {
+            if (!DocumentPrefs::dxfIgnoreText())
+                (value == "MTEXT") ? readMText() : importText();
+        } else if (value == "ATTRIB")
+            importAttrib();
         else if (value == "INSERT")
             importInsert();
         else if (fileLoggingOn)
