@@ -228,20 +228,28 @@ double SplineData::basis(int i, int p, double u) const
     // The recursion evaluated bottom up: n[j] holds N(i + j, level).
     if (i < 0 || p < 0 || i + p + 1 >= knots.size())
         return 0.0;
-    std::vector<double> n(size_t(p) + 1);
+    // Sampling asks for thousands of values; the usual degrees need no allocation.
+    constexpr int kStackDegree = 15;
+    double stack[kStackDegree + 1];
+    std::vector<double> heap;
+    double *n = stack;
+    if (p > kStackDegree) {
+        heap.resize(size_t(p) + 1);
+        n = heap.data();
+    }
     for (int j = 0; j <= p; ++j)
-        n[size_t(j)] = (knots[i + j] <= u && u < knots[i + j + 1]) ? 1.0 : 0.0;
+        n[j] = (knots[i + j] <= u && u < knots[i + j + 1]) ? 1.0 : 0.0;
     for (int level = 1; level <= p; ++level) {
         for (int j = 0; j + level <= p; ++j) {
             const int a = i + j;
             double value = 0.0;
             const double left = knots[a + level] - knots[a];
             if (std::fabs(left) >= kMinDenominator)
-                value += (u - knots[a]) / left * n[size_t(j)];
+                value += (u - knots[a]) / left * n[j];
             const double right = knots[a + level + 1] - knots[a + 1];
             if (std::fabs(right) >= kMinDenominator)
-                value += (knots[a + level + 1] - u) / right * n[size_t(j) + 1];
-            n[size_t(j)] = value;
+                value += (knots[a + level + 1] - u) / right * n[j + 1];
+            n[j] = value;
         }
     }
     return n[0];
@@ -265,10 +273,10 @@ SplinePoint SplineData::pointAt(double t) const
     const int s = findKnot(u, 0, int(knots.size()) - degree - 1);
     double sx = 0, sy = 0, sn = 0, sw = 0;
     int i = std::max(0, s - degree - 1);
-    while (i < n && basis(i, degree, u) == 0.0)
+    double b = 0.0;
+    while (i < n && (b = basis(i, degree, u)) == 0.0)
         ++i;
-    for (; i < n; ++i) {
-        const double b = basis(i, degree, u);
+    for (; i < n; ++i, b = i < n ? basis(i, degree, u) : 0.0) {
         if (b == 0.0)
             break;
         sx += weights[i] * controlPoints[i].x * b;
