@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -205,6 +206,19 @@ private:
     Point2 m_basePoint{0.0f, 0.0f};
     qint64 m_copiedUnits = 0;
     QSet<QByteArray> m_emptyBlocks; // dropped for having no shapes, and not defined again
+
+    // A text font as the import resolved it, with its metrics at the measuring size: the same
+    // few fonts serve thousands of texts, and building metrics costs a font lookup each time.
+    struct TextFont
+    {
+        FontEntry entry;
+        double capHeight = 0.0;
+        double ascent = 0.0;
+        double descent = 0.0;
+        double height = 0.0;
+    };
+    const TextFont &textFont(const QString &fontName);
+    QHash<QString, TextFont> m_textFonts;
 };
 
 std::unique_ptr<Translator> createDxfTranslator();

@@ -14,6 +14,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -52,11 +53,11 @@ int verticalOf(int justification)
 
 // Scales a nominal (capital) height to the shape's em height. A font that reports no cap
 // height is measured by its ascent, and one without either keeps the nominal height.
-float emHeight(float nominal, const TextMetricsF &metrics)
+float emHeight(float nominal, double capHeight, double ascent)
 {
-    double reference = metrics.capHeight();
+    double reference = capHeight;
     if (!(reference > 0.0))
-        reference = metrics.ascent();
+        reference = ascent;
     if (!(reference > 0.0))
         return nominal;
     return float(double(nominal) * kMetricsPixelSize / reference);
@@ -72,11 +73,25 @@ QString styleFontName(const QMap<QString, DxfTextStyle> &styles, const QString &
     return found->extendedString.isEmpty() ? found->fontFile.toLower() : found->extendedString;
 }
 
-// Sizes and scales that each read fine can still multiply past float range.
-bool hasFiniteBounds(TextShape &t)
+// Sizes and scales that each read fine can still multiply past float range once the glyphs are
+// laid out. Judged without the layout, which the import leaves until the text is first shown:
+// no line reaches further than its characters at twice the height each.
+constexpr double kMaxTextExtent = 1e30; // mm
+
+bool placementInRange(const TextShape &t, const QString &text)
 {
-    const Rect2 &b = t.bounds();
-    return std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.width) && std::isfinite(b.height);
+    const Matrix2x3 &m = t.transform;
+    double scale = 0.0;
+    for (float f : {m.m11, m.m12, m.m21, m.m22}) {
+        if (!std::isfinite(f))
+            return false;
+        scale = std::max(scale, double(std::fabs(f)));
+    }
+    if (!std::isfinite(m.dx) || !std::isfinite(m.dy) || std::fabs(m.dx) > kMaxTextExtent
+        || std::fabs(m.dy) > kMaxTextExtent || !std::isfinite(t.height))
+        return false;
+    const double reach = 2.0 * double(std::fabs(t.height)) * (double(text.size()) + 1.0) * scale;
+    return reach <= kMaxTextExtent;
 }
 
 int truncated(double v)
@@ -85,6 +100,23 @@ int truncated(double v)
 }
 
 } // namespace
+
+const DXFTranslator::TextFont &DXFTranslator::textFont(const QString &fontName)
+{
+    auto found = m_textFonts.constFind(fontName);
+    if (found != m_textFonts.constEnd())
+        return *found;
+    TextFont font;
+    font.entry = findTextFont(fontName);
+    FontEntry measured = font.entry;
+    measured.setPixelSize(kMetricsPixelSize);
+    const TextMetricsF metrics(measured);
+    font.capHeight = metrics.capHeight();
+    font.ascent = metrics.ascent();
+    font.descent = metrics.descent();
+    font.height = metrics.height();
+    return *m_textFonts.insert(fontName, font);
+}
 
 QString DXFTranslator::readAppGroup()
 {
@@ -224,15 +256,13 @@ void DXFTranslator::readMText()
     shape->alignH = alignH;
     shape->alignV = alignV;
 
-    FontEntry entry = findTextFont(fontName);
-    shape->font = entry;
-    entry.setPixelSize(kMetricsPixelSize);
+    const TextFont &font = textFont(fontName);
+    shape->font = font.entry;
     shape->bold = bold;
     shape->italic = italic;
-    const TextMetricsF metrics(entry);
     const int breaks = int(text.count(QLatin1String("\\P")));
     const int lines = breaks + 1;
-    const float height = emHeight(nominal, metrics);
+    const float height = emHeight(nominal, font.capHeight, font.ascent);
     shape->height = height;
     shape->lineSpacing = float(spacing * 100.0);
 
@@ -279,14 +309,14 @@ void DXFTranslator::readMText()
         return;
     }
     shape->setText(text);
-    if (dictionary.isEmpty()) {
-        const Point2 anchor = shape->bounds().anchorPoint(alignH, alignV);
-        shape->translate({insertion.x - anchor.x, insertion.y - anchor.y});
-    }
-    if (!hasFiniteBounds(*shape)) {
+    if (!placementInRange(*shape, text)) {
         qWarning().noquote() << kLogPrefix << "MTEXT skipped: its size is out of range";
         discardShape(shape.release());
         return;
+    }
+    if (dictionary.isEmpty()) {
+        const Point2 anchor = shape->bounds().anchorPoint(alignH, alignV);
+        shape->translate({insertion.x - anchor.x, insertion.y - anchor.y});
     }
     addToParent(shape.release());
 }
@@ -383,23 +413,21 @@ void DXFTranslator::importSingleLineText(bool attrib)
     shape->alignH = horizontalOf(justifyH);
     shape->alignV = verticalOf(justifyV);
 
-    FontEntry entry = findTextFont(fontName);
-    shape->font = entry;
+    const TextFont &font = textFont(fontName);
+    shape->font = font.entry;
     shape->bold = bold;
     shape->italic = italic;
-    entry.setPixelSize(kMetricsPixelSize);
-    const TextMetricsF metrics(entry);
-    height = emHeight(height, metrics);
+    height = emHeight(height, font.capHeight, font.ascent);
 
     // The shift runs along the text's own vertical axis: after the width factor and the view's
     // flip, before the rotation, so that rotated text keeps its alignment too.
     double o = 0.0;
-    const double h = metrics.height();
+    const double h = font.height;
     if (h > 0.0) {
         if (shape->alignV == TextShape::AlignMiddle)
-            o = (metrics.ascent() - h) / h;
+            o = (font.ascent - h) / h;
         else if (shape->alignV == TextShape::AlignTop)
-            o = (metrics.descent() - metrics.ascent()) / h;
+            o = (font.descent - font.ascent) / h;
     }
     Matrix2x3 m = scale;
     Matrix2x3::multiply(m, &m, Matrix2x3::fromTranslation({0.0f, float(-o * double(height))}));
@@ -413,7 +441,7 @@ void DXFTranslator::importSingleLineText(bool attrib)
     }
     shape->height = height;
     shape->setText(text);
-    if (!hasFiniteBounds(*shape)) {
+    if (!placementInRange(*shape, text)) {
         qWarning().noquote() << kLogPrefix << (attrib ? "ATTRIB" : "TEXT") << "skipped: its size is out of range";
         discardShape(shape.release());
         return;

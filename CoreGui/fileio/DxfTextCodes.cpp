@@ -16,7 +16,7 @@ const char kLogPrefix[] = "DXF:";
 
 // Replacing one group costs a pass over the text; beyond this many characters passed in all
 // the text is taken for hostile (a drawing's texts hold a few dozen groups).
-constexpr qint64 kMaxGroupWork = 50000000;
+constexpr qint64 kMaxGroupWork = 10000000;
 
 bool isToggle(QChar code)
 {
