@@ -274,7 +274,8 @@ TEST(DxfBlocks, CopiesStopAtTheCapWithALineNamingTheBlock)
             named = named || (m.contains("insert of block") && m.contains("skipped"));
         EXPECT_TRUE(named);
         // Many inserts fill the cap with whole copies before they stop.
-        if (c.entities == many)
+        if (c.entities == many) {
             EXPECT_GT(units, DXFTranslator::kMaxCopiedUnits / 2);
+        }
     }
 }

@@ -147,7 +147,7 @@ TEST(DxfImportFuzz, DamagedDrawingsImportOrAreRefusedCleanly)
 {
     DocumentPrefs::setDxfAutoClose(0.01f);
     QRandomGenerator rng(168);
-    for (const QByteArray seed : {QByteArray(kSeed), QByteArray(kBlockSplineSeed), QByteArray(kTextSeed)}) {
+    for (const QByteArray &seed : {QByteArray(kSeed), QByteArray(kBlockSplineSeed), QByteArray(kTextSeed)}) {
         int imported = 0;
         for (int i = 0; i < kIterations; ++i) {
             const QByteArray text = mutate(seed, rng);
