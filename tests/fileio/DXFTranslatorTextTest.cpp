@@ -413,3 +413,19 @@ TEST_F(DxfText, HostileTextsGiveTheirResultOrNoShapeFinite)
         }
     }
 }
+
+TEST_F(DxfText, AttribsAfterAnInsertStandBesideTheCopy)
+{
+    const std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n"
+                               "0\nENDBLK\n0\nENDSEC\n";
+    const std::string entities = "0\nINSERT\n2\nB\n10\n5\n20\n5\n66\n1\n" + text("first", "", "ATTRIB")
+                               + text("second", "", "ATTRIB") + "0\nSEQEND\n";
+    const std::string file = blocks + section("ENTITIES", entities) + "0\nEOF\n";
+    DXFTranslator t;
+    std::unique_ptr<GroupShape> top(t.importData(file.data(), qint64(file.size())));
+    ASSERT_TRUE(top);
+    QStringList children;
+    for (Shape *s = top->firstChild(); s; s = s->nextShape())
+        children.append(s->kind() == ShapeKind::Text ? static_cast<TextShape *>(s)->text : s->typeName());
+    EXPECT_EQ(children, QStringList({QStringLiteral("Group"), QStringLiteral("first"), QStringLiteral("second")}));
+}
