@@ -162,8 +162,10 @@ void DXFTranslator::dropBlock(std::unique_ptr<DxfBlock> block)
         it->removeIf([group](const DxfInsertRef &ref) { return ref.parent == group; });
         it = it->isEmpty() ? pendingInserts.erase(it) : std::next(it);
     }
-    for (Shape *child = group->firstChild(); child; child = child->nextShape())
-        colorMap().removeShape(child);
+    // Every leaf, not only the direct children: the colour map must hold no shape that dies
+    // with the group.
+    for (Shape *leaf : group->leafShapes())
+        colorMap().removeShape(leaf);
 }
 
 void DXFTranslator::importInsert()
