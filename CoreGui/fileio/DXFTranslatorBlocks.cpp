@@ -11,8 +11,10 @@
 #include "document/shapes/ShapeIterator.h"
 
 #include <QDebug>
+#include <QHash>
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -247,34 +249,48 @@ void DXFTranslator::resolveBlockInserts()
     for (const QByteArray &name : std::as_const(m_emptyBlocks))
         if (blocks.find(name) == blocks.end())
             forgetBlock(name);
-    bool resolved = true;
-    while (!pendingInserts.isEmpty() && resolved) {
-        resolved = false;
-        for (auto it = pendingInserts.begin(); it != pendingInserts.end(); ++it) {
-            const auto found = blocks.find(it.key());
-            if (found == blocks.end() || !found->second->dependencies.isEmpty())
-                continue;
-            DxfBlock &block = *found->second;
-            // Copies of the blocks it waited for have just grown the group; from now on it
-            // stays as it is, and so does its count.
-            block.copyCost = -1;
-            const QList<DxfInsertRef> refs = *it;
-            for (const DxfInsertRef &ref : refs) {
-                Shape *copy = copyOfBlock(block, {ref.x, ref.y}, ref.scaleX, ref.scaleY, ref.rotation);
-                if (copy) {
-                    ref.parent->insertChildAfter(copy, ref.placeholder, false);
-                    colorMap().addCopiedShape(copy);
-                }
-                // Without notification: a block's group never reaches the document, and marking
-                // it would walk everything it holds once per insert.
-                ref.parent->removeChild(ref.placeholder, false);
-                delete ref.placeholder;
+    // The pending names whose block exists and waits for nothing, smallest first: the one a
+    // scan in ascending order would take next. Kept up to date instead of scanned for, and
+    // each block is told only of the names it waits for, so that a drawing with thousands of
+    // blocks does not cost their number squared.
+    std::set<QByteArray> ready;
+    QHash<QString, QList<DxfBlock *>> waiting;
+    for (auto &entry : blocks)
+        for (const QString &name : std::as_const(entry.second->dependencies))
+            waiting[name].append(entry.second.get());
+    for (auto it = pendingInserts.cbegin(); it != pendingInserts.cend(); ++it) {
+        const auto found = blocks.find(it.key());
+        if (found != blocks.end() && found->second->dependencies.isEmpty())
+            ready.insert(it.key());
+    }
+    while (!ready.empty()) {
+        const QByteArray name = *ready.begin();
+        ready.erase(ready.begin());
+        const auto it = pendingInserts.find(name);
+        if (it == pendingInserts.end())
+            continue;
+        DxfBlock &block = *blocks.find(name)->second;
+        // Copies of the blocks it waited for have just grown the group; from now on it stays
+        // as it is, and so does its count.
+        block.copyCost = -1;
+        const QList<DxfInsertRef> refs = *it;
+        for (const DxfInsertRef &ref : refs) {
+            Shape *copy = copyOfBlock(block, {ref.x, ref.y}, ref.scaleX, ref.scaleY, ref.rotation);
+            if (copy) {
+                ref.parent->insertChildAfter(copy, ref.placeholder, false);
+                colorMap().addCopiedShape(copy);
             }
-            for (auto &entry : blocks)
-                entry.second->dependencies.remove(refs.first().name);
-            pendingInserts.erase(it);
-            resolved = true;
-            break;
+            // Without notification: a block's group never reaches the document, and marking
+            // it would walk everything it holds once per insert.
+            ref.parent->removeChild(ref.placeholder, false);
+            delete ref.placeholder;
+        }
+        pendingInserts.erase(it);
+        const QString text = QString::fromUtf8(name);
+        for (DxfBlock *b : waiting.value(text)) {
+            b->dependencies.remove(text);
+            if (b->dependencies.isEmpty() && pendingInserts.contains(b->name))
+                ready.insert(b->name);
         }
     }
     if (pendingInserts.isEmpty())

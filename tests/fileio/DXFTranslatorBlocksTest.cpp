@@ -279,3 +279,28 @@ TEST(DxfBlocks, CopiesStopAtTheCapWithALineNamingTheBlock)
         }
     }
 }
+
+TEST(DxfBlocks, ALongChainOfNestedBlocksResolvesInsideOut)
+{
+    DxfPrefs prefs;
+    // B0000 inserts B0001, which inserts B0002 ...: the only block ready at each step is the
+    // largest name still waiting.
+    constexpr int kChain = 400;
+    auto name = [](int i) {
+        std::string s = std::to_string(i);
+        return "B" + std::string(4 - s.size(), '0') + s;
+    };
+    std::string blocks;
+    for (int i = 0; i < kChain; ++i)
+        blocks += block(name(i), i + 1 < kChain ? insert(name(i + 1), 1, 0) : line(0, 0, 1, 0));
+    QElapsedTimer timer;
+    timer.start();
+    Imported im(drawing(blocks, insert(name(0))));
+    RecordProperty("ms", std::to_string(timer.elapsed()));
+    ASSERT_TRUE(im.root);
+    const QList<Shape *> leaves = im.leaves();
+    ASSERT_EQ(leaves.size(), 1);
+    EXPECT_EQ(depthOf(leaves[0], im.root.get()), kChain + 1);
+    EXPECT_TRUE(near(im.starts()[0], {float(kChain - 1), 0}));
+    EXPECT_LT(timer.elapsed(), 5000);
+}
