@@ -97,7 +97,7 @@ void DXFTranslator::readSpline()
 
     const bool periodic = flags & kPeriodic;
     bool closed = flags & kClosed;
-    spline.prepare(periodic);
+    spline.prepare(periodic, closed);
     if (!spline.listsFit()) {
         qWarning().noquote() << kLogPrefix << "SPLINE skipped: degree" << spline.degree << "with"
                              << spline.controlPoints.size() << "control points and" << spline.knots.size()

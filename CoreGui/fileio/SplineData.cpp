@@ -25,6 +25,8 @@ constexpr double kOnLineShare = 0.15;
 // Deep enough for any curve at any tolerance; only a curve whose points run away (weights
 // that cancel) gets there.
 constexpr int kMaxRefineDepth = 30;
+// Two evaluations of one point of a curve agree this closely (mm).
+constexpr double kSameEnd = 1e-6;
 
 bool isFinite(SplinePoint p)
 {
@@ -43,10 +45,21 @@ Point2 toPoint2(SplinePoint p)
 
 } // namespace
 
-void SplineData::prepare(bool periodicCurve)
+void SplineData::prepare(bool periodicCurve, bool closedCurve)
 {
     periodic = periodicCurve;
     const int count = int(knots.size());
+    // Clamping such a list would move the curve off its own ends, and repeating its first
+    // points again would trace part of it twice.
+    knotsAsGiven = (periodic || closedCurve) && degree >= 1 && controlPoints.size() > degree
+                   && count == controlPoints.size() + degree + 1;
+    if (knotsAsGiven) {
+        start = knots[degree];
+        range = knots[controlPoints.size()] - start;
+        if (weights.size() != controlPoints.size())
+            weights = QList<double>(controlPoints.size(), 1.0);
+        return;
+    }
     if (degree >= 0 && count > degree) {
         for (int i = 0; i < degree; ++i) {
             knots[i] = knots[degree];
@@ -64,6 +77,12 @@ void SplineData::prepare(bool periodicCurve)
         weights.append(weights.mid(0, degree));
         knots.append(knots.mid(0, degree));
     }
+}
+
+bool SplineData::endClamped() const
+{
+    const qsizetype n = controlPoints.size();
+    return n + degree < knots.size() && knots[n] == knots[n + degree];
 }
 
 bool SplineData::listsFit() const
@@ -128,7 +147,11 @@ bool SplineData::toBeziers()
     for (double k : std::as_const(knots))
         if (distinct.empty() || std::fabs(k - distinct.back()) >= kKnotTol)
             distinct.push_back(k);
+    // Knots outside the span of a list kept as given shape nothing on the curve.
+    const double spanEnd = start + range;
     for (double u : distinct) {
+        if (knotsAsGiven && (u < start - kKnotTol || u > spanEnd + kKnotTol))
+            continue;
         for (;;) {
             int multiplicity = 0;
             for (double k : std::as_const(knots))
@@ -141,14 +164,27 @@ bool SplineData::toBeziers()
         }
     }
 
-    const qsizetype count = controlPoints.size();
+    // Every span is a Bézier piece now; the pieces of a list kept as given run from the first
+    // control point of its start knot's run to the last before its end knot's run.
+    QList<SplinePoint> pieces = controlPoints;
+    if (knotsAsGiven) {
+        const auto at = [this](double u) {
+            return std::find_if(knots.cbegin(), knots.cend(), [u](double k) { return std::fabs(k - u) < kKnotTol; })
+                   - knots.cbegin();
+        };
+        const qsizetype first = at(start), last = at(spanEnd);
+        if (last > controlPoints.size() || first >= last)
+            return false;
+        pieces = controlPoints.mid(first, last - first);
+    }
+    const qsizetype count = pieces.size();
     if (degree == 3) {
         for (qsizetype i = 0; i + 3 < count; i += 4)
             for (int k = 0; k < 4; ++k)
-                beziers.append(toPoint2(controlPoints[i + k]));
+                beziers.append(toPoint2(pieces[i + k]));
     } else if (degree == 2) {
         for (qsizetype i = 0; i + 2 < count; i += 3) {
-            const SplinePoint q0 = controlPoints[i], q1 = controlPoints[i + 1], q2 = controlPoints[i + 2];
+            const SplinePoint q0 = pieces[i], q1 = pieces[i + 1], q2 = pieces[i + 2];
             const SplinePoint mid = lerp(q0, q2, 0.5);
             beziers.append(toPoint2(q0));
             if (std::hypot(q1.x - mid.x, q1.y - mid.y) >= kStraightTol) {
@@ -317,11 +353,19 @@ void SplineData::sample(double tolerance, bool periodicCurve)
         return;
     const int steps = 2 * n;
     const SplinePoint first = pointAt(0.0);
+    SplinePoint end = periodicCurve && !knotsAsGiven ? first : controlPoints.last();
+    if (knotsAsGiven && !endClamped()) {
+        // The curve ends inside its knot list, not on a control point; a wrapped one ends
+        // where it began, up to rounding.
+        end = pointAt(1.0);
+        if (std::hypot(end.x - first.x, end.y - first.y) <= kSameEnd)
+            end = first;
+    }
     SplinePoint a = first;
     for (int i = 1; i <= steps; ++i) {
         SplinePoint b;
         if (i == steps)
-            b = periodicCurve ? first : controlPoints.last();
+            b = end;
         else
             b = pointAt(double(i) / steps);
         appendSample(a);

@@ -19,6 +19,9 @@ struct SplineData
     bool periodic = false;
     double start = 0.0; // parameter of the curve's start
     double range = 0.0; // parameter span
+    // The knot list came complete for a closed curve and is evaluated as given, on its valid
+    // span from knot[degree] to knot[control points], instead of clamped and wrapped.
+    bool knotsAsGiven = false;
     QList<SplinePoint> controlPoints; // millimetres
     QList<double> weights;
     QList<double> knots;
@@ -26,8 +29,10 @@ struct SplineData
     QList<Point2> polyline;
 
     // Clamps both ends of the knot list, sets the parameter span, makes the weights match the
-    // control points and, for a periodic curve, repeats its first points at the end.
-    void prepare(bool periodic);
+    // control points and, for a periodic curve, repeats its first points at the end. A closed
+    // or periodic curve whose knot list is already complete for its control points keeps its
+    // lists as they are: its writer has wrapped it already.
+    void prepare(bool periodic, bool closed = false);
     // Whether the lists agree with the degree, so that every evaluation stays inside them.
     bool listsFit() const;
     // The exact conversion into `beziers`; false when the curve is not a polynomial spline of
@@ -49,4 +54,7 @@ struct SplineData
 
 private:
     void appendSample(SplinePoint p);
+    // Whether the last degree + 1 knots of the curve's span are equal, so that it ends on its
+    // last control point.
+    bool endClamped() const;
 };

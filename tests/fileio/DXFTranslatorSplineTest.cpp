@@ -266,6 +266,80 @@ TEST(DxfSpline, ClosingAndLineFitFollowTheCurvesEndsAndSize)
     }
 }
 
+TEST(DxfSpline, WrappedClosedSplinesFollowTheirOwnCurve)
+{
+    DxfPrefs prefs;
+    // A uniform cubic around a 40 mm square: its four corners, the first three repeated at the
+    // end and uniform unclamped knots, as a writer that wraps the curve itself gives it. Each
+    // knot of its span lies on (P[i] + 4 P[i + 1] + P[i + 2]) / 6.
+    const std::vector<std::pair<double, double>> corners = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+    Spline loop;
+    for (int i = 0; i < 7; ++i)
+        loop.points.push_back({num(corners[size_t(i % 4)].first), num(corners[size_t(i % 4)].second)});
+    for (int i = 0; i <= 10; ++i)
+        loop.knots.push_back(num(i));
+    std::vector<Point2> onKnots;
+    for (int i = 0; i < 4; ++i) {
+        const auto a = corners[size_t(i)], b = corners[size_t((i + 1) % 4)], c = corners[size_t((i + 2) % 4)];
+        onKnots.push_back(Point2(float((a.first + 4 * b.first + c.first) / 6), float((a.second + 4 * b.second + c.second) / 6)));
+    }
+    Spline rational = loop;
+    rational.weights = {"1", "2", "1", "1", "1", "2", "1"};
+    struct Case
+    {
+        const char *name;
+        Spline spline;
+        int flags;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"closed and periodic", loop, 3, true},
+        {"closed only", loop, 1, true},
+        {"periodic only", loop, 2, true},
+        {"closed rational", rational, 3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Spline s = c.spline;
+        s.flags = c.flags;
+        FileLogging logging;
+        testsupport::LogCapture log;
+        Imported im(s.text());
+        ASSERT_TRUE(im.path());
+        PathShape &p = *im.path();
+        EXPECT_TRUE(p.isClosed());
+        EXPECT_TRUE(allFinite(p));
+        EXPECT_EQ(log.contains("Didn't direct convert"), !c.exact);
+        // Nothing outside the square's hull, which a second wrap or clamped ends would leave.
+        for (int i = 0; i < p.vertCount(); ++i) {
+            EXPECT_GE(p.vertexPos(i).x, -1e-4f);
+            EXPECT_LE(p.vertexPos(i).x, 40.0001f);
+        }
+        if (!c.exact)
+            continue;
+        ASSERT_EQ(p.primCount(), 4);
+        EXPECT_EQ(cubicCount(p), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(p.vertexPos(i).x, onKnots[size_t(i)].x, 1e-4) << "knot " << i;
+            EXPECT_NEAR(p.vertexPos(i).y, onKnots[size_t(i)].y, 1e-4) << "knot " << i;
+        }
+        EXPECT_EQ(p.prims.at(3).p1, 0);
+    }
+
+    // A clamped closed list is still drawn from its first control point to its last.
+    SplineData clamped;
+    clamped.degree = 3;
+    for (int i = 0; i < 6; ++i)
+        clamped.controlPoints.append({double(i), double(i % 2)});
+    clamped.knots = {0, 0, 0, 0, 1, 2, 3, 3, 3, 3};
+    clamped.prepare(false, true);
+    ASSERT_TRUE(clamped.listsFit());
+    clamped.sample(0.01, false);
+    ASSERT_FALSE(clamped.polyline.isEmpty());
+    EXPECT_EQ(clamped.polyline.first(), Point2(0, 0));
+    EXPECT_EQ(clamped.polyline.last(), Point2(5, 1));
+}
+
 TEST(DxfSpline, SplinesThatDescribeNoCurveGiveNoShapeQuickly)
 {
     DxfPrefs prefs;
