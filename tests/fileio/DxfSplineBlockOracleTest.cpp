@@ -246,30 +246,26 @@ TEST_F(DxfOracle, EverySplineStaysWithinItsToleranceOfEzdxfsCurve)
         ASSERT_TRUE(im.root);
         ASSERT_EQ(im.root->countShapes(), 1);
         auto *path = static_cast<PathShape *>(im.root->firstChild());
+        // ezdxf writes a closed curve with its first points already repeated and unclamped
+        // knots: it must come in closed and on ezdxf's curve all the way round.
+        const bool exact = row["exact"].toBool();
         if (row["closed"].toBool()) {
-            // A row of its own: ezdxf writes a closed curve with its first points already
-            // repeated and unclamped knots, which the import clamps and repeats once more.
-            // It stays one finite closed path; how far it lies from ezdxf's curve is recorded.
             EXPECT_TRUE(path->isClosed());
-            const std::vector<P> ours = flat(pathSamples(*path));
-            const std::vector<P> theirs = jsonPoints(row["points"].toArray());
-            for (P p : ours)
-                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
-            RecordProperty((row["name"].toString() + "-deviation").toStdString(),
-                           std::to_string(std::max(farthest(ours, theirs), farthest(theirs, ours))));
-            ++seen.closed;
-            continue;
+            // Exact: one piece per knot span of the curve's own domain, none traced twice.
+            if (exact) {
+                EXPECT_EQ(path->primCount(), row["spans"].toInt());
+            }
         }
-        const bool exact = !row["pieces"].toArray().isEmpty();
         const double tol = (exact ? kSplineTol : kSplineTol + kArcFitTol) + kOracleChordTol;
         const std::vector<P> ours = flat(pathSamples(*path));
         const std::vector<P> theirs = jsonPoints(row["points"].toArray());
         EXPECT_LE(farthest(ours, theirs), tol);
         EXPECT_LE(farthest(theirs, ours), tol);
         ++(exact ? seen.exact : seen.sampled);
+        seen.closed += row["closed"].toBool() ? 1 : 0;
     }
-    EXPECT_EQ(seen.exact, 8);
-    EXPECT_EQ(seen.sampled, 16);
+    EXPECT_EQ(seen.exact, 12);
+    EXPECT_EQ(seen.sampled, 20);
     EXPECT_EQ(seen.closed, 8);
 }
 

@@ -70,8 +70,13 @@ def spline_rows(version):
                     q0, q1, q2 = seg
                     seg = [q0, q0 + (q1 - q0) * (2 / 3), q2 + (q1 - q2) * (2 / 3), q2]
                 pieces.append([[p.x, p.y] for p in seg])
+        # Closed polynomial curves of degree 2 or 3 with uniform knots convert exactly too;
+        # ezdxf decomposes only clamped curves ("Clamped B-Spline required."), so they are
+        # judged by their points and their count of knot spans.
+        exact = bool(pieces) or (closed and not weights and degree in (2, 3))
         rows.append({"file": fname, "kind": "spline", "name": name, "degree": degree,
-                     "rational": bool(weights), "closed": closed, "pieces": pieces, "points": pts_out})
+                     "rational": bool(weights), "closed": closed, "exact": exact,
+                     "spans": bs.count - degree, "pieces": pieces, "points": pts_out})
 
 
 def part_block(doc, name, base):
