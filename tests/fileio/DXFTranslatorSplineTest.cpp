@@ -372,7 +372,17 @@ TEST(DxfSpline, SplinesThatDescribeNoCurveGiveNoShapeQuickly)
     Spline fitOnly;
     fitOnly.knots = {};
     const std::string fitPoints = "0\nSPLINE\n70\n8\n71\n3\n74\n3\n11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n";
+    // Closed lists that are complete are taken as they are, however odd their knots.
+    Spline backwards = wave(7, 3);
+    backwards.flags = 3;
+    backwards.knots.clear();
+    for (int i = 10; i >= 0; --i)
+        backwards.knots.push_back(num(i));
+    Spline oneKnot = backwards;
+    oneKnot.knots = std::vector<std::string>(11, "2");
     const Case cases[] = {
+        {"closed, knots running backwards", backwards, true, false},
+        {"closed, every knot equal", oneKnot, true, false},
         {"weights all 0", zeroWeights, false, false},
         {"weights of mixed sign", mixedWeights, true, false},
         {"knot list too short", shortKnots, false, true},
