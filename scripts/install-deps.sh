@@ -31,6 +31,8 @@ packages=(
     qt6-l10n-tools python3-dogtail at-spi2-core dbus-daemon
     # the job log judged as spreadsheet CSV (csvclean)
     csvkit
+    # DXF fixtures written, and imports judged, by an independent DXF library
+    python3-ezdxf
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include <QDebug>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -170,14 +171,16 @@ void DXFTranslator::beginReading(const char *data, qint64 length)
 
 bool DXFTranslator::nextLine(QByteArray &line)
 {
-    line.clear();
+    // Truncated, not cleared: the readers pass the same buffers for every line of the file,
+    // and keeping their capacity saves an allocation per line.
+    line.truncate(0);
     while (m_pos < m_length && (m_data[m_pos] == ' ' || m_data[m_pos] == '\t'))
         ++m_pos;
     qint64 end = m_pos;
     while (end < m_length && !isLineEnd(m_data[end]))
         ++end;
     if (end >= m_length) {
-        line = QByteArray(m_data + m_pos, m_length - m_pos);
+        line.append(m_data + m_pos, m_length - m_pos);
         m_pos = m_length;
         return false;
     }
@@ -185,7 +188,7 @@ bool DXFTranslator::nextLine(QByteArray &line)
     // CR LF and LF CR are one line end; a repeated CR or LF is a line end of its own.
     if (after < m_length && isLineEnd(m_data[after]) && m_data[after] != m_data[end])
         ++after;
-    line = QByteArray(m_data + m_pos, after - m_pos);
+    line.append(m_data + m_pos, after - m_pos);
     m_pos = after;
     return true;
 }
@@ -195,11 +198,17 @@ bool DXFTranslator::readPair(int &code, QByteArray &value)
     if (!nextLine(m_codeLine))
         return false;
     bool ok = false;
-    code = m_codeLine.trimmed().toInt(&ok, 10);
+    code = QByteArrayView(m_codeLine).trimmed().toInt(&ok, 10);
     if (!ok)
         return false;
     const bool whole = nextLine(value);
-    value = value.trimmed();
+    // Only the line end goes: a value that has it and nothing else to trim keeps its buffer.
+    qsizetype n = value.size();
+    while (n > 0 && isLineEnd(value[n - 1]))
+        --n;
+    value.truncate(n);
+    if (n > 0 && (std::isspace(uchar(value[0])) || std::isspace(uchar(value[n - 1]))))
+        value = std::move(value).trimmed();
     return whole;
 }
 
@@ -211,7 +220,7 @@ bool DXFTranslator::peekCode(int &code)
     if (!whole)
         return false;
     bool ok = false;
-    code = m_codeLine.trimmed().toInt(&ok, 10);
+    code = QByteArrayView(m_codeLine).trimmed().toInt(&ok, 10);
     return ok;
 }
 
@@ -251,6 +260,18 @@ GroupShape *DXFTranslator::importData(const char *data, qint64 length)
             (this->*section.reader)();
         }
     }
+    m_pos = 0;
+    if (seekSection("BLOCKS")) {
+        if (fileLoggingOn)
+            qDebug().noquote() << kLogPrefix << "BLOCKS";
+        readEntities(true);
+        // A definition the section never ended is incomplete; it is not kept.
+        if (m_block)
+            dropBlock(std::move(m_block));
+        m_inBlock = false;
+        m_parent = nullptr;
+    }
+    resolveBlockInserts();
 
     m_pos = 0;
     if (!seekSection("ENTITIES"))
@@ -261,6 +282,12 @@ GroupShape *DXFTranslator::importData(const char *data, qint64 length)
     m_parent = m_root;
     readEntities(false);
     m_parent = nullptr;
+    for (const QList<DxfInsertRef> &refs : std::as_const(pendingInserts))
+        for (const DxfInsertRef &ref : refs) {
+            ref.parent->removeChild(ref.placeholder, false);
+            delete ref.placeholder;
+        }
+    pendingInserts.clear();
 
     if (!m_root->firstChild()) {
         delete m_root;

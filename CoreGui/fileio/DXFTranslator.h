@@ -5,15 +5,19 @@
 
 #include "core/geometry/Point2.h"
 #include "document/shapes/GroupShape.h"
+#include "document/text/FontEntry.h"
 #include "document/translators/Translator.h"
 
 #include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 class PathShape;
@@ -48,6 +52,30 @@ struct DxfLineType
     QString name;
     float patternLength = 0.0f;
     QList<float> elements;
+};
+
+// One block definition of the BLOCKS section. Its group is only ever copied and never joins
+// the document; the translator owns both.
+struct DxfBlock
+{
+    QByteArray name;
+    std::unique_ptr<GroupShape> group;
+    QSet<QString> dependencies; // blocks this one inserts that are not resolved yet
+    qint64 copyCost = -1;       // shapes and path vertices one copy makes; -1 until counted
+};
+
+// An insert inside a block definition, waiting until the block it inserts is complete. The
+// placeholder stands where the copy goes, in the owning block's group.
+struct DxfInsertRef
+{
+    QString name;
+    PathShape *placeholder = nullptr; // owned by parent
+    GroupShape *parent = nullptr;     // the owning block's group
+    float x = 0.0f;
+    float y = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float rotation = 0.0f; // degrees, counter-clockwise
 };
 
 class DXFTranslator : public Translator
@@ -94,6 +122,17 @@ public:
     void importCircle();
     void importEllipse();
     void importDimension();
+    void readSpline();
+    void readMText();
+    QString readAppGroup();
+    void importText();
+    void importAttrib();
+    // The font of a DXF font name: SHX and TrueType file names, families, then the fall-backs.
+    static FontEntry findTextFont(const QString &fontName);
+    void beginBlock();
+    void endBlock();
+    void importInsert();
+    void resolveBlockInserts();
     void appendBulgeArc(Point2 from, Point2 to, float bulge, PathShape *path, bool mirrored);
 
     // Value conversions: anything unparsable or not finite is 0.
@@ -120,6 +159,13 @@ public:
     QMap<QString, QString> mtextDictionaries;
     QMap<QString, QString> xrecordTexts;
     int32_t nextImportIndex = 0;
+    std::map<QByteArray, std::unique_ptr<DxfBlock>> blocks;
+    QMap<QByteArray, QList<DxfInsertRef>> pendingInserts;
+
+    // Block copies of one import may make at most this many shapes and path vertices in all:
+    // a few kilobytes of nested inserts would otherwise ask for billions of copies. The SVG
+    // import's limit on its use copies: two thousand inserts of a part of a thousand vertices.
+    static constexpr qint64 kMaxCopiedUnits = qint64(1) << 21;
 
 private:
     // Files a new shape under the current colour and counts it.
@@ -130,6 +176,17 @@ private:
     // Appends the path's cubic pieces (four points each) as connected bezier primitives.
     static void appendPieces(PathShape *path, const QList<Point2> &pieces, int firstPiece);
     static void closingMerge(PathShape *path);
+    // TEXT and ATTRIB, twins apart from which justification codes they read.
+    void importSingleLineText(bool attrib);
+    // Drops a block being read or replaced, with the placeholders that insert it and those
+    // standing in its group; its shapes leave the colour map.
+    void dropBlock(std::unique_ptr<DxfBlock> block);
+    // Inserts of the name make nothing: their placeholders go, and no block waits for it.
+    void forgetBlock(const QByteArray &name);
+    // Removes the placeholders of every insert of the name and forgets them.
+    void dropInsertsOf(const QByteArray &name);
+    // A placed copy of the block, or null when it would take the copies past the cap.
+    Shape *copyOfBlock(DxfBlock &block, Point2 at, float scaleX, float scaleY, float rotation);
 
     const char *m_data = nullptr;
     qint64 m_length = 0;
@@ -143,6 +200,25 @@ private:
 
     GroupShape *m_root = nullptr;   // while an import runs; handed to the caller at the end
     GroupShape *m_parent = nullptr; // not owned
+
+    bool m_inBlock = false;
+    std::unique_ptr<DxfBlock> m_block; // the block being read
+    Point2 m_basePoint{0.0f, 0.0f};
+    qint64 m_copiedUnits = 0;
+    QSet<QByteArray> m_emptyBlocks; // dropped for having no shapes, and not defined again
+
+    // A text font as the import resolved it, with its metrics at the measuring size: the same
+    // few fonts serve thousands of texts, and building metrics costs a font lookup each time.
+    struct TextFont
+    {
+        FontEntry entry;
+        double capHeight = 0.0;
+        double ascent = 0.0;
+        double descent = 0.0;
+        double height = 0.0;
+    };
+    const TextFont &textFont(const QString &fontName);
+    QHash<QString, TextFont> m_textFonts;
 };
 
 std::unique_ptr<Translator> createDxfTranslator();

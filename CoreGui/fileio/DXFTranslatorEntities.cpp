@@ -4,6 +4,7 @@
 #include "core/LogHandler.h"
 #include "core/geometry/CurveFlattening.h"
 #include "core/geometry/Matrix2x3.h"
+#include "document/DocumentPrefs.h"
 #include "document/shapes/EllipseShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
@@ -113,6 +114,14 @@ void DXFTranslator::readEntities(bool inBlocks)
         if (fileLoggingOn)
             qDebug().noquote() << kLogPrefix << value;
         m_visible = true;
+        if (value == "BLOCK" || value == "ENDBLK") {
+            if (inBlocks)
+                (value == "BLOCK") ? beginBlock() : endBlock();
+            continue;
+        }
+        // Outside a definition the BLOCKS section has no group to draw into.
+        if (!m_parent)
+            continue;
         if (value == "LWPOLYLINE")
             importLwPolyline();
         else if (value == "POLYLINE")
@@ -127,7 +136,16 @@ void DXFTranslator::readEntities(bool inBlocks)
             importArc();
         else if (value == "DIMENSION")
             importDimension();
-        else if (fileLoggingOn && !(inBlocks && (value == "BLOCK" || value == "ENDBLK")))
+        else if (value == "SPLINE")
+            readSpline();
+        else if (value == "MTEXT" || value == "TEXT") {
+            if (!DocumentPrefs::dxfIgnoreText())
+                (value == "MTEXT") ? readMText() : importText();
+        } else if (value == "ATTRIB")
+            importAttrib();
+        else if (value == "INSERT")
+            importInsert();
+        else if (fileLoggingOn)
             qDebug().noquote() << kLogPrefix << "Unhandled entity:" << value;
     }
 }

@@ -6,6 +6,7 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeFlags.h"
+#include "document/shapes/TextShape.h"
 #include "fileio/DXFTranslator.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,43 @@ const char kSeed[] =
     "0\nDIMENSION\n10\n0\n20\n0\n"
     "0\nENDSEC\n0\nEOF\n";
 
+// Blocks nested both ways round, a self insert, and splines exact, rational and periodic.
+const char kBlockSplineSeed[] =
+    "0\nSECTION\n2\nBLOCKS\n"
+    "0\nBLOCK\n2\nA\n10\n1\n20\n1\n0\nINSERT\n2\nB\n10\n5\n20\n0\n41\n2\n42\n1\n50\n30\n"
+    "0\nLINE\n62\n1\n10\n0\n20\n0\n11\n3\n21\n0\n0\nENDBLK\n"
+    "0\nBLOCK\n2\nB\n0\nCIRCLE\n10\n0\n20\n0\n40\n1\n0\nINSERT\n2\nB\n0\nENDBLK\n"
+    "0\nBLOCK\n2\nC\n0\nSPLINE\n70\n0\n71\n3\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
+    "10\n0\n20\n0\n10\n1\n20\n2\n10\n3\n20\n2\n10\n4\n20\n0\n0\nENDBLK\n0\nENDSEC\n"
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nINSERT\n2\nA\n10\n10\n20\n10\n0\nINSERT\n2\nC\n41\n-1\n"
+    "0\nSPLINE\n70\n2\n71\n2\n40\n0\n40\n1\n40\n2\n40\n3\n40\n4\n40\n5\n41\n1\n41\n0.5\n41\n2\n"
+    "10\n0\n20\n0\n10\n5\n20\n5\n10\n10\n20\n0\n"
+    "0\nSPLINE\n70\n1\n71\n3\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n3\n40\n4\n40\n4\n40\n4\n40\n4\n"
+    "10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n0\n10\n3\n20\n1\n10\n4\n20\n0\n10\n5\n20\n1\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+// Texts with styles, font groups, inline codes and every justification code.
+const char kTextSeed[] =
+    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n2\nS\n3\narial.ttf\n41\n0.8\n"
+    "1001\nACAD\n1000\nArial\n0\nSTYLE\n2\nX\n3\nsingleline.shx\n0\nENDTAB\n0\nENDSEC\n"
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nMTEXT\n102\n{ACAD_XDICTIONARY\n360\n1F\n102\n}\n7\nS\n10\n1\n20\n2\n40\n2.5\n41\n30\n"
+    "44\n1.5\n71\n5\n72\n1\n11\n0\n21\n1\n3\n{\\fArial|b1|i1;bold}\n"
+    "1\n\\H3;\\W0.8;\\c255;one\\Ptwo \\Lu\\l {\\fTimes;x}\\pxqc;\n"
+    "0\nTEXT\n7\nX\n10\n5\n20\n5\n40\n2\n1\n{\\fArial;T}\n50\n30\n41\n0.8\n72\n1\n73\n3\n"
+    "11\n8\n21\n8\n"
+    "0\nATTRIB\n10\n0\n20\n0\n40\n1\n1\nA\n72\n4\n74\n2\n50\n90\n"
+    "0\nMTEXT\n10\n0\n20\n0\n40\n1\n71\n9\n50\n45\n1\n\\A1;{\\H2x;y}\n101\nEmbedded Object\n"
+    "0\nENDSEC\n0\nEOF\n";
+
 const char *const kCodes[] = {"0", "2", "8", "10", "20", "11", "21", "40", "41", "42", "48", "49", "50", "51",
-                              "62", "70", "71", "72", "73", "74", "230", "420", "x", "-1", "999999999999"};
+                              "62", "70", "71", "72", "73", "74", "230", "420", "x", "-1", "999999999999",
+                              "1", "3", "7", "44", "101", "102", "360"};
 const char *const kNames[] = {"SECTION", "ENDSEC", "LINE", "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND", "ARC",
-                              "CIRCLE", "ELLIPSE", "LAYER", "LTYPE", "HEADER", "ENTITIES", "TABLES", "EOF", ""};
+                              "CIRCLE", "ELLIPSE", "LAYER", "LTYPE", "HEADER", "ENTITIES", "TABLES", "EOF", "",
+                              "BLOCKS", "BLOCK", "ENDBLK", "INSERT", "SPLINE", "A", "B", "C",
+                              "MTEXT", "TEXT", "ATTRIB", "STYLE", "{\\fArial;", "\\P", "{", "}", "\\H"};
 const char *const kNumbers[] = {"nan", "inf", "-inf", "1e39", "-1e39", "1e-45", "3e38", "0", "-0", "1e400",
                                 "-300", "1000", "99", "0.0001", "1e308"};
 
@@ -84,6 +118,14 @@ bool finiteTree(GroupShape *g)
         for (float f : {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy})
             if (!std::isfinite(f))
                 return false;
+        if (s->kind() == ShapeKind::Text) {
+            auto *t = static_cast<TextShape *>(s);
+            const Rect2 b = t->bounds();
+            for (float f : {t->height, b.x, b.y, b.width, b.height})
+                if (!std::isfinite(f))
+                    return false;
+            continue;
+        }
         if (s->kind() != ShapeKind::Path)
             continue;
         auto *p = static_cast<PathShape *>(s);
@@ -105,17 +147,18 @@ TEST(DxfImportFuzz, DamagedDrawingsImportOrAreRefusedCleanly)
 {
     DocumentPrefs::setDxfAutoClose(0.01f);
     QRandomGenerator rng(168);
-    const QByteArray seed(kSeed);
-    int imported = 0;
-    for (int i = 0; i < kIterations; ++i) {
-        const QByteArray text = mutate(seed, rng);
-        DXFTranslator t;
-        std::unique_ptr<GroupShape> root(t.importData(text.constData(), text.size()));
-        if (!root)
-            continue;
-        ++imported;
-        ASSERT_TRUE(finiteTree(root.get())) << text.toStdString();
+    for (const QByteArray &seed : {QByteArray(kSeed), QByteArray(kBlockSplineSeed), QByteArray(kTextSeed)}) {
+        int imported = 0;
+        for (int i = 0; i < kIterations; ++i) {
+            const QByteArray text = mutate(seed, rng);
+            DXFTranslator t;
+            std::unique_ptr<GroupShape> root(t.importData(text.constData(), text.size()));
+            if (!root)
+                continue;
+            ++imported;
+            ASSERT_TRUE(finiteTree(root.get())) << text.toStdString();
+        }
+        // Most damage leaves some entity intact; a run that imports nothing fuzzes nothing.
+        EXPECT_GT(imported, kIterations / 4);
     }
-    // Most damage leaves some entity intact; a run that imports nothing fuzzes nothing.
-    EXPECT_GT(imported, kIterations / 4);
 }

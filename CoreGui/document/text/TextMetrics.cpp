@@ -135,6 +135,21 @@ double TextMetricsF::ascent() const
     return shxCapHeight(m_entry.shx);
 }
 
+double TextMetricsF::descent() const
+{
+    if (!m_isShx)
+        return m_metrics->descent();
+    const ShxRenderer &r = m_entry.shx;
+    return r.scale() * r.descent();
+}
+
+double TextMetricsF::height() const
+{
+    if (!m_isShx)
+        return m_metrics->height();
+    return ascent() + descent();
+}
+
 double TextMetricsF::tightWidthAndLeft(const QString &text, double *left) const
 {
     if (!m_isShx) {

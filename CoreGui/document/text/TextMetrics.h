@@ -49,6 +49,10 @@ public:
     double tightWidthAndLeft(const QString &text, double *left) const;
     // Height above the baseline. SHX: the cap height, the glyphs' own top.
     double ascent() const;
+    // Depth below the baseline. SHX: the font's descent.
+    double descent() const;
+    // Ascent plus descent.
+    double height() const;
 
 private:
     float shxWidth(const QString &text, int length) const;

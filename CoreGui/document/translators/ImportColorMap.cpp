@@ -3,6 +3,7 @@
 #include "document/CutLayerLists.h"
 #include "document/DocumentPrefs.h"
 #include "document/LayerColorMatch.h"
+#include "document/shapes/GroupShape.h"
 #include "document/shapes/Shape.h"
 #include "document/shapes/ShapeFlags.h"
 
@@ -97,6 +98,24 @@ void ImportColorMap::removeShape(Shape *shape)
     }
     takeOutFirst(filed.value().group, shape);
     m_shapeIndex.erase(filed);
+}
+
+void ImportColorMap::addCopiedShape(Shape *copy)
+{
+    if (copy->kind() == ShapeKind::Group) {
+        for (Shape *child = static_cast<GroupShape *>(copy)->firstChild(); child; child = child->nextShape())
+            addCopiedShape(child);
+        return;
+    }
+    if (copy->tag == 0 || copy->tag > uintptr_t(m_groups.size()))
+        return;
+    const auto g = int32_t(copy->tag - 1);
+    Filing &filing = m_shapeIndex[copy];
+    if (filing.group != -1)
+        giveUpUniqueness();
+    QList<Shape *> &shapes = m_groups[g].shapes;
+    filing = Filing{g, int32_t(shapes.size())};
+    shapes.append(copy);
 }
 
 const QList<ImportColorGroup> &ImportColorMap::groups() const

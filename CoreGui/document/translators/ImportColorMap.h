@@ -32,6 +32,9 @@ public:
     void moveShape(const QColor &colour, Shape *shape);
     // Takes a shape out by the shape alone.
     void removeShape(Shape *shape);
+    // Files every leaf of a copied tree under the group its source was filed in, which the
+    // copy's tag still names; leaves whose source was not filed stay out.
+    void addCopiedShape(Shape *copy);
 
     // Groups in order of first appearance; read them again after the map changes.
     const QList<ImportColorGroup> &groups() const;
