@@ -97,7 +97,7 @@ private:
     bool atEnd() const { return cursorPos >= cursorLength; }
     void skipBlanks();
     bool bytesAt(qint64 p, const char *text, int n) const;
-    // What the value at a digit is: 0 integer, 1 real, 2 reference, -1 none (input ends).
+    // What the value at a digit is: 0 integer, 1 real, 2 reference.
     int lookaheadNumber(qint64 from);
     PDFObject *parseNested(bool array);
 

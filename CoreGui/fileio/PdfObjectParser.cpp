@@ -190,7 +190,9 @@ int AITranslator::lookaheadNumber(qint64 from)
             return verdict(c, runs);
         }
     }
-    return -1;
+    // The end of the data ends a number as a delimiter does: the last object of an object
+    // stream is often one.
+    return 0;
 }
 
 PDFObject *AITranslator::parseValue()
@@ -269,9 +271,7 @@ PDFObject *AITranslator::parseNumber()
 {
     const qint64 start = cursorPos;
     qint64 p = start;
-    for (;; ++p) {
-        if (p >= cursorLength)
-            return nullptr;
+    for (; p < cursorLength; ++p) {
         const unsigned char c = byteAt(p);
         if (c == '.')
             return parseReal();
@@ -304,11 +304,11 @@ PDFObject *AITranslator::parseReal()
         }
         if (!isDelimiter(c))
             return nullptr;
-        bool ok = false;
-        const float v = QByteArray(cursorData + start, cursorPos - start).toFloat(&ok);
-        return ok ? new PDFObject_Real(v) : nullptr;
+        break;
     }
-    return nullptr;
+    bool ok = false;
+    const float v = QByteArray(cursorData + start, cursorPos - start).toFloat(&ok);
+    return ok ? new PDFObject_Real(v) : nullptr;
 }
 
 PDFObject *AITranslator::parseReference()
