@@ -220,7 +220,10 @@ QImage decodeImage(const ImageParams &params, const QByteArray &data)
         }
     } else if (cs == "DeviceGray" && bpc == 8) {
         const qint64 plain = qint64(w) * h;
-        if (n != plain && n >= ((qint64(w) & ~qint64(3)) + 4) * h) {
+        // Rows of width + 1 bytes under a PNG predictor are PNG rows, also where they happen
+        // to be as long as rows padded to four bytes (a width of 3 modulo 4).
+        const bool pngRows = png && n != plain && n == (qint64(w) + 1) * h;
+        if (n != plain && !pngRows && n >= ((qint64(w) & ~qint64(3)) + 4) * h) {
             const qint64 stride = (qint64(w) + 3) & ~qint64(3);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)

@@ -175,6 +175,10 @@ TEST(PdfReader, EdgeCasesOfObjectsFiltersAndImages)
                                         "/DecodeParms<</Predictor 15/Columns 4>>",
                                      QByteArray("\x01\x0a\x01\x01\x01\x02\x01\x01\x01\x01", 10)),
          1, "10 11 12 13 11 12 13 14"},
+        {"grey PNG rows as long as padded ones", image(1, "/Width 3/Height 2/BitsPerComponent 8/ColorSpace/DeviceGray"
+                                                        "/DecodeParms<</Predictor 15>>",
+                                                     QByteArray("\x01\x05\x01\x01\x02\x01\x01\x01", 8)),
+         1, "5 6 7 6 7 8"},
         {"grey rows with a skipped byte", image(1, "/Width 4/Height 2/BitsPerComponent 8/ColorSpace/DeviceGray"
                                                    "/DecodeParms<</Predictor 1>>",
                                                 QByteArray("\x01\x0a\x01\x01\x01\x02\x01\x01\x01\x01", 10)),
