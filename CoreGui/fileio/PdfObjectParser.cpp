@@ -12,6 +12,10 @@
 namespace {
 
 constexpr int kEndstreamLength = 9; // "endstream"
+// How often the objects of one object stream may read its data over, and a little more for
+// tiny streams.
+constexpr qint64 kObjectStreamRereads = 4;
+constexpr qint64 kObjectStreamSlack = 1 << 16;
 
 bool isBlank(unsigned char c)
 {
@@ -619,6 +623,10 @@ bool AITranslator::loadObjectStream(PDFObject_Stream *stream)
 
     AITranslator inner;
     inner.setQuiet(quiet);
+    // The objects of a real object stream do not overlap, so reading them reads its data
+    // once. Offsets that point many pairs at one long value would read it once per pair.
+    const qint64 readBudget = qint64(data.size()) * kObjectStreamRereads + kObjectStreamSlack;
+    qint64 read = 0;
     for (qsizetype i = 0; i + 1 < tokens.size(); i += 2) {
         qint64 number = 0;
         qint64 offset = 0;
@@ -632,6 +640,11 @@ bool AITranslator::loadObjectStream(PDFObject_Stream *stream)
         std::unique_ptr<PDFObject> value(inner.parseValue());
         if (!value || inner.tooDeep)
             return false;
+        read += inner.position() - (first + offset);
+        if (read > readBudget) {
+            qWarning() << "PDF object stream reads its data more than" << kObjectStreamRereads << "times; rest left out";
+            return false;
+        }
         objects[int32_t(number)] = std::move(value);
     }
     return true;

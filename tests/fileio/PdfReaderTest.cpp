@@ -248,6 +248,21 @@ TEST(PdfReader, NumberLookaheadOverALongArrayIsLinear)
     EXPECT_EQ(describe(a->items[400001].get()), "ref:3/0");
 }
 
+TEST(PdfReader, ObjectStreamPairsPointingAtOneLongValueStop)
+{
+    // 30,000 pairs all at offset 0 of a 400 kB array: read once per pair, 12 GB of parsing.
+    QByteArray header;
+    for (int i = 0; i < 30000; ++i)
+        header += QByteArray::number(100 + i) + " 0 ";
+    const QByteArray array = "[" + QByteArray("7 ").repeated(200000) + "]";
+    const QByteArray data = header + array;
+    ScannedFile f(file(streamObject(1, "/Type/ObjStm/First " + QByteArray::number(header.size()), data)));
+    ASSERT_NE(f.object(1), nullptr); // the object stream itself stays
+    EXPECT_NE(f.object(100), nullptr);
+    EXPECT_EQ(f.object(130000 - 1), nullptr);
+    EXPECT_LT(f.translator.objects.size(), 20u);
+}
+
 TEST(PdfReader, TruncatedAtEverySixteenthLoadsNothingOrAPrefix)
 {
     const QByteArray whole = file("1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n"
