@@ -68,6 +68,7 @@ bool LzwDecoder::decode(const char *data, qsizetype length, QByteArray &out, qsi
             qWarning() << "PDF stream decodes to more than" << limit << "bytes; left out";
             return false;
         }
+        reserveWithin(out, out.size() + s.size(), limit);
         out.append(s);
         return true;
     };

@@ -35,6 +35,20 @@ int hexValue(unsigned char c)
     return -1;
 }
 
+} // namespace
+
+void reserveWithin(QByteArray &out, qsizetype needed, qsizetype limit)
+{
+    // Doubling, but never past the limit: the buffer of a stream that stops at the limit is
+    // then the limit's size, not the next power of two above it.
+    if (needed <= out.capacity())
+        return;
+    const qsizetype grown = std::max<qsizetype>(needed, std::max<qsizetype>(out.capacity() * 2, 1 << 16));
+    out.reserve(std::max(needed, std::min(grown, limit)));
+}
+
+namespace {
+
 void logOverLimit(qsizetype limit)
 {
     qWarning() << "PDF stream decodes to more than" << limit << "bytes; left out";
@@ -67,6 +81,7 @@ bool inflateData(const char *data, qsizetype length, QByteArray &out, qsizetype 
             logOverLimit(limit);
             break;
         }
+        reserveWithin(out, out.size() + produced, limit);
         out.append(reinterpret_cast<const char *>(step), produced);
         if (ret == Z_STREAM_END) {
             ok = true;

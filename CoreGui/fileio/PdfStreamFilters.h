@@ -17,6 +17,8 @@ constexpr qsizetype kMaxDecodedBytes = qsizetype(1) << 30;
 // empty on failure, and output beyond `limit` is a failure.
 bool inflateData(const char *data, qsizetype length, QByteArray &out,
                  qsizetype limit = pdf::kMaxDecodedBytes);
+// Makes room for `needed` bytes, growing the capacity geometrically but not past `limit`.
+void reserveWithin(QByteArray &out, qsizetype needed, qsizetype limit);
 // In place; a byte that is no hexadecimal digit (normally ">") ends the data.
 void asciiHexDecode(QByteArray &data);
 // Base-85 into out; false when "z" groups would pass `limit`.
