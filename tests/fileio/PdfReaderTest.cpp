@@ -195,6 +195,15 @@ TEST(PdfReader, EdgeCasesOfObjectsFiltersAndImages)
                                        QByteArray("\x00\x05", 2))
                                      + streamObject(12, "", QByteArray("\xff\xff\xff", 3)),
          1, "255 0"},
+        {"Separation Black is inverted",
+         image(1, "/Width 2/Height 1/BitsPerComponent 8/ColorSpace[/Separation/Black/DeviceCMYK 5 0 R]",
+               QByteArray("\x00\xff", 2)),
+         1, "255 0"},
+        {"ICCBased takes its Alternate",
+         image(1, "/Width 2/Height 1/BitsPerComponent 8/ColorSpace[/ICCBased 5 0 R]",
+               QByteArray("\xff\x00\x00\x00\x00\xff", 6))
+             + streamObject(5, "/N 3/Alternate/DeviceRGB", "icc"),
+         1, "76 28"},
         {"resource colour space name", image(1, "/Width 2/Height 1/BitsPerComponent 8/ColorSpace/CS0", "ab"), 1,
          "none"},
         {"short data: black", image(1, "/Width 3/Height 1/BitsPerComponent 8/ColorSpace/DeviceRGB",
@@ -215,6 +224,34 @@ TEST(PdfReader, EdgeCasesOfObjectsFiltersAndImages)
         else
             EXPECT_EQ(pixelsOf(f, row.object), row.expected);
     }
+}
+
+TEST(PdfReader, LinesAndObjectHeaders)
+{
+    struct Case { QByteArray input; bool header; QList<QByteArray> lines; QList<bool> complete; };
+    const Case cases[] = {
+        {"abc\r\ndef", false, {"abc", "def"}, {true, false}},
+        {"  x \n\n\ny\r\r", false, {"x", "y"}, {true, true}},
+        {"a\n\rb\n", false, {"a", "b"}, {true, true}},
+        {"12 0 obj<</Type/Page>>", true, {"12 0 obj"}, {true}},
+        {"12 0 obj\r\n<<", true, {"12 0 obj"}, {true}},
+        {"3 0 obj 5", true, {"3 0 obj"}, {true}},
+        {"%comment line\n4 0 obj", true, {"%comment line", "4 0 obj"}, {true, false}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input.constData());
+        AITranslator t;
+        t.setInput(c.input.constData(), c.input.size());
+        for (qsizetype i = 0; i < c.lines.size(); ++i) {
+            QByteArray line;
+            const bool complete = c.header ? t.readObjectHeader(line) : t.readLine(line);
+            EXPECT_EQ(line, c.lines[i]);
+            EXPECT_EQ(complete, c.complete[i]);
+        }
+    }
+    QByteArray padded("\0 \t text \t\r\n\0", 14);
+    trimLine(padded);
+    EXPECT_EQ(padded, "text");
 }
 
 TEST(PdfReader, NestingBeyondTheLimitFailsItsObjectOnly)
