@@ -105,6 +105,12 @@ for name, coding, k in (('G3', 'g3', 0), ('G4', 'g4', -1)):
     image(name, data, 64, 16, pikepdf.Name.DeviceGray, bpc=1, Filter=pikepdf.Name.CCITTFaxDecode,
           DecodeParms=pikepdf.Dictionary(K=k, Columns=64, Rows=16))
 
+# A grey JPEG, left encoded by the filters and decoded by Qt's reader.
+import io
+jpeg = io.BytesIO()
+Image.frombytes('L', (W * 3, H * 3), pattern(W * 3, H * 3, 1, 11)).save(jpeg, 'JPEG', quality=80)
+image('JPEG', jpeg.getvalue(), W * 3, H * 3, pikepdf.Name.DeviceGray, Filter=pikepdf.Name.DCTDecode)
+
 pdf.add_blank_page(page_size=(600, 400))
 page = pdf.pages[0]
 names = sorted(images)
