@@ -13,6 +13,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -181,6 +182,10 @@ Shape *AITranslator::makeBitmapShape(QImage image, Point2 at)
 
 void AITranslator::importInlineImage(const QByteArray &content, int &pos)
 {
+    if (content.size() > std::numeric_limits<int>::max()) {
+        pos = std::numeric_limits<int>::max();
+        return; // positions are int; no real content stream comes near
+    }
     const int n = int(content.size());
     pos = std::clamp(pos, 0, n);
     bool haveData = false;
