@@ -26,6 +26,8 @@ packages=(
     qhull-bin
     # the printed design judged as PDF: page size, rastered pixels, structure
     poppler-utils qpdf
+    # PDF images: Qt's JPEG and TIFF readers; fixtures written by pikepdf, Ghostscript and libtiff
+    qt6-image-formats-plugins python3-pikepdf ghostscript libtiff-tools
     linuxcnc-uspace
     # the main window form: test translations, and the accessibility walk of its menus
     qt6-l10n-tools python3-dogtail at-spi2-core dbus-daemon

@@ -443,10 +443,6 @@ public:
         outlineFrames.append({outline, setup, speed, power, keepLaserOn, wait});
         return frameResult;
     }
-    bool SupportsContinuousFrame() override
-    {
-        return unlogged("SupportsContinuousFrame", Protocol::SupportsContinuousFrame());
-    }
     bool SupportsAutoPort() override { return unlogged("SupportsAutoPort", Protocol::SupportsAutoPort()); }
 
     // --- Device settings: the capabilities the settings dialog offers its options by, answered

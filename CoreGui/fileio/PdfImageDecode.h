@@ -1,0 +1,48 @@
+#pragma once
+// Turns the data of a PDF image into an 8-bit grey picture: raw samples of the device colour
+// spaces, PNG-predicted rows, palettes, and the JPEG and CCITT data that Qt's readers decode.
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstdint>
+
+class PDFObject_Array;
+class PDFObject_Stream;
+
+namespace pdf {
+// The most pixels one image may have; a few bytes of a file could otherwise ask for
+// billions. A 600 dpi scan of A0 stays below it.
+constexpr qint64 kMaxImagePixels = qint64(1) << 30;
+// The TIFF file that carries CCITT data to the reader: header, nine entries, next offset.
+constexpr int kTiffWrapperSize = 122;
+} // namespace pdf
+
+struct ImageParams
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerComponent = 0;
+    int32_t predictor = 0;
+    QByteArray colorSpace;
+    QByteArray filter;
+    int32_t k = 0;
+    bool blackIs1 = false;
+    bool invert = false;
+    PDFObject_Stream *palette = nullptr; // not owned
+    QString paletteBase;
+};
+
+// Width and height above 0 and their product within the pixel cap.
+bool imageSizeAllowed(qint64 width, qint64 height);
+// A null image when the data cannot be turned into a picture. Rows are never read past the
+// data: missing pixels, and indices beyond a short palette, are black.
+QImage decodeImage(const ImageParams &params, const QByteArray &data);
+bool isSeparationBlack(const PDFObject_Array *colorSpace);
+uint8_t pngPredict(int filterType, uint8_t raw, uint8_t left, uint8_t up, uint8_t upLeft);
+uint8_t rgbToGray(const uint8_t px[3]);
+uint8_t cmykToGray(const uint8_t px[4]);
+void appendTiffShortEntry(QByteArray &out, int tag, int value);
+void appendTiffLongEntry(QByteArray &out, int tag, int value);
+// The little-endian TIFF file of one CCITT strip.
+QByteArray wrapCcittAsTiff(const ImageParams &params, const QByteArray &data);

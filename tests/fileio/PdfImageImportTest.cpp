@@ -1,0 +1,135 @@
+// Image XObjects and inline images of the PDF import become bitmap shapes: soft masks as
+// alpha, and placed on the unit square of the current transformation, in millimetres.
+#include "PdfTestSupport.h"
+
+#include "document/shapes/BitmapShape.h"
+#include "document/shapes/GroupShape.h"
+#include "fileio/ContentTokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using pdftest::ScannedFile;
+using pdftest::streamObject;
+
+namespace {
+
+constexpr float kMmPerPoint = 25.4f / 72.0f;
+
+// A literal with its NUL bytes.
+template <size_t N>
+QByteArray raw(const char (&s)[N])
+{
+    return QByteArray(s, qsizetype(N - 1));
+}
+
+QByteArray file(const QByteArray &body)
+{
+    return "%PDF-1.4\n" + body + "%%EOF\n";
+}
+
+std::unique_ptr<BitmapShape> importImage(ScannedFile &f, int number)
+{
+    auto *s = static_cast<PDFObject_Stream *>(f.object(number));
+    if (!s)
+        return nullptr;
+    return std::unique_ptr<BitmapShape>(static_cast<BitmapShape *>(f.translator.importImageXObject(s->dict.get(), s->data)));
+}
+
+} // namespace
+
+TEST(PdfImageImport, SoftMaskOfEqualSizeBecomesAlphaAndOfOtherSizeIsDropped)
+{
+    const QByteArray grey("\x10\x20\x30\x40", 4);
+    struct Case { const char *label; QByteArray mask; int maskWidth; bool alpha; };
+    const Case cases[] = {
+        {"same size", QByteArray("\x00\xff\x80\x40", 4), 2, true},
+        {"other size", QByteArray("\x00\xff\x80\x40\x00\x00", 6), 3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ScannedFile f(file(streamObject(1, "/Subtype/Image/Width 2/Height 2/BitsPerComponent 8/ColorSpace/DeviceGray/SMask 2 0 R", grey)
+                           + streamObject(2, "/Subtype/Image/Width " + QByteArray::number(c.maskWidth)
+                                                 + "/Height 2/BitsPerComponent 8/ColorSpace/DeviceGray",
+                                          c.mask)));
+        const auto shape = importImage(f, 1);
+        ASSERT_TRUE(shape);
+        ASSERT_TRUE(shape->image);
+        EXPECT_EQ(shape->image->hasAlphaChannel(), c.alpha);
+        if (c.alpha) {
+            // Rows are flipped for the unit square's upward y: the mask's first row is the
+            // picture's last.
+            EXPECT_EQ(qAlpha(shape->image->pixel(0, 1)), 0);
+            EXPECT_EQ(qAlpha(shape->image->pixel(1, 1)), 255);
+            EXPECT_EQ(qGray(shape->image->pixel(1, 1)), 0x20);
+        }
+    }
+}
+
+TEST(PdfImageImport, BitmapFillsTheUnitSquareOfTheTransformFromTheOrigin)
+{
+    AITranslator t;
+    t.ctm = Matrix2x3(100.0f, 0.0f, 0.0f, 50.0f, 10.0f, 20.0f);
+    t.origin = {3.0f, 4.0f};
+    QImage picture(4, 2, QImage::Format_Grayscale8);
+    picture.fill(128);
+    std::unique_ptr<Shape> shape(t.makeBitmapShape(picture, t.origin));
+    ASSERT_TRUE(shape);
+    auto *bitmap = static_cast<BitmapShape *>(shape.get());
+    const Point2 lowerLeft = bitmap->transform.map({-bitmap->halfWidth, -bitmap->halfHeight});
+    const Point2 upperRight = bitmap->transform.map({bitmap->halfWidth, bitmap->halfHeight});
+    EXPECT_NEAR(lowerLeft.x, 10.0f * kMmPerPoint + 3.0f, 1e-3f);
+    EXPECT_NEAR(lowerLeft.y, 20.0f * kMmPerPoint + 4.0f, 1e-3f);
+    EXPECT_NEAR(upperRight.x, 110.0f * kMmPerPoint + 3.0f, 1e-3f);
+    EXPECT_NEAR(upperRight.y, 70.0f * kMmPerPoint + 4.0f, 1e-3f);
+}
+
+TEST(PdfImageImport, InlineImageReadsItsAbbreviatedKeysAndSkipsToEI)
+{
+    struct Case { const char *label; QByteArray content; int shapes; const char *after; };
+    const Case cases[] = {
+        {"RGB", raw("BI\n/W 2 /H 1 /BPC 8 /CS /RGB\nID \xff\x00\x00\x00\x00\xff\nEI\nQ\n"), 1, "\nQ\n"},
+        {"1 bit without colour space", "BI\n/W 8 /H 1 /BPC 1\nID \xaa\nEI Q\n", 1, " Q\n"},
+        {"full key names are not read", "BI\n/Width 2 /Height 1 /BitsPerComponent 8\nID ab\nEI\n", 0, "\n"},
+        {"no EI", "BI\n/W 1 /H 1 /BPC 8\nID abc", 0, ""},
+        {"no ID", "BI\n/W 1 /H 1\n", 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        AITranslator t;
+        GroupShape group;
+        t.currentGroup = &group;
+        int pos = 3; // after the "BI" line
+        t.importInlineImage(c.content, pos);
+        ASSERT_EQ(group.children.count, c.shapes);
+        EXPECT_EQ(c.content.mid(pos), QByteArray(c.after));
+        if (c.shapes == 1) {
+            auto *bitmap = static_cast<BitmapShape *>(group.firstChild());
+            ASSERT_TRUE(bitmap->image);
+            if (QByteArray(c.label) == "RGB") {
+                EXPECT_EQ(qGray(bitmap->image->pixel(0, 0)), 76);
+                EXPECT_EQ(qGray(bitmap->image->pixel(1, 0)), 28);
+            }
+        }
+    }
+}
+
+TEST(ContentTokenizer, SplitsNamesStringsAndDictionaries)
+{
+    struct Case { QByteArray line; QList<QByteArray> tokens; };
+    const Case cases[] = {
+        {"/W 2 /H 1", {"/W", "2", "/H", "1"}},
+        {"[1 2]TJ", {"[1", "2]TJ"}},
+        {"(a \\(b\\) c)Tj", {"(a (b) c)", "Tj"}},
+        {"<</A 1>> BDC", {"<</A 1>>", "BDC"}},
+        {"/Name<ab>", {"/Name<ab>"}},
+        {"(open", {"(open"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line.constData());
+        QList<QByteArray> tokens;
+        tokenizeContentLine(c.line, tokens);
+        EXPECT_EQ(tokens, c.tokens);
+    }
+}
