@@ -201,7 +201,9 @@ void HPGLTranslator::arc(Point2 centre, double sweepDegrees)
 
     PathShape &path = drawingPath();
     QList<Point2> pieces;
-    appendArcBeziers(centre, float(radius), float(a0), float(a1), pieces);
+    // An arc about the pen's own position, or one too small to tell from it, marks a point.
+    if (radius >= kCloseGapTolerance)
+        appendArcBeziers(centre, float(radius), float(a0), float(a1), pieces);
     const int count = int(pieces.size() / 4);
     if (count == 0) {
         const int from = path.vertCount() - 1;
@@ -243,7 +245,12 @@ void HPGLTranslator::finishPath()
     std::unique_ptr<PathShape> path = std::move(m_path);
     if (!path || path->vertCount() < 2)
         return;
-    if (path->vertCount() == 2 && path->verts.at(0) == path->verts.at(1)) {
+    // A pen put down and lifted again, also when it "drew" only there, marks a point.
+    const PathVertex &first = path->verts.at(0);
+    bool point = true;
+    for (int i = 1; i < path->vertCount() && point; ++i)
+        point = path->verts.at(i) == first;
+    if (point) {
         auto *dot = new EllipseShape;
         dot->halfWidth = kDotRadius;
         dot->halfHeight = kDotRadius;
