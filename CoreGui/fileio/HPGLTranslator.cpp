@@ -8,9 +8,9 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 
-#include <QByteArrayList>
-
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -28,6 +28,28 @@ constexpr float kCloseGapTolerance = 0.001f;
 bool isLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// One part of a coordinate list: blanks around it allowed, a leading '+' too. Unreadable and
+// non-finite parts ("nan", "inf") read as 0.
+double readNumber(const char *p, const char *end)
+{
+    while (p < end && isBlank(*p))
+        ++p;
+    while (end > p && isBlank(end[-1]))
+        --end;
+    if (p < end && *p == '+')
+        ++p;
+    double v = 0.0;
+    const std::from_chars_result r = std::from_chars(p, end, v, std::chars_format::general);
+    if (p == end || r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+        return 0.0;
+    return v;
 }
 
 // Plot coordinates beyond float range cannot be drawn; they read as 0 like unreadable ones.
@@ -77,6 +99,8 @@ GroupShape *HPGLTranslator::importData(const char *data, qint64 size)
     if (DocumentPrefs::mirrorY())
         m.m22 = -1.0f;
     group->setTransform(m);
+    // Once for all children: marking the group per child costs a walk over those before it.
+    group->markChanged();
     return group.release();
 }
 
@@ -134,20 +158,34 @@ void HPGLTranslator::command(const QByteArray &piece)
 
 QList<double> HPGLTranslator::numbers(const QByteArray &arguments)
 {
-    const QByteArrayList parts = arguments.contains(',')
-        ? arguments.split(',')
-        : arguments.simplified().split(' ');
+    const char *p = arguments.constData();
+    const char *const end = p + arguments.size();
+    const bool commas = std::memchr(p, ',', size_t(arguments.size())) != nullptr;
     QList<double> out;
-    out.reserve(parts.size());
-    for (const QByteArray &part : parts) {
-        const QByteArray text = part.trimmed();
-        if (text.isEmpty() && !arguments.contains(','))
-            continue;
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        // toDouble takes "nan" and "inf" as numbers.
-        out.append(ok && std::isfinite(v) ? v : 0.0);
+    while (p < end) {
+        const char *fieldEnd = p;
+        if (commas) {
+            while (fieldEnd < end && *fieldEnd != ',')
+                ++fieldEnd;
+        } else {
+            while (p < end && isBlank(*p))
+                ++p;
+            if (p == end)
+                break;
+            fieldEnd = p;
+            while (fieldEnd < end && !isBlank(*fieldEnd))
+                ++fieldEnd;
+        }
+        out.append(readNumber(p, fieldEnd));
+        p = fieldEnd;
+        if (commas && p < end)
+            ++p; // past the comma
+        else if (commas)
+            break;
     }
+    // A trailing comma leaves one more (empty) part.
+    if (commas && !arguments.isEmpty() && arguments.back() == ',')
+        out.append(0.0);
     return out;
 }
 
@@ -256,12 +294,12 @@ void HPGLTranslator::finishPath()
         dot->halfHeight = kDotRadius;
         dot->cutSetting = path->cutSetting;
         dot->translate(path->vertexPos(0));
-        m_group->addChild(dot, true);
+        m_group->addChild(dot, false);
         return;
     }
     path->closeGaps(kCloseGapTolerance, false);
     path->updateBounds();
-    m_group->addChild(path.release(), true);
+    m_group->addChild(path.release(), false);
 }
 
 std::unique_ptr<Translator> newHPGLTranslator()
