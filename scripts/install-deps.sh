@@ -27,6 +27,8 @@ packages=(
     # the printed design judged as PDF: page size, rastered pixels, structure
     poppler-utils qpdf
     linuxcnc-uspace
+    # HPGL plots converted by an outside reader, beside the HPGL import benchmark
+    hp2xx
     # the main window form: test translations, and the accessibility walk of its menus
     qt6-l10n-tools python3-dogtail at-spi2-core dbus-daemon
     # the job log judged as spreadsheet CSV (csvclean)
