@@ -3,6 +3,7 @@
 #include "document/CutLayerLists.h"
 #include "document/shapes/PathShape.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>

@@ -8,6 +8,7 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>

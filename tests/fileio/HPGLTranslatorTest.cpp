@@ -254,8 +254,8 @@ TEST(HPGLTranslator, ArcsAreCubicsOnTheirCircle)
     }
 }
 
-// Plots generated from known figures: polylines, dots and arcs on several pens, written with
-// comma and blank separators.
+// Plots generated from known figures: polylines (PD or PA), dots and arcs on several pens,
+// written with comma and blank separators.
 TEST(HPGLTranslator, GeneratedPlotsComeBackAsTheirFigures)
 {
     struct Figure
@@ -300,7 +300,8 @@ TEST(HPGLTranslator, GeneratedPlotsComeBackAsTheirFigures)
             if (kind == 0) {
                 text += "PD" + coords(fig.points[0]) + ";";
             } else if (kind == 1) {
-                text += "PD";
+                // Pen-down moves as PD pairs, or as PA pairs after a bare PD.
+                text += f % 2 ? "PD;PA" : "PD";
                 for (size_t i = 1; i < fig.points.size(); ++i)
                     text += (i > 1 ? QByteArray(1, sep) : QByteArray()) + coords(fig.points[i]);
                 text += ";";
