@@ -29,6 +29,8 @@ packages=(
     # PDF images: Qt's JPEG and TIFF readers; fixtures written by pikepdf, Ghostscript and libtiff
     qt6-image-formats-plugins python3-pikepdf ghostscript libtiff-tools
     linuxcnc-uspace
+    # HPGL plots converted by an outside reader, beside the HPGL import benchmark
+    hp2xx
     # the main window form: test translations, and the accessibility walk of its menus
     qt6-l10n-tools python3-dogtail at-spi2-core dbus-daemon
     # the job log judged as spreadsheet CSV (csvclean)

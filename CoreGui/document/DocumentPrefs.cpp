@@ -25,6 +25,7 @@ int gDxfUnits = 0;
 bool gDxfAutoDetectUnits = true;
 float gDxfAutoClose = DocumentPrefs::kDefaultDxfAutoClose;
 bool gDxfIgnoreText = false;
+bool gHpgl1000 = false;
 
 bool gImageCacheOn = true;
 bool gLooseColorMatch = true;
@@ -196,6 +197,16 @@ bool dxfIgnoreText()
 void setDxfIgnoreText(bool on)
 {
     gDxfIgnoreText = on;
+}
+
+bool hpgl1000()
+{
+    return gHpgl1000;
+}
+
+void setHpgl1000(bool on)
+{
+    gHpgl1000 = on;
 }
 
 bool imageCacheOn()

@@ -4,6 +4,8 @@
 #include "document/translators/Translator.h"
 #include "document/translators/TranslatorLookup.h"
 #include "fileio/DXFTranslator.h"
+#include "fileio/GCodeTranslator.h"
+#include "fileio/HPGLTranslator.h"
 #include "fileio/SVGTranslator.h"
 
 #include <QString>
@@ -22,8 +24,8 @@ constexpr TranslatorRow kTable[] = {
     {"PDF", {"pdf"}, true, false, nullptr},
     {"SignCut", {"sc"}, true, false, nullptr},
     {"AutoCAD DXF", {"dxf"}, true, true, &createDxfTranslator},
-    {"GCode File", {"gc", "gcode", "nc"}, true, false, nullptr},
-    {"HPGL Plot", {"hpgl", "plt"}, true, false, nullptr},
+    {"GCode File", {"gc", "gcode", "nc"}, true, false, &newGCodeTranslator},
+    {"HPGL Plot", {"hpgl", "plt"}, true, false, &newHPGLTranslator},
     {"Ruida UFile", {"rd"}, true, false, nullptr},
     {"SignCut Pro", {"scpro2"}, true, false, nullptr},
     {"SVG", {"svg"}, true, true, &createSvgTranslator},

@@ -429,6 +429,7 @@ void AppPrefs::publishToDocument() const
     DocumentPrefs::setSimpleMode(SimpleMode);
     DocumentPrefs::setSvg96dpi(Svg96dpi);
     DocumentPrefs::setSvgAutoDpi(SvgAutoDpi);
+    DocumentPrefs::setHpgl1000(Hpgl_1000);
     DocumentPrefs::setImageCacheOn(ProjectReadFlag);
     DocumentPrefs::setDefaultFontName(DefaultFontName);
     DocumentPrefs::setLooseColorMatch(LooseColorMatch);

@@ -155,6 +155,7 @@ TEST_F(AppPrefsCopy, TheGlobalRecordHandsItsValuesToTheModel)
     EXPECT_EQ(DocumentPrefs::simpleMode(), source.SimpleMode);
     EXPECT_EQ(DocumentPrefs::svg96dpi(), source.Svg96dpi);
     EXPECT_EQ(DocumentPrefs::svgAutoDpi(), source.SvgAutoDpi);
+    EXPECT_EQ(DocumentPrefs::hpgl1000(), source.Hpgl_1000);
     EXPECT_EQ(DocumentPrefs::defaultFontName(), source.DefaultFontName);
     EXPECT_EQ(DocumentPrefs::looseColorMatch(), source.LooseColorMatch);
     EXPECT_EQ(DocumentPrefs::matchToolLayerColors(), source.MatchToolLayerColors);
