@@ -33,6 +33,8 @@ constexpr int kMetricOffsetDecimals = 3;
 constexpr int kInchOffsetDecimals = 5;
 // Line shift per mm/s above which an entry in inch units was most likely meant in mm.
 constexpr float kLargeOffsetRatio = 0.004f;
+// The question's default button, by the three-choice box's own numbering.
+constexpr int kLargeOffsetDefaultChoice = 1;
 
 // Lasts for the program's run: "Don't show this again." holds for every later dialog too.
 bool largeOffsetWarningOn = true;
@@ -110,7 +112,7 @@ bool DeviceSettingsDialog::confirmLargeOffset(const ReverseInterval &row)
         tr("You have entered a large offset, and your units are set to inches.\nIf you are "
            "entering offsets provided with a machine, they are\nlikely in mm, and should be "
            "entered with Kerfora set to mm.\n\nDo you wish to continue?"),
-        tr("Yes, continue"), tr("No, cancel"), tr("Don't show this again."), 1);
+        tr("Yes, continue"), tr("No, cancel"), tr("Don't show this again."), kLargeOffsetDefaultChoice);
     if (choice == kCancel)
         return false;
     if (choice == kDontShowAgain)
