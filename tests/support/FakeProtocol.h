@@ -10,6 +10,7 @@
 #include "core/ToolModel.h"
 #include "core/geometry/Point2.h"
 #include "document/GalvoRotaryConfig.h"
+#include "document/ScanOffsetTable.h"
 #include "laser/Protocol.h"
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
@@ -480,6 +481,7 @@ public:
     KF_FAKE_ANSWER(SupportsM3Option)
     KF_FAKE_ANSWER(SupportsInlinePower)
     KF_FAKE_ANSWER(SupportsReadSimParams)
+    KF_FAKE_ANSWER(SupportsScanOffsetIO)
 #undef KF_FAKE_ANSWER
     int GetLaserCount() override { return laserCount; }
     int GetBaudRate() override { return baudRate; }
@@ -497,6 +499,23 @@ public:
         return readSimParamsResult;
     }
     QList<const ProtocolSettingDef *> GetCustomSettingDefs() override { return customSettingDefs; }
+
+    // The controller's scanning-offset table: what a successful read reports, and each write.
+    bool readScanOffsetsResult = false;
+    ScanOffsetTable scanOffsetsRead;
+    bool writeScanOffsetsResult = true;
+    QList<ScanOffsetTable> scanOffsetsWritten;
+    bool ReadScanOffsets(ScanOffsetTable &table) override
+    {
+        if (readScanOffsetsResult)
+            table = scanOffsetsRead;
+        return readScanOffsetsResult;
+    }
+    bool WriteScanOffsets(const ScanOffsetTable &table) override
+    {
+        scanOffsetsWritten.append(table);
+        return writeScanOffsetsResult;
+    }
 
 private:
     bool unlogged(const char *name, bool fallback) const

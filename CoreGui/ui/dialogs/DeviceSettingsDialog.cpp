@@ -216,6 +216,8 @@ void DeviceSettingsDialog::UpdateUnits(UNITS newUnit)
                                f.rbInMin, f.rbMixedUnitsSec, f.rbMixedUnitsMin};
     if (newUnit >= 0 && newUnit < DisplayUnits::kKindCount && !buttons[newUnit]->isChecked())
         buttons[newUnit]->setChecked(true);
+    // The offset rows are shown in the new units too, as the fields above are.
+    refreshScanTree();
 }
 
 void DeviceSettingsDialog::loadForm()
@@ -470,6 +472,8 @@ void DeviceSettingsDialog::loadForm()
     scanLists[0] = d->ReverseIntervals;
     scanLists[1] = d->ReverseIntervals2;
     scanListIndex = 0;
+    f.rbLaser1Offsets->setChecked(true);
+    refreshScanTree();
     markLoaded({f.cbEnableReverseInterval});
 
     // 8. Finish position and white-scan speed.
@@ -541,6 +545,10 @@ void DeviceSettingsDialog::loadForm()
         f.cbTransferMode->setCurrentIndex(getInt(d, "TransferMode", 0) != 0 ? 1 : 0);
         markLoaded({f.txtPreGcode, f.txtPostGCode, f.cbTransferMode});
     }
+
+    const bool offsetIO = p->SupportsScanOffsetIO();
+    f.pbReadOffsets->setVisible(offsetIO);
+    f.pbWriteOffsets->setVisible(offsetIO);
 
     // 11. Simulation timing.
     MotionSimSettings sim;

@@ -44,6 +44,10 @@ public:
     void accept() override;
 
     Ui_DeviceSettingsDialog *ui() const { return form; }
+    // The working copy of one scanning-offset table: 0 laser 1, 1 laser 2.
+    const QList<ReverseInterval> &scanList(int index) const { return scanLists[index]; }
+    // Puts a row in its place by ascending speed; a row of equal speed is replaced.
+    static void insertScanOffset(QList<ReverseInterval> &list, const ReverseInterval &row);
     int unitsShownAt() const { return unitsAtShow; }
     // Whether OK would write anything other than the device as the dialog loaded it.
     bool hasChanges() const;
@@ -79,6 +83,17 @@ private slots:
     void on_pbChecklist_clicked();
     void on_cbEnableLaserFire_stateChanged(int arg1);
     void on_tbIPAddress_lineEditChanged(bool isValid, KFLineEdit::Event event);
+    // --- scanning offsets and Swap X/Y (DeviceSettingsDialogOffsets.cpp) ---
+    void on_rbLaser1Offsets_toggled(bool checked);
+    void on_twScanOffset_itemSelectionChanged();
+    void on_pbAddOffset_clicked();
+    void on_twScanOffset_itemDoubleClicked(QTreeWidgetItem *item, int column);
+    void on_pbDeleteOffset_clicked();
+    void on_pbReadOffsets_clicked();
+    void on_pbWriteOffsets_clicked();
+    void on_pbExportOffsets_clicked();
+    void on_pbImportOffsets_clicked();
+    void on_cbSwapXYOutput_clicked(bool checked);
 
 private:
     // Qt 6.4's check box has no checkStateChanged signal; connected by hand to stateChanged.
@@ -95,6 +110,14 @@ private:
     // Whether a stray Escape or close may throw the edits away; asks when there are any.
     bool confirmDiscard();
     const ProtocolDescriptor *descriptor() const;
+    // --- scanning offsets and Swap X/Y (DeviceSettingsDialogOffsets.cpp) ---
+    void refreshScanTree();
+    // Whether a row may be stored; asks when its line shift looks like millimetres typed in
+    // inch units.
+    bool confirmLargeOffset(const ReverseInterval &row);
+    // Exchanges the X and Y values of the form, each clamped to the range of its new field.
+    void swapXYValues();
+    void setOriginCorner(int code);
 
     DeviceDefinition *device = nullptr;
     Protocol *protocol = nullptr;

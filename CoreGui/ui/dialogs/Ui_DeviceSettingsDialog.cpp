@@ -22,6 +22,8 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,6 +32,9 @@ constexpr int kOriginWidth = 80;
 constexpr int kControllerStackMinWidth = 154;
 constexpr int kTabPulseMinWidth = 60;
 constexpr int kOneLaserIndent = 10;
+constexpr int kScanColumnWidth = 100;
+constexpr int kScanSectionMin = 30;
+constexpr int kScanSectionDefault = 50;
 
 QString tr(const char *text, const char *comment = nullptr)
 {
@@ -488,7 +493,46 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     cbEnableReverseInterval = check(grpScanCompensation, "cbEnableReverseInterval",
                                     "Enable Scanning Offset Adjustment");
     scanLayout->addWidget(cbEnableReverseInterval);
-    scanLayout->addStretch(1);
+    auto *lasers = new QHBoxLayout;
+    rbLaser1Offsets = radio(grpScanCompensation, "rbLaser1Offsets", "Laser 1");
+    rbLaser1Offsets->setChecked(true);
+    rbLaser2Offsets = radio(grpScanCompensation, "rbLaser2Offsets", "Laser 2");
+    lasers->addWidget(rbLaser1Offsets);
+    lasers->addWidget(rbLaser2Offsets);
+    lasers->addStretch(1);
+    scanLayout->addLayout(lasers);
+    twScanOffset = named(new QTreeWidget(grpScanCompensation), "twScanOffset");
+    twScanOffset->setColumnCount(3);
+    twScanOffset->setHeaderLabels({tr("Speed", "laser movement speed"),
+                                   tr("Line Shift", "amount to shift each line relative to previous"),
+                                   tr("Initial Offset", "amount to offset the entire scan")});
+    twScanOffset->setRootIsDecorated(false);
+    twScanOffset->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    twScanOffset->header()->setMinimumSectionSize(kScanSectionMin);
+    twScanOffset->header()->setDefaultSectionSize(kScanSectionDefault);
+    for (int column = 0; column < twScanOffset->columnCount(); ++column)
+        twScanOffset->setColumnWidth(column, kScanColumnWidth);
+    scanLayout->addWidget(twScanOffset);
+    const auto pushButton = [this](const char *name, const char *text, const char *tip) {
+        auto *b = named(new QPushButton(tr(text), grpScanCompensation), name);
+        if (tip)
+            b->setToolTip(tr(tip));
+        return b;
+    };
+    pbAddOffset = pushButton("pbAddOffset", "Add", nullptr);
+    pbDeleteOffset = pushButton("pbDeleteOffset", "Delete", nullptr);
+    pbReadOffsets = pushButton("pbReadOffsets", "Read", "Read offsets from the controller, if supported");
+    pbImportOffsets = pushButton("pbImportOffsets", "Import", nullptr);
+    pbExportOffsets = pushButton("pbExportOffsets", "Export", nullptr);
+    pbWriteOffsets = pushButton("pbWriteOffsets", "Write", "Write offsets to the controller, if supported");
+    auto *scanButtons = new QGridLayout;
+    scanButtons->addWidget(pbAddOffset, 0, 0);
+    scanButtons->addWidget(pbDeleteOffset, 0, 1);
+    scanButtons->addWidget(pbReadOffsets, 0, 2);
+    scanButtons->addWidget(pbImportOffsets, 1, 0);
+    scanButtons->addWidget(pbExportOffsets, 1, 1);
+    scanButtons->addWidget(pbWriteOffsets, 1, 2);
+    scanLayout->addLayout(scanButtons);
 
     basicGrid->addWidget(groupBox_5, 0, 0);
     basicGrid->addWidget(grpControllerStacks, 0, 1, 2, 1);
@@ -610,6 +654,8 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
                 cbLaser2IsRF, cbEnableLaser2Offset, sbLaser2OffsetX, sbLaser2OffsetY,
                 cbAutoIncrementUploads, cbDisableStart, cbFrameBoundsCheck, sbNetTimeout,
                 tbIPAddress, pbBridgeScan, cbAlternateMachineID, cbEnableReverseInterval,
+                rbLaser1Offsets, rbLaser2Offsets, twScanOffset, pbAddOffset, pbDeleteOffset,
+                pbReadOffsets, pbImportOffsets, pbExportOffsets, pbWriteOffsets,
                 txtPreGcode, txtPostGCode, cbUseG0ForOverscan, cbForceSParamOutput,
                 cbFetchSettingsOnConnect, customCustomConfig,
                 sbMaxSpeedX, sbMaxSpeedY, sbAccelX, sbAccelY, sbScanAccelX, sbScanAccelY,

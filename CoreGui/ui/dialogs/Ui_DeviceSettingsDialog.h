@@ -23,6 +23,7 @@ class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
+class QTreeWidget;
 class QWidget;
 
 class Ui_DeviceSettingsDialog
@@ -147,6 +148,15 @@ public:
     QCheckBox *cbAlternateMachineID = nullptr;
     QGroupBox *grpScanCompensation = nullptr;
     QCheckBox *cbEnableReverseInterval = nullptr;
+    QRadioButton *rbLaser1Offsets = nullptr;
+    QRadioButton *rbLaser2Offsets = nullptr;
+    QTreeWidget *twScanOffset = nullptr;
+    QPushButton *pbAddOffset = nullptr;
+    QPushButton *pbDeleteOffset = nullptr;
+    QPushButton *pbReadOffsets = nullptr;
+    QPushButton *pbImportOffsets = nullptr;
+    QPushButton *pbExportOffsets = nullptr;
+    QPushButton *pbWriteOffsets = nullptr;
 
     // "GCode"
     QWidget *tpGCode = nullptr;
