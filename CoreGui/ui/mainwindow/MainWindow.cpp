@@ -149,6 +149,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     machineControl = new Core_MachineControl(this);
     Core_MachineControl::setInstance(machineControl);
     connect(ui->pbFocus, &QAbstractButton::clicked, machineControl, &Core_MachineControl::Focus_clicked);
+    createMoveDock();
 
     // The device types match their connection kinds, so the kinds come first.
     registerConnectionKinds();

@@ -45,6 +45,7 @@ class EditWindow;
 class Core_MachineControl;
 class CutBuilder;
 class LaserDocument;
+class MoveLaserDock;
 class QAction;
 class QIODevice;
 class QCheckBox;
@@ -452,9 +453,9 @@ protected:
     // The console and macro docks: enabled, shown and their macros rebuilt, or disabled and hidden.
     virtual void setConsoleDocksAvailable(bool on) { Q_UNUSED(on); }
     // The move panel takes its controls' states; its stored-coordinate list is refilled.
-    virtual void applyMovePanelState(const MovePanelState &state) { Q_UNUSED(state); }
-    virtual void refreshUserCoords() {}
-    virtual void setMoveDockEnabled(bool on) { Q_UNUSED(on); }
+    virtual void applyMovePanelState(const MovePanelState &state);
+    virtual void refreshUserCoords();
+    virtual void setMoveDockEnabled(bool on);
     // Print-and-cut drops its targets and alignment.
     virtual void resetPrintAndCut() {}
     // Switches off the output modes other than keep (0 rotary): cylinder correction and
@@ -590,7 +591,7 @@ public:
 
 protected:
     // The move dock hidden and disabled, for devices that cannot move the head.
-    virtual void hideMoveDock() {}
+    virtual void hideMoveDock();
     // The camera dock follows whether the device can be talked to.
     virtual void setCameraDockEnabled(bool on) { Q_UNUSED(on); }
 
@@ -642,8 +643,8 @@ protected:
     virtual void appendConsoleMessage(const QString &text, bool error) { Q_UNUSED(text); Q_UNUSED(error); }
     // The move panel's widget: its override page while a job runs, else its first page with
     // both overrides back at 100.
-    virtual void showMoveOverrides() {}
-    virtual void resetMoveOverrides() {}
+    virtual void showMoveOverrides();
+    virtual void resetMoveOverrides();
     // Runs member on the GUI thread's event loop delayMs from now, so a prompt asked for while
     // a modal dialog is open waits its turn instead of opening inside the tick.
     virtual void callLater(int delayMs, DeferredCall member);
@@ -1183,7 +1184,7 @@ protected:
     virtual int runDeviceSettingsDialog(bool galvo) { Q_UNUSED(galvo); return 0; }
     // The devices dialog from the Devices button and the Device Management command.
     virtual int runDevicesDialog() { return 0; }
-    virtual int runFeederOptions() { return 0; }
+    virtual int runFeederOptions();
 
     // --- The job buttons and the job log (MainWindowJobButtons.cpp) ---
 public:
@@ -1250,4 +1251,17 @@ private:
     bool pasteTranslated(const QString &extension, const QByteArray &bytes, const QString &undoName,
                          Point2 scenePoint, bool inView, bool centre, Point2 &offset,
                          bool &translatorMissing);
+
+    // --- The move dock (MainWindowMove.cpp) ---
+public:
+    // Created at construction with its panel wired to the machine control; a child of the
+    // window for its whole life.
+    MoveLaserDock *moveDock = nullptr;
+
+private:
+    // Builds the dock, registers it among the docks and connects its panel once.
+    void createMoveDock();
+    // Set while the dock is hidden because the device cannot move the head, so that a later
+    // device that can shows it again; a dock the operator closed stays closed.
+    bool moveDockHiddenForDevice = false;
 };
