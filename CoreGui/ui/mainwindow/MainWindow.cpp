@@ -149,7 +149,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     machineControl = new Core_MachineControl(this);
     Core_MachineControl::setInstance(machineControl);
     connect(ui->pbFocus, &QAbstractButton::clicked, machineControl, &Core_MachineControl::Focus_clicked);
-    createMoveDock();
 
     // The device types match their connection kinds, so the kinds come first.
     registerConnectionKinds();
@@ -208,6 +207,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     coreDocs.load();
 
     disableUnservedControls();
+    // The move panel's buttons are served by the machine control, so the dock comes after
+    // the sweep of unserved buttons.
+    createMoveDock();
     activateDevice(nullptr, QString(), true);
     updateSelectionActions();
     updatePasteActions();

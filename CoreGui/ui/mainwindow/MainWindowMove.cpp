@@ -40,6 +40,8 @@ void MainWindow::createMoveDock()
 
 void MainWindow::applyMovePanelState(const MovePanelState &state)
 {
+    if (!moveDock)
+        return;
     MoveLaserWidget *panel = moveDock->moveLaserWidget();
     Ui_MoveLaserWidget *f = panel->form();
     f->pbSetOrigin->setVisible(state.originButtonsVisible);
@@ -64,11 +66,15 @@ void MainWindow::applyMovePanelState(const MovePanelState &state)
 
 void MainWindow::refreshUserCoords()
 {
+    if (!moveDock)
+        return;
     moveDock->moveLaserWidget()->refreshSavedPositions();
 }
 
 void MainWindow::setMoveDockEnabled(bool on)
 {
+    if (!moveDock)
+        return;
     moveDock->setEnabled(on);
     if (on && moveDockHiddenForDevice) {
         moveDockHiddenForDevice = false;
@@ -78,6 +84,8 @@ void MainWindow::setMoveDockEnabled(bool on)
 
 void MainWindow::hideMoveDock()
 {
+    if (!moveDock)
+        return;
     if (!moveDock->isHidden())
         moveDockHiddenForDevice = true;
     moveDock->hide();
@@ -86,11 +94,15 @@ void MainWindow::hideMoveDock()
 
 void MainWindow::showMoveOverrides()
 {
+    if (!moveDock)
+        return;
     moveDock->moveLaserWidget()->showAdjustPage();
 }
 
 void MainWindow::resetMoveOverrides()
 {
+    if (!moveDock)
+        return;
     moveDock->moveLaserWidget()->showMovePage();
 }
 
