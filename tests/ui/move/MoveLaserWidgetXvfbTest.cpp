@@ -1,6 +1,7 @@
 // The move panel of a shown main window on a real X server, jogging the real GRBL driver on
 // a scripted controller: step jogs send one jog line each, and a continuous jog pressed on
-// the panel is cancelled exactly once however the press ends. Screenshots of both pages are
+// the panel is cancelled exactly once however the press ends, and the override page starts
+// from the controller's reset overrides. Screenshots of both pages are
 // kept under screenshots/. The test runs itself again under xvfb-run; skipped where xvfb-run
 // or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
@@ -190,9 +191,16 @@ TEST(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
             other.hide();
         }
 
+        // Opening the override page resets the controller's feed and laser overrides, so the
+        // two 100 % labels are what it runs.
         dock->show();
+        const qsizetype mark = peer.written().size();
         panel->showAdjustPage();
         ASSERT_EQ(f->swPanes->currentWidget(), f->pg_Adjust);
+        const auto sinceMark = [&] { return peer.written().mid(mark); };
+        QTRY_VERIFY_WITH_TIMEOUT(sinceMark().contains(char(0x90)) && sinceMark().contains(char(0x99)), kReplyMs);
+        EXPECT_EQ(sinceMark().count(char(0x90)), 1);
+        EXPECT_EQ(sinceMark().count(char(0x99)), 1);
         saveShot(panel, "move_panel_adjust_page.png");
         panel->showMovePage();
 
