@@ -1,7 +1,7 @@
 // The move panel of a shown main window on a real X server, jogging the real GRBL driver on
 // a scripted controller: step jogs send one jog line each, and a continuous jog pressed on
 // the panel is cancelled exactly once however the press ends, and the override page starts
-// from the controller's reset overrides. Screenshots of both pages are
+// from the controller's reset overrides; Fire refused by a busy driver shows off. Screenshots of both pages are
 // kept under screenshots/. The test runs itself again under xvfb-run; skipped where xvfb-run
 // or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -203,6 +204,32 @@ TEST(MoveLaserWidgetXvfb, JogsOnAScriptedGrblControllerAlwaysStop)
         EXPECT_EQ(sinceMark().count(char(0x99)), 1);
         saveShot(panel, "move_panel_adjust_page.png");
         panel->showMovePage();
+
+        // Fire while a job runs: the driver sends nothing, so the button and the request go
+        // back to off, and a later jog carries no beam.
+        for (QWidget *w : {static_cast<QWidget *>(f->lblPower), static_cast<QWidget *>(f->sbFirePower),
+                           static_cast<QWidget *>(f->pbFire)})
+            w->show();
+        panel->setFirePower(5.0f);
+        peer.set([](testsupport::ScriptedGrblPeer &p) {
+            p.slowPrefix = QByteArrayLiteral("G1 X9");
+            p.slowMs = 4000;
+        });
+        ASSERT_EQ(driver->SendJob(QByteArrayLiteral("G0 X1 Y1\nG1 X9 Y9\n"), QString(), 0), Protocol::kJobSent);
+        QTRY_VERIFY_WITH_TIMEOUT(driver->IsBusy(), kReplyMs);
+        QTest::mouseClick(f->pbFire, Qt::LeftButton);
+        EXPECT_FALSE(f->pbFire->isChecked());
+        EXPECT_FALSE(appGlobals.toolModel.settings()->fireEnabled());
+        driver->Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!driver->IsBusy(), kStartupMs);
+        QTest::mouseClick(f->cbJogContinuous, Qt::LeftButton, {}, QPoint(8, f->cbJogContinuous->height() / 2));
+        ASSERT_FALSE(f->cbJogContinuous->isChecked());
+        const qsizetype linesBefore = peer.lines().size();
+        const int jogsBeforeStep = jogLines(peer);
+        QTest::mouseClick(f->pbJogXPos, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(jogLines(peer), jogsBeforeStep + 1, kReplyMs);
+        for (const QByteArray &line : peer.lines().mid(linesBefore))
+            EXPECT_FALSE(line.startsWith("M3")) << line.toStdString();
 
         driver->Stop();
         window.activateDevice(nullptr, QString(), false);
