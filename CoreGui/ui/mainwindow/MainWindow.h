@@ -1261,6 +1261,8 @@ public:
 private:
     // Builds the dock, registers it among the docks and connects its panel once.
     void createMoveDock();
+    // The panel's jog and go-to fields follow a change of the display units.
+    void updateMoveUnits();
     // Set while the dock is hidden because the device cannot move the head, so that a later
     // device that can shows it again; a dock the operator closed stays closed.
     bool moveDockHiddenForDevice = false;

@@ -64,6 +64,12 @@ void MainWindow::applyMovePanelState(const MovePanelState &state)
     panel->updateUnits();
 }
 
+void MainWindow::updateMoveUnits()
+{
+    if (moveDock)
+        moveDock->moveLaserWidget()->updateUnits();
+}
+
 void MainWindow::refreshUserCoords()
 {
     if (!moveDock)

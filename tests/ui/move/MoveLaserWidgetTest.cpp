@@ -53,6 +53,13 @@ public:
     }
 };
 
+// The window's own reaction to a change of units, reachable from the test.
+class MoveWindow : public MainWindow
+{
+public:
+    using MainWindow::updateUnitLabels;
+};
+
 class MoveLaserWidgetTest : public ::testing::Test
 {
 protected:
@@ -60,7 +67,7 @@ protected:
     {
         ASSERT_TRUE(home.isValid());
         ASSERT_TRUE(scratch.isValid());
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<MoveWindow>();
         device.Name = QStringLiteral("Move test");
         device.Width = kBedWidth;
         device.Height = kBedHeight;
@@ -113,7 +120,7 @@ protected:
     testsupport::ScratchPrefsFolder scratch;
     DeviceDefinition device;
     MoveFake fake;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MoveWindow> window;
     MoveLaserWidget *panel = nullptr;
     Ui_MoveLaserWidget *f = nullptr;
 };
@@ -204,10 +211,13 @@ TEST_F(MoveLaserWidgetTest, UnitsConvertAtTheBorderAndLoadingWritesNothingBack)
         EXPECT_EQ(f->lblUPos->text(), QStringLiteral("U: ") + locale.toString(7.5, 'f', c.decimals));
     }
 
-    // Typed inches go out as millimetres in the space the machine control answers.
+    // Typed inches go out as millimetres in the space the machine control answers. The
+    // window hands a change of units on to the panel.
     showWindow();
     appGlobals.deviceUnits.setKind(2);
-    panel->updateUnits();
+    window->updateUnitLabels();
+    EXPECT_EQ(f->lbDistUnit_2->text(), appGlobals.deviceUnits.lengthAbbrev);
+    EXPECT_NEAR(f->sbJogDistance->maximum(), 10000.0 / 25.4, 0.5);
     f->sbXCoord->setValue(1.0);
     f->sbYCoord->setValue(2.0);
     fake.log.clear();
