@@ -8,17 +8,21 @@
 #include "document/LaserDocument.h"
 #include "laser/Core_MachineControl.h"
 #include "support/FakeProtocol.h"
+#include "support/ModalWatch.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "ui/mainwindow/DockRegistry.h"
+#include "ui/move/FeederOptions.h"
 #include "ui/move/MoveLaserDock.h"
 #include "ui/move/MoveLaserWidget.h"
+#include "ui/move/Ui_FeederOptions.h"
 #include "ui/move/Ui_MoveLaserWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -58,6 +62,7 @@ class MoveWindow : public MainWindow
 {
 public:
     using MainWindow::updateUnitLabels;
+    using MainWindow::runFeederOptions;
 };
 
 class MoveLaserWidgetTest : public ::testing::Test
@@ -485,6 +490,28 @@ TEST_F(MoveLaserWidgetTest, EveryEndingOfAContinuousJogStopsTheHeadOnce)
     delete window->moveDock;
     window->moveDock = nullptr;
     EXPECT_EQ(operations("StopContinuousJog").size(), 1);
+}
+
+// Feeder Setup's dialog runs modally on the current driver and device; OK writes the device.
+TEST_F(MoveLaserWidgetTest, TheFeederDialogRunsOnTheCurrentDeviceAndDriver)
+{
+    FeederOptions *seen = nullptr;
+    auto watch = testsupport::onModal([&](QWidget *modal) {
+        seen = qobject_cast<FeederOptions *>(modal);
+        if (!seen)
+            return;
+        EXPECT_EQ(seen->protocol, &fake);
+        EXPECT_EQ(seen->device, &device);
+        EXPECT_EQ(seen->parentWidget(), window.get());
+        seen->form()->cbEnableFeeding->setChecked(true);
+        seen->form()->buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(window->runFeederOptions(), int(QDialog::Accepted));
+    ASSERT_NE(seen, nullptr);
+    bool enabled = false;
+    EXPECT_TRUE(device.getBool(QStringLiteral("Feeder_Enable"), enabled));
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(appGlobals.document->autoFeedPrefs.Feeder_Enable);
 }
 
 } // namespace
