@@ -20,8 +20,8 @@ from pathlib import Path
 from PIL import Image, ImageDraw, ImageFont
 
 ROOT = Path(__file__).resolve().parent.parent
-SOURCES = sorted((ROOT / "CoreGui" / "ui" / "mainwindow").glob("*.cpp")) + [
-    ROOT / "CoreGui" / "core" / "InterfaceTables.cpp"]
+SOURCES = sorted((ROOT / "CoreGui" / "ui" / "mainwindow").glob("*.cpp")) + sorted(
+    (ROOT / "CoreGui" / "ui" / "move").glob("*.cpp")) + [ROOT / "CoreGui" / "core" / "InterfaceTables.cpp"]
 OUT = ROOT / "CoreGui" / "resources" / "formicons"
 ELSEWHERE = ROOT / "CoreGui" / "resources"
 SIZE = 64

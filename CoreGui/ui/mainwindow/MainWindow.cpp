@@ -212,6 +212,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     coreDocs.load();
 
     disableUnservedControls();
+    // The move panel's buttons are served by the machine control, so the dock comes after
+    // the sweep of unserved buttons.
+    createMoveDock();
     activateDevice(nullptr, QString(), true);
     updateSelectionActions();
     updatePasteActions();

@@ -48,6 +48,7 @@ class EditWindow;
 class Core_MachineControl;
 class CutBuilder;
 class LaserDocument;
+class MoveLaserDock;
 class QAction;
 class QIODevice;
 class QCheckBox;
@@ -495,9 +496,9 @@ protected:
     // The console and macro docks: enabled, shown and their macros rebuilt, or disabled and hidden.
     virtual void setConsoleDocksAvailable(bool on);
     // The move panel takes its controls' states; its stored-coordinate list is refilled.
-    virtual void applyMovePanelState(const MovePanelState &state) { Q_UNUSED(state); }
-    virtual void refreshUserCoords() {}
-    virtual void setMoveDockEnabled(bool on) { Q_UNUSED(on); }
+    virtual void applyMovePanelState(const MovePanelState &state);
+    virtual void refreshUserCoords();
+    virtual void setMoveDockEnabled(bool on);
     // Print-and-cut drops its targets and alignment.
     virtual void resetPrintAndCut() {}
     // Switches off the output modes that exclude the one just switched on: keep 0 rotary,
@@ -633,7 +634,7 @@ public:
 
 protected:
     // The move dock hidden and disabled, for devices that cannot move the head.
-    virtual void hideMoveDock() {}
+    virtual void hideMoveDock();
     // The camera dock follows whether the device can be talked to.
     virtual void setCameraDockEnabled(bool on) { Q_UNUSED(on); }
 
@@ -685,8 +686,8 @@ protected:
     virtual void appendConsoleMessage(const QString &text, bool error);
     // The move panel's widget: its override page while a job runs, else its first page with
     // both overrides back at 100.
-    virtual void showMoveOverrides() {}
-    virtual void resetMoveOverrides() {}
+    virtual void showMoveOverrides();
+    virtual void resetMoveOverrides();
     // Runs member on the GUI thread's event loop delayMs from now, so a prompt asked for while
     // a modal dialog is open waits its turn instead of opening inside the tick.
     virtual void callLater(int delayMs, DeferredCall member);
@@ -1226,7 +1227,7 @@ protected:
     virtual int runDeviceSettingsDialog(bool galvo);
     // The devices dialog from the Devices button and the Device Management command.
     virtual int runDevicesDialog();
-    virtual int runFeederOptions() { return 0; }
+    virtual int runFeederOptions();
 
     // --- The job buttons and the job log (MainWindowJobButtons.cpp) ---
 public:
@@ -1487,4 +1488,19 @@ protected:
     // the default device activated, so that a device added on an earlier run is current and
     // connects again. After the offer to restore a project, which must not wait on a port.
     void activateStartupDevice();
+
+    // --- The move dock (MainWindowMove.cpp) ---
+public:
+    // Created at construction with its panel wired to the machine control; a child of the
+    // window for its whole life.
+    MoveLaserDock *moveDock = nullptr;
+
+private:
+    // Builds the dock, registers it among the docks and connects its panel once.
+    void createMoveDock();
+    // The panel's jog and go-to fields follow a change of the display units.
+    void updateMoveUnits();
+    // Set while the dock is hidden because the device cannot move the head, so that a later
+    // device that can shows it again; a dock the operator closed stays closed.
+    bool moveDockHiddenForDevice = false;
 };

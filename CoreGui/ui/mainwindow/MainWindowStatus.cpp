@@ -355,6 +355,7 @@ void MainWindow::updateUnitLabels()
     redrawingQuickCut = false;
     // The layer rows show their speeds in the new units.
     rebuildCutList();
+    updateMoveUnits();
 }
 
 bool MainWindow::storeToolbarState()
