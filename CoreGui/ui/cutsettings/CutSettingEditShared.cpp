@@ -1,0 +1,690 @@
+#include "ui/cutsettings/CutSettingEditShared.h"
+
+#include "core/AppGlobals.h"
+#include "core/Core_Docs.h"
+#include "core/LaserEvent.h"
+#include "core/MessageBoxes.h"
+#include "document/DeviceDefinition.h"
+#include "document/LayerPaletteState.h"
+#include "document/library/CutLibraryEntry.h"
+#include "ui/cutsettings/Ui_CutSettingEdit.h"
+#include "ui/cutsettings/Ui_CutSettingEditGalvo.h"
+#include "ui/prefs/AppPrefs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+constexpr float kMmPerInch = 25.4f;
+constexpr int kDimmedTabColour = 45;
+constexpr int kPaletteTextRole = 6;   // QPalette::Text
+constexpr int kPaletteActiveGroup = 0;
+constexpr int kMaxDialogWidth = 500;
+
+} // namespace
+
+template <class Ui>
+CutSettingEditShared<Ui>::CutSettingEditShared(QDialog *dialog_, bool galvo_)
+    : dialog(dialog_), galvo(galvo_), ui(std::make_unique<Ui>())
+{
+    cutIcon = QIcon(QStringLiteral(":/res/icons/type_cut.png"));
+    fillIcon = QIcon(QStringLiteral(":/res/icons/type_fill.png"));
+    offsetIcon = QIcon(QStringLiteral(":/res/icons/type_offset_fill.png"));
+    if (galvo)
+        imageIcon = QIcon(QStringLiteral(":/res/icons/type_image.png"));
+}
+
+template <class Ui>
+CutSettingEditShared<Ui>::~CutSettingEditShared() = default;
+
+// --- Loading ---
+
+template <class Ui>
+void CutSettingEditShared<Ui>::setSetting(CutSetting *setting, Protocol *protocol_)
+{
+    singleSettingMode = true;
+    workingSetting = *setting;
+    CutSetting copy = workingSetting;
+    copy.clearTabsRequested = false;
+    layerCopies = {copy};
+    liveLayers = {setting};
+    currentLayer = 0;
+    applyLivePreview();
+    protocol = protocol_;
+    fillPaletteList();
+    ui->lwPalette->hide();
+    fillWidgets();
+    rememberUntouched();
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::setSettings(const QList<CutSetting *> &layers, int current,
+                                          Protocol *protocol_)
+{
+    singleSettingMode = false;
+    layerCopies.clear();
+    liveLayers.clear();
+    for (CutSetting *layer : layers) {
+        layer->clearTabsRequested = false;
+        layerCopies.append(*layer);
+        liveLayers.append(layer);
+    }
+    if (current < 0 || current >= layerCopies.size())
+        current = 0;
+    currentLayer = current;
+    if (!layerCopies.isEmpty())
+        loadResolved(current);
+    applyLivePreview();
+    protocol = protocol_;
+    fillPaletteList();
+    fillWidgets();
+    rememberUntouched();
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::loadResolved(int index)
+{
+    const CutSetting &layer = layerCopies.at(index);
+    CutSetting copy = layer;
+    if (copy.refreshLibraryLink()) {
+        const QString keptName = layer.name;
+        const int32_t keptPriority = layer.priority;
+        CutLibraryEntry *entry = copy.linkedEntry;
+        copy.copyParameters(entry->setting, -1);
+        copy.LinkPath = layer.LinkPath;
+        copy.linkedEntry = entry;
+        copy.name = keptName;
+        copy.priority = keptPriority;
+        copy.setPaletteEntry(layer.paletteEntry);
+    }
+    workingSetting = copy;
+}
+
+// --- Storing ---
+
+template <class Ui>
+SubLayer &CutSettingEditShared<Ui>::currentSub()
+{
+    if (currentSubLayer < 0 || currentSubLayer >= workingSetting.subLayers.size())
+        currentSubLayer = 0;
+    return workingSetting.subLayers[currentSubLayer];
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::storeWidgets()
+{
+    if (workingSetting.subLayers.isEmpty())
+        return;
+    SubLayer sub = currentSub();
+    storeSubLayer(sub);
+    workingSetting.subLayers[currentSubLayer] = sub;
+    storeLayerFields();
+    workingSetting.updateTabsEnabled();
+    if (currentLayer >= 0 && currentLayer < layerCopies.size())
+        layerCopies[currentLayer] = workingSetting;
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::rememberUntouched()
+{
+    const CutSetting savedWorking = workingSetting;
+    const QList<CutSetting> savedCopies = layerCopies;
+    storeWidgets();
+    untouchedCopies = layerCopies;
+    workingSetting = savedWorking;
+    layerCopies = savedCopies;
+}
+
+template <class Ui>
+bool CutSettingEditShared<Ui>::hasUnstoredEdits()
+{
+    const CutSetting savedWorking = workingSetting;
+    const QList<CutSetting> savedCopies = layerCopies;
+    storeWidgets();
+    bool differs = layerCopies.size() != untouchedCopies.size();
+    for (qsizetype i = 0; !differs && i < layerCopies.size(); ++i) {
+        differs = !layerCopies.at(i).differences(untouchedCopies.at(i)).isEmpty()
+                  || layerCopies.at(i).LinkPath != untouchedCopies.at(i).LinkPath;
+    }
+    workingSetting = savedWorking;
+    layerCopies = savedCopies;
+    return differs;
+}
+
+template <class Ui>
+bool CutSettingEditShared<Ui>::confirmDiscard()
+{
+    if (!hasUnstoredEdits())
+        return true;
+    return MessageBoxes::installed().showWarningMessage(
+        QCoreApplication::translate("CutSettingEdit", "Discard changes?"),
+        QCoreApplication::translate("CutSettingEdit", "Discard the changes made to these layers?"),
+        true, false);
+}
+
+// --- Units and shown values ---
+
+template <class Ui>
+float CutSettingEditShared<Ui>::lengthFactor() const
+{
+    return appGlobals.deviceUnits.lengthFactor;
+}
+
+template <class Ui>
+float CutSettingEditShared<Ui>::speedFactor() const
+{
+    return appGlobals.deviceUnits.speedFactor;
+}
+
+template <class Ui>
+bool CutSettingEditShared<Ui>::intervalKeepsMillimetres() const
+{
+    const int kind = appGlobals.deviceUnits.kind;
+    return kind == 4 || kind == 5;
+}
+
+template <class Ui>
+float CutSettingEditShared<Ui>::intervalFactor() const
+{
+    return intervalKeepsMillimetres() ? 1.0f : lengthFactor();
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::showValue(QDoubleSpinBox *box, double value)
+{
+    box->setValue(value);
+    shownValues.insert(box, box->value());
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::showValue(QSpinBox *box, int value)
+{
+    box->setValue(value);
+    shownValues.insert(box, box->value());
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::showValue(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+    shownValues.insert(box, box->currentIndex());
+}
+
+template <class Ui>
+float CutSettingEditShared<Ui>::taken(QDoubleSpinBox *box, float stored, float factor) const
+{
+    const auto it = shownValues.constFind(box);
+    if (it != shownValues.constEnd() && *it == box->value())
+        return stored;
+    return float(box->value() / factor);
+}
+
+template <class Ui>
+int32_t CutSettingEditShared<Ui>::taken(QSpinBox *box, int32_t stored) const
+{
+    const auto it = shownValues.constFind(box);
+    if (it != shownValues.constEnd() && *it == box->value())
+        return stored;
+    return box->value();
+}
+
+template <class Ui>
+float CutSettingEditShared<Ui>::takenFloat(QSpinBox *box, float stored) const
+{
+    const auto it = shownValues.constFind(box);
+    if (it != shownValues.constEnd() && *it == box->value())
+        return stored;
+    return float(box->value());
+}
+
+template <class Ui>
+int32_t CutSettingEditShared<Ui>::taken(QComboBox *box, int32_t stored) const
+{
+    const auto it = shownValues.constFind(box);
+    if ((it != shownValues.constEnd() && *it == box->currentIndex()) || box->currentIndex() < 0)
+        return stored;
+    return box->currentIndex();
+}
+
+template <class Ui>
+int32_t CutSettingEditShared<Ui>::takenFrequency(QDoubleSpinBox *box, int32_t stored) const
+{
+    const auto it = shownValues.constFind(box);
+    if (it != shownValues.constEnd() && *it == box->value())
+        return stored;
+    return int32_t(std::lround(box->value() * 1000.0));
+}
+
+// --- Palette column ---
+
+template <class Ui>
+void CutSettingEditShared<Ui>::fillPaletteList()
+{
+    const bool wasUpdating = updating;
+    updating = true;
+    QListWidget *list = ui->lwPalette;
+    list->clear();
+    list->setMaximumWidth(44);
+    const QList<QIcon> &normal = appGlobals.layerIcons;
+    const QList<QIcon> &selected = layerPaletteState().layerFrameIcons;
+    for (qsizetype i = 0; i < layerCopies.size(); ++i) {
+        const CutSetting &layer = layerCopies.at(i);
+        const int slot = layer.paletteEntry ? layer.paletteEntry->index : -1;
+        const QList<QIcon> &icons = i == currentLayer ? selected : normal;
+        auto *item = new QListWidgetItem(list);
+        item->setData(Qt::UserRole, int(i));
+        if (slot >= 0 && slot < icons.size())
+            item->setIcon(icons.at(slot));
+        item->setToolTip(layer.name);
+    }
+    list->setCurrentRow(currentLayer);
+    updating = wasUpdating;
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::paletteRowChanged(int row)
+{
+    if (updating)
+        return;
+    QListWidget *list = ui->lwPalette;
+    auto swatch = [&](int index, bool isSelected) {
+        QListWidgetItem *item = list->item(index);
+        if (!item || index >= layerCopies.size())
+            return;
+        const CutSetting &layer = layerCopies.at(index);
+        const int slot = layer.paletteEntry ? layer.paletteEntry->index : -1;
+        const QList<QIcon> &icons = isSelected ? layerPaletteState().layerFrameIcons
+                                               : appGlobals.layerIcons;
+        item->setIcon(slot >= 0 && slot < icons.size() ? icons.at(slot) : QIcon());
+    };
+    swatch(currentLayer, false);
+    storeWidgets();
+    if (row < 0 || row >= layerCopies.size())
+        return;
+    currentLayer = row;
+    swatch(row, true);
+    currentSubLayer = 0;
+    loadResolved(row);
+    fillWidgets();
+    applyLivePreview();
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+// --- Sub-layer tab bar ---
+
+template <class Ui>
+QIcon CutSettingEditShared<Ui>::typeIcon(int type) const
+{
+    switch (type) {
+    case CutType::Fill:
+        return fillIcon;
+    case CutType::OffsetFill:
+        return offsetIcon;
+    case CutType::Image:
+        return galvo ? imageIcon : cutIcon;
+    default:
+        return cutIcon;
+    }
+}
+
+template <class Ui>
+QString CutSettingEditShared<Ui>::tabText(int index) const
+{
+    const SubLayer &sub = workingSetting.subLayers.at(index);
+    const bool named = sub.type == CutType::Line || sub.type == CutType::Fill
+                       || sub.type == CutType::OffsetFill || (galvo && sub.type == CutType::Image);
+    if (!named)
+        return QString();
+    const QString what = sub.subname.isEmpty() ? CutSetting::cutTypeDisplayName(sub.type) : sub.subname;
+    return QStringLiteral("%1 %2").arg(index + 1).arg(what);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::setTabTexts()
+{
+    QTabBar *bar = ui->tabCuts;
+    for (int i = 0; i < bar->count() && i < workingSetting.subLayers.size(); ++i)
+        bar->setTabText(i, tabText(i));
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::rebuildTabBar(int select)
+{
+    if (updating || reloadGuard)
+        return;
+    QTabBar *bar = ui->tabCuts;
+    const QSignalBlocker blocker(bar);
+    currentSubLayer = bar->currentIndex();
+    while (bar->count() > 0)
+        bar->removeTab(0);
+    if (select >= 0)
+        currentSubLayer = select;
+    const QList<SubLayer> &subs = workingSetting.subLayers;
+    for (int i = 0; i < subs.size(); ++i) {
+        const SubLayer &sub = subs.at(i);
+        const QString text = tabText(i);
+        const int tab = text.isEmpty() ? bar->addTab(QString()) : bar->addTab(typeIcon(sub.type), text);
+        if (!sub.suboutput)
+            bar->setTabTextColor(tab, galvo ? QColor(Qt::gray) : appGlobals.theme.colorAt(kDimmedTabColour));
+    }
+    ui->btnRemoveSubLayer->setEnabled(subs.size() > 1);
+    ui->btnAddSubLayer->setEnabled(subs.size() < kMaxSubLayers);
+    ui->btnCloneSubLayer->setEnabled(subs.size() < kMaxSubLayers);
+    bar->setShape(QTabBar::RoundedNorth);
+    const bool firstIsImage = !subs.isEmpty() && subs.constFirst().type == CutType::Image;
+    bar->setMovable(galvo ? !firstIsImage : true);
+    bar->setExpanding(false);
+    if (currentSubLayer < 0 || currentSubLayer >= subs.size())
+        currentSubLayer = 0;
+    bar->setCurrentIndex(currentSubLayer);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::recolourTab(int index)
+{
+    if (index < 0 || index >= workingSetting.subLayers.size())
+        return;
+    QColor colour;
+    if (workingSetting.subLayers.at(index).suboutput)
+        colour = galvo ? QApplication::palette().color(QPalette::Text)
+                       : appGlobals.theme.paletteColor(kPaletteTextRole, kPaletteActiveGroup);
+    else
+        colour = galvo ? QColor(Qt::gray) : appGlobals.theme.colorAt(kDimmedTabColour);
+    ui->tabCuts->setTabTextColor(index, colour);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::addSubLayer()
+{
+    if (workingSetting.subLayers.size() >= kMaxSubLayers)
+        return;
+    storeWidgets();
+    SubLayer added;
+    if (DeviceDefinition *device = appGlobals.device) {
+        const bool image = workingSetting.constMainSubLayer().type == CutType::Image;
+        const DeviceLayerList &defaults = image ? device->defaultImageCutList : device->defaultCutList;
+        const int slot = workingSetting.paletteEntry ? workingSetting.paletteEntry->index : -1;
+        for (qsizetype i = 0; i < defaults.size(); ++i) {
+            const CutSetting *entry = defaults.at(i);
+            if (entry && entry->paletteEntry && entry->paletteEntry->index == slot
+                && !entry->subLayers.isEmpty()) {
+                added = entry->subLayers.constFirst();
+                break;
+            }
+        }
+    }
+    workingSetting.subLayers.append(added);
+    rebuildTabBar(int(workingSetting.subLayers.size()) - 1);
+    fillWidgets();
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::cloneSubLayer()
+{
+    if (workingSetting.subLayers.size() >= kMaxSubLayers)
+        return;
+    storeWidgets();
+    workingSetting.subLayers.append(currentSub());
+    rebuildTabBar(int(workingSetting.subLayers.size()) - 1);
+    fillWidgets();
+    applyLivePreview();
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::removeSubLayer()
+{
+    const int index = ui->tabCuts->currentIndex();
+    QList<SubLayer> &subs = workingSetting.subLayers;
+    if (index >= 0 && index < subs.size() && subs.size() >= 2) {
+        subs.removeAt(index);
+        if (subs.size() == 1)
+            subs.first().suboutput = true;
+    }
+    rebuildTabBar(-1);
+    fillWidgets();
+    applyLivePreview();
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::subLayerNameChanged(const QString &text)
+{
+    if (updating)
+        return;
+    currentSub().subname = text;
+    rebuildTabBar(-1);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::subOutputToggled()
+{
+    if (updating)
+        return;
+    storeWidgets();
+    recolourTab(ui->tabCuts->currentIndex());
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::tabChanged(int index)
+{
+    if (updating)
+        return;
+    // A drag moves the current tab without showing another sub-layer; only a switch to another
+    // tab stores and fills.
+    if (!tabMoveInProgress || index != currentSubLayer) {
+        reloadGuard = true;
+        storeWidgets();
+        currentSubLayer = index;
+        fillWidgets();
+        applyLivePreview();
+        reloadGuard = false;
+        sendLaserEvent(LaserEventType::ViewChanged);
+    }
+    currentSubLayer = index;
+    tabMoveInProgress = false;
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::tabMoved(int from, int to)
+{
+    if (updating)
+        return;
+    tabMoveInProgress = true;
+    QList<SubLayer> &subs = workingSetting.subLayers;
+    if (from >= 0 && from < subs.size() && to >= 0 && to < subs.size()) {
+        // The widgets still show the sub-layer that was current: store them into it first,
+        // wherever it now sits.
+        storeWidgets();
+        subs.move(from, to);
+        if (currentSubLayer == from)
+            currentSubLayer = to;
+        else if (from < currentSubLayer && to >= currentSubLayer)
+            --currentSubLayer;
+        else if (from > currentSubLayer && to <= currentSubLayer)
+            ++currentSubLayer;
+    }
+    setTabTexts();
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::cutModeChanged(int kind)
+{
+    if (updating || kind < 0)
+        return;
+    SubLayer &sub = currentSub();
+    sub.type = kind;
+    showTypePage(kind);
+    const int tab = ui->tabCuts->currentIndex();
+    if (tab >= 0 && tab < workingSetting.subLayers.size()) {
+        ui->tabCuts->setTabText(tab, tabText(tab));
+        ui->tabCuts->setTabIcon(tab, typeIcon(kind));
+    }
+    applyLivePreview();
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::unlink()
+{
+    workingSetting.LinkPath.clear();
+    workingSetting.linkedEntry = nullptr;
+    if (galvo)
+        workingSetting.linkChanged = true;
+    fillWidgets();
+}
+
+// --- Labels and couplings ---
+
+template <class Ui>
+void CutSettingEditShared<Ui>::kerfLabel(double value)
+{
+    QString text;
+    if (value < 0)
+        text = QCoreApplication::translate("CutSettingEdit", "Inward", "kerf offset inward toward shape");
+    else if (value > 0)
+        text = QCoreApplication::translate("CutSettingEdit", "Outward", "kerf offset outward from shape");
+    else
+        text = QCoreApplication::translate("CutSettingEdit", "(off)", "no kerf offset");
+    ui->lblKerfDir->setText(text);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::maxPowerFinished(QDoubleSpinBox *maxBox, QDoubleSpinBox *minBox, bool second)
+{
+    if (updating)
+        return;
+    SubLayer &sub = currentSub();
+    (second ? sub.maxPower2 : sub.maxPower) = float(maxBox->value());
+    if (maxBox->value() < minBox->value()) {
+        updating = true;
+        minBox->setValue(maxBox->value());
+        updating = false;
+        (second ? sub.minPower2 : sub.minPower) = float(minBox->value());
+    }
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::minPowerFinished(QDoubleSpinBox *maxBox, QDoubleSpinBox *minBox, bool second)
+{
+    if (updating)
+        return;
+    SubLayer &sub = currentSub();
+    (second ? sub.minPower2 : sub.minPower) = float(minBox->value());
+    if (minBox->value() > maxBox->value()) {
+        updating = true;
+        maxBox->setValue(minBox->value());
+        updating = false;
+        (second ? sub.maxPower2 : sub.maxPower) = float(maxBox->value());
+    }
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::imgDpiChanged(int dpi)
+{
+    if (updating || dpi <= 0)
+        return;
+    updating = true;
+    ui->sbImgInterval->setValue(kMmPerInch / dpi * intervalFactor());
+    updating = false;
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::imgIntervalChanged(double interval)
+{
+    if (updating || interval <= 0)
+        return;
+    updating = true;
+    ui->sbImgDPI->setValue(int(std::lround(kMmPerInch / (interval / intervalFactor()))));
+    updating = false;
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::linesPerInchChanged(double lpi)
+{
+    if (updating || lpi <= 0)
+        return;
+    updating = true;
+    ui->sbInterval->setValue(kMmPerInch / lpi * intervalFactor());
+    updating = false;
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::intervalChanged(double value)
+{
+    if (updating || value <= 0)
+        return;
+    updating = true;
+    ui->sbLinesPerInch->setValue(kMmPerInch / (value / intervalFactor()));
+    updating = false;
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::perforationClicked(bool checked)
+{
+    ui->sbPerfCut->setEnabled(checked);
+    ui->sbPerfSkip->setEnabled(checked);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::rampLengthChanged(double value)
+{
+    ui->cbRampOuter->setEnabled(value != 0);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::passThroughClicked(bool checked)
+{
+    QWidget *const merge[] = {ui->rbMergeAll_Image, ui->rbMergeGroups_Image, ui->rbIndependent_Image};
+    if (checked) {
+        ui->cbImgMode->setCurrentIndex(0);
+        ui->cbImgMode->setEnabled(false);
+        ui->sbImgDPI->setEnabled(false);
+        ui->sbImgInterval->setEnabled(false);
+        ui->sbRampLength_Image->setEnabled(false);
+        for (QWidget *w : merge)
+            w->setEnabled(false);
+        const int angle = ui->sbImgAngle->value();
+        if (angle % 90 != 0)
+            ui->sbImgAngle->setValue((angle + 45) / 90 * 90);
+    } else {
+        ui->cbImgMode->setEnabled(true);
+        ui->cbImgBiDir->setEnabled(true);
+        ui->sbImgDPI->setEnabled(true);
+        ui->sbImgInterval->setEnabled(true);
+        for (QWidget *w : merge)
+            w->setEnabled(true);
+        ui->sbRampLength_Image->setEnabled(ui->cbImgMode->currentIndex() == DitherMode::Threshold);
+    }
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::showSizing()
+{
+    const QSize hint = dialog->sizeHint();
+    dialog->resize(std::min(hint.width(), kMaxDialogWidth), hint.height());
+    ui->tabCuts->setMinimumHeight(ui->tabCuts->sizeHint().height());
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::openHelp()
+{
+    coreDocs.openLink(galvo ? QStringLiteral("CutSettingsGalvo") : QStringLiteral("CutSettings"));
+}
+
+template class CutSettingEditShared<Ui_CutSettingEdit>;
+template class CutSettingEditShared<Ui_CutSettingEditGalvo>;
