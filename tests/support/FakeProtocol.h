@@ -59,6 +59,7 @@ public:
     // empty, as on every device without those outputs.
     QHash<QString, QByteArray> commandTexts;
     QString name = QStringLiteral("Fake"); // what GetName answers
+    int laserCount = 1;                    // what GetLaserCount answers
     float userOrigin[2] = {0.0f, 0.0f};    // what a successful GetUserOrigin reports
     // Results of the operations below by name ("JogXY", "GetPosition", ...); one not scripted
     // succeeds.
@@ -340,6 +341,14 @@ public:
     bool SupportsFeeder() override { return unlogged("SupportsFeeder", Protocol::SupportsFeeder()); }
     bool IsReady() override { return unlogged("IsReady", Protocol::IsReady()); }
     bool IsConnectionAvailable() override { return unlogged("IsConnectionAvailable", Protocol::IsConnectionAvailable()); }
+    // The layer options the cut settings editor asks, unlogged like the job's.
+    bool SupportsFrequency() override { return unlogged("SupportsFrequency", Protocol::SupportsFrequency()); }
+    bool SupportsPulseWidth() override { return unlogged("SupportsPulseWidth", Protocol::SupportsPulseWidth()); }
+    bool SupportsPPI() override { return unlogged("SupportsPPI", Protocol::SupportsPPI()); }
+    bool SupportsDotMode() override { return unlogged("SupportsDotMode", Protocol::SupportsDotMode()); }
+    bool SupportsOverscan() override { return unlogged("SupportsOverscan", Protocol::SupportsOverscan()); }
+    bool SupportsAirAssistPower() override { return unlogged("SupportsAirAssistPower", Protocol::SupportsAirAssistPower()); }
+    int GetLaserCount() override { return laserCount; }
 
     // One GenerateCuts call: the plan (a local plan of the caller is gone afterwards) with its
     // option word, fast-pause interval and Z start as they were at the call, the set-up and

@@ -48,11 +48,6 @@ bool simpleMode()
     return appGlobals.prefs && appGlobals.prefs->SimpleMode;
 }
 
-QString tr(const char *text, const char *comment = nullptr)
-{
-    return QCoreApplication::translate("CutSettingEdit", text, comment);
-}
-
 int pageOf(int type)
 {
     switch (type) {
@@ -189,10 +184,12 @@ void CutSettingEdit::fillWidgets()
     units.setupLengthSpinBox(f.sbRampLength_Image, 0.0f, 10.0f, 0.25f, 2);
 
     // Tab repairs: a spacing rule needs a spacing, a count rule at least one tab.
+    const bool repairSpacing = workingSetting.tabs.tabsUseSpacing && workingSetting.tabs.tabSpacing <= 0;
+    const bool repairCount = !repairSpacing && workingSetting.tabs.tabCount < 1;
     for (TabParams *t : {&workingSetting.tabs, &workingSetting.tabs2}) {
-        if (workingSetting.tabs.tabsUseSpacing && workingSetting.tabs.tabSpacing <= 0)
+        if (repairSpacing)
             t->tabSpacing = kDefaultTabSpacing;
-        else if (workingSetting.tabs.tabCount < 1)
+        else if (repairCount)
             t->tabCount = 1;
     }
 

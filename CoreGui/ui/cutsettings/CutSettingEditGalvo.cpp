@@ -38,11 +38,6 @@ constexpr int kImagePage = 2;
 constexpr int kTimingPage = 3;
 constexpr int kDotModeItem = 11;
 
-QString tr(const char *text, const char *comment = nullptr)
-{
-    return QCoreApplication::translate("CutSettingEditGalvo", text, comment);
-}
-
 int pageOf(int type)
 {
     switch (type) {
@@ -161,10 +156,12 @@ void CutSettingEditGalvo::fillWidgets()
     units.setupLengthSpinBox(f.sbRampLength, 0.0f, 10.0f, 0.25f, 2);
     units.setupLengthSpinBox(f.sbRampLength_Image, 0.0f, 10.0f, 0.25f, 2);
 
+    const bool repairSpacing = workingSetting.tabs.tabsUseSpacing && workingSetting.tabs.tabSpacing <= 0;
+    const bool repairCount = !repairSpacing && workingSetting.tabs.tabCount < 1;
     for (TabParams *t : {&workingSetting.tabs, &workingSetting.tabs2}) {
-        if (workingSetting.tabs.tabsUseSpacing && workingSetting.tabs.tabSpacing <= 0)
+        if (repairSpacing)
             t->tabSpacing = kDefaultTabSpacing;
-        else if (workingSetting.tabs.tabCount < 1)
+        else if (repairCount)
             t->tabCount = 1;
     }
 

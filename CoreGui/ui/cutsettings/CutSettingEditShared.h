@@ -36,8 +36,8 @@ public:
     void setLibraryEntryMode(bool on) { libraryEntryMode = on; }
     // The results once exec() answered Accepted: the one edited setting after setSetting, one
     // edited copy per layer handed in, in the caller's order, after setSettings.
-    const CutSetting &result() const { return workingSetting; }
-    const QList<CutSetting> &resultCopies() const { return layerCopies; }
+    const CutSetting &editedSetting() const { return workingSetting; }
+    const QList<CutSetting> &editedCopies() const { return layerCopies; }
 
     Ui *form() const { return ui.get(); }
     int shownSubLayer() const { return currentSubLayer; }

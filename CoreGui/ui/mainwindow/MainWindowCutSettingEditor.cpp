@@ -14,13 +14,13 @@ bool MainWindow::runCutSettingEditor(const QList<CutSetting *> &layers, int curr
         editor.setSettings(layers, current, appGlobals.protocol);
         if (editor.exec() != QDialog::Accepted)
             return false;
-        edited = editor.resultCopies();
+        edited = editor.editedCopies();
         return true;
     }
     CutSettingEdit editor(this);
     editor.setSettings(layers, current, appGlobals.protocol);
     if (editor.exec() != QDialog::Accepted)
         return false;
-    edited = editor.resultCopies();
+    edited = editor.editedCopies();
     return true;
 }
