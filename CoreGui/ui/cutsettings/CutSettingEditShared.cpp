@@ -142,10 +142,19 @@ void CutSettingEditShared<Ui>::storeWidgets()
 template <class Ui>
 void CutSettingEditShared<Ui>::rememberUntouched()
 {
+    if (untouchedCopies.size() != layerCopies.size()) {
+        untouchedCopies = layerCopies;
+        baselined.clear();
+    }
+    if (currentLayer < 0 || currentLayer >= layerCopies.size() || baselined.contains(currentLayer))
+        return;
+    // What the shown layer would hand back untouched: its repairs and a resolved link are not
+    // the operator's edits.
     const CutSetting savedWorking = workingSetting;
     const QList<CutSetting> savedCopies = layerCopies;
     storeWidgets();
-    untouchedCopies = layerCopies;
+    untouchedCopies[currentLayer] = layerCopies.at(currentLayer);
+    baselined.insert(currentLayer);
     workingSetting = savedWorking;
     layerCopies = savedCopies;
 }
@@ -321,6 +330,7 @@ void CutSettingEditShared<Ui>::paletteRowChanged(int row)
     currentSubLayer = 0;
     loadResolved(row);
     fillWidgets();
+    rememberUntouched();
     applyLivePreview();
     sendLaserEvent(LaserEventType::ViewChanged);
 }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -61,7 +62,7 @@ protected:
     void storeWidgets();
     // Whether storing now would hand back copies other than those of the untouched dialog.
     bool hasUnstoredEdits();
-    // Run at the end of loading: what an untouched dialog would hand back.
+    // Run when a layer is first shown: what it would hand back untouched.
     void rememberUntouched();
     // The question before edits are thrown away by Escape or the title-bar close.
     bool confirmDiscard();
@@ -136,5 +137,6 @@ protected:
     QList<QWidget *> lockWidgets;
     QIcon cutIcon, fillIcon, offsetIcon, imageIcon;
     QList<CutSetting> untouchedCopies;
+    QSet<int> baselined;
     QHash<const QObject *, double> shownValues;
 };

@@ -10,8 +10,13 @@
 #include "document/library/CutLibraryEntry.h"
 #include "ui/prefs/AppPrefs.h"
 
+#include "core/Core_Docs.h"
+#include "core/LaserEvent.h"
 #include "support/FakeProtocol.h"
+#include "support/LaserEventRecorder.h"
+#include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/UrlCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +231,49 @@ TEST(CutSettingEditForm, BothFormsMatchTheirObjectTablesAndConnectEverySlot)
     gantryForm.setupUi(&bare2);
     EXPECT_EQ(gantryForm.swTypePane->currentIndex(), 2);
     EXPECT_EQ(gantryForm.swPowerMode->currentIndex(), 0);
+}
+
+TEST(CutSettingEditForm, TheGantrySlotsComeInTheirOrder)
+{
+    CutSettingEdit editor;
+    const QMetaObject *mo = editor.metaObject();
+    QStringList signatures;
+    for (int i = mo->methodOffset(); i < mo->methodCount(); ++i)
+        signatures << QString::fromLatin1(mo->method(i).methodSignature());
+    EXPECT_EQ(signatures, lines("gantry_slots.txt"));
+}
+
+TEST(CutSettingEditForm, F1OpensTheEditorsOwnHelpPage)
+{
+    testsupport::ScratchPrefsFolder scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QFile index(Core_Docs::indexFilePath());
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(R"({"CutSettings": "https://docs.example.org/gantry", "CutSettingsGalvo": "https://docs.example.org/galvo"})");
+    index.close();
+    coreDocs.load();
+    testsupport::UrlCatcher urls;
+    CutSettingEdit gantry;
+    CutSettingEditGalvo galvo;
+    QTest::keyClick(&gantry, Qt::Key_F1);
+    QTest::keyClick(&galvo, Qt::Key_F1);
+    EXPECT_EQ(urls.opened, (QList<QUrl>{QUrl(QStringLiteral("https://docs.example.org/gantry")),
+                                        QUrl(QStringLiteral("https://docs.example.org/galvo"))}));
+    QFile::remove(Core_Docs::indexFilePath());
+    coreDocs.load();
+}
+
+TEST(CutSettingEditForm, ShowingKeepsTheDialogNarrow)
+{
+    CutSetting layer = layerOf({CutType::Line});
+    CutSettingEdit editor;
+    editor.setSetting(&layer, nullptr);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    // No wider than 500 pixels unless the widgets need more.
+    EXPECT_LE(editor.width(), std::max(500, editor.minimumSizeHint().width()));
+    EXPECT_EQ(editor.form()->tabCuts->minimumHeight(), editor.form()->tabCuts->sizeHint().height());
+    EXPECT_TRUE(editor.form()->lwPalette->isHidden());
 }
 
 TEST(CutSettingEditForm, SimpleModeTitlesTheEditors)
@@ -552,6 +600,36 @@ TEST(CutSettingEditSubLayers, ADragStoresTheShownValuesIntoTheSubLayerThatWasSho
     EXPECT_FLOAT_EQ(subs[2].speed, 20.0f);
 }
 
+TEST(CutSettingEditSubLayers, OnlyViewChangesAreAnnounced)
+{
+    struct Case { const char *what; size_t events; };
+    const Case cases[] = {{"load", 0}, {"add", 0}, {"clone", 1}, {"remove", 1}, {"switch tab", 1}, {"palette", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CutSetting a = layerOf({CutType::Line, CutType::Fill}, 1);
+        CutSetting b = layerOf({CutType::Line}, 2);
+        testsupport::LaserEventRecorder events;
+        CutSettingEdit editor;
+        editor.setSettings({&a, &b}, 0, nullptr);
+        Ui_CutSettingEdit *f = editor.form();
+        const QString what = QString::fromLatin1(c.what);
+        if (what == QLatin1String("add"))
+            f->btnAddSubLayer->click();
+        else if (what == QLatin1String("clone"))
+            f->btnCloneSubLayer->click();
+        else if (what == QLatin1String("remove"))
+            f->btnRemoveSubLayer->click();
+        else if (what == QLatin1String("switch tab"))
+            f->tabCuts->setCurrentIndex(1);
+        else if (what == QLatin1String("palette"))
+            f->lwPalette->setCurrentRow(1);
+        const auto got = events.take();
+        EXPECT_EQ(got.size(), c.events);
+        for (const auto &e : got)
+            EXPECT_EQ(e.first, int(LaserEventType::ViewChanged));
+    }
+}
+
 // --- The DPI question ---
 
 TEST(CutSettingEditAccept, HighDpiIsQuestionedByModeAndSimpleMode)
@@ -690,6 +768,7 @@ TEST(CutSettingEditMends, EscapeAsksOnlyWhenSomethingWasEditedAndCancelNeverAsks
         {true, "escape", {true}, true, false},
         {true, "close", {false}, true, true},
         {true, "cancel", {}, false, false},
+        {false, "palette then escape", {}, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.edit << " " << c.how);
@@ -697,12 +776,20 @@ TEST(CutSettingEditMends, EscapeAsksOnlyWhenSomethingWasEditedAndCancelNeverAsks
         boxes.yesNoAnswers = c.answers;
         InstalledMessageBoxes installed(boxes);
         CutSetting layer = layerOf({CutType::Line});
+        // A layer whose tab rule is repaired on showing: the repair is no edit.
+        CutSetting repaired = layerOf({CutType::Fill}, 2);
+        repaired.tabs.tabsUseSpacing = false;
+        repaired.tabs.tabCount = 0;
         CutSettingEdit editor;
-        editor.setSetting(&layer, nullptr);
+        editor.setSettings({&layer, &repaired}, 0, nullptr);
         editor.show();
+        if (QLatin1String(c.how).startsWith(QLatin1String("palette"))) {
+            editor.form()->lwPalette->setCurrentRow(1);
+            editor.form()->lwPalette->setCurrentRow(0);
+        }
         if (c.edit)
             editor.form()->sbSpeed->setValue(55.0);
-        if (QLatin1String(c.how) == QLatin1String("escape"))
+        if (QLatin1String(c.how).endsWith(QLatin1String("escape")))
             QTest::keyClick(&editor, Qt::Key_Escape);
         else if (QLatin1String(c.how) == QLatin1String("close"))
             editor.close();
@@ -718,7 +805,7 @@ TEST(CutSettingEditMends, EscapeAsksOnlyWhenSomethingWasEditedAndCancelNeverAsks
         if (c.open) {
             EXPECT_DOUBLE_EQ(editor.form()->sbSpeed->value(), 55.0);
             clickOk(editor);
-            EXPECT_FLOAT_EQ(editor.editedSetting().subLayers[0].speed, 55.0f);
+            EXPECT_FLOAT_EQ(editor.editedCopies()[0].subLayers[0].speed, 55.0f);
         }
     }
 }
