@@ -319,6 +319,7 @@ void CutSettingEdit::fillWidgets()
     on_cbPassThrough_clicked(s.passThrough);
     on_cbCutThroughStart_clicked(sub.enableCutThroughStart);
     on_cbCutThroughEnd_clicked(sub.enableCutThroughEnd);
+    on_cbAirAssist_stateChanged(sub.runBlower ? Qt::Checked : Qt::Unchecked);
     f.sbOverscan->setEnabled(sub.overscan);
     f.sbOverscan_Image->setEnabled(sub.overscan);
     updateOverscanSuffix();
@@ -342,6 +343,7 @@ void CutSettingEdit::fillWidgets()
     on_sbZOffset_Img_valueChanged(f.sbZOffset_Img->value());
     on_sbZPassStep_valueChanged(f.sbZPassStep->value());
     on_sbZPassStep_Scan_valueChanged(f.sbZPassStep_Scan->value());
+    applyDeviceRules(sub);
     // 11. The spacing starts above the tab size.
     {
         const double spacing = f.sbTabSpacing->value();
@@ -372,6 +374,12 @@ void CutSettingEdit::fillWidgets()
     }
     // 15.
     updating = false;
+}
+
+bool CutSettingEdit::deviceSetting(const char *key) const
+{
+    bool value = false;
+    return appGlobals.device && appGlobals.device->getBool(QString::fromLatin1(key), value) && value;
 }
 
 void CutSettingEdit::showTypePage(int type)
@@ -651,13 +659,25 @@ void CutSettingEdit::on_cbCutMode_currentIndexChanged(int index)
 
 void CutSettingEdit::on_cbCutThroughStart_clicked(bool checked)
 {
-    Q_UNUSED(checked);
-    ui->sbThroughPower->setEnabled(ui->cbCutThroughStart->isChecked() || ui->cbCutThroughEnd->isChecked());
+    // Without pauses of their own, the pause boxes serve the cut-through dwell only.
+    if (supports(&Protocol::SupportsCutThrough) && !supports(&Protocol::SupportsStartEndPause)) {
+        ui->label_startPause->setEnabled(checked);
+        ui->sbStartPause->setEnabled(checked);
+    }
+    const bool through = ui->cbCutThroughStart->isChecked() || ui->cbCutThroughEnd->isChecked();
+    ui->label_throughPower->setEnabled(through);
+    ui->sbThroughPower->setEnabled(through);
 }
 
 void CutSettingEdit::on_cbCutThroughEnd_clicked(bool checked)
 {
-    on_cbCutThroughStart_clicked(checked);
+    if (supports(&Protocol::SupportsCutThrough) && !supports(&Protocol::SupportsStartEndPause)) {
+        ui->label_endPause->setEnabled(checked);
+        ui->sbEndPause->setEnabled(checked);
+    }
+    const bool through = ui->cbCutThroughStart->isChecked() || ui->cbCutThroughEnd->isChecked();
+    ui->label_throughPower->setEnabled(through);
+    ui->sbThroughPower->setEnabled(through);
 }
 
 void CutSettingEdit::on_cbOverscan_clicked(bool checked)
@@ -746,7 +766,11 @@ void CutSettingEdit::on_cbImgMode_currentIndexChanged(int index)
     const bool threshold = index == DitherMode::Threshold;
     ui->lblRampLength_Image->setEnabled(threshold);
     ui->sbRampLength_Image->setEnabled(threshold && !ui->cbPassThrough->isChecked());
-    // The dither preview and the device's rules for the mode follow here.
+    // Without a minimum power only grayscale varies the power.
+    if (protocol && !protocol->SupportsMinPower()) {
+        ui->lblMinPower->setEnabled(index == DitherMode::Grayscale);
+        ui->sbMinPower->setEnabled(index == DitherMode::Grayscale);
+    }
 }
 
 void CutSettingEdit::on_sbKerf_valueChanged(double arg1)
@@ -822,8 +846,21 @@ void CutSettingEdit::on_cbDotMode_clicked(bool checked)
 }
 
 // The air-assist and default-button rules depend on the device and come with its rules.
-void CutSettingEdit::on_cbAirAssistPowerOverride_stateChanged(int arg1) { Q_UNUSED(arg1); }
-void CutSettingEdit::on_cbAirAssist_stateChanged(int arg1) { Q_UNUSED(arg1); }
+void CutSettingEdit::on_cbAirAssistPowerOverride_stateChanged(int arg1)
+{
+    ui->lblAirAssistPower->setEnabled(arg1 != 0);
+    ui->sbAirAssistPower->setEnabled(arg1 != 0);
+}
+
+void CutSettingEdit::on_cbAirAssist_stateChanged(int arg1)
+{
+    const bool on = arg1 != 0;
+    ui->cbAutoAirAssist->setEnabled(on);
+    ui->cbAirAssistPowerOverride->setEnabled(on);
+    const bool speed = on && ui->cbAirAssistPowerOverride->isChecked();
+    ui->lblAirAssistPower->setEnabled(speed);
+    ui->sbAirAssistPower->setEnabled(speed);
+}
 void CutSettingEdit::on_pbResetToDefault_clicked() {}
 void CutSettingEdit::on_pbMakeDefault_clicked() {}
 void CutSettingEdit::on_pbMakeDefaultForAll_clicked() {}
@@ -934,9 +971,27 @@ bool CutSettingEdit::ClearTabs()
 }
 
 // The default-speed and default-power boxes follow the device's rules.
-void CutSettingEdit::on_cbDefaultSpeed_stateChanged(int arg1) { Q_UNUSED(arg1); }
-void CutSettingEdit::on_cbDefaultPower_stateChanged(int arg1) { Q_UNUSED(arg1); }
-void CutSettingEdit::on_cbDefaultPower_L2_stateChanged(int arg1) { Q_UNUSED(arg1); }
+void CutSettingEdit::on_cbDefaultSpeed_stateChanged(int arg1)
+{
+    if (supports(&Protocol::SupportsDefaultSpeed))
+        ui->sbSpeed->setEnabled(arg1 == 0);
+}
+
+void CutSettingEdit::on_cbDefaultPower_stateChanged(int arg1)
+{
+    if (!supports(&Protocol::SupportsDefaultPower))
+        return;
+    ui->sbMinPower->setEnabled(arg1 == 0);
+    ui->sbMaxPower->setEnabled(arg1 == 0);
+}
+
+void CutSettingEdit::on_cbDefaultPower_L2_stateChanged(int arg1)
+{
+    if (!supports(&Protocol::SupportsDefaultPower))
+        return;
+    ui->sbMinPower_L2->setEnabled(arg1 == 0);
+    ui->sbMaxPower_L2->setEnabled(arg1 == 0);
+}
 void CutSettingEdit::on_cbTabsLimitMax_clicked(bool checked) { Q_UNUSED(checked); }
 
 void CutSettingEdit::on_cbOverrideFrequency_stateChanged(int arg1)
@@ -1015,5 +1070,14 @@ void CutSettingEdit::on_cbSubOutput_toggled(bool checked)
 }
 
 // Which lasers a layer may use at once is the device's rule.
-void CutSettingEdit::on_rbLaser1_stateChanged(int checked) { Q_UNUSED(checked); }
-void CutSettingEdit::on_rbLaser2_stateChanged(int checked) { Q_UNUSED(checked); }
+void CutSettingEdit::on_rbLaser1_stateChanged(int checked)
+{
+    if (checked != 0 && ui->rbLaser2->isChecked() && deviceSetting("Laser2_OnlyOneAtOnce"))
+        ui->rbLaser2->setChecked(false);
+}
+
+void CutSettingEdit::on_rbLaser2_stateChanged(int checked)
+{
+    if (checked != 0 && ui->rbLaser1->isChecked() && deviceSetting("Laser2_OnlyOneAtOnce"))
+        ui->rbLaser1->setChecked(false);
+}

@@ -115,6 +115,9 @@ private slots:
     void on_rbLaser2_stateChanged(int checked);
 
 private:
+    // What the device, its driver and beginner mode allow (CutSettingEditDevice.cpp).
+    void applyDeviceRules(const SubLayer &sub);
+    bool deviceSetting(const char *key) const;
     bool isGlowmarkPro() const;
     bool supports(bool (Protocol::*capability)()) const;
     void zLabel(QLabel *label, double value);

@@ -245,7 +245,7 @@ void CutSettingEditGalvo::fillWidgets()
     showValue(f.sbMinJumpDelay, sub.MinJumpDelay);
     showValue(f.sbMaxJumpDelay, sub.MaxJumpDelay);
     showValue(f.sbJumpDistLimit, sub.JumpDistLimit);
-    // Device-dependent rules run here.
+    applyDeviceRules(sub);
 
     f.cbCutMode->clear();
     if (sub.type == CutType::Image) {
@@ -273,7 +273,7 @@ void CutSettingEditGalvo::fillWidgets()
     on_sbRampLength_valueChanged(f.sbRampLength->value());
     on_cbWobble_stateChanged(sub.wobbleEnable);
     on_cbWobble_Scan_stateChanged(sub.wobbleEnable);
-    timingEnabling();
+    applyTimingRule(false);
     UpdateKerfLabel(float(f.sbKerf->value()));
     {
         const double spacing = f.sbTabSpacing->value();
@@ -300,10 +300,10 @@ void CutSettingEditGalvo::fillWidgets()
     } else if (!linkShown) {
         f.cbSubOutput->setEnabled(true);
     }
-    // The two pauses of the timing page show the sub-layer's own delays; the clean-up pass
-    // rule follows with the device's rules.
+    // The two pauses of the timing page show the sub-layer's own delays.
     showValue(f.sbStartDelay, int(std::lround(sub.startDelay)));
     showValue(f.sbEndDelay, int(std::lround(sub.endDelay)));
+    applyCleanUpPassRule();
     updating = false;
 }
 
@@ -421,9 +421,10 @@ void CutSettingEditGalvo::storeSubLayer(SubLayer &sub)
     }
     if (T == CutType::Fill)
         sub.autoRotate = f.cbAutoRotate->isChecked();
-    // A second source is the device's rule; until a driver reports one, the flag is kept.
+    if (supports(&Protocol::SupportsGalvoTimings) && supports(&Protocol::HasAltSource))
+        sub.useAltSource = f.cbUseLaser2->isChecked();
     sub.OverrideGalvoTimings = f.cbOverrideTiming->isChecked();
-    if (sub.OverrideGalvoTimings) {
+    if (sub.OverrideGalvoTimings || storingTimingSwitch) {
         sub.LaserOn_TC = taken(f.sbLaserOnTC, sub.LaserOn_TC);
         sub.LaserOff_TC = taken(f.sbLaserOffTC, sub.LaserOff_TC);
         sub.End_TC = taken(f.sbEndTC, sub.End_TC);
@@ -572,7 +573,14 @@ void CutSettingEditGalvo::on_cbImgMode_currentIndexChanged(int index)
     const bool threshold = index == DitherMode::Threshold;
     ui->lblRampLength_Image->setEnabled(threshold);
     ui->sbRampLength_Image->setEnabled(threshold && !ui->cbPassThrough->isChecked());
-    // The dither preview and the mode's page of parameters follow with the device's rules.
+    Ui_CutSettingEditGalvo &f = *ui;
+    f.cbEnableCleanUpPass->setVisible(index == DitherMode::Slice3D);
+    f.swHalftoneOrDot->setCurrentIndex(index == DitherMode::Slice3D ? 2 : index == DitherMode::DotMode ? 1 : 0);
+    if (!protocol || protocol->SupportsMinPower())
+        return;
+    f.lblMinPower->setEnabled(index == DitherMode::Grayscale);
+    f.sbMinPower->setEnabled(index == DitherMode::Grayscale);
+    applyCleanUpPassRule();
 }
 
 void CutSettingEditGalvo::on_sbKerf_valueChanged(double arg1)
@@ -732,7 +740,9 @@ void CutSettingEditGalvo::timingEnabling()
 
 void CutSettingEditGalvo::on_cbOverrideTiming_stateChanged(int)
 {
-    timingEnabling();
+    if (updating)
+        return;
+    applyTimingRule(true);
 }
 
 void CutSettingEditGalvo::on_cbWobble_stateChanged(int arg1)
@@ -749,5 +759,5 @@ void CutSettingEditGalvo::on_cbWobble_Scan_stateChanged(int arg1)
 
 void CutSettingEditGalvo::on_cbEnableCleanUpPass_clicked()
 {
-    // The clean-up pass of a 3D slice layer follows with the device's rules.
+    applyCleanUpPassRule();
 }

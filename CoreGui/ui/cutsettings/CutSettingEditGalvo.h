@@ -93,8 +93,14 @@ private slots:
     void on_cbEnableCleanUpPass_clicked();
 
 private:
+    // What the device and its driver allow (CutSettingEditGalvoDevice.cpp).
+    void applyDeviceRules(const SubLayer &sub);
+    void applyTimingRule(bool switchedOff);
+    void applyCleanUpPassRule();
     bool supports(bool (Protocol::*capability)()) const;
     void timingEnabling();
+
+    bool storingTimingSwitch = false;
 
     bool cancelChosen = false;
 };
