@@ -845,7 +845,7 @@ void CutSettingEdit::on_cbDotMode_clicked(bool checked)
     }
 }
 
-// The air-assist and default-button rules depend on the device and come with its rules.
+// The air-assist boxes follow the device rules; the default buttons keep device default layers.
 void CutSettingEdit::on_cbAirAssistPowerOverride_stateChanged(int arg1)
 {
     ui->lblAirAssistPower->setEnabled(arg1 != 0);
@@ -861,9 +861,20 @@ void CutSettingEdit::on_cbAirAssist_stateChanged(int arg1)
     ui->lblAirAssistPower->setEnabled(speed);
     ui->sbAirAssistPower->setEnabled(speed);
 }
-void CutSettingEdit::on_pbResetToDefault_clicked() {}
-void CutSettingEdit::on_pbMakeDefault_clicked() {}
-void CutSettingEdit::on_pbMakeDefaultForAll_clicked() {}
+void CutSettingEdit::on_pbResetToDefault_clicked()
+{
+    resetToDefault();
+}
+
+void CutSettingEdit::on_pbMakeDefault_clicked()
+{
+    makeDefault();
+}
+
+void CutSettingEdit::on_pbMakeDefaultForAll_clicked()
+{
+    makeDefaultForAll();
+}
 
 void CutSettingEdit::on_sbLinesPerInch_valueChanged(double arg1)
 {

@@ -617,10 +617,21 @@ void CutSettingEditGalvo::on_sbTabSpacing_valueChanged(double arg1) { Q_UNUSED(a
 void CutSettingEditGalvo::on_sbTabCount_valueChanged(int arg1) { Q_UNUSED(arg1); }
 void CutSettingEditGalvo::on_sbTabCountMax_valueChanged(int arg1) { Q_UNUSED(arg1); }
 void CutSettingEditGalvo::on_cbSkipInner_clicked(bool checked) { Q_UNUSED(checked); }
-// The default buttons keep device default layers, which come with the device's rules.
-void CutSettingEditGalvo::on_pbResetToDefault_clicked() {}
-void CutSettingEditGalvo::on_pbMakeDefault_clicked() {}
-void CutSettingEditGalvo::on_pbMakeDefaultForAll_clicked() {}
+// The default buttons keep device default layers.
+void CutSettingEditGalvo::on_pbResetToDefault_clicked()
+{
+    resetToDefault();
+}
+
+void CutSettingEditGalvo::on_pbMakeDefault_clicked()
+{
+    makeDefault();
+}
+
+void CutSettingEditGalvo::on_pbMakeDefaultForAll_clicked()
+{
+    makeDefaultForAll();
+}
 
 void CutSettingEditGalvo::on_sbLinesPerInch_valueChanged(double arg1)
 {

@@ -4,6 +4,7 @@
 #include "core/Core_Docs.h"
 #include "core/LaserEvent.h"
 #include "core/MessageBoxes.h"
+#include "document/CutLayerLists.h"
 #include "document/DeviceDefinition.h"
 #include "document/LayerPaletteState.h"
 #include "document/library/CutLibraryEntry.h"
@@ -12,6 +13,7 @@
 #include "ui/prefs/AppPrefs.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -694,6 +696,110 @@ template <class Ui>
 void CutSettingEditShared<Ui>::openHelp()
 {
     coreDocs.openLink(galvo ? QStringLiteral("CutSettingsGalvo") : QStringLiteral("CutSettings"));
+}
+
+// --- Device default layers ---
+
+namespace {
+
+bool isImageLayer(const CutSetting &layer)
+{
+    return !layer.subLayers.isEmpty() && layer.constMainSubLayer().type == CutType::Image;
+}
+
+int slotOf(const CutSetting &layer)
+{
+    return layer.paletteEntry ? layer.paletteEntry->index : -1;
+}
+
+QString slotName(int slot)
+{
+    return QString::asprintf("C%02d", slot);
+}
+
+} // namespace
+
+template <class Ui>
+Qt::KeyboardModifiers CutSettingEditShared<Ui>::resetModifiers() const
+{
+    return QGuiApplication::queryKeyboardModifiers();
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::makeDefault()
+{
+    DeviceDefinition *device = appGlobals.device;
+    if (!device)
+        return;
+    storeWidgets();
+    const bool image = isImageLayer(workingSetting);
+    DeviceLayerList &list = image ? device->defaultImageCutList : device->defaultCutList;
+    DeviceLayerList kept;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (slotOf(*list.at(i)) != slotOf(workingSetting))
+            kept.append(std::make_unique<CutSetting>(*list.at(i)));
+    }
+    kept.append(std::make_unique<CutSetting>(workingSetting));
+    list = std::move(kept);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::makeDefaultForAll()
+{
+    DeviceDefinition *device = appGlobals.device;
+    if (!device)
+        return;
+    if (!MessageBoxes::installed().showQuestionMessage(
+            QCoreApplication::translate("CutSettingEdit", "Make Default for All Layers"),
+            QCoreApplication::translate("CutSettingEdit",
+                                        "Are you sure you want to make this the default for all layers on this device?"),
+            true, false))
+        return;
+    storeWidgets();
+    const bool image = isImageLayer(workingSetting);
+    DeviceLayerList list;
+    for (CutSetting *layer : cutLayerList(image)) {
+        auto entry = std::make_unique<CutSetting>();
+        entry->copyParameters(workingSetting, -1);
+        entry->name = layer->name;
+        entry->setPaletteEntry(layer->paletteEntry);
+        entry->priority = layer->priority;
+        list.append(std::move(entry));
+    }
+    (image ? device->defaultImageCutList : device->defaultCutList) = std::move(list);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::resetToDefault()
+{
+    if (workingSetting.subLayers.isEmpty())
+        return;
+    const int firstType = workingSetting.constMainSubLayer().type;
+    const int slot = slotOf(workingSetting);
+    const CutSetting fresh;
+    if (resetModifiers() & Qt::ShiftModifier) {
+        workingSetting.copyParameters(fresh, -1);
+        workingSetting.name = slotName(slot);
+    } else {
+        const CutSetting *found = nullptr;
+        if (DeviceDefinition *device = appGlobals.device) {
+            const DeviceLayerList &list = firstType == CutType::Image ? device->defaultImageCutList
+                                                                      : device->defaultCutList;
+            for (qsizetype i = 0; i < list.size() && !found; ++i) {
+                if (slotOf(*list.at(i)) == slot)
+                    found = list.at(i);
+            }
+        }
+        workingSetting.copyParameters(found ? *found : fresh, -1);
+        workingSetting.name = found && !found->name.isEmpty() ? found->name : slotName(slot);
+    }
+    if (firstType == CutType::Image)
+        workingSetting.subLayers[0].type = CutType::Image;
+    currentSubLayer = 0;
+    fillWidgets();
+    workingSetting.tabs2 = workingSetting.tabs;
+    applyLivePreview();
+    sendLaserEvent(LaserEventType::ViewChanged);
 }
 
 template class CutSettingEditShared<Ui_CutSettingEdit>;

@@ -99,6 +99,13 @@ protected:
     void showSizing();
     void openHelp();
 
+    // Device default layers.
+    void makeDefault();
+    void makeDefaultForAll();
+    void resetToDefault();
+    // The keys held while Reset to Default is clicked; tests answer for the keyboard.
+    virtual Qt::KeyboardModifiers resetModifiers() const;
+
     // Unit helpers. An interval box shows millimetres for the inch kinds with metric speeds.
     float lengthFactor() const;
     float speedFactor() const;

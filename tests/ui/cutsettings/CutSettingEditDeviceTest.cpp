@@ -9,6 +9,7 @@
 #include "document/DeviceDefinition.h"
 
 #include "support/FakeProtocol.h"
+#include "support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -233,4 +234,150 @@ TEST(CutSettingEditDevice, TheCleanUpPassOfA3DSlice)
     clickOk(editor);
     ASSERT_EQ(editor.editedSetting().subLayers.size(), 2);
     EXPECT_FALSE(editor.editedSetting().subLayers[1].suboutput);
+}
+
+// --- Device default layers ---
+
+namespace {
+
+LayerPaletteEntry *entryFor(int index)
+{
+    static LayerPaletteEntry entries[32];
+    entries[index].index = index;
+    entries[index].owned = false;
+    entries[index].kind = LayerPaletteEntry::KindColour;
+    return &entries[index];
+}
+
+// A gantry editor whose Reset to Default sees the keys a test chooses.
+class KeyedEdit : public CutSettingEdit
+{
+public:
+    Qt::KeyboardModifiers held = Qt::NoModifier;
+
+protected:
+    Qt::KeyboardModifiers resetModifiers() const override { return held; }
+};
+
+struct AppLayers
+{
+    AppLayers() : saved(appGlobals.cutLayers)
+    {
+        for (int i = 0; i < 3; ++i) {
+            layers[i].setPaletteEntry(entryFor(i));
+            layers[i].name = QStringLiteral("Slot %1").arg(i);
+            layers[i].priority = 10 - i;
+            layers[i].subLayers = {SubLayer()};
+        }
+        appGlobals.cutLayers = {&layers[0], &layers[1], &layers[2]};
+    }
+    ~AppLayers() { appGlobals.cutLayers = saved; }
+    CutSetting layers[3];
+    QList<CutSetting *> saved;
+};
+
+} // namespace
+
+TEST(CutSettingEditDefaults, MakeDefaultReplacesOnlyThisSlotsEntry)
+{
+    DeviceGuard device;
+    for (int slot : {1, 2}) {
+        auto entry = std::make_unique<CutSetting>();
+        entry->setPaletteEntry(entryFor(slot));
+        entry->subLayers[0].speed = 11.0f;
+        device.device.defaultCutList.append(std::move(entry));
+    }
+    CutSetting layer = lineLayer();
+    layer.setPaletteEntry(entryFor(2));
+    CutSettingEdit editor;
+    editor.setSetting(&layer, nullptr);
+    editor.form()->sbSpeed->setValue(77.0);
+    editor.form()->pbMakeDefault->click();
+    ASSERT_EQ(device.device.defaultCutList.size(), 2);
+    EXPECT_EQ(device.device.defaultCutList.at(0)->paletteEntry->index, 1);
+    EXPECT_FLOAT_EQ(device.device.defaultCutList.at(0)->subLayers[0].speed, 11.0f);
+    EXPECT_EQ(device.device.defaultCutList.at(1)->paletteEntry->index, 2);
+    EXPECT_FLOAT_EQ(device.device.defaultCutList.at(1)->subLayers[0].speed, 77.0f);
+}
+
+TEST(CutSettingEditDefaults, MakeDefaultForAllAsksAndLeavesTheLayersAlone)
+{
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        DeviceGuard device;
+        AppLayers app;
+        testsupport::ScriptedMessageBoxes boxes;
+        boxes.yesNoAnswers = {yes};
+        testsupport::InstalledMessageBoxes installed(boxes);
+        CutSetting layer = lineLayer();
+        layer.setPaletteEntry(entryFor(0));
+        CutSettingEdit editor;
+        editor.setSetting(&layer, nullptr);
+        editor.form()->sbSpeed->setValue(66.0);
+        editor.form()->pbMakeDefaultForAll->click();
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Make Default for All Layers"));
+        EXPECT_EQ(boxes.shown[0].defaultButton, QStringLiteral("No"));
+        const DeviceLayerList &list = device.device.defaultCutList;
+        ASSERT_EQ(list.size(), yes ? 3 : 0);
+        for (int i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list.at(i)->name, QStringLiteral("Slot %1").arg(i));
+            EXPECT_EQ(list.at(i)->paletteEntry, app.layers[i].paletteEntry);
+            EXPECT_EQ(list.at(i)->priority, 10 - i);
+            EXPECT_FLOAT_EQ(list.at(i)->subLayers[0].speed, 66.0f);
+            EXPECT_FLOAT_EQ(app.layers[i].subLayers[0].speed, SubLayer().speed);
+        }
+    }
+}
+
+TEST(CutSettingEditDefaults, ResetTakesTheDeviceDefaultOrWithShiftTheBuiltInOne)
+{
+    struct Case { bool shift; bool image; bool hasDefault; const char *name; float speed; };
+    const Case cases[] = {
+        {false, false, true, "Stored", 12.0f},
+        {true, false, true, "C05", SubLayer().speed},
+        {true, true, true, "C05", SubLayer().speed},
+        {false, false, false, "C05", SubLayer().speed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shift << c.image << c.hasDefault);
+        DeviceGuard device;
+        if (c.hasDefault) {
+            auto entry = std::make_unique<CutSetting>();
+            entry->setPaletteEntry(entryFor(5));
+            entry->name = QStringLiteral("Stored");
+            entry->subLayers[0].speed = 12.0f;
+            device.device.defaultCutList.append(std::move(entry));
+        }
+        CutSetting layer = lineLayer();
+        layer.setPaletteEntry(entryFor(5));
+        layer.name = QStringLiteral("Mine");
+        layer.subLayers[0].speed = 99.0f;
+        if (c.image)
+            layer.subLayers[0].type = CutType::Image;
+        KeyedEdit editor;
+        editor.held = c.shift ? Qt::ShiftModifier : Qt::NoModifier;
+        editor.setSetting(&layer, nullptr);
+        editor.form()->pbResetToDefault->click();
+        clickOk(editor);
+        EXPECT_EQ(editor.editedSetting().name, QString::fromLatin1(c.name));
+        EXPECT_FLOAT_EQ(editor.editedSetting().subLayers[0].speed, c.speed);
+        EXPECT_EQ(editor.editedSetting().subLayers[0].type, c.image ? CutType::Image : CutType::Line);
+    }
+}
+
+TEST(CutSettingEditDefaults, WithoutADeviceTheButtonsChangeNothing)
+{
+    DeviceDefinition *saved = appGlobals.device;
+    appGlobals.device = nullptr;
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed(boxes);
+    CutSetting layer = lineLayer();
+    layer.setPaletteEntry(entryFor(3));
+    CutSettingEdit editor;
+    editor.setSetting(&layer, nullptr);
+    editor.form()->pbMakeDefault->click();
+    editor.form()->pbMakeDefaultForAll->click();
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    appGlobals.device = saved;
 }
