@@ -403,6 +403,7 @@ void CutSettingEdit::showTypePage(int type)
         on_cbFloodFill_stateChanged(f.cbFloodFill->checkState());
     }
     if (page == kImagePage) {
+        ditherPreview();
         f.grp_Tabs->hide();
     } else if (page == kLinePage) {
         f.grp_Tabs->setVisible(!simpleMode());
@@ -763,6 +764,15 @@ void CutSettingEdit::on_sbMinPower_L2_editingFinished()
 void CutSettingEdit::on_cbImgMode_currentIndexChanged(int index)
 {
     ui->cbImgMode->setToolTip(CutSetting::ditherModeDescription(index));
+    ditherPreview();
+    const bool grayscale = index == DitherMode::Grayscale;
+    for (QWidget *w : {static_cast<QWidget *>(ui->rbMergeAll_Image), static_cast<QWidget *>(ui->rbMergeGroups_Image),
+                       static_cast<QWidget *>(ui->rbIndependent_Image)})
+        w->setEnabled(!grayscale && !ui->cbPassThrough->isChecked());
+    const bool halftone = index == DitherMode::Halftone && !ui->cbPassThrough->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(ui->lblHalftoneCells), static_cast<QWidget *>(ui->sbHalftoneCells),
+                       static_cast<QWidget *>(ui->lblHalftoneAngle), static_cast<QWidget *>(ui->sbHalftoneAngle)})
+        w->setEnabled(halftone);
     const bool threshold = index == DitherMode::Threshold;
     ui->lblRampLength_Image->setEnabled(threshold);
     ui->sbRampLength_Image->setEnabled(threshold && !ui->cbPassThrough->isChecked());
@@ -943,9 +953,17 @@ void CutSettingEdit::on_cbLeadOut_clicked()
     leadEnabling();
 }
 
-// The dither preview redraws on these with the previews.
-void CutSettingEdit::on_sbHalftoneCells_valueChanged(double arg1) { Q_UNUSED(arg1); }
-void CutSettingEdit::on_sbHalftoneAngle_valueChanged(double arg1) { Q_UNUSED(arg1); }
+void CutSettingEdit::on_sbHalftoneCells_valueChanged(double arg1)
+{
+    Q_UNUSED(arg1);
+    ditherPreview();
+}
+
+void CutSettingEdit::on_sbHalftoneAngle_valueChanged(double arg1)
+{
+    Q_UNUSED(arg1);
+    ditherPreview();
+}
 
 void CutSettingEdit::on_sbZPassStep_valueChanged(double arg1)
 {

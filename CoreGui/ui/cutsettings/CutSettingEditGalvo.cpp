@@ -574,8 +574,23 @@ void CutSettingEditGalvo::on_cbImgMode_currentIndexChanged(int index)
     ui->lblRampLength_Image->setEnabled(threshold);
     ui->sbRampLength_Image->setEnabled(threshold && !ui->cbPassThrough->isChecked());
     Ui_CutSettingEditGalvo &f = *ui;
+    ditherPreview();
+    const bool passThrough = f.cbPassThrough->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(f.rbMergeAll_Image), static_cast<QWidget *>(f.rbMergeGroups_Image),
+                       static_cast<QWidget *>(f.rbIndependent_Image)})
+        w->setEnabled(index != DitherMode::Grayscale && !passThrough);
+    const bool halftone = index == DitherMode::Halftone && !passThrough;
+    const bool slice = index == DitherMode::Slice3D && !passThrough;
+    f.swHalftoneOrDot->setCurrentIndex(index == DitherMode::Slice3D ? 2 : 0);
+    for (QWidget *w : {static_cast<QWidget *>(f.lblHalftoneCells), static_cast<QWidget *>(f.sbHalftoneCells),
+                       static_cast<QWidget *>(f.lblHalftoneAngle), static_cast<QWidget *>(f.sbHalftoneAngle)})
+        w->setEnabled(halftone);
+    f.lblAnglePerPass_Img->setEnabled(slice);
+    f.sbAnglePerPass_Img->setEnabled(slice);
+    for (QWidget *w : {static_cast<QWidget *>(f.lblMinDotDelay), static_cast<QWidget *>(f.lblMaxDotDelay),
+                       static_cast<QWidget *>(f.sbMinDotDelay), static_cast<QWidget *>(f.sbMaxDotDelay)})
+        w->setEnabled(false);
     f.cbEnableCleanUpPass->setVisible(index == DitherMode::Slice3D);
-    f.swHalftoneOrDot->setCurrentIndex(index == DitherMode::Slice3D ? 2 : index == DitherMode::DotMode ? 1 : 0);
     if (!protocol || protocol->SupportsMinPower())
         return;
     f.lblMinPower->setEnabled(index == DitherMode::Grayscale);
@@ -644,8 +659,17 @@ void CutSettingEditGalvo::on_sbInterval_valueChanged(double arg1)
     UpdateScanPattern(false, currentSub().type == CutType::OffsetFill);
 }
 
-void CutSettingEditGalvo::on_sbHalftoneCells_valueChanged(double arg1) { Q_UNUSED(arg1); }
-void CutSettingEditGalvo::on_sbHalftoneAngle_valueChanged(double arg1) { Q_UNUSED(arg1); }
+void CutSettingEditGalvo::on_sbHalftoneCells_valueChanged(double arg1)
+{
+    Q_UNUSED(arg1);
+    ditherPreview();
+}
+
+void CutSettingEditGalvo::on_sbHalftoneAngle_valueChanged(double arg1)
+{
+    Q_UNUSED(arg1);
+    ditherPreview();
+}
 
 void CutSettingEditGalvo::on_lwPalette_currentRowChanged(int currentRow)
 {

@@ -8,6 +8,9 @@
 #include "document/DeviceDefinition.h"
 #include "document/LayerPaletteState.h"
 #include "document/library/CutLibraryEntry.h"
+#include "document/pathengine/DitherTables.h"
+#include "planning/Halftone.h"
+#include "planning/ImageModes.h"
 #include "ui/cutsettings/Ui_CutSettingEdit.h"
 #include "ui/cutsettings/Ui_CutSettingEditGalvo.h"
 #include "ui/prefs/AppPrefs.h"
@@ -696,6 +699,52 @@ template <class Ui>
 void CutSettingEditShared<Ui>::openHelp()
 {
     coreDocs.openLink(galvo ? QStringLiteral("CutSettingsGalvo") : QStringLiteral("CutSettings"));
+}
+
+// --- Dither preview ---
+
+namespace {
+
+constexpr int kDitherSampleWidth = 384;
+constexpr int kDitherSampleHeight = 138;
+constexpr float kDitherTableGamma = 1.0f;
+constexpr int kDitherThreshold = 128;
+// The sample is drawn at 200 pixels per inch, so a halftone cell is 200 / cells per inch.
+constexpr double kSamplePixelsPerInch = 200.0;
+
+} // namespace
+
+template <class Ui>
+QImage CutSettingEditShared<Ui>::halftonePreview(const DitherTables &tables, const QImage &sample,
+                                                float cellSize, float angle) const
+{
+    return halftoneImage(tables, sample, cellSize, angle);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::ditherPreview()
+{
+    if (ditherSample.isNull()) {
+        const QImage picture(QStringLiteral(":/res/icons/DitherPreview.png"));
+        ditherSample = picture.scaled(kDitherSampleWidth, kDitherSampleHeight, Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    DitherTables tables;
+    tables.init(kDitherTableGamma);
+    const int mode = ui->cbImgMode->currentIndex();
+    QImage result;
+    if (mode == DitherMode::Halftone) {
+        result = halftonePreview(tables, ditherSample, float(kSamplePixelsPerInch / ui->sbHalftoneCells->value()),
+                                 float(ui->sbHalftoneAngle->value()));
+    } else if (galvo && mode == DitherMode::Slice3D) {
+        result = QImage(kDitherSampleWidth, kDitherSampleHeight, QImage::Format_ARGB32_Premultiplied);
+        result.fill(Qt::black);
+    } else if (mode >= 0) {
+        result = ditherImage(tables, ditherSample, mode, kDitherThreshold);
+    }
+    ui->lblDitherDesc->setText(CutSetting::ditherModeDescription(mode));
+    ui->lblDitherPreview->setPixmap(result.isNull() ? QPixmap() : QPixmap::fromImage(result));
 }
 
 // --- Device default layers ---

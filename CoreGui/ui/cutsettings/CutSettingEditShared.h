@@ -9,12 +9,14 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include <memory>
 
+struct DitherTables;
 class Protocol;
 class QAbstractButton;
 class QComboBox;
@@ -99,6 +101,12 @@ protected:
     void showSizing();
     void openHelp();
 
+    // The image page's sample in the chosen image mode.
+    void ditherPreview();
+    // The halftone of the sample; tests see the cell size it is asked for.
+    virtual QImage halftonePreview(const DitherTables &tables, const QImage &sample, float cellSize,
+                                   float angle) const;
+
     // Device default layers.
     void makeDefault();
     void makeDefaultForAll();
@@ -143,6 +151,7 @@ protected:
     bool linkShown = false;
     QList<QWidget *> lockWidgets;
     QIcon cutIcon, fillIcon, offsetIcon, imageIcon;
+    QImage ditherSample;
     QList<CutSetting> untouchedCopies;
     QSet<int> baselined;
     QHash<const QObject *, double> shownValues;
