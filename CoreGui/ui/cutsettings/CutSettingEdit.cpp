@@ -825,25 +825,72 @@ void CutSettingEdit::on_cbPerforationMode_clicked(bool checked)
         ui->cbDotMode->setChecked(false);
 }
 
-// The tab controls' behaviour comes with the live tab preview.
-void CutSettingEdit::UpdateTabsUI() {}
-void CutSettingEdit::TabsTypeChanged() {}
+// The tab controls preview on the layer handed in.
+void CutSettingEdit::UpdateTabsUI()
+{
+    updateTabsUi();
+}
+
+void CutSettingEdit::TabsTypeChanged()
+{
+    tabsTypeChanged();
+}
+
 void CutSettingEdit::TabGenChanged(bool tabsEnabled, bool manualTabs, bool clearingTabs)
 {
-    Q_UNUSED(tabsEnabled);
-    Q_UNUSED(manualTabs);
-    Q_UNUSED(clearingTabs);
+    tabGenChanged(tabsEnabled, manualTabs, clearingTabs);
 }
-void CutSettingEdit::TabsUpdateLimits() {}
-void CutSettingEdit::on_rbTabsAuto_clicked(bool checked) { Q_UNUSED(checked); }
-void CutSettingEdit::on_rbTabsManual_clicked(bool checked) { Q_UNUSED(checked); }
-void CutSettingEdit::on_rbTabUseSpacing_clicked() {}
-void CutSettingEdit::on_rbTabUseCount_clicked() {}
-void CutSettingEdit::on_sbTabSize_valueChanged(double arg1) { Q_UNUSED(arg1); }
-void CutSettingEdit::on_sbTabSpacing_valueChanged(double arg1) { Q_UNUSED(arg1); }
-void CutSettingEdit::on_sbTabCount_valueChanged(int arg1) { Q_UNUSED(arg1); }
-void CutSettingEdit::on_sbTabCountMax_valueChanged(int arg1) { Q_UNUSED(arg1); }
-void CutSettingEdit::on_cbSkipInner_clicked(bool checked) { Q_UNUSED(checked); }
+
+void CutSettingEdit::TabsUpdateLimits()
+{
+    tabsUpdateLimits();
+}
+
+void CutSettingEdit::on_rbTabsAuto_clicked(bool checked)
+{
+    TabGenChanged(true, !checked);
+}
+
+void CutSettingEdit::on_rbTabsManual_clicked(bool checked)
+{
+    TabGenChanged(true, checked);
+}
+
+void CutSettingEdit::on_rbTabUseSpacing_clicked()
+{
+    TabsTypeChanged();
+}
+
+void CutSettingEdit::on_rbTabUseCount_clicked()
+{
+    TabsTypeChanged();
+}
+
+void CutSettingEdit::on_sbTabSize_valueChanged(double arg1)
+{
+    tabSizeChanged(arg1);
+}
+
+void CutSettingEdit::on_sbTabSpacing_valueChanged(double arg1)
+{
+    tabSpacingChanged(arg1);
+}
+
+void CutSettingEdit::on_sbTabCount_valueChanged(int arg1)
+{
+    tabCountChanged(arg1);
+}
+
+void CutSettingEdit::on_sbTabCountMax_valueChanged(int arg1)
+{
+    tabCountMaxChanged(arg1);
+}
+
+void CutSettingEdit::on_cbSkipInner_clicked(bool checked)
+{
+    Q_UNUSED(checked);
+    TabsTypeChanged();
+}
 
 void CutSettingEdit::on_cbDotMode_clicked(bool checked)
 {
@@ -985,18 +1032,19 @@ void CutSettingEdit::on_sbRampLength_valueChanged(double arg1)
     rampLengthChanged(arg1);
 }
 
-void CutSettingEdit::on_pbClearAllTabs_clicked() {}
+void CutSettingEdit::on_pbClearAllTabs_clicked()
+{
+    ClearTabs();
+}
 
 void CutSettingEdit::on_grp_Tabs_clicked(bool)
 {
-    if (updating)
-        return;
-    storeWidgets();
+    tabsGroupClicked();
 }
 
 bool CutSettingEdit::ClearTabs()
 {
-    return true;
+    return clearTabs();
 }
 
 // The default-speed and default-power boxes follow the device's rules.
@@ -1021,7 +1069,10 @@ void CutSettingEdit::on_cbDefaultPower_L2_stateChanged(int arg1)
     ui->sbMinPower_L2->setEnabled(arg1 == 0);
     ui->sbMaxPower_L2->setEnabled(arg1 == 0);
 }
-void CutSettingEdit::on_cbTabsLimitMax_clicked(bool checked) { Q_UNUSED(checked); }
+void CutSettingEdit::on_cbTabsLimitMax_clicked(bool checked)
+{
+    tabsLimitClicked(checked);
+}
 
 void CutSettingEdit::on_cbOverrideFrequency_stateChanged(int arg1)
 {

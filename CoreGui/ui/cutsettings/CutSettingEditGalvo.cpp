@@ -613,25 +613,72 @@ void CutSettingEditGalvo::on_cbPerforationMode_clicked(bool checked)
     perforationClicked(checked);
 }
 
-// The tab controls' behaviour comes with the live tab preview.
-void CutSettingEditGalvo::UpdateTabsUI() {}
-void CutSettingEditGalvo::TabsTypeChanged() {}
+// The tab controls preview on the layer handed in.
+void CutSettingEditGalvo::UpdateTabsUI()
+{
+    updateTabsUi();
+}
+
+void CutSettingEditGalvo::TabsTypeChanged()
+{
+    tabsTypeChanged();
+}
+
 void CutSettingEditGalvo::TabGenChanged(bool tabsEnabled, bool manualTabs, bool clearingTabs)
 {
-    Q_UNUSED(tabsEnabled);
-    Q_UNUSED(manualTabs);
-    Q_UNUSED(clearingTabs);
+    tabGenChanged(tabsEnabled, manualTabs, clearingTabs);
 }
-void CutSettingEditGalvo::TabsUpdateLimits() {}
-void CutSettingEditGalvo::on_rbTabsAuto_clicked(bool checked) { Q_UNUSED(checked); }
-void CutSettingEditGalvo::on_rbTabsManual_clicked(bool checked) { Q_UNUSED(checked); }
-void CutSettingEditGalvo::on_rbTabUseSpacing_clicked() {}
-void CutSettingEditGalvo::on_rbTabUseCount_clicked() {}
-void CutSettingEditGalvo::on_sbTabSize_valueChanged(double arg1) { Q_UNUSED(arg1); }
-void CutSettingEditGalvo::on_sbTabSpacing_valueChanged(double arg1) { Q_UNUSED(arg1); }
-void CutSettingEditGalvo::on_sbTabCount_valueChanged(int arg1) { Q_UNUSED(arg1); }
-void CutSettingEditGalvo::on_sbTabCountMax_valueChanged(int arg1) { Q_UNUSED(arg1); }
-void CutSettingEditGalvo::on_cbSkipInner_clicked(bool checked) { Q_UNUSED(checked); }
+
+void CutSettingEditGalvo::TabsUpdateLimits()
+{
+    tabsUpdateLimits();
+}
+
+void CutSettingEditGalvo::on_rbTabsAuto_clicked(bool checked)
+{
+    TabGenChanged(true, !checked);
+}
+
+void CutSettingEditGalvo::on_rbTabsManual_clicked(bool checked)
+{
+    TabGenChanged(true, checked);
+}
+
+void CutSettingEditGalvo::on_rbTabUseSpacing_clicked()
+{
+    TabsTypeChanged();
+}
+
+void CutSettingEditGalvo::on_rbTabUseCount_clicked()
+{
+    TabsTypeChanged();
+}
+
+void CutSettingEditGalvo::on_sbTabSize_valueChanged(double arg1)
+{
+    tabSizeChanged(arg1);
+}
+
+void CutSettingEditGalvo::on_sbTabSpacing_valueChanged(double arg1)
+{
+    tabSpacingChanged(arg1);
+}
+
+void CutSettingEditGalvo::on_sbTabCount_valueChanged(int arg1)
+{
+    tabCountChanged(arg1);
+}
+
+void CutSettingEditGalvo::on_sbTabCountMax_valueChanged(int arg1)
+{
+    tabCountMaxChanged(arg1);
+}
+
+void CutSettingEditGalvo::on_cbSkipInner_clicked(bool checked)
+{
+    Q_UNUSED(checked);
+    TabsTypeChanged();
+}
 // The default buttons keep device default layers.
 void CutSettingEditGalvo::on_pbResetToDefault_clicked()
 {
@@ -681,21 +728,25 @@ void CutSettingEditGalvo::on_sbRampLength_valueChanged(double arg1)
     rampLengthChanged(arg1);
 }
 
-void CutSettingEditGalvo::on_pbClearAllTabs_clicked() {}
+void CutSettingEditGalvo::on_pbClearAllTabs_clicked()
+{
+    ClearTabs();
+}
 
 void CutSettingEditGalvo::on_grp_Tabs_clicked(bool)
 {
-    if (updating)
-        return;
-    storeWidgets();
+    tabsGroupClicked();
 }
 
 bool CutSettingEditGalvo::ClearTabs()
 {
-    return true;
+    return clearTabs();
 }
 
-void CutSettingEditGalvo::on_cbTabsLimitMax_clicked(bool checked) { Q_UNUSED(checked); }
+void CutSettingEditGalvo::on_cbTabsLimitMax_clicked(bool checked)
+{
+    tabsLimitClicked(checked);
+}
 
 void CutSettingEditGalvo::on_cbFloodFill_stateChanged(int arg1)
 {

@@ -6,6 +6,8 @@
 #include "core/MessageBoxes.h"
 #include "document/CutLayerLists.h"
 #include "document/DeviceDefinition.h"
+#include "document/LaserDocument.h"
+#include "document/shapes/Shape.h"
 #include "document/LayerPaletteState.h"
 #include "document/library/CutLibraryEntry.h"
 #include "document/pathengine/DitherTables.h"
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -699,6 +702,257 @@ template <class Ui>
 void CutSettingEditShared<Ui>::openHelp()
 {
     coreDocs.openLink(galvo ? QStringLiteral("CutSettingsGalvo") : QStringLiteral("CutSettings"));
+}
+
+// --- Live tab preview ---
+
+template <class Ui>
+CutSetting *CutSettingEditShared<Ui>::liveLayer() const
+{
+    return currentLayer >= 0 && currentLayer < liveLayers.size() ? liveLayers.at(currentLayer) : nullptr;
+}
+
+template <class Ui>
+QList<Shape *> CutSettingEditShared<Ui>::liveShapes() const
+{
+    CutSetting *layer = liveLayer();
+    if (!layer || !appGlobals.document)
+        return {};
+    return appGlobals.document->shapesUsingCutSetting(layer->paletteEntry);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::markLiveShapes()
+{
+    for (Shape *shape : liveShapes())
+        shape->markOutputDirty();
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::invalidateLiveShapes()
+{
+    CutSetting *layer = liveLayer();
+    if (layer && appGlobals.document)
+        appGlobals.document->invalidateShapesOfCutSetting(layer->paletteEntry);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::applyLivePreview()
+{
+    const bool lineWithTabs = !workingSetting.subLayers.isEmpty() && currentSub().type == CutType::Line
+                              && currentSub().tabsEnabled;
+    for (qsizetype i = 0; i < liveLayers.size(); ++i) {
+        CutSetting *layer = liveLayers.at(i);
+        if (i == currentLayer && lineWithTabs)
+            layer->copyTabsToSecondary(true);
+        else
+            layer->resetSecondaryTabs();
+    }
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::tabSizeChanged(double value)
+{
+    CutSetting *layer = liveLayer();
+    if (updating || !layer)
+        return;
+    layer->tabs2.tabSize = float(value / lengthFactor());
+    tabsUpdateLimits();
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::tabSpacingChanged(double value)
+{
+    CutSetting *layer = liveLayer();
+    if (updating || !layer)
+        return;
+    layer->tabs2.tabSpacing = float(value / lengthFactor());
+    markLiveShapes();
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::tabCountChanged(int value)
+{
+    CutSetting *layer = liveLayer();
+    if (updating || !layer)
+        return;
+    TabParams &t = layer->tabs2;
+    t.tabCount = value;
+    if (t.limitMaxTabs && t.tabCountMax < value) {
+        t.tabCountMax = value;
+        updating = true;
+        ui->sbTabCountMax->setValue(value);
+        updating = false;
+    }
+    invalidateLiveShapes();
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::tabCountMaxChanged(int value)
+{
+    CutSetting *layer = liveLayer();
+    if (updating || !layer)
+        return;
+    TabParams &t = layer->tabs2;
+    t.tabCountMax = value;
+    if (value < t.tabCount) {
+        t.tabCount = value;
+        updating = true;
+        ui->sbTabCount->setValue(value);
+        updating = false;
+    }
+    invalidateLiveShapes();
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::tabsLimitClicked(bool checked)
+{
+    CutSetting *layer = liveLayer();
+    if (!layer)
+        return;
+    TabParams &t = layer->tabs2;
+    t.limitMaxTabs = checked;
+    if (checked && t.tabCount >= t.tabCountMax) {
+        t.tabCountMax = t.tabCount;
+        const bool wasUpdating = updating;
+        updating = true;
+        ui->sbTabCountMax->setValue(t.tabCount);
+        updating = wasUpdating;
+    }
+    invalidateLiveShapes();
+    updateTabsUi();
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::tabsTypeChanged()
+{
+    CutSetting *layer = liveLayer();
+    if (updating || !layer)
+        return;
+    TabParams &t = layer->tabs2;
+    t.skipInnerTabs = ui->cbSkipInner->isChecked();
+    t.tabsUseSpacing = ui->rbTabUseSpacing->isChecked();
+    t.tabCount = ui->sbTabCount->value();
+    t.tabCountMax = ui->sbTabCountMax->value();
+    t.tabSpacing = float(ui->sbTabSpacing->value() / lengthFactor());
+    ui->cbTabsLimitMax->setChecked(t.limitMaxTabs);
+    markLiveShapes();
+    updateTabsUi();
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::tabsGroupClicked()
+{
+    if (updating)
+        return;
+    storeWidgets();
+    const bool enabled = currentSub().tabsEnabled;
+    updateTabsUi();
+    tabGenChanged(enabled, ui->rbTabsManual->isChecked(), false);
+    applyLivePreview();
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::tabGenChanged(bool tabsEnabled, bool manualTabs, bool clearingTabs)
+{
+    CutSetting *layer = liveLayer();
+    if (!manualTabs && !updating) {
+        for (Shape *shape : liveShapes()) {
+            if (!shape->activeTabsManual() || shape->tabPoints(true, false).isEmpty())
+                continue;
+            const bool yes = MessageBoxes::installed().showWarningMessage(
+                QCoreApplication::translate("CutSettingEdit", "Switch to Automatic Tabs"),
+                QCoreApplication::translate("CutSettingEdit", "You already have manually placed tabs. Switching to "
+                                                              "automatic will remove them. Are you sure?"),
+                true, false);
+            if (!yes) {
+                const QSignalBlocker blocker(ui->rbTabsManual);
+                ui->rbTabsManual->setChecked(true);
+                return;
+            }
+            break;
+        }
+    }
+    if (!manualTabs)
+        tabsTypeChanged();
+    if (updating || !layer)
+        return;
+    if (clearingTabs) {
+        const QSignalBlocker manual(ui->rbTabsManual);
+        const QSignalBlocker automatic(ui->rbTabsAuto);
+        ui->rbTabsManual->setChecked(true);
+        ui->rbTabsAuto->setChecked(false);
+    } else {
+        layer->tabs2.manualTabs = manualTabs;
+        layer->tabs2.tabsEnabled = tabsEnabled;
+        for (Shape *shape : liveShapes())
+            shape->setTabsAutomatic(!manualTabs);
+    }
+    updateTabsUi();
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+template <class Ui>
+bool CutSettingEditShared<Ui>::clearTabs()
+{
+    CutSetting *layer = liveLayer();
+    const QList<Shape *> shapes = liveShapes();
+    bool anyPoints = false;
+    for (Shape *shape : shapes)
+        anyPoints = anyPoints || !shape->tabPoints(false, false).isEmpty();
+    if (!anyPoints || !layer)
+        return true;
+    if (!MessageBoxes::installed().showWarningMessage(
+            QCoreApplication::translate("CutSettingEdit", "Clear All Tabs"),
+            QCoreApplication::translate("CutSettingEdit", "This will clear all existing tabs on this layer. Are you sure?"),
+            true, false))
+        return false;
+    layer->clearTabsRequested = true;
+    layer->tabs2.manualTabs = true;
+    for (Shape *shape : shapes)
+        shape->clearTabPoints();
+    if (!updating) {
+        const QSignalBlocker manual(ui->rbTabsManual);
+        const QSignalBlocker automatic(ui->rbTabsAuto);
+        ui->rbTabsManual->setChecked(true);
+        ui->rbTabsAuto->setChecked(false);
+        updateTabsUi();
+        sendLaserEvent(LaserEventType::ViewChanged);
+    }
+    return true;
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::updateTabsUi()
+{
+    if (!ui->grp_Tabs->isChecked())
+        return;
+    const bool manual = ui->rbTabsManual->isChecked();
+    const bool spacing = ui->rbTabUseSpacing->isChecked();
+    ui->sbTabSpacing->setEnabled(!manual && spacing);
+    for (QWidget *w : {static_cast<QWidget *>(ui->sbTabCount), static_cast<QWidget *>(ui->rbTabUseSpacing),
+                       static_cast<QWidget *>(ui->rbTabUseCount), static_cast<QWidget *>(ui->cbSkipInner)})
+        w->setEnabled(!manual);
+    ui->cbTabsLimitMax->setEnabled(!manual && spacing);
+    ui->sbTabCountMax->setEnabled(!manual && spacing && ui->cbTabsLimitMax->isChecked());
+    ui->lblMinTabs->setText(spacing ? QCoreApplication::translate("CutSettingEdit", "Min Tabs")
+                                    : QCoreApplication::translate("CutSettingEdit", "Tab Count"));
+}
+
+template <class Ui>
+void CutSettingEditShared<Ui>::tabsUpdateLimits()
+{
+    const double spacing = ui->sbTabSpacing->value();
+    appGlobals.deviceUnits.setupLengthSpinBox(ui->sbTabSpacing, float(ui->sbTabSize->value() + 1.0), 2000.0f, 1.0f, 2);
+    const QSignalBlocker blocker(ui->sbTabSpacing);
+    ui->sbTabSpacing->setValue(spacing);
 }
 
 // --- Dither preview ---

@@ -18,6 +18,7 @@
 
 struct DitherTables;
 class Protocol;
+class Shape;
 class QAbstractButton;
 class QComboBox;
 class QDialog;
@@ -57,7 +58,9 @@ protected:
     virtual void fillWidgets() = 0;
     virtual void storeSubLayer(SubLayer &sub) = 0;
     virtual void storeLayerFields() = 0;
-    virtual void applyLivePreview() {}
+    // The tabs of the shown layer previewed on the design: its second tab set while its shown
+    // pass is a line with tabs, its own set otherwise.
+    void applyLivePreview();
     virtual void showTypePage(int type) = 0;
 
     // Storing the widgets into the copies: before every structural change and on OK.
@@ -100,6 +103,23 @@ protected:
     void passThroughClicked(bool checked);
     void showSizing();
     void openHelp();
+
+    // Live tab preview on the layer handed in.
+    CutSetting *liveLayer() const;
+    QList<Shape *> liveShapes() const;
+    void markLiveShapes();
+    void invalidateLiveShapes();
+    void tabSizeChanged(double value);
+    void tabSpacingChanged(double value);
+    void tabCountChanged(int value);
+    void tabCountMaxChanged(int value);
+    void tabsLimitClicked(bool checked);
+    void tabsTypeChanged();
+    void tabsGroupClicked();
+    void tabGenChanged(bool tabsEnabled, bool manualTabs, bool clearingTabs);
+    bool clearTabs();
+    void updateTabsUi();
+    void tabsUpdateLimits();
 
     // The image page's sample in the chosen image mode.
     void ditherPreview();
