@@ -3,7 +3,9 @@
 sub-layer button (minus-5-128.png, a red disc with a white bar, the partner of the profile
 manager's plus), the image cut type of the galvo editor's sub-layer tabs (type_image.png, a
 grey ramp in a frame) and the sample picture the image page shows before a mode is chosen
-(DitherPreview.png, 384 x 138: a grey ramp with a soft disc).
+(DitherPreview.png, 384 x 138: a grey ramp with a soft disc), and the scan-pattern pictures of
+one-way scanning (unidirectional.png: parallel lines with arrow heads all one way) and of offset
+fills (offsetfill.png: nested square outlines).
 
 Licence: the pictures are this project's own work, made by this script alone; they are part of
 the project and carry its licence. The PNG files are committed so that the build needs no
@@ -80,12 +82,47 @@ def dither_sample_png(width=384, height=138):
     return rgba_png(width, height, rows)
 
 
+def scan_png(size, inside):
+    rows = bytearray()
+    for y in range(size):
+        rows.append(0)
+        for x in range(size):
+            hits = 0
+            for sy in range(SUPERSAMPLE):
+                for sx in range(SUPERSAMPLE):
+                    if inside(x + (sx + 0.5) / SUPERSAMPLE, y + (sy + 0.5) / SUPERSAMPLE):
+                        hits += 1
+            rows += bytes((40, 40, 40, round(255 * hits / SUPERSAMPLE ** 2)))
+    return rgba_png(size, size, rows)
+
+
+def one_way(x, y, size=64):
+    # Five lines across, each ending in an arrow head on the right.
+    for i in range(5):
+        cy = 10 + i * 11
+        if 8 <= x <= 50 and abs(y - cy) <= 1.2:
+            return True
+        if 50 <= x <= 58 and abs(y - cy) <= (58 - x) * 0.6:
+            return True
+    return False
+
+
+def nested(x, y, size=64):
+    for inset in (6, 16, 26):
+        lo, hi = inset, size - inset
+        if lo <= x <= hi and lo <= y <= hi:
+            if min(x - lo, hi - x, y - lo, hi - y) <= 2.0:
+                return True
+    return False
+
+
 def main():
     root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "CoreGui" / "resources"
     out = root / "icons"
     out.mkdir(parents=True, exist_ok=True)
     for name, data in (("minus-5-128.png", minus_png()), ("type_image.png", type_image_png()),
-                       ("DitherPreview.png", dither_sample_png())):
+                       ("DitherPreview.png", dither_sample_png()),
+                       ("unidirectional.png", scan_png(64, one_way)), ("offsetfill.png", scan_png(64, nested))):
         (out / name).write_bytes(data)
         print(out / name)
 

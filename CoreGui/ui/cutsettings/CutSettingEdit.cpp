@@ -720,9 +720,7 @@ void CutSettingEdit::on_sbImgAngle_valueChanged(int)
 
 void CutSettingEdit::UpdateScanPattern(bool IsImageScan, bool IsOffset)
 {
-    // The scan-pattern picture is drawn with the previews.
-    Q_UNUSED(IsImageScan);
-    Q_UNUSED(IsOffset);
+    scanPattern(IsImageScan, IsOffset);
 }
 
 void CutSettingEdit::on_sbAngle_valueChanged(int arg1)

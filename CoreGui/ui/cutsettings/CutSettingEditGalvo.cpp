@@ -536,9 +536,7 @@ void CutSettingEditGalvo::on_sbImgAngle_valueChanged(int)
 
 void CutSettingEditGalvo::UpdateScanPattern(bool IsImageScan, bool IsOffset)
 {
-    // The scan-pattern picture is drawn with the previews.
-    Q_UNUSED(IsImageScan);
-    Q_UNUSED(IsOffset);
+    scanPattern(IsImageScan, IsOffset);
 }
 
 void CutSettingEditGalvo::on_sbAngle_valueChanged(int arg1)

@@ -25,6 +25,8 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
+#include <QTransform>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -953,6 +955,83 @@ void CutSettingEditShared<Ui>::tabsUpdateLimits()
     appGlobals.deviceUnits.setupLengthSpinBox(ui->sbTabSpacing, float(ui->sbTabSize->value() + 1.0), 2000.0f, 1.0f, 2);
     const QSignalBlocker blocker(ui->sbTabSpacing);
     ui->sbTabSpacing->setValue(spacing);
+}
+
+// --- Scan-pattern preview ---
+
+namespace {
+
+constexpr int kVectorPatternSize = 110;
+constexpr int kImagePatternSize = 80;
+constexpr double kPatternScale = 0.7;
+constexpr double kCrossHatchOpacity = 0.4;
+constexpr int kInvisibleAlpha = 5;
+
+// The picture for a dark theme: every visible pixel's HSL lightness turned upside down.
+QImage invertedLightness(const QImage &source)
+{
+    QImage out = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x) {
+            QColor c = out.pixelColor(x, y);
+            if (c.alpha() <= kInvisibleAlpha)
+                continue;
+            float h, s, l, a;
+            c.getHslF(&h, &s, &l, &a);
+            c.setHslF(h, s, 1.0f - l, a);
+            out.setPixelColor(x, y, c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+template <class Ui>
+void CutSettingEditShared<Ui>::scanPattern(bool imageScan, bool offset)
+{
+    const int angle = imageScan ? ui->sbImgAngle->value() : ui->sbAngle->value();
+    const bool bidir = imageScan ? ui->cbImgBiDir->isChecked() : ui->cbBiDirectional->isChecked();
+    const QString path = offset  ? QStringLiteral(":/res/icons/offsetfill.png")
+                         : bidir ? QStringLiteral(":/res/icons/bidirectional.png")
+                                 : QStringLiteral(":/res/icons/unidirectional.png");
+    QImage icon(path);
+    if (icon.isNull())
+        return;
+    if (appGlobals.theme.colorScheme() == Core_Theme::kColorSchemeDark)
+        icon = invertedLightness(icon);
+    const int side = imageScan ? kImagePatternSize : kVectorPatternSize;
+    QPixmap canvas(side, side);
+    const QWidget *paletteOwner = galvo ? static_cast<const QWidget *>(dialog)
+                                        : static_cast<const QWidget *>(ui->lblScanImgPattern->parentWidget());
+    canvas.fill(paletteOwner->palette().brush(QPalette::Button).color());
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double scale = kPatternScale * side / icon.width();
+    // A machine that mirrors one axis scans the picture's mirror image.
+    bool mirrored = false;
+    if (!galvo && appGlobals.device)
+        mirrored = appGlobals.device->MirrorX != appGlobals.device->MirrorY;
+    const auto draw = [&](double turn, double opacity) {
+        p.save();
+        p.setOpacity(opacity);
+        p.translate(side / 2.0, side / 2.0);
+        if (mirrored) {
+            p.scale(-1.0, 1.0);
+            p.rotate(-turn);
+        } else {
+            p.rotate(-turn);
+        }
+        p.scale(scale, scale);
+        p.drawImage(QPointF(-icon.width() / 2.0, -icon.height() / 2.0), icon);
+        p.restore();
+    };
+    draw(angle, 1.0);
+    if (!imageScan && !offset && ui->cbCrossHatch->isChecked())
+        draw(angle + 90.0, kCrossHatchOpacity);
+    p.end();
+    (imageScan ? ui->lblScanImgPattern : ui->lblScanVecPattern)->setPixmap(canvas);
 }
 
 // --- Dither preview ---

@@ -121,6 +121,9 @@ protected:
     void updateTabsUi();
     void tabsUpdateLimits();
 
+    // The scan direction picture of the fill or image page, turned by the scan angle.
+    void scanPattern(bool imageScan, bool offset);
+
     // The image page's sample in the chosen image mode.
     void ditherPreview();
     // The halftone of the sample; tests see the cell size it is asked for.

@@ -4,6 +4,8 @@
 #include "ui/cutsettings/CutSettingEdit.h"
 #include "ui/cutsettings/CutSettingEditGalvo.h"
 
+#include "core/AppGlobals.h"
+#include "document/DeviceDefinition.h"
 #include "document/pathengine/DitherTables.h"
 #include "planning/ImageModes.h"
 
@@ -94,4 +96,71 @@ TEST(CutSettingEditPreview, AGalvo3DSliceShowsBlack)
         EXPECT_EQ(shown.pixelColor(p), QColor(Qt::black));
     EXPECT_EQ(editor.form()->swHalftoneOrDot->currentIndex(), 2);
     EXPECT_TRUE(editor.form()->sbAnglePerPass_Img->isEnabled());
+}
+
+// --- The scan-pattern picture ---
+
+namespace {
+
+QImage fillPattern(DeviceDefinition *device)
+{
+    DeviceDefinition *saved = appGlobals.device;
+    appGlobals.device = device;
+    CutSetting layer;
+    layer.subLayers[0].type = CutType::Fill;
+    layer.subLayers[0].angle = 30.0f;
+    CutSettingEdit editor;
+    editor.setSetting(&layer, nullptr);
+    const QImage shot = editor.form()->lblScanVecPattern->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    appGlobals.device = saved;
+    return shot;
+}
+
+// How many pixels differ by more than a rounding step in any channel.
+int differing(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > 8 || std::abs(p.green() - q.green()) > 8 || std::abs(p.blue() - q.blue()) > 8)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(CutSettingEditPreview, OneMirroredAxisMirrorsTheScanPicture)
+{
+    const QImage plain = fillPattern(nullptr);
+    ASSERT_EQ(plain.size(), QSize(110, 110));
+    DeviceDefinition one;
+    one.MirrorX = true;
+    DeviceDefinition both;
+    both.MirrorX = both.MirrorY = true;
+    const QImage mirrored = fillPattern(&one);
+    EXPECT_GT(differing(plain, mirrored), 50) << "an angled picture is not its own mirror image";
+    EXPECT_LT(differing(plain.mirrored(true, false), mirrored), 60);
+    EXPECT_EQ(differing(plain, fillPattern(&both)), 0);
+}
+
+TEST(CutSettingEditPreview, TheDarkThemeInvertsTheScanPicturesLightness)
+{
+    const QImage light = fillPattern(nullptr);
+    // The darkest pixel of the picture is a stroke of the icon.
+    QPoint darkest;
+    int least = 256;
+    for (int y = 0; y < light.height(); ++y)
+        for (int x = 0; x < light.width(); ++x)
+            if (light.pixelColor(x, y).lightness() < least) {
+                least = light.pixelColor(x, y).lightness();
+                darkest = QPoint(x, y);
+            }
+    ASSERT_TRUE(appGlobals.theme.loadBuiltIn(true));
+    ASSERT_EQ(appGlobals.theme.colorScheme(), Core_Theme::kColorSchemeDark);
+    const QImage dark = fillPattern(nullptr);
+    appGlobals.theme.loadBuiltIn(false);
+    EXPECT_LT(least, 100);
+    EXPECT_GT(dark.pixelColor(darkest).lightness(), least + 60);
 }

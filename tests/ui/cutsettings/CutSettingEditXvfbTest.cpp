@@ -183,6 +183,31 @@ TEST(CutSettingEditXvfb, EditsThreeLayersAndTheProjectKeepsThem)
         EXPECT_EQ(galvo.form()->pbEditTiming->text(), QStringLiteral("Hide Timings"));
         testsupport::keepWidgetShot(&galvo, "cut_settings_galvo_timings.png");
     }
+    // The gantry editor as a GRBL machine and as a two-laser Ruida show it.
+    struct Look { const char *shot; const char *name; int lasers; QStringList answers; };
+    const Look looks[] = {
+        {"cut_settings_grbl.png", "GRBL", 1,
+         {"SupportsOverscan", "SupportsConstantPower", "SupportsCutThrough", "SupportsStartEndPause", "SupportsMinPower"}},
+        {"cut_settings_ruida.png", "Ruida", 2,
+         {"SupportsCutThrough", "SupportsDotMode", "SupportsPPI", "SupportsFloodFill", "SupportsMinPower",
+          "SupportsDefaultPower", "SupportsDefaultSpeed", "SupportsUAxis"}},
+    };
+    for (const Look &look : looks) {
+        testsupport::FakeProtocol driver;
+        driver.name = QString::fromLatin1(look.name);
+        driver.laserCount = look.lasers;
+        driver.enabledLasers = look.lasers > 1 ? 3 : 1;
+        for (const char *cap : {"SupportsFloodFill", "SupportsOverscan", "SupportsConstantPower"})
+            driver.answers.insert(QString::fromLatin1(cap), false);
+        for (const QString &a : look.answers)
+            driver.answers.insert(a, true);
+        CutSettingEdit editor;
+        CutSetting layer;
+        editor.setSetting(&layer, &driver);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        testsupport::keepWidgetShot(&editor, look.shot);
+    }
     appGlobals.protocol = savedProtocol;
     appGlobals.undoStack.clear();
 }
