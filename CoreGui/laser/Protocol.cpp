@@ -532,6 +532,16 @@ bool Protocol::SupportsGalvoLaser2()
     return false;
 }
 
+bool Protocol::HasAltSource()
+{
+    return false;
+}
+
+bool Protocol::SupportsReverseZ()
+{
+    return true;
+}
+
 bool Protocol::UsesSScale()
 {
     return false;

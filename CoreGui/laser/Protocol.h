@@ -184,6 +184,10 @@ public:
     virtual bool SupportsFloodFill();
     virtual bool SupportsGalvoTimings();
     virtual bool SupportsGalvoLaser2();
+    // A galvo source with a second, alternative laser configured; the base has none.
+    virtual bool HasAltSource();
+    // Z offsets may point either way; the base answers true.
+    virtual bool SupportsReverseZ();
 
     // S value and Marlin options.
     virtual bool UsesSScale();

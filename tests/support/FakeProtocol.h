@@ -62,6 +62,8 @@ public:
     // empty, as on every device without those outputs.
     QHash<QString, QByteArray> commandTexts;
     QString name = QStringLiteral("Fake"); // what GetName answers
+    int laserCount = 1;                    // what GetLaserCount answers
+    int enabledLasers = 1;                 // what GetEnabledLasers answers: bit 0 laser 1, bit 1 laser 2
     float userOrigin[2] = {0.0f, 0.0f};    // what a successful GetUserOrigin reports
     // Results of the operations below by name ("JogXY", "GetPosition", ...); one not scripted
     // succeeds.
@@ -343,6 +345,27 @@ public:
     bool SupportsFeeder() override { return unlogged("SupportsFeeder", Protocol::SupportsFeeder()); }
     bool IsReady() override { return unlogged("IsReady", Protocol::IsReady()); }
     bool IsConnectionAvailable() override { return unlogged("IsConnectionAvailable", Protocol::IsConnectionAvailable()); }
+    // The layer options the cut settings editor asks, unlogged like the job's.
+    bool SupportsFrequency() override { return unlogged("SupportsFrequency", Protocol::SupportsFrequency()); }
+    bool SupportsPulseWidth() override { return unlogged("SupportsPulseWidth", Protocol::SupportsPulseWidth()); }
+    bool SupportsPPI() override { return unlogged("SupportsPPI", Protocol::SupportsPPI()); }
+    bool SupportsDotMode() override { return unlogged("SupportsDotMode", Protocol::SupportsDotMode()); }
+    bool SupportsOverscan() override { return unlogged("SupportsOverscan", Protocol::SupportsOverscan()); }
+    bool SupportsAirAssistPower() override { return unlogged("SupportsAirAssistPower", Protocol::SupportsAirAssistPower()); }
+    int GetLaserCount() override { return laserCount; }
+    int GetEnabledLasers() override { return enabledLasers; }
+    bool SupportsConstantPower() override { return unlogged("SupportsConstantPower", Protocol::SupportsConstantPower()); }
+    bool SupportsCutThrough() override { return unlogged("SupportsCutThrough", Protocol::SupportsCutThrough()); }
+    bool SupportsStartEndPause() override { return unlogged("SupportsStartEndPause", Protocol::SupportsStartEndPause()); }
+    bool SupportsMinPower() override { return unlogged("SupportsMinPower", Protocol::SupportsMinPower()); }
+    bool SupportsDefaultSpeed() override { return unlogged("SupportsDefaultSpeed", Protocol::SupportsDefaultSpeed()); }
+    bool SupportsDefaultPower() override { return unlogged("SupportsDefaultPower", Protocol::SupportsDefaultPower()); }
+    bool SupportsFloodFill() override { return unlogged("SupportsFloodFill", Protocol::SupportsFloodFill()); }
+    bool SupportsAutoAirAssist() override { return unlogged("SupportsAutoAirAssist", Protocol::SupportsAutoAirAssist()); }
+    bool SupportsUAxis() override { return unlogged("SupportsUAxis", Protocol::SupportsUAxis()); }
+    bool SupportsZAxis() override { return unlogged("SupportsZAxis", Protocol::SupportsZAxis()); }
+    bool SupportsGalvoTimings() override { return unlogged("SupportsGalvoTimings", Protocol::SupportsGalvoTimings()); }
+    bool HasAltSource() override { return unlogged("HasAltSource", Protocol::HasAltSource()); }
 
     // One GenerateCuts call: the plan (a local plan of the caller is gone afterwards) with its
     // option word, fast-pause interval and Z start as they were at the call, the set-up and

@@ -928,8 +928,7 @@ public:
 protected:
     // The layer settings editor, run modally on `layers` positioned on `current`, galvo or
     // gantry kind; true when accepted, `edited` then holding one edited copy per layer in the
-    // same order. The editor itself is not part of the window yet: the base opens nothing and
-    // answers cancelled.
+    // same order. Defined with the editor (MainWindowCutSettingEditor.cpp); tests script it.
     virtual bool runCutSettingEditor(const QList<CutSetting *> &layers, int current, bool galvo,
                                      QList<CutSetting> &edited);
     // Runs a layer context menu at globalPos until it closes and answers the chosen entry

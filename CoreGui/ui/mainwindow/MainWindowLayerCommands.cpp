@@ -116,16 +116,6 @@ Qt::KeyboardModifiers MainWindow::layerCommandModifiers() const
     return QApplication::queryKeyboardModifiers();
 }
 
-bool MainWindow::runCutSettingEditor(const QList<CutSetting *> &layers, int current, bool galvo,
-                                     QList<CutSetting> &edited)
-{
-    Q_UNUSED(layers);
-    Q_UNUSED(current);
-    Q_UNUSED(galvo);
-    Q_UNUSED(edited);
-    return false;
-}
-
 // --- The cut order ---
 
 void MainWindow::on_actionMove_Selected_Layer_Up_triggered()
