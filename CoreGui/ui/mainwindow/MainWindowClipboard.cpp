@@ -26,6 +26,7 @@
 #include "fileio/TranslatorTable.h"
 #include "ui/mainwindow/PasteAvailability.h"
 #include "ui/docks/ConsoleWidget.h"
+#include "ui/move/MoveLaserDock.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/tools/UITool.h"
@@ -417,6 +418,8 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint &pos)
         // The docks built outside the form keep their own classes' object names.
         if (objectName == QLatin1String("consoleDock") && consoleDock)
             windows->addAction(consoleDock->toggleViewAction());
+        else if (objectName == QLatin1String("moveDock") && moveDock)
+            windows->addAction(moveDock->toggleViewAction());
         else if (auto *dock = findChild<QDockWidget *>(objectName))
             windows->addAction(dock->toggleViewAction());
         else if (auto *bar = findChild<QToolBar *>(objectName))

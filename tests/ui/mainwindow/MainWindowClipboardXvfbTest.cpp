@@ -21,6 +21,7 @@
 #include "support/ScriptedMessageBoxes.h"
 #include "support/XvfbRun.h"
 #include "ui/docks/ConsoleWidget.h"
+#include "ui/move/MoveLaserDock.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/tools/UITool.h"
@@ -581,6 +582,7 @@ TEST_F(MainWindowClipboardXvfb, TheContextMenuOffersWhatTheSelectionAllows)
         window->ui->tbCutPalette->toggleViewAction(),  window->ui->tbDocking->toggleViewAction(),
         window->ui->dwLaser->toggleViewAction(),       window->ui->tbMain->toggleViewAction(),
         window->ui->tbModes->toggleViewAction(),       window->ui->tbNumericEdits->toggleViewAction(),
+        window->moveDock->toggleViewAction(),
         window->ui->tbText->toggleViewAction(),        window->ui->tbTools->toggleViewAction()};
     EXPECT_EQ(empty.windows, toggles);
 

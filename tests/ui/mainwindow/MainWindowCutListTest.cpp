@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
 #include <QScrollBar>
@@ -132,14 +133,15 @@ TEST_F(MainWindowCutListTest, TheListHasSevenColumnsWithTheirHeaders)
 {
     ASSERT_EQ(list->columnCount(), 7);
     const QStringList headers = {" # ", "Layer", "Mode", "Spd/Pwr", "Output", "Show", "Air"};
-    const int widths[] = {30, 50, 56, 66, 50, 50, 50};
+    const QFontMetrics metrics(list->header()->font());
     for (int c = 0; c < 7; ++c) {
         EXPECT_EQ(list->headerItem()->text(c), headers[c]);
-        // The form stretches the last column over the rest of the dock.
-        if (c < 6)
-            EXPECT_EQ(list->columnWidth(c), widths[c]) << c;
-        else
-            EXPECT_GE(list->columnWidth(c), widths[c]);
+        if (c == 0) // the form's width; the rebuilds leave the number column alone
+            EXPECT_EQ(list->columnWidth(c), 30);
+        else if (c < 6) // fitted to their contents by the start-up's unit refresh and every rebuild
+            EXPECT_GE(list->columnWidth(c), metrics.horizontalAdvance(headers[c])) << c;
+        else // the form stretches the last column over the rest of the dock
+            EXPECT_GE(list->columnWidth(c), 50);
     }
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
 }
