@@ -471,7 +471,6 @@ public:
 
     // --- Device settings: the capabilities the settings dialog offers its options by, answered
     // from `answers` without being logged, and the values it reads from and writes to the driver.
-    int laserCount = 1;
     int baudRate = 0;
     float sScale = 1.0f;
     float defaultZFocusOffset = 0.0f;
@@ -482,9 +481,7 @@ public:
 #define KF_FAKE_ANSWER(name) \
     bool name() override { return unlogged(#name, Protocol::name()); }
     KF_FAKE_ANSWER(SupportsZFocusOffset)
-    KF_FAKE_ANSWER(SupportsZAxis)
     KF_FAKE_ANSWER(SupportsNegativeZ)
-    KF_FAKE_ANSWER(SupportsUAxis)
     KF_FAKE_ANSWER(SupportsContinuousFrame)
     KF_FAKE_ANSWER(SupportsSendToMemory)
     KF_FAKE_ANSWER(SupportsDTR)
@@ -506,7 +503,6 @@ public:
     KF_FAKE_ANSWER(SupportsReadSimParams)
     KF_FAKE_ANSWER(SupportsScanOffsetIO)
 #undef KF_FAKE_ANSWER
-    int GetLaserCount() override { return laserCount; }
     int GetBaudRate() override { return baudRate; }
     float GetSScale() override { return sScale; }
     void SetSScale(float scale) override
