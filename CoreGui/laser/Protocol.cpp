@@ -1004,7 +1004,7 @@ WorkOffsets Protocol::GetWorkOffsets()
     return {};
 }
 
-QList<const ProtocolSettingDef *> Protocol::GetCustomSettingDefs()
+QList<ProtocolSettingDef> Protocol::GetCustomSettingDefs()
 {
     return {};
 }

@@ -371,8 +371,9 @@ bool Protocol_GCode_Base::UsesStatusPolling()
     return false;
 }
 
-void Protocol_GCode_Base::PollStatus()
+bool Protocol_GCode_Base::PollStatus()
 {
+    return false;
 }
 
 void Protocol_GCode_Base::ParseMachineConfiguration()

@@ -117,7 +117,8 @@ public:
     virtual QByteArray JobEndCommands(int startFromMode);
     virtual bool SupportsGrblJog();
     virtual bool UsesStatusPolling();
-    virtual void PollStatus();
+    // Asks for a status report where the controller is polled; false where it is not.
+    virtual bool PollStatus();
     // Run by the worker after it has read the controller's settings.
     virtual void ParseMachineConfiguration();
     virtual void OnConnectCommands();
@@ -252,6 +253,10 @@ public:
     // Echo every line sent to the controller at level 0 (the console's verbose option).
     std::atomic<bool> verbose{false};
     void setVerboseConsole(bool on) override { verbose = on; }
+    // The GRBL-dialect worker asks the controller for its settings ("$$") on connect. On by
+    // default: a worker that never reads $13 takes an inch-reporting controller's positions
+    // for mm.
+    bool allowSettingsFetch = true;
     // The worker probes with a bare line feed (GRBL family only).
     bool emptyProbeLine = false;
     QString reportedName() const; // reportedControllerName, read under requestLock

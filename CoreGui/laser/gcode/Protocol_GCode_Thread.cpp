@@ -5,7 +5,6 @@
 #include "laser/connections/Connection.h"
 #include "laser/connections/Connection_Serial.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
-#include "laser/gcode/Protocol_GRBL.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -356,8 +355,7 @@ void Protocol_GCode_Thread::runStartupStep()
             qDebug() << "GCode: issuing buffer check";
             sendWorkerText(QByteArrayLiteral("$I\n"));
         } else if (step == 1) {
-            auto *grbl = dynamic_cast<Protocol_GRBL *>(protocol);
-            if ((!grbl || grbl->allowSettingsFetch) && !m_settingsAsked) {
+            if (protocol->allowSettingsFetch && !m_settingsAsked) {
                 // Each query goes out once the previous one is answered, so no answer is
                 // taken for the next query's.
                 m_settingsAsked = true;
