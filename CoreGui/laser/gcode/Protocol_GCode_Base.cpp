@@ -371,6 +371,12 @@ bool Protocol_GCode_Base::UsesStatusPolling()
     return false;
 }
 
+bool Protocol_GCode_Base::readsMarlinPositions()
+{
+    const QString name = GetName();
+    return name == QLatin1String("Marlin") || name == QLatin1String("SnapMaker");
+}
+
 bool Protocol_GCode_Base::PollStatus()
 {
     return false;

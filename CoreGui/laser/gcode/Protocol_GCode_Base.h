@@ -123,6 +123,8 @@ public:
     virtual void ParseMachineConfiguration();
     virtual void OnConnectCommands();
     virtual bool ReportsInInches() = 0;
+    // The worker reads "X:... Y:..." lines as the position (Marlin's report form).
+    virtual bool readsMarlinPositions();
 
     // Writes `value` with |places| decimals in the G-code number format, honouring
     // stripLeadingZero; returns the value as written. A value that cannot be written appends

@@ -435,6 +435,11 @@ bool Protocol_GCode_Custom::ReportsInInches()
     return reportedSetting(Protocol_GCode_Thread::kReportInchesSetting, units) && units > 0.0f;
 }
 
+bool Protocol_GCode_Custom::readsMarlinPositions()
+{
+    return flavor() == kMarlin;
+}
+
 bool Protocol_GCode_Custom::SupportsGrblJog()
 {
     return grblFlavor();

@@ -67,6 +67,7 @@ public:
     bool SupportsZeroAxis(int axis) override;
     bool IsTravelLimitError(const QString &reply) override;
     bool ReportsInInches() override;
+    bool readsMarlinPositions() override;
     bool SupportsGrblJog() override;
     bool UsesStatusPolling() override;
     bool PollStatus() override;

@@ -494,6 +494,8 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
     const bool ownQuery = m_stallQueries > 0 && line.startsWith('<');
     if (ownQuery)
         --m_stallQueries;
+    // A status request is answered by its report: GRBL sends no "ok" for "?".
+    const bool statusReply = !ownQuery && statusQueryOutstanding && line.startsWith('<');
     parseReply(line, true, !ownQuery);
     if (line.endsWith('\0'))
         line.chop(1);
@@ -506,7 +508,7 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
     if (line.startsWith("ALARM"))
         m_alarmSeen = true;
     bool answer = line.startsWith("ok") || line.startsWith("er") || line.startsWith("AL")
-                  || IsFirmwareError(line);
+                  || IsFirmwareError(line) || statusReply;
     if (xToolDialect && line.at(0) == 'M' && std::isdigit(static_cast<unsigned char>(line.at(1))))
         answer = true;
     if (line.startsWith("Grbl ")) {
@@ -758,8 +760,7 @@ bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showT
         ParseStatusReport(text);
         statusQueryOutstanding = false;
     } else if (text.startsWith("X:") && protocol) {
-        const QString name = protocol->GetName();
-        if (name == QLatin1String("Marlin") || name == QLatin1String("SnapMaker"))
+        if (protocol->readsMarlinPositions())
             ParseStatusReport(text);
     } else if (text.startsWith('[')) {
         if (text == "[MSG:Reset to continue]") {
