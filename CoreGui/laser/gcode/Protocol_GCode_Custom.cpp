@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QStringList>
 #include <QThread>
 
 namespace {
@@ -48,6 +49,7 @@ const QString kAbortVacOff = QStringLiteral("AbortVacOff");
 const QString kAbortCoolantOff = QStringLiteral("AbortCoolantOff");
 const QString kEnableQPulse = QStringLiteral("EnableQPulse");
 const QString kSaveFileExtension = QStringLiteral("SaveFileExtension");
+const QString kLastExportExt = QStringLiteral("LastExportExt");
 const QString kLaser2OnlyOneAtOnce = QStringLiteral("Laser2_OnlyOneAtOnce");
 const QString kAllowComms = QStringLiteral("AllowComms");
 const QString kBaudRate = QStringLiteral("BaudRate");
@@ -476,16 +478,30 @@ void Protocol_GCode_Custom::OnConnectCommands()
         SendCommand(text, false);
 }
 
-// ---- Jobs and jogs, until written ------------------------------------------------------------
+// ---- Jobs and jogs ------------------------------------------------------------
 
 QString Protocol_GCode_Custom::GetJobFileType()
 {
     return QStringLiteral("GCode");
 }
 
+// The device's own extension first, then the usual ones, each once; the extensions without
+// dots, joined as the dialogs take them.
 QString Protocol_GCode_Custom::GetJobFileFilter()
 {
-    return QStringLiteral("gc;g;gcode;txt;nc;ngc");
+    QString own;
+    if (m_device)
+        m_device->getString(kSaveFileExtension, own);
+    QStringList extensions;
+    if (!own.isEmpty()) {
+        extensions << own;
+        m_device->setString(kLastExportExt, own);
+    }
+    for (const char *ext : {"gc", "g", "gcode", "txt", "nc", "ngc"}) {
+        if (own != QLatin1String(ext))
+            extensions << QLatin1String(ext);
+    }
+    return extensions.join(QLatin1Char(';'));
 }
 
 bool Protocol_GCode_Custom::GenerateCuts(CutBuilder *, JobSetup *, QByteArray &job, QRectF &)

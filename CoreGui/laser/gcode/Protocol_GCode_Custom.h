@@ -75,8 +75,8 @@ public:
     void OnConnectCommands() override;
     QList<ProtocolSettingDef> GetCustomSettingDefs() override; // Protocol_GCode_Custom_Settings.cpp
 
-    // Jobs and step jogs are written by the job output and the machine commands; until then
-    // they are refused.
+    // Jobs and step jogs are refused until the job output and the machine commands are written
+    // from the blocks.
     QString GetJobFileType() override;
     QString GetJobFileFilter() override;
     bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,

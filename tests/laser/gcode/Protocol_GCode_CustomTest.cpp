@@ -556,3 +556,32 @@ TEST(CustomGCodeDriver, EditedBlocksAreStoredAndCompiled)
     d.SetDevice(&rig.device);
     EXPECT_EQ(d.AirOnCommand(), QByteArray("M7\n"));
 }
+
+// ---- Job files ------------------------------------------------------------------------------
+
+TEST(CustomGCodeDriver, TheDevicesExtensionComesFirstAndIsRemembered)
+{
+    struct Case
+    {
+        const char *own;
+        const char *filter;
+    };
+    const Case cases[] = {
+        {nullptr, "gc;g;gcode;txt;nc;ngc"},
+        {"", "gc;g;gcode;txt;nc;ngc"},
+        {"nc", "nc;gc;g;gcode;txt;ngc"},
+        {"NC", "NC;gc;g;gcode;txt;nc;ngc"},
+        {"tap", "tap;gc;g;gcode;txt;nc;ngc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.own ? c.own : "(none)");
+        CustomRig rig(c.own ? flavored("grbl", {{"SaveFileExtension", c.own}}) : flavored("grbl"));
+        EXPECT_EQ(rig.driver.GetJobFileFilter(), QString::fromLatin1(c.filter));
+        EXPECT_EQ(rig.driver.GetJobFileType(), QStringLiteral("GCode"));
+        const QJsonValue last = rig.device.Settings.value("LastExportExt");
+        if (c.own && *c.own)
+            EXPECT_EQ(last, QJsonValue(c.own));
+        else
+            EXPECT_TRUE(last.isUndefined());
+    }
+}
