@@ -144,6 +144,7 @@ void Protocol_GCode_Custom::readDeviceFlags()
     device->getBool(kSuppressComments, suppressComments);
     device->getBool(kVerboseOutput, verboseOutput);
     device->getBool(kSaveSingleFile, saveSingleFile);
+    // Rebuilding the vocabulary puts the decimals back to 3 and 1.
     blocks->setCommentChars(commentStart, commentEnd, suppressComments);
     if (f == kSmoothie)
         blocks->setPowerDecimals(kSmoothiePowerDecimals);
@@ -205,8 +206,6 @@ void Protocol_GCode_Custom::LoadSettings()
     // The flavour first, so the blocks and the jog defaults read below are the new flavour's.
     chooseFlavor();
     readDeviceFlags();
-    if (flavor() == kSmoothie)
-        blocks->setPowerDecimals(kSmoothiePowerDecimals);
 }
 
 void Protocol_GCode_Custom::SetDevice(DeviceDefinition *device)
