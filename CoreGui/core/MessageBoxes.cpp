@@ -66,6 +66,12 @@ bool MessageBoxes::showCriticalOkOrChoice(const QString &, const QString &, cons
     return true;
 }
 
+int MessageBoxes::getTargetFilename(const QString &, const QString &, int, QByteArray &, bool &,
+                                    bool)
+{
+    return 0;
+}
+
 QStringList MessageBoxes::getFileNames(QWidget *, const QString &, const QString &, const QString &, int,
                                        const QString &, const QString &)
 {

@@ -4,6 +4,7 @@
 // installs the boxes that ui/ draws once the application object exists, and a test installs
 // a recording stand-in. Installed boxes are not owned here. GUI thread only.
 
+#include <QByteArray>
 #include <QStringList>
 
 class QString;
@@ -62,6 +63,13 @@ public:
     virtual QStringList getFileNames(QWidget *parent, const QString &caption, const QString &filter,
                                      const QString &folder, int mode, const QString &fileName,
                                      const QString &suffix);
+
+    // The prompt for a file name on the controller, at most maxLength characters: shows
+    // fileName and the overwrite-by-default box (greyed out unless filesCheckable). Accepted:
+    // 1, with fileName as Latin-1 and overwrite as the box was left. Cancelled: 0 with both
+    // unchanged. The base answers 0.
+    virtual int getTargetFilename(const QString &title, const QString &label, int maxLength,
+                                  QByteArray &fileName, bool &overwrite, bool filesCheckable);
 
     // The installed boxes; the silent base while none are.
     static MessageBoxes &installed();

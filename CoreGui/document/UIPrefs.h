@@ -27,4 +27,11 @@ struct UIPrefs
     int32_t CutOrigin = 0;
     int32_t AlignH = 0;
     int32_t AlignV = 0;
+
+    // The job-selection choices are kept here and in the preferences; either one holding true
+    // answers true.
+    void setCutSelected(bool on);
+    bool cutSelected() const;
+    void setUseSelectedOrigin(bool on);
+    bool useSelectedOrigin() const;
 };

@@ -4,6 +4,7 @@
 #include "laser/ConnectionKind.h"
 #include "laser/design/Protocol_Dummy.h"
 #include "laser/gcode/Protocol_CanCam.h"
+#include "laser/gcode/Protocol_GCode_Custom.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_GRBL_LPC.h"
 #include "laser/gcode/Protocol_GRBL_M3.h"
@@ -145,7 +146,7 @@ DesignDescriptor::DesignDescriptor()
 GCodeCustomDescriptor::GCodeCustomDescriptor()
     : ProtocolDescriptor(QStringLiteral("Custom GCode"),
                          QStringLiteral(":/res/icons/kerfora-square-256.png"), kNone, kSerial,
-                         nullptr)
+                         makeDriver<Protocol_GCode_Custom>)
 {
     connectionKinds.append(kTcp);
     homeOption(*this, false);

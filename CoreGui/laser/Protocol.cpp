@@ -1019,7 +1019,7 @@ WorkOffsets Protocol::GetWorkOffsets()
     return {};
 }
 
-QList<const ProtocolSettingDef *> Protocol::GetCustomSettingDefs()
+QList<ProtocolSettingDef> Protocol::GetCustomSettingDefs()
 {
     return {};
 }

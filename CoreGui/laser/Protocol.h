@@ -6,6 +6,7 @@
 // sections may include (CoreGui/LAYERS.md), so it stays free of driver internals.
 
 #include "core/ToolModel.h" // OptionalFloat, AxisPosition
+#include "laser/ProtocolSettingDef.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,7 +30,6 @@ struct GalvoRotaryConfig;
 struct MachineSettingsTable;
 struct MotionSimSettings;
 struct Point2;
-struct ProtocolSettingDef;
 struct ScanOffsetTable;
 
 // Receiver of a driver's status and error texts; the main window implements it. Drivers call
@@ -362,8 +362,8 @@ public:
     virtual bool IsDoorOpen();
     virtual bool HasWorkOffsets();
     virtual WorkOffsets GetWorkOffsets();
-    // The definitions are the driver's own static table; the list does not own them.
-    virtual QList<const ProtocolSettingDef *> GetCustomSettingDefs();
+    // The driver's own extra device settings, in the order the panel shows them.
+    virtual QList<ProtocolSettingDef> GetCustomSettingDefs();
 
     static constexpr int kJobSent = 0;
     static constexpr int kJobRefused = 2;

@@ -1,7 +1,7 @@
 #pragma once
-// One option a driver offers for its own settings panel: which control shows it, which device
-// setting holds it and how its value is stored. Drivers keep their definitions in a static
-// table and hand out pointers to them (Protocol::GetCustomSettingDefs); the panel copies them.
+// One extra device setting a driver describes for the protocol settings panel: the key it is
+// stored under, the widget that edits it and that widget's limits. A plain value; the driver
+// builds the list on request and the panel keeps its own copy.
 
 #include <QByteArray>
 #include <QList>
@@ -9,34 +9,54 @@
 #include <QStringList>
 #include <QVariant>
 
-// How a Combo or Radio option's value is stored in the device settings.
-enum class ProtocolSettingType : int { Bool = 0, Float = 1, Int = 2, String = 3 };
-
-// The control a definition is shown with.
-enum class ProtocolSettingKind : int { Check = 0, Combo = 1, String = 2, Radio = 3, Spin = 4, Group = 5 };
+#include <cstdint>
 
 struct ProtocolSettingDef
 {
-    // The kinds of machine a definition applies to.
-    static constexpr int kAnyMachine = 255;
-    static constexpr int kLaserMachine = 1;
-    static constexpr int kSpindleMachine = 2;
+    // Machines the setting applies to.
+    static constexpr int32_t kAnyMachine = 255;
+    static constexpr int32_t kLaserMachine = 1;
+    static constexpr int32_t kSpindleMachine = 2;
 
-    int machineKind = kAnyMachine;
-    QByteArray key;
-    int valueType = int(ProtocolSettingType::Bool);
+    // Value types of combo and radio settings.
+    static constexpr int32_t kBoolValue = 0;
+    static constexpr int32_t kFloatValue = 1;
+    static constexpr int32_t kIntValue = 2;
+    static constexpr int32_t kStringValue = 3;
+
+    // Widgets.
+    static constexpr int32_t kCheckBox = 0;
+    static constexpr int32_t kComboBox = 1;
+    static constexpr int32_t kTextEntry = 2;
+    static constexpr int32_t kRadioButtons = 3;
+    static constexpr int32_t kNumberEntry = 4;
+    static constexpr int32_t kGroupBox = 5;
+
+    // Number entry suffixes.
+    static constexpr int32_t kUnitMm = 0;
+    static constexpr int32_t kUnitInch = 1;
+    static constexpr int32_t kUnitNone = 2;
+
+    int32_t machineKind = kAnyMachine;
+    QByteArray key; // Latin-1
+    int32_t valueType = kBoolValue;
+    // Check-box keys: switching one enables this widget exactly when that box is checked.
     QStringList enabledBy;
-    QString title;
-    QString toolTip;
-    int kind = int(ProtocolSettingKind::Check);
+    QString title; // translated
+    QString help;  // translated
+    int32_t kind = kCheckBox;
     QStringList optionLabels;
     QList<QVariant> optionValues;
-    QString allowedChars; // empty: every character
-    int maxLength = 1024;
-    QByteArray parentKey;
-    float minimum = 0.0f; // also the value of a Spin setting that is not stored
+    int32_t defaultIndex = 0;
+    // Characters a text entry accepts; empty accepts any.
+    QString allowedChars;
+    int32_t maxLength = 1024;
+    QByteArray parent; // Latin-1 key of the group box; empty: top level
+    float minimum = 0.0f;
     float maximum = 100.0f;
     float step = 1.0f;
-    int decimals = 2;
-    int unitMode = 0; // 0 mm, 1 inch, 2 unitless
+    int32_t decimals = 2;
+    int32_t unit = kUnitMm;
+
+    bool operator==(const ProtocolSettingDef &) const = default;
 };

@@ -72,7 +72,7 @@ const QList<Row> &table()
          300, 200, 0, 0, Free, false, ForcedOff, OptionOff, "GCode", true},
         {"Custom GCode", ":/res/icons/kerfora-square-256.png", {NONE, S, TCP},
          isA<GCodeCustomDescriptor>, kNoHelp, 0, 0, 0, 0, Free, false, OptionOff, OptionOff,
-         "GCode", false},
+         "GCode", true},
         {"Gerbil-STM", ":/res/icons/gerbil_logo.png", {S}, isA<GerbilDescriptor>, kNoHelp,
          0, 0, 0, 0, Free, false, OptionOn, OptionOff, "GCode", true},
         {"GRBL", ":/res/icons/grbl_logo.png", {S, TCP}, isA<GrblDescriptor>,

@@ -476,7 +476,7 @@ public:
     float defaultZFocusOffset = 0.0f;
     bool readSimParamsResult = false;
     MotionSimSettings readSimParamsValues; // what a successful ReadSimParams reports
-    QList<const ProtocolSettingDef *> customSettingDefs;
+    QList<ProtocolSettingDef> customSettingDefs;
 
 #define KF_FAKE_ANSWER(name) \
     bool name() override { return unlogged(#name, Protocol::name()); }
@@ -517,7 +517,7 @@ public:
             settings = readSimParamsValues;
         return readSimParamsResult;
     }
-    QList<const ProtocolSettingDef *> GetCustomSettingDefs() override { return customSettingDefs; }
+    QList<ProtocolSettingDef> GetCustomSettingDefs() override { return customSettingDefs; }
 
     // The controller's scanning-offset table: what a successful read reports, and each write.
     bool readScanOffsetsResult = false;

@@ -115,6 +115,39 @@ public:
         return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
     }
 
+    // Records the request; with a scripted answer it is accepted with that name and box
+    // value, else cancelled (nothing changed).
+    int getTargetFilename(const QString &title, const QString &label, int maxLength,
+                          QByteArray &fileName, bool &overwrite, bool filesCheckable) override
+    {
+        targetRequests.append({title, label, maxLength, fileName, overwrite, filesCheckable});
+        if (targetAnswers.isEmpty())
+            return 0;
+        const TargetAnswer answer = targetAnswers.takeFirst();
+        fileName = answer.fileName;
+        // A greyed-out box cannot be changed, so it answers what it was given.
+        overwrite = filesCheckable ? answer.overwrite : overwrite;
+        return 1;
+    }
+
+    struct TargetRequest
+    {
+        QString title;
+        QString label;
+        int maxLength = 0;
+        QByteArray fileName;
+        bool overwrite = false;
+        bool filesCheckable = false;
+        bool operator==(const TargetRequest &) const = default;
+    };
+    struct TargetAnswer
+    {
+        QByteArray fileName;
+        bool overwrite = false;
+    };
+    QList<TargetRequest> targetRequests;
+    QList<TargetAnswer> targetAnswers;
+
     struct FileRequest
     {
         QString caption;

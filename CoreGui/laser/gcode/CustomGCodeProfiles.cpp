@@ -176,10 +176,12 @@ bool CustomGCodeProfiles::loadCustomGCodeDefaults(std::optional<QByteArray> text
 bool CustomGCodeProfiles::loadCustomGCodeProfiles(std::optional<QByteArray> text)
 {
     m_rawProfiles.clear();
+    m_profilesLoaded = false;
     QJsonObject root;
     if (!parseRoot(text ? *text : resourceText(kProfilesResource),
                    "Error parsing custom gcode profiles:", root))
         return false;
+    m_profilesLoaded = true;
     for (auto it = m_keyIndex.constBegin(); it != m_keyIndex.constEnd(); ++it) {
         const QJsonObject member = root.value(it.key()).toObject();
         if (!member.contains(QLatin1String(kConfig)))
@@ -306,15 +308,6 @@ QMap<QString, QString> CustomGCodeProfiles::defaultBlocks(int32_t index) const
     if (found != m_resolvedDefaults.constEnd())
         return found.value().blocks;
     return m_resolvedDefaults.value(kBaseFlavor).blocks;
-}
-
-FlavorDefaults CustomGCodeProfiles::flavorDefaults(int index) const
-{
-    if (const auto found = defaultsByIndex.constFind(index); found != defaultsByIndex.constEnd())
-        return found.value();
-    if (const auto base = defaultsByIndex.constFind(kBaseFlavor); base != defaultsByIndex.constEnd())
-        return base.value();
-    return FlavorDefaults();
 }
 
 bool flavorSupportsVariablePower(const CustomGCodeBlocks &blocks, int index)

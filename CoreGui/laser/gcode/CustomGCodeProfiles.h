@@ -33,9 +33,6 @@ struct FlavorSettings
     bool operator==(const FlavorSettings &) const = default;
 };
 
-// The name the new-device set-up knows the record by.
-using FlavorDefaults = FlavorSettings;
-
 class CustomGCodeProfiles
 {
 public:
@@ -73,6 +70,9 @@ public:
     // construction. False when the text is no JSON document (logged; nothing read).
     bool loadCustomGCodeDefaults(std::optional<QByteArray> text = std::nullopt);
     bool loadCustomGCodeProfiles(std::optional<QByteArray> text = std::nullopt);
+    // Whether the last profiles read found a JSON document; without one every flavour's
+    // settings are all off and 0.
+    bool profilesLoaded() const { return m_profilesLoaded; }
 
     // Compiles the current flavour's default blocks, each replaced by the device's own text
     // for that key unless defaultsOnly. Without base defaults the compiled blocks stay.
@@ -81,13 +81,6 @@ public:
     // The resolved default blocks of a flavour (base's when it has none), as the last
     // loadDefaultsForFlavor resolved them.
     QMap<QString, QString> defaultBlocks(int32_t index) const;
-
-    // --- the new-device set-up's own records ---
-    // Records the set-up puts in for flavours it knows; flavorDefaults reads only these (with
-    // base's and the built-in record as fall-backs).
-    FlavorDefaults flavorDefaults(int index) const;
-    bool hasFlavorDefaults() const { return !defaultsByIndex.isEmpty(); }
-    QMap<int, FlavorDefaults> defaultsByIndex;
 
 private:
     struct BlockEntry
@@ -126,6 +119,7 @@ private:
     QMap<int32_t, QString> m_keys;
     QMap<int32_t, FlavorSettings> m_settings;
     int32_t m_flavor = kBaseFlavor;
+    bool m_profilesLoaded = false;
 };
 
 // Whether the flavour can vary the laser power along a cut.

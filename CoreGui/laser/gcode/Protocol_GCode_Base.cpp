@@ -371,8 +371,15 @@ bool Protocol_GCode_Base::UsesStatusPolling()
     return false;
 }
 
-void Protocol_GCode_Base::PollStatus()
+bool Protocol_GCode_Base::readsMarlinPositions()
 {
+    const QString name = GetName();
+    return name == QLatin1String("Marlin") || name == QLatin1String("SnapMaker");
+}
+
+bool Protocol_GCode_Base::PollStatus()
+{
+    return false;
 }
 
 void Protocol_GCode_Base::ParseMachineConfiguration()

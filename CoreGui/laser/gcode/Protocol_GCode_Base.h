@@ -117,11 +117,14 @@ public:
     virtual QByteArray JobEndCommands(int startFromMode);
     virtual bool SupportsGrblJog();
     virtual bool UsesStatusPolling();
-    virtual void PollStatus();
+    // Asks for a status report where the controller is polled; false where it is not.
+    virtual bool PollStatus();
     // Run by the worker after it has read the controller's settings.
     virtual void ParseMachineConfiguration();
     virtual void OnConnectCommands();
     virtual bool ReportsInInches() = 0;
+    // The worker reads "X:... Y:..." lines as the position (Marlin's report form).
+    virtual bool readsMarlinPositions();
 
     // Writes `value` with |places| decimals in the G-code number format, honouring
     // stripLeadingZero; returns the value as written. A value that cannot be written appends
@@ -252,6 +255,10 @@ public:
     // Echo every line sent to the controller at level 0 (the console's verbose option).
     std::atomic<bool> verbose{false};
     void setVerboseConsole(bool on) override { verbose = on; }
+    // The GRBL-dialect worker asks the controller for its settings ("$$") on connect. On by
+    // default: a worker that never reads $13 takes an inch-reporting controller's positions
+    // for mm.
+    bool allowSettingsFetch = true;
     // The worker probes with a bare line feed (GRBL family only).
     bool emptyProbeLine = false;
     QString reportedName() const; // reportedControllerName, read under requestLock

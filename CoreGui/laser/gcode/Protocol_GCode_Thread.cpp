@@ -5,7 +5,6 @@
 #include "laser/connections/Connection.h"
 #include "laser/connections/Connection_Serial.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
-#include "laser/gcode/Protocol_GRBL.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -356,8 +355,7 @@ void Protocol_GCode_Thread::runStartupStep()
             qDebug() << "GCode: issuing buffer check";
             sendWorkerText(QByteArrayLiteral("$I\n"));
         } else if (step == 1) {
-            auto *grbl = dynamic_cast<Protocol_GRBL *>(protocol);
-            if ((!grbl || grbl->allowSettingsFetch) && !m_settingsAsked) {
+            if (protocol->allowSettingsFetch && !m_settingsAsked) {
                 // Each query goes out once the previous one is answered, so no answer is
                 // taken for the next query's.
                 m_settingsAsked = true;
@@ -496,6 +494,8 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
     const bool ownQuery = m_stallQueries > 0 && line.startsWith('<');
     if (ownQuery)
         --m_stallQueries;
+    // A status request is answered by its report: GRBL sends no "ok" for "?".
+    const bool statusReply = !ownQuery && statusQueryOutstanding && line.startsWith('<');
     parseReply(line, true, !ownQuery);
     if (line.endsWith('\0'))
         line.chop(1);
@@ -508,7 +508,7 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
     if (line.startsWith("ALARM"))
         m_alarmSeen = true;
     bool answer = line.startsWith("ok") || line.startsWith("er") || line.startsWith("AL")
-                  || IsFirmwareError(line);
+                  || IsFirmwareError(line) || statusReply;
     if (xToolDialect && line.at(0) == 'M' && std::isdigit(static_cast<unsigned char>(line.at(1))))
         answer = true;
     if (line.startsWith("Grbl ")) {
@@ -760,8 +760,7 @@ bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showT
         ParseStatusReport(text);
         statusQueryOutstanding = false;
     } else if (text.startsWith("X:") && protocol) {
-        const QString name = protocol->GetName();
-        if (name == QLatin1String("Marlin") || name == QLatin1String("SnapMaker"))
+        if (protocol->readsMarlinPositions())
             ParseStatusReport(text);
     } else if (text.startsWith('[')) {
         if (text == "[MSG:Reset to continue]") {

@@ -68,10 +68,6 @@ public:
     // setting numbers a controller offers.
     static QMap<QChar, int> axisScaleSettings(const QSet<int> &available);
 
-    // The worker asks the controller for its settings ("$$") on connect. On by default: a
-    // worker that never reads $13 takes an inch-reporting controller's positions for mm.
-    bool allowSettingsFetch = true;
-
 protected:
     void readConnectionSettings() override;
     void setUpSerialPort(Connection_Serial &serial) override;

@@ -57,9 +57,7 @@ ProtocolSettingsUI::ProtocolSettingsUI(Protocol *protocol_, DeviceDefinition *de
     : QObject(nullptr), protocol(protocol_), device(device_)
 {
     if (protocol)
-        for (const ProtocolSettingDef *d : protocol->GetCustomSettingDefs())
-            if (d)
-                defs.append(*d);
+        defs = protocol->GetCustomSettingDefs();
 }
 
 void ProtocolSettingsUI::setThemeStyles(ThemeStyles *s)
@@ -79,8 +77,8 @@ QWidget *ProtocolSettingsUI::addSetting(const ProtocolSettingDef &def, QWidget *
         rowLayout->addItem(expandingSpacer());
 
     QWidget *container = row;
-    if (!def.parentKey.isEmpty()) {
-        container = controlByKey.value(def.parentKey, nullptr);
+    if (!def.parent.isEmpty()) {
+        container = controlByKey.value(def.parent, nullptr);
         if (!container) {
             delete row;
             return nullptr;
@@ -111,7 +109,7 @@ QWidget *ProtocolSettingsUI::buildCheck(const ProtocolSettingDef &def, QWidget *
     device->getBool(QString::fromLatin1(def.key), stored);
     auto *box = new QCheckBox(def.title, container);
     box->setLayoutDirection(Qt::RightToLeft);
-    box->setToolTip(def.toolTip);
+    box->setToolTip(def.help);
     box->setChecked(stored);
     layoutOf(container)->addWidget(box);
     connect(box, &QCheckBox::clicked, this, &ProtocolSettingsUI::onProtocolCheckClicked);
@@ -127,7 +125,7 @@ QWidget *ProtocolSettingsUI::buildCombo(const ProtocolSettingDef &def, QWidget *
         return nullptr;
     auto *label = new QLabel(def.title, container);
     auto *combo = new QComboBox(container);
-    combo->setToolTip(def.toolTip);
+    combo->setToolTip(def.help);
     for (qsizetype i = 0; i < def.optionLabels.size(); ++i)
         combo->addItem(def.optionLabels[i], def.optionValues[i]);
     combo->setCurrentIndex(match);
@@ -145,7 +143,7 @@ QWidget *ProtocolSettingsUI::buildString(const ProtocolSettingDef &def, QWidget 
     auto *label = new QLabel(def.title, container);
     auto *edit = new QLineEdit(container);
     edit->setMaxLength(def.maxLength);
-    edit->setToolTip(def.toolTip);
+    edit->setToolTip(def.help);
     edit->setText(stored);
     layoutOf(container)->addWidget(label);
     layoutOf(container)->addWidget(edit);
@@ -173,7 +171,7 @@ QWidget *ProtocolSettingsUI::buildRadio(const ProtocolSettingDef &def, QWidget *
     for (qsizetype i = 0; i < def.optionLabels.size(); ++i) {
         auto *button = new QRadioButton(def.optionLabels[i], radios);
         button->setLayoutDirection(Qt::RightToLeft);
-        button->setToolTip(def.toolTip);
+        button->setToolTip(def.help);
         button->setChecked(i == match);
         button->setProperty(kRadioIndex, int(i));
         v->addWidget(button);
@@ -194,13 +192,13 @@ QWidget *ProtocolSettingsUI::buildSpin(const ProtocolSettingDef &def, QWidget *c
     holder->setLayoutDirection(Qt::LeftToRight);
     auto *label = new QLabel(def.title, holder);
     auto *entry = new QNumEntry(holder);
-    entry->setToolTip(def.toolTip);
-    entry->setRange(def.minimum, def.maximum, def.step, def.decimals, def.unitMode);
+    entry->setToolTip(def.help);
+    entry->setRange(def.minimum, def.maximum, def.step, def.decimals, def.unit);
     entry->setValueInUnits(value, QNumEntry::Metric);
-    entry->setUnitMode(def.unitMode);
-    if (def.unitMode == QNumEntry::Metric)
+    entry->setUnitMode(def.unit);
+    if (def.unit == QNumEntry::Metric)
         entry->setSuffix(QStringLiteral("mm"));
-    else if (def.unitMode == QNumEntry::Imperial)
+    else if (def.unit == QNumEntry::Imperial)
         entry->setSuffix(QStringLiteral("in"));
     h->addWidget(label);
     h->addWidget(entry);
@@ -377,9 +375,8 @@ void ProtocolSettingsUI::saveSettingsTo(DeviceDefinition *target)
 {
     if (!protocol || !target)
         return;
-    for (const ProtocolSettingDef *d : protocol->GetCustomSettingDefs()) {
-        if (!d)
-            continue;
+    const QList<ProtocolSettingDef> current = protocol->GetCustomSettingDefs();
+    for (const ProtocolSettingDef *d = current.cbegin(); d != current.cend(); ++d) {
         QWidget *control = controlByKey.value(d->key, nullptr);
         if (!control)
             continue;

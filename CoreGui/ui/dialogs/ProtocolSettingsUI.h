@@ -10,6 +10,22 @@
 #include <QList>
 #include <QObject>
 
+// A definition's widget and value type as scoped names, for switches over them.
+enum class ProtocolSettingKind : int32_t {
+    Check = ProtocolSettingDef::kCheckBox,
+    Combo = ProtocolSettingDef::kComboBox,
+    String = ProtocolSettingDef::kTextEntry,
+    Radio = ProtocolSettingDef::kRadioButtons,
+    Spin = ProtocolSettingDef::kNumberEntry,
+    Group = ProtocolSettingDef::kGroupBox,
+};
+enum class ProtocolSettingType : int32_t {
+    Bool = ProtocolSettingDef::kBoolValue,
+    Float = ProtocolSettingDef::kFloatValue,
+    Int = ProtocolSettingDef::kIntValue,
+    String = ProtocolSettingDef::kStringValue,
+};
+
 class DeviceDefinition;
 class Protocol;
 class ThemeStyles;

@@ -1,6 +1,7 @@
 #include "ui/dialogs/WidgetMessageBoxes.h"
 
 #include "ui/dialogs/FileDialog.h"
+#include "ui/dialogs/GetTargetFilenameDialog.h"
 #include "ui/dialogs/MessageBox.h"
 
 // The free functions share the members' names, hence the explicit global scope.
@@ -76,6 +77,14 @@ bool WidgetMessageBoxes::showCriticalOkOrChoice(const QString &title, const QStr
                                                 const QString &secondText, bool defaultOk)
 {
     return ::showCriticalOkOrChoice(title, text, secondText, defaultOk);
+}
+
+int WidgetMessageBoxes::getTargetFilename(const QString &title, const QString &label,
+                                          int maxLength, QByteArray &fileName, bool &overwrite,
+                                          bool filesCheckable)
+{
+    return GetTargetFilenameDialog::ask(title, label, maxLength, fileName, overwrite,
+                                        filesCheckable);
 }
 
 QStringList WidgetMessageBoxes::getFileNames(QWidget *parent, const QString &caption,

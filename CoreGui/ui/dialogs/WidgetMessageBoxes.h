@@ -36,6 +36,9 @@ public:
     int showWarningThreeChoiceOrClose(const QString &title, const QString &text,
                                       const QString &first, const QString &second,
                                       const QString &third, int defaultChoice) override;
+    // GetTargetFilenameDialog, parented to the main window.
+    int getTargetFilename(const QString &title, const QString &label, int maxLength,
+                          QByteArray &fileName, bool &overwrite, bool filesCheckable) override;
     // runFileDialog with the one filter, preselected.
     QStringList getFileNames(QWidget *parent, const QString &caption, const QString &filter,
                              const QString &folder, int mode, const QString &fileName,

@@ -185,8 +185,11 @@ void NewDeviceWizard::initFlavorPage()
     const QString flavor =
         storedFlavor.isString() ? storedFlavor.toString() : QLatin1String(kDefaultFlavor);
     const int index = profiles->flavorIndex(flavor);
-    const FlavorDefaults defaults = profiles->flavorDefaults(index);
-    ui->lblFlavorDefaultsMissing->setVisible(!profiles->hasFlavorDefaults());
+    // Unreadable profiles would give every flavour all-off settings, communication included;
+    // the built-in record keeps communication on while the notice asks for every value.
+    const bool loaded = profiles->profilesLoaded();
+    const FlavorSettings defaults = loaded ? profiles->flavorSettings(index) : FlavorSettings();
+    ui->lblFlavorDefaultsMissing->setVisible(!loaded);
 
     {
         const QSignalBlocker blocker(ui->cmbFlavor);

@@ -31,32 +31,6 @@ TEST(CustomGCodeDialect, FlavorKeysAndBackAgain)
         EXPECT_EQ(profiles.flavorIndex(QLatin1String(unknown)), 0) << unknown;
 }
 
-TEST(CustomGCodeProfiles, DefaultsFallBackToTheBaseThenToCommunicationOnly)
-{
-    const CustomGCodeBlocks blocks;
-    CustomGCodeProfiles profiles(blocks);
-    EXPECT_FALSE(profiles.hasFlavorDefaults());
-    const FlavorDefaults none = profiles.flavorDefaults(1);
-    EXPECT_TRUE(none.AllowComms);
-    EXPECT_FALSE(none.DwellIsMilliseconds || none.UseHardwareFlow || none.EnableDTR
-                 || none.IsTextBased);
-    EXPECT_EQ(none.S_Scale, 0.0f);
-    EXPECT_EQ(none.BaudRate, 0);
-    EXPECT_EQ(none.TransferMode, 0);
-    EXPECT_EQ(none.TargetBufferSize, 0);
-
-    FlavorDefaults base;
-    base.BaudRate = 9600;
-    FlavorDefaults marlin;
-    marlin.BaudRate = 250000;
-    profiles.defaultsByIndex.insert(0, base);
-    profiles.defaultsByIndex.insert(6, marlin);
-    EXPECT_TRUE(profiles.hasFlavorDefaults());
-    EXPECT_EQ(profiles.flavorDefaults(6).BaudRate, 250000);
-    EXPECT_EQ(profiles.flavorDefaults(1).BaudRate, 9600);
-    EXPECT_EQ(profiles.flavorDefaults(-3).BaudRate, 9600);
-}
-
 TEST(CustomGCodeProfiles, OnlyGrblM3LacksVariablePower)
 {
     const CustomGCodeBlocks blocks;
@@ -234,6 +208,7 @@ TEST(CustomGCodeProfiles, EveryFlavourResolvesTheShippedSettings)
 {
     const CustomGCodeBlocks blocks;
     const CustomGCodeProfiles profiles(blocks);
+    EXPECT_TRUE(profiles.profilesLoaded());
     for (int index = 0; index <= 10; ++index) {
         SCOPED_TRACE(index);
         const FlavorSettings got = profiles.flavorSettings(index);
@@ -363,6 +338,7 @@ TEST(CustomGCodeProfiles, BrokenFilesAreLoggedAndChangeNothingCompiled)
     testsupport::LogCapture log;
     const CustomGCodeProfiles broken(blocks, QByteArray("{\"base\": {\"config\": "));
     EXPECT_TRUE(log.contains(QStringLiteral("Error parsing custom gcode profiles:")));
+    EXPECT_FALSE(broken.profilesLoaded());
     // Every flavour then has an empty profile: all off and 0, communication included.
     for (int index = 0; index <= 10; ++index)
         EXPECT_EQ(describe(broken.flavorSettings(index)), "00000 0 0 0 0") << index;

@@ -372,6 +372,20 @@ TEST(GCodeWorkerPolling, QueriesEveryHalfSecondOnlyWhenOn)
     }
 }
 
+// GRBL answers "?" with its report and no "ok": the report ends the request, so the driver is
+// free again at once rather than after the stall bound.
+TEST(GCodeWorkerPolling, AStatusRequestEndsWithItsReport)
+{
+    WorkerRig rig(new Protocol_GRBL);
+    rig.peer.statusReport = "<Idle|MPos:4.000,5.000,0.000|FS:0,0>";
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(rig.startedUp());
+    ASSERT_TRUE(rig.driver->SendCommand("?", false));
+    EXPECT_TRUE(ScriptedGrblPeer::waitFor([&] { return testsupport::workerJobDone(*rig.driver); }, 1000));
+    EXPECT_FALSE(rig.driver->IsBusy());
+    EXPECT_TRUE(rig.driver->SendCommand("G0 X1\n", true));
+}
+
 // ---- Losing and regaining the link ----------------------------------------------------------
 
 TEST(GCodeWorkerLink, CloseAndReopenRestartsTheStartup)

@@ -352,7 +352,7 @@ TEST(DeviceSettingsDialogLoad, LoadsTheUserDefinedOptionsForTheCustomDriverOnly)
     DeviceSettingsBed bed;
     bed.gcode();
     bed.protocol.answers[QStringLiteral("IsCustomGCode")] = true;
-    bed.protocol.customSettingDefs = {&def};
+    bed.protocol.customSettingDefs = {def};
     bed.device.setString(QStringLiteral("CommentChars"), QStringLiteral(";("));
     bed.open();
     ProtocolSettings::ProtocolSettingsUI *panel = bed.ui().customCustomConfig->settingsUI();

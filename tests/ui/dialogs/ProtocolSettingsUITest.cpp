@@ -59,17 +59,17 @@ std::vector<ProtocolSettingDef> customDefinitions()
     std::vector<ProtocolSettingDef> v;
     v.push_back(def("grpComments", Kind::Group));
     ProtocolSettingDef chars = def("CommentChars", Kind::String);
-    chars.parentKey = "grpComments";
+    chars.parent = "grpComments";
     chars.allowedChars = QStringLiteral(";()!@#%^&");
     chars.maxLength = 2;
     v.push_back(chars);
     ProtocolSettingDef suppress = def("SuppressComments", Kind::Check);
-    suppress.parentKey = "grpComments";
+    suppress.parent = "grpComments";
     v.push_back(suppress);
     v.push_back(def("HasCoolant", Kind::Check));
     ProtocolSettingDef coolantDelay = def("CoolantDelay", Kind::Spin);
     coolantDelay.enabledBy = {QStringLiteral("HasCoolant")};
-    coolantDelay.unitMode = 2;
+    coolantDelay.unit = 2;
     coolantDelay.maximum = 10.0f;
     v.push_back(coolantDelay);
     v.push_back(def("HasVacuum", Kind::Check));
@@ -83,7 +83,7 @@ std::vector<ProtocolSettingDef> customDefinitions()
     v.push_back(options("LineEnd", Kind::Radio, Type::String, {"LF", "CRLF"}, {"LF", "CRLF"}));
     ProtocolSettingDef park = def("ParkHeight", Kind::Spin);
     park.maximum = 4.0f;
-    park.unitMode = 1;
+    park.unit = 1;
     park.decimals = 3;
     v.push_back(park);
     ProtocolSettingDef travel = def("TravelZ", Kind::Spin);
@@ -102,7 +102,7 @@ std::vector<ProtocolSettingDef> customDefinitions()
     v.push_back(oddType);
     // Its parent comes after it.
     ProtocolSettingDef orphan = def("Orphan", Kind::Check);
-    orphan.parentKey = "grpLater";
+    orphan.parent = "grpLater";
     v.push_back(orphan);
     v.push_back(def("grpLater", Kind::Group));
     return v;
@@ -114,7 +114,7 @@ struct Panel
     {
         defs = customDefinitions();
         for (const ProtocolSettingDef &d : defs)
-            protocol.customSettingDefs.append(&d);
+            protocol.customSettingDefs.append(d);
         protocol.name = QStringLiteral("GCode-Custom");
     }
 

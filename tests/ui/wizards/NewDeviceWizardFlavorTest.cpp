@@ -1,7 +1,6 @@
 // The custom G-code options page of the new-device wizard, offscreen, reached as an operator
 // does (type, connection, address, name, origin). The flavours' defaults come from a fixture
-// of two flavours given through the wizard's profile hook, or from none at all as in this
-// version: stored answers over defaults, the baud rate items, Reset Values, a flavour change,
+// of two flavours given through the wizard's profile hook, or from unreadable profiles: stored answers over defaults, the baud rate items, Reset Values, a flavour change,
 // the network-dependent fields, an unknown stored flavour and the thirteen stored keys.
 
 #include "ui/wizards/NewDeviceWizard.h"
@@ -41,37 +40,52 @@ constexpr int kGrbl = 1;
 constexpr int kGrblM3 = 2;
 constexpr int kMarlin = 6;
 
-FlavorDefaults grblDefaults()
+FlavorSettings grblDefaults()
 {
-    FlavorDefaults d;
+    FlavorSettings d;
     d.AllowComms = true;
     d.DwellIsMilliseconds = false;
     d.UseHardwareFlow = false;
     d.EnableDTR = true;
     d.IsTextBased = true;
-    d.S_Scale = 1000.0f;
+    d.S_Scale = 1000;
     d.BaudRate = 57600;
     d.TransferMode = 0;
     d.TargetBufferSize = 127;
     return d;
 }
 
-FlavorDefaults marlinDefaults()
+FlavorSettings marlinDefaults()
 {
-    FlavorDefaults d;
+    FlavorSettings d;
     d.AllowComms = false;
     d.DwellIsMilliseconds = true;
     d.UseHardwareFlow = true;
     d.EnableDTR = false;
     d.IsTextBased = false;
-    d.S_Scale = 255.0f;
+    d.S_Scale = 255;
     d.BaudRate = 250000;
     d.TransferMode = 1;
     d.TargetBufferSize = 1024;
     return d;
 }
 
-// The wizard with the profiles of two flavours, or (withProfiles false) with none.
+QJsonObject profileEntry(const FlavorSettings &d)
+{
+    return QJsonObject{{"config",
+                        QJsonObject{{"AllowComms", d.AllowComms},
+                                    {"DwellIsMilliseconds", d.DwellIsMilliseconds},
+                                    {"UseHardwareFlow", d.UseHardwareFlow},
+                                    {"EnableDTR", d.EnableDTR},
+                                    {"IsTextBased", d.IsTextBased},
+                                    {"S_Scale", d.S_Scale},
+                                    {"BaudRate", d.BaudRate},
+                                    {"TransferMode", d.TransferMode},
+                                    {"TargetBufferSize", d.TargetBufferSize}}}};
+}
+
+// The wizard with a profiles file of two flavours over a base that only allows communication,
+// or (withProfiles false) with a profiles text that is no JSON document.
 class FixtureProfilesWizard : public NewDeviceWizard
 {
 public:
@@ -80,12 +94,12 @@ public:
 protected:
     std::unique_ptr<CustomGCodeProfiles> makeFlavorProfiles(const CustomGCodeBlocks &blocks) const override
     {
-        auto profiles = NewDeviceWizard::makeFlavorProfiles(blocks);
-        if (withProfiles) {
-            profiles->defaultsByIndex.insert(kGrbl, grblDefaults());
-            profiles->defaultsByIndex.insert(kMarlin, marlinDefaults());
-        }
-        return profiles;
+        if (!withProfiles)
+            return std::make_unique<CustomGCodeProfiles>(blocks, QByteArray("{\"grbl\": "));
+        const QJsonObject root{{"base", profileEntry(FlavorSettings())},
+                               {"grbl", profileEntry(grblDefaults())},
+                               {"marlin", profileEntry(marlinDefaults())}};
+        return std::make_unique<CustomGCodeProfiles>(blocks, QJsonDocument(root).toJson());
     }
 };
 
@@ -305,8 +319,7 @@ TEST_F(NewDeviceWizardFlavorTest, FlavorChangeAndResetShowTheFlavorsDefaults)
     EXPECT_EQ(w->answers.settings.value("GCodeFlavor"), QJsonValue("marlin"));
     expectShown(ui, kMarlinShown);
 
-    // grbl_m3 has no record of its own (nor is there a base): the fall-back, without
-    // variable power.
+    // grbl_m3 has no record of its own: the base's, without variable power.
     ui->cmbFlavor->setCurrentIndex(kGrblM3 - 1);
     expectShown(ui, {1, false, 0, false, true, false, false, false, "250,000", 0, 64, 23, true});
 
@@ -352,8 +365,8 @@ TEST_F(NewDeviceWizardFlavorTest, UnknownStoredFlavorLeavesNoChoiceAndStoresEmpt
     EXPECT_EQ(w->answers.settings.value("GCodeFlavor"), QJsonValue(""));
 }
 
-// Without any flavour's defaults the page says so, and leaving it stores the fall-back record
-// as the widgets hold it: no baud rate matches 0, and the buffer cannot go below 64.
+// With profiles that cannot be read the page says so, and leaving it stores the built-in
+// record (communication on, all else off and 0) as the widgets hold it: no baud rate matches 0, and the buffer cannot go below 64.
 TEST_F(NewDeviceWizardFlavorTest, WithoutProfilesTheNoticeShowsAndTheFallBackIsStored)
 {
     auto w = openAtFlavor(kSerial, false);

@@ -1,0 +1,162 @@
+#pragma once
+// The driver of a "Custom GCode" device: a G-code controller the operator describes by a
+// flavour and the blocks that replace the flavour's own. Everything it sends is a block run
+// with one of its three variable records. Owned by the main window like every driver; the
+// driver owns its blocks, profiles, variable records and streaming worker.
+
+#include "laser/gcode/CustomGCodeProfiles.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
+
+#include <QChar>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class CustomGCodeBlocks;
+class GCodeTemplateVars;
+
+class Protocol_GCode_Custom : public Protocol_GCode_Base
+{
+    Q_OBJECT
+public:
+    // Flavour indexes the driver tells apart.
+    static constexpr int32_t kGrbl = 1;
+    static constexpr int32_t kGrblM3 = 2;
+    static constexpr int32_t kGrblHal = 3;
+    static constexpr int32_t kGerbilStm = 4;
+    static constexpr int32_t kSmoothie = 5;
+    static constexpr int32_t kMarlin = 6;
+
+    explicit Protocol_GCode_Custom(DeviceDefinition *device = nullptr);
+    ~Protocol_GCode_Custom() override;
+
+    // Set-up.
+    void SetConnection(Connection *connection) override;
+    void LoadSettings() override;
+    void SetDevice(DeviceDefinition *device) override;
+    bool AllowsComms() override;
+    bool Initialize() override;
+    QString GetName() override;
+
+    // What the current flavour can do.
+    bool IsGrbl() override;
+    bool IsCustomGCode() override;
+    int GetLaserCount() override;
+    int GetEnabledLasers() override;
+    bool SupportsMachineSettings() override;
+    void GetMachineSettingsTable(MachineSettingsTable &table) override;
+    bool ReadMachineSettings(MachineSettingsTable &table) override;
+    bool WriteMachineSettings(MachineSettingsTable &table) override;
+    bool SupportsBaudRate() override;
+    bool SupportsAutoFocus() override;
+    bool HasConsole() override;
+    // An empty text is refused; smoothie needs the line ended.
+    bool SendCommand(const QByteArray &text, bool wait) override;
+    bool IsStreaming() override;
+    bool SupportsConstantPower() override;
+    bool SupportsCutThrough() override;
+    bool SupportsMachineCoordinates() override;
+    bool UsesSScale() override;
+    bool SupportsLaserFire() override;
+    bool SupportsRotaryAxis(int axis) override;
+    bool SupportsContinuousJogXY() override;
+    bool SupportsContinuousJogZ() override;
+    bool SupportsContinuousJogA() override;
+    bool SupportsZeroAxis(int axis) override;
+    bool IsTravelLimitError(const QString &reply) override;
+    bool ReportsInInches() override;
+    bool readsMarlinPositions() override;
+    bool SupportsGrblJog() override;
+    bool UsesStatusPolling() override;
+    bool PollStatus() override;
+    void ParseMachineConfiguration() override;
+    void OnConnectCommands() override;
+    QList<ProtocolSettingDef> GetCustomSettingDefs() override; // Protocol_GCode_Custom_Settings.cpp
+
+    // Jobs and step jogs are refused until the job output and the machine commands are written
+    // from the blocks.
+    QString GetJobFileType() override;
+    QString GetJobFileFilter() override;
+    bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
+                      QRectF &bounds) override;
+    bool JogXY(float x, float y, float speed, float power, int jogOriginType) override;
+    bool JogZ(float z, float speed, float power, int jogOriginType) override;
+
+    // Command texts, each the text of a block; empty where the block is not defined.
+    QByteArray FireOnCommand(float powerPercent) override;
+    QByteArray FireOffCommand() override;
+    QByteArray ToolOnCommand(float powerPercent) override;
+    QByteArray ToolOffCommand() override;
+    QByteArray AirOffCommand() override;
+    QByteArray AirOnCommand() override;
+    QByteArray CoolantOffCommand() override;
+    QByteArray CoolantOnCommand() override;
+    QByteArray VacuumOffCommand() override;
+    QByteArray VacuumOnCommand() override;
+    QByteArray HomeCommand() override;
+    QByteArray AbortCommand() override;
+    QByteArray LaserOffCommand(bool on, bool dynamic) override;
+    QByteArray LaserModeCommand() override;
+    QByteArray AirAssistCommand(bool on, const CutSetting *layer) override;
+    QByteArray PositionQueryCommand() override;
+    QByteArray StatusQueryCommand() override;
+    QByteArray PauseCommand() override;
+    QByteArray ResumeCommand() override;
+
+    // The block editor's texts by key: those equal to the compiled text or empty are dropped,
+    // the rest stored in the device, then the blocks are compiled again.
+    void setGCodeBlocks(QMap<QString, QVariant> blocks);
+
+    // The settings read shared by LoadSettings, SetDevice and every job; needs a device.
+    void readDeviceFlags();
+    // The reset commandVars' run of a block; empty when the block is unknown, empty or broken.
+    QByteArray blockCommand(const QString &key);
+
+    int32_t flavor() const { return profiles->flavor(); }
+
+    std::unique_ptr<GCodeTemplateVars> jobVars;
+    std::unique_ptr<GCodeTemplateVars> commandVars;
+    std::unique_ptr<GCodeTemplateVars> directVars;
+    std::unique_ptr<CustomGCodeBlocks> blocks;
+    // Bound to blocks: declared after it, so it goes first.
+    std::unique_ptr<CustomGCodeProfiles> profiles;
+
+    QChar commentStart = QLatin1Char(';');
+    QChar commentEnd;
+    bool suppressComments = false;
+    bool verboseOutput = true;
+    bool saveSingleFile = false;
+    FlavorSettings flavorDefaults;
+    bool continuousJogXY = false;
+    bool continuousJogZ = false;
+    bool continuousJogA = false;
+    bool dwellIsMilliseconds = false;
+    bool toolStateIsAutomatic = false;
+    bool supportsG53 = true;
+    bool outputToolChange = true;
+    bool hasToolLengthProbe = false;
+    bool hasATC = false;
+    bool spindleManualCtrl = false;
+    bool abortVacOff = true;
+    bool abortCoolantOff = true;
+    bool hasCoolant = false;
+    bool hasAir = false;
+    bool hasVacuum = false;
+    bool enableQPulse = false;
+    QString saveFileExtension;
+    // The current layer uses the second tool.
+    bool useAltTool = false;
+
+    // Serial set-up only this driver reads from the device.
+    bool useHardwareFlow = false;
+    bool isTextBased = false;
+    QString targetPort;
+
+private:
+    void chooseFlavor();
+    // The text of a block run with directVars after they were reset to `powerPercent`.
+    QByteArray powerBlock(const QString &key, float powerPercent);
+    bool grblFlavor() const;
+};
