@@ -296,11 +296,20 @@ public slots:
     void on_actionDock_Right_triggered();
     void on_actionDock_Up_triggered();
     void on_actionDock_Down_triggered();
+    // The combining commands of the Shape menu (MainWindowShapeCommands.cpp).
+    void on_actionWeld_Shapes_triggered();
+    void on_actionAuto_Join_selected_shapes_triggered();
+    void on_actionSubtract_triggered();
+    void on_actionIntersection_triggered();
+    void on_actionUnion_triggered();
     // The shape helper windows (MainWindowHelpers.cpp).
     void on_actionTest_QNumEntry_triggered();
     void on_actionClose_selected_shapes_with_tolerance_triggered();
     void on_actionBoolean_Tools_triggered();
     void on_actionAlignment_Tools_triggered();
+    // Cut Shapes and the rubber-band outline (MainWindowShapeCommands.cpp).
+    void on_actionCut_Shapes_triggered();
+    void on_actionRubber_band_outline_from_selection_triggered();
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
     void on_actionCut_0_triggered();
     void on_actionCut_1_triggered();
@@ -1471,4 +1480,10 @@ protected:
     // Its icon-size and font-size previews and the SHX reload run on this window while it is
     // open.
     friend class SettingsDialog;
+
+    // --- The combining shape commands (MainWindowShapeCommands.cpp) ---
+public:
+    // operation 0 subtracts the second selected shape from the first, 1 intersects, 2 unites;
+    // true when the result took the selection's place. The boolean helper window calls it too.
+    bool applyBooleanOperation(int operation);
 };
