@@ -224,6 +224,10 @@ public slots:
     void on_actionCopy_triggered();
     void on_actionPaste_triggered();
     void on_actionPaste_in_place_triggered();
+    // Duplicates, locks (MainWindowGrouping.cpp).
+    void on_actionDelete_Duplicate_Shapes_triggered();
+    void on_actionLock_Selected_Shapes_triggered();
+    void on_actionUnlock_Selected_Shapes_triggered();
     // The tool actions (MainWindowTools.cpp): each makes its tool current.
     void on_actionSelect_triggered();
     void on_actionDraw_Lines_triggered();
@@ -296,6 +300,7 @@ public slots:
     void on_actionDock_Right_triggered();
     void on_actionDock_Up_triggered();
     void on_actionDock_Down_triggered();
+    void on_actionUngroup_triggered(); // MainWindowGrouping.cpp
     // The combining commands of the Shape menu (MainWindowShapeCommands.cpp).
     void on_actionWeld_Shapes_triggered();
     void on_actionAuto_Join_selected_shapes_triggered();
@@ -310,6 +315,7 @@ public slots:
     // Cut Shapes and the rubber-band outline (MainWindowShapeCommands.cpp).
     void on_actionCut_Shapes_triggered();
     void on_actionRubber_band_outline_from_selection_triggered();
+    void on_actionAuto_Group_triggered(); // MainWindowGrouping.cpp
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
     void on_actionCut_0_triggered();
     void on_actionCut_1_triggered();
