@@ -224,8 +224,9 @@ public slots:
     void on_actionCopy_triggered();
     void on_actionPaste_triggered();
     void on_actionPaste_in_place_triggered();
-    // Duplicates, locks (MainWindowGrouping.cpp).
+    // Duplicates, overlapping lines, locks (MainWindowGrouping.cpp).
     void on_actionDelete_Duplicate_Shapes_triggered();
+    void on_actionDelete_Overlapping_Lines_triggered();
     void on_actionLock_Selected_Shapes_triggered();
     void on_actionUnlock_Selected_Shapes_triggered();
     // The tool actions (MainWindowTools.cpp): each makes its tool current.
@@ -315,6 +316,7 @@ public slots:
     // Cut Shapes and the rubber-band outline (MainWindowShapeCommands.cpp).
     void on_actionCut_Shapes_triggered();
     void on_actionRubber_band_outline_from_selection_triggered();
+    void on_actionNest_Selected_triggered(); // MainWindowGrouping.cpp
     void on_actionAuto_Group_triggered(); // MainWindowGrouping.cpp
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
     void on_actionCut_0_triggered();

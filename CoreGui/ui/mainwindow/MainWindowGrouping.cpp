@@ -1,5 +1,6 @@
-// AutoGroup, Ungroup, Lock and Unlock, and Delete Duplicate Shapes: the selection's structure
-// and the drawing's clean-up, each one undo step or nothing.
+// AutoGroup, Ungroup, Lock and Unlock, Delete Duplicate Shapes and Overlapping Lines, and the
+// nesting hand-off: the selection's structure and the drawing's clean-up, each one undo step
+// or nothing.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -12,9 +13,11 @@
 #include "document/undo/UndoChangeSelection.h"
 #include "document/undo/UndoChangeShapeLocks.h"
 #include "document/undo/UndoDeleteListOfShapes.h"
+#include "document/undo/UndoDeletePrim.h"
 #include "document/undo/UndoGroupShapes.h"
 #include "document/undo/UndoStack.h"
 #include "document/undo/UndoUngroupShapes.h"
+#include "ui/shapeops/NestJob.h"
 
 #include <QDebug>
 #include <QHash>
@@ -22,6 +25,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -185,4 +189,63 @@ void MainWindow::on_actionDelete_Duplicate_Shapes_triggered()
                                          true, false);
     if (yes)
         appGlobals.undoStack.push(new UndoDeleteListOfShapes(duplicates));
+}
+
+void MainWindow::on_actionDelete_Overlapping_Lines_triggered()
+{
+    LaserDocument *document = appGlobals.document;
+    if (!document || !document->firstShape())
+        return;
+    const QList<Shape *> candidates = commandCandidates(selection.shapes, *document);
+
+    QList<OverlapRecord> overlaps;
+    {
+        LeafShapeList leaves;
+        leaves.addShapes(candidates);
+        leaves.findOverlaps(overlaps, LeafShapeList::kDuplicateTolerance, nullptr, 0, 0);
+    }
+    qsizetype count = 0;
+    for (const OverlapRecord &r : std::as_const(overlaps))
+        count += r.primitives.size();
+    if (count == 0) {
+        MessageBoxes::installed().showInfoMessage(tr("No overlaps found"), tr("No overlapping lines found"));
+        return;
+    }
+    const bool yes = MessageBoxes::installed().showQuestionMessage(
+        tr("Overlaps found"), tr("%1 overlapping lines were found - would you like to delete them?").arg(count),
+        true, false);
+    if (!yes)
+        return;
+
+    // Each doubled stretch is reported in one shape only, so deleting it there leaves it cut
+    // once. Locked shapes and shapes that are not paths are left as they are.
+    QList<Shape *> emptied;
+    UndoStack &stack = appGlobals.undoStack;
+    stack.beginGroup();
+    for (const OverlapRecord &r : std::as_const(overlaps)) {
+        if (!r.shape || r.shape->kind() != ShapeKind::Path || r.shape->isLocked())
+            continue;
+        auto *path = static_cast<PathShape *>(r.shape);
+        QList<int32_t> order = r.primitives;
+        std::sort(order.begin(), order.end(), std::greater<int32_t>());
+        for (int32_t prim : std::as_const(order)) {
+            if (prim >= 0 && prim < path->primCount())
+                stack.push(new UndoDeletePrim(path, prim, path->StartV));
+        }
+        if (path->primCount() == 0)
+            emptied.append(path);
+    }
+    if (!emptied.isEmpty())
+        stack.push(new UndoDeleteListOfShapes(emptied));
+    stack.setGroupName(tr("Delete overlapping lines"));
+    stack.endGroup();
+}
+
+void MainWindow::on_actionNest_Selected_triggered()
+{
+    LaserDocument *document = appGlobals.document;
+    if (!document)
+        return;
+    NestJob job;
+    job.run(commandCandidates(selection.shapes, *document));
 }

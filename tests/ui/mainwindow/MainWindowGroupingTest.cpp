@@ -311,3 +311,58 @@ TEST_F(MainWindowGroupingTest, DuplicatesAreReportedAndDeletedOnYes)
                                           QStringLiteral("No duplicate shapes found")));
     EXPECT_FALSE(appGlobals.undoStack.canUndo());
 }
+
+// Two squares sharing an edge, a line drawn twice and a locked square apart: after
+// Yes every stretch is there once (70 mm of square outline and one 10 mm line), one undo puts
+// everything back, and the copy of the line left without a segment is gone; the locked square
+// is left alone.
+TEST_F(MainWindowGroupingTest, OverlappingLinesAreCountedAndDeletedOnce)
+{
+    ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed(boxes);
+    add(fixtures::rect(0, 0, 10, 10).release());
+    add(fixtures::rect(10, 0, 10, 10).release());
+    add(fixtures::polyline({{0, 30}, {10, 30}}, false).release());
+    add(fixtures::polyline({{0, 30}, {10, 30}}, false).release());
+    Shape *lockedSquare = add(fixtures::rect(50, 0, 10, 10).release());
+    lockedSquare->setState(ShapeState::locked, true);
+    select({});
+    const auto totalLength = [] {
+        double sum = 0.0;
+        for (Shape *s : topLevel())
+            if (s->kind() == ShapeKind::Path)
+                sum += static_cast<PathShape *>(s)->length();
+        return sum;
+    };
+    ASSERT_NEAR(totalLength(), 140.0, 1e-4);
+
+    boxes.yesNoAnswers = {false};
+    const DocumentSnapshot before = DocumentSnapshot::of(doc());
+    run(form().actionDelete_Overlapping_Lines);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.constFirst().title, QStringLiteral("Overlaps found"));
+    EXPECT_EQ(boxes.shown.constFirst().text,
+              QStringLiteral("2 overlapping lines were found - would you like to delete them?"));
+    EXPECT_EQ(DocumentSnapshot::of(doc()), before);
+
+    boxes.shown.clear();
+    boxes.yesNoAnswers = {true};
+    run(form().actionDelete_Overlapping_Lines);
+    EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Delete overlapping lines")});
+    EXPECT_NEAR(totalLength(), 120.0, 1e-4);
+    EXPECT_EQ(topLevel().size(), 4);
+    EXPECT_TRUE(topLevel().contains(lockedSquare));
+    appGlobals.undoStack.undo();
+    EXPECT_EQ(DocumentSnapshot::of(doc()), before);
+
+    // Nothing doubled: the information box.
+    clearDocument();
+    add(fixtures::rect(0, 0, 10, 10).release());
+    boxes.shown.clear();
+    run(form().actionDelete_Overlapping_Lines);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.constFirst(),
+              ScriptedMessageBoxes::Shown(QStringLiteral("info"), QStringLiteral("No overlaps found"),
+                                          QStringLiteral("No overlapping lines found")));
+    EXPECT_FALSE(appGlobals.undoStack.canUndo());
+}
