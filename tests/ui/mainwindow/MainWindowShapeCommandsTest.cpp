@@ -7,12 +7,14 @@
 #include "core/AppGlobals.h"
 #include "document/CutLayerLists.h"
 #include "document/LaserDocument.h"
+#include "document/shapes/ArrayShape.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeFlags.h"
 #include "document/undo/UndoApplyCropToImage.h"
 #include "document/undo/UndoStack.h"
+#include "support/ArraysWhole.h"
 #include "support/BooleanFixtures.h"
 #include "support/DocumentSnapshot.h"
 #include "support/PathBuilders.h"
@@ -392,4 +394,72 @@ TEST_F(MainWindowShapeCommandsTest, TheOutlineLiesAroundTheSelection)
     run(form().actionRubber_band_outline_from_selection);
     EXPECT_FALSE(appGlobals.undoStack.canUndo());
     EXPECT_TRUE(topLevel().isEmpty());
+}
+
+// A in array X and B in array Y: a subtraction stays in X, an intersection or a union joins no
+// array; Weld of X's two sources stays in X.
+TEST_F(MainWindowShapeCommandsTest, TheResultJoinsTheArrayItsOperandsFeed)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<QAction *(Ui_MainWindow &)> action;
+        bool bothInX;
+        bool inX;
+    };
+    const Case cases[] = {
+        {"subtract", [](Ui_MainWindow &f) { return f.actionSubtract; }, false, true},
+        {"intersection", [](Ui_MainWindow &f) { return f.actionIntersection; }, false, false},
+        {"union", [](Ui_MainWindow &f) { return f.actionUnion; }, false, false},
+        {"weld of one array's sources", [](Ui_MainWindow &f) { return f.actionWeld_Shapes; }, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearDocument();
+        Shape *a = add(fixtures::rect(0, 0, 20, 20).release());
+        Shape *b = add(fixtures::rect(10, 0, 20, 20).release());
+        auto *x = new ArrayShape;
+        auto *y = new ArrayShape;
+        x->addSource(a, false, false);
+        (c.bothInX ? x : y)->addSource(b, false, false);
+        for (ArrayShape *array : {x, y}) {
+            array->params.cellTransforms = {{Matrix2x3::identity(), Matrix2x3::fromTranslation({100.0f, 0.0f})}};
+            array->attachSources();
+            array->rebuildNeeded = false;
+        }
+        add(x);
+        if (!y->sources.isEmpty())
+            add(y);
+        else
+            delete y;
+        select({a, b});
+        const DocumentSnapshot before = DocumentSnapshot::of(doc());
+        run(c.action(form()));
+        ASSERT_EQ(window->currentSelection().size(), 1);
+        Shape *result = window->currentSelection().shapes.constFirst();
+        EXPECT_EQ(result->arrayOwner, c.inX ? x : nullptr);
+        testsupport::expectArraysWhole(doc());
+        expectUndoRedo(before);
+    }
+}
+
+// Two segments that meet join into one path exactly as long as both together.
+TEST_F(MainWindowShapeCommandsTest, AutoJoinKeepsTheLengthOfItsSegments)
+{
+    const QList<QList<Point2>> segments = {{{0, 0}, {10, 0}}, {{10, 0}, {10, 7.5f}}, {{10.03f, 7.5f}, {3, 12}}};
+    QList<Shape *> picked;
+    double input = 0.0;
+    for (const QList<Point2> &s : segments) {
+        auto *p = static_cast<PathShape *>(add(fixtures::polyline(s, false).release()));
+        input += p->length();
+        picked.append(p);
+    }
+    select(picked);
+    run(form().actionAuto_Join_selected_shapes);
+    // The last gap, 0.03 mm, lies within the join tolerance of 0.05 mm.
+    double output = 0.0;
+    for (Shape *s : topLevel())
+        output += static_cast<PathShape *>(s)->length();
+    EXPECT_EQ(topLevel().size(), 1);
+    EXPECT_NEAR(output / input, 1.0, 0.03 / input + 1e-6);
 }
