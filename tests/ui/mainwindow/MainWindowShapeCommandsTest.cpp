@@ -6,6 +6,7 @@
 
 #include "core/AppGlobals.h"
 #include "document/CutLayerLists.h"
+#include "document/CutSetting.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/BitmapShape.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 
@@ -462,4 +464,70 @@ TEST_F(MainWindowShapeCommandsTest, AutoJoinKeepsTheLengthOfItsSegments)
         output += static_cast<PathShape *>(s)->length();
     EXPECT_EQ(topLevel().size(), 1);
     EXPECT_NEAR(output / input, 1.0, 0.03 / input + 1e-6);
+}
+
+// What a command leaves is what a saved project holds: the shapes' kinds, group sizes, layers
+// and array membership come back from the file.
+TEST_F(MainWindowShapeCommandsTest, TheResultSurvivesSavingAndReopening)
+{
+    const auto describe = [](LaserDocument &d) {
+        QStringList out;
+        for (Shape *s = d.firstShape(); s; s = s->nextShape()) {
+            QString row = QString::number(s->kind());
+            if (s->kind() == ShapeKind::Group)
+                row += QStringLiteral(" members %1").arg(static_cast<GroupShape *>(s)->countShapes());
+            if (s->kind() == ShapeKind::Array)
+                row += QStringLiteral(" sources %1").arg(static_cast<ArrayShape *>(s)->sources.size());
+            if (s->arrayOwner)
+                row += QStringLiteral(" in an array");
+            if (s->kind() != ShapeKind::Group && s->kind() != ShapeKind::Array && s->cutSetting)
+                row += QStringLiteral(" layer %1").arg(cutLayerList(false).indexOf(s->cutSetting));
+            out << row;
+        }
+        return out;
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<QAction *(Ui_MainWindow &)> action;
+    };
+    const Case cases[] = {
+        {"subtract inside an array", [](Ui_MainWindow &f) { return f.actionSubtract; }},
+        {"cut shapes", [](Ui_MainWindow &f) { return f.actionCut_Shapes; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearDocument();
+        Shape *a = add(fixtures::rect(0, 0, 20, 20).release());
+        a->cutSetting = cutSettingAt(2, false);
+        Shape *b = add(fixtures::rect(10, 0, 20, 20).release());
+        auto *x = new ArrayShape;
+        x->addSource(a, false, false);
+        x->params.cellTransforms = {{Matrix2x3::identity(), Matrix2x3::fromTranslation({100.0f, 0.0f})}};
+        x->attachSources();
+        x->rebuildNeeded = false;
+        add(x);
+        select({a, b});
+        run(c.action(form()));
+        ASSERT_TRUE(appGlobals.undoStack.canUndo());
+
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+            doc().numberLinkedShapes();
+            doc().numberArrays();
+            ASSERT_TRUE(doc().writeProject(&buffer));
+        }
+        LaserDocument reopened;
+        QBuffer in(&bytes);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        LaserDocument *current = appGlobals.document;
+        appGlobals.document = &reopened; // the reader resolves links through the current document
+        const bool loaded = reopened.loadProject(&in);
+        appGlobals.document = current;
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(describe(reopened), describe(doc()));
+        EXPECT_FALSE(describe(doc()).isEmpty());
+    }
 }
