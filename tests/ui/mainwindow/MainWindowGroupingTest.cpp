@@ -18,11 +18,18 @@
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/UrlCatcher.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QImage>
 
 #include <algorithm>
@@ -365,4 +372,34 @@ TEST_F(MainWindowGroupingTest, OverlappingLinesAreCountedAndDeletedOnce)
               ScriptedMessageBoxes::Shown(QStringLiteral("info"), QStringLiteral("No overlaps found"),
                                           QStringLiteral("No overlapping lines found")));
     EXPECT_FALSE(appGlobals.undoStack.canUndo());
+}
+
+// Nest with nothing selected hands every top-level shape over: the web page opens, the file the
+// user saves is read back, and the placements are one step.
+TEST_F(MainWindowGroupingTest, NestHandsTheDrawingOverAndRecordsOneStep)
+{
+    QTemporaryDir saved;
+    ASSERT_TRUE(saved.isValid());
+    // The exchange file goes to the user's download folder, which a fresh home lacks.
+    ASSERT_TRUE(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
+    ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed(boxes);
+    testsupport::UrlCatcher urls;
+    // The user nests nothing and saves the exchange file back as it is.
+    boxes.onInfo = [&] {
+        QFile exchange(QDir::fromNativeSeparators(QGuiApplication::clipboard()->text()));
+        ASSERT_TRUE(exchange.open(QIODevice::ReadOnly));
+        const QString path = saved.filePath(QStringLiteral("nested.svg"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(exchange.readAll());
+        out.close();
+        boxes.fileAnswers = {QStringList{path}};
+    };
+    add(fixtures::rect(0, 0, 10, 10).release());
+    add(fixtures::rect(30, 0, 10, 10).release());
+    select({});
+    run(form().actionNest_Selected);
+    EXPECT_EQ(urls.opened.size(), 1);
+    EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Nest Shapes")});
 }
