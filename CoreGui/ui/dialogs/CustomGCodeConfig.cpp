@@ -37,11 +37,11 @@ void CustomGCodeConfig::load(DeviceDefinition *device, Protocol *protocol)
     connect(panel.get(), &ProtocolSettings::ProtocolSettingsUI::SettingChanged, this,
             &CustomGCodeConfig::SettingsCallback);
     panel->setThemeStyles(&appGlobals.themeStyles);
-    for (const ProtocolSettingDef *def : protocol->GetCustomSettingDefs()) {
-        if (!def || (def->machineKind != ProtocolSettingDef::kAnyMachine
-                     && def->machineKind != ProtocolSettingDef::kLaserMachine))
+    for (const ProtocolSettingDef &def : protocol->GetCustomSettingDefs()) {
+        if (def.machineKind != ProtocolSettingDef::kAnyMachine
+            && def.machineKind != ProtocolSettingDef::kLaserMachine)
             continue;
-        if (QWidget *row = panel->addSetting(*def, rowsHolder))
+        if (QWidget *row = panel->addSetting(def, rowsHolder))
             rowsLayout->addWidget(row);
     }
     rowsLayout->addStretch(1);

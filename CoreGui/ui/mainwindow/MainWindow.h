@@ -225,6 +225,11 @@ public slots:
     void on_actionCopy_triggered();
     void on_actionPaste_triggered();
     void on_actionPaste_in_place_triggered();
+    // Duplicates, overlapping lines, locks (MainWindowGrouping.cpp).
+    void on_actionDelete_Duplicate_Shapes_triggered();
+    void on_actionDelete_Overlapping_Lines_triggered();
+    void on_actionLock_Selected_Shapes_triggered();
+    void on_actionUnlock_Selected_Shapes_triggered();
     // The tool actions (MainWindowTools.cpp): each makes its tool current.
     void on_actionSelect_triggered();
     void on_actionDraw_Lines_triggered();
@@ -297,11 +302,23 @@ public slots:
     void on_actionDock_Right_triggered();
     void on_actionDock_Up_triggered();
     void on_actionDock_Down_triggered();
+    void on_actionUngroup_triggered(); // MainWindowGrouping.cpp
+    // The combining commands of the Shape menu (MainWindowShapeCommands.cpp).
+    void on_actionWeld_Shapes_triggered();
+    void on_actionAuto_Join_selected_shapes_triggered();
+    void on_actionSubtract_triggered();
+    void on_actionIntersection_triggered();
+    void on_actionUnion_triggered();
     // The shape helper windows (MainWindowHelpers.cpp).
     void on_actionTest_QNumEntry_triggered();
     void on_actionClose_selected_shapes_with_tolerance_triggered();
     void on_actionBoolean_Tools_triggered();
     void on_actionAlignment_Tools_triggered();
+    // Cut Shapes and the rubber-band outline (MainWindowShapeCommands.cpp).
+    void on_actionCut_Shapes_triggered();
+    void on_actionRubber_band_outline_from_selection_triggered();
+    void on_actionNest_Selected_triggered(); // MainWindowGrouping.cpp
+    void on_actionAuto_Group_triggered(); // MainWindowGrouping.cpp
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
     void on_actionCut_0_triggered();
     void on_actionCut_1_triggered();
@@ -1502,4 +1519,10 @@ private:
     // Set while the dock is hidden because the device cannot move the head, so that a later
     // device that can shows it again; a dock the operator closed stays closed.
     bool moveDockHiddenForDevice = false;
+
+    // --- The combining shape commands (MainWindowShapeCommands.cpp) ---
+public:
+    // operation 0 subtracts the second selected shape from the first, 1 intersects, 2 unites;
+    // true when the result took the selection's place. The boolean helper window calls it too.
+    bool applyBooleanOperation(int operation);
 };
