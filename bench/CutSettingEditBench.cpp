@@ -86,7 +86,8 @@ struct Scene
                 rect->halfWidth = 4.0f;
                 rect->halfHeight = 3.0f;
                 rect->cutSetting = &layer;
-                rect->setTransform(Matrix2x3::fromTranslation({(col + 0.5f) * kPitch, (row + 0.5f) * kPitch}));
+                const Point2 centre((col + 0.5f) * kPitch, (row + 0.5f) * kPitch);
+                rect->setTransform(Matrix2x3::fromTranslation(centre));
                 rect->markChanged();
                 document.addShape(rect, false);
             }
