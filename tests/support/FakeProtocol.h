@@ -465,7 +465,6 @@ public:
     KF_FAKE_ANSWER(SupportsZAxis)
     KF_FAKE_ANSWER(SupportsNegativeZ)
     KF_FAKE_ANSWER(SupportsUAxis)
-    KF_FAKE_ANSWER(SupportsContinuousFrame)
     KF_FAKE_ANSWER(SupportsSendToMemory)
     KF_FAKE_ANSWER(SupportsDTR)
     KF_FAKE_ANSWER(IsGrbl)
