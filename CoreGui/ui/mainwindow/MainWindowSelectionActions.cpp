@@ -67,6 +67,12 @@ void MainWindow::updateSelectionActions()
         for (QAction *action : actions)
             enableServedAction(action, on);
     };
+    // The laser-moving commands exist only on a device that can move its head: one that hides
+    // them keeps them off.
+    const auto setForDevice = [this](std::initializer_list<QAction *> actions, bool on) {
+        for (QAction *action : actions)
+            enableServedAction(action, on && action->isVisible());
+    };
 
     set({ui->actionCopy}, any);
     set({ui->actionCut, ui->actionDelete, ui->actionDuplicate}, any && e);
@@ -104,11 +110,11 @@ void MainWindow::updateSelectionActions()
         several && movable);
     set({ui->actionMove_Selection, ui->actionMove_to_Lower_Left, ui->actionMove_to_Lower_Right,
          ui->actionMove_to_Upper_Left, ui->actionMove_to_Upper_Right, ui->actionMove_to_Left, ui->actionMove_to_Right,
-         ui->actionMove_to_Top, ui->actionMove_to_Bottom, ui->actionMove_to_Page_Center,
-         ui->actionMove_to_Laser_Position},
+         ui->actionMove_to_Top, ui->actionMove_to_Bottom, ui->actionMove_to_Page_Center},
         movable);
+    setForDevice({ui->actionMove_to_Laser_Position}, movable);
     // Moving the laser leaves the document alone: a busy tool does not stop it.
-    set({ui->actionMove_Laser_to_Selection_Center, ui->actionMove_Laser_to_Top_of_Selection,
+    setForDevice({ui->actionMove_Laser_to_Selection_Center, ui->actionMove_Laser_to_Top_of_Selection,
          ui->actionMove_Laser_to_Bottom_of_Selection, ui->actionMove_Laser_to_Left_of_Selection,
          ui->actionMove_Laser_to_Right_of_Selection, ui->actionMove_Laser_to_Lower_Left_of_Selection,
          ui->actionMove_Laser_to_Upper_Left_of_Selection, ui->actionMove_Laser_to_Lower_Right_of_Selection,
