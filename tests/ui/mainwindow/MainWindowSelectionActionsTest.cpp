@@ -19,11 +19,14 @@
 #include "ui/view/EditWindow.h"
 #include "ui/widgets/OriginWidget.h"
 #include "ui/widgets/QNumEdit.h"
+#include "ui/widgets/QNumEntry.h"
 #include "ui/widgets/QXYControl.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -320,6 +323,33 @@ TEST_F(MainWindowSelectionActionsTest, NumericEntriesDoNothingWithoutASelection)
     window->xyControlChanged(window->sizeEdit, true, 80.0f);
     window->numEditChanged(window->rotateEdit, 45.0f);
     EXPECT_FALSE(appGlobals.undoStack.canUndo());
+}
+
+TEST_F(MainWindowSelectionActionsTest, AWidthTypedAndCommittedWithEnterScalesTheSelection)
+{
+    const auto type = [](QNumEntry *entry, const QString &text) {
+        entry->lineEdit()->selectAll();
+        QTest::keyClicks(entry, text);
+        QTest::keyClick(entry, Qt::Key_Return);
+    };
+    select({add(fixtures::rect(10, 20, 40, 20))});
+    window->editOrigin->setOrigin(ALIGN_LEFT, ALIGN_VCENTER);
+    appGlobals.undoStack.clear();
+    ASSERT_TRUE(window->sizeEdit->isEnabled());
+
+    type(window->sizeEdit->xEntry(), QStringLiteral("80"));
+    EXPECT_NEAR(selectionBounds().width, 80.0f, kTol);
+    EXPECT_NEAR(selectionBounds().x, 10.0f, kTol);
+    EXPECT_EQ(appGlobals.undoStack.undoNames().size(), 1);
+
+    // A width of nothing is refused: no step, and the field shows the selection again.
+    type(window->sizeEdit->xEntry(), QStringLiteral("0"));
+    EXPECT_NEAR(selectionBounds().width, 80.0f, kTol);
+    EXPECT_EQ(appGlobals.undoStack.undoNames().size(), 1);
+    EXPECT_NEAR(window->sizeEdit->xEntry()->value(), 80.0, 1e-3);
+
+    appGlobals.undoStack.undo();
+    EXPECT_NEAR(selectionBounds().width, 40.0f, kTol);
 }
 
 } // namespace
