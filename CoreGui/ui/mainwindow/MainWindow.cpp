@@ -217,6 +217,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     createMoveDock();
     activateDevice(nullptr, QString(), true);
     updateSelectionActions();
+    setDocumentActionsEnabled(appGlobals.document != nullptr);
     updatePasteActions();
     updateJobButtons();
     updateSelectionFields();
@@ -462,6 +463,7 @@ bool MainWindow::event(QEvent *event)
             ewEdit->selectionChanged();
         selectLayerOfSelection();
         updateSelectionFields();
+        updateSelectionActions();
         break;
     case 1024: // back to the selection tool
         selectTool(1);
@@ -471,6 +473,7 @@ bool MainWindow::event(QEvent *event)
             onToolModelUpdate(static_cast<QObject *>(withSender->arg));
         break;
     case 1009: // document loaded
+        setDocumentActionsEnabled(appGlobals.document != nullptr);
         rebuildCutList();
         selectFirstLayer();
         break;
@@ -499,6 +502,7 @@ bool MainWindow::event(QEvent *event)
         if (ewEdit)
             ewEdit->selectionChanged();
         updateSelectionFields();
+        updateSelectionActions();
         break;
     case 1010: // shapes changed
     case 1011: // material height changed
@@ -507,8 +511,10 @@ bool MainWindow::event(QEvent *event)
         markModified();
         updateUndoActions();
         updateJobButtons();
-        if (type == 1010 || type == 1012)
+        if (type == 1010 || type == 1012) {
             updateSelectionFields();
+            updateSelectionActions();
+        }
         break;
     case 1027: // the program moved the laser
         restartToolClock();
@@ -668,10 +674,6 @@ void MainWindow::showSidePanels(bool show)
 {
     sidePanels.show(show, {ui->dwLaser, ui->dwCuts});
 }
-
-void MainWindow::numEditChanged(QNumEdit *, float) {}
-
-void MainWindow::xyControlChanged(QXYControl *, bool, float) {}
 
 void MainWindow::setCursorPositionText(const QString &text)
 {

@@ -50,6 +50,7 @@ class CutBuilder;
 class LaserDocument;
 class MoveLaserDock;
 class QAction;
+class QToolBar;
 class QIODevice;
 class QCheckBox;
 class QDragEnterEvent;
@@ -996,7 +997,7 @@ public:
 protected:
     // What the selection fields reach in parts of the window that are not built yet; each
     // default does nothing. The selection-dependent actions.
-    virtual void updateSelectionActions() {}
+    virtual void updateSelectionActions();
     // The text options bar: the selected texts, its defaults (none selected), or only enabled
     // while the text tool is current.
     virtual void showTextOptionsFor(const QList<Shape *> &texts) { Q_UNUSED(texts); }
@@ -1525,4 +1526,19 @@ public:
     // operation 0 subtracts the second selected shape from the first, 1 intersects, 2 unites;
     // true when the result took the selection's place. The boolean helper window calls it too.
     bool applyBooleanOperation(int operation);
+
+    // --- Selection-dependent commands and the numeric entries (MainWindowSelectionActions.cpp) ---
+public:
+    // The document actions follow enabled (Import also needs editing allowed); the fillet
+    // radius entry is on exactly while the fillet tool is current.
+    void setDocumentActionsEnabled(bool enabled);
+    // Every direct tool button of bar except multi-action ones: (size + 2) wide, size high on
+    // a vertical bar, size + 5 on a horizontal one.
+    static void setToolBarButtonSize(QToolBar *bar, int size);
+
+private:
+    // Enables action as asked unless nothing serves it.
+    void enableServedAction(QAction *action, bool on);
+    // The anchor point of bounds that the anchor buttons pick, mirrored with the view.
+    Point2 numericEntryPivot(const Rect2 &bounds) const;
 };

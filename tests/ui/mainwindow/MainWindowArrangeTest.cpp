@@ -4,6 +4,7 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
+#include "core/LaserEvent.h"
 #include "document/CutLayerLists.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/PathShape.h"
@@ -63,6 +64,8 @@ protected:
             shapes.append(p);
         }
         appGlobals.selection->setShapes(shapes);
+        // As a click would: the window offers the commands the selection allows.
+        sendLaserEvent(LaserEventType::SelectionChanged);
         appGlobals.undoStack.clear();
     }
 
@@ -219,6 +222,13 @@ TEST_F(MainWindowArrangeTest, GroupingCommandsPopUpTheirEntriesAndDeleteTheMenu)
             shown->close();
         });
         selectTwo();
+        // Distributing asks for three shapes at least; the other commands take two.
+        PathShape *third = fixtures::rect(200, 10, 10, 10).release();
+        third->cutSetting = cutSettingAt(0, false);
+        appGlobals.document->addShape(third, true);
+        shapes.append(third);
+        appGlobals.selection->setShapes(shapes);
+        sendLaserEvent(LaserEventType::SelectionChanged);
         r.command(*window->ui)->trigger();
         EXPECT_EQ(seen, r.entries) << r.what;
         EXPECT_TRUE(shown.isNull()) << r.what << ": the menu is kept after it ran";
