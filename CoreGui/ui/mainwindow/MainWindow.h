@@ -224,6 +224,14 @@ public slots:
     void on_actionCopy_triggered();
     void on_actionPaste_triggered();
     void on_actionPaste_in_place_triggered();
+    // The selection commands (MainWindowSelectionCommands.cpp), placed by the slot table's order.
+    void on_actionSelect_All_triggered();
+    void on_actionInvert_Selection_triggered();
+    void on_actionSelect_open_vectors_triggered();
+    void on_actionSelect_open_shapes_set_to_scan_triggered();
+    void on_actionSelect_layer_vectors_triggered();
+    void on_actionSelect_Contained_Shapes_triggered();
+    void on_actionSelect_shapes_smaller_than_selected_triggered();
     // The tool actions (MainWindowTools.cpp): each makes its tool current.
     void on_actionSelect_triggered();
     void on_actionDraw_Lines_triggered();
@@ -1487,4 +1495,15 @@ protected:
     // the default device activated, so that a device added on an earlier run is current and
     // connects again. After the offer to restore a project, which must not wait on a port.
     void activateStartupDevice();
+
+    // --- The selection commands (MainWindowSelectionCommands.cpp) ---
+protected:
+    // Shapes with an open outline; with setToScan only those on no layer, or on a layer with
+    // no line pass that is not an image layer.
+    void selectOpenShapes(bool setToScan);
+    // One undo step: the grouped shapes leave their groups first, then the selection.
+    void pushSelectionWithUngroup(const QList<Shape *> &shapes, const QList<Shape *> &grouped,
+                                  const QString &groupName);
+    // The view's tool is done with its operation and the selection tool is current.
+    void enterSelectionTool();
 };
