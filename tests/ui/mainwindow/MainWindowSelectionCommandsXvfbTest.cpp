@@ -12,6 +12,7 @@
 #include "document/LaserDocument.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
+#include "document/shapes/RectShape.h"
 #include "document/shapes/ShapeFlags.h"
 #include "document/shapes/ShapeSelection.h"
 #include "document/shapes/TextShape.h"
@@ -67,12 +68,13 @@ protected:
 };
 
 // Every part of the fixture, in drawing order of the top level:
-// container, inside, across, hidden, locked, outer{inner{openInGroup, smallInGroup}, layerInGroup},
+// container, inside, insideRect, across, hidden, locked, outer{inner{openInGroup, smallInGroup}, layerInGroup},
 // text, openLine, openFill, openImage, openNone, tiny, huge.
 struct Fixture
 {
     Shape *container = nullptr; // 0,0 100x100 on the line layer
     Shape *inside = nullptr;
+    Shape *insideRect = nullptr; // a rectangle shape, whose outline is generated
     Shape *across = nullptr;    // crosses the container's right edge
     Shape *hidden = nullptr;    // on a hidden layer, outside the container
     Shape *locked = nullptr;
@@ -173,6 +175,12 @@ protected:
         Fixture f;
         f.container = add(rect(0, 0, 100, 100, lineLayer));
         f.inside = add(rect(10, 10, 10, 10, lineLayer));
+        auto *box = new RectShape;
+        box->halfWidth = 6;
+        box->halfHeight = 6;
+        box->cutSetting = lineLayer;
+        box->setTransform(Matrix2x3::fromTranslation({50, 50}));
+        f.insideRect = add(box);
         f.across = add(rect(90, 40, 20, 10, lineLayer));
         f.hidden = add(rect(400, 400, 5, 5, hiddenLayer));
         f.locked = add(rect(200, 0, 4, 4, lineLayer));
@@ -294,7 +302,7 @@ TEST_F(MainWindowSelectionXvfbAccess, EachCommandGivesItsSelectionAsOneStepThatU
          [](F) { return QList<Shape *>{}; },
          [](W w, F) { static_cast<MainWindowSelectionXvfbAccess &>(w).keyOnView(Qt::Key_A, Qt::ControlModifier); },
          [](F f) {
-             return QList<Shape *>{f.container, f.inside,   f.across,    f.locked,   f.outer, f.text,
+             return QList<Shape *>{f.container, f.inside, f.insideRect, f.across,    f.locked,   f.outer, f.text,
                                    f.openLine,  f.openFill, f.openImage, f.openNone, f.tiny,  f.huge};
          },
          {"Select objects"}, {}},
@@ -305,14 +313,14 @@ TEST_F(MainWindowSelectionXvfbAccess, EachCommandGivesItsSelectionAsOneStepThatU
                                                                         Qt::ControlModifier | Qt::ShiftModifier);
          },
          [](F f) {
-             return QList<Shape *>{f.inside,   f.across,   f.hidden,    f.locked,   f.text,
+             return QList<Shape *>{f.inside, f.insideRect, f.across, f.hidden,    f.locked,   f.text,
                                    f.openLine, f.openFill, f.openImage, f.openNone, f.tiny};
          },
          {"Select objects"}, {}},
         {"Select Contained: the rectangle and what lies wholly inside it",
          [](F f) { return QList<Shape *>{f.container, f.huge}; },
          act(&Ui_MainWindow::actionSelect_Contained_Shapes),
-         [](F f) { return QList<Shape *>{f.container, f.inside}; },
+         [](F f) { return QList<Shape *>{f.container, f.inside, f.insideRect}; },
          {"Select objects"}, {}},
         {"Select Contained with a text", [](F f) { return QList<Shape *>{f.text, f.container}; },
          act(&Ui_MainWindow::actionSelect_Contained_Shapes), nullptr, {}, kCompoundOrOpen},
