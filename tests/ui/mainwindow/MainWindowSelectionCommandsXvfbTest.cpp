@@ -24,6 +24,8 @@
 #include "support/ScriptedMessageBoxes.h"
 #include "support/XvfbRun.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/tools/ScissorTool.h"
+#include "ui/tools/SelectTool.h"
 #include "ui/view/EditWindow.h"
 #include "ui/widgets/QDragTreeWidget.h"
 #include "ui/widgets/QNumEntry.h"
@@ -479,6 +481,19 @@ TEST_F(MainWindowSelectionXvfbAccess, ShapesTakenOutOfGroupsAreSavedThatWay)
     EXPECT_TRUE(topShapes().contains(lone));
     EXPECT_EQ(openMember->parent, lone);
     EXPECT_EQ(DocumentSnapshot::of(*appGlobals.document), before);
+}
+
+// Whatever tool was busy, Select All and Invert leave the selection tool current.
+TEST_F(MainWindowSelectionXvfbAccess, SelectAllAndInvertChooseTheSelectionTool)
+{
+    const Fixture f = build();
+    for (QAction *Ui_MainWindow::*action : {&Ui_MainWindow::actionSelect_All, &Ui_MainWindow::actionInvert_Selection}) {
+        view->setTool(ScissorTool::kToolId);
+        ASSERT_EQ(dynamic_cast<SelectionTool *>(view->tool.get()), nullptr);
+        trigger(action);
+        EXPECT_NE(dynamic_cast<SelectionTool *>(view->tool.get()), nullptr);
+    }
+    EXPECT_EQ(selected(), QList<Shape *>{f.hidden}) << "all but the hidden shape, then the rest";
 }
 
 // Ctrl+A belongs to the toolbar field that has the focus: its text, not the shapes.
