@@ -468,6 +468,9 @@ bool MainWindow::event(QEvent *event)
     case 1024: // back to the selection tool
         selectTool(1);
         break;
+    case 1036: // a layer row was Shift-clicked
+        on_actionSelect_layer_vectors_triggered();
+        break;
     case 1039: // the machine-tool model changed
         if (auto *withSender = dynamic_cast<LaserEvent_Arg *>(event))
             onToolModelUpdate(static_cast<QObject *>(withSender->arg));

@@ -226,11 +226,19 @@ public slots:
     void on_actionCopy_triggered();
     void on_actionPaste_triggered();
     void on_actionPaste_in_place_triggered();
-    // Duplicates, overlapping lines, locks (MainWindowGrouping.cpp).
+    // The selection commands (MainWindowSelectionCommands.cpp) and the duplicates, overlapping
+    // lines and lock commands (MainWindowGrouping.cpp), placed by the slot table's order.
+    void on_actionSelect_All_triggered();
+    void on_actionInvert_Selection_triggered();
     void on_actionDelete_Duplicate_Shapes_triggered();
+    void on_actionSelect_open_vectors_triggered();
+    void on_actionSelect_open_shapes_set_to_scan_triggered();
+    void on_actionSelect_layer_vectors_triggered();
     void on_actionDelete_Overlapping_Lines_triggered();
+    void on_actionSelect_Contained_Shapes_triggered();
     void on_actionLock_Selected_Shapes_triggered();
     void on_actionUnlock_Selected_Shapes_triggered();
+    void on_actionSelect_shapes_smaller_than_selected_triggered();
     // The tool actions (MainWindowTools.cpp): each makes its tool current.
     void on_actionSelect_triggered();
     void on_actionDraw_Lines_triggered();
@@ -1541,4 +1549,15 @@ private:
     void enableServedAction(QAction *action, bool on);
     // The anchor point of bounds that the anchor buttons pick, mirrored with the view.
     Point2 numericEntryPivot(const Rect2 &bounds) const;
+
+    // --- The selection commands (MainWindowSelectionCommands.cpp) ---
+protected:
+    // Shapes with an open outline; with setToScan only those on no layer, or on a layer with
+    // no line pass that is not an image layer.
+    void selectOpenShapes(bool setToScan);
+    // One undo step: the grouped shapes leave their groups first, then the selection.
+    void pushSelectionWithUngroup(const QList<Shape *> &shapes, const QList<Shape *> &grouped,
+                                  const QString &groupName);
+    // The view's tool is done with its operation and the selection tool is current.
+    void enterSelectionTool();
 };

@@ -24,6 +24,7 @@
 #include "document/undo/UndoPasteShapes.h"
 #include "document/undo/UndoStack.h"
 #include "fileio/TranslatorTable.h"
+#include "ui/mainwindow/FocusedField.h"
 #include "ui/mainwindow/PasteAvailability.h"
 #include "ui/docks/ConsoleWidget.h"
 #include "ui/move/MoveLaserDock.h"
@@ -68,6 +69,8 @@ const char *const kWindowToggleNames[] = {
     "laserFilesDock", "cutLibraryDock", "tbMain", "tbModes", "tbNumericEdits", "moveDock",
     "shapePropertiesDock", "tbText", "tbTools", "variableTextDock"};
 
+} // namespace
+
 // The numeric fields whose own line edit takes Cut, Copy and Paste. The exact classes only:
 // a subclass of a spin box may be a field whose text is not the user's to edit.
 QLineEdit *focusedFieldLineEdit()
@@ -82,6 +85,8 @@ QLineEdit *focusedFieldLineEdit()
         return static_cast<QAbstractSpinBox *>(focus)->findChild<QLineEdit *>();
     return nullptr;
 }
+
+namespace {
 
 // Trimmed text that opens an svg element declaring the SVG namespace; its UTF-8 bytes.
 bool svgTextBytes(const QString &text, QByteArray &bytes)
