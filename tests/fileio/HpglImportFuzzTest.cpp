@@ -8,6 +8,8 @@
 #include "document/shapes/PathShape.h"
 #include "fileio/HPGLTranslator.h"
 
+#include "support/TextMutation.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -63,33 +66,7 @@ const char *const kNumbers[] = {"nan", "inf", "-inf", "1e39", "-1e39", "1e-45", 
 
 QByteArray mutate(QByteArray text, QRandomGenerator &rng)
 {
-    const int edits = 1 + int(rng.bounded(4));
-    for (int e = 0; e < edits && !text.isEmpty(); ++e) {
-        const qsizetype at = qsizetype(rng.bounded(quint32(text.size())));
-        switch (rng.bounded(6)) {
-        case 0:
-            text[at] = kAlphabet[rng.bounded(quint32(sizeof kAlphabet - 1))];
-            break;
-        case 1:
-            text.remove(at, qsizetype(rng.bounded(10)));
-            break;
-        case 2: {
-            const qsizetype len = qMin<qsizetype>(qsizetype(rng.bounded(60)), text.size() - at);
-            text.insert(at, text.mid(at, len));
-            break;
-        }
-        case 3:
-            text.insert(at, kNumbers[rng.bounded(quint32(std::size(kNumbers)))]);
-            break;
-        case 4:
-            text.insert(at, QByteArray::number(double(rng.generateDouble() * 2e6 - 1e6), 'g', 3 + int(rng.bounded(12))));
-            break;
-        default:
-            text.truncate(at);
-            break;
-        }
-    }
-    return text;
+    return testsupport::mutateText(std::move(text), rng, kAlphabet, kNumbers);
 }
 
 } // namespace
