@@ -8,11 +8,14 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRegularExpression>
+#include <QString>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -184,6 +187,29 @@ inline int grblSimBudgetMs(double simulatedSeconds, qsizetype wireBytes = 0)
 inline int grblSimProgramBudgetMs(const QByteArray &program, const GrblSimRates &rates = kGrblSimFastRates)
 {
     return grblSimBudgetMs(grblSimMotionSeconds(program, rates), program.size());
+}
+
+// A point of the bed in millimetres, as the simulator reports it or a program moves to.
+struct GrblSimXY
+{
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The simulator stands on whole steps: two points are the same place within one step.
+inline bool grblSimNear(GrblSimXY a, GrblSimXY b)
+{
+    return std::fabs(a.x - b.x) <= kGrblSimStepMm && std::fabs(a.y - b.y) <= kGrblSimStepMm;
+}
+
+// The X and Y of a status report's "MPos:" or "WPos:", when it has them.
+inline std::optional<GrblSimXY> grblSimReportedPosition(const QByteArray &report)
+{
+    static const QRegularExpression pos(QStringLiteral("Pos:(-?[0-9.]+),(-?[0-9.]+)"));
+    const QRegularExpressionMatch m = pos.match(QString::fromLatin1(report));
+    if (!m.hasMatch())
+        return std::nullopt;
+    return GrblSimXY{m.captured(1).toDouble(), m.captured(2).toDouble()};
 }
 
 } // namespace testsupport

@@ -34,18 +34,8 @@ bool inChild()
     return qEnvironmentVariableIsSet(kChildVariable);
 }
 
-struct XY
-{
-    double x = 0.0;
-    double y = 0.0;
-};
-
-bool near(XY a, XY b)
-{
-    // The simulator stands on whole steps.
-    const double tol = testsupport::kGrblSimStepMm;
-    return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
-}
+using XY = testsupport::GrblSimXY;
+using testsupport::grblSimNear;
 
 // The points the program's absolute moves end on, in order.
 QList<XY> movesOf(const QList<QByteArray> &lines)
@@ -65,15 +55,6 @@ QList<XY> movesOf(const QList<QByteArray> &lines)
             out.append(at);
     }
     return out;
-}
-
-std::optional<XY> reportedPosition(const QByteArray &report)
-{
-    static const QRegularExpression pos(QStringLiteral("Pos:(-?[0-9.]+),(-?[0-9.]+)"));
-    const QRegularExpressionMatch m = pos.match(QString::fromLatin1(report));
-    if (!m.hasMatch())
-        return std::nullopt;
-    return XY{m.captured(1).toDouble(), m.captured(2).toDouble()};
 }
 
 } // namespace
@@ -150,17 +131,17 @@ TEST(MainWindowFramingGrblSimXvfb, FrameTracesTheRectangle)
     // Around the four corners and back to the one it entered at.
     const QList<XY> moves = movesOf(lines);
     for (const XY &corner : corners) {
-        const bool visited = std::any_of(moves.cbegin(), moves.cend(), [&](XY m) { return near(m, corner); });
+        const bool visited = std::any_of(moves.cbegin(), moves.cend(), [&](XY m) { return grblSimNear(m, corner); });
         EXPECT_TRUE(visited) << corner.x << ", " << corner.y;
     }
     ASSERT_FALSE(moves.isEmpty());
-    EXPECT_TRUE(near(moves.first(), moves.last()));
+    EXPECT_TRUE(grblSimNear(moves.first(), moves.last()));
     std::optional<XY> at;
     const bool ended = testsupport::waitUntil(
         [&] {
             const QByteArray report = rig.statusReport();
-            at = reportedPosition(report);
-            return report.startsWith("<Idle") && at && near(*at, moves.first());
+            at = testsupport::grblSimReportedPosition(report);
+            return report.startsWith("<Idle") && at && grblSimNear(*at, moves.first());
         },
         testsupport::grblSimBudgetMs(10.0));
     EXPECT_TRUE(ended) << (at ? at->x : -1) << ", " << (at ? at->y : -1);

@@ -47,17 +47,8 @@ public:
     using MainWindow::importIntoDocument;
 };
 
-struct XY
-{
-    double x = 0.0;
-    double y = 0.0;
-};
-
-bool near(XY a, XY b)
-{
-    const double tol = testsupport::kGrblSimStepMm;
-    return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
-}
+using XY = testsupport::GrblSimXY;
+using testsupport::grblSimNear;
 
 // Where the absolute moves of the sent lines leave the head.
 std::optional<XY> lastPoint(const QList<QByteArray> &lines)
@@ -74,15 +65,6 @@ std::optional<XY> lastPoint(const QList<QByteArray> &lines)
         }
     }
     return at;
-}
-
-std::optional<XY> reportedPosition(const QByteArray &report)
-{
-    static const QRegularExpression pos(QStringLiteral("Pos:(-?[0-9.]+),(-?[0-9.]+)"));
-    const QRegularExpressionMatch m = pos.match(QString::fromLatin1(report));
-    if (!m.hasMatch())
-        return std::nullopt;
-    return XY{m.captured(1).toDouble(), m.captured(2).toDouble()};
 }
 
 int jobLogLines()
@@ -178,8 +160,8 @@ TEST(MainWindowJobGrblSimXvfb, ImportedDrawingRunsToTheEnd)
     const bool arrived = testsupport::waitUntil(
         [&] {
             const QByteArray report = rig.statusReport();
-            at = reportedPosition(report);
-            return report.startsWith("<Idle") && at && near(*at, *end);
+            at = testsupport::grblSimReportedPosition(report);
+            return report.startsWith("<Idle") && at && grblSimNear(*at, *end);
         },
         testsupport::grblSimBudgetMs(10.0));
     EXPECT_TRUE(arrived) << (at ? at->x : -1) << ", " << (at ? at->y : -1) << " against " << end->x << ", "
