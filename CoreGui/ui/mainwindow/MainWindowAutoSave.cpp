@@ -20,8 +20,9 @@ namespace {
 
 // The tick only looks at the clock; the wait itself is AutoSaveSeconds.
 constexpr int kAutoSaveTickMs = 10000;
-// Copies are always written in the current project format, whatever the document was read from.
-constexpr int32_t kAutoSaveFormatVersion = 2;
+// Copies are always written in the current project format (kfpj2, FormatVersion 1), whatever
+// the document was read from. No other number is a format the reader takes paths back from.
+constexpr int32_t kAutoSaveFormatVersion = 1;
 constexpr char kProjectExtension[] = "kfpj2";
 
 bool isUntitled(const QString &path)

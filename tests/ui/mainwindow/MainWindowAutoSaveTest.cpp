@@ -10,6 +10,7 @@
 #include "document/CutLayerLists.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/EllipseShape.h"
+#include "document/shapes/PathShape.h"
 #include "document/shapes/RectShape.h"
 #include "support/LogCapture.h"
 #include "support/ScratchHome.h"
@@ -82,7 +83,8 @@ protected:
 // shapes share.
 QByteArray shapesText(LaserDocument &doc)
 {
-    const int32_t formatVersion = std::exchange(doc.formatVersion, 2);
+    // One element per vertex and primitive: every point of a path shows in the text.
+    const int32_t formatVersion = std::exchange(doc.formatVersion, 0);
     QList<Shape *> list;
     for (MinNode *n = doc.shapes.head; n; n = n->next)
         list << static_cast<Shape *>(n);
@@ -138,6 +140,12 @@ protected:
         ellipse->halfWidth = 8;
         ellipse->halfHeight = 4.5f;
         doc->addShape(ellipse, true);
+        auto *path = new PathShape;
+        path->cutSetting = cutSettingAt(3, false);
+        path->addLine({0, 0}, {20, 0});
+        path->addCurve({20, 0}, {25, 5}, {25, 15}, {20, 20});
+        path->addLine({20, 20}, {0, 0});
+        doc->addShape(path, true);
     }
     // A project read from `name` in the projects folder, as the version-1 format left it.
     QString openedProject(const QString &name)
@@ -251,7 +259,7 @@ TEST_F(MainWindowAutoSaveTest, AVersionOneProjectIsCopiedBesideItInTheCurrentFor
     EXPECT_TRUE(window->shownNow.isEmpty());
     EXPECT_EQ(window->autoSaveFile, copy);
     const QByteArray bytes = readBytes(copy);
-    EXPECT_EQ(formatVersionOf(bytes), "2");
+    EXPECT_EQ(formatVersionOf(bytes), "1");
     EXPECT_EQ(doc->formatVersion, 1);
     EXPECT_EQ(doc->filePath, path);
     EXPECT_TRUE(doc->modified);
@@ -266,7 +274,7 @@ TEST_F(MainWindowAutoSaveTest, AVersionOneProjectIsCopiedBesideItInTheCurrentFor
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     ASSERT_TRUE(reread.loadProject(&file));
     EXPECT_FALSE(reread.loadStoppedOnXmlError);
-    EXPECT_EQ(reread.shapes.count, 2);
+    EXPECT_EQ(reread.shapes.count, 3);
     EXPECT_EQ(shapesText(reread), shapesText(*doc));
 
     // A save or a close takes both files away, and the next copy starts afresh.
@@ -345,7 +353,7 @@ TEST_F(MainWindowAutoSaveTest, AUsersOwnBackupNameIsNeverWrittenOrRemoved)
 
     window->autoSave();
     EXPECT_EQ(window->autoSaveFile, copy);
-    EXPECT_EQ(formatVersionOf(readBytes(copy)), "2");
+    EXPECT_EQ(formatVersionOf(readBytes(copy)), "1");
     EXPECT_EQ(readBytes(MainWindow::restoreFilePath()), (path + "\n" + copy + "\n").toUtf8());
 
     // The next copy replaces this run's own, not the next free name.

@@ -282,7 +282,13 @@ const QString kCompoundOrOpen = QStringLiteral(
 class MainWindowSelectionXvfbAccess : public MainWindowSelectionXvfb
 {
 public:
-    void trigger(QAction *Ui_MainWindow::*action) { (window->ui->*action)->trigger(); }
+    // The commands are judged here, also where the selection would not offer them: which ones
+    // it offers is the enabling table's test.
+    void trigger(QAction *Ui_MainWindow::*action)
+    {
+        (window->ui->*action)->setEnabled(true);
+        (window->ui->*action)->trigger();
+    }
     void keyOnView(int key, Qt::KeyboardModifiers mods)
     {
         focusView();
