@@ -436,7 +436,7 @@ TEST_F(MainWindowSelectionXvfbAccess, ShapesTakenOutOfGroupsAreSavedThatWay)
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(appGlobals.document->saveProject(&out, 2, QString()));
+    ASSERT_TRUE(appGlobals.document->saveProject(&out, 1, QString()));
     // Per top-level shape of the file: -1, or the number of members of a group.
     QList<int> saved;
     {
@@ -472,6 +472,28 @@ TEST_F(MainWindowSelectionXvfbAccess, ShapesTakenOutOfGroupsAreSavedThatWay)
     }
     EXPECT_EQ(saved, current);
     EXPECT_EQ(saved.count(2), 1) << "outer: the inner group and the layer's shape";
+
+    // Reopened, the file gives the same structure, every path with its points.
+    const auto structure = [](LaserDocument &doc) {
+        QList<QPair<int, int>> out; // (members of a group or -1, points of a path or -1)
+        for (Shape *s = doc.firstShape(); s; s = s->nextShape()) {
+            int members = -1;
+            if (s->kind() == ShapeKind::Group) {
+                members = 0;
+                for (Shape *c = static_cast<GroupShape *>(s)->firstChild(); c; c = c->nextShape())
+                    ++members;
+            }
+            out.append({members, s->kind() == ShapeKind::Path ? static_cast<PathShape *>(s)->vertCount() : -1});
+        }
+        return out;
+    };
+    {
+        LaserDocument reopened;
+        QBuffer in(&bytes);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(reopened.loadProject(&in));
+        EXPECT_EQ(structure(reopened), structure(*appGlobals.document));
+    }
 
     // Alone in its group, the shape takes the emptied group with it, and undo brings it back.
     auto *lone = new GroupShape;
