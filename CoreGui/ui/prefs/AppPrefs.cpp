@@ -430,6 +430,10 @@ void AppPrefs::publishToDocument() const
     DocumentPrefs::setSvg96dpi(Svg96dpi);
     DocumentPrefs::setSvgAutoDpi(SvgAutoDpi);
     DocumentPrefs::setHpgl1000(Hpgl_1000);
+    DocumentPrefs::setDxfUnits(DXFUnits);
+    DocumentPrefs::setDxfAutoDetectUnits(DXFAutoDetectUnits);
+    DocumentPrefs::setDxfAutoClose(DXFAutoClose);
+    DocumentPrefs::setDxfIgnoreText(DxfIgnoreText);
     DocumentPrefs::setImageCacheOn(ProjectReadFlag);
     DocumentPrefs::setDefaultFontName(DefaultFontName);
     DocumentPrefs::setLooseColorMatch(LooseColorMatch);

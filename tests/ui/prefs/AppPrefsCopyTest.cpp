@@ -156,6 +156,10 @@ TEST_F(AppPrefsCopy, TheGlobalRecordHandsItsValuesToTheModel)
     EXPECT_EQ(DocumentPrefs::svg96dpi(), source.Svg96dpi);
     EXPECT_EQ(DocumentPrefs::svgAutoDpi(), source.SvgAutoDpi);
     EXPECT_EQ(DocumentPrefs::hpgl1000(), source.Hpgl_1000);
+    EXPECT_EQ(DocumentPrefs::dxfUnits(), source.DXFUnits);
+    EXPECT_EQ(DocumentPrefs::dxfAutoDetectUnits(), source.DXFAutoDetectUnits);
+    EXPECT_EQ(DocumentPrefs::dxfAutoClose(), source.DXFAutoClose);
+    EXPECT_EQ(DocumentPrefs::dxfIgnoreText(), source.DxfIgnoreText);
     EXPECT_EQ(DocumentPrefs::defaultFontName(), source.DefaultFontName);
     EXPECT_EQ(DocumentPrefs::looseColorMatch(), source.LooseColorMatch);
     EXPECT_EQ(DocumentPrefs::matchToolLayerColors(), source.MatchToolLayerColors);
