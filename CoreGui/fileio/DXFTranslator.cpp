@@ -553,19 +553,25 @@ void DXFTranslator::joinOpenPaths()
             for (Shape *p : paths)
                 (p->cutSetting == setting ? batch : rest).append(p);
             paths = rest;
-            JoinShapes join;
-            join.tolerance = DocumentPrefs::dxfAutoClose();
-            join.showProgress = true;
-            join.recordUndo = false;
-            join.setShapes(batch);
-            if (join.run())
-                batch = join.joinedShapes;
+            const std::unique_ptr<JoinShapes> join = createJoin();
+            join->tolerance = DocumentPrefs::dxfAutoClose();
+            join->showProgress = true;
+            join->recordUndo = false;
+            join->setShapes(batch);
+            // A cancelled batch stays as it was read.
+            if (join->run())
+                batch = join->joinedShapes;
             for (Shape *p : batch)
                 if (p)
                     group->addChild(p, false);
         }
         group->markChanged();
     }
+}
+
+std::unique_ptr<JoinShapes> DXFTranslator::createJoin()
+{
+    return std::make_unique<JoinShapes>();
 }
 
 std::unique_ptr<Translator> createDxfTranslator()

@@ -78,6 +78,8 @@ struct DxfInsertRef
     float rotation = 0.0f; // degrees, counter-clockwise
 };
 
+class JoinShapes;
+
 class DXFTranslator : public Translator
 {
 public:
@@ -91,6 +93,12 @@ public:
 
     // The RGB of an AutoCAD colour number; numbers outside 0-255 give black.
     static QColor aciColour(int number);
+
+protected:
+    // The join of one batch of touching open paths; tests cancel one through its dialog.
+    virtual std::unique_ptr<JoinShapes> createJoin();
+
+public:
 
     // --- The reader, shared by every section and entity reader. ---
     // Reads from the start of the bytes, which stay the caller's.

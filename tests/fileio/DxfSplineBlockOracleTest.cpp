@@ -12,6 +12,7 @@
 #include "fileio/DXFTranslator.h"
 
 #include "support/Oracle.h"
+#include "support/ShapeSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -42,99 +43,8 @@ constexpr double kOracleChordTol = 1e-4;
 // Bounds: ezdxf flattens at 1e-4 mm; our arcs are cubics in quarter turns, whose radial error
 // is below 3e-4 of the radius (radii up to 10 mm here), and our own samples are this fine.
 constexpr double kBoundsTol = 1e-4 + 3e-4 * 10.0 + 1e-4;
-constexpr int kSamplesPerCubic = 64;
-constexpr int kSamplesPerEllipse = 2048;
-
-struct P
-{
-    double x, y;
-};
-
-double segmentDistance(P p, P a, P b)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-double polylineDistance(P p, const std::vector<P> &line)
-{
-    double best = std::numeric_limits<double>::max();
-    for (size_t i = 0; i + 1 < line.size(); ++i)
-        best = std::min(best, segmentDistance(p, line[i], line[i + 1]));
-    if (line.size() == 1)
-        best = std::hypot(p.x - line[0].x, p.y - line[0].y);
-    return best;
-}
-
-// The largest distance of any point of `from` to the polyline `to`.
-double farthest(const std::vector<P> &from, const std::vector<P> &to)
-{
-    double worst = 0;
-    for (P p : from)
-        worst = std::max(worst, polylineDistance(p, to));
-    return worst;
-}
-
-// The path's primitives in order as one polyline each, in world coordinates.
-std::vector<std::vector<P>> pathSamples(PathShape &path)
-{
-    const Matrix2x3 m = path.worldTransform();
-    std::vector<std::vector<P>> runs;
-    for (int i = 0; i < path.primCount(); ++i) {
-        std::vector<P> run;
-        CubicBezier c;
-        if (path.bezierAt(i, c)) {
-            for (int k = 0; k <= kSamplesPerCubic; ++k) {
-                const Point2 q = m.map(c.pointAt(float(k) / kSamplesPerCubic));
-                run.push_back({q.x, q.y});
-            }
-        } else {
-            const PathPrimitive &prim = path.prims.at(i);
-            for (int v : {prim.p0, prim.p1}) {
-                const Point2 q = m.map(path.vertexPos(v));
-                run.push_back({q.x, q.y});
-            }
-        }
-        runs.push_back(run);
-    }
-    return runs;
-}
-
-std::vector<P> flat(const std::vector<std::vector<P>> &runs)
-{
-    std::vector<P> all;
-    for (const auto &r : runs)
-        all.insert(all.end(), r.begin(), r.end());
-    return all;
-}
-
-std::vector<P> shapeSamples(Shape *s)
-{
-    if (s->kind() == ShapeKind::Path)
-        return flat(pathSamples(*static_cast<PathShape *>(s)));
-    std::vector<P> out;
-    if (s->kind() == ShapeKind::Ellipse) {
-        auto *e = static_cast<EllipseShape *>(s);
-        const Matrix2x3 m = s->worldTransform();
-        for (int k = 0; k < kSamplesPerEllipse; ++k) {
-            const double a = 2 * M_PI * k / kSamplesPerEllipse;
-            const Point2 q = m.map({float(e->halfWidth * std::cos(a)), float(e->halfHeight * std::sin(a))});
-            out.push_back({q.x, q.y});
-        }
-    }
-    return out;
-}
-
-std::vector<P> jsonPoints(const QJsonArray &a)
-{
-    std::vector<P> out;
-    for (const QJsonValue &v : a)
-        out.push_back({v.toArray()[0].toDouble(), v.toArray()[1].toDouble()});
-    return out;
-}
+using testsupport::SamplePoint;
+using testsupport::SampleRun;
 
 struct OracleRun
 {
@@ -212,7 +122,7 @@ TEST_F(DxfOracle, ExactSplinesKeepEzdxfsBezierPieces)
         auto *path = static_cast<PathShape *>(im.root->firstChild());
         ASSERT_EQ(path->primCount(), pieces.size());
         for (int i = 0; i < path->primCount(); ++i) {
-            const std::vector<P> want = jsonPoints(pieces[i].toArray());
+            const SampleRun want = testsupport::jsonSamples(pieces[i].toArray());
             CubicBezier c;
             const PathPrimitive &prim = path->prims.at(i);
             const bool cubic = path->bezierAt(i, c);
@@ -257,10 +167,10 @@ TEST_F(DxfOracle, EverySplineStaysWithinItsToleranceOfEzdxfsCurve)
             }
         }
         const double tol = (exact ? kSplineTol : kSplineTol + kArcFitTol) + kOracleChordTol;
-        const std::vector<P> ours = flat(pathSamples(*path));
-        const std::vector<P> theirs = jsonPoints(row["points"].toArray());
-        EXPECT_LE(farthest(ours, theirs), tol);
-        EXPECT_LE(farthest(theirs, ours), tol);
+        const SampleRun ours = testsupport::flatSamples(testsupport::pathSamples(*path));
+        const SampleRun theirs = testsupport::jsonSamples(row["points"].toArray());
+        EXPECT_LE(testsupport::farthestFrom(ours, theirs), tol);
+        EXPECT_LE(testsupport::farthestFrom(theirs, ours), tol);
         ++(exact ? seen.exact : seen.sampled);
         seen.closed += row["closed"].toBool() ? 1 : 0;
     }
@@ -284,7 +194,7 @@ TEST_F(DxfOracle, NestedInsertsMatchEzdxfsDecomposition)
         double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
         for (Shape *s : im.root->leafShapes()) {
             ++kinds[s->kind()];
-            for (P p : shapeSamples(s)) {
+            for (SamplePoint p : testsupport::shapeSamples(s)) {
                 minX = std::min(minX, p.x);
                 maxX = std::max(maxX, p.x);
                 minY = std::min(minY, p.y);

@@ -13,6 +13,7 @@
 #include "document/undo/UndoGroup.h"
 #include "document/undo/UndoStack.h"
 
+#include "support/CancellingJoin.h"
 #include "support/DocumentSnapshot.h"
 #include "support/PathBuilders.h"
 #include "support/PathText.h"
@@ -68,29 +69,7 @@ struct Scene
     QList<Shape *> shapes;
 };
 
-// A join that cancels its dialog when the bar reaches a chosen value under a chosen label.
-class CancellingJoin : public JoinShapes
-{
-public:
-    int cancelAt = -1;
-    bool cancelled = false;
-    std::vector<int> seen;
-
-protected:
-    std::unique_ptr<QProgressDialog> createProgressDialog(int maximum) override
-    {
-        std::unique_ptr<QProgressDialog> d = JoinShapes::createProgressDialog(maximum);
-        QProgressDialog *raw = d.get();
-        QObject::connect(raw->findChild<QProgressBar *>(), &QProgressBar::valueChanged, raw, [this, raw](int v) {
-            seen.push_back(v);
-            if (v == cancelAt && !raw->wasCanceled()) {
-                raw->cancel();
-                cancelled = true;
-            }
-        });
-        return d;
-    }
-};
+using testsupport::CancellingJoin;
 
 } // namespace
 
