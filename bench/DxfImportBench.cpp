@@ -20,6 +20,21 @@
 
 namespace {
 
+// 40k LINEs and 10k LWPOLYLINEs of six vertices with bulged sides: the plain entities.
+constexpr const char *kMakePlain = R"PY(
+import sys, ezdxf
+doc = ezdxf.new("R2018"); doc.units = 4
+msp = doc.modelspace()
+for i in range(40000):
+    x, y = (i % 200) * 5.0, (i // 200) * 5.0
+    msp.add_line((x, y), (x + 3.0, y + 1.0 + (i % 5) * 0.5))
+for i in range(10000):
+    x, y = (i % 100) * 12.0, 1100 + (i // 100) * 12.0
+    msp.add_lwpolyline([(x, y, 0.3), (x + 4, y, 0), (x + 6, y + 3, -0.5), (x + 4, y + 6, 0),
+                        (x, y + 6, 0.2), (x - 2, y + 3, 0)], format="xyb", close=True)
+doc.saveas(sys.argv[1])
+)PY";
+
 // 10k splines, every other one rational (and so sampled).
 constexpr const char *kMakeSplines = R"PY(
 import sys, ezdxf
@@ -101,7 +116,7 @@ QString fixture(const char *name, const char *script)
     return made[name] = ok ? file : QString();
 }
 
-void importFile(benchmark::State &state, const QString &file)
+void importFile(benchmark::State &state, const QString &file, float autoClose = 0.0f)
 {
     QFile f(file);
     if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) {
@@ -109,7 +124,7 @@ void importFile(benchmark::State &state, const QString &file)
         return;
     }
     const QByteArray bytes = f.readAll();
-    DocumentPrefs::setDxfAutoClose(0.0f);
+    DocumentPrefs::setDxfAutoClose(autoClose);
     int64_t shapes = 0;
     for (auto _ : state) {
         DXFTranslator t;
@@ -118,6 +133,22 @@ void importFile(benchmark::State &state, const QString &file)
         benchmark::DoNotOptimize(root.get());
     }
     state.counters["shapes"] = double(shapes);
+}
+
+void BM_DxfImportPlainEntities(benchmark::State &state)
+{
+    importFile(state, fixture("plain", kMakePlain));
+}
+
+// The same with the joining of touching ends at its default, apart from the reading.
+void BM_DxfImportPlainEntitiesJoined(benchmark::State &state)
+{
+    importFile(state, fixture("plain", kMakePlain), DocumentPrefs::kDefaultDxfAutoClose);
+}
+
+void BM_EzdxfReadPlainEntities(benchmark::State &state)
+{
+    timePythonPeer(state, kEzdxfRead, fixture("plain", kMakePlain), "entities");
 }
 
 void BM_DxfImportSplines(benchmark::State &state)
@@ -152,6 +183,9 @@ void BM_EzdxfReadTexts(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_DxfImportPlainEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfImportPlainEntitiesJoined)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EzdxfReadPlainEntities)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfImportTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EzdxfReadTexts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfImportSplines)->Unit(benchmark::kMillisecond);

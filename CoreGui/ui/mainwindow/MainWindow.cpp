@@ -142,6 +142,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
                 ui->actionRubber_Band_Frame_Laser, ui->actionMove_Selected_Layer_Up,
                 ui->actionMove_Selected_Layer_Down});
     ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
+    createFunctionKeys();
     buildRedLightSwitch();
     ui->tbArrangeLong->hide();
     // The docks outside the form register themselves afresh for this window.

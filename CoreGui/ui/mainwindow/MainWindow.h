@@ -63,6 +63,7 @@ class QMimeData;
 class QModelIndex;
 class QProgressDialog;
 class QPushButton;
+class QShortcut;
 class QSoundEffect;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -426,6 +427,10 @@ public slots:
     void on_pbStop_clicked();
     void on_pbPause_clicked();
     virtual void on_pbFrame_clicked();
+    // The function keys (MainWindowFunctionKeys.cpp): F1, F2 and F4 by the device's kind.
+    void f1_action_triggered();
+    void f2_action_triggered();
+    void f4_action_triggered();
     void on_pbOFrame_clicked();
     void on_actionStartLaser_triggered();
     void on_actionPause_Laser_triggered();
@@ -475,6 +480,8 @@ public slots:
     void on_SerialHideExcluded();
     void on_actionDevice_Management_triggered();
     void on_actionEnd_User_License_Agreement_triggered();
+    // Context help for what the mouse is over (MainWindowFunctionKeys.cpp).
+    void help_action_triggered();
     void on_actionHelp_and_Notes_triggered();
     void on_actionAbout_Kerfora_triggered();
     void on_actionCheck_for_Updates_triggered();
@@ -1560,4 +1567,13 @@ protected:
                                   const QString &groupName);
     // The view's tool is done with its operation and the selection tool is current.
     void enterSelectionTool();
+
+    // --- Function keys (MainWindowFunctionKeys.cpp) ---
+protected:
+    // F1 to F4 work wherever the focus is in the window.
+    void createFunctionKeys();
+    QShortcut *f1Shortcut = nullptr;
+    QShortcut *f2Shortcut = nullptr;
+    QShortcut *f3Shortcut = nullptr;
+    QShortcut *f4Shortcut = nullptr;
 };
