@@ -199,7 +199,7 @@ void DXFTranslator::importInsert()
     if (m_inBlock) {
         m_block->dependencies.insert(QString::fromUtf8(name));
         auto *placeholder = new PathShape;
-        ++nextImportIndex;
+        placeholder->shapeIndex = nextImportIndex++;
         m_parent->addChild(placeholder, false);
         pendingInserts[name].append(
             DxfInsertRef{QString::fromUtf8(name), placeholder, m_parent, at.x, at.y, sx, sy, angle});
@@ -210,10 +210,11 @@ void DXFTranslator::importInsert()
     const auto found = blocks.find(name);
     if (found == blocks.end())
         return;
-    ++nextImportIndex;
+    const int32_t index = nextImportIndex++;
     Shape *copy = copyOfBlock(*found->second, at, sx, sy, angle);
     if (!copy)
         return;
+    copy->shapeIndex = index;
     m_parent->addChild(copy, false);
     colorMap().addCopiedShape(copy);
 }
@@ -277,6 +278,7 @@ void DXFTranslator::resolveBlockInserts()
         for (const DxfInsertRef &ref : refs) {
             Shape *copy = copyOfBlock(block, {ref.x, ref.y}, ref.scaleX, ref.scaleY, ref.rotation);
             if (copy) {
+                copy->shapeIndex = ref.placeholder->shapeIndex;
                 ref.parent->insertChildAfter(copy, ref.placeholder, false);
                 colorMap().addCopiedShape(copy);
             }

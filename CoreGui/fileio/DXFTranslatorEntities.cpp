@@ -60,7 +60,8 @@ float distance(Point2 a, Point2 b)
 
 void DXFTranslator::fileShape(Shape *shape)
 {
-    ++nextImportIndex;
+    // The running number matches a shape to the entity it came from.
+    shape->shapeIndex = nextImportIndex++;
     colorMap().addShape(m_colour, shape);
 }
 

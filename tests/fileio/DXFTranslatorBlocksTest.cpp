@@ -304,3 +304,27 @@ TEST(DxfBlocks, ALongChainOfNestedBlocksResolvesInsideOut)
     EXPECT_TRUE(near(im.starts()[0], {float(kChain - 1), 0}));
     EXPECT_LT(timer.elapsed(), 5000);
 }
+
+// Every shape carries the running number of the record it came from, so that a later step
+// (the nesting hand-off) can match shapes to records: a copy takes its insert's number.
+TEST(DxfBlocks, ShapesCarryTheRunningNumberOfTheirRecords)
+{
+    DxfPrefs prefs;
+    // A: the insert of B (0), a line (1); B: a line (2). Entities: a line (3), an insert of
+    // A (4), a circle without radius, which makes no shape and takes no number, a line (5).
+    const std::string blocks = block("A", insert("B", 100, 0) + line(0, 0, 1, 0)) + block("B", line(0, 0, 0, 1));
+    const std::string brokenCircle = "0\nCIRCLE\n10\n0\n20\n0\n40\n0\n";
+    Imported im(drawing(blocks, line(5, 5, 6, 6) + insert("A", 0, 50) + brokenCircle + line(7, 7, 8, 8)));
+    ASSERT_TRUE(im.root);
+    QList<int> top;
+    for (Shape *s = im.root->firstChild(); s; s = s->nextShape())
+        top << s->shapeIndex;
+    EXPECT_EQ(top, (QList<int>{3, 4, 5}));
+    // Inside the copy of A: the copy of B under the insert's number, and A's own line.
+    auto *copyOfA = static_cast<GroupShape *>(im.root->firstChild()->nextShape());
+    ASSERT_EQ(copyOfA->kind(), ShapeKind::Group);
+    QList<int> inner;
+    for (Shape *s = copyOfA->firstChild(); s; s = s->nextShape())
+        inner << s->shapeIndex;
+    EXPECT_EQ(inner, (QList<int>{0, 1}));
+}
