@@ -95,6 +95,20 @@ void showSaveFailed(const QString &path)
         tr("Save failed"), tr("%1 was unable to create '%2'").arg(QLatin1String(kAppName), path));
 }
 
+bool commitSaveFile(QSaveFile &file, bool written)
+{
+    // commit() flushes what is still buffered but, for a failure at that moment (a full
+    // disk), renames the cut file into place all the same; the buffer is flushed and checked
+    // here first.
+    if (written)
+        written = file.flush() && file.error() == QFileDevice::NoError;
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 bool saveBitmap(QWidget *parent, const QImage &image, const QString &path)
 {
     QString target = path;
@@ -117,10 +131,7 @@ bool saveBitmap(QWidget *parent, const QImage &image, const QString &path)
     bool saved = file.open(QIODevice::WriteOnly);
     if (saved) {
         saved = image.save(&file, format.isEmpty() ? nullptr : format.constData());
-        if (saved)
-            saved = file.commit();
-        else
-            file.cancelWriting();
+        saved = commitSaveFile(file, saved);
     }
     if (!saved) {
         qWarning().noquote() << "Export: cannot save the picture" << target << file.errorString();
