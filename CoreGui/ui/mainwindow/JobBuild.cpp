@@ -175,19 +175,6 @@ QStringList jobFileExtensions(const QString &filter, const QString &remembered)
     return list;
 }
 
-QString filterExtension(const QString &filter)
-{
-    const QString open = QStringLiteral("(*.");
-    const qsizetype start = filter.indexOf(open);
-    if (start < 0)
-        return {};
-    const qsizetype from = start + open.size();
-    const qsizetype close = filter.indexOf(QLatin1Char(')'), from);
-    if (close < 0)
-        return {};
-    return filter.mid(from, close - from);
-}
-
 QString jobFileProgressLabel(qint64 written, qint64 total)
 {
     return QCoreApplication::translate("MainWindow", "Writing %1 of %2 Mb...")

@@ -89,8 +89,6 @@ QByteArray incrementFileName(const QByteArray &name);
 QString jobFileFilter(const QString &typeName, const QStringList &extensions);
 // The extensions of a driver's filter ("gc;nc") with remembered moved to the front when it is one of them.
 QStringList jobFileExtensions(const QString &filter, const QString &remembered);
-// The extension named between "(*." and the next ")" of a filter text; empty when none is.
-QString filterExtension(const QString &filter);
 
 // The job file is written in blocks of this size, the progress shown after each.
 constexpr qint64 kJobFileBlock = 262144;

@@ -212,6 +212,8 @@ public slots:
     void OpenRecentProject();
     // Import (MainWindowImport.cpp).
     void on_actionImport_triggered();
+    // Export (MainWindowExport.cpp).
+    void on_actionExport_triggered();
     // Support data and the bundle and notes commands (MainWindowBundles.cpp).
     void on_actionGenerate_Support_Data_triggered();
     void on_actionExport_Prefs_triggered();
@@ -494,6 +496,9 @@ public slots:
     void on_actionVeskanCommunity_triggered();
     void on_actionCorelDraw_macro_setup_help_triggered();
     void on_actionSupport_Forum_triggered();
+    // The picture savers (MainWindowExport.cpp).
+    void on_actionSave_Processed_Bitmap_triggered();
+    void on_actionSave_Background_Capture_triggered();
     void on_actionContact_QuarnLaser_Support_triggered();
     void on_actionContact_FennoraLaser_Support_triggered();
 
@@ -1576,4 +1581,22 @@ protected:
     QShortcut *f2Shortcut = nullptr;
     QShortcut *f3Shortcut = nullptr;
     QShortcut *f4Shortcut = nullptr;
+
+    // --- File > Export and the picture savers (MainWindowExport.cpp) ---
+    // Its slots stand in the slot list above, in the table's order.
+public:
+    // The selection, or every top-level shape when nothing is selected, written to a file the
+    // user names: as vectors through the format of its extension, or one bitmap as a picture.
+    void exportFile();
+
+protected:
+    // The export translator for a suffix; null when no format exports it. Tests hand back
+    // one that records or fails.
+    virtual std::unique_ptr<Translator> createExportTranslator(const QString &suffix);
+
+private:
+    // Writes shapes to path through translator with the variable texts showing their output
+    // values; false, with "Save failed" shown and an earlier file kept, when it did not get
+    // there whole.
+    bool writeExportFile(Translator &translator, const QList<Shape *> &shapes, const QString &path);
 };

@@ -16,6 +16,7 @@
 #include "planning/JobSetup.h"
 #include "planning/MotionSimulator.h"
 #include "ui/mainwindow/DeviceSettingValues.h"
+#include "ui/mainwindow/ExportFiles.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/view/EditWindow.h"
@@ -685,11 +686,8 @@ bool MainWindow::saveJobFile(const QByteArray &output)
         device->setString(QStringLiteral("LastMachineFileExtension"), lastFilter);
         device->setString(QStringLiteral("LastExportExt"), chosen.suffix());
     }
-    if (chosen.suffix().isEmpty()) {
-        const QString ext = filterExtension(lastFilter);
-        if (!ext.isEmpty())
-            path += QLatin1Char('.') + ext;
-    }
+    QString suffix = chosen.suffix();
+    ensureFileSuffix(path, suffix, lastFilter);
 
     jobBusy = true;
     const int maximum = int(output.size() / kJobFileBlock);

@@ -143,8 +143,9 @@ TEST_F(MainWindowTest, OnlyServedActionsAreOffered)
     EXPECT_TRUE(window.ui->actionExport_Prefs->isEnabled());
     EXPECT_TRUE(window.ui->actionToggle_Side_Panels->isEnabled());
     EXPECT_TRUE(window.ui->actionSave_As->isEnabled());
+    EXPECT_TRUE(window.ui->actionExport->isEnabled());
     // No command behind it yet.
-    EXPECT_FALSE(window.ui->actionExport->isEnabled());
+    EXPECT_FALSE(window.ui->actionConvert_to_Bitmap->isEnabled());
     EXPECT_FALSE(window.ui->pbStart->isEnabled());
     EXPECT_TRUE(window.ui->pbFocus->isEnabled());
 }
