@@ -195,7 +195,9 @@ void MainWindow::actionGrid_Array_closed(int result)
             dialog->releasePreviewArray(false);
             dialog->discardPreview();
             stack.setGroupName(tr("Edit Grid Array"));
-            stack.push(new UndoEditArray(edited, layout));
+            auto *step = new UndoEditArray(edited, layout);
+            step->undoName = tr("Edit Grid Array");
+            stack.push(step);
         } else if (dialog->virtualArray) {
             ArrayShape *array = dialog->releasePreviewArray(true);
             dialog->discardPreview();
@@ -205,19 +207,25 @@ void MainWindow::actionGrid_Array_closed(int result)
                 stack.setGroupName(tr("Create Grid Array"));
                 // A source feeds one array: shapes taken from other arrays leave those first,
                 // so undo gives them back to the arrays they came from.
+                // An array left without sources comes back at the top on undo: the last in
+                // document order is pushed first so that they come back in their order.
                 QHash<ArrayShape *, QList<Shape *>> taken;
-                QList<ArrayShape *> order;
                 for (Shape *s : std::as_const(array->sources)) {
-                    ArrayShape *owner = s->arrayOwner;
-                    if (!owner || owner == array)
-                        continue;
-                    if (!taken.contains(owner))
-                        order.append(owner);
-                    taken[owner].append(s);
+                    if (s->arrayOwner && s->arrayOwner != array)
+                        taken[s->arrayOwner].append(s);
+                }
+                QList<ArrayShape *> order;
+                for (Shape *s = appGlobals.document->firstShape(); s && !taken.isEmpty(); s = s->nextShape()) {
+                    auto *owner = s->kind() == ShapeKind::Array ? static_cast<ArrayShape *>(s) : nullptr;
+                    if (owner && taken.contains(owner))
+                        order.prepend(owner);
                 }
                 for (ArrayShape *owner : std::as_const(order))
                     stack.push(new UndoEditArray(owner, taken.value(owner), true));
-                stack.push(new UndoEditArray(array));
+                auto *step = new UndoEditArray(array);
+                // A step alone stands for its group in the history, under the group's name.
+                step->undoName = tr("Create Grid Array");
+                stack.push(step);
             }
         } else {
             if (edited) {
