@@ -146,6 +146,7 @@ void MainWindow::actionCircularArray_closed(int result)
         }
         stack.endGroup();
         dialog->preview.previewCopies.clear();
+        updateUndoActions();
     }
     startAutoSaveTimer();
 }
@@ -260,6 +261,8 @@ void MainWindow::actionGrid_Array_closed(int result)
             restoreEdited();
         dialog->discardPreview();
     }
+    // The history tells nobody that the Undo and Redo actions changed: they follow here.
+    updateUndoActions();
     startAutoSaveTimer();
 }
 
@@ -276,6 +279,7 @@ void MainWindow::on_actionFlatten_Array_triggered()
         stack.push(new UndoImportShape(copies, tr("Flatten Grid Array"), nullptr));
     stack.push(new UndoDeleteShapes(array, true));
     stack.endGroup();
+    updateUndoActions();
 }
 
 void MainWindow::on_actionOffset_triggered()
@@ -344,4 +348,5 @@ void MainWindow::FinalizeOffset()
     if (prefs->OffsetSelectOutput)
         stack.push(new UndoChangeSelection(results));
     stack.endGroup();
+    updateUndoActions();
 }
