@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,6 +108,9 @@ protected:
     // A square around the middle of the view, picked by a click on its left edge.
     Shape *addAndPickSquare()
     {
+        // A bed the size of the scene, so the view fits it to the widget.
+        appGlobals.workspace.workspaceSize = {120, 120};
+        appGlobals.workspace.machineSize = {120, 120};
         view->zoomToRect({-60, -60}, {60, 60});
         PathShape *square = fixtures::rect(20, -5, 10, 10).release();
         square->cutSetting = cutSettingAt(0, false);
@@ -190,6 +194,12 @@ TEST_F(MainWindowArraysXvfbAccess, CircularArrayPreviewsInTheViewAndOkIsOneStep)
     chooseCircularArrayFromItsMenu();
     RadialArrayDialog *d = typeCopies();
     ASSERT_NE(d, nullptr);
+    // Around the origin rather than the square's own centre, so each copy stands apart.
+    QDoubleSpinBox *centreX = d->ui->sbCenterX;
+    centreX->setFocus();
+    QTest::keyClick(centreX, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(centreX, QStringLiteral("0"));
+    ASSERT_DOUBLE_EQ(centreX->value(), 0.0);
     const QList<Shape *> copies = d->preview.previewCopies;
     ASSERT_EQ(copies.size(), kCopies - 1) << "a full circle counts the square as one copy";
     for (Shape *c : copies)
