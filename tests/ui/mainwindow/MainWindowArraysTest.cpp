@@ -190,6 +190,37 @@ TEST_F(MainWindowArraysTest, ToolDialogsOpenOverAPanningViewAndGiveTheWindowBack
     }
 }
 
+// The form as the operator meets it: title, size, no help button, the defaults and ranges
+// of the fields and the order Tab walks them in.
+TEST_F(MainWindowArraysTest, CircularFormKeepsItsLayout)
+{
+    RadialArrayDialog dialog(window.get());
+    const Ui_RadialArrayDialog &f = *dialog.ui;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Circular Array"));
+    EXPECT_EQ(dialog.size(), QSize(358, 252));
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+    EXPECT_DOUBLE_EQ(f.sbEnd->value(), 360.0);
+    EXPECT_DOUBLE_EQ(f.sbStep->value(), 45.0);
+    EXPECT_EQ(f.sbCopies->value(), 8);
+    EXPECT_EQ(f.sbCopies->maximum(), 720);
+    EXPECT_DOUBLE_EQ(f.sbStart->minimum(), -360000.0);
+    EXPECT_DOUBLE_EQ(f.sbStep->maximum(), 360.0);
+    EXPECT_EQ(f.sbStart->decimals(), 1);
+    EXPECT_EQ(f.sbIncrementBy->maximum(), 100);
+    const QList<QWidget *> order{f.sbStart, f.sbEnd, f.sbStep, f.sbCopies, f.sbCenterX, f.sbCenterY,
+                                 f.cbUseLastSelected, f.cbRotateObjects, f.cbIncVariableText,
+                                 f.sbIncrementBy, f.cbSelectResults};
+    // The chain also passes the spin boxes' own line edits; only the form's fields count.
+    QList<QWidget *> walked;
+    QWidget *w = f.sbStart;
+    for (int step = 0; step < 200 && walked.size() < order.size(); ++step, w = w->nextInFocusChain()) {
+        if (order.contains(w) && !walked.contains(w))
+            walked.append(w);
+    }
+    EXPECT_EQ(walked, order);
+    EXPECT_TRUE(dialog.preview.previewCopies.isEmpty()) << "no copies before the dialog is shown";
+}
+
 // The angle fields follow each other in single precision; Start alone moves nothing.
 TEST_F(MainWindowArraysTest, CircularFieldsFollowEachOther)
 {
