@@ -418,6 +418,20 @@ TEST_F(MainWindowArraysTest, GridCloseTable)
         d->cbVirtual->setChecked(c.isVirtual);
         d->sbColumns->setValue(c.cols);
         d->sbRows->setValue(c.rows);
+        // The preview follows the fields: a live array, or plain copies in the document.
+        if (c.isVirtual) {
+            ASSERT_NE(d->previewArray, nullptr);
+            EXPECT_TRUE(appGlobals.document->containsShape(d->previewArray));
+            EXPECT_EQ(d->previewArray->params.numCols, c.cols);
+            EXPECT_EQ(d->previewArray->params.numRows, c.rows);
+            EXPECT_TRUE(d->previewCopies.isEmpty());
+        } else {
+            EXPECT_EQ(d->previewCopies.size(), d->sources.size() * (c.cols * c.rows - 1));
+            for (Shape *copy : std::as_const(d->previewCopies))
+                EXPECT_TRUE(appGlobals.document->containsShape(copy));
+            if (c.existing)
+                EXPECT_TRUE(array->displayInstances().isEmpty()) << "the edited array shows its copies too";
+        }
         finish(d, c.accept);
 
         EXPECT_EQ(appGlobals.undoStack.undoNames(), c.steps);
