@@ -103,6 +103,7 @@ void BM_RadialPreviewRebuild(benchmark::State &state)
         benchmark::DoNotOptimize(preview.previewCopies.data());
     }
     state.counters["copies"] = double(preview.previewCopies.size());
+    state.counters["nodes"] = double(s.path->vertCount());
 }
 BENCHMARK(BM_RadialPreviewRebuild)->Unit(benchmark::kMillisecond)->Iterations(kChanges);
 
