@@ -74,6 +74,8 @@ class QNumEdit;
 class QXYControl;
 class QNumEntry;
 class Ui_MainWindow;
+class ArrayShape;
+class QDialog;
 class UndoGroup;
 struct SubLayer;
 
@@ -315,14 +317,24 @@ public slots:
     void on_actionDock_Up_triggered();
     void on_actionDock_Down_triggered();
     void on_actionUngroup_triggered(); // MainWindowGrouping.cpp
+    // The offset command and its dialog (MainWindowArrays.cpp).
+    void on_actionOffset_triggered();
+    void actionOffset_closed(int result);
+    void FinalizeOffset();
     // The combining commands of the Shape menu (MainWindowShapeCommands.cpp).
     void on_actionWeld_Shapes_triggered();
+    // The grid and circular arrays and their dialogs (MainWindowArrays.cpp).
+    void on_actionGrid_Array_triggered();
+    void actionGrid_Array_closed(int result);
     void on_actionAuto_Join_selected_shapes_triggered();
+    void on_actionCircularArray_triggered(); // MainWindowArrays.cpp
+    void actionCircularArray_closed(int result); // MainWindowArrays.cpp
     void on_actionSubtract_triggered();
     void on_actionIntersection_triggered();
     void on_actionUnion_triggered();
     // The shape helper windows (MainWindowHelpers.cpp).
     void on_actionTest_QNumEntry_triggered();
+    void on_actionFlatten_Array_triggered(); // MainWindowArrays.cpp
     void on_actionClose_selected_shapes_with_tolerance_triggered();
     void on_actionBoolean_Tools_triggered();
     void on_actionAlignment_Tools_triggered();
@@ -1599,4 +1611,24 @@ private:
     // values; false, with "Save failed" shown and an earlier file kept, when it did not get
     // there whole.
     bool writeExportFile(Translator &translator, const QList<Shape *> &shapes, const QString &path);
+
+    // --- Arrays, offsets and their tool dialogs (MainWindowArrays.cpp) ---
+public:
+    // Opens the grid dialog on the selection's array; nothing when there is none.
+    void editSelectedGridArray();
+    // The one virtual array the selected shapes feed; null when none does or two do.
+    ArrayShape *selectionArray() const;
+    // The tool dialog open now (arrays, offset), or null.
+    QDialog *currentToolDialog() const;
+
+protected:
+    // The opening steps shared by the tool dialogs: auto-save stopped, the tool kept and
+    // replaced, the view made view-only, the dialog shown as the modeless one.
+    void openToolDialog(QDialog *dialog, int toolId, bool withLaserDock, ModelessHandler onClosed);
+    // The first closing steps: the tool back and the view editable again; gives the dialog
+    // that was open (null when none is recorded).
+    QDialog *takeToolDialog();
+
+    uint32_t toolBeforeDialog = 1;
+    QPointer<QDialog> toolDialog;
 };
