@@ -1,5 +1,6 @@
 #include "core/Core_Docs.h"
 
+#include "core/SafeFileWrite.h"
 #include "core/Core_Downloader.h"
 #include "core/SettingsFolder.h"
 #include "core/Version.h"
@@ -129,7 +130,7 @@ void Core_Docs::download_complete()
         qDebug().noquote() << "Docs download error: " + file.errorString();
         return;
     }
-    if (file.write(body) != body.size() || !file.commit()) {
+    if (!commitSaveFile(file, file.write(body) == body.size())) {
         qDebug().noquote() << "Docs download error: " + file.errorString();
         return;
     }

@@ -3,6 +3,7 @@
 #include "core/FileOps.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QtDebug>
 
 #include <unistd.h>
@@ -91,4 +92,15 @@ const char *safeWriteStepName(SafeWriteStep step)
     case SafeWriteStep::MoveIntoPlace: return "moving the new file into place";
     }
     return "unknown step";
+}
+
+bool commitSaveFile(QSaveFile &file, bool written)
+{
+    if (written)
+        written = file.flush() && file.error() == QFileDevice::NoError;
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }

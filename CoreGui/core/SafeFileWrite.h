@@ -8,6 +8,7 @@
 #include <QString>
 
 class FileOps;
+class QSaveFile;
 
 enum class SafeWriteStep {
     Done,
@@ -24,5 +25,11 @@ enum class SafeWriteStep {
 // were: the previous ".old" waits as path + ".old.prev" until the new file is in place, and a
 // refused last move puts the previous file back. Only a failure to undo is logged here.
 SafeWriteStep replaceFileSafely(const QString &path, const QByteArray &bytes, FileOps &files);
+// Puts a file written through QSaveFile in place when written is true and every byte reached
+// the disk; otherwise discards it, leaving an earlier file as it was. True once in place.
+// QSaveFile::commit alone flushes its buffer but renames the file into place even when that
+// flush fails (a full disk), cutting the earlier file short.
+bool commitSaveFile(QSaveFile &file, bool written = true);
+
 // A few words for the step, for log lines.
 const char *safeWriteStepName(SafeWriteStep step);

@@ -1,4 +1,5 @@
 #include "fileio/ScanOffsetFile.h"
+#include "core/SafeFileWrite.h"
 
 #include <QDebug>
 #include <QFile>
@@ -49,7 +50,7 @@ bool ScanOffsetFile::write(const QString &path, const QList<ReverseInterval> &ro
         return false;
     }
     const QByteArray data = toJson(rows);
-    if (file.write(data) != data.size() || !file.commit()) {
+    if (!commitSaveFile(file, file.write(data) == data.size())) {
         qDebug().noquote() << "Scanning offsets: cannot write" << path << ":" << file.errorString();
         file.cancelWriting();
         return false;

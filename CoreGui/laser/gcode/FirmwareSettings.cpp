@@ -1,5 +1,6 @@
 #include "laser/gcode/FirmwareSettings.h"
 
+#include "core/SafeFileWrite.h"
 #include "core/AppGlobals.h"
 #include "core/SettingsFolder.h"
 #include "document/DeviceDefinition.h"
@@ -283,8 +284,8 @@ bool readMarlinMachineSettings(MachineSettingValues &values, Protocol_GCode_Base
 
     QSaveFile file(QDir(settingsFolder()).filePath(QStringLiteral("Marlin_M503_name.gcode")));
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(report);
-        file.commit();
+        if (!commitSaveFile(file, file.write(report) == report.size()))
+            qDebug().noquote() << "Couldn't write" << file.fileName() << ":" << file.errorString();
     }
 
     values.clear();

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/ExportFiles.h"
 
+#include "core/SafeFileWrite.h"
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
 #include "core/ProcessServices.h"
@@ -95,19 +96,6 @@ void showSaveFailed(const QString &path)
         tr("Save failed"), tr("%1 was unable to create '%2'").arg(QLatin1String(kAppName), path));
 }
 
-bool commitSaveFile(QSaveFile &file, bool written)
-{
-    // commit() flushes what is still buffered but, for a failure at that moment (a full
-    // disk), renames the cut file into place all the same; the buffer is flushed and checked
-    // here first.
-    if (written)
-        written = file.flush() && file.error() == QFileDevice::NoError;
-    if (!written) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 bool saveBitmap(QWidget *parent, const QImage &image, const QString &path)
 {

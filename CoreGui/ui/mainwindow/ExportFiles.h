@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-class QSaveFile;
 class QWidget;
 
 // Shown after the vector filters when the export is one bitmap alone.
@@ -40,10 +39,6 @@ QImage bitmapPicture(const QImage &image, const Matrix2x3 &worldTransform, bool 
 // file is replaced only once the picture is written whole; otherwise "Save failed" is shown
 // and an earlier file at the path keeps its bytes. True once the picture is saved.
 bool saveBitmap(QWidget *parent, const QImage &image, const QString &path);
-
-// Puts a file written through QSaveFile in place when written is true and every byte reached
-// the disk; otherwise discards it, leaving an earlier file as it was. True once in place.
-bool commitSaveFile(QSaveFile &file, bool written);
 
 // "Save failed" with the path, for a file that could not be written whole.
 void showSaveFailed(const QString &path);

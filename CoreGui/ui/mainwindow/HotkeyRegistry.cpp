@@ -1,4 +1,5 @@
 #include "ui/mainwindow/HotkeyRegistry.h"
+#include "core/SafeFileWrite.h"
 
 #include <QAction>
 #include <QDebug>
@@ -188,14 +189,12 @@ bool HotkeyRegistry::save(const QString &path) const
         return false;
     }
     const QByteArray bytes = toJson();
-    // The flush is checked here: commit() looks only at errors of the writes it saw itself,
-    // so a buffered tail refused by a full disk would otherwise be committed cut short.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         qDebug().noquote() << "Couldn't write" << path << ":" << file.errorString();
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!commitSaveFile(file)) {
         qDebug().noquote() << "Couldn't replace" << path << ":" << file.errorString();
         return false;
     }

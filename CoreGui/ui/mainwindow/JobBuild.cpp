@@ -1,5 +1,6 @@
 #include "ui/mainwindow/JobBuild.h"
 
+#include "core/SafeFileWrite.h"
 #include "document/UIPrefs.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/Shape.h"
@@ -206,7 +207,7 @@ bool writeJobFile(const QString &path, const QByteArray &data,
         if (progress)
             progress(int(written / kJobFileBlock), jobFileProgressLabel(written, total));
     }
-    if (!file.commit()) {
+    if (!commitSaveFile(file)) {
         if (error)
             *error = file.errorString();
         return false;

@@ -3,6 +3,7 @@
 // copy that was: after a crash the next start finds either the last good pair or none.
 #include "ui/mainwindow/MainWindow.h"
 
+#include "core/SafeFileWrite.h"
 #include "core/AppGlobals.h"
 #include "core/ProcessServices.h"
 #include "core/SettingsFolder.h"
@@ -36,11 +37,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return commitSaveFile(file, file.write(bytes) == bytes.size());
 }
 
 } // namespace
@@ -117,9 +114,7 @@ void MainWindow::autoSave()
         const int32_t formatVersion = doc->formatVersion;
         const bool written = writeAutoSaveCopy(*doc, &copy);
         doc->formatVersion = formatVersion;
-        if (!written)
-            copy.cancelWriting();
-        if (copy.commit()) {
+        if (commitSaveFile(copy, written)) {
             if (!autoSaveWritten.contains(copyPath))
                 autoSaveWritten.append(copyPath);
             autoSaveStartedAt = timeSource->secondsSinceEpoch();

@@ -3,6 +3,7 @@
 // values only while an export writes.
 #include "ui/mainwindow/MainWindow.h"
 
+#include "core/SafeFileWrite.h"
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
 #include "core/ProcessServices.h"

@@ -1,5 +1,6 @@
 #include "ui/theme/ThemeFiles.h"
 
+#include "core/SafeFileWrite.h"
 #include "core/SettingsFolder.h"
 
 #include <QDebug>
@@ -44,8 +45,8 @@ bool writeThemeIni(const QString &path)
         qWarning().noquote() << "Theme: cannot write" << file.fileName() << ":" << file.errorString();
         return false;
     }
-    file.write(path.toUtf8());
-    if (!file.commit()) {
+    const QByteArray bytes = path.toUtf8();
+    if (!commitSaveFile(file, file.write(bytes) == bytes.size())) {
         qWarning().noquote() << "Theme: cannot write" << file.fileName() << ":" << file.errorString();
         return false;
     }

@@ -14,6 +14,7 @@
 #include "document/text/TextSwitches.h"
 #include "document/text/VariableText.h"
 #include "document/translators/Translator.h"
+#include "support/FullTmpfs.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedFileDialog.h"
@@ -34,7 +35,6 @@
 #include <QIODevice>
 #include <QTemporaryDir>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -120,40 +120,7 @@ QImage gradient(int w, int h)
     return image;
 }
 
-// A tmpfs of a few blocks, filled until it refuses more (root only).
-class FullTmpfs
-{
-public:
-    static constexpr const char *kOptions = "size=64k";
-
-    explicit FullTmpfs(const QString &path) : path(path)
-    {
-        QDir().mkpath(path);
-        if (geteuid() != 0)
-            why = "not root: no small tmpfs to fill";
-        else if (::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", 0, kOptions) != 0)
-            why = "mounting a tmpfs was refused here";
-        else
-            mounted = true;
-    }
-    ~FullTmpfs()
-    {
-        if (mounted)
-            ::umount(path.toLocal8Bit().constData());
-    }
-    void fill() const
-    {
-        QFile f(path + QStringLiteral("/filler"));
-        if (!f.open(QIODevice::WriteOnly))
-            return;
-        const QByteArray block(1024, 'f');
-        while (f.write(block) == block.size() && f.flush()) {
-        }
-    }
-    QString path;
-    std::string why;
-    bool mounted = false;
-};
+using testsupport::FullTmpfs;
 
 class MainWindowExportTest : public ::testing::Test
 {
@@ -361,8 +328,9 @@ TEST_F(MainWindowExportTest, AnExtensionNoFormatWritesIsToldAndNothingIsWritten)
             EXPECT_TRUE(boxes.shown.isEmpty());
         }
         EXPECT_FALSE(QFile::exists(path));
-        if (*c.writtenName)
+        if (*c.writtenName) {
             EXPECT_TRUE(QFile::exists(dir.filePath(QLatin1String(c.writtenName))));
+        }
     }
 }
 
@@ -396,8 +364,9 @@ TEST_F(MainWindowExportTest, AFailedExportIsToldAndTheEarlierFileKeepsItsBytes)
             continue;
         }
         const bool makeEarlier = !c.path.startsWith(lockedFolder);
-        if (makeEarlier)
+        if (makeEarlier) {
             ASSERT_TRUE(testsupport::writeBytes(c.path, QByteArray(2048, 'e')));
+        }
         if (c.needsDisk)
             disk.fill();
         const QByteArray before = sha256(c.path);
@@ -410,8 +379,9 @@ TEST_F(MainWindowExportTest, AFailedExportIsToldAndTheEarlierFileKeepsItsBytes)
                   ScriptedMessageBoxes::Shown(QStringLiteral("critical"), QStringLiteral("Save failed"),
                                               QStringLiteral("Kerfora was unable to create '%1'").arg(c.path)));
         EXPECT_EQ(sha256(c.path), before);
-        if (!makeEarlier)
+        if (!makeEarlier) {
             EXPECT_FALSE(QFile::exists(c.path));
+        }
         EXPECT_FALSE(evaluateVariableText);
         EXPECT_EQ(text->evaluatedText(), kSerialFormat);
         // The folder and the filter are remembered all the same.
