@@ -9,6 +9,7 @@
 #include "core/MessageBoxes.h"
 #include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
+#include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "document/LayerPaletteEntry.h"
 #include "document/shapes/BarCodeShape.h"
@@ -24,11 +25,14 @@
 #include "document/undo/UndoApplyCropToImage.h"
 #include "document/undo/UndoStack.h"
 #include "support/DocumentSnapshot.h"
+#include "support/FakeProtocol.h"
+#include "support/ModalScript.h"
 #include "support/PathBuilders.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/XvfbRun.h"
+#include "ui/dialogs/ConvertToBitmapDialog.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/tools/UIToolSnapping.h"
@@ -39,10 +43,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QKeySequence>
 #include <QMap>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -170,6 +177,11 @@ protected:
         ToolKeyboard::setQuery(&readHeldKeys);
         // The view fits rectangles against the workspace; the first start's has none.
         appGlobals.workspace.workspaceSize = {kBedWidth, kBedHeight};
+        appGlobals.workspace.machineSize = {kBedWidth, kBedHeight};
+        // Made current only by the rows that plan.
+        device.Name = QStringLiteral("Convert test");
+        device.Width = kBedWidth;
+        device.Height = kBedHeight;
         clearDocument();
         lineLayer = cutSettingAt(0, false);
         otherLayer = cutSettingAt(2, false);
@@ -335,6 +347,8 @@ protected:
     testsupport::ScratchHome home;
     testsupport::ScratchPrefsFolder scratch;
     testsupport::ScriptedMessageBoxes boxes;
+    DeviceDefinition device;
+    testsupport::FakeProtocol fake;
     std::unique_ptr<MainWindow> window;
     EditWindow *view = nullptr;
     CutSetting *lineLayer = nullptr;
@@ -357,6 +371,7 @@ struct Row
     std::function<QList<Shape *>(F)> picked; // in the order of the clicks
     bool recorded;                            // one undo step, or none at all
     std::function<void(F)> check;             // what the step did, while applied
+    enum Needs { Nothing, BitmapDialog, Device } needs = Nothing;
 };
 
 } // namespace
@@ -412,6 +427,31 @@ TEST_F(MainWindowConvertXvfbAccess, EachCommandIsOneStepThatUndoesRedoesAndIsSav
          [](F f) { EXPECT_EQ(f.text->partnerInUse(), f.ellipse); }},
         {"Apply Path to Text with a group as the path does nothing", &Ui_MainWindow::actionApply_Path_to_Text,
          [](F f) { return QList<Shape *>{f.text, f.group}; }, false, nullptr},
+        {"Convert to Bitmap puts one bitmap in the place of the shapes, the locked star too",
+         &Ui_MainWindow::actionConvert_to_Bitmap, [](F f) { return QList<Shape *>{f.rect, f.ellipse, f.star}; },
+         true,
+         [](F f) {
+             const QList<Shape *> top = topShapesOf(*appGlobals.document);
+             for (Shape *gone : {f.rect, f.ellipse, f.star})
+                 EXPECT_FALSE(top.contains(gone));
+             ASSERT_FALSE(top.isEmpty());
+             EXPECT_EQ(top.last()->kind(), ShapeKind::Bitmap);
+         },
+         Row::BitmapDialog},
+        {"Convert to cut paths adds the plan as one group", &Ui_MainWindow::actionConvert_to_cut,
+         [](F f) { return QList<Shape *>{f.closed, f.rect}; }, true,
+         [](F f) {
+             const QList<Shape *> top = topShapesOf(*appGlobals.document);
+             ASSERT_FALSE(top.isEmpty());
+             ASSERT_EQ(top.last()->kind(), ShapeKind::Group);
+             for (Shape *kept : {static_cast<Shape *>(f.closed), f.rect})
+                 EXPECT_TRUE(top.contains(kept));
+             int onOther = 0;
+             for (Shape *c = static_cast<GroupShape *>(top.last())->firstChild(); c; c = c->nextShape())
+                 onOther += c->cutSetting == cutSettingAt(2, false) ? 1 : 0;
+             EXPECT_EQ(onOther, 1) << "the closed path's copy keeps its layer";
+         },
+         Row::Device},
     };
 
     for (const Row &row : rows) {
@@ -424,9 +464,29 @@ TEST_F(MainWindowConvertXvfbAccess, EachCommandIsOneStepThatUndoesRedoesAndIsSav
         const DocumentSnapshot start = snapshot();
         const QStringList undoBefore = appGlobals.undoStack.undoNames();
 
+        std::unique_ptr<testsupport::ModalScript> script;
+        if (row.needs == Row::BitmapDialog) {
+            script = std::make_unique<testsupport::ModalScript>();
+            script->then(QStringLiteral("the Convert to Bitmap dialog"),
+                         testsupport::modalIs<ConvertToBitmapDialog>(), [](QWidget *w) {
+                             auto *d = static_cast<ConvertToBitmapDialog *>(w);
+                             QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                         });
+        }
+        if (row.needs == Row::Device) {
+            appGlobals.device = &device;
+            appGlobals.protocol = &fake;
+        }
+        const auto noDevice = qScopeGuard([] {
+            appGlobals.protocol = nullptr;
+            appGlobals.device = nullptr;
+        });
+
         // Which selections offer the entry is the enabling table's business.
         action(row.action)->setEnabled(true);
         action(row.action)->trigger();
+        if (script)
+            EXPECT_TRUE(script->waitUntilFinished(kShownMs)) << script->waitingFor().toStdString();
         QCoreApplication::processEvents();
 
         const QStringList undoAfter = appGlobals.undoStack.undoNames();
