@@ -146,6 +146,7 @@ protected:
         script.then(QStringLiteral("the Convert to Bitmap dialog"), testsupport::modalIs<ConvertToBitmapDialog>(),
                     [=](QWidget *w) {
                         auto *d = static_cast<ConvertToBitmapDialog *>(w);
+                        tickInDialog = window->autoSaveTimerId;
                         if (expectedMode)
                             EXPECT_TRUE((d->*expectedMode)->isChecked());
                         d->sbDpi->setFocus();
@@ -173,6 +174,7 @@ protected:
     std::unique_ptr<MainWindow> window;
     CutSetting *lineLayer = nullptr;
     CutSetting *fillLayer = nullptr;
+    int tickInDialog = -1; // the auto-save tick's id while the dialog was up
 };
 
 using Dialog = ConvertToBitmapDialog;
@@ -188,9 +190,13 @@ TEST_F(MainWindowConvertTest, BitmapAtTheChosenResolutionTakesTheSelectionsPlace
     const Rect2 bounds = ShapeBitmapRenderer::shapesBounds({a, b});
     const DocumentSnapshot start = DocumentSnapshot::of(*appGlobals.document);
     const QStringList undoBefore = appGlobals.undoStack.undoNames();
+    ASSERT_GT(appGlobals.prefs->AutoSaveSeconds, 0);
+    window->startAutoSaveTimer();
 
     constexpr int kDpi = 100;
     BitmapShape *bitmap = convertToBitmap(kDpi, &Dialog::rbRender_NoFill, true, &Dialog::rbRender_NoFill);
+    EXPECT_EQ(tickInDialog, 0) << "no auto-save while the dialog is open";
+    EXPECT_NE(window->autoSaveTimerId, 0) << "and the tick runs again after it";
     ASSERT_NE(bitmap, nullptr);
     ASSERT_NE(bitmap->image, nullptr);
     EXPECT_NEAR(bitmap->image->width(), bounds.width * kDpi / kMmPerInch, 1.0);
