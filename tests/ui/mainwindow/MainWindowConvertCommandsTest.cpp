@@ -144,11 +144,12 @@ protected:
         const QList<Shape *> before = topShapes();
         ModalScript script;
         script.then(QStringLiteral("the Convert to Bitmap dialog"), testsupport::modalIs<ConvertToBitmapDialog>(),
-                    [=](QWidget *w) {
+                    [this, dpi, button, accept, expectedMode](QWidget *w) {
                         auto *d = static_cast<ConvertToBitmapDialog *>(w);
                         tickInDialog = window->autoSaveTimerId;
-                        if (expectedMode)
+                        if (expectedMode) {
                             EXPECT_TRUE((d->*expectedMode)->isChecked());
+                        }
                         d->sbDpi->setFocus();
                         d->sbDpi->selectAll();
                         QTest::keyClicks(d->sbDpi, QString::number(dpi));

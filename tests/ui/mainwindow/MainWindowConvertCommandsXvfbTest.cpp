@@ -485,8 +485,9 @@ TEST_F(MainWindowConvertXvfbAccess, EachCommandIsOneStepThatUndoesRedoesAndIsSav
         // Which selections offer the entry is the enabling table's business.
         action(row.action)->setEnabled(true);
         action(row.action)->trigger();
-        if (script)
+        if (script) {
             EXPECT_TRUE(script->waitUntilFinished(kShownMs)) << script->waitingFor().toStdString();
+        }
         QCoreApplication::processEvents();
 
         const QStringList undoAfter = appGlobals.undoStack.undoNames();
