@@ -29,6 +29,10 @@ public:
     void undo() override;
     void redo() override;
 
+    // Whether building the step changed the path; a step that found nothing to close can be
+    // deleted unpushed.
+    bool changedPath() const { return merged || !addedLines.isEmpty(); }
+
 private:
     void scan();
     void mergeStep();

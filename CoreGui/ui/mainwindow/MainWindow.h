@@ -67,6 +67,7 @@ class QShortcut;
 class QSoundEffect;
 class QTreeWidget;
 class QTreeWidgetItem;
+class BitmapShape;
 class Shape;
 class Translator;
 class CutSetting;
@@ -326,6 +327,11 @@ public slots:
     // The grid and circular arrays and their dialogs (MainWindowArrays.cpp).
     void on_actionGrid_Array_triggered();
     void actionGrid_Array_closed(int result);
+    // The convert commands (MainWindowConvertCommands.cpp).
+    void on_actionConvert_to_cut_triggered();
+    void on_actionConvert_to_Path_triggered();
+    void on_actionConvert_to_Bitmap_triggered();
+    void on_actionClose_Path_triggered();
     void on_actionAuto_Join_selected_shapes_triggered();
     void on_actionCircularArray_triggered(); // MainWindowArrays.cpp
     void actionCircularArray_closed(int result); // MainWindowArrays.cpp
@@ -334,6 +340,11 @@ public slots:
     void on_actionUnion_triggered();
     // The shape helper windows (MainWindowHelpers.cpp).
     void on_actionTest_QNumEntry_triggered();
+    // The text-path and image-crop commands (MainWindowConvertCommands.cpp).
+    void on_actionApply_Path_to_Text_triggered();
+    void on_actionApply_Crop_Path_to_Image_triggered();
+    void on_actionRemove_Crop_from_Image_triggered();
+    void on_actionFlatten_Image_Crop_triggered();
     void on_actionFlatten_Array_triggered(); // MainWindowArrays.cpp
     void on_actionClose_selected_shapes_with_tolerance_triggered();
     void on_actionBoolean_Tools_triggered();
@@ -1631,4 +1642,16 @@ protected:
 
     uint32_t toolBeforeDialog = 1;
     QPointer<QDialog> toolDialog;
+
+    // --- The convert, crop and text-path commands (MainWindowConvertCommands.cpp) ---
+public:
+    // Clears the locked flag of shapes as undoable property changes: a group gets its own
+    // change whatever its flag, then its members are visited. With asOneStep the changes are
+    // one step, "Unlock Shapes"; otherwise they join the step being gathered.
+    void unlockShapes(const QList<Shape *> &shapes, bool asOneStep);
+
+private:
+    // The image the crop commands act on: a bitmap among the one or two selected shapes, or
+    // the bitmap that the one selected shape crops. Null when there is none.
+    BitmapShape *cropTargetImage() const;
 };
