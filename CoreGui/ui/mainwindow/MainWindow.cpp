@@ -451,6 +451,22 @@ bool MainWindow::event(QEvent *event)
         return QMainWindow::event(event);
 
     switch (type) {
+    case 1001: // view changed
+        if (ewEdit)
+            ewEdit->update();
+        break;
+    case 1007: // undo stack changed
+        updateUndoActions();
+        break;
+    case 1008: // undo or redo applied
+        if (ewEdit)
+            ewEdit->finishToolOperation();
+        updateUndoActions();
+        break;
+    case 1020: // focus the design view
+        if (ewEdit)
+            ewEdit->setFocus(Qt::OtherFocusReason);
+        break;
     case 1003: // settings changed
     case 1026: // save preferences
         storeToolbarState();

@@ -6,9 +6,11 @@
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
 #include "document/LaserDocument.h"
+#include "document/undo/UndoStack.h"
 #include "document/shapes/ShapeSelection.h"
 #include "laser/Core_MachineControl.h"
 #include "support/FakeProtocol.h"
+#include "support/LoggingUndoCommand.h"
 #include "support/PathBuilders.h"
 #include "core/CurrentProfile.h"
 #include "support/ScratchHome.h"
@@ -177,6 +179,39 @@ TEST_F(MainWindowTest, LaserEventsMarkAnExistingDocumentModified)
         QCoreApplication::sendEvent(&window, &event);
         EXPECT_FALSE(document->modified) << type;
     }
+}
+
+// A step recorded, undone or redone anywhere names itself in the Edit menu at once, whether
+// or not it also changed shapes.
+TEST_F(MainWindowTest, TheUndoMenuFollowsEveryRecordUndoAndRedo)
+{
+    MainWindow window;
+    UndoStack &stack = appGlobals.undoStack;
+    stack.clear();
+    window.updateUndoActions();
+    ASSERT_FALSE(window.ui->actionUndo->isEnabled());
+    QStringList log;
+    stack.push(new testsupport::LoggingUndoCommand(QStringLiteral("Nudge"), &log));
+    EXPECT_TRUE(window.ui->actionUndo->isEnabled());
+    EXPECT_EQ(window.ui->actionUndo->text(), QStringLiteral("Undo Nudge"));
+    EXPECT_FALSE(window.ui->actionRedo->isEnabled());
+    // A group names itself when it closes.
+    stack.beginGroup();
+    stack.setGroupName(QStringLiteral("Two steps"));
+    stack.push(new testsupport::LoggingUndoCommand(QStringLiteral("a"), &log));
+    stack.push(new testsupport::LoggingUndoCommand(QStringLiteral("b"), &log));
+    stack.endGroup();
+    EXPECT_EQ(window.ui->actionUndo->text(), QStringLiteral("Undo Two steps"));
+    stack.undo();
+    EXPECT_EQ(window.ui->actionUndo->text(), QStringLiteral("Undo Nudge"));
+    EXPECT_TRUE(window.ui->actionRedo->isEnabled());
+    EXPECT_EQ(window.ui->actionRedo->text(), QStringLiteral("Redo Two steps"));
+    stack.undo();
+    EXPECT_FALSE(window.ui->actionUndo->isEnabled());
+    stack.redo();
+    EXPECT_EQ(window.ui->actionUndo->text(), QStringLiteral("Undo Nudge"));
+    stack.clear();
+    appGlobals.document->modified = false;
 }
 
 TEST_F(MainWindowTest, AStreamingJobKeepsTheWindowOpenUnlessTheUserSaysYes)
