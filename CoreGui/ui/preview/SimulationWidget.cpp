@@ -206,6 +206,60 @@ void SimulationWidget::drawScreenSegment(QPainter &painter, const Pens &pens, Po
     painter.drawLine(mapped(toWidget, start), mapped(toWidget, end));
 }
 
+void SimulationWidget::clearCache(const Pens &pens)
+{
+    cache.fill(pens.ground);
+    updateTransform();
+    needsClear = false;
+    QPainter frame(&cache);
+    frame.setPen(QPen(previewColour(kPreviewProps), kFramePenWidth, Qt::SolidLine));
+    const Point2 ws = appGlobals.workspace.workspaceSize;
+    frame.drawRect(QRectF(mapped(toWidget, {0, 0}), mapped(toWidget, ws)).normalized());
+}
+
+void SimulationWidget::drawSegments(const Pens &pens, bool withBudget)
+{
+    if (drawingComplete)
+        return;
+    QPainter painter(&cache);
+    painter.setRenderHint(QPainter::Antialiasing, antialiasing());
+    simulator.playbackTime = double(position) / kUnitsPerSecond;
+    QElapsedTimer clock;
+    clock.start();
+    int64_t taken = 0;
+    for (;;) {
+        Point2 start, end;
+        float power = -1.0f, fraction = 0.0f;
+        const bool whole = simulator.step(start, end, power, fraction);
+        ++taken;
+        m_lastStart = start;
+        m_lastEnd = end;
+        m_lastPower = power;
+        m_lastFraction = fraction;
+        if (!whole) {
+            drawingComplete = true;
+            return;
+        }
+        drawScreenSegment(painter, pens, start, end, power);
+        ++drawnSegments;
+        if (withBudget && taken % kSegmentsPerClockCheck == 0 && clock.elapsed() > kPaintBudgetMs)
+            return;
+    }
+}
+
+void SimulationWidget::drawPending()
+{
+    if (cache.isNull() || cache.size() != size()) {
+        cache = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        resetPlayback();
+    }
+    const Pens pens = screenPens();
+    if (needsClear)
+        clearCache(pens);
+    drawSegments(pens, false);
+    update();
+}
+
 void SimulationWidget::paintEvent(QPaintEvent *)
 {
     if (cache.isNull() || cache.size() != size()) {
@@ -213,44 +267,10 @@ void SimulationWidget::paintEvent(QPaintEvent *)
         resetPlayback();
     }
     const Pens pens = screenPens();
-    const bool noOutput = !plan || plan->output.isEmpty();
-    if (needsClear || noOutput) {
-        cache.fill(pens.ground);
-        updateTransform();
-        needsClear = false;
-        QPainter frame(&cache);
-        frame.setPen(QPen(previewColour(kPreviewProps), kFramePenWidth, Qt::SolidLine));
-        const Point2 ws = appGlobals.workspace.workspaceSize;
-        frame.drawRect(QRectF(mapped(toWidget, {0, 0}), mapped(toWidget, ws)).normalized());
-    }
-
+    if (needsClear || !plan || plan->output.isEmpty())
+        clearCache(pens);
     const bool reduceMotion = appGlobals.prefs && appGlobals.prefs->ReduceMotion;
-    if (!drawingComplete) {
-        QPainter painter(&cache);
-        painter.setRenderHint(QPainter::Antialiasing, antialiasing());
-        simulator.playbackTime = double(position) / kUnitsPerSecond;
-        QElapsedTimer clock;
-        clock.start();
-        int64_t taken = 0;
-        for (;;) {
-            Point2 start, end;
-            float power = -1.0f, fraction = 0.0f;
-            const bool whole = simulator.step(start, end, power, fraction);
-            ++taken;
-            m_lastStart = start;
-            m_lastEnd = end;
-            m_lastPower = power;
-            m_lastFraction = fraction;
-            if (!whole) {
-                drawingComplete = true;
-                break;
-            }
-            drawScreenSegment(painter, pens, start, end, power);
-            ++drawnSegments;
-            if (!reduceMotion && taken % kSegmentsPerClockCheck == 0 && clock.elapsed() > kPaintBudgetMs)
-                break;
-        }
-    }
+    drawSegments(pens, !reduceMotion);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, antialiasing());

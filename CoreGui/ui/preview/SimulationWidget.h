@@ -42,6 +42,10 @@ public:
     // when the image writer could not write the file.
     bool saveImage(const QString &path, bool transparent);
 
+    // Draws into the cache every move up to the playback position that is not drawn yet,
+    // without the time budget of a paint.
+    void drawPending();
+
     // The colour of the same hue, saturation and alpha whose HSL lightness is 1 minus its own.
     static QColor invertedLightness(const QColor &colour);
     // The cut line of power p (0 to 1) between the ground (0) and the cut colour (1).
@@ -101,6 +105,9 @@ private:
         QPen movePen;
     };
     Pens screenPens() const;
+    void clearCache(const Pens &pens);
+    // Draws on from where the simulator stands; withBudget stops after the paint budget.
+    void drawSegments(const Pens &pens, bool withBudget);
     // One move by the pen rules of the screen drawing; nothing for a hidden rapid move.
     void drawScreenSegment(QPainter &painter, const Pens &pens, Point2 start, Point2 end, float power) const;
 
