@@ -16,7 +16,8 @@ inline constexpr char kPreviewPlungeRapid[] = "PreviewPlungeRapid";
 // in "PreviewCut" while it is on and in "PreviewBacklash" while it is off.
 extern bool previewShowBacklash;
 
-// The workspace colour of the current theme with that role name; invalid for an unknown name.
+// The workspace colour of the current theme with that role name, its classic value while the
+// theme holds none; invalid for an unknown name.
 QColor previewColour(const char *role);
 // The role the cut lines are drawn in for the current backlash flag.
 const char *previewCutRole();
