@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -217,6 +218,42 @@ TEST_F(SimulationWidgetTest, MovingForwardDrawsOnlyTheNewMovesAndBackRedraws)
     view->resize(kViewWidth + 20, kViewHeight);
     render();
     EXPECT_EQ(view->drawnSegments, before + wholeBeforeEnd);
+}
+
+TEST_F(SimulationWidgetTest, ALongJobBuildsUpOverPaintsUnlessMotionIsReduced)
+{
+    // A million short cut lines: far more than one paint's budget of drawing.
+    constexpr int kSegments = 1000000;
+    CutSetting *layer = plan.layer(QStringLiteral("Long"), CutType::Line, [](SubLayer &l) { l.speed = 100.0f; });
+    auto path = std::make_unique<PathShape>();
+    for (int i = 0; i <= kSegments; ++i) {
+        PathVertex v = PathVertex::at({float(i % 2) * 0.5f, float(i / 2) * 0.0001f});
+        v.c0x = 1.0f;
+        path->verts.append(v);
+        if (i > 0)
+            path->prims.append(PathPrimitive{PathPrimitive::Line, i - 1, i});
+    }
+    plan.add(std::move(path), layer);
+    view->loadPlan(&plan.builder, {0, 0}, true);
+
+    render();
+    ASSERT_FALSE(view->drawingComplete) << "one paint drew the whole job";
+    EXPECT_EQ(view->drawnSegments % 1024, 0) << "a paint stops only at its clock checks";
+    EXPECT_GT(view->drawnSegments, 0);
+    // The view's own timer keeps repainting until everything is drawn, each paint going on
+    // from where the last one stopped.
+    view->show();
+    QTRY_VERIFY_WITH_TIMEOUT(view->drawingComplete, 120000);
+    const int64_t whole = view->drawnSegments;
+    EXPECT_GE(whole, kSegments);
+    view->hide();
+
+    appGlobals.prefs->ReduceMotion = true;
+    view->resetPlayback();
+    render();
+    EXPECT_TRUE(view->drawingComplete);
+    EXPECT_EQ(view->drawnSegments, 2 * whole);
+    appGlobals.prefs->ReduceMotion = false;
 }
 
 TEST_F(SimulationWidgetTest, ZoomStaysWithinItsLimits)
