@@ -148,10 +148,20 @@ void SimulationWidget::updateTransform()
 {
     const qreal w = width();
     const qreal h = height();
-    // A zero-sized home (a job of one point) would make the scale infinite.
-    const qreal homeW = homeSize.x > 0.0f ? homeSize.x : kEmptyJobBounds.width;
-    const qreal homeH = homeSize.y > 0.0f ? homeSize.y : kEmptyJobBounds.height;
-    const qreal s = std::min(w / homeW * zoom, h / homeH * zoom);
+    // A job without width (or height) is fitted by its other side alone; a point job by the
+    // empty job's square.
+    qreal s = 0.0;
+    if (homeSize.x > 0.0f && homeSize.y > 0.0f)
+        s = std::min(w / homeSize.x * zoom, h / homeSize.y * zoom);
+    else if (homeSize.x > 0.0f)
+        s = w / homeSize.x * zoom;
+    else if (homeSize.y > 0.0f)
+        s = h / homeSize.y * zoom;
+    else
+        s = std::min(w / kEmptyJobBounds.width * zoom, h / kEmptyJobBounds.height * zoom);
+    // A widget not yet laid out has no size; keep the transform invertible.
+    if (!(s > 0.0))
+        s = 1.0;
     const qreal sx = viewMirrorX() ? -s : s;
     const qreal sy = viewMirrorY() ? s : -s;
     QTransform t;
