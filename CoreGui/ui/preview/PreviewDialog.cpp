@@ -232,6 +232,11 @@ QString PreviewDialog::playSpeedText(float speed)
     return QString::asprintf("x %d", int(speed));
 }
 
+int PreviewDialog::playbackAdvance(float speed, qint64 stepMs)
+{
+    return int(speed * float(SimulationWidget::kUnitsPerSecond) * float(stepMs) / 1000.0f + 0.5f);
+}
+
 void PreviewDialog::on_pbOk_clicked()
 {
     accept();
@@ -343,8 +348,7 @@ void PreviewDialog::timerEvent(QTimerEvent *)
     const qint64 now = playClock.elapsed();
     const qint64 step = now - lastTickMs;
     lastTickMs = now;
-    const int advance = int(playSpeed * float(SimulationWidget::kUnitsPerSecond) * float(step) / 1000.0f + 0.5f);
-    const int target = ui->hsProgress->value() + advance;
+    const int target = ui->hsProgress->value() + playbackAdvance(playSpeed, step);
     if (target <= maxPosition) {
         ui->hsProgress->setValue(target);
         return;

@@ -41,6 +41,8 @@ public:
     // The playback speed of a position of the speed slider (-3 to 5), and its label.
     static float playSpeedFor(int value);
     static QString playSpeedText(float speed);
+    // The slider units one playback tick moves on after stepMs of real time.
+    static int playbackAdvance(float speed, qint64 stepMs);
 
     int maxPosition = 0;
     float playSpeed = 1.0f;

@@ -117,6 +117,16 @@ TEST(PreviewTexts, JobTimesAndSpeedLabels)
         {-3, 0.1f, "/ 10"}, {-2, 0.2f, "/ 5"}, {-1, 0.5f, "/ 2"}, {0, 1.0f, "x 1"}, {1, 2.0f, "x 2"},
         {2, 5.0f, "x 5"},   {3, 10.0f, "x 10"}, {4, 20.0f, "x 20"}, {5, 40.0f, "x 40"},
     };
+    // Whole slider units per tick, rounded: real time at x 1.
+    const struct
+    {
+        float speed;
+        qint64 ms;
+        int units;
+    } ticks[] = {{0.1f, 50, 1}, {1.0f, 50, 10}, {40.0f, 50, 400}, {0.1f, 20, 0}, {0.2f, 63, 3}, {1.0f, 0, 0}};
+    for (const auto &t : ticks)
+        EXPECT_EQ(PreviewDialog::playbackAdvance(t.speed, t.ms), t.units) << t.speed << " " << t.ms;
+
     PreviewDialog dialog;
     for (const Speed &s : speeds) {
         SCOPED_TRACE(s.value);
