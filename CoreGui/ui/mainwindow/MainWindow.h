@@ -1094,7 +1094,8 @@ protected:
         int32_t startPoint[3] = {0, 0, 0};
         int action = 0;
     };
-    // The job preview dialog, modal over parent; nothing to show yet, so it is not accepted.
+    // The job preview dialog of plan, simulated from jobOrigin, modal over parent
+    // (MainWindowPreview.cpp).
     virtual JobPreviewAnswer runJobPreview(CutBuilder *plan, Point2 jobOrigin, QWidget *parent);
     // A galvo rotary job runs slice by slice in its own modal dialog.
     virtual void runGalvoRotaryJob(CutBuilder *plan, const QList<Shape *> &shapes);
@@ -1409,8 +1410,8 @@ protected:
     // driver. Until the dialog exists the base opens nothing and answers rejected.
     virtual LiveFrameAnswer runFrameAdvanced(QWidget *parent, const QList<Shape *> &shapes,
                                              const LiveFrameOptions &options);
-    // The continuous frame: traces outline again and again until the operator stops it. Until
-    // the dialog exists the base opens nothing and answers rejected.
+    // The continuous frame: traces outline again and again until the operator stops it; the
+    // dialog's result (MainWindowPreview.cpp).
     virtual int runFrameContinuous(const QList<Point2> &outline, const JobSetup &setup, float speed,
                                    float power, bool fire);
 

@@ -260,13 +260,6 @@ MainWindow::LiveFrameAnswer MainWindow::runFrameAdvanced(QWidget *, const QList<
     return {};
 }
 
-int MainWindow::runFrameContinuous(const QList<Point2> &outline, const JobSetup &, float, float, bool)
-{
-    qDebug().noquote() << "Frame: the continuous frame dialog is not available;" << outline.size()
-                       << "points not framed";
-    return 0;
-}
-
 // --- Fire controls ---
 
 void MainWindow::applyLaserFireOptions(DeviceDefinition *device)

@@ -73,11 +73,6 @@ void showTransferFailed()
 
 // --- Seams the later window parts fill ---
 
-MainWindow::JobPreviewAnswer MainWindow::runJobPreview(CutBuilder *, Point2, QWidget *)
-{
-    return {};
-}
-
 void MainWindow::runGalvoRotaryJob(CutBuilder *, const QList<Shape *> &)
 {
     qDebug().noquote() << "Job: the galvo rotary runner is not available";
