@@ -151,6 +151,9 @@ void MainWindow::traceBitmap(Shape *shape)
         stack.push(new UndoImportShape(added, name, nullptr));
         stack.push(new UndoChangeSelection(added));
         stack.endGroup();
+        // The steps told the window while their group was still open, when it had nothing to
+        // undo yet.
+        updateUndoActions();
     }
     startAutoSaveTimer();
 }
