@@ -1576,6 +1576,6 @@ protected:
     // Traces one image file with the batch's fixed settings into svgPath; false, with the
     // message shown, when the SVG could not be written. An image that does not load is
     // skipped (true).
-    bool traceFileToSvg(const QString &imagePath, const QString &svgPath, Point2 centre,
-                        Translator &svg);
+    virtual bool traceFileToSvg(const QString &imagePath, const QString &svgPath, Point2 centre,
+                                Translator &svg);
 };

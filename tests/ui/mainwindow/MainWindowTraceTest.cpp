@@ -36,6 +36,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -65,8 +67,18 @@ public:
     std::function<void(TraceImageDialog &)> script;
     int autoSaveTimerDuringDialog = -1;
     int dialogsRun = 0;
+    // Run after each file of a batch, while its progress dialog is up.
+    std::function<void()> afterFile;
 
 protected:
+    bool traceFileToSvg(const QString &imagePath, const QString &svgPath, Point2 centre, Translator &svg) override
+    {
+        const bool written = MainWindow::traceFileToSvg(imagePath, svgPath, centre, svg);
+        if (afterFile)
+            afterFile();
+        return written;
+    }
+
     int runTraceImageDialog(TraceImageDialog &dialog) override
     {
         ++dialogsRun;
@@ -418,4 +430,29 @@ TEST_F(MainWindowTraceTest, ExistingSvgFilesAreReplacedOnlyWhenTheUserSaysSo)
         EXPECT_EQ(testsupport::readBytes(existing) != old, c.replaced);
         EXPECT_TRUE(QDir(files.path()).entryList({QStringLiteral("*.new")}).isEmpty());
     }
+}
+
+// Cancel in the progress dialog ends the batch before the next file; what was written stays.
+TEST_F(MainWindowTraceTest, CancelStopsTheBatchBeforeTheNextFile)
+{
+    const QStringList images = {writeImage(frameImage(60, 40), QStringLiteral("a.png")),
+                                writeImage(frameImage(60, 40), QStringLiteral("b.png")),
+                                writeImage(frameImage(60, 40), QStringLiteral("c.png"))};
+    int traced = 0;
+    window->afterFile = [&] {
+        if (++traced != 1)
+            return;
+        auto *progress = window->findChild<QProgressDialog *>();
+        ASSERT_NE(progress, nullptr);
+        progress->show();
+        QPushButton *cancel = progress->findChild<QPushButton *>();
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    };
+    boxes.fileAnswers = {images};
+    window->ui->actionMulti_Trace->setEnabled(true);
+    window->ui->actionMulti_Trace->trigger();
+    EXPECT_EQ(traced, 1);
+    EXPECT_EQ(svgFiles(files.path()), QStringList{QStringLiteral("a.svg")});
+    EXPECT_TRUE(boxes.shown.isEmpty());
 }
