@@ -36,7 +36,7 @@
 
 namespace {
 
-// The batch's tracer settings; the dialog's defaults except for the speckle size.
+// The batch's tracer settings, the same as the Trace Image dialog opens with.
 constexpr int kBatchThreshold = 128;
 constexpr int kBatchCutoff = 0;
 constexpr int kBatchTurdSize = 2;

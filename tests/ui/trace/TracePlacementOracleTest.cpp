@@ -65,9 +65,9 @@ void placeBitmap(BitmapShape &bitmap, const QImage &img, float widthMm, float he
     bitmap.setTransform(m);
 }
 
-// The matrix as the command was first written down: each off-diagonal term scaled by the
-// other axis's pixel size.
-Matrix2x3 firstWrittenMatrix(const BitmapShape &b, QSize px)
+// The matrix that scales each off-diagonal term by the other axis's pixel size: right only
+// where the bitmap is not turned or its pixels are square.
+Matrix2x3 crossScaledMatrix(const BitmapShape &b, QSize px)
 {
     const Matrix2x3 &m = b.transform;
     const float sx = b.width / float(px.width());
@@ -127,8 +127,8 @@ TEST(TracePlacementOracle, ATracedSquareLiesOnItsPixelsWhateverTheTurn)
         ASSERT_EQ(lines.size(), corners.size());
 
         // Every corner of the square has a traced vertex on its document point, and the
-        // first-written matrix misses it where the pixels are not square.
-        const Matrix2x3 old = firstWrittenMatrix(bitmap, tracer.sourceImage.size());
+        // cross-scaled matrix misses it, the pixels not being square.
+        const Matrix2x3 old = crossScaledMatrix(bitmap, tracer.sourceImage.size());
         double oldWorst = 0.0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QList<QByteArray> xy = lines[i].split(' ');
@@ -147,9 +147,9 @@ TEST(TracePlacementOracle, ATracedSquareLiesOnItsPixelsWhateverTheTurn)
     }
 }
 
-// Bitmaps that are not turned, or whose pixels are square, get the first-written matrix bit
-// for bit: the two agree wherever it was already right.
-TEST(TracePlacementOracle, UnturnedOrSquarePixelBitmapsKeepTheWrittenMatrix)
+// Bitmaps that are not turned, or whose pixels are square, get the cross-scaled matrix bit
+// for bit: the two agree wherever it is right.
+TEST(TracePlacementOracle, UnturnedOrSquarePixelBitmapsKeepTheCrossScaledMatrix)
 {
     struct Case { const char *name; int pw; int ph; Matrix2x3 m; };
     const Case cases[] = {
@@ -163,6 +163,6 @@ TEST(TracePlacementOracle, UnturnedOrSquarePixelBitmapsKeepTheWrittenMatrix)
         BitmapShape bitmap;
         placeBitmap(bitmap, squareImage(c.pw, c.ph), kWidthMm, kHeightMm, c.m);
         const QSize px(c.pw, c.ph);
-        EXPECT_EQ(tracedPixelTransform(bitmap, px), firstWrittenMatrix(bitmap, px));
+        EXPECT_EQ(tracedPixelTransform(bitmap, px), crossScaledMatrix(bitmap, px));
     }
 }
