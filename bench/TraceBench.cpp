@@ -1,85 +1,117 @@
-// Tracing a 3000 x 3000 line drawing (a 300 mm sheet at 254 dpi) with the tracer's defaults:
-// the whole DoTrace (bitonal image, potrace's bitmap, the trace and the paths) beside the
-// potrace command on the same bitmap as a PBM, with the same settings, writing SVG.
+// Tracing a 16 MP image: one retrace after a change of the threshold, through the Trace Image
+// dialog (handler, queued trace, preview update) against BitmapTracer::DoTrace alone; and a
+// 256-step slider drag whose moves arrive faster than a trace runs, counting the traces that
+// ran and timing it until the preview has settled.
 
+#include "document/shapes/BitmapShape.h"
 #include "planning/BitmapTracer.h"
+#include "ui/trace/TraceImageDialog.h"
+#include "ui/trace/Ui_TraceImageDialog.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QPainter>
+#include <QSlider>
 
-#include <cmath>
+#include <memory>
+#include <random>
 
 namespace {
 
-constexpr int kSheetSide = 3000;
+constexpr int kSide = 4096; // 16.8 megapixels
+constexpr int kBlobs = 400;
+constexpr int kDragSteps = 256;
+constexpr int kLowThreshold = 100;
+constexpr int kHighThreshold = 160;
 
-// Strokes 3 px wide: a diagonal hatch, a grid of circles and a few horizontal rules.
-const QImage &lineDrawing()
+// Grey discs of many sizes and brightnesses on white, so each threshold traces other outlines.
+const QImage &sixteenMegapixels()
 {
-    static QImage img;
-    if (img.isNull()) {
-        img = QImage(kSheetSide, kSheetSide, QImage::Format_Grayscale8);
-        for (int y = 0; y < kSheetSide; ++y) {
-            uchar *row = img.scanLine(y);
-            for (int x = 0; x < kSheetSide; ++x) {
-                const float fx = x + 0.5f, fy = y + 0.5f;
-                const float cx = std::fmod(fx, 150.0f) - 75.0f, cy = std::fmod(fy, 150.0f) - 75.0f;
-                const float ring = std::fabs(std::hypot(cx, cy) - 50.0f);
-                const bool hatch = x < kSheetSide / 2 && std::fmod(fx + fy, 40.0f) < 3.0f;
-                const bool rule = y % 300 < 3;
-                row[x] = (ring < 1.5f || hatch || rule) ? 0 : 255;
-            }
+    static const QImage image = [] {
+        QImage rgb(kSide, kSide, QImage::Format_RGB32);
+        rgb.fill(Qt::white);
+        QPainter p(&rgb);
+        p.setPen(Qt::NoPen);
+        std::mt19937 rng(164);
+        std::uniform_int_distribution<int> pos(0, kSide - 1);
+        std::uniform_int_distribution<int> radius(8, 220);
+        std::uniform_int_distribution<int> grey(0, 200);
+        for (int i = 0; i < kBlobs; ++i) {
+            const int g = grey(rng);
+            p.setBrush(QColor(g, g, g));
+            const int r = radius(rng);
+            p.drawEllipse(QPoint(pos(rng), pos(rng)), r, r);
         }
-    }
-    return img;
+        p.end();
+        return rgb.convertToFormat(QImage::Format_Grayscale8);
+    }();
+    return image;
 }
 
-void BM_TraceLineDrawing(benchmark::State &state)
+void waitForTrace(const TraceImageDialog &dialog)
+{
+    while (dialog.tracePending())
+        QCoreApplication::processEvents();
+}
+
+void BM_TracerAlone(benchmark::State &state)
 {
     BitmapTracer tracer;
-    tracer.setImage(lineDrawing());
-    qsizetype paths = 0;
+    tracer.turdSize = 2;
+    tracer.curveOpt = 0.2f;
+    tracer.setImage(sixteenMegapixels());
+    bool low = false;
     for (auto _ : state) {
-        if (!tracer.DoTrace())
-            state.SkipWithError("trace failed");
-        paths = tracer.results.size();
+        tracer.threshold = (low = !low) ? kLowThreshold : kHighThreshold;
+        benchmark::DoNotOptimize(tracer.DoTrace());
     }
-    state.counters["paths"] = double(paths);
+    state.counters["paths"] = double(tracer.results.size());
 }
-BENCHMARK(BM_TraceLineDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TracerAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PotraceCommand(benchmark::State &state)
+void BM_DialogRetrace(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString pbm = dir.filePath("drawing.pbm");
-    {
-        const QImage &img = lineDrawing();
-        QByteArray data = "P4\n" + QByteArray::number(kSheetSide) + ' ' + QByteArray::number(kSheetSide) + '\n';
-        for (int y = 0; y < kSheetSide; ++y) {
-            QByteArray row((kSheetSide + 7) / 8, '\0');
-            for (int x = 0; x < kSheetSide; ++x)
-                if (img.constScanLine(y)[x] < 128)
-                    row[x / 8] = char(uchar(row[x / 8]) | (0x80 >> (x % 8)));
-            data += row;
-        }
-        QFile f(pbm);
-        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
-            state.SkipWithError("cannot write the PBM");
-            return;
-        }
-    }
-    const QStringList args{"-b", "svg", "-t", "5", "-a", "1", "-O", "1", "-o", dir.filePath("out.svg"), pbm};
+    BitmapShape source;
+    source.setImage(sixteenMegapixels(), false, false, false);
+    TraceImageDialog dialog;
+    dialog.source = &source;
+    waitForTrace(dialog);
+    QSlider *slider = dialog.form()->hsThreshold;
+    bool low = false;
     for (auto _ : state) {
-        QProcess potrace;
-        potrace.start("potrace", args);
-        if (!potrace.waitForFinished(-1) || potrace.exitCode() != 0)
-            state.SkipWithError("potrace failed");
+        slider->setValue((low = !low) ? kLowThreshold : kHighThreshold);
+        waitForTrace(dialog);
     }
+    state.counters["paths"] = double(dialog.shownShapes().size() - 1);
 }
-BENCHMARK(BM_PotraceCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DialogRetrace)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The drag's moves are queued as the window system queues them, all before the loop turns.
+void BM_SliderDrag256(benchmark::State &state)
+{
+    BitmapShape source;
+    source.setImage(sixteenMegapixels(), false, false, false);
+    TraceImageDialog dialog;
+    dialog.source = &source;
+    waitForTrace(dialog);
+    QSlider *slider = dialog.form()->hsThreshold;
+    int traces = 0;
+    bool up = true;
+    for (auto _ : state) {
+        const int before = dialog.traceCount();
+        for (int i = 0; i < kDragSteps; ++i) {
+            const int value = up ? i : kDragSteps - 1 - i;
+            QMetaObject::invokeMethod(slider, [slider, value] { slider->setValue(value); }, Qt::QueuedConnection);
+        }
+        up = !up;
+        QCoreApplication::processEvents();
+        waitForTrace(dialog);
+        traces = dialog.traceCount() - before;
+    }
+    state.counters["traces"] = double(traces);
+}
+BENCHMARK(BM_SliderDrag256)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -69,6 +69,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class BitmapShape;
 class Shape;
+class TraceImageDialog;
 class Translator;
 class CutSetting;
 class QNumEdit;
@@ -335,6 +336,7 @@ public slots:
     void on_actionAuto_Join_selected_shapes_triggered();
     void on_actionCircularArray_triggered(); // MainWindowArrays.cpp
     void actionCircularArray_closed(int result); // MainWindowArrays.cpp
+    void on_actionTrace_Image_triggered(); // MainWindowTrace.cpp
     void on_actionSubtract_triggered();
     void on_actionIntersection_triggered();
     void on_actionUnion_triggered();
@@ -354,6 +356,7 @@ public slots:
     void on_actionRubber_band_outline_from_selection_triggered();
     void on_actionNest_Selected_triggered(); // MainWindowGrouping.cpp
     void on_actionAuto_Group_triggered(); // MainWindowGrouping.cpp
+    void on_actionMulti_Trace_triggered(); // MainWindowTrace.cpp
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
     void on_actionCut_0_triggered();
     void on_actionCut_1_triggered();
@@ -1655,4 +1658,18 @@ private:
     // The image the crop commands act on: a bitmap among the one or two selected shapes, or
     // the bitmap that the one selected shape crops. Null when there is none.
     BitmapShape *cropTargetImage() const;
+    // --- Tracing bitmaps into paths (MainWindowTrace.cpp) ---
+public:
+    // Runs the trace dialog on bitmap (nothing unless it is a bitmap with a non-empty image)
+    // and adds the traced paths over it as one undo step. The camera window calls it too.
+    void traceBitmap(Shape *bitmap);
+
+protected:
+    // Runs the trace dialog modally and answers its result.
+    virtual int runTraceImageDialog(TraceImageDialog &dialog);
+    // Traces one image file with the batch's fixed settings into svgPath; false, with the
+    // message shown, when the SVG could not be written. An image that does not load is
+    // skipped (true).
+    virtual bool traceFileToSvg(const QString &imagePath, const QString &svgPath, Point2 centre,
+                                Translator &svg);
 };
