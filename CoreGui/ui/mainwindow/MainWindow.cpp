@@ -147,6 +147,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The docks outside the form register themselves afresh for this window.
     dockRegistry.docks.clear();
     createConsoleDock();
+    createLibraryDock();
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     buildWindowMenu();
@@ -536,6 +537,7 @@ bool MainWindow::event(QEvent *event)
     default:
         break;
     }
+    passEventToLibraryDock(event);
     return true;
 }
 
@@ -600,7 +602,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     prefs->WindowSizeX = float(size.width());
     prefs->WindowSizeY = float(size.height());
     prefs->WindowIsMaximized = maximized;
-    if (!closeProject()) {
+    if (!closeProject() || !saveLibraryBeforeClose()) {
         windowClosing = false;
         event->ignore();
         return;
