@@ -142,6 +142,8 @@ CutLibraryWidget::CutLibraryWidget(MainWindow *window_)
     fillIcon = iconFrom(QStringLiteral(":/res/icons/polygon-fill-128.png"));
     imageIcon = iconFrom(QStringLiteral(":/res/icons/ImageMaterial-128.png"));
     updateButtons();
+    // Until the first refresh the chooser names no library, so there is nothing to rename.
+    syncLibraryChoice();
 }
 
 CutLibraryWidget::~CutLibraryWidget() = default;

@@ -147,7 +147,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The docks outside the form register themselves afresh for this window.
     dockRegistry.docks.clear();
     createConsoleDock();
-    createLibraryDock();
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     buildWindowMenu();
@@ -216,6 +215,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The move panel's buttons are served by the machine control, so the dock comes after
     // the sweep of unserved buttons.
     createMoveDock();
+    // Its buttons are served by its own slots, so it too comes after the sweep; the device
+    // activation below already tells it of the device.
+    createLibraryDock();
     activateDevice(nullptr, QString(), true);
     updateSelectionActions();
     setDocumentActionsEnabled(appGlobals.document != nullptr);

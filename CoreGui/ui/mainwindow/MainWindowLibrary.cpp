@@ -10,6 +10,8 @@
 #include "ui/mainwindow/DockRegistry.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 
+#include <QMenu>
+
 namespace {
 
 const QString kLibraryDockKey = QStringLiteral("DockState_CutLibrary");
@@ -30,6 +32,8 @@ void MainWindow::createLibraryDock()
             dockRegistry.docks.remove(kLibraryDockKey);
     });
     tabifyDockWidget(ui->dwCuts, cutLibraryDock);
+    ui->dwCuts->raise();
+    ui->menuWindow->addAction(cutLibraryDock->toggleViewAction());
     cutLibraryDock->updateUnits();
 }
 

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -147,6 +148,22 @@ TEST_F(CutLibraryApplyTest, AssignAndLinkAreOneUndoStepThatSetsTheMaterialHeight
         EXPECT_FLOAT_EQ(appGlobals.document->materialHeight, kStartHeight);
         EXPECT_EQ(layer->name, "Mine");
     }
+}
+
+TEST_F(CutLibraryApplyTest, TheDockIsTabbedWithTheLayerListAndItsLibraryButtonsWork)
+{
+    EXPECT_EQ(dock->objectName(), "CutLibraryWidget");
+    EXPECT_EQ(dock->windowTitle(), "Material Library");
+    EXPECT_TRUE(window->tabifiedDockWidgets(window->ui->dwCuts).contains(dock));
+    EXPECT_TRUE(window->ui->menuWindow->actions().contains(dock->toggleViewAction()));
+    // The window's sweep of buttons without a slot of its own must leave the dock's alone.
+    for (QPushButton *b : {dock->ui->pbLoad, dock->ui->pbSave, dock->ui->pbSaveAs, dock->ui->pbNew,
+                           dock->ui->pbMerge, dock->ui->pbOK, dock->ui->pbCancel}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->isEnabled());
+    }
+    EXPECT_FALSE(dock->ui->pbRename->isEnabled());
+    EXPECT_FALSE(dock->ui->pbUnload->isEnabled());
 }
 
 TEST_F(CutLibraryApplyTest, IncompatiblePresetsAreNotApplied)
