@@ -166,6 +166,21 @@ TEST_F(CutLibraryApplyTest, TheDockIsTabbedWithTheLayerListAndItsLibraryButtonsW
     EXPECT_FALSE(dock->ui->pbUnload->isEnabled());
 }
 
+TEST_F(CutLibraryApplyTest, PickingALayerInTheListEnablesTheEntryButtons)
+{
+    CutLibraryEntry *entry =
+        appGlobals.cutLibrary.addEntry("Ply", 3.0f, "Cut", "", settingWith(77.0f, CutType::Line), false);
+    window->ui->tvCutSettings->clearSelection();
+    selectEntry(entry);
+    ASSERT_FALSE(dock->ui->pbLink->isEnabled());
+    ASSERT_FALSE(dock->ui->pbCreate->isEnabled());
+    // Only the layer list's own notice, passed on by the window, tells the dock.
+    selectLayer(appGlobals.cutLayers.at(0));
+    EXPECT_TRUE(dock->ui->pbLink->isEnabled());
+    EXPECT_TRUE(dock->ui->pbAssign->isEnabled());
+    EXPECT_TRUE(dock->ui->pbCreate->isEnabled());
+}
+
 TEST_F(CutLibraryApplyTest, IncompatiblePresetsAreNotApplied)
 {
     CutSetting *layer = appGlobals.cutLayers.at(1);
