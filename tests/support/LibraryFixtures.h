@@ -18,7 +18,7 @@
 namespace testsupport {
 
 // One entry of a fixture library.
-struct LibraryEntrySpec
+struct FixtureEntry
 {
     QString material;
     float thickness = 3.0f;
@@ -38,12 +38,12 @@ inline CutSetting settingWith(float speed, int cutType)
 }
 
 // Writes a library file holding `entries`; false when it could not be written.
-inline bool writeLibraryFile(const QString &path, const QList<LibraryEntrySpec> &entries,
+inline bool writeLibraryFile(const QString &path, const QList<FixtureEntry> &entries,
                              const QString &displayName = QString())
 {
     CutLibrary library;
     library.displayName = displayName;
-    for (const LibraryEntrySpec &e : entries)
+    for (const FixtureEntry &e : entries)
         library.addEntry(e.material, e.thickness, e.description, e.title, settingWith(e.speed, e.cutType), e.locked);
     return library.save(path);
 }

@@ -20,7 +20,7 @@
 #include <QTreeWidget>
 
 using testsupport::InstalledMessageBoxes;
-using testsupport::LibraryEntrySpec;
+using testsupport::FixtureEntry;
 using testsupport::ScriptedMessageBoxes;
 using testsupport::writeLibraryFile;
 
@@ -74,10 +74,10 @@ TEST(CutLibraryMergeWidget, PoliciesAgainstEveryKindOfPair)
     ScriptedMessageBoxes boxes;
     InstalledMessageBoxes installed(boxes);
 
-    const LibraryEntrySpec mine{QStringLiteral("Ply"), 3.0f, QStringLiteral("Cut"), 100.0f};
-    const LibraryEntrySpec theirsSame = mine;
-    const LibraryEntrySpec theirsOther{QStringLiteral("Ply"), 3.0f, QStringLiteral("Cut"), 250.0f};
-    auto locked = [](LibraryEntrySpec e) {
+    const FixtureEntry mine{QStringLiteral("Ply"), 3.0f, QStringLiteral("Cut"), 100.0f};
+    const FixtureEntry theirsSame = mine;
+    const FixtureEntry theirsOther{QStringLiteral("Ply"), 3.0f, QStringLiteral("Cut"), 250.0f};
+    auto locked = [](FixtureEntry e) {
         e.locked = true;
         return e;
     };
@@ -109,8 +109,8 @@ TEST(CutLibraryMergeWidget, PoliciesAgainstEveryKindOfPair)
         const QString theirs = dir.filePath(QStringLiteral("theirs%1.clb").arg(n));
         const QString saved = dir.filePath(QStringLiteral("merged%1.clb").arg(n));
         ++n;
-        QList<LibraryEntrySpec> yourEntries{{QStringLiteral("Birch"), 6.0f, QStringLiteral("Keep")}};
-        QList<LibraryEntrySpec> newEntries;
+        QList<FixtureEntry> yourEntries{{QStringLiteral("Birch"), 6.0f, QStringLiteral("Keep")}};
+        QList<FixtureEntry> newEntries;
         switch (c.pair) {
         case OnlyYours: yourEntries << mine; break;
         case OnlyNew: newEntries << theirsOther; break;

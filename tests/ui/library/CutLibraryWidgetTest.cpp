@@ -37,7 +37,7 @@
 #include <tuple>
 
 using testsupport::InstalledMessageBoxes;
-using testsupport::LibraryEntrySpec;
+using testsupport::FixtureEntry;
 using testsupport::ScriptedLibraryDock;
 using testsupport::ScriptedMessageBoxes;
 using testsupport::fileBytes;
@@ -392,11 +392,11 @@ TEST_F(CutLibraryWidgetTest, UnloadWritesTheFileEvenWhenUnchanged)
 TEST_F(CutLibraryWidgetTest, LibraryWithAnXmlErrorIsRefusedAndItsFileKeepsEveryEntry)
 {
     // Ten entries, the file broken right after the third.
-    QList<LibraryEntrySpec> specs;
+    QList<FixtureEntry> entries;
     for (int i = 0; i < 10; ++i)
-        specs.append({QStringLiteral("Ply"), float(i + 1), QStringLiteral("Cut %1").arg(i)});
+        entries.append({QStringLiteral("Ply"), float(i + 1), QStringLiteral("Cut %1").arg(i)});
     const QString path = file("broken.clb");
-    ASSERT_TRUE(writeLibraryFile(path, specs));
+    ASSERT_TRUE(writeLibraryFile(path, entries));
     QByteArray bytes = fileBytes(path);
     int at = -1;
     for (int i = 0; i < 3; ++i)
