@@ -37,6 +37,8 @@ packages=(
     csvkit
     # DXF fixtures written, and imports judged, by an independent DXF library
     python3-ezdxf
+    # material library files counted by an outside XML query tool
+    xmlstarlet
 )
 
 missing=()

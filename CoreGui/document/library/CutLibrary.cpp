@@ -88,6 +88,34 @@ CutLibraryEntry *CutLibrary::findEntry(const QString &linkPath) const
     return it == m_linkMap.end() ? nullptr : it->second;
 }
 
+CutLibraryEntry *CutLibrary::entryById(int id) const
+{
+    const auto it = m_entries.find(id);
+    return it == m_entries.end() ? nullptr : it->second.get();
+}
+
+void CutLibrary::retainMaterial(const QString &material)
+{
+    ++m_materialCounts[material];
+}
+
+void CutLibrary::releaseMaterial(const QString &material)
+{
+    const auto count = m_materialCounts.find(material);
+    if (count != m_materialCounts.end() && --count->second < 1)
+        m_materialCounts.erase(count);
+}
+
+bool CutLibrary::saveIfHasFile()
+{
+    if (filePath.isEmpty())
+        return false;
+    if (!save(filePath))
+        return false;
+    modified = false;
+    return true;
+}
+
 QStringList CutLibrary::linkPaths() const
 {
     QStringList paths;

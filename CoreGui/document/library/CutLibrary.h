@@ -30,6 +30,11 @@ public:
     CutLibraryEntry *addEntryCopy(const CutLibraryEntry &entry);
     bool removeEntry(int id);
     CutLibraryEntry *findEntry(const QString &linkPath) const;
+    CutLibraryEntry *entryById(int id) const;
+    // The per-material entry counts, for an entry whose material is changed in place; the
+    // file lists a material's entries only while it has a count.
+    void retainMaterial(const QString &material);
+    void releaseMaterial(const QString &material);
     QStringList linkPaths() const;
     void clear();
 
@@ -43,6 +48,8 @@ public:
     bool save(const QString &path);
     // The same, with the renames and removals made through files.
     bool save(const QString &path, FileOps &files);
+    // Saves to the library's own file, when it has one, and clears the modified flag on success.
+    bool saveIfHasFile();
 
     bool hadXmlError() const { return !m_xmlError.isEmpty(); }
     QString xmlErrorText() const { return m_xmlError; }

@@ -216,6 +216,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The move panel's buttons are served by the machine control, so the dock comes after
     // the sweep of unserved buttons.
     createMoveDock();
+    // Its buttons are served by its own slots, so it too comes after the sweep; the device
+    // activation below already tells it of the device.
+    createLibraryDock();
     activateDevice(nullptr, QString(), true);
     updateSelectionActions();
     setDocumentActionsEnabled(appGlobals.document != nullptr);
@@ -553,6 +556,7 @@ bool MainWindow::event(QEvent *event)
     default:
         break;
     }
+    passEventToLibraryDock(event);
     return true;
 }
 
@@ -617,7 +621,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     prefs->WindowSizeX = float(size.width());
     prefs->WindowSizeY = float(size.height());
     prefs->WindowIsMaximized = maximized;
-    if (!closeProject()) {
+    if (!closeProject() || !saveLibraryBeforeClose()) {
         windowClosing = false;
         event->ignore();
         return;

@@ -43,6 +43,7 @@
 class AppPrefs;
 class Connection;
 class ConsoleWidget;
+class CutLibraryWidget;
 class DeviceDefinition;
 class EditWindow;
 class Core_MachineControl;
@@ -549,9 +550,9 @@ protected:
     // The camera dock selects the device's last camera.
     virtual void selectCamera(const QString &cameraId) { Q_UNUSED(cameraId); }
     // The material library dock refreshes its list, loads a device's library or unloads it.
-    virtual void refreshLibraryChoices() {}
-    virtual void loadDeviceLibrary(const QString &path) { Q_UNUSED(path); }
-    virtual void unloadDeviceLibrary() {}
+    virtual void refreshLibraryChoices();
+    virtual void loadDeviceLibrary(const QString &path);
+    virtual void unloadDeviceLibrary();
     // The laser files dock: whether the device can send to memory, its hiding without a
     // device, and its start button's text ("Queue" or "Start").
     virtual void setLaserFilesDeviceEnabled(bool on) { Q_UNUSED(on); }
@@ -672,7 +673,7 @@ protected:
     virtual void updateWindowTitle(bool force);
     // The material library dock is told a device switch runs, so a library that fails to
     // load during it asks the user at most once.
-    virtual void setLibraryDeviceSwitch(bool running) { Q_UNUSED(running); }
+    virtual void setLibraryDeviceSwitch(bool running);
 
 private:
     // The device the selector's current item names; null when its data is no index of the
@@ -1262,7 +1263,7 @@ protected:
     virtual void applyUiFontSize(float size) { Q_UNUSED(size); }
     virtual void setLanguage(const QString &code) { Q_UNUSED(code); }
     virtual void reloadArtLibraries() {}
-    virtual void loadMaterialLibrary(const QString &path) { Q_UNUSED(path); }
+    virtual void loadMaterialLibrary(const QString &path);
     // The help and notes window; the base only logs that it was asked for.
     virtual void showHelpAndNotes();
     // True when the agreement was accepted, now or before.
@@ -1672,4 +1673,20 @@ protected:
     // skipped (true).
     virtual bool traceFileToSvg(const QString &imagePath, const QString &svgPath, Point2 centre,
                                 Translator &svg);
+
+    // --- The material library dock (MainWindowLibrary.cpp) ---
+public:
+    // Created at construction, a child of the window for its whole life.
+    CutLibraryWidget *cutLibraryDock = nullptr;
+    // The dock follows a change of the display units.
+    void updateLibraryUnits();
+    // Hands the dock a LaserEvent the window has handled.
+    void passEventToLibraryDock(QEvent *event);
+    // On close with unsaved library edits: asks, and saves when the user wants it; false when
+    // the user cancelled the close or the save failed.
+    bool saveLibraryBeforeClose();
+
+private:
+    // Builds the dock, registers it among the docks and tabs it in with the layer list.
+    void createLibraryDock();
 };

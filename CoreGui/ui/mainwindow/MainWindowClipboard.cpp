@@ -27,6 +27,7 @@
 #include "ui/mainwindow/FocusedField.h"
 #include "ui/mainwindow/PasteAvailability.h"
 #include "ui/docks/ConsoleWidget.h"
+#include "ui/library/CutLibraryWidget.h"
 #include "ui/move/MoveLaserDock.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
@@ -425,6 +426,8 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint &pos)
             windows->addAction(consoleDock->toggleViewAction());
         else if (objectName == QLatin1String("moveDock") && moveDock)
             windows->addAction(moveDock->toggleViewAction());
+        else if (objectName == QLatin1String("cutLibraryDock") && cutLibraryDock)
+            windows->addAction(cutLibraryDock->toggleViewAction());
         else if (auto *dock = findChild<QDockWidget *>(objectName))
             windows->addAction(dock->toggleViewAction());
         else if (auto *bar = findChild<QToolBar *>(objectName))

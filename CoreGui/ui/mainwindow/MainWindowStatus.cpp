@@ -356,6 +356,7 @@ void MainWindow::updateUnitLabels()
     // The layer rows show their speeds in the new units.
     rebuildCutList();
     updateMoveUnits();
+    updateLibraryUnits();
 }
 
 bool MainWindow::storeToolbarState()

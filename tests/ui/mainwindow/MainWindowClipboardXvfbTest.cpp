@@ -21,6 +21,7 @@
 #include "support/ScriptedMessageBoxes.h"
 #include "support/XvfbRun.h"
 #include "ui/docks/ConsoleWidget.h"
+#include "ui/library/CutLibraryWidget.h"
 #include "ui/move/MoveLaserDock.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
@@ -580,7 +581,8 @@ TEST_F(MainWindowClipboardXvfb, TheContextMenuOffersWhatTheSelectionAllows)
         window->ui->tbBoolTools->toggleViewAction(),   window->consoleDock->toggleViewAction(),
         window->ui->dwCuts->toggleViewAction(),
         window->ui->tbCutPalette->toggleViewAction(),  window->ui->tbDocking->toggleViewAction(),
-        window->ui->dwLaser->toggleViewAction(),       window->ui->tbMain->toggleViewAction(),
+        window->ui->dwLaser->toggleViewAction(),       window->cutLibraryDock->toggleViewAction(),
+        window->ui->tbMain->toggleViewAction(),
         window->ui->tbModes->toggleViewAction(),       window->ui->tbNumericEdits->toggleViewAction(),
         window->moveDock->toggleViewAction(),
         window->ui->tbText->toggleViewAction(),        window->ui->tbTools->toggleViewAction()};

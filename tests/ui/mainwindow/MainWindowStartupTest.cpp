@@ -299,6 +299,8 @@ TEST_F(MainWindowStartupTest, AnUnsavedProjectLeftByACrashIsOfferedOnceAndComesB
     // The restart asks; Yes brings the shapes back under the project's path, modified.
     boxes.yesNoAnswers = {true};
     auto w = start({"kerfora"});
+    // The checks run once the window has drawn itself, which a loaded machine may delay.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty(); }, 5000));
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown.first().title, QStringLiteral("Restore File Found"));
     EXPECT_TRUE(boxes.shown.first().text.endsWith("Project: " + project));
