@@ -465,6 +465,11 @@ bool MainWindow::event(QEvent *event)
         updateSelectionFields();
         updateSelectionActions();
         break;
+    case 1007: // a step recorded
+        // A tool records its drag as the drag ends: the commands it held off while busy apply
+        // again, and no selection or shape notice follows to say so.
+        updateSelectionActions();
+        break;
     case 1024: // back to the selection tool
         selectTool(1);
         break;
