@@ -1,0 +1,379 @@
+// Which commands a shown main window offers for selections made with clicks and Shift-clicks in
+// the design view. The expected state of every command comes from
+// tests/data/mainwindow/availability_fixture.json (made by make_availability_fixture.py beside
+// it from the written availability table); the open Tools menu of the compound-path selection
+// is kept as a screenshot under screenshots/. The test runs itself again under xvfb-run;
+// skipped where xvfb-run or xdotool is missing.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "core/MessageBoxes.h"
+#include "document/CutLayerLists.h"
+#include "document/CutSetting.h"
+#include "document/LaserDocument.h"
+#include "document/shapes/ArrayShape.h"
+#include "document/shapes/BitmapShape.h"
+#include "document/shapes/PathShape.h"
+#include "document/shapes/ShapeFlags.h"
+#include "document/shapes/ShapeSelection.h"
+#include "document/shapes/TextShape.h"
+#include "document/undo/UndoStack.h"
+#include "support/PathBuilders.h"
+#include "support/ScratchHome.h"
+#include "support/ScratchPrefsFolder.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/XvfbRun.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/tools/ToolCatalogue.h"
+#include "ui/tools/UITool.h"
+#include "ui/tools/UIToolSnapping.h"
+#include "ui/view/EditWindow.h"
+#include "ui/widgets/QDragTreeWidget.h"
+#include "ui/widgets/QNumEdit.h"
+#include "ui/widgets/QXYControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const char *const kChildVariable = "KF_SELECTION_ACTIONS_XVFB_CHILD";
+constexpr int kShownMs = 5000;
+// The name the fixture gives the position, size, scale and rotation entries together.
+const QString kNumericEntries = QStringLiteral("numericEntries");
+// Far enough from the view's edges, where a press starts a guide line, and from every shape.
+const Point2 kEmptySpot{150.0f, 180.0f};
+constexpr float kSceneMm = 220.0f;
+// Moves a held node far past the drag threshold.
+constexpr int kNodeDragPx = 25;
+
+bool inChild()
+{
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
+
+// The modifiers the selection tool reads for the click in progress: the keyboard state X
+// reports is not the one QTest's click carries.
+Qt::KeyboardModifiers gClickModifiers = Qt::NoModifier;
+Qt::KeyboardModifiers clickModifiers()
+{
+    return gClickModifiers;
+}
+
+struct Expectation
+{
+    QString name;
+    QSet<QString> on;
+};
+
+struct Fixture
+{
+    QStringList actions;
+    QList<Expectation> rows;
+};
+
+Fixture readFixture()
+{
+    Fixture f;
+    QFile file(QStringLiteral(KF_TEST_DATA_DIR "/mainwindow/availability_fixture.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return f;
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    for (const QJsonValue &a : root.value(QStringLiteral("actions")).toArray())
+        f.actions.append(a.toString());
+    for (const QJsonValue &r : root.value(QStringLiteral("rows")).toArray()) {
+        Expectation e;
+        e.name = r.toObject().value(QStringLiteral("name")).toString();
+        for (const QJsonValue &a : r.toObject().value(QStringLiteral("on")).toArray())
+            e.on.insert(a.toString());
+        f.rows.append(e);
+    }
+    return f;
+}
+
+class MainWindowSelectionActionsXvfb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!inChild())
+            GTEST_SKIP() << "runs under xvfb-run (MainWindowSelectionActionsXvfbRun)";
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(scratch.isValid());
+        MessageBoxes::install(&boxes);
+        ToolKeyboard::setQuery(&clickModifiers);
+        window = std::make_unique<MainWindow>();
+        window->move(50, 50);
+        window->resize(1400, 900);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), kShownMs));
+        view = window->ewEdit;
+    }
+    void TearDown() override
+    {
+        ToolKeyboard::setQuery(nullptr);
+        gClickModifiers = Qt::NoModifier;
+        if (!window)
+            return;
+        view->setTool(ToolCatalogue::kFirstId);
+        clearDocument();
+        appGlobals.document->modified = false;
+        window.reset();
+        MessageBoxes::install(nullptr);
+    }
+
+    static void clearDocument()
+    {
+        appGlobals.selection->clear();
+        appGlobals.undoStack.clear();
+        while (Shape *s = appGlobals.document->firstShape()) {
+            appGlobals.document->removeShape(s, true);
+            delete s;
+        }
+    }
+    static Shape *add(Shape *s, bool locked = false)
+    {
+        if (!s->cutSetting && s->kind() != ShapeKind::Array)
+            s->cutSetting = cutSettingAt(0, s->kind() == ShapeKind::Bitmap);
+        if (locked)
+            s->setState(ShapeState::locked, true);
+        appGlobals.document->addShape(s, true);
+        return s;
+    }
+    static Shape *rect(float x, float y, bool locked = false)
+    {
+        return add(fixtures::rect(x, y, 30, 20).release(), locked);
+    }
+    static Shape *bitmap(Point2 centre)
+    {
+        auto *bmp = new BitmapShape;
+        QImage img(200, 200, QImage::Format_Grayscale8);
+        img.fill(128);
+        img.setDotsPerMeterX(10000); // 20 mm across
+        img.setDotsPerMeterY(10000);
+        bmp->setImage(img, false, false, false);
+        bmp->setTransform(Matrix2x3::fromTranslation(centre));
+        return add(bmp);
+    }
+
+    // A point of the shape's outline, where a click picks it: inside a bitmap, on the first
+    // straight edge of a path, on the first node of anything else.
+    static Point2 pickPoint(Shape *s)
+    {
+        if (s->kind() == ShapeKind::Bitmap)
+            return s->bounds().center();
+        PathShape *outline = s->outlinePath();
+        const Matrix2x3 w = s->worldTransform();
+        if (s->kind() == ShapeKind::Path && outline->vertCount() >= 2)
+            return w.map((outline->vertexPos(0) + outline->vertexPos(1)) * 0.5f);
+        return w.map(outline->vertexPos(0));
+    }
+    // The scene from (0, 0) to (200, 200) fills the view: without a machine the workspace has
+    // no size to zoom to.
+    void showScene()
+    {
+        view->viewCenter = {100.0f, 100.0f};
+        view->zoom = float(std::min(view->width(), view->height())) / kSceneMm;
+        view->updateTransform();
+        view->update();
+    }
+    QPoint viewPoint(Point2 p) const { return view->mapToView(p).toPoint(); }
+
+    void click(Point2 p, Qt::KeyboardModifiers mods)
+    {
+        gClickModifiers = mods;
+        QTest::mouseClick(view, Qt::LeftButton, mods, viewPoint(p));
+        gClickModifiers = Qt::NoModifier;
+        QCoreApplication::processEvents();
+    }
+    // A click on empty space, then the shapes one by one, the first plain, the others with Shift.
+    void clickToSelect(const QList<Shape *> &shapes)
+    {
+        click(kEmptySpot, Qt::NoModifier);
+        for (int i = 0; i < shapes.size(); ++i)
+            click(pickPoint(shapes[i]), i == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+    }
+    QList<Shape *> selected() const { return window->currentSelection().shapes; }
+
+    // The row's expectation for one command; an action nothing serves, or that the device
+    // hides, stays off whatever the selection allows.
+    void expectRow(const Fixture &fixture, const Expectation &row)
+    {
+        for (const QString &name : fixture.actions) {
+            const bool want = row.on.contains(name);
+            if (name == kNumericEntries) {
+                for (QWidget *entry : {static_cast<QWidget *>(window->positionEdit),
+                                       static_cast<QWidget *>(window->sizeEdit),
+                                       static_cast<QWidget *>(window->scaleEdit),
+                                       static_cast<QWidget *>(window->rotateEdit)})
+                    EXPECT_EQ(entry->isEnabled(), want) << row.name.toStdString() << ": the numeric entries";
+                continue;
+            }
+            QAction *a = window->findChild<QAction *>(name);
+            if (!a) {
+                ADD_FAILURE() << "no action " << name.toStdString();
+                continue;
+            }
+            const bool served = !a->property(MainWindow::kUnservedProperty).toBool() && a->isVisible();
+            EXPECT_EQ(a->isEnabled(), want && served)
+                << row.name.toStdString() << ": " << name.toStdString() << (served ? "" : " (unserved)");
+        }
+    }
+
+    void keepToolsMenuShot()
+    {
+        QMenuBar *bar = window->menuBar();
+        QMenu *menu = window->ui->menuTools;
+        const QRect title = bar->actionGeometry(menu->menuAction());
+        ASSERT_TRUE(title.isValid());
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title.center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, kShownMs));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, kShownMs));
+        QTest::qWait(50); // one paint of the popup after it is exposed
+        const QImage shot = testsupport::keepWidgetShot(menu, "tools_menu_compound_path.png");
+        EXPECT_FALSE(shot.isNull());
+        // Weld, which the compound path offers, is drawn among the menu's entries.
+        EXPECT_TRUE(window->ui->actionWeld_Shapes->isEnabled());
+        EXPECT_FALSE(menu->actionGeometry(window->ui->actionWeld_Shapes).isEmpty());
+        menu->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, kShownMs));
+    }
+
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    testsupport::ScriptedMessageBoxes boxes;
+    std::unique_ptr<MainWindow> window;
+    EditWindow *view = nullptr;
+};
+
+struct Selection
+{
+    const char *name;
+    // Builds the shapes and gives them in the order they are clicked.
+    std::function<QList<Shape *>()> build;
+    bool holdNodeDrag = false;
+};
+
+} // namespace
+
+TEST_F(MainWindowSelectionActionsXvfb, EachSelectionOffersExactlyTheCommandsThatApply)
+{
+    const Fixture fixture = readFixture();
+    ASSERT_FALSE(fixture.rows.isEmpty()) << "availability_fixture.json is missing or unreadable";
+
+    using M = MainWindowSelectionActionsXvfb;
+    const QList<Selection> selections = {
+        {"empty", [] { return QList<Shape *>{}; }},
+        {"only_locked", [] { return QList<Shape *>{M::rect(20, 20, true), M::rect(70, 20, true)}; }},
+        {"locked_and_unlocked",
+         [] {
+             Shape *zigzag = M::add(fixtures::polyline({{70, 20}, {85, 40}, {100, 20}}, false).release());
+             return QList<Shape *>{M::rect(20, 20, true), zigzag};
+         }},
+        {"two_closed", [] { return QList<Shape *>{M::rect(20, 20), M::rect(70, 20)}; }},
+        {"two_closed_one_locked", [] { return QList<Shape *>{M::rect(20, 20), M::rect(70, 20, true)}; }},
+        {"compound",
+         [] {
+             auto compound = fixtures::rect(20, 20, 40, 40);
+             compound->appendPath(*fixtures::rect(80, 20, 20, 20));
+             return QList<Shape *>{M::add(compound.release())};
+         }},
+        {"simple", [] { return QList<Shape *>{M::rect(20, 20)}; }},
+        {"text_and_path",
+         [] {
+             auto *text = new TextShape;
+             text->setText(QStringLiteral("Kerf"));
+             text->setTransform(Matrix2x3::fromTranslation({40, 100}));
+             M::add(text);
+             return QList<Shape *>{text, M::rect(100, 20)};
+         }},
+        {"one_bitmap", [] { return QList<Shape *>{M::bitmap({40, 40})}; }},
+        {"two_bitmaps", [] { return QList<Shape *>{M::bitmap({40, 40}), M::bitmap({100, 40})}; }},
+        {"array_source_and_free",
+         [] {
+             Shape *source = M::rect(20, 20);
+             auto *array = new ArrayShape;
+             array->addSource(source, false, false);
+             array->params.cellTransforms = {
+                 {Matrix2x3::identity(), Matrix2x3::fromTranslation({0.0f, 60.0f})}};
+             array->attachSources();
+             array->rebuildNeeded = false;
+             M::add(array);
+             return QList<Shape *>{source, M::rect(70, 20)};
+         }},
+        {"three", [] { return QList<Shape *>{M::rect(20, 20), M::rect(70, 20), M::rect(120, 20)}; }},
+        {"line_last",
+         [] {
+             Shape *line = M::add(fixtures::polyline({{70, 30}, {120, 30}}, false).release());
+             return QList<Shape *>{M::rect(20, 20), line};
+         }},
+        {"busy", [] { return QList<Shape *>{M::rect(20, 20), M::rect(70, 20)}; }, true},
+    };
+    ASSERT_EQ(selections.size(), fixture.rows.size()) << "one selection per row of the fixture";
+
+    for (int i = 0; i < selections.size(); ++i) {
+        const Selection &sel = selections[i];
+        const Expectation &row = fixture.rows[i];
+        ASSERT_EQ(row.name, QLatin1String(sel.name));
+        SCOPED_TRACE(sel.name);
+        view->setTool(ToolCatalogue::kFirstId);
+        clearDocument();
+        const QList<Shape *> shapes = sel.build();
+        window->rebuildCutList();
+        window->ui->tvCutSettings->clearSelection();
+        showScene();
+        QCoreApplication::processEvents();
+
+        clickToSelect(shapes);
+        ASSERT_EQ(selected(), shapes) << "the clicks picked other shapes";
+
+        Shape *held = nullptr;
+        if (sel.holdNodeDrag) {
+            window->ui->actionEditNodes->trigger();
+            ASSERT_EQ(view->toolId, ToolCatalogue::kNodeEditId);
+            held = shapes.first();
+            const QPoint node = viewPoint(held->worldTransform().map(held->outlinePath()->vertexPos(0)));
+            QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, node);
+            QTest::mouseMove(view, node + QPoint(kNodeDragPx / 2, 0));
+            QTest::mouseMove(view, node + QPoint(kNodeDragPx, 0));
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(view->tool && !view->tool->canUndoRedoNow()) << "the node drag is not held";
+        }
+
+        expectRow(fixture, row);
+
+        if (QLatin1String(sel.name) == QLatin1String("compound"))
+            keepToolsMenuShot();
+        if (held) {
+            const QPoint node = viewPoint(held->worldTransform().map(held->outlinePath()->vertexPos(0)));
+            QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, node);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(window->ui->actionDelete->isEnabled()) << "editing again once the node is let go";
+        }
+    }
+}
+
+TEST(MainWindowSelectionActionsXvfbRun, UnderARealXServer)
+{
+    if (inChild())
+        GTEST_SKIP() << "already the run under xvfb-run";
+    if (testsupport::xvfbToolsMissing())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps.sh installs them)";
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("MainWindowSelectionActionsXvfb.*"));
+}
