@@ -468,7 +468,7 @@ bool MainWindow::event(QEvent *event)
     case 1007: // a step recorded
         // A tool records its drag as the drag ends: the commands it held off while busy apply
         // again, and no selection or shape notice follows to say so.
-        updateSelectionActions();
+        refreshSelectionActionsIfEditingChanged();
         break;
     case 1024: // back to the selection tool
         selectTool(1);
