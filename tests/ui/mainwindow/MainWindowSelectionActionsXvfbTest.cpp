@@ -22,11 +22,11 @@
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/ViewClicks.h"
 #include "support/XvfbRun.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/tools/ToolCatalogue.h"
 #include "ui/tools/UITool.h"
-#include "ui/tools/UIToolSnapping.h"
 #include "ui/view/EditWindow.h"
 #include "ui/widgets/QDragTreeWidget.h"
 #include "ui/widgets/QNumEdit.h"
@@ -59,6 +59,7 @@ constexpr int kShownMs = 5000;
 const QString kNumericEntries = QStringLiteral("numericEntries");
 // Far enough from the view's edges, where a press starts a guide line, and from every shape.
 const Point2 kEmptySpot{150.0f, 180.0f};
+const Point2 kSceneCentre{100.0f, 100.0f};
 constexpr float kSceneMm = 220.0f;
 // Moves a held node far past the drag threshold.
 constexpr int kNodeDragPx = 25;
@@ -66,14 +67,6 @@ constexpr int kNodeDragPx = 25;
 bool inChild()
 {
     return qEnvironmentVariableIsSet(kChildVariable);
-}
-
-// The modifiers the selection tool reads for the click in progress: the keyboard state X
-// reports is not the one QTest's click carries.
-Qt::KeyboardModifiers gClickModifiers = Qt::NoModifier;
-Qt::KeyboardModifiers clickModifiers()
-{
-    return gClickModifiers;
 }
 
 struct Expectation
@@ -117,18 +110,17 @@ protected:
         ASSERT_TRUE(home.isValid());
         ASSERT_TRUE(scratch.isValid());
         MessageBoxes::install(&boxes);
-        ToolKeyboard::setQuery(&clickModifiers);
         window = std::make_unique<MainWindow>();
         window->move(50, 50);
         window->resize(1400, 900);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), kShownMs));
         view = window->ewEdit;
+        clicks = std::make_unique<testsupport::ViewClicks>(view);
     }
     void TearDown() override
     {
-        ToolKeyboard::setQuery(nullptr);
-        gClickModifiers = Qt::NoModifier;
+        clicks.reset();
         if (!window)
             return;
         view->setTool(ToolCatalogue::kFirstId);
@@ -172,43 +164,7 @@ protected:
         return add(bmp);
     }
 
-    // A point of the shape's outline, where a click picks it: inside a bitmap, on the first
-    // straight edge of a path, on the first node of anything else.
-    static Point2 pickPoint(Shape *s)
-    {
-        if (s->kind() == ShapeKind::Bitmap)
-            return s->bounds().center();
-        PathShape *outline = s->outlinePath();
-        const Matrix2x3 w = s->worldTransform();
-        if (s->kind() == ShapeKind::Path && outline->vertCount() >= 2)
-            return w.map((outline->vertexPos(0) + outline->vertexPos(1)) * 0.5f);
-        return w.map(outline->vertexPos(0));
-    }
-    // The scene from (0, 0) to (200, 200) fills the view: without a machine the workspace has
-    // no size to zoom to.
-    void showScene()
-    {
-        view->viewCenter = {100.0f, 100.0f};
-        view->zoom = float(std::min(view->width(), view->height())) / kSceneMm;
-        view->updateTransform();
-        view->update();
-    }
-    QPoint viewPoint(Point2 p) const { return view->mapToView(p).toPoint(); }
-
-    void click(Point2 p, Qt::KeyboardModifiers mods)
-    {
-        gClickModifiers = mods;
-        QTest::mouseClick(view, Qt::LeftButton, mods, viewPoint(p));
-        gClickModifiers = Qt::NoModifier;
-        QCoreApplication::processEvents();
-    }
-    // A click on empty space, then the shapes one by one, the first plain, the others with Shift.
-    void clickToSelect(const QList<Shape *> &shapes)
-    {
-        click(kEmptySpot, Qt::NoModifier);
-        for (int i = 0; i < shapes.size(); ++i)
-            click(pickPoint(shapes[i]), i == 0 ? Qt::NoModifier : Qt::ShiftModifier);
-    }
+    QPoint viewPoint(Point2 p) const { return clicks->viewPoint(p); }
     QList<Shape *> selected() const { return window->currentSelection().shapes; }
 
     // The row's expectation for one command; an action nothing serves, or that the device
@@ -260,6 +216,7 @@ protected:
     testsupport::ScriptedMessageBoxes boxes;
     std::unique_ptr<MainWindow> window;
     EditWindow *view = nullptr;
+    std::unique_ptr<testsupport::ViewClicks> clicks;
 };
 
 struct Selection
@@ -337,10 +294,10 @@ TEST_F(MainWindowSelectionActionsXvfb, EachSelectionOffersExactlyTheCommandsThat
         const QList<Shape *> shapes = sel.build();
         window->rebuildCutList();
         window->ui->tvCutSettings->clearSelection();
-        showScene();
+        clicks->showScene(kSceneCentre, kSceneMm);
         QCoreApplication::processEvents();
 
-        clickToSelect(shapes);
+        clicks->select(shapes, kEmptySpot);
         ASSERT_EQ(selected(), shapes) << "the clicks picked other shapes";
 
         Shape *held = nullptr;
