@@ -466,6 +466,9 @@ bool MainWindow::event(QEvent *event)
         updateSelectionActions();
         break;
     case 1007: // a step recorded
+        // A command that records its steps as one group changes no shape after the group
+        // closes: Undo learns of the new step only here.
+        updateUndoActions();
         // A tool records its drag as the drag ends: the commands it held off while busy apply
         // again, and no selection or shape notice follows to say so.
         refreshSelectionActionsIfEditingChanged();
