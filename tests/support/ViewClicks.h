@@ -51,15 +51,17 @@ public:
     }
 
     // A point where a click picks the shape: inside a bitmap, on the first straight edge of a
-    // path, on the first node of anything else (a text's first glyph).
+    // path, on the first node of anything else (a curve, a text's first glyph).
     static Point2 pickPoint(Shape *s)
     {
         if (s->kind() == ShapeKind::Bitmap)
             return s->bounds().center();
         PathShape *outline = s->outlinePath();
         const Matrix2x3 w = s->worldTransform();
-        if (s->kind() == ShapeKind::Path && outline->vertCount() >= 2)
-            return w.map((outline->vertexPos(0) + outline->vertexPos(1)) * 0.5f);
+        if (s->kind() == ShapeKind::Path && outline->primCount() > 0 && outline->prims[0].isLine()) {
+            const PathPrimitive &first = outline->prims[0];
+            return w.map((outline->vertexPos(first.p0) + outline->vertexPos(first.p1)) * 0.5f);
+        }
         return w.map(outline->vertexPos(0));
     }
     QPoint viewPoint(Point2 p) const { return view->mapToView(p).toPoint(); }
@@ -94,6 +96,19 @@ public:
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, place.center());
         QTest::qWaitFor([&] { return !menu->isVisible(); }, kShownMs);
         QCoreApplication::processEvents();
+    }
+
+    // The same from whichever menu of the bar lists the entry directly.
+    static void runFromMenu(QMenuBar *bar, QAction *entry)
+    {
+        for (QAction *title : bar->actions()) {
+            QMenu *menu = title->menu();
+            if (menu && menu->actions().contains(entry)) {
+                runFromMenu(bar, menu, entry);
+                return;
+            }
+        }
+        ADD_FAILURE() << entry->objectName().toStdString() << " is in no menu of the bar";
     }
 
 private:
