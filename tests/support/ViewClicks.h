@@ -5,6 +5,7 @@
 // the one QTest's click carries. One ViewClicks at a time.
 
 #include "core/geometry/Point2.h"
+#include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"
 #include "ui/tools/UIToolSnapping.h"
@@ -51,9 +52,14 @@ public:
     }
 
     // A point where a click picks the shape: inside a bitmap, on the first straight edge of a
-    // path, on the first node of anything else (a curve, a text's first glyph).
+    // path, on the first node of anything else (a curve, a text's first glyph); a group by its
+    // first member.
     static Point2 pickPoint(Shape *s)
     {
+        if (s->kind() == ShapeKind::Group) {
+            const QList<Shape *> leaves = static_cast<GroupShape *>(s)->leafShapes();
+            return leaves.isEmpty() ? s->bounds().center() : pickPoint(leaves.first());
+        }
         if (s->kind() == ShapeKind::Bitmap)
             return s->bounds().center();
         PathShape *outline = s->outlinePath();
