@@ -12,6 +12,7 @@
 #include "document/LaserDocument.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
+#include "document/shapes/RectShape.h"
 #include "document/shapes/ShapeFlags.h"
 #include "document/shapes/ShapeSelection.h"
 #include "document/undo/UndoStack.h"
@@ -118,6 +119,21 @@ double pathLength()
         if (s->kind() == ShapeKind::Path)
             sum += static_cast<PathShape *>(s)->length();
     return sum;
+}
+
+// The rectangle shape of the drawing, if any.
+Shape *box()
+{
+    for (Shape *s : topLevel())
+        if (s->kind() == ShapeKind::Rect)
+            return s;
+    return nullptr;
+}
+
+double outlineLength(Shape *s)
+{
+    PathShape *outline = s ? s->outlinePath() : nullptr;
+    return outline ? outline->length() : 0.0;
 }
 
 // Per top-level shape: its kind, the members of a group, whether it is locked, and the points
@@ -366,22 +382,40 @@ TEST_F(MainWindowGroupingXvfb, EachCommandFromItsMenuIsOneStepThatUndoRedoAndThe
          [&](P) {
              expectBox("info", QStringLiteral("No duplicates found"), QStringLiteral("No duplicate shapes found"));
          }},
-        {"Delete Overlapping Lines: Yes leaves every stretch once, the locked square alone",
+        {"Delete Overlapping Lines: Yes leaves every stretch once, the locked square and the rectangle whole",
          [] {
              add(fixtures::rect(20, 20, 20, 20).release());
              add(fixtures::rect(40, 20, 20, 20).release());
              add(fixtures::polyline({{20, 80}, {60, 80}}, false).release());
              add(fixtures::polyline({{20, 80}, {60, 80}}, false).release());
              add(locked(fixtures::rect(100, 20, 20, 20).release()));
+             add(fixtures::rect(100, 20, 20, 20).release());
+             add(fixtures::rect(140, 20, 20, 20).release());
+             auto *box = new RectShape;
+             box->halfWidth = 10;
+             box->halfHeight = 10;
+             box->setTransform(Matrix2x3::fromTranslation({150, 30}));
+             add(box);
              return QList<Shape *>{};
          },
          &Ui_MainWindow::actionDelete_Overlapping_Lines, {true}, QStringLiteral("Delete overlapping lines"), true,
          [&](P) {
+             // The shared edge, the line's copy, and the four edges of each square lying on the
+             // locked square and on the rectangle.
              expectBox("question", QStringLiteral("Overlaps found"),
-                       QStringLiteral("2 overlapping lines were found - would you like to delete them?"));
-             // 140 mm of squares side by side with a shared edge, one 40 mm line, 80 mm locked.
-             EXPECT_NEAR(pathLength(), 140.0 + 40.0 + 80.0, 1e-4);
-             EXPECT_EQ(topLevel().size(), 4) << "the copy of the line left without a segment is gone";
+                       QStringLiteral("10 overlapping lines were found - would you like to delete them?"));
+             // Every stretch once: two squares with a shared edge (140 mm), one 40 mm line, the
+             // locked square and the rectangle (80 mm each).
+             EXPECT_NEAR(pathLength() + outlineLength(box()), 140.0 + 40.0 + 80.0 + 80.0, 1e-4);
+             ASSERT_NE(box(), nullptr) << "the rectangle stays";
+             EXPECT_NEAR(box()->bounds().x, 140.0f, 1e-4f);
+             int lockedSquares = 0;
+             for (Shape *s : topLevel())
+                 lockedSquares += s->isLocked() && s->bounds().x == 100.0f && s->bounds().width == 20.0f;
+             EXPECT_EQ(lockedSquares, 1);
+             // The line's copy and the squares under the locked square and the rectangle are
+             // left without a segment and gone.
+             EXPECT_EQ(topLevel().size(), 5);
          }},
         {"Delete Overlapping Lines on a clean drawing finds none",
          [] {
