@@ -2,7 +2,7 @@
 // shown main window: the shapes picked with clicks and Shift-clicks in the design view, each
 // command run from its menu entry with the questions' answers scripted, Ctrl+Z giving the
 // document back byte for byte, Ctrl+Shift+Z the same after-state, and the saved file holding
-// the result. The test runs itself again under xvfb-run; skipped where xvfb-run or xdotool is
+// the result; Nest Selected with the browser call caught and the saved file scripted. The test runs itself again under xvfb-run; skipped where xvfb-run or xdotool is
 // missing.
 #include "ui/mainwindow/MainWindow.h"
 
@@ -22,6 +22,7 @@
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/UrlCatcher.h"
 #include "support/ViewClicks.h"
 #include "support/XvfbRun.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -33,6 +34,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -484,6 +491,42 @@ TEST_F(MainWindowGroupingXvfb, EachCommandFromItsMenuIsOneStepThatUndoRedoAndThe
             EXPECT_EQ(projectBytes(*appGlobals.document), file) << "a second run";
         }
     }
+}
+
+// Nest Selected from its menu with two shapes Shift-clicked: the web page opens, the file the
+// user saves is read back, and the placements are one step that Ctrl+Z takes back.
+TEST_F(MainWindowGroupingXvfb, NestFromTheMenuReadsTheSavedFileBackAsOneStep)
+{
+    QTemporaryDir saved;
+    ASSERT_TRUE(saved.isValid());
+    // The exchange file goes to the user's download folder, which a fresh home lacks.
+    ASSERT_TRUE(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)));
+    testsupport::UrlCatcher urls;
+    // The user nests nothing and saves the exchange file back as it is.
+    boxes.onInfo = [&] {
+        QFile exchange(QDir::fromNativeSeparators(QGuiApplication::clipboard()->text()));
+        ASSERT_TRUE(exchange.open(QIODevice::ReadOnly));
+        const QString path = saved.filePath(QStringLiteral("nested.svg"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(exchange.readAll());
+        out.close();
+        boxes.fileAnswers = {QStringList{path}};
+    };
+    const QList<Shape *> picks = {add(fixtures::rect(20, 20, 20, 20).release()),
+                                  add(fixtures::rect(60, 20, 20, 20).release())};
+    add(fixtures::rect(100, 20, 20, 20).release());
+    clicks->showScene(kSceneCentre, kSceneMm);
+    clicks->select(picks, kEmptySpot);
+    ASSERT_EQ(selected(), picks);
+    appGlobals.undoStack.clear();
+    const DocumentSnapshot before = DocumentSnapshot::of(*appGlobals.document);
+
+    testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->actionNest_Selected);
+    EXPECT_EQ(urls.opened.size(), 1);
+    EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Nest Shapes")});
+    keyOnView(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(DocumentSnapshot::of(*appGlobals.document), before) << "Ctrl+Z";
 }
 
 TEST(MainWindowGroupingXvfbRun, UnderARealXServer)
