@@ -2,8 +2,8 @@
 // shown main window: the shapes picked with clicks and Shift-clicks in the design view, each
 // command run from its menu entry with the questions' answers scripted, Ctrl+Z giving the
 // document back byte for byte, Ctrl+Shift+Z the same after-state, and the saved file holding
-// the result; Nest Selected with the browser call caught and the saved file scripted. The test runs itself again under xvfb-run; skipped where xvfb-run or xdotool is
-// missing.
+// the result; Nest Selected with the browser call caught and the saved file scripted. The
+// test runs itself again under xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
