@@ -119,10 +119,12 @@ struct Scene
     std::unique_ptr<MainWindow> window;
 };
 
+// Made on first use and never destroyed: the window must not outlive the application, which
+// main destroys before static objects go.
 Scene &scene()
 {
-    static Scene s;
-    return s;
+    static Scene *s = new Scene;
+    return *s;
 }
 
 double weldAlone(const QList<Shape *> &shapes)
