@@ -2,8 +2,9 @@
 // the design view. The expected state of every command comes from
 // tests/data/mainwindow/availability_fixture.json (made by make_availability_fixture.py beside
 // it from the written availability table); the open Tools menu of the compound-path selection
-// is kept as a screenshot under screenshots/. The test runs itself again under xvfb-run;
-// skipped where xvfb-run or xdotool is missing.
+// is kept as a screenshot under screenshots/. Then the numeric entries, typed into the real
+// fields. The test runs itself again under xvfb-run; skipped where xvfb-run or xdotool is
+// missing.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -15,9 +16,11 @@
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeFlags.h"
+#include "document/shapes/ShapeListBounds.h"
 #include "document/shapes/ShapeSelection.h"
 #include "document/shapes/TextShape.h"
 #include "document/undo/UndoStack.h"
+#include "support/DocumentSnapshot.h"
 #include "support/PathBuilders.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
@@ -29,18 +32,24 @@
 #include "ui/tools/UITool.h"
 #include "ui/view/EditWindow.h"
 #include "ui/widgets/QDragTreeWidget.h"
+#include "ui/prefs/AppPrefs.h"
+#include "ui/widgets/OriginWidget.h"
 #include "ui/widgets/QNumEdit.h"
+#include "ui/widgets/QNumEntry.h"
 #include "ui/widgets/QXYControl.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -324,6 +333,134 @@ TEST_F(MainWindowSelectionActionsXvfb, EachSelectionOffersExactlyTheCommandsThat
             EXPECT_TRUE(window->ui->actionDelete->isEnabled()) << "editing again once the node is let go";
         }
     }
+}
+
+// The numeric entries typed into the real fields and committed with Enter, on a rectangle
+// (10, 20) 40 x 20 or a vertical line (30, 10) to (30, 50) picked with a click. Each change
+// recorded is one step that Ctrl+Z and Ctrl+Shift+Z take back and forth, and the saved file
+// keeps the bounds.
+TEST_F(MainWindowSelectionActionsXvfb, NumericEntriesTypedAndCommittedWithEnter)
+{
+    enum Field { Width, ScalePercent, PositionX, Rotation };
+    struct Row
+    {
+        const char *what;
+        bool verticalLine;
+        bool lockAspect;
+        bool mirrorX;
+        ALIGN_H h;
+        ALIGN_V v;
+        Field field;
+        const char *typed;
+        bool recorded;
+        Rect2 after;
+    };
+    const Row rows[] = {
+        {"the current width again", false, false, false, ALIGN_HCENTER, ALIGN_VCENTER, Width, "40", false,
+         Rect2(10, 20, 40, 20)},
+        {"a vertical line ignores a width", true, false, false, ALIGN_HCENTER, ALIGN_VCENTER, Width, "25", false,
+         Rect2(30, 10, 0, 40)},
+        {"Lock Aspect scales both ways about the anchor", false, true, false, ALIGN_HCENTER, ALIGN_VCENTER, Width,
+         "80", true, Rect2(-10, 10, 80, 40)},
+        {"mirrored in X, 90 turns the other way", false, false, true, ALIGN_LEFT, ALIGN_BOTTOM, Rotation, "90", true,
+         Rect2(30, -20, 20, 40)},
+        {"a position equal to the anchor", false, false, false, ALIGN_HCENTER, ALIGN_VCENTER, PositionX, "30", false,
+         Rect2(10, 20, 40, 20)},
+        {"mirrored in X, a top-right anchor pivots on the top-left corner", false, true, true, ALIGN_RIGHT,
+         ALIGN_TOP, Width, "20", true, Rect2(10, 30, 20, 10)},
+        {"a width of 0", false, false, false, ALIGN_HCENTER, ALIGN_VCENTER, Width, "0", false, Rect2(10, 20, 40, 20)},
+        {"a scale of 0 %", false, true, false, ALIGN_HCENTER, ALIGN_VCENTER, ScalePercent, "0", false,
+         Rect2(10, 20, 40, 20)},
+    };
+    // Single precision over a few tens of millimetres.
+    constexpr float kTol = 1e-4f;
+    const bool savedMirrorX = appGlobals.prefs->ViewMirrorX;
+    const auto bounds = [this] { return boundsOfShapes(window->currentSelection().shapes); };
+    const auto expectRect = [&](const Rect2 &got, const Rect2 &want, const char *when) {
+        EXPECT_NEAR(got.x, want.x, kTol) << when;
+        EXPECT_NEAR(got.y, want.y, kTol) << when;
+        EXPECT_NEAR(got.width, want.width, kTol) << when;
+        EXPECT_NEAR(got.height, want.height, kTol) << when;
+    };
+    const auto keyOnView = [this](Qt::KeyboardModifiers mods) {
+        window->activateWindow();
+        view->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view; }, kShownMs));
+        QTest::keyClick(view, Qt::Key_Z, mods);
+        QCoreApplication::processEvents();
+    };
+
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        clearDocument();
+        appGlobals.prefs->ViewMirrorX = row.mirrorX;
+        Shape *shape = row.verticalLine ? add(fixtures::polyline({{30, 10}, {30, 50}}, false).release())
+                                        : add(fixtures::rect(10, 20, 40, 20).release());
+        clicks->showScene(kSceneCentre, kSceneMm);
+        clicks->select({shape}, kEmptySpot);
+        ASSERT_EQ(selected(), QList<Shape *>{shape});
+        window->ui->actionLock_Aspect->setChecked(row.lockAspect);
+        window->editOrigin->setOrigin(row.h, row.v);
+        appGlobals.undoStack.clear();
+        const Rect2 before = bounds();
+        const testsupport::DocumentSnapshot start = testsupport::DocumentSnapshot::of(*appGlobals.document);
+
+        // The field's spin box takes the focus and the keys; its line edit holds the text.
+        QAbstractSpinBox *field = nullptr;
+        switch (row.field) {
+        case Width: field = window->sizeEdit->xEntry(); break;
+        case ScalePercent: field = window->scaleEdit->xEntry(); break;
+        case PositionX: field = window->positionEdit->xEntry(); break;
+        case Rotation: field = window->rotateEdit->findChild<QAbstractSpinBox *>(); break;
+        }
+        ASSERT_NE(field, nullptr);
+        QLineEdit *edit = field->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(field->isEnabled());
+        window->activateWindow();
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QApplication::focusWidget() == field || QApplication::focusWidget() == edit; }, kShownMs));
+        edit->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(row.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+
+        expectRect(bounds(), row.after, "after Enter");
+        EXPECT_EQ(appGlobals.undoStack.undoNames().size(), row.recorded ? 1 : 0);
+        if (!row.recorded) {
+            EXPECT_EQ(testsupport::DocumentSnapshot::of(*appGlobals.document), start);
+            continue;
+        }
+        const testsupport::DocumentSnapshot done = testsupport::DocumentSnapshot::of(*appGlobals.document);
+
+        // Saved and read back, the shape keeps its new bounds.
+        {
+            QByteArray bytes;
+            QBuffer out(&bytes);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(appGlobals.document->writeProject(&out));
+            LaserDocument reopened;
+            QBuffer in(&bytes);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            LaserDocument *current = appGlobals.document;
+            appGlobals.document = &reopened;
+            const bool loaded = reopened.loadProject(&in);
+            appGlobals.document = current;
+            ASSERT_TRUE(loaded);
+            ASSERT_NE(reopened.firstShape(), nullptr);
+            expectRect(reopened.firstShape()->bounds(), row.after, "reopened");
+        }
+
+        keyOnView(Qt::ControlModifier);
+        expectRect(bounds(), before, "after Ctrl+Z");
+        EXPECT_EQ(testsupport::DocumentSnapshot::of(*appGlobals.document), start);
+        keyOnView(Qt::ControlModifier | Qt::ShiftModifier);
+        expectRect(bounds(), row.after, "after Ctrl+Shift+Z");
+        EXPECT_EQ(testsupport::DocumentSnapshot::of(*appGlobals.document), done);
+    }
+    window->ui->actionLock_Aspect->setChecked(false);
+    appGlobals.prefs->ViewMirrorX = savedMirrorX;
 }
 
 TEST(MainWindowSelectionActionsXvfbRun, UnderARealXServer)
