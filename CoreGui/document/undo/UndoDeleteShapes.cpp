@@ -95,6 +95,10 @@ void UndoDeleteShapes::undo()
 {
     LaserDocument &doc = document();
     QList<Shape *> selection = mainSelection().shapes;
+    // The shapes go back last first, so that each finds its neighbour in place; they are
+    // selected again in their first order, which the commands that read "the first two
+    // selected" depend on.
+    QList<Shape *> reselected;
     for (qsizetype i = records.size() - 1; i >= 0; --i) {
         DeletedShapeRecord &r = records[i];
         doc.insertShapeAfter(r.shape, true, r.previous);
@@ -103,14 +107,15 @@ void UndoDeleteShapes::undo()
         if (ownArray && r.array && r.arrayRemoved)
             doc.insertShapeAfter(r.array, true, r.arrayPrevious);
         r.relink(doc);
+        if (r.wasSelected)
+            reselected.prepend(r.shape);
         if (ownArray) {
             r.rejoinArray();
             if (r.arrayRemoved && r.arrayWasSelected)
-                selection.append(r.array);
+                reselected.prepend(r.array);
         }
-        if (r.wasSelected)
-            selection.append(r.shape);
     }
+    selection += reselected;
     ownsShapes = false;
     setSelection(selection);
     sendEvents();

@@ -485,6 +485,14 @@ bool MainWindow::event(QEvent *event)
         updateSelectionFields();
         updateSelectionActions();
         break;
+    case 1007: // a step recorded
+        // A command that records its steps as one group changes no shape after the group
+        // closes: Undo learns of the new step only here.
+        updateUndoActions();
+        // A tool records its drag as the drag ends: the commands it held off while busy apply
+        // again, and no selection or shape notice follows to say so.
+        refreshSelectionActionsIfEditingChanged();
+        break;
     case 1024: // back to the selection tool
         selectTool(1);
         break;

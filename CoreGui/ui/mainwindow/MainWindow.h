@@ -1589,6 +1589,10 @@ private:
     void enableServedAction(QAction *action, bool on);
     // The anchor point of bounds that the anchor buttons pick, mirrored with the view.
     Point2 numericEntryPivot(const Rect2 &bounds) const;
+    // Runs updateSelectionActions when editing became allowed or forbidden since its last run.
+    void refreshSelectionActionsIfEditingChanged();
+    // Whether editing was allowed when updateSelectionActions last ran.
+    bool selectionActionsEditable = true;
 
     // --- The selection commands (MainWindowSelectionCommands.cpp) ---
 protected:

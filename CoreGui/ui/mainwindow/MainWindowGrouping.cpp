@@ -198,10 +198,21 @@ void MainWindow::on_actionDelete_Overlapping_Lines_triggered()
         return;
     const QList<Shape *> candidates = commandCandidates(selection.shapes, *document);
 
+    // A doubled stretch is reported in the shape listed first. The paths Yes may edit are
+    // listed before locked shapes and shapes that are not paths, so that a stretch doubled
+    // between the two kinds is reported, and deleted, where it can be.
+    QList<Shape *> leafOrder;
+    {
+        LeafShapeList expanded;
+        expanded.addShapes(candidates);
+        leafOrder = expanded.shapes;
+    }
+    std::stable_partition(leafOrder.begin(), leafOrder.end(),
+                          [](Shape *s) { return s && s->kind() == ShapeKind::Path && !s->isLocked(); });
     QList<OverlapRecord> overlaps;
     {
         LeafShapeList leaves;
-        leaves.addShapes(candidates);
+        leaves.addShapes(leafOrder);
         leaves.findOverlaps(overlaps, LeafShapeList::kDuplicateTolerance, nullptr, 0, 0);
     }
     qsizetype count = 0;

@@ -53,6 +53,7 @@ void MainWindow::updateSelectionActions()
     appGlobals.selectionSummary = f;
 
     const bool e = editingAllowedNow();
+    selectionActionsEditable = e;
     const bool any = f.anySelected;
     const bool several = f.multiSelected;
     const bool exactlyOne = any && !several;
@@ -145,6 +146,13 @@ void MainWindow::updateSelectionActions()
             entry->setEnabled(movable);
 
     updatePasteActions();
+}
+
+void MainWindow::refreshSelectionActionsIfEditingChanged()
+{
+    // Cheap on every recorded step: the summary is walked again only when the answer changed.
+    if (editingAllowedNow() != selectionActionsEditable)
+        updateSelectionActions();
 }
 
 void MainWindow::setDocumentActionsEnabled(bool enabled)

@@ -222,7 +222,9 @@ void MainWindow::updateUndoActions()
 
 void MainWindow::updateJobButtons()
 {
-    const bool any = appGlobals.document && appGlobals.document->shapeCount() > 0;
+    // Asked after every change of the drawing: the first shape answers without counting them
+    // all, which made a command of many steps quadratic.
+    const bool any = appGlobals.document && appGlobals.document->firstShape() != nullptr;
     // A control that nothing serves yet stays off whatever the document holds.
     const auto offer = [&](QObject *control) {
         if (!control || control->property(kUnservedProperty).toBool())
