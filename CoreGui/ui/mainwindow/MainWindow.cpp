@@ -458,9 +458,6 @@ bool MainWindow::event(QEvent *event)
         if (ewEdit)
             ewEdit->update();
         break;
-    case 1007: // undo stack changed
-        updateUndoActions();
-        break;
     case 1008: // undo or redo applied
         if (ewEdit)
             ewEdit->finishToolOperation();
