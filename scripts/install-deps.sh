@@ -37,6 +37,8 @@ packages=(
     csvkit
     # DXF fixtures written, and imports judged, by an independent DXF library
     python3-ezdxf
+    # DXF exports read back by dxflib, the DXF library QCAD reads with
+    libdxflib-dev
 )
 
 missing=()
