@@ -39,6 +39,8 @@ packages=(
     python3-ezdxf
     # DXF exports read back by dxflib, the DXF library QCAD reads with
     libdxflib-dev
+    # and drawn by LibreCAD's console converter (dxf2pdf)
+    librecad
 )
 
 missing=()
