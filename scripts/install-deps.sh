@@ -39,6 +39,10 @@ packages=(
     python3-ezdxf
     # material library files counted by an outside XML query tool
     xmlstarlet
+    # DXF exports read back by dxflib, the DXF library QCAD reads with
+    libdxflib-dev
+    # and drawn by LibreCAD's console converter (dxf2pdf)
+    librecad
 )
 
 missing=()

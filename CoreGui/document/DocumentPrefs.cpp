@@ -25,6 +25,7 @@ int gDxfUnits = 0;
 bool gDxfAutoDetectUnits = true;
 float gDxfAutoClose = DocumentPrefs::kDefaultDxfAutoClose;
 bool gDxfIgnoreText = false;
+bool gDxfExportArcs = true;
 bool gHpgl1000 = false;
 
 bool gImageCacheOn = true;
@@ -197,6 +198,16 @@ bool dxfIgnoreText()
 void setDxfIgnoreText(bool on)
 {
     gDxfIgnoreText = on;
+}
+
+bool dxfExportArcs()
+{
+    return gDxfExportArcs;
+}
+
+void setDxfExportArcs(bool on)
+{
+    gDxfExportArcs = on;
 }
 
 bool hpgl1000()

@@ -63,6 +63,10 @@ void setDxfAutoClose(float tolerance);
 // "DxfIgnoreText": the DXF import skips TEXT and MTEXT. Off by default.
 bool dxfIgnoreText();
 void setDxfIgnoreText(bool on);
+// "DXFExportArcs": the DXF export writes curves as polyline bulge arcs where they are circular
+// (off: straight segments at the output tolerance). On by default.
+bool dxfExportArcs();
+void setDxfExportArcs(bool on);
 // "Hpgl_1000": an HPGL plot unit is 1/1000 inch rather than 1/40 mm. Off by default.
 bool hpgl1000();
 void setHpgl1000(bool on);

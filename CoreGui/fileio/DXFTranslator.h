@@ -1,7 +1,8 @@
 #pragma once
 // The ASCII DXF translator: reads a drawing's HEADER, TABLES, OBJECTS and ENTITIES into one
-// new group of paths and ellipses in millimetres. One instance per import, made through the
-// registry; the caller owns the bytes it reads and the group it returns.
+// new group of paths and ellipses in millimetres, and writes shapes out as a release 12 file.
+// One instance per import or export, made through the registry; the caller owns the bytes it
+// reads, the group it returns and the device it writes to.
 
 #include "core/geometry/Point2.h"
 #include "document/shapes/GroupShape.h"
@@ -15,12 +16,16 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
 #include <map>
 #include <memory>
 
+class LayerPaletteEntry;
 class PathShape;
+class QIODevice;
+class QTextStream;
 class Shape;
 
 // One LAYER table record.
@@ -78,6 +83,15 @@ struct DxfInsertRef
     float rotation = 0.0f; // degrees, counter-clockwise
 };
 
+// One vertex of an exported polyline, in document millimetres; the bulge is the tangent of a
+// quarter of the arc's angle to the next vertex (0 for a straight segment).
+struct DxfPolylineVertex
+{
+    double x = 0.0;
+    double y = 0.0;
+    double bulge = 0.0;
+};
+
 class JoinShapes;
 
 class DXFTranslator : public Translator
@@ -90,6 +104,10 @@ public:
     GroupShape *importData(const char *data, qint64 length) override;
 
     void setUnitsFromPreference(int dxfUnits);
+
+    // The shapes as an ASCII DXF file of release 12 in the "DXFUnits" unit and the view's
+    // mirror; false when the list is empty or the device did not take every byte.
+    bool exportShapes(const QList<Shape *> &shapes, QIODevice *device) override;
 
     // The RGB of an AutoCAD colour number; numbers outside 0-255 give black.
     static QColor aciColour(int number);
@@ -153,6 +171,31 @@ public:
     float mapY(double y) const;
     float mapLength(double length) const;
 
+    // --- The export, section by section; each writer flushes its own stream. ---
+    bool writeHeader(const QList<Shape *> &shapes, QIODevice *device);
+    bool writeTables(const QList<Shape *> &shapes, QIODevice *device);
+    bool writeEntities(const QList<Shape *> &shapes, QIODevice *device);
+    void registerLayer(Shape *shape);
+    bool writeShape(Shape *shape, QTextStream &stream);
+    void writePathWithArcs(Shape *shape, const DxfLayer &layer, QTextStream &stream);
+    void writePolyline(const QList<DxfPolylineVertex> &vertices, bool closed, const DxfLayer &layer,
+                       QTextStream &stream);
+    // The colour number 1-255 nearest to the colour; black gives 7.
+    static int nearestAciIndex(const QColor &colour);
+    // One group: its code line and its value line. Strings, doubles, floats and ints only.
+    static void writeDxfPair(QTextStream &stream, int code, const QVariant &value);
+
+    // File coordinates of a document point, length or direction, in double precision.
+    double fileX(double x) const;
+    double fileY(double y) const;
+
+    // Export state, set at the start of every export.
+    float mirrorX = 1.0f;
+    float mirrorY = 1.0f;
+    float offX = 0.0f;
+    float offY = 0.0f;
+    int32_t handleCounter = 0;
+
     // Tables and maps kept after an import, for inspection.
     float unitScale = 1.0f;
     bool autoDetectUnits = true;
@@ -176,6 +219,22 @@ public:
     static constexpr qint64 kMaxCopiedUnits = qint64(1) << 21;
 
 private:
+    // A layer record of the export with the slot index it came from and the order it was met.
+    struct ExportLayer
+    {
+        DxfLayer layer;
+        int32_t index = 0;
+        int order = 0;
+    };
+    QHash<const LayerPaletteEntry *, ExportLayer> m_exportLayers;
+    // The export's record of the shape's layer; an empty one when it has none.
+    const DxfLayer &exportLayerOf(const Shape *shape) const;
+    void writeEllipseOrOutline(Shape *shape, const DxfLayer &layer, QTextStream &stream);
+    void writeOutline(Shape *shape, const DxfLayer &layer, QTextStream &stream);
+    void writeFlattened(Shape *shape, const DxfLayer &layer, QTextStream &stream);
+    void writeEntityStart(const char *type, const DxfLayer &layer, QTextStream &stream, bool withColour);
+    void writeArrayInstances(Shape *array, QTextStream &stream, bool &ok);
+
     // Files a new shape under the current colour and counts it.
     void fileShape(Shape *shape);
     // Takes a filed shape out again and deletes it.

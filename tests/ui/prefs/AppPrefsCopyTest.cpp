@@ -160,6 +160,7 @@ TEST_F(AppPrefsCopy, TheGlobalRecordHandsItsValuesToTheModel)
     EXPECT_EQ(DocumentPrefs::dxfAutoDetectUnits(), source.DXFAutoDetectUnits);
     EXPECT_EQ(DocumentPrefs::dxfAutoClose(), source.DXFAutoClose);
     EXPECT_EQ(DocumentPrefs::dxfIgnoreText(), source.DxfIgnoreText);
+    EXPECT_EQ(DocumentPrefs::dxfExportArcs(), source.DXFExportArcs);
     EXPECT_EQ(DocumentPrefs::defaultFontName(), source.DefaultFontName);
     EXPECT_EQ(DocumentPrefs::looseColorMatch(), source.LooseColorMatch);
     EXPECT_EQ(DocumentPrefs::matchToolLayerColors(), source.MatchToolLayerColors);
