@@ -145,12 +145,18 @@ void MainWindow::updatePrintAndCutTransform()
 
 void MainWindow::resetPrintAndCut()
 {
-    printAndCutAlignment().reset();
+    PrintAndCutAlignment &alignment = printAndCutAlignment();
+    // The view is asked to repaint only when there were targets or an alignment to take away;
+    // a device release with neither announces nothing.
+    const bool shown = alignment.firstValid || alignment.secondValid || ui->actionAlign_Output_to_Targets->isChecked()
+                       || ui->actionAlign_Output_to_Targets_no_scaling->isChecked();
+    alignment.reset();
     ui->actionSet_First_Target_Position->setChecked(false);
     ui->actionSet_Second_Target_Position->setChecked(false);
     updatePrintAndCutTransform();
     updateModeLabel();
-    sendLaserEvent(LaserEventType::ViewChanged);
+    if (shown)
+        sendLaserEvent(LaserEventType::ViewChanged);
 }
 
 void MainWindow::validatePrintAndCutTargets()
