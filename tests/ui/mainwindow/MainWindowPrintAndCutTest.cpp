@@ -285,6 +285,22 @@ TEST_F(MainWindowPrintAndCutTest, AMovedTargetResetsTheAlignment)
     EXPECT_TRUE(window->outputTransform.isIdentity());
 }
 
+TEST_F(MainWindowPrintAndCutTest, NewAndOpenTakeTheAlignmentOffTheOutputButKeepTheTargets)
+{
+    setBothTargets();
+    ui().actionAlign_Output_to_Targets_no_scaling->trigger();
+    ASSERT_FALSE(window->outputTransform.isIdentity());
+    window->resetPrintAndCutAlignment();
+    EXPECT_FALSE(ui().actionAlign_Output_to_Targets->isChecked());
+    EXPECT_FALSE(ui().actionAlign_Output_to_Targets_no_scaling->isChecked());
+    EXPECT_TRUE(window->outputTransform.isIdentity());
+    EXPECT_FALSE(ui().lsLaserStatus->text().contains(QStringLiteral("Print and Cut")));
+    EXPECT_TRUE(printAndCutAlignment().firstValid && printAndCutAlignment().secondValid);
+    // The targets still stand, so the operator can align again at once.
+    ui().actionAlign_Output_to_Targets->trigger();
+    EXPECT_EQ(entries(window->outputTransform), entries(expected(true)));
+}
+
 TEST_F(MainWindowPrintAndCutTest, WithoutAnAlignmentTheOutputKeepsTheRotaryMirror)
 {
     device.Settings = {{"mirrorRotaryOutput", true}};
