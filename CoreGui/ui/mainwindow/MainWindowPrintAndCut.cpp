@@ -9,6 +9,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "document/PrintAndCutAlignment.h"
+#include "planning/JobSetup.h"
 #include "ui/dialogs/PnCDialog.h"
 #include "ui/move/MoveLaserDock.h"
 #include "ui/mainwindow/PrintAndCutTransform.h"
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr int kSelectionToolId = 1;
-// The Start From mode the alignment needs: the measured positions are machine coordinates.
-constexpr int kAbsoluteCoords = 2;
 // clearOtherOutputModes: print-and-cut alignment was switched on.
 constexpr int kPrintAndCutModeOn = 1;
 
@@ -139,7 +138,8 @@ void MainWindow::updatePrintAndCutTransform()
         scaledAction->setChecked(true);
     noteAlignment();
     setPrintAndCutStatus(true, scaled);
-    setStartFromMode(kAbsoluteCoords, true);
+    // The measured positions are machine coordinates, so the job must not be moved again.
+    setStartFromMode(JobSetup::StartFromAbsoluteCoords, true);
     qDebug().noquote() << "Print & Cut activated";
 }
 

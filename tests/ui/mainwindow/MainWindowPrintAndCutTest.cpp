@@ -387,6 +387,30 @@ TEST_F(MainWindowPrintAndCutTest, TheWizardBorrowsTheViewAndTheMoveDockAndSwitch
     appGlobals.document->modified = false;
 }
 
+TEST_F(MainWindowPrintAndCutTest, AnAlignmentConfirmedByTheWizardEndsTheRotaryMirror)
+{
+    device.Settings = {{"mirrorRotaryOutput", true}};
+    fake.rotaryEnabled = true;
+    window->updateRotaryOutput(true);
+    const Matrix2x3 mirror(1, 0, 0, -1, 0, kBedHeight);
+    ASSERT_EQ(entries(window->outputTransform), entries(mirror));
+    ASSERT_TRUE(ui().lsLaserStatus->text().contains(QStringLiteral("Mirrored")));
+
+    ui().actionPnCWizard->trigger();
+    auto *wizard = qobject_cast<PnCDialog *>(window->currentModelessDialog());
+    ASSERT_NE(wizard, nullptr);
+    setBothTargets();
+    wizard->alignButton->click();
+    EXPECT_EQ(entries(window->outputTransform), entries(expected(true)));
+    wizard->closeButton->click();
+    ASSERT_FALSE(fake.rotaryEnabled);
+
+    // Rotary is off now: with the alignment gone the output is the design's own, not mirrored.
+    ui().actionReset_Print_Cut->trigger();
+    EXPECT_TRUE(window->outputTransform.isIdentity());
+    EXPECT_FALSE(ui().lsLaserStatus->text().contains(QStringLiteral("Mirrored")));
+}
+
 TEST_F(MainWindowPrintAndCutTest, TheWizardClosedWithoutAnAlignmentLeavesTheOtherModes)
 {
     fake.rotaryEnabled = true;
