@@ -1576,10 +1576,9 @@ public:
     // target, paired with the head position the driver reports now.
     void setFirstTarget();
     void setSecondTarget();
-    // What target validation reaches: the target actions and Reset Print Cut.
-    PrintAndCutHost &printAndCutHost() { return printAndCutActions; }
 
 private:
+    // What target validation reaches: the target actions and Reset Print Cut.
     struct PrintAndCutActions : PrintAndCutHost
     {
         explicit PrintAndCutActions(MainWindow &w) : window(w) {}
