@@ -256,6 +256,14 @@ public:
         cylinder = {enabled, axis, diameter, focus, convex};
         return true;
     }
+    bool SetCylinderCorrectionEnabled(bool enabled) override
+    {
+        if (!hasDevice)
+            return false;
+        calls << QStringLiteral("SetCylinderCorrectionEnabled");
+        cylinder.enabled = enabled;
+        return true;
+    }
     bool GetRotaryConfig(bool &enabled, int32_t &axis, float &steps, float &diameter) override
     {
         if (!hasDevice)

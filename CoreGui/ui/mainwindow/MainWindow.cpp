@@ -542,6 +542,7 @@ bool MainWindow::event(QEvent *event)
         if (type == 1010 || type == 1012) {
             updateSelectionFields();
             updateSelectionActions();
+            validatePrintAndCutTargets();
         }
         break;
     case 1027: // the program moved the laser

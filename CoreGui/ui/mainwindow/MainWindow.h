@@ -8,6 +8,7 @@
 #include "core/MillisecondClock.h"
 #include "core/geometry/Matrix2x3.h"
 #include "document/CurrentCutIndex.h"
+#include "document/PrintAndCutHost.h"
 #include "document/RecentFontSink.h"
 #include "document/shapes/ShapeSelection.h"
 #include "laser/Protocol.h"
@@ -461,6 +462,14 @@ public slots:
     void f2_action_triggered();
     void f4_action_triggered();
     void on_pbOFrame_clicked();
+    // Print and cut (MainWindowPrintAndCut.cpp).
+    void on_actionSet_First_Target_Position_triggered();
+    void on_actionSet_Second_Target_Position_triggered();
+    void on_actionReset_Print_Cut_triggered();
+    void on_actionAlign_Output_to_Targets_triggered(bool checked);
+    void on_actionAlign_Output_to_Targets_no_scaling_triggered(bool checked);
+    void on_actionPnCWizard_triggered();
+    void actionPnCWizard_closed(int result);
     void on_actionStartLaser_triggered();
     void on_actionPause_Laser_triggered();
     void on_actionStop_Laser_triggered();
@@ -565,7 +574,7 @@ protected:
     virtual void refreshUserCoords();
     virtual void setMoveDockEnabled(bool on);
     // Print-and-cut drops its targets and alignment.
-    virtual void resetPrintAndCut() {}
+    virtual void resetPrintAndCut();
     // Switches off the output modes that exclude the one just switched on: keep 0 rotary,
     // 1 print-and-cut alignment, 2 cylinder correction (MainWindowHelpers.cpp).
     virtual void clearOtherOutputModes(int keep);
@@ -1511,7 +1520,7 @@ protected:
         Q_UNUSED(firmware); Q_UNUSED(baseName); return false;
     }
     // Print and cut: the alignment output transform from the targets and the alignment flags.
-    virtual void updatePrintAndCutTransform() {}
+    virtual void updatePrintAndCutTransform();
 
 private:
     // The Glowmark family's maintenance applies: the current protocol is one of the two.
@@ -1531,7 +1540,7 @@ protected:
     virtual int runCloseShapesWidget() { return 0; }
     virtual int runNumericEntryTest() { return 0; }
     // Print and cut begins: its targets and wizard.
-    virtual void startPrintAndCut() {}
+    virtual void startPrintAndCut();
 
     // --- The preferences dialog (MainWindowSettingsDialog.cpp) ---
     // Its icon-size and font-size previews and the SHX reload run on this window while it is
@@ -1693,4 +1702,35 @@ public:
 private:
     // Builds the dock, registers it among the docks and tabs it in with the layer list.
     void createLibraryDock();
+
+    // --- Print and cut: the targets, the output transform and the wizard (MainWindowPrintAndCut.cpp) ---
+public:
+    // The two target commands, also the wizard's buttons: the one selected shape becomes the
+    // target, paired with the head position the driver reports now.
+    void setFirstTarget();
+    void setSecondTarget();
+
+private:
+    // What target validation reaches: the target actions and Reset Print Cut.
+    struct PrintAndCutActions : PrintAndCutHost
+    {
+        explicit PrintAndCutActions(MainWindow &w) : window(w) {}
+        void showTargetsSet(bool first, bool second) override;
+        void resetPrintAndCut() override;
+        MainWindow &window;
+    };
+    // The one selected shape; null when none is, with the warning when several are.
+    Shape *printAndCutTargetShape();
+    // Drops the targets whose shapes moved or left the document.
+    void validatePrintAndCutTargets();
+    void setPrintAndCutStatus(bool on, bool scaled);
+    // What the output goes through while no alignment applies: the rotary mirror when one is
+    // set, else the identity.
+    Matrix2x3 rotaryMirrorTransform() const;
+
+    PrintAndCutActions printAndCutActions{*this};
+    // Set by setRotaryOutputMirror, so that the recomputation keeps a mirrored rotary output.
+    bool rotaryOutputMirrored = false;
+    // The tool the wizard gives back when it closes.
+    int toolBeforePrintAndCut = 1;
 };

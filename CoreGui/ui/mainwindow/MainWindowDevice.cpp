@@ -681,12 +681,8 @@ void MainWindow::setRotaryOutputMirror(bool on)
     // Mirrored output and print-and-cut alignment exclude each other.
     if (on && ui->actionAlign_Output_to_Targets->isChecked())
         ui->actionAlign_Output_to_Targets->setChecked(false);
-    outputTransform = Matrix2x3();
-    if (on) {
-        // Scale by (1, -1), then move back up by the workspace height.
-        outputTransform.m22 = -1.0f;
-        outputTransform.dy = appGlobals.workspace.workspaceSize.y;
-    }
+    rotaryOutputMirrored = on;
+    outputTransform = rotaryMirrorTransform();
     ui->lsLaserStatus->setMirrored(on);
 }
 

@@ -392,7 +392,7 @@ void MainWindow::resetPrintAndCutAlignment()
         unscaled->setChecked(false);
         if (ui->lsLaserStatus)
             ui->lsLaserStatus->setPrintAndCut(false, false);
-        resetPrintAndCut();
+        updatePrintAndCutTransform();
     }
     updateModeLabel();
 }

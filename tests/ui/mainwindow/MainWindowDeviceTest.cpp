@@ -674,9 +674,9 @@ TEST_F(MainWindowDeviceTest, RotaryMirroringFlipsTheOutputWithinTheWorkspace)
         EXPECT_EQ((QList<float>{m.m11, m.m12, m.m21, m.m22, m.dx, m.dy}),
                   (QList<float>{c.expected.m11, c.expected.m12, c.expected.m21, c.expected.m22, c.expected.dx,
                                 c.expected.dy}));
-        // Rotary read back as on switches print-and-cut alignment off, mirrored or not.
-        const bool rotaryRead = c.rotaryOn && c.connectNow;
-        EXPECT_EQ(w.ui->actionAlign_Output_to_Targets->isChecked(), !rotaryRead);
+        // No alignment outlives a device switch: the old device's release resets print and cut,
+        // and rotary read back as on switches it off as well.
+        EXPECT_FALSE(w.ui->actionAlign_Output_to_Targets->isChecked());
         EXPECT_EQ(appGlobals.rotaryStateRead, c.connectNow);
     }
     // The status line carries the mirror tag while mirroring is on.
