@@ -17,6 +17,8 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 
+#include "support/WindowBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -41,55 +43,16 @@ constexpr float kInnerMargin = 3.0f;
 constexpr int kDuplicatesPerRow = 300;
 constexpr float kDuplicatePitch = 12.0f;
 
-struct ScratchFolders
+// The boxes are installed before the window is made and taken away after it goes.
+struct ScriptedBoxes
 {
-    QTemporaryDir dir;
-    ScratchFolders()
-    {
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
-        appGlobals.settingsFolder = dir.filePath("settings");
-    }
+    ScriptedBoxes() { MessageBoxes::install(&boxes); }
+    ~ScriptedBoxes() { MessageBoxes::install(nullptr); }
+    testsupport::ScriptedMessageBoxes boxes;
 };
 
-PathShape *square(float x, float y, float size)
+struct Scene : ScriptedBoxes, BenchWindow
 {
-    auto *p = new PathShape;
-    p->verts.append(PathVertex::at({x, y}));
-    p->verts.append(PathVertex::at({x + size, y}));
-    p->verts.append(PathVertex::at({x + size, y + size}));
-    p->verts.append(PathVertex::at({x, y + size}));
-    for (int v = 0; v < 4; ++v)
-        p->prims.append({PathPrimitive::Line, v, (v + 1) % 4});
-    p->cutSetting = cutSettingAt(0, false);
-    return p;
-}
-
-struct Scene
-{
-    Scene()
-    {
-        MessageBoxes::install(&boxes);
-        window = std::make_unique<MainWindow>();
-        window->show();
-        QCoreApplication::processEvents();
-    }
-    ~Scene()
-    {
-        clear();
-        window.reset();
-        MessageBoxes::install(nullptr);
-    }
-
-    void clear()
-    {
-        appGlobals.selection->clear();
-        appGlobals.undoStack.clear();
-        while (Shape *s = appGlobals.document->firstShape()) {
-            appGlobals.document->removeShape(s, true);
-            delete s;
-        }
-        appGlobals.document->modified = false;
-    }
     void add(Shape *s) { appGlobals.document->addShape(s, true); }
 
     // Nothing selected: the commands take the whole drawing.
@@ -99,9 +62,9 @@ struct Scene
         for (int o = 0; o < kOuter; ++o) {
             const float x = float(o % kOuterPerRow) * kOuterPitch;
             const float y = float(o / kOuterPerRow) * kOuterPitch;
-            add(square(x, y, kOuterSize));
+            add(benchSquare(x, y, kOuterSize));
             for (int i = 0; i < kInnerPerOuter; ++i)
-                add(square(x + kInnerMargin + float(i % 3) * kInnerPitch, y + kInnerMargin + float(i / 3) * kInnerPitch,
+                add(benchSquare(x + kInnerMargin + float(i % 3) * kInnerPitch, y + kInnerMargin + float(i / 3) * kInnerPitch,
                            kInnerSize));
         }
         window->setSelection({});
@@ -112,7 +75,7 @@ struct Scene
         clear();
         for (int i = 0; i < kShapes; ++i) {
             const int cell = i / 2; // each square twice
-            add(square(float(cell % kDuplicatesPerRow) * kDuplicatePitch, float(cell / kDuplicatesPerRow) * kDuplicatePitch,
+            add(benchSquare(float(cell % kDuplicatesPerRow) * kDuplicatePitch, float(cell / kDuplicatesPerRow) * kDuplicatePitch,
                        10.0f));
         }
         window->setSelection({});
@@ -126,15 +89,6 @@ struct Scene
             out.append(s);
         return out;
     }
-    void run(QAction *action)
-    {
-        action->setEnabled(true);
-        action->trigger();
-    }
-
-    ScratchFolders folders;
-    testsupport::ScriptedMessageBoxes boxes;
-    std::unique_ptr<MainWindow> window;
 };
 
 // Made on first use and never destroyed: the window must not outlive the application, which

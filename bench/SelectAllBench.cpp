@@ -11,6 +11,8 @@
 #include "document/shapes/ShapeSelection.h"
 #include "document/undo/UndoStack.h"
 #include "ui/mainwindow/MainWindow.h"
+
+#include "support/WindowBench.h"
 #include "ui/view/EditWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -29,59 +31,23 @@ constexpr float kPitch = 12.0f;
 constexpr int kPerRow = 300;
 
 // Points the settings and configuration folders at a scratch folder for the whole run.
-struct ScratchFolders
-{
-    QTemporaryDir dir;
-    ScratchFolders()
-    {
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
-        appGlobals.settingsFolder = dir.filePath("settings");
-    }
-};
-
 // The window shown, with 100k small closed paths in its document.
-struct Scene
+struct Scene : BenchWindow
 {
     Scene()
     {
-        window = std::make_unique<MainWindow>();
-        window->show();
-        QCoreApplication::processEvents();
-        for (int i = 0; i < kShapes; ++i) {
-            const float x = float(i % kPerRow) * kPitch;
-            const float y = float(i / kPerRow) * kPitch;
-            auto *p = new PathShape;
-            p->verts.append(PathVertex::at({x, y}));
-            p->verts.append(PathVertex::at({x + 10, y}));
-            p->verts.append(PathVertex::at({x + 10, y + 10}));
-            p->verts.append(PathVertex::at({x, y + 10}));
-            for (int v = 0; v < 4; ++v)
-                p->prims.append({PathPrimitive::Line, v, (v + 1) % 4});
-            p->cutSetting = cutSettingAt(0, false);
-            appGlobals.document->addShape(p, true);
-        }
+        for (int i = 0; i < kShapes; ++i)
+            appGlobals.document->addShape(benchSquare(float(i % kPerRow) * kPitch, float(i / kPerRow) * kPitch, 10),
+                                          true);
         window->activateWindow();
         window->ewEdit->setFocus();
         QCoreApplication::processEvents();
-    }
-    ~Scene()
-    {
-        appGlobals.selection->clear();
-        appGlobals.undoStack.clear();
-        while (Shape *s = appGlobals.document->firstShape()) {
-            appGlobals.document->removeShape(s, true);
-            delete s;
-        }
-        appGlobals.document->modified = false;
     }
     void clearSelection()
     {
         window->setSelection({});
         appGlobals.undoStack.clear();
     }
-
-    ScratchFolders folders;
-    std::unique_ptr<MainWindow> window;
 };
 
 // Made on first use and never destroyed: the window must not outlive the application, which

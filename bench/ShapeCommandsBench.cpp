@@ -15,6 +15,8 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 
+#include "support/WindowBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -35,29 +37,9 @@ constexpr float kSquarePitch = 8.0f;
 constexpr float kSegment = 5.0f;
 constexpr float kChainPitch = 10.0f;
 
-struct ScratchFolders
-{
-    QTemporaryDir dir;
-    ScratchFolders()
-    {
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
-        appGlobals.settingsFolder = dir.filePath("settings");
-    }
-};
-
 PathShape *square(int i)
 {
-    const float x = float(i % kPerRow) * kSquarePitch;
-    const float y = float(i / kPerRow) * kSquarePitch;
-    auto *p = new PathShape;
-    p->verts.append(PathVertex::at({x, y}));
-    p->verts.append(PathVertex::at({x + kSquare, y}));
-    p->verts.append(PathVertex::at({x + kSquare, y + kSquare}));
-    p->verts.append(PathVertex::at({x, y + kSquare}));
-    for (int v = 0; v < 4; ++v)
-        p->prims.append({PathPrimitive::Line, v, (v + 1) % 4});
-    p->cutSetting = cutSettingAt(0, false);
-    return p;
+    return benchSquare(float(i % kPerRow) * kSquarePitch, float(i / kPerRow) * kSquarePitch, kSquare);
 }
 
 // Segment i of chain i / kPerRow, a zig-zag whose segments meet end to end.
@@ -74,26 +56,8 @@ PathShape *segment(int i)
     return p;
 }
 
-struct Scene
+struct Scene : BenchWindow
 {
-    Scene()
-    {
-        window = std::make_unique<MainWindow>();
-        window->show();
-        QCoreApplication::processEvents();
-    }
-    ~Scene() { clear(); }
-
-    void clear()
-    {
-        appGlobals.selection->clear();
-        appGlobals.undoStack.clear();
-        while (Shape *s = appGlobals.document->firstShape()) {
-            appGlobals.document->removeShape(s, true);
-            delete s;
-        }
-        appGlobals.document->modified = false;
-    }
     // The document holds the shapes `make` builds, all selected.
     QList<Shape *> fill(PathShape *(*make)(int))
     {
@@ -109,14 +73,6 @@ struct Scene
         appGlobals.undoStack.clear();
         return list;
     }
-    void run(QAction *action)
-    {
-        action->setEnabled(true);
-        action->trigger();
-    }
-
-    ScratchFolders folders;
-    std::unique_ptr<MainWindow> window;
 };
 
 // Made on first use and never destroyed: the window must not outlive the application, which

@@ -41,31 +41,9 @@ constexpr double kFlattening = 0.01;
 constexpr double kArcTol = 3e-4 * 10.0;
 constexpr double kStorageTol = 1e-4;
 
-struct OracleRun
+const testsupport::PythonFixtureRun &oracle()
 {
-    QTemporaryDir dir;
-    QJsonArray rows;
-    QString error;
-
-    OracleRun()
-    {
-        QFile script(testsupport::dataPath(QStringLiteral("dxf/entities_oracle.py")));
-        if (!script.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("no oracle script");
-            return;
-        }
-        const testsupport::ToolResult r = testsupport::runPython(script.readAll(), dir.path().toUtf8());
-        if (!r.started || r.exitCode != 0) {
-            error = QString::fromUtf8(r.err);
-            return;
-        }
-        rows = QJsonDocument::fromJson(r.out).array();
-    }
-};
-
-const OracleRun &oracle()
-{
-    static OracleRun run;
+    static testsupport::PythonFixtureRun run(QStringLiteral("dxf/entities_oracle.py"));
     return run;
 }
 

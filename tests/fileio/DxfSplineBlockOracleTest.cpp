@@ -46,31 +46,9 @@ constexpr double kBoundsTol = 1e-4 + 3e-4 * 10.0 + 1e-4;
 using testsupport::SamplePoint;
 using testsupport::SampleRun;
 
-struct OracleRun
+const testsupport::PythonFixtureRun &oracle()
 {
-    QTemporaryDir dir;
-    QJsonArray rows;
-    QString error;
-
-    OracleRun()
-    {
-        QFile script(testsupport::dataPath(QStringLiteral("dxf/splines_blocks_oracle.py")));
-        if (!script.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("no oracle script");
-            return;
-        }
-        const testsupport::ToolResult r = testsupport::runPython(script.readAll(), dir.path().toUtf8());
-        if (!r.started || r.exitCode != 0) {
-            error = QString::fromUtf8(r.err);
-            return;
-        }
-        rows = QJsonDocument::fromJson(r.out).array();
-    }
-};
-
-const OracleRun &oracle()
-{
-    static OracleRun run;
+    static testsupport::PythonFixtureRun run(QStringLiteral("dxf/splines_blocks_oracle.py"));
     return run;
 }
 

@@ -1,6 +1,8 @@
 #include "support/Oracle.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryFile>
@@ -51,6 +53,21 @@ ToolResult runPython(const QByteArray &script, const QByteArray &input, int time
 QString dataPath(const QString &relative)
 {
     return QStringLiteral(KF_TEST_DATA_DIR) + QLatin1Char('/') + relative;
+}
+
+PythonFixtureRun::PythonFixtureRun(const QString &script)
+{
+    QFile file(dataPath(script));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("no script ") + script;
+        return;
+    }
+    const ToolResult r = runPython(file.readAll(), dir.path().toUtf8());
+    if (!r.started || r.exitCode != 0) {
+        error = r.started ? QString::fromUtf8(r.err) : QStringLiteral("python3 did not start");
+        return;
+    }
+    rows = QJsonDocument::fromJson(r.out).array();
 }
 
 } // namespace testsupport

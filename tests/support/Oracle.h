@@ -3,8 +3,10 @@
 // can compare our result with an independent one.
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace testsupport {
 
@@ -26,5 +28,15 @@ ToolResult runPython(const QByteArray &script, const QByteArray &input = {}, int
 
 // Path of a file under tests/data.
 QString dataPath(const QString &relative);
+
+// A Python script under tests/data run once with a scratch folder named on its stdin, where it
+// writes its fixtures; `rows` holds the JSON array it prints, `error` why there is none.
+struct PythonFixtureRun
+{
+    explicit PythonFixtureRun(const QString &script);
+    QTemporaryDir dir;
+    QJsonArray rows;
+    QString error;
+};
 
 } // namespace testsupport

@@ -23,6 +23,7 @@
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/UrlCatcher.h"
+#include "support/ShownMainWindow.h"
 #include "support/ViewClicks.h"
 #include "support/XvfbRun.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -51,7 +52,6 @@ using testsupport::ScriptedMessageBoxes;
 namespace {
 
 const char *const kChildVariable = "KF_GROUPING_XVFB_CHILD";
-constexpr int kShownMs = 5000;
 const Point2 kSceneCentre{100.0f, 90.0f};
 constexpr float kSceneMm = 210.0f;
 const Point2 kEmptySpot{100.0f, 175.0f};
@@ -172,55 +172,17 @@ QByteArray projectBytes(LaserDocument &doc)
     return bytes;
 }
 
-class MainWindowGroupingXvfb : public ::testing::Test
+class MainWindowGroupingXvfb : public testsupport::ShownMainWindow
 {
 protected:
     void SetUp() override
     {
         if (!inChild())
             GTEST_SKIP() << "runs under xvfb-run (MainWindowGroupingXvfbRun)";
-        ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(scratch.isValid());
-        MessageBoxes::install(&boxes);
-        window = std::make_unique<MainWindow>();
-        window->move(50, 50);
-        window->resize(1400, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), kShownMs));
-        view = window->ewEdit;
-        clicks = std::make_unique<testsupport::ViewClicks>(view);
-    }
-    void TearDown() override
-    {
-        clicks.reset();
-        if (!window)
-            return;
-        view->setTool(ToolCatalogue::kFirstId);
-        clearDocument();
-        appGlobals.document->modified = false;
-        window.reset();
-        MessageBoxes::install(nullptr);
+        showWindow();
     }
 
-    static void clearDocument()
-    {
-        appGlobals.selection->clear();
-        appGlobals.undoStack.clear();
-        while (Shape *s = appGlobals.document->firstShape()) {
-            appGlobals.document->removeShape(s, true);
-            delete s;
-        }
-    }
-    QList<Shape *> selected() const { return window->currentSelection().shapes; }
 
-    void keyOnView(Qt::Key key, Qt::KeyboardModifiers mods)
-    {
-        window->activateWindow();
-        view->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view; }, kShownMs));
-        QTest::keyClick(view, key, mods);
-        QCoreApplication::processEvents();
-    }
 
     void expectSavedAsItIs()
     {
@@ -237,12 +199,6 @@ protected:
         EXPECT_EQ(describe(reopened), describe(*appGlobals.document));
     }
 
-    testsupport::ScratchHome home;
-    testsupport::ScratchPrefsFolder scratch;
-    ScriptedMessageBoxes boxes;
-    std::unique_ptr<MainWindow> window;
-    EditWindow *view = nullptr;
-    std::unique_ptr<testsupport::ViewClicks> clicks;
 };
 
 struct Row

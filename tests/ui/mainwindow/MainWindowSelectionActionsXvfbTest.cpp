@@ -25,6 +25,7 @@
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/ShownMainWindow.h"
 #include "support/ViewClicks.h"
 #include "support/XvfbRun.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -63,7 +64,6 @@
 namespace {
 
 const char *const kChildVariable = "KF_SELECTION_ACTIONS_XVFB_CHILD";
-constexpr int kShownMs = 5000;
 // The name the fixture gives the position, size, scale and rotation entries together.
 const QString kNumericEntries = QStringLiteral("numericEntries");
 // Far enough from the view's edges, where a press starts a guide line, and from every shape.
@@ -109,45 +109,16 @@ Fixture readFixture()
     return f;
 }
 
-class MainWindowSelectionActionsXvfb : public ::testing::Test
+class MainWindowSelectionActionsXvfb : public testsupport::ShownMainWindow
 {
 protected:
     void SetUp() override
     {
         if (!inChild())
             GTEST_SKIP() << "runs under xvfb-run (MainWindowSelectionActionsXvfbRun)";
-        ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(scratch.isValid());
-        MessageBoxes::install(&boxes);
-        window = std::make_unique<MainWindow>();
-        window->move(50, 50);
-        window->resize(1400, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), kShownMs));
-        view = window->ewEdit;
-        clicks = std::make_unique<testsupport::ViewClicks>(view);
-    }
-    void TearDown() override
-    {
-        clicks.reset();
-        if (!window)
-            return;
-        view->setTool(ToolCatalogue::kFirstId);
-        clearDocument();
-        appGlobals.document->modified = false;
-        window.reset();
-        MessageBoxes::install(nullptr);
+        showWindow();
     }
 
-    static void clearDocument()
-    {
-        appGlobals.selection->clear();
-        appGlobals.undoStack.clear();
-        while (Shape *s = appGlobals.document->firstShape()) {
-            appGlobals.document->removeShape(s, true);
-            delete s;
-        }
-    }
     static Shape *add(Shape *s, bool locked = false)
     {
         if (!s->cutSetting && s->kind() != ShapeKind::Array)
@@ -174,7 +145,6 @@ protected:
     }
 
     QPoint viewPoint(Point2 p) const { return clicks->viewPoint(p); }
-    QList<Shape *> selected() const { return window->currentSelection().shapes; }
 
     // The row's expectation for one command; an action nothing serves, or that the device
     // hides, stays off whatever the selection allows.
@@ -220,12 +190,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, kShownMs));
     }
 
-    testsupport::ScratchHome home;
-    testsupport::ScratchPrefsFolder scratch;
-    testsupport::ScriptedMessageBoxes boxes;
-    std::unique_ptr<MainWindow> window;
-    EditWindow *view = nullptr;
-    std::unique_ptr<testsupport::ViewClicks> clicks;
 };
 
 struct Selection

@@ -28,6 +28,7 @@
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/ShownMainWindow.h"
 #include "support/ViewClicks.h"
 #include "support/XvfbRun.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -51,7 +52,6 @@ using testsupport::DocumentSnapshot;
 namespace {
 
 const char *const kChildVariable = "KF_SHAPE_COMMANDS_XVFB_CHILD";
-constexpr int kShownMs = 5000;
 const Point2 kSceneCentre{100.0f, 90.0f};
 constexpr float kSceneMm = 210.0f;
 // Clear of every shape and of the view's edges.
@@ -160,45 +160,16 @@ QStringList describe(LaserDocument &d)
     return out;
 }
 
-class MainWindowShapeCommandsXvfb : public ::testing::Test
+class MainWindowShapeCommandsXvfb : public testsupport::ShownMainWindow
 {
 protected:
     void SetUp() override
     {
         if (!inChild())
             GTEST_SKIP() << "runs under xvfb-run (MainWindowShapeCommandsXvfbRun)";
-        ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(scratch.isValid());
-        MessageBoxes::install(&boxes);
-        window = std::make_unique<MainWindow>();
-        window->move(50, 50);
-        window->resize(1400, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), kShownMs));
-        view = window->ewEdit;
-        clicks = std::make_unique<testsupport::ViewClicks>(view);
-    }
-    void TearDown() override
-    {
-        clicks.reset();
-        if (!window)
-            return;
-        view->setTool(ToolCatalogue::kFirstId);
-        clearDocument();
-        appGlobals.document->modified = false;
-        window.reset();
-        MessageBoxes::install(nullptr);
+        showWindow();
     }
 
-    static void clearDocument()
-    {
-        appGlobals.selection->clear();
-        appGlobals.undoStack.clear();
-        while (Shape *s = appGlobals.document->firstShape()) {
-            appGlobals.document->removeShape(s, true);
-            delete s;
-        }
-    }
     static QList<Shape *> topLevel()
     {
         QList<Shape *> out;
@@ -206,16 +177,7 @@ protected:
             out.append(s);
         return out;
     }
-    QList<Shape *> selected() const { return window->currentSelection().shapes; }
 
-    void keyOnView(Qt::Key key, Qt::KeyboardModifiers mods)
-    {
-        window->activateWindow();
-        view->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view; }, kShownMs));
-        QTest::keyClick(view, key, mods);
-        QCoreApplication::processEvents();
-    }
 
     // The document written as a project and read back into a document of its own.
     void expectSavedAsItIs()
@@ -240,12 +202,6 @@ protected:
         EXPECT_EQ(describe(reopened), describe(doc));
     }
 
-    testsupport::ScratchHome home;
-    testsupport::ScratchPrefsFolder scratch;
-    testsupport::ScriptedMessageBoxes boxes;
-    std::unique_ptr<MainWindow> window;
-    EditWindow *view = nullptr;
-    std::unique_ptr<testsupport::ViewClicks> clicks;
 };
 
 struct Row
