@@ -6,6 +6,7 @@
 #include "fileio/DXFTranslator.h"
 #include "fileio/GCodeTranslator.h"
 #include "fileio/HPGLTranslator.h"
+#include "fileio/RDTranslator.h"
 #include "fileio/SVGTranslator.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ constexpr TranslatorRow kTable[] = {
     {"AutoCAD DXF", {"dxf"}, true, true, &createDxfTranslator},
     {"GCode File", {"gc", "gcode", "nc"}, true, false, &newGCodeTranslator},
     {"HPGL Plot", {"hpgl", "plt"}, true, false, &newHPGLTranslator},
-    {"Ruida UFile", {"rd"}, true, false, nullptr},
+    {"Ruida UFile", {"rd"}, true, false, &newRDTranslator},
     {"SignCut Pro", {"scpro2"}, true, false, nullptr},
     {"SVG", {"svg"}, true, true, &createSvgTranslator},
     // The sibling product Grindle's projects open as our own.
