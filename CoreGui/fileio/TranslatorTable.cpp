@@ -7,6 +7,7 @@
 #include "fileio/GCodeTranslator.h"
 #include "fileio/HPGLTranslator.h"
 #include "fileio/RDTranslator.h"
+#include "fileio/SCProTranslator.h"
 #include "fileio/SVGTranslator.h"
 
 #include <QString>
@@ -28,7 +29,7 @@ constexpr TranslatorRow kTable[] = {
     {"GCode File", {"gc", "gcode", "nc"}, true, false, &newGCodeTranslator},
     {"HPGL Plot", {"hpgl", "plt"}, true, false, &newHPGLTranslator},
     {"Ruida UFile", {"rd"}, true, false, &newRDTranslator},
-    {"SignCut Pro", {"scpro2"}, true, false, nullptr},
+    {"SignCut Pro", {"scpro2"}, true, false, &newSCProTranslator},
     {"SVG", {"svg"}, true, true, &createSvgTranslator},
     // The sibling product Grindle's projects open as our own.
     {"KFPJ", {"kfpj", "kfpj2", "grnd"}, true, false, nullptr},
