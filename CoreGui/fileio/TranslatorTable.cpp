@@ -6,6 +6,7 @@
 #include "fileio/DXFTranslator.h"
 #include "fileio/GCodeTranslator.h"
 #include "fileio/HPGLTranslator.h"
+#include "fileio/KFPJTranslator.h"
 #include "fileio/RDTranslator.h"
 #include "fileio/SCProTranslator.h"
 #include "fileio/SVGTranslator.h"
@@ -32,7 +33,7 @@ constexpr TranslatorRow kTable[] = {
     {"SignCut Pro", {"scpro2"}, true, false, &newSCProTranslator},
     {"SVG", {"svg"}, true, true, &createSvgTranslator},
     // The sibling product Grindle's projects open as our own.
-    {"KFPJ", {"kfpj", "kfpj2", "grnd"}, true, false, nullptr},
+    {"KFPJ", {"kfpj", "kfpj2", "grnd"}, true, false, &newKFPJTranslator},
 };
 
 // Owns the descriptors the registry links; destroys them in reverse order of construction.
