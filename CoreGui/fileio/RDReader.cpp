@@ -23,20 +23,6 @@ void RDReader::init(const uint8_t *bytes, int32_t size)
     position = 0;
 }
 
-uint8_t RDReader::nextByte()
-{
-    if (position < 0 || position >= length)
-        return 0;
-    return data[position++];
-}
-
-uint8_t RDReader::peekByte(int32_t offset) const
-{
-    if (offset < 0 || position < 0 || offset >= length - position)
-        return 0;
-    return data[position + offset];
-}
-
 int32_t RDReader::readInt35()
 {
     uint32_t value = nextByte();

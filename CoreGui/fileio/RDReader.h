@@ -15,10 +15,20 @@ struct RDReader
     RDReader &reset();
     void init(const uint8_t *bytes, int32_t size);
 
-    // The next byte; 0 at the end, position unchanged.
-    uint8_t nextByte();
+    // The next byte; 0 at the end, position unchanged. Inline: the walk calls it per byte.
+    uint8_t nextByte()
+    {
+        if (position < 0 || position >= length)
+            return 0;
+        return data[position++];
+    }
     // The byte at position + offset, 0 beyond the end; position unchanged.
-    uint8_t peekByte(int32_t offset) const;
+    uint8_t peekByte(int32_t offset) const
+    {
+        if (offset < 0 || position < 0 || offset >= length - position)
+            return 0;
+        return data[position + offset];
+    }
     int32_t remaining() const { return length > position ? length - position : 0; }
     // Five bytes combined whole (not masked) into 32 bits, higher bits lost.
     int32_t readInt35();

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDebug>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -30,6 +31,8 @@ constexpr int32_t kRelativeBytes = 2;
 constexpr double kMicrometresPerMm = 1000.0;
 
 const char kLogPrefix[] = "RD import:";
+// A guess, not a promise: one huge run must not make every later path reserve as much.
+constexpr int kMaxReservedVertices = 4096;
 
 // Coordinates wrap as the controller's 32-bit registers do, never as undefined overflow.
 int32_t wrappingAdd(int32_t a, int32_t b)
@@ -69,6 +72,8 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
     m_x = 0;
     m_y = 0;
     m_layer = kNoLayer;
+    m_matchedSetting = nullptr;
+    m_lastRunVertices = 0;
     if (!data || size <= 0)
         return nullptr;
     if (size > std::numeric_limits<int32_t>::max()) {
@@ -149,6 +154,7 @@ bool RDTranslator::command(uint8_t c)
             m_reader.nextByte();
             const uint8_t layer = m_reader.nextByte();
             layerColours[layer] = fileColourToRgb(m_reader.readInt35());
+            m_matchedSetting = nullptr;
         } else if (sub == kCurrentLayer) {
             if (m_reader.remaining() < 2)
                 return false;
@@ -183,19 +189,30 @@ void RDTranslator::keepOpenPath()
     std::unique_ptr<PathShape> path = std::move(m_path);
     if (!path || path->primCount() == 0)
         return;
-    path->updateBounds();
-    m_group->addChild(path.release(), false);
+    m_lastRunVertices = std::min(path->vertCount(), kMaxReservedVertices);
+    m_group->addChild(path.release(), false); // bounds follow on first use
 }
 
 void RDTranslator::startPath(uint8_t layer)
 {
     keepOpenPath();
-    int32_t index = 0;
-    const auto found = layerColours.find(layer);
-    if (found != layerColours.end())
-        index = nearestLayerColor(QColor::fromRgb(QRgb(found->second)), true);
+    // A job switches between a few layers thousands of times; match each colour once.
+    if (layer != m_matchedLayer || !m_matchedSetting) {
+        int32_t index = 0;
+        const auto found = layerColours.find(layer);
+        if (found != layerColours.end())
+            index = nearestLayerColor(QColor::fromRgb(QRgb(found->second)), true);
+        m_matchedLayer = layer;
+        m_matchedSetting = cutSettingAt(index, false);
+    }
     m_path = std::make_unique<PathShape>();
-    m_path->cutSetting = cutSettingAt(index, false);
+    m_path->cutSetting = m_matchedSetting;
+    // Runs of one job tend to be alike: room for as many vertices as the last one had saves
+    // growing the lists step by step.
+    if (m_lastRunVertices > 0) {
+        m_path->verts.items.reserve(m_lastRunVertices);
+        m_path->prims.items.reserve(m_lastRunVertices);
+    }
 }
 
 std::unique_ptr<Translator> newRDTranslator()

@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 
+class CutSetting;
+
 class RDTranslator : public Translator
 {
 public:
@@ -45,6 +47,10 @@ private:
     int32_t m_x = 0; // micrometres
     int32_t m_y = 0;
     uint8_t m_layer = kNoLayer;
+    // The layer the last opened path got, for m_matchedLayer's colour; null when unknown.
+    uint8_t m_matchedLayer = kNoLayer;
+    CutSetting *m_matchedSetting = nullptr; // not owned
+    int m_lastRunVertices = 0;
 };
 
 // The registry's factory.

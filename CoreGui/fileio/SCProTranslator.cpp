@@ -159,7 +159,7 @@ void SCProTranslator::readPath(QXmlStreamReader &reader)
         path->prims[path->primCount() - 1].p1 = 0;
         path->verts.items.removeLast();
     }
-    path->updateBounds();
+    // Bounds follow on first use: flattening every curve now would cost more than the read.
     m_group->addChild(path.release(), false);
 }
 

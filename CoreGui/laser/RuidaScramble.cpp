@@ -7,22 +7,7 @@ namespace {
 // Every job file begins with an origin-mode record.
 constexpr uint8_t kJobFileFirstByte = 0xD8;
 
-constexpr uint8_t swapOuterBits(uint8_t b)
-{
-    return uint8_t((b & 0x7E) | ((b & 0x01) << 7) | ((b & 0x80) >> 7));
-}
-
 } // namespace
-
-uint8_t scrambleRuidaByte(uint8_t key, uint8_t plain)
-{
-    return uint8_t((swapOuterBits(plain) ^ key) + 1);
-}
-
-uint8_t descrambleRuidaByte(uint8_t key, uint8_t scrambled)
-{
-    return swapOuterBits(uint8_t(uint8_t(scrambled - 1) ^ key));
-}
 
 bool findRuidaKeyByte(uint8_t &key, uint8_t scrambled, uint8_t plain)
 {
@@ -58,9 +43,4 @@ void rdDescramblerSeed(RuidaKeyState &state, uint8_t first, int64_t count)
         state.setKey(key);
     else
         state.setKey(kRuidaDefaultKey);
-}
-
-uint8_t rdDescrambleByte(const RuidaKeyState &state, uint8_t b)
-{
-    return descrambleRuidaByte(state.key, b);
 }

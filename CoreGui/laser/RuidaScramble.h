@@ -13,10 +13,20 @@ inline constexpr uint8_t kRuidaDefaultKey = 0x88;
 // What a controller sends back for a packet it took.
 inline constexpr uint8_t kRuidaAckPlain = 0xCC;
 
+constexpr uint8_t swapRuidaOuterBits(uint8_t b)
+{
+    return uint8_t((b & 0x7E) | ((b & 0x01) << 7) | ((b & 0x80) >> 7));
+}
 // Bit 0 and bit 7 swapped, XOR key, plus 1 (mod 256).
-uint8_t scrambleRuidaByte(uint8_t key, uint8_t plain);
+constexpr uint8_t scrambleRuidaByte(uint8_t key, uint8_t plain)
+{
+    return uint8_t((swapRuidaOuterBits(plain) ^ key) + 1);
+}
 // Minus 1 (mod 256), XOR key, bit 0 and bit 7 swapped.
-uint8_t descrambleRuidaByte(uint8_t key, uint8_t scrambled);
+constexpr uint8_t descrambleRuidaByte(uint8_t key, uint8_t scrambled)
+{
+    return swapRuidaOuterBits(uint8_t(uint8_t(scrambled - 1) ^ key));
+}
 // Tries the keys 0 to 255 in order and leaves `key` at the first whose inverse transform turns
 // `scrambled` into `plain`; 255 when none does. True when one did.
 bool findRuidaKeyByte(uint8_t &key, uint8_t scrambled, uint8_t plain);
@@ -37,4 +47,7 @@ void rdDescramblerInit(RuidaKeyState &state);
 // Takes the key from the file's first byte, which is plain D8 in every job file; a first byte
 // that no known key explains leaves the default key, and so does an empty file.
 void rdDescramblerSeed(RuidaKeyState &state, uint8_t first, int64_t count);
-uint8_t rdDescrambleByte(const RuidaKeyState &state, uint8_t b);
+inline uint8_t rdDescrambleByte(const RuidaKeyState &state, uint8_t b)
+{
+    return descrambleRuidaByte(state.key, b);
+}
