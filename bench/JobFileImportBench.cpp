@@ -261,6 +261,24 @@ void BM_ProjectLoad(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// The loader's shapes reader alone, which the import runs: what the import adds on top of it.
+void BM_ProjectReadShapes(benchmark::State &state)
+{
+    QByteArray bytes = readAll(projectFile());
+    for (auto _ : state) {
+        auto doc = std::make_unique<LaserDocument>();
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        doc->ReadShapes(&in, false);
+        if (doc->shapeCount() == 0)
+            state.SkipWithError("nothing read");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_RuidaImport)->Unit(benchmark::kMillisecond);
@@ -269,3 +287,4 @@ BENCHMARK(BM_SignCutImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignCutXmllintStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProjectReadShapes)->Unit(benchmark::kMillisecond)->Iterations(3);
