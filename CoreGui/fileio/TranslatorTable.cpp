@@ -6,6 +6,9 @@
 #include "fileio/DXFTranslator.h"
 #include "fileio/GCodeTranslator.h"
 #include "fileio/HPGLTranslator.h"
+#include "fileio/KFPJTranslator.h"
+#include "fileio/RDTranslator.h"
+#include "fileio/SCProTranslator.h"
 #include "fileio/SVGTranslator.h"
 
 #include <QString>
@@ -26,11 +29,11 @@ constexpr TranslatorRow kTable[] = {
     {"AutoCAD DXF", {"dxf"}, true, true, &createDxfTranslator},
     {"GCode File", {"gc", "gcode", "nc"}, true, false, &newGCodeTranslator},
     {"HPGL Plot", {"hpgl", "plt"}, true, false, &newHPGLTranslator},
-    {"Ruida UFile", {"rd"}, true, false, nullptr},
-    {"SignCut Pro", {"scpro2"}, true, false, nullptr},
+    {"Ruida UFile", {"rd"}, true, false, &newRDTranslator},
+    {"SignCut Pro", {"scpro2"}, true, false, &newSCProTranslator},
     {"SVG", {"svg"}, true, true, &createSvgTranslator},
     // The sibling product Grindle's projects open as our own.
-    {"KFPJ", {"kfpj", "kfpj2", "grnd"}, true, false, nullptr},
+    {"KFPJ", {"kfpj", "kfpj2", "grnd"}, true, false, &newKFPJTranslator},
 };
 
 // Owns the descriptors the registry links; destroys them in reverse order of construction.

@@ -124,6 +124,23 @@ QImage *DocumentImageCache::acquire(const QString &hash)
     return held.value();
 }
 
+QImage *DocumentImageCache::takeUseFrom(DocumentImageCache &from, QImage *image)
+{
+    const auto found = from.imageHashes.constFind(image);
+    if (found == from.imageHashes.constEnd() || &from == this)
+        return nullptr;
+    const QString hash = found.value();
+    QImage *mine = acquire(hash);
+    if (!mine) {
+        mine = new QImage(*image);
+        images.insert(hash, mine);
+        imageHashes.insert(mine, hash);
+        useCounts.insert(hash, 1);
+    }
+    from.release(image);
+    return mine;
+}
+
 bool DocumentImageCache::release(QImage *image)
 {
     const auto found = imageHashes.find(image);

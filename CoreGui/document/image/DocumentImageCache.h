@@ -30,6 +30,10 @@ public:
     // One user fewer; the image is deleted with its last user. False (nothing changed) for an
     // image the cache does not hold: its owner deletes it.
     bool release(QImage *image);
+    // Moves one user of `image` from `from` into this cache and returns the image that user
+    // holds from now on: this cache's own of the same content (a new one sharing the pixels
+    // when it had none). Null, and nothing moved, when `from` does not hold the image.
+    QImage *takeUseFrom(DocumentImageCache &from, QImage *image);
     // Whether the cache holds this very image object.
     bool holds(const QImage *image) const { return imageHashes.contains(const_cast<QImage *>(image)); }
     // Forgets every image without deleting any: used when a new project starts, after the old

@@ -177,3 +177,46 @@ TEST(DocumentImageCache, ImagesAreReleasedToTheCacheHoldingThemAndOutliveADestro
 }
 
 } // namespace
+
+TEST(DocumentImageCache, UsersMoveToAnotherCacheOneByOne)
+{
+    auto from = std::make_unique<DocumentImageCache>();
+    DocumentImageCache to;
+    QImage *shared = greyImage(6, 6, 9);
+    QString hash;
+    from->intern(shared, hash, true); // two users
+    QImage *heldThere = greyImage(5, 5, 2);
+    QString otherHash;
+    to.intern(heldThere, otherHash, false);
+    QImage *sameAsHeld = greyImage(5, 5, 2);
+    from->intern(sameAsHeld, otherHash, false);
+
+    // New content: the first user gets a new object of the target; the second the same one.
+    QImage *moved = to.takeUseFrom(*from, shared);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(moved, shared);
+    EXPECT_EQ(*moved, *shared);
+    EXPECT_EQ(to.useCount(hash), 1);
+    EXPECT_EQ(from->useCount(hash), 1);
+    EXPECT_EQ(to.takeUseFrom(*from, shared), moved); // frees the source's object
+    EXPECT_EQ(to.useCount(hash), 2);
+    EXPECT_EQ(from->useCount(hash), 0);
+
+    // Content the target holds already: its object, one more user.
+    EXPECT_EQ(to.takeUseFrom(*from, sameAsHeld), heldThere);
+    EXPECT_EQ(to.useCount(otherHash), 2);
+    EXPECT_EQ(from->imageCount(), 0);
+
+    // An image the source does not hold moves nothing.
+    QImage own(2, 2, QImage::Format_Grayscale8);
+    EXPECT_EQ(to.takeUseFrom(*from, &own), nullptr);
+    EXPECT_EQ(to.takeUseFrom(to, moved), nullptr);
+
+    from.reset();
+    EXPECT_EQ(moved->width(), 6); // still alive after the source cache went
+    EXPECT_TRUE(to.release(moved));
+    EXPECT_TRUE(to.release(moved));
+    EXPECT_TRUE(to.release(heldThere));
+    EXPECT_TRUE(to.release(heldThere));
+    EXPECT_EQ(to.imageCount(), 0);
+}

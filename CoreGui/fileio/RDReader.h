@@ -1,0 +1,37 @@
+#pragma once
+// A cursor over the plain bytes of a Ruida job file: single bytes, look-ahead, and the format's
+// two packed numbers (groups of 7 bits, most significant first). It never owns, copies or
+// changes the bytes; the buffer must outlive it. Beyond the end every byte reads as 0 and the
+// position stops at the length, numbers included, so a record cut short never reads outside.
+
+#include <cstdint>
+
+struct RDReader
+{
+    const uint8_t *data = nullptr;
+    int32_t length = 0;
+    int32_t position = 0;
+
+    RDReader &reset();
+    void init(const uint8_t *bytes, int32_t size);
+
+    // The next byte; 0 at the end, position unchanged. Inline: the walk calls it per byte.
+    uint8_t nextByte()
+    {
+        if (position < 0 || position >= length)
+            return 0;
+        return data[position++];
+    }
+    // The byte at position + offset, 0 beyond the end; position unchanged.
+    uint8_t peekByte(int32_t offset) const
+    {
+        if (offset < 0 || position < 0 || offset >= length - position)
+            return 0;
+        return data[position + offset];
+    }
+    int32_t remaining() const { return length > position ? length - position : 0; }
+    // Five bytes combined whole (not masked) into 32 bits, higher bits lost.
+    int32_t readInt35();
+    // Two bytes as a 14-bit two's-complement number, sign-extended to 16 bits.
+    int16_t readInt14();
+};

@@ -1,0 +1,57 @@
+#pragma once
+// Reads a Ruida controller job file as the head's cut moves: every run of cuts between two
+// travel moves becomes one path of lines, on the cut layer nearest to the colour the file
+// gives its job layer. Speeds, powers and scan data are passed over. One instance per import,
+// made through the registry; the caller owns the bytes and the group it returns.
+
+#include "document/shapes/GroupShape.h"
+#include "document/shapes/PathShape.h"
+#include "document/translators/Translator.h"
+#include "fileio/RDReader.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class CutSetting;
+
+class RDTranslator : public Translator
+{
+public:
+    // The job layer before the file names one.
+    static constexpr uint8_t kNoLayer = 255;
+
+    RDTranslator();
+    ~RDTranslator() override;
+
+    QString name() const override;
+    // The cut moves in millimetres, or null when the file holds none.
+    GroupShape *importData(const char *data, qint64 size) override;
+    // Keeps the open path when it has primitives (else drops it) and opens the next one on
+    // the layer matching the job layer's colour (the first layer when it has none).
+    void startPath(uint8_t layer);
+
+    // Job layer -> colour as 0xRRGGBB, as the file gave them.
+    std::map<uint8_t, uint32_t> layerColours;
+
+private:
+    // One command at the reader's position; false once a record ran past the end.
+    bool command(uint8_t c);
+    // The head moved to (m_x, m_y): a travel opens a new path, a cut draws a line to there.
+    void headMoved(bool cut);
+    void keepOpenPath();
+
+    std::unique_ptr<GroupShape> m_group;
+    std::unique_ptr<PathShape> m_path; // the open path
+    RDReader m_reader;
+    int32_t m_x = 0; // micrometres
+    int32_t m_y = 0;
+    uint8_t m_layer = kNoLayer;
+    // The layer the last opened path got, for m_matchedLayer's colour; null when unknown.
+    uint8_t m_matchedLayer = kNoLayer;
+    CutSetting *m_matchedSetting = nullptr; // not owned
+    int m_lastRunVertices = 0;
+};
+
+// The registry's factory.
+std::unique_ptr<Translator> newRDTranslator();

@@ -1,0 +1,217 @@
+// The Ruida job-file import: jobs written by a small encoder and scrambled, whose cut lines
+// must come back in millimetres on the layers their colours name.
+#include "document/CutLayerLists.h"
+#include "document/shapes/GroupShape.h"
+#include "document/shapes/PathShape.h"
+#include "document/translators/TranslatorLookup.h"
+#include "fileio/RDTranslator.h"
+#include "fileio/TranslatorTable.h"
+
+#include "support/RuidaJobBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using testsupport::RuidaJobBytes;
+
+namespace {
+
+constexpr int kRedSlot = 2; // the default palette's pure red
+constexpr int kBlueSlot = 1;
+
+std::unique_ptr<GroupShape> import(const QByteArray &file)
+{
+    buildDefaultCutLayers();
+    RDTranslator t;
+    return std::unique_ptr<GroupShape>(t.importData(file.constData(), file.size()));
+}
+
+struct Line
+{
+    Point2 from, to;
+};
+
+std::vector<Line> lines(const PathShape &p)
+{
+    std::vector<Line> out;
+    for (int i = 0; i < p.primCount(); ++i) {
+        EXPECT_TRUE(p.prims.at(i).isLine());
+        out.push_back({p.vertexPos(p.prims.at(i).p0), p.vertexPos(p.prims.at(i).p1)});
+    }
+    return out;
+}
+
+std::vector<PathShape *> paths(const GroupShape &g)
+{
+    std::vector<PathShape *> out;
+    for (Shape *s : g.leafShapes()) {
+        auto *p = dynamic_cast<PathShape *>(s);
+        EXPECT_NE(p, nullptr);
+        if (p)
+            out.push_back(p);
+    }
+    return out;
+}
+
+// The vertex positions of a path, in order.
+std::vector<Point2> points(const PathShape &p)
+{
+    std::vector<Point2> out;
+    for (int i = 0; i < p.vertCount(); ++i)
+        out.push_back(p.vertexPos(i));
+    return out;
+}
+
+} // namespace
+
+TEST(RDTranslator, EdgeCases)
+{
+    struct Case
+    {
+        const char *name;
+        RuidaJobBytes job;
+        std::vector<std::vector<Point2>> paths; // empty: null
+        int slot = 0;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"travel, absolute cut, relative cut",
+                     RuidaJobBytes().travelTo(10000, 0).cutTo(20000, 0).cutBy(0, 5000).end(),
+                     {{{10, 0}, {20, 0}, {20, 5}}}});
+    cases.push_back({"a cut before any travel starts at the origin", RuidaJobBytes().cutTo(3000, 4000).end(),
+                     {{{0, 0}, {3, 4}}}});
+    {
+        RuidaJobBytes job;
+        job.travelTo(1000, 1000).raw(0xA9).raw(0x7F).raw(0x7F).rel(0).end(); // dx = -1 um
+        cases.push_back({"a relative value with bit 6 set is negative", job, {{{1, 1}, {0.999f, 1}}}});
+    }
+    cases.push_back({"a layer's colour chooses the nearest palette layer",
+                     RuidaJobBytes().layerColour(3, 0xFF0000).currentLayer(3).travelTo(0, 0).cutX(1000).end(),
+                     {{{0, 0}, {1, 0}}},
+                     kRedSlot});
+    cases.push_back({"blue is read from the third byte",
+                     RuidaJobBytes().layerColour(5, 0x0000FF).currentLayer(5).travelTo(0, 0).cutY(-1000).end(),
+                     {{{0, 0}, {0, -1}}},
+                     kBlueSlot});
+    cases.push_back({"a layer without a colour gets the first layer",
+                     RuidaJobBytes().layerColour(3, 0xFF0000).currentLayer(4).travelTo(0, 0).cutX(1000).end(),
+                     {{{0, 0}, {1, 0}}},
+                     0});
+    cases.push_back({"travel records only", RuidaJobBytes().travelTo(10000, 0).travelBy(5, 5).travelX(3).travelY(-3).end(),
+                     {}});
+    cases.push_back({"an empty job", RuidaJobBytes().end(), {}});
+    cases.push_back({"every travel starts a new path; other records are passed over",
+                     RuidaJobBytes()
+                         .travelTo(0, 0)
+                         .cutX(2000)
+                         .speed(0, 100000)
+                         .cutY(2000)
+                         .travelBy(1000, 1000)
+                         .cutBy(-1000, 0)
+                         .travelX(5)
+                         .travelY(5)
+                         .end(),
+                     {{{0, 0}, {2, 0}, {2, 2}}, {{3, 3}, {2, 3}}}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto g = import(c.job.scrambled());
+        if (c.paths.empty()) {
+            EXPECT_EQ(g, nullptr);
+            continue;
+        }
+        ASSERT_NE(g, nullptr);
+        const std::vector<PathShape *> got = paths(*g);
+        ASSERT_EQ(got.size(), c.paths.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            const std::vector<Point2> pts = points(*got[i]);
+            ASSERT_EQ(pts.size(), c.paths[i].size());
+            for (size_t k = 0; k < pts.size(); ++k) {
+                EXPECT_FLOAT_EQ(pts[k].x, c.paths[i][k].x) << "path " << i << " vertex " << k;
+                EXPECT_FLOAT_EQ(pts[k].y, c.paths[i][k].y) << "path " << i << " vertex " << k;
+            }
+            // A polyline: each line starts where the last one ended.
+            const std::vector<Line> ls = lines(*got[i]);
+            ASSERT_EQ(ls.size(), pts.size() - 1);
+            for (size_t k = 0; k < ls.size(); ++k) {
+                EXPECT_EQ(ls[k].from, pts[k]);
+                EXPECT_EQ(ls[k].to, pts[k + 1]);
+            }
+            EXPECT_EQ(got[i]->cutSetting, cutSettingAt(c.slot, false));
+            EXPECT_EQ(got[i]->verts.at(0).c0(), Point2(PathVertex::kUnsetControlX, PathVertex::kUnsetControlY));
+        }
+    }
+}
+
+TEST(RDTranslator, ReadsFilesOfEveryControllerKey)
+{
+    const RuidaJobBytes job = RuidaJobBytes().travelTo(-5000, 7000).cutTo(-15000, 2000).end();
+    for (uint8_t key : kRuidaKeyBytes) {
+        SCOPED_TRACE(int(key));
+        const auto g = import(job.scrambled(key));
+        ASSERT_NE(g, nullptr);
+        const std::vector<PathShape *> got = paths(*g);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(points(*got[0]), (std::vector<Point2>{{-5, 7}, {-15, 2}}));
+    }
+}
+
+TEST(RDTranslator, NothingToReadGivesNull)
+{
+    RDTranslator t;
+    EXPECT_EQ(t.importData(nullptr, 0), nullptr);
+    const char one = char(0x42);
+    EXPECT_EQ(t.importData(&one, 0), nullptr);
+    EXPECT_EQ(t.importData(&one, 1), nullptr);
+}
+
+TEST(RDTranslator, JobCutAtEveryByteKeepsOnlyWholeRecords)
+{
+    // Every kind of move and cut, so each can end inside its numbers.
+    RuidaJobBytes job;
+    job.layerColour(1, 0xFF0000).currentLayer(1).travelTo(1000, 1000).cutTo(4000, 1000).cutBy(0, 3000)
+        .cutX(-3000).cutY(-3000).travelBy(8000, 0).cutX(1000).end();
+    const std::vector<Point2> first{{1, 1}, {4, 1}, {4, 4}, {1, 4}, {1, 1}};
+    const QByteArray whole = job.scrambled();
+    for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        // A copy of its own, so a read beyond the cut is a read beyond the buffer.
+        const std::unique_ptr<char[]> bytes(new char[size_t(cut) + 1]);
+        std::memcpy(bytes.get(), whole.constData(), size_t(cut));
+        buildDefaultCutLayers();
+        RDTranslator t;
+        const std::unique_ptr<GroupShape> g(t.importData(bytes.get(), cut));
+        // Whatever comes back is a prefix of the whole job's vertices: a record cut short adds
+        // nothing, not a vertex read from zeros.
+        if (cut == whole.size()) {
+            ASSERT_NE(g, nullptr);
+        }
+        if (!g)
+            continue;
+        const std::vector<PathShape *> got = paths(*g);
+        ASSERT_GE(got.size(), 1u);
+        ASSERT_LE(got.size(), 2u);
+        const std::vector<Point2> pts = points(*got[0]);
+        ASSERT_LE(pts.size(), first.size());
+        for (size_t k = 0; k < pts.size(); ++k)
+            EXPECT_EQ(pts[k], first[k]);
+        EXPECT_EQ(got[0]->cutSetting, cutSettingAt(kRedSlot, false));
+        if (got.size() == 2) {
+            EXPECT_EQ(pts.size(), first.size());
+            EXPECT_EQ(points(*got[1]), (std::vector<Point2>{{9, 1}, {10, 1}}));
+        } else if (cut == whole.size()) {
+            ADD_FAILURE() << "the second path is missing";
+        }
+    }
+}
+
+TEST(RDTranslator, RegisteredForRdFiles)
+{
+    const std::unique_ptr<Translator> t = createTranslatorForExtension(QStringLiteral("rd"), TranslatorDirection::Import);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->name(), QStringLiteral("Ruida UFile"));
+    EXPECT_NE(dynamic_cast<RDTranslator *>(t.get()), nullptr);
+}
