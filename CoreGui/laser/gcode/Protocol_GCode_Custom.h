@@ -187,7 +187,6 @@ private:
     QByteArray jobAirText(bool on, const CutSetting *layer);
 
     QString m_failedJobBlock;
-    bool m_imageLayer = false; // the layer being scanned is an image
 
     void chooseFlavor();
     // The text of a block run with directVars after they were reset to `powerPercent`.

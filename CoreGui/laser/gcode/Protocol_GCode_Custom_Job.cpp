@@ -112,6 +112,15 @@ void writeAgain(GCodeTemplateVars &vars, int32_t index)
     vars.entries[size_t(index)].lastSet = false;
 }
 
+// An axis value rounded as the blocks will write it: the runner converts it to the display
+// units first, so rounding millimetres to the inch places would leave every relative step up
+// to half a unit off and the tracked position would drift from the machine's.
+float roundAsWritten(const CustomGCodeBlocks &blocks, float mm)
+{
+    const float lf = appGlobals.deviceUnits.lengthFactor;
+    return blocks.roundToDecimals(mm * lf, CustomGCodeBlocks::kCoordinateDecimals) / lf;
+}
+
 } // namespace
 
 // ---- The program ----------------------------------------------------------------------------
@@ -380,9 +389,11 @@ void Protocol_GCode_Custom::CutMoveCommand(int kind, Point2 target, QByteArray &
     emitMove(kind, target, out, hasZ, z, force);
 }
 
+// Scans of fills and images alike take the raster block: it carries each segment's power where
+// the flavour's move_cut has none (Marlin's fan line), and runs move_cut where it is empty.
 void Protocol_GCode_Custom::ScanLineCommand(int kind, Point2 target, QByteArray &out, bool useG0)
 {
-    emitScan(kind == 1, target, out, useG0, m_imageLayer);
+    emitScan(kind == 1, target, out, useG0, true);
 }
 
 void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bool withZ, float z,
@@ -398,9 +409,13 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
     const bool missingX = point.x == kMissingCoordinate;
     const bool missingY = point.y == kMissingCoordinate;
     const bool missingZ = withZ && z == kMissingCoordinate;
-    float x = missingX ? heldX : point.x - originX;
-    float y = missingY ? heldY : point.y - originY;
-    z = missingZ ? heldZ : z - originZ;
+    // Targets are taken on the grid of the written numbers, so what is compared, skipped and
+    // tracked is what the controller is told.
+    float x = missingX ? heldX : roundAsWritten(*blocks, point.x - originX);
+    float y = missingY ? heldY
+                       : roundAsWritten(*blocks, (point.y - originY) * rotaryScale) / rotaryScale;
+    if (withZ)
+        z = missingZ ? heldZ : roundAsWritten(*blocks, z - originZ);
     const float sValue = power / kPercent * sScale;
 
     // 2.
@@ -443,14 +458,14 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
         v.clearPresent(Vars::kX);
     if (relativeMode) {
         if (std::fabs(dx) >= kEpsilon || force) {
-            dx = blocks->roundToDecimals(dx, CustomGCodeBlocks::kCoordinateDecimals);
+            dx = roundAsWritten(*blocks, dx);
             v.setValue(Vars::kX, dx, true);
             wroteX = true;
         } else {
             dx = 0.0f;
         }
     } else if (!v.equals(Vars::kX, x) || force) {
-        x = blocks->roundToDecimals(x, CustomGCodeBlocks::kCoordinateDecimals);
+        x = roundAsWritten(*blocks, x);
         v.setValue(Vars::kX, x, false);
         if (force)
             writeAgain(v, Vars::kX);
@@ -466,7 +481,7 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
     if (relativeMode) {
         if (std::fabs(dy) >= kEpsilon || force) {
             const float r =
-                blocks->roundToDecimals(dy * rotaryScale, CustomGCodeBlocks::kCoordinateDecimals);
+                roundAsWritten(*blocks, dy * rotaryScale);
             v.setValue(yIndex, r, true);
             dy = r / rotaryScale;
         } else {
@@ -474,7 +489,7 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
         }
     } else if (!v.equals(Vars::kY, y) || force) {
         const float r =
-            blocks->roundToDecimals(y * rotaryScale, CustomGCodeBlocks::kCoordinateDecimals);
+            roundAsWritten(*blocks, y * rotaryScale);
         v.setValue(yIndex, r, false);
         if (force)
             writeAgain(v, yIndex);
@@ -489,13 +504,13 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
             v.clearPresent(Vars::kZ);
         if (relativeMode) {
             if (std::fabs(dz) >= kEpsilon || force) {
-                dz = blocks->roundToDecimals(dz, CustomGCodeBlocks::kCoordinateDecimals);
+                dz = roundAsWritten(*blocks, dz);
                 v.setValue(Vars::kZ, dz, true);
             } else {
                 dz = 0.0f;
             }
         } else if (!v.equals(Vars::kZ, z) || force) {
-            z = blocks->roundToDecimals(z, CustomGCodeBlocks::kCoordinateDecimals);
+            z = roundAsWritten(*blocks, z);
             v.setValue(Vars::kZ, z, false);
             if (force)
                 writeAgain(v, Vars::kZ);
@@ -570,8 +585,8 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
     const float heldY = v.value(Vars::kY, false);
 
     // 1.
-    const float x = point.x - originX;
-    const float y = point.y - originY;
+    const float x = roundAsWritten(*blocks, point.x - originX);
+    const float y = roundAsWritten(*blocks, (point.y - originY) * rotaryScale) / rotaryScale;
     const float dx = x - heldX;
     const float dy = y - heldY;
     if ((v.equals(Vars::kX, x) && v.equals(Vars::kY, y))
@@ -582,8 +597,12 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
     const bool lit = burn || !rapidAllowed;
     const QString *block = &kMoveRapid;
     if (lit) {
-        if (laserMode == 0 && motionMode != 1)
-            out.append(jobToolText(true));
+        if (laserMode == 0 && motionMode != 1) {
+            // The tool-on block runs with the segment's power: a text without it would be a
+            // bare "M106" (full power on Marlin) or an "M67" without its value.
+            v.setPower(burn ? power / kPercent * sScale : 0.0f);
+            runJobBlock(useAltTool ? kAltToolOn : kToolOn, out, v);
+        }
         block = imageLine ? &kRaster : &kMoveCut;
         motionMode = 1;
     } else {
@@ -595,13 +614,13 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
     // 3.
     float t = 0.0f;
     if (std::fabs(dx) >= kEpsilon) {
-        t = blocks->roundToDecimals(dx, CustomGCodeBlocks::kCoordinateDecimals);
+        t = roundAsWritten(*blocks, dx);
         v.setValue(Vars::kX, t, true);
     }
     float u = 0.0f;
     if (std::fabs(dy) >= kEpsilon) {
         const float r =
-            blocks->roundToDecimals(dy * rotaryScale, CustomGCodeBlocks::kCoordinateDecimals);
+            roundAsWritten(*blocks, dy * rotaryScale);
         v.setValue(rotaryLetter == 'A' ? Vars::kRotary : Vars::kY, r, true);
         u = r / rotaryScale;
     }
@@ -679,6 +698,11 @@ void Protocol_GCode_Custom::emitFire(float powerPercent, float timeMs, QByteArra
     const bool ran = blocks->runBlock(kFireOn, out, *directVars, false);
     if (!ran)
         noteJobBlock(kFireOn);
+    // The firing ran with its own variables and may have left its own feed, power and motion
+    // word in force: the next move writes its words again and leaves no G0/G1 out.
+    writeAgain(*jobVars, Vars::kSpeed);
+    writeAgain(*jobVars, Vars::kPower);
+    jobVars->motionModeKnown = false;
 }
 
 // ---- The job body ---------------------------------------------------------------------------
@@ -851,8 +875,12 @@ void Protocol_GCode_Custom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSe
                 commentedSetting = setting;
                 commentedPass = pass;
             }
-            if (!toolStateIsAutomatic || twoLasers)
+            if (!toolStateIsAutomatic || twoLasers) {
+                // A tool-on block that takes the power (M67 Q, M106 S) turns the tool on at the
+                // layer's; without it the word would be left out or be 0.
+                v.setPower(maxPower / kPercent * sScale);
                 runJobBlock(useAltTool ? kAltToolOn : kToolOn, out, v);
+            }
             if (writeZ)
                 emitZMove((jobZ - layer.zOffset - static_cast<float>(pass) * layer.zPerPass)
                               * zSign,
@@ -865,7 +893,6 @@ void Protocol_GCode_Custom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSe
                 if (!relativeMode)
                     out.append("G91\n");
                 blocks->setRelativeAxes(true);
-                m_imageLayer = isImage;
                 walk.plainScans(*this, out);
                 blocks->setRelativeAxes(false);
                 if (!relativeMode)
