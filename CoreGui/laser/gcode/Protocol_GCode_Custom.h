@@ -15,6 +15,7 @@
 #include <memory>
 
 class CustomGCodeBlocks;
+struct CustomGCodeProgram;
 class GCodeTemplateVars;
 
 class Protocol_GCode_Custom : public Protocol_GCode_Base
@@ -185,6 +186,12 @@ private:
     // The tool and air texts of the job, each noted like a block run.
     QByteArray jobToolText(bool on);
     QByteArray jobAirText(bool on, const CutSetting *layer);
+
+    // The move blocks run once per move; while a job is written they are looked up once.
+    bool runMoveBlock(const QString &key, const CustomGCodeProgram *program, QByteArray &out);
+    const CustomGCodeProgram *m_jobRapid = nullptr;
+    const CustomGCodeProgram *m_jobCut = nullptr;
+    const CustomGCodeProgram *m_jobRaster = nullptr;
 
     QString m_failedJobBlock;
 

@@ -148,6 +148,15 @@ bool Protocol_GCode_Custom::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSe
     blocks->clearNumberError();
     m_failedJobBlock.clear();
     useAltTool = false;
+    // The blocks are not compiled again before the job ends; the lookups go with it.
+    struct MoveBlocks
+    {
+        Protocol_GCode_Custom &driver;
+        ~MoveBlocks() { driver.m_jobRapid = driver.m_jobCut = driver.m_jobRaster = nullptr; }
+    } moveBlocks{*this};
+    m_jobRapid = blocks->runnableProgram(kMoveRapid);
+    m_jobCut = blocks->runnableProgram(kMoveCut);
+    m_jobRaster = blocks->runnableProgram(kRaster);
 
     // 2. The custom body writes rasters plainly; the size is kept for the worker's streams.
     if (clustering && workerThread)
@@ -265,6 +274,17 @@ void Protocol_GCode_Custom::noteJobBlock(const QString &key)
     const auto substitute = blocks->substitutes().constFind(key);
     if (substitute != blocks->substitutes().constEnd() && errors.contains(substitute.value()))
         m_failedJobBlock = substitute.value();
+}
+
+bool Protocol_GCode_Custom::runMoveBlock(const QString &key, const CustomGCodeProgram *program,
+                                         QByteArray &out)
+{
+    if (!program)
+        return runJobBlock(key, out, *jobVars);
+    const bool ran = blocks->runProgram(*program, out, *jobVars, false);
+    if (!ran)
+        noteJobBlock(key);
+    return ran;
 }
 
 bool Protocol_GCode_Custom::runJobBlock(const QString &key, QByteArray &out,
@@ -551,7 +571,7 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
     }
 
     // 11.
-    runJobBlock(block, out, v);
+    runMoveBlock(block, kind == 0 ? m_jobRapid : m_jobCut, out);
 
     // 12. Tracking.
     if (relativeMode) {
@@ -596,6 +616,7 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
     // 2.
     const bool lit = burn || !rapidAllowed;
     const QString *block = &kMoveRapid;
+    const CustomGCodeProgram *program = m_jobRapid;
     if (lit) {
         if (laserMode == 0 && motionMode != 1) {
             // The tool-on block runs with the segment's power: a text without it would be a
@@ -604,6 +625,7 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
             runJobBlock(useAltTool ? kAltToolOn : kToolOn, out, v);
         }
         block = imageLine ? &kRaster : &kMoveCut;
+        program = imageLine ? m_jobRaster : m_jobCut;
         motionMode = 1;
     } else {
         if (laserMode == 0 && motionMode != 0)
@@ -643,7 +665,7 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
     }
 
     // 5.
-    runJobBlock(*block, out, v);
+    runMoveBlock(*block, program, out);
     v.setValue(Vars::kX, t + heldX, false);
     v.setValue(Vars::kY, u + heldY, false);
     v.setLast(Vars::kX, t + heldX);
