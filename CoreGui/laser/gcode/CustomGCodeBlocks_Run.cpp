@@ -63,6 +63,44 @@ bool endsWithLineBreak(const QByteArray &text)
     return !text.isEmpty() && text.back() == kLineBreak;
 }
 
+// Collects a block's bytes on the stack and hands them to the output in one append: a block
+// runs for every move of a job and is made of a handful of short pieces.
+class BlockWriter
+{
+public:
+    explicit BlockWriter(QByteArray &out) : m_out(out) {}
+    ~BlockWriter() { flush(); }
+    BlockWriter(const BlockWriter &) = delete;
+    BlockWriter &operator=(const BlockWriter &) = delete;
+
+    void append(const char *data, qsizetype size)
+    {
+        if (m_used + size > kSize) {
+            flush();
+            if (size > kSize) {
+                m_out.append(data, size);
+                return;
+            }
+        }
+        std::memcpy(m_buffer + m_used, data, size_t(size));
+        m_used += size;
+    }
+    void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
+    void append(char c) { append(&c, 1); }
+    void flush()
+    {
+        if (m_used > 0)
+            m_out.append(m_buffer, m_used);
+        m_used = 0;
+    }
+
+private:
+    static constexpr qsizetype kSize = 256;
+    QByteArray &m_out;
+    char m_buffer[kSize];
+    qsizetype m_used = 0;
+};
+
 } // namespace
 
 bool CustomGCodeBlocks::runBlock(const QString &key, QByteArray &out, GCodeTemplateVars &vars,
@@ -148,12 +186,12 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
     }
 
     // Written straight into out; `start` is where this block's bytes begin.
-    QByteArray &block = out;
     const qsizetype start = out.size();
     if (m_wantedImperial != m_currentImperial)
-        emitModeCommand(m_wantedImperial ? kModeImperial : kModeMetric, block, vars);
+        emitModeCommand(m_wantedImperial ? kModeImperial : kModeMetric, out, vars);
     if (m_wantedAbsolute != m_currentAbsolute)
-        emitModeCommand(m_wantedAbsolute ? kModeAbsolute : kModeRelative, block, vars);
+        emitModeCommand(m_wantedAbsolute ? kModeAbsolute : kModeRelative, out, vars);
+    BlockWriter block(out);
 
     const QList<bool> dropped = fullOutput ? QList<bool>() : droppedLines(program, vars);
     char number[kNumberBufferSize];
@@ -257,12 +295,13 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
         }
     }
 
+    block.flush();
     if (out.size() > start && !endsWithLineBreak(out)) {
         const char first = out.at(start);
         const bool realTimeByte = (m_flavor == kGrbl || m_flavor == kGrblM3) &&
                                   (first == kGrblResume || first == kGrblHold);
         if (!realTimeByte)
-            block.append(kLineBreak);
+            out.append(kLineBreak);
     }
     return true;
 }

@@ -128,7 +128,8 @@ float roundAsWritten(const CustomGCodeBlocks &blocks, float mm)
 bool Protocol_GCode_Custom::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup,
                                          QByteArray &job, QRectF &bounds)
 {
-    job.clear();
+    // Emptied, but a caller's buffer keeps what it has reserved.
+    job.truncate(0);
     if (!cutBuilder || !jobSetup) {
         qWarning().noquote() << "GCode: no cut plan to write";
         return false;
