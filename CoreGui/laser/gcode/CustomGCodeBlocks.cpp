@@ -532,6 +532,19 @@ CustomGCodeProgram CustomGCodeBlocks::compileBlock(const QString &text) const
         restore.line = -1;
         program.tokens.append(restore);
     }
+    // Blocks run once per move of a job: their bytes are made here, not on every run.
+    const QString mark = QStringLiteral("%1");
+    for (CustomGCodeToken &token : program.tokens) {
+        const qsizetype at = token.text.indexOf(mark);
+        token.hasMark = at >= 0 && token.text.indexOf(mark, at + mark.size()) < 0;
+        if (token.hasMark) {
+            token.before = token.text.left(at).toUtf8();
+            token.after = token.text.mid(at + mark.size()).toUtf8();
+        } else {
+            token.before = token.text.toUtf8();
+        }
+        token.cached = at < 0 || token.hasMark;
+    }
     program.ok = program.error.isEmpty();
     return program;
 }

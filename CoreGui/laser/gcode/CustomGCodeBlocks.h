@@ -43,6 +43,12 @@ struct CustomGCodeToken
     int32_t variableIndex = kNoVariable;
     // "%1" stands where the variable's value or the marker's word goes.
     QString text;
+    // The text as the runner writes it, filled by the compiler (cached): the UTF-8 bytes before
+    // and after its one "%1" (hasMark), or all of them in `before`.
+    bool cached = false;
+    bool hasMark = false;
+    QByteArray before;
+    QByteArray after;
 
     bool operator==(const CustomGCodeToken &) const = default;
 };
@@ -147,6 +153,9 @@ public:
     // program runs its substitute's instead when there is one.
     bool runBlock(const QString &key, QByteArray &out, GCodeTemplateVars &vars,
                   bool fullOutput = false);
+    // The program runBlock(key) runs (its substitute's for an empty one); null when the key has
+    // none. Valid until the next compileAll.
+    const CustomGCodeProgram *runnableProgram(const QString &key) const;
     // fullOutput writes every variable and marker and drops no change-only line (the per-axis
     // home blocks, the position query, the block editor's example).
     bool runProgram(const CustomGCodeProgram &program, QByteArray &out, GCodeTemplateVars &vars,

@@ -63,24 +63,68 @@ bool endsWithLineBreak(const QByteArray &text)
     return !text.isEmpty() && text.back() == kLineBreak;
 }
 
+// Collects a block's bytes on the stack and hands them to the output in one append: a block
+// runs for every move of a job and is made of a handful of short pieces.
+class BlockWriter
+{
+public:
+    explicit BlockWriter(QByteArray &out) : m_out(out) {}
+    ~BlockWriter() { flush(); }
+    BlockWriter(const BlockWriter &) = delete;
+    BlockWriter &operator=(const BlockWriter &) = delete;
+
+    void append(const char *data, qsizetype size)
+    {
+        if (m_used + size > kSize) {
+            flush();
+            if (size > kSize) {
+                m_out.append(data, size);
+                return;
+            }
+        }
+        std::memcpy(m_buffer + m_used, data, size_t(size));
+        m_used += size;
+    }
+    void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
+    void append(char c) { append(&c, 1); }
+    void flush()
+    {
+        if (m_used > 0)
+            m_out.append(m_buffer, m_used);
+        m_used = 0;
+    }
+
+private:
+    static constexpr qsizetype kSize = 256;
+    QByteArray &m_out;
+    char m_buffer[kSize];
+    qsizetype m_used = 0;
+};
+
 } // namespace
 
 bool CustomGCodeBlocks::runBlock(const QString &key, QByteArray &out, GCodeTemplateVars &vars,
                                  bool fullOutput)
 {
+    const CustomGCodeProgram *program = runnableProgram(key);
+    return program && runProgram(*program, out, vars, fullOutput);
+}
+
+const CustomGCodeProgram *CustomGCodeBlocks::runnableProgram(const QString &key) const
+{
     const auto found = m_compiled.constFind(key);
     if (found == m_compiled.constEnd())
-        return false;
+        return nullptr;
     const CustomGCodeProgram &program = found.value();
     if (program.ok && program.tokens.isEmpty()) {
         const auto substitute = m_substitutes.constFind(key);
         if (substitute != m_substitutes.constEnd()) {
             const auto replacement = m_compiled.constFind(substitute.value());
             if (replacement != m_compiled.constEnd())
-                return runProgram(replacement.value(), out, vars, fullOutput);
+                return &replacement.value();
         }
     }
-    return runProgram(program, out, vars, fullOutput);
+    return &program;
 }
 
 QList<bool> CustomGCodeBlocks::droppedLines(const CustomGCodeProgram &program,
@@ -141,11 +185,13 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
         return false;
     }
 
-    QByteArray block;
+    // Written straight into out; `start` is where this block's bytes begin.
+    const qsizetype start = out.size();
     if (m_wantedImperial != m_currentImperial)
-        emitModeCommand(m_wantedImperial ? kModeImperial : kModeMetric, block, vars);
+        emitModeCommand(m_wantedImperial ? kModeImperial : kModeMetric, out, vars);
     if (m_wantedAbsolute != m_currentAbsolute)
-        emitModeCommand(m_wantedAbsolute ? kModeAbsolute : kModeRelative, block, vars);
+        emitModeCommand(m_wantedAbsolute ? kModeAbsolute : kModeRelative, out, vars);
+    BlockWriter block(out);
 
     const QList<bool> dropped = fullOutput ? QList<bool>() : droppedLines(program, vars);
     char number[kNumberBufferSize];
@@ -197,9 +243,15 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
             int32_t decimals = 0;
             const float converted = convertedNumber(index, value, decimals);
             const int32_t length = formatNumberInto(number, converted, decimals);
-            QString text = token.text;
-            text.replace(kValueMark, QString::fromLatin1(number, length));
-            block.append(text.toUtf8());
+            if (token.cached && token.hasMark) {
+                block.append(token.before);
+                block.append(number, length);
+                block.append(token.after);
+            } else {
+                QString text = token.text;
+                text.replace(kValueMark, QString::fromLatin1(number, length));
+                block.append(text.toUtf8());
+            }
             vars.setLast(index, value);
             continue;
         }
@@ -213,6 +265,8 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
         }
         if (token.isByte && token.text.size() == 1)
             block.append(static_cast<char>(token.text.at(0).unicode() & 0xFF));
+        else if (token.cached && !token.hasMark)
+            block.append(token.before);
         else
             block.append(token.text.toUtf8());
         switch (token.modalWord) {
@@ -241,13 +295,14 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
         }
     }
 
-    if (!block.isEmpty() && !endsWithLineBreak(block)) {
+    block.flush();
+    if (out.size() > start && !endsWithLineBreak(out)) {
+        const char first = out.at(start);
         const bool realTimeByte = (m_flavor == kGrbl || m_flavor == kGrblM3) &&
-                                  (block.front() == kGrblResume || block.front() == kGrblHold);
+                                  (first == kGrblResume || first == kGrblHold);
         if (!realTimeByte)
-            block.append(kLineBreak);
+            out.append(kLineBreak);
     }
-    out.append(block);
     return true;
 }
 

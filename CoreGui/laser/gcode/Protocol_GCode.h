@@ -34,10 +34,10 @@ public:
     void writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &out);
     // The line writers. kind 0 travels (or scans white), 1 cuts (or burns); targets are design
     // millimetres; every writer appends to `out` and keeps the output state.
-    virtual void CutMoveCommand(int kind, Point2 target, QByteArray &out, bool hasZ, float z,
-                                bool force);
+    void CutMoveCommand(int kind, Point2 target, QByteArray &out, bool hasZ, float z,
+                        bool force) override;
     virtual void ZMoveCommand(float z, QByteArray &out);
-    virtual void ScanLineCommand(int kind, Point2 target, QByteArray &out, bool useG0);
+    void ScanLineCommand(int kind, Point2 target, QByteArray &out, bool useG0) override;
     virtual void DwellFireCommand(float powerPercent, float delayMs, QByteArray &out);
     virtual void LaserOnCommand(int kind, QByteArray &out, bool force);
 

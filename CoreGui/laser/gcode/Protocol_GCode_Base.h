@@ -126,6 +126,12 @@ public:
     // The worker reads "X:... Y:..." lines as the position (Marlin's report form).
     virtual bool readsMarlinPositions();
 
+    // The line writers the job writers' shared shape walk (GCodeShapeWalk) drives: kind 0
+    // travels or scans white, 1 cuts or burns; targets are design millimetres. Each dialect
+    // writes its own lines; the base writes none.
+    virtual void CutMoveCommand(int, Point2, QByteArray &, bool, float, bool) {}
+    virtual void ScanLineCommand(int, Point2, QByteArray &, bool) {}
+
     // Writes `value` with |places| decimals in the G-code number format, honouring
     // stripLeadingZero; returns the value as written. A value that cannot be written appends
     // "0" and sets numberError.

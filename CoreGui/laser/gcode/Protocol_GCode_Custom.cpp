@@ -503,13 +503,6 @@ QString Protocol_GCode_Custom::GetJobFileFilter()
     return extensions.join(QLatin1Char(';'));
 }
 
-bool Protocol_GCode_Custom::GenerateCuts(CutBuilder *, JobSetup *, QByteArray &job, QRectF &)
-{
-    job.clear();
-    qWarning() << "GCode: custom G-code jobs cannot be written yet";
-    return false;
-}
-
 bool Protocol_GCode_Custom::JogXY(float, float, float, float, int)
 {
     return false;

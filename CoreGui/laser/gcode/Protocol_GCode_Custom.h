@@ -15,6 +15,7 @@
 #include <memory>
 
 class CustomGCodeBlocks;
+struct CustomGCodeProgram;
 class GCodeTemplateVars;
 
 class Protocol_GCode_Custom : public Protocol_GCode_Base
@@ -75,12 +76,36 @@ public:
     void OnConnectCommands() override;
     QList<ProtocolSettingDef> GetCustomSettingDefs() override; // Protocol_GCode_Custom_Settings.cpp
 
-    // Jobs and step jogs are refused until the job output and the machine commands are written
-    // from the blocks.
     QString GetJobFileType() override;
     QString GetJobFileFilter() override;
+    // The whole program of a job, every line a block run with jobVars
+    // (Protocol_GCode_Custom_Job.cpp). False, with `job` left empty and the reason logged, when
+    // the program could not be written right: a block it ran did not compile, a number could
+    // not be written, the rotary scale is not a number, or the Start From mode is unknown.
     bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
                       QRectF &bounds) override;
+    void JobStartCommands(CutBuilder *cutBuilder, int startFromMode, QByteArray &out);
+    void AppendJobEnd(CutBuilder *cutBuilder, int startFromMode, QByteArray &out);
+    QByteArray JobEndCommands(int startFromMode) override;
+    // The moves of the plan, shape by shape, between the job start and end commands.
+    void writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &out);
+    // The line writers. kind 0 rapid, 1 cut, 2 outline cut (no tool or power handling); points
+    // are design millimetres, a coordinate of kMissingCoordinate is left out of the move.
+    void emitMove(int kind, Point2 point, QByteArray &out, bool withZ, float z, bool force);
+    // One raster segment, always relative; `rapidAllowed` lets an unlit segment be a rapid,
+    // `imageLine` takes the raster block instead of move_cut.
+    void emitScan(bool burn, Point2 point, QByteArray &out, bool rapidAllowed, bool imageLine);
+    void emitZMove(float z, QByteArray &out);
+    void emitFire(float powerPercent, float timeMs, QByteArray &out);
+    // The blocks' number text of `value`; returns the value rounded to `decimals`.
+    float appendNumber(float value, int decimals, QByteArray &out);
+    // The shared shape walk reaches the emitters through these.
+    void CutMoveCommand(int kind, Point2 target, QByteArray &out, bool hasZ, float z,
+                        bool force) override;
+    void ScanLineCommand(int kind, Point2 target, QByteArray &out, bool useG0) override;
+    static constexpr float kMissingCoordinate = -1.0e26f;
+
+    // Step jogs are refused until the machine commands are written from the blocks.
     bool JogXY(float x, float y, float speed, float power, int jogOriginType) override;
     bool JogZ(float z, float speed, float power, int jogOriginType) override;
 
@@ -155,6 +180,21 @@ public:
     QString targetPort;
 
 private:
+    // A block the job runs, remembered when it failed to compile so the job is refused.
+    bool runJobBlock(const QString &key, QByteArray &out, GCodeTemplateVars &vars);
+    void noteJobBlock(const QString &key);
+    // The tool and air texts of the job, each noted like a block run.
+    QByteArray jobToolText(bool on);
+    QByteArray jobAirText(bool on, const CutSetting *layer);
+
+    // The move blocks run once per move; while a job is written they are looked up once.
+    bool runMoveBlock(const QString &key, const CustomGCodeProgram *program, QByteArray &out);
+    const CustomGCodeProgram *m_jobRapid = nullptr;
+    const CustomGCodeProgram *m_jobCut = nullptr;
+    const CustomGCodeProgram *m_jobRaster = nullptr;
+
+    QString m_failedJobBlock;
+
     void chooseFlavor();
     // The text of a block run with directVars after they were reset to `powerPercent`.
     QByteArray powerBlock(const QString &key, float powerPercent);

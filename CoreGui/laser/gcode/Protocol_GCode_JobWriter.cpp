@@ -6,6 +6,7 @@
 
 #include "laser/gcode/Protocol_GCode.h"
 #include "laser/gcode/GCodeComment.h"
+#include "laser/gcode/GCodeShapeWalk.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "laser/gcode/Protocol_Marlin.h"
 
@@ -45,10 +46,6 @@ constexpr double kUnknownZ = -10000.0;
 constexpr int kDccSignificantDigits = 6;
 constexpr int kRotaryAxisCount = 5;
 constexpr int kRotaryPlaces = 3;
-// The range of a power the program may ask for, in percent; outside it the S words would leave
-// the firmware's scale (above its 100 %, or negative).
-constexpr float kMinPowerPercent = 0.0f;
-constexpr float kMaxPowerPercent = 100.0f;
 
 const QString kStartGCode = QStringLiteral("StartGCode");
 const QString kEndGCode = QStringLiteral("EndGCode");
@@ -98,18 +95,6 @@ QString deviceText(const DeviceDefinition *device, const QString &key)
     if (device)
         device->getString(key, value);
     return value;
-}
-
-Point2 vertexAt(const PathShape &path, int index)
-{
-    return path.verts.at(index).pos();
-}
-
-// The raster planner keeps a vertex's power fraction in its first control-point x; a vector
-// vertex carries the unset value 1 there, full power.
-float vertexFraction(const PathShape &path, int index)
-{
-    return path.verts.at(index).c0x;
 }
 
 // The SnapMaker header's picture of the plan: the bed size in whole millimetres as pixels,
@@ -481,133 +466,16 @@ QByteArray Protocol_Marlin::JobEndCommands(int startFromMode)
 
 namespace {
 
-// What one shape's walk needs besides the driver's output state.
-struct ShapeWalk
-{
-    const PathShape *path = nullptr;
-    float minPower = 0.0f;   // t: the power of white moves
-    float powerRange = 0.0f; // (maxPower - t) times the shape's power scale
-    int firstSegment = 0;    // of the pass being written
-    int lastVertex = -1;     // index of the last vertex written, -1 for none
-    Point2 lastPoint;        // where the last cut ended
-
-    // Within 0-100 % even when a shape's power scale or a vertex fraction lies outside 0-1.
-    float powerAt(int vertex) const
-    {
-        return std::clamp(minPower + powerRange * vertexFraction(*path, vertex), kMinPowerPercent,
-                          kMaxPowerPercent);
-    }
-};
-
-// A layer's power as the program writes it: within 0-100 %, since outside that range the S
-// word would leave the firmware's scale. A power taken in is logged once per layer, power and
-// job, with the layer's name: the layer asked for what the laser cannot give.
-class LayerPowerRange
-{
-public:
-    float written(const CutSetting &setting, float percent, const char *what)
-    {
-        // NaN passes through a clamp unchanged; it is written as no power.
-        const float value = std::isnan(percent)
-            ? kMinPowerPercent
-            : std::clamp(percent, kMinPowerPercent, kMaxPowerPercent);
-        if (!(value == percent)) { // also true for NaN
-            const QPair<const CutSetting *, QByteArray> key(&setting, QByteArray(what));
-            if (!m_reported.contains(key)) {
-                m_reported.insert(key);
-                qWarning().noquote() << "GCode: layer" << QStringLiteral("\"%1\"").arg(setting.name)
-                                     << what << "power" << percent
-                                     << "% is outside 0-100 %; written as" << value << "%";
-            }
-        }
-        return value;
-    }
-
-private:
-    QSet<QPair<const CutSetting *, QByteArray>> m_reported;
-};
-
-// A travel to `vertex` unless the head is already there.
-void travelTo(Protocol_GCode &p, ShapeWalk &walk, int vertex, QByteArray &out)
-{
-    if (walk.lastVertex == vertex)
-        return;
-    p.power = walk.minPower;
-    p.CutMoveCommand(0, vertexAt(*walk.path, vertex), out, false, 0.0f, false);
-    walk.lastPoint = vertexAt(*walk.path, vertex);
-}
-
-void writeVectorPass(Protocol_GCode &p, ShapeWalk &walk, bool backward, QByteArray &out)
-{
-    const PathShape &path = *walk.path;
-    const int n = path.primCount();
-    if (backward) {
-        for (int i = n - walk.firstSegment - 1; i >= 0; --i) {
-            const PathPrimitive &prim = path.prims.at(i);
-            travelTo(p, walk, prim.p1, out);
-            p.power = walk.powerAt(prim.p0);
-            p.CutMoveCommand(1, vertexAt(path, prim.p0), out, false, 0.0f, false);
-            walk.lastVertex = prim.p0;
-            walk.lastPoint = vertexAt(path, prim.p0);
-        }
-        return;
-    }
-    for (int i = walk.firstSegment; i < n; ++i) {
-        const PathPrimitive &prim = path.prims.at(i);
-        travelTo(p, walk, prim.p0, out);
-        p.power = walk.powerAt(prim.p1);
-        p.CutMoveCommand(1, vertexAt(path, prim.p1), out, false, 0.0f, false);
-        walk.lastVertex = prim.p1;
-        walk.lastPoint = vertexAt(path, prim.p1);
-    }
-}
-
-// Cuts on along the closed path from its first primitive until `length` mm more are cut; each
-// part is measured from where the previous one ended. A turn that cuts nothing (a path of zero
-// length) ends it.
-void writeOvercut(Protocol_GCode &p, ShapeWalk &walk, float length, QByteArray &out)
-{
-    const PathShape &path = *walk.path;
-    const int n = path.primCount();
-    float remaining = length;
-    double turnLength = 0.0;
-    for (int i = 0; remaining > 0.0f; i = (i + 1) % n) {
-        const PathPrimitive &prim = path.prims.at(i);
-        travelTo(p, walk, prim.p0, out);
-        Point2 end = vertexAt(path, prim.p1);
-        const float dx = end.x - walk.lastPoint.x;
-        const float dy = end.y - walk.lastPoint.y;
-        const float s = std::sqrt(dx * dx + dy * dy);
-        if (remaining < s) {
-            const float f = remaining / s;
-            end = Point2(walk.lastPoint.x + dx * f, walk.lastPoint.y + dy * f);
-            remaining = 0.0f;
-        } else {
-            remaining -= s;
-        }
-        turnLength += s;
-        p.power = walk.powerAt(prim.p1);
-        p.CutMoveCommand(1, end, out, false, 0.0f, false);
-        walk.lastVertex = prim.p1;
-        walk.lastPoint = end;
-        if (i == n - 1) {
-            if (turnLength <= 0.0)
-                break;
-            turnLength = 0.0;
-        }
-    }
-}
-
 // Scan lines carry deltas; an absolute program switches to G91 around them.
-void writeRasterPass(Protocol_GCode &p, ShapeWalk &walk, bool clustered, float *powers,
+void writeRasterPass(Protocol_GCode &p, GCodeShapeWalk &walk, bool clustered, float *powers,
                      QByteArray &out)
 {
     const PathShape &path = *walk.path;
     const int n = path.primCount();
     if (!p.relativeMode)
         out.append("G91\n");
-    bool afterPoint = false;
     if (clustered) {
+        bool afterPoint = false;
         int count = 0;
         Point2 step;
         Point2 head(static_cast<float>(p.originX + p.currentX),
@@ -626,7 +494,7 @@ void writeRasterPass(Protocol_GCode &p, ShapeWalk &walk, bool clustered, float *
         for (int i = walk.firstSegment; i < n; ++i) {
             const PathPrimitive &prim = path.prims.at(i);
             const bool single = prim.p0 == prim.p1;
-            const Point2 start = vertexAt(path, prim.p0);
+            const Point2 start = GCodeShapeWalk::vertexAt(path, prim.p0);
             if (walk.lastVertex != prim.p0) {
                 p.power = walk.minPower;
                 if (single) {
@@ -641,28 +509,14 @@ void writeRasterPass(Protocol_GCode &p, ShapeWalk &walk, bool clustered, float *
                 }
             }
             p.power = walk.powerAt(prim.p1);
-            add(vertexAt(path, prim.p1), p.power);
+            add(GCodeShapeWalk::vertexAt(path, prim.p1), p.power);
             walk.lastVertex = prim.p1;
             afterPoint = single;
         }
         if (count > 0)
             flush();
     } else {
-        for (int i = walk.firstSegment; i < n; ++i) {
-            const PathPrimitive &prim = path.prims.at(i);
-            const bool single = prim.p0 == prim.p1;
-            if (walk.lastVertex != prim.p0) {
-                p.power = walk.minPower;
-                const bool useG0 = single || (afterPoint && p.useG0ForOverscan)
-                    ? p.useG0ForOverscan || p.whiteAsG0
-                    : p.whiteAsG0;
-                p.ScanLineCommand(0, vertexAt(path, prim.p0), out, useG0);
-            }
-            p.power = walk.powerAt(prim.p1);
-            p.ScanLineCommand(1, vertexAt(path, prim.p1), out, false);
-            walk.lastVertex = prim.p1;
-            afterPoint = single;
-        }
+        walk.plainScans(p, out);
     }
     if (!p.relativeMode)
         out.append("G90\n");
@@ -727,7 +581,7 @@ void Protocol_GCode::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
     const CutSetting *previousSetting = nullptr;
     const CutSetting *commentedSetting = nullptr;
     int commentedPass = -1;
-    LayerPowerRange powerLimits;
+    GCodeShapeWalk::PowerRange powerLimits;
     // 4. Shape by shape.
     for (qsizetype index = resume ? std::max<qsizetype>(0, jobSetup->resumeShape) : 0;
          index < output.size(); ++index) {
@@ -759,7 +613,7 @@ void Protocol_GCode::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
         }
 
         speed = layer.speed;
-        ShapeWalk walk;
+        GCodeShapeWalk walk;
         walk.minPower = isImage && setting->ditherMode == DitherMode::Grayscale
             ? powerLimits.written(*setting, layer.minPower, "minimum")
             : 0.0f;
@@ -781,7 +635,7 @@ void Protocol_GCode::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
         walk.path = &path;
 
         // 5. To the start, both coordinates written.
-        CutMoveCommand(0, vertexAt(path, path.prims.at(0).p0), out, false, 0.0f, true);
+        CutMoveCommand(0, GCodeShapeWalk::vertexAt(path, path.prims.at(0).p0), out, false, 0.0f, true);
 
         // 6 and 7. Constant power.
         if (laserMode == 1) {
@@ -858,9 +712,9 @@ void Protocol_GCode::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
             if (raster) {
                 writeRasterPass(*this, walk, clustered, clusterPowers.data(), out);
             } else {
-                writeVectorPass(*this, walk, reversible && (pass & 1) != 0, out);
+                walk.vectorPass(*this, reversible && (pass & 1) != 0, out);
                 if (closed && pass == passes - 1 && layer.overcut > 0.0f)
-                    writeOvercut(*this, walk, layer.overcut, out);
+                    walk.overcut(*this, layer.overcut, out);
             }
         }
 
