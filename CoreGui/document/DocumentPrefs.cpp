@@ -26,6 +26,7 @@ bool gDxfAutoDetectUnits = true;
 float gDxfAutoClose = DocumentPrefs::kDefaultDxfAutoClose;
 bool gDxfIgnoreText = false;
 bool gHpgl1000 = false;
+bool gImportHiddenAILayers = false;
 
 bool gImageCacheOn = true;
 bool gLooseColorMatch = true;
@@ -197,6 +198,16 @@ bool dxfIgnoreText()
 void setDxfIgnoreText(bool on)
 {
     gDxfIgnoreText = on;
+}
+
+bool importHiddenAILayers()
+{
+    return gImportHiddenAILayers;
+}
+
+void setImportHiddenAILayers(bool on)
+{
+    gImportHiddenAILayers = on;
 }
 
 bool hpgl1000()

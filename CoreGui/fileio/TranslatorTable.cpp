@@ -3,6 +3,7 @@
 #include "core/MinList.h"
 #include "document/translators/Translator.h"
 #include "document/translators/TranslatorLookup.h"
+#include "fileio/AITranslator.h"
 #include "fileio/DXFTranslator.h"
 #include "fileio/GCodeTranslator.h"
 #include "fileio/HPGLTranslator.h"
@@ -20,9 +21,9 @@ namespace {
 // Formats whose translator is not part of this build have no factory and stay out of the
 // registry.
 constexpr TranslatorRow kTable[] = {
-    {"Illustrator", {"ai"}, true, true, nullptr},
-    {"PDF", {"pdf"}, true, false, nullptr},
-    {"SignCut", {"sc"}, true, false, nullptr},
+    {"Illustrator", {"ai"}, true, true, &createAITranslator},
+    {"PDF", {"pdf"}, true, false, &createAITranslator},
+    {"SignCut", {"sc"}, true, false, &createAITranslator},
     {"AutoCAD DXF", {"dxf"}, true, true, &createDxfTranslator},
     {"GCode File", {"gc", "gcode", "nc"}, true, false, &newGCodeTranslator},
     {"HPGL Plot", {"hpgl", "plt"}, true, false, &newHPGLTranslator},

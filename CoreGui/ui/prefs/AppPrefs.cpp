@@ -434,6 +434,7 @@ void AppPrefs::publishToDocument() const
     DocumentPrefs::setDxfAutoDetectUnits(DXFAutoDetectUnits);
     DocumentPrefs::setDxfAutoClose(DXFAutoClose);
     DocumentPrefs::setDxfIgnoreText(DxfIgnoreText);
+    DocumentPrefs::setImportHiddenAILayers(ImportHiddenAILayers);
     DocumentPrefs::setImageCacheOn(ProjectReadFlag);
     DocumentPrefs::setDefaultFontName(DefaultFontName);
     DocumentPrefs::setLooseColorMatch(LooseColorMatch);
