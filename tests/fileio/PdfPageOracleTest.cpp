@@ -58,12 +58,49 @@ c.stroke()
 """,
 }
 out = sys.stdin.read().strip()
-for i, (name, code) in enumerate(pages.items()):
-    s = cairo.PDFSurface("%s/page%d.pdf" % (out, i), 400, 500)
+n = 0
+for name, code in pages.items():
+    s = cairo.PDFSurface("%s/page%d.pdf" % (out, n), 400, 500)
     c = cairo.Context(s)
     exec(code)
     s.finish()
-    print(name)
+    print(name + "|1"); n += 1
+
+# CMYK colours and forms placed by the PostScript transform, written by Ghostscript. Poppler
+# turns CMYK into RGB its own way, so only MuPDF's raw components judge these colours.
+import subprocess
+ps = """%!PS-Adobe-3.0
+<< /PageSize [400 500] >> setpagedevice
+0 1 1 0 setcmykcolor
+newpath 10 10 moveto 100 10 lineto 100 60 lineto closepath fill
+0.2 0 0.4 0.2 setcmykcolor 3 setlinewidth
+newpath 20 100 moveto 150 120 lineto 200 300 250 300 300 100 curveto stroke
+/F << /FormType 1 /BBox [0 0 50 50] /Matrix [1 0 0 1 0 0]
+  /PaintProc { pop 0 0 1 0 setcmykcolor newpath 0 0 moveto 40 0 lineto 40 40 lineto closepath fill } >> def
+gsave 200 200 translate F execform grestore
+gsave 300 50 translate 0.5 0.5 scale 30 rotate F execform grestore
+showpage
+"""
+subprocess.run(["ps2pdf", "-", "%s/page%d.pdf" % (out, n)], input=ps.encode(), check=True)
+print("ghostscript cmyk and forms|0"); n += 1
+
+# Forms with their own matrix, nested, a Contents array and an ArtBox, written by pikepdf.
+import pikepdf
+pdf = pikepdf.new()
+inner = pikepdf.Stream(pdf, b"0 1 0 rg 0 0 m 20 0 l 20 20 l f\n")
+inner.Type = pikepdf.Name.XObject; inner.Subtype = pikepdf.Name.Form
+inner.BBox = [0, 0, 50, 50]; inner.Matrix = [1, 0, 0, 1, 10, 5]
+outer = pikepdf.Stream(pdf, b"1 0 0 1 3 4 cm 0 0 1 rg 0 0 m 30 0 l 0 30 l f /In Do\n")
+outer.Type = pikepdf.Name.XObject; outer.Subtype = pikepdf.Name.Form
+outer.BBox = [0, 0, 100, 100]; outer.Matrix = [2, 0, 0, 2, 50, 60]
+outer.Resources = pikepdf.Dictionary(XObject=pikepdf.Dictionary(In=inner))
+page = pikepdf.Dictionary(Type=pikepdf.Name.Page, MediaBox=[0, 0, 400, 500], ArtBox=[36, 72, 300, 400],
+    Resources=pikepdf.Dictionary(XObject=pikepdf.Dictionary(Out=outer)),
+    Contents=pikepdf.Array([pikepdf.Stream(pdf, b"1 0 0 rg 10 10 m 60 10 l 60 40 l f /Out Do\n"),
+                            pikepdf.Stream(pdf, b"0 0 0 RG 5 480 m 395 470 l S\n")]))
+pdf.pages.append(pikepdf.Page(page))
+pdf.save("%s/page%d.pdf" % (out, n))
+print("pikepdf forms, contents array, art box|1"); n += 1
 )PY";
 
 // Prints one line per subpath with segments: "r,g,b x,y x,y ..." in points, y down from the
@@ -105,6 +142,9 @@ for e in root.iter():
     a, b, c, d, tx, ty = [float(v) for v in e.get("transform").split()]
     comps = [float(v) for v in e.get("color").split()]
     if len(comps) == 1: comps = comps * 3
+    if len(comps) == 4:
+        k = comps[3]
+        comps = [min(1.0, max(0.0, 1.0 - (v * (1.0 - k) + k))) for v in comps[:3]]
     col = ",".join(str(int(round(v * 255))) for v in comps)
     m = lambda x, y: (x * a + y * c + tx, x * b + y * d + ty)
     sub, segs = [], 0
@@ -146,15 +186,17 @@ std::vector<Subpath> parseLines(const QByteArray &text)
 
 constexpr float kPageHeight = 500.0f;
 
+// The import's paths in the readers' terms, its ArtBox origin taken off again.
 std::vector<Subpath> ours(const Imported &in)
 {
+    const Point2 origin = in.translator.origin;
     std::vector<Subpath> out;
     for (const PathShape *p : in.paths()) {
         const QColor c = filedColour(in.translator.colorMap(), p);
         Subpath s;
         s.colour = QByteArray::number(c.red()) + "," + QByteArray::number(c.green()) + "," + QByteArray::number(c.blue());
         for (int i = 0; i < p->vertCount(); ++i) {
-            const Point2 v = p->vertexPos(i);
+            const Point2 v = p->vertexPos(i) - origin;
             s.points.push_back(Point2(float(v.x / kMm), float(kPageHeight - v.y / kMm)));
         }
         out.push_back(s);
@@ -162,12 +204,14 @@ std::vector<Subpath> ours(const Imported &in)
     return out;
 }
 
-void expectSame(const std::vector<Subpath> &mine, const std::vector<Subpath> &theirs, double tolPt)
+void expectSame(const std::vector<Subpath> &mine, const std::vector<Subpath> &theirs, double tolPt,
+                bool colours = true)
 {
     ASSERT_EQ(mine.size(), theirs.size());
     for (size_t i = 0; i < mine.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(mine[i].colour, theirs[i].colour);
+        if (colours)
+            EXPECT_EQ(mine[i].colour, theirs[i].colour);
         ASSERT_EQ(mine[i].points.size(), theirs[i].points.size());
         for (size_t k = 0; k < mine[i].points.size(); ++k) {
             // The readers print six decimals.
@@ -186,10 +230,13 @@ TEST(PdfPageOracle, GeometryAgreesWithPopplerAndMuPdf)
     ASSERT_TRUE(dir.isValid());
     const auto made = testsupport::runPython(kPages, dir.path().toUtf8());
     if (!made.started || made.exitCode != 0)
-        GTEST_SKIP() << "python3-cairo missing: " << made.err.toStdString();
+        GTEST_SKIP() << "python3-cairo, ghostscript or python3-pikepdf missing: " << made.err.toStdString();
     const QList<QByteArray> names = made.out.trimmed().split('\n');
+    EXPECT_EQ(names.size(), 5);
     for (qsizetype i = 0; i < names.size(); ++i) {
-        SCOPED_TRACE(names[i].toStdString());
+        const QList<QByteArray> row = names[i].split('|');
+        ASSERT_EQ(row.size(), 2);
+        SCOPED_TRACE(row[0].toStdString());
         const QString pdf = dir.filePath(QStringLiteral("page%1.pdf").arg(i));
         const QString svg = dir.filePath(QStringLiteral("page%1.svg").arg(i));
         QFile f(pdf);
@@ -197,6 +244,7 @@ TEST(PdfPageOracle, GeometryAgreesWithPopplerAndMuPdf)
         Imported in(f.readAll());
         ASSERT_NE(in.group, nullptr);
         const std::vector<Subpath> mine = ours(in);
+        EXPECT_GE(mine.size(), 3u);
 
         const auto cairo = testsupport::runTool(QStringLiteral("pdftocairo"), {QStringLiteral("-svg"), pdf, svg});
         ASSERT_EQ(cairo.exitCode, 0) << cairo.err.toStdString();
@@ -204,7 +252,7 @@ TEST(PdfPageOracle, GeometryAgreesWithPopplerAndMuPdf)
         ASSERT_EQ(fromSvg.exitCode, 0) << fromSvg.err.toStdString();
         {
             SCOPED_TRACE("poppler");
-            expectSame(mine, parseLines(fromSvg.out), kCairoGridTolPt);
+            expectSame(mine, parseLines(fromSvg.out), kCairoGridTolPt, row[1] == "1");
         }
 
         const auto trace = testsupport::runTool(QStringLiteral("mutool"),
