@@ -29,7 +29,9 @@ QByteArray onePage(const QByteArray &content, const QByteArray &resources = {}, 
     return "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
            "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
            "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1000 1000] /Contents 4 0 R "
-           + resources + " >>\nendobj\n" + streamObject(4, {}, content) + more;
+           + resources + " >>\nendobj\n" + streamObject(4, {}, content) + more
+           // No cross-reference table: the import scans, and poppler rebuilds one from the trailer.
+           + "trailer\n<< /Root 1 0 R /Size 6 >>\nstartxref\n0\n%%EOF\n";
 }
 
 QByteArray manyPaths()
