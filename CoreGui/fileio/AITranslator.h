@@ -35,6 +35,9 @@ public:
 
     QString name() const override;
 
+    // Whether this build writes Illustrator files; until it does, the format is read only.
+    static constexpr bool kWritesFiles = false;
+
     // --- The import (AITranslatorImport.cpp). ---
     // The art of the file as a new group owned by the caller, or null.
     GroupShape *importData(const char *data, qint64 length) override;

@@ -34,6 +34,12 @@ constexpr TranslatorRow kTable[] = {
     {"KFPJ", {"kfpj", "kfpj2", "grnd"}, true, false, nullptr},
 };
 
+// A format whose writer is not part of this build is offered for reading only.
+bool writerBuilt(const TranslatorRow &row)
+{
+    return row.factory != &createAITranslator || AITranslator::kWritesFiles;
+}
+
 // Owns the descriptors the registry links; destroys them in reverse order of construction.
 struct Registry
 {
@@ -47,8 +53,8 @@ struct Registry
             if (!row.factory)
                 continue;
             descriptors.push_back(std::make_unique<TranslatorDescriptor>(
-                QString::fromLatin1(row.displayName), row.extensionList(), row.canImport, row.canExport,
-                row.factory));
+                QString::fromLatin1(row.displayName), row.extensionList(), row.canImport,
+                row.canExport && writerBuilt(row), row.factory));
             list.append(descriptors.back().get());
         }
     }
