@@ -269,8 +269,9 @@ TEST(PdfPageFile, HostilePageTreesEndQuickly)
         clock.start();
         Imported in(c.bytes);
         EXPECT_LT(clock.elapsed(), 1000);
-        if (in.group)
+        if (in.group) {
             EXPECT_EQ(drawnWidth(in), 4);
+        }
     }
 }
 

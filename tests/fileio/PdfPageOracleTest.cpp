@@ -210,8 +210,9 @@ void expectSame(const std::vector<Subpath> &mine, const std::vector<Subpath> &th
     ASSERT_EQ(mine.size(), theirs.size());
     for (size_t i = 0; i < mine.size(); ++i) {
         SCOPED_TRACE(i);
-        if (colours)
+        if (colours) {
             EXPECT_EQ(mine[i].colour, theirs[i].colour);
+        }
         ASSERT_EQ(mine[i].points.size(), theirs[i].points.size());
         for (size_t k = 0; k < mine[i].points.size(); ++k) {
             // The readers print six decimals.
