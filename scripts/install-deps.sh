@@ -28,6 +28,8 @@ packages=(
     poppler-utils qpdf
     # PDF images: Qt's JPEG and TIFF readers; fixtures written by pikepdf, Ghostscript and libtiff
     qt6-image-formats-plugins python3-pikepdf ghostscript libtiff-tools
+    # PDF pages judged by two outside readers, on fixtures drawn with pycairo
+    mupdf-tools python3-cairo
     linuxcnc-uspace
     # HPGL plots converted by an outside reader, beside the HPGL import benchmark
     hp2xx

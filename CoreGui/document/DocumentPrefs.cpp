@@ -27,6 +27,7 @@ float gDxfAutoClose = DocumentPrefs::kDefaultDxfAutoClose;
 bool gDxfIgnoreText = false;
 bool gDxfExportArcs = true;
 bool gHpgl1000 = false;
+bool gImportHiddenAILayers = false;
 
 bool gImageCacheOn = true;
 bool gLooseColorMatch = true;
@@ -208,6 +209,16 @@ bool dxfExportArcs()
 void setDxfExportArcs(bool on)
 {
     gDxfExportArcs = on;
+}
+
+bool importHiddenAILayers()
+{
+    return gImportHiddenAILayers;
+}
+
+void setImportHiddenAILayers(bool on)
+{
+    gImportHiddenAILayers = on;
 }
 
 bool hpgl1000()

@@ -60,6 +60,10 @@ void setDxfAutoDetectUnits(bool on);
 inline constexpr float kDefaultDxfAutoClose = 0.01f;
 float dxfAutoClose();
 void setDxfAutoClose(float tolerance);
+// "ImportHiddenAILayers": the Illustrator import keeps the shapes of hidden layers. Off by
+// default.
+bool importHiddenAILayers();
+void setImportHiddenAILayers(bool on);
 // "DxfIgnoreText": the DXF import skips TEXT and MTEXT. Off by default.
 bool dxfIgnoreText();
 void setDxfIgnoreText(bool on);

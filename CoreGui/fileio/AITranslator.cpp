@@ -2,12 +2,22 @@
 
 #include "core/LogHandler.h"
 #include "document/shapes/GroupShape.h"
+#include "document/shapes/PathShape.h"
+#include "fileio/PdfPageQuestion.h"
 
 #include <QDebug>
 
-AITranslator::AITranslator() = default;
+AITranslator::AITranslator() : pageQuestion(&PdfPageQuestion::installed()) {}
 
-AITranslator::~AITranslator() = default;
+AITranslator::~AITranslator()
+{
+    qDeleteAll(pendingPaths);
+}
+
+std::unique_ptr<Translator> createAITranslator()
+{
+    return std::make_unique<AITranslator>();
+}
 
 QString AITranslator::name() const
 {

@@ -6,6 +6,7 @@
 #include "core/geometry/Matrix2x3.h"
 #include "core/geometry/Point2.h"
 #include "core/geometry/Rect2.h"
+#include "document/shapes/GroupShape.h"
 #include "document/translators/Translator.h"
 #include "fileio/PDFObject.h"
 
@@ -15,8 +16,11 @@
 #include <QList>
 
 #include <cstdint>
+#include <memory>
+#include <set>
 
-class GroupShape;
+class PathShape;
+class PdfPageQuestion;
 class Shape;
 struct ImageParams;
 
@@ -30,6 +34,38 @@ public:
     ~AITranslator() override;
 
     QString name() const override;
+
+    // Whether this build writes Illustrator files; until it does, the format is read only.
+    static constexpr bool kWritesFiles = false;
+
+    // --- The import (AITranslatorImport.cpp). ---
+    // The art of the file as a new group owned by the caller, or null.
+    GroupShape *importData(const char *data, qint64 length) override;
+    PDFObject_Dictionary *findDictionaryByName(const QByteArray &key, const QByteArray &name);
+    PDFObject_Dictionary *findCatalog();
+    // The index-th page (from 0) below node into *found; answers the number of pages passed.
+    int findPage(PDFObject *node, int index, PDFObject **found);
+    bool firstPageHasPrivateData();
+    GroupShape *convertPage(int pageIndex, bool privateOnly);
+    bool appendStreamData(PDFObject *streamOrRef, QByteArray &out);
+    GroupShape *importPrivateData(PDFObject_Dictionary *privateDict);
+
+    // --- The content interpreter (PdfContentInterpreter.cpp). ---
+    void runContentStream(PDFObject_Dictionary *resourceHolder, const QByteArray &stream, int startOffset);
+    // One line; false after a group error, when the rest of the line is left.
+    bool interpretContentLine(const QByteArray &line, PathShape *&currentPath, Point2 &currentPoint,
+                              int &currentVertex, PDFObject_Dictionary *resourceHolder);
+
+    // Where the page of a many-page file comes from; the installed question unless a test
+    // sets its own. Not owned.
+    PdfPageQuestion *pageQuestion = nullptr;
+    // The page chosen last, kept between imports (0 before the first).
+    static int32_t lastChosenPage;
+    // Imports this translator runs inside (private data of a PDF that holds Illustrator art).
+    int nestedImportLevel = 0;
+    static constexpr int kMaxNestedImports = 4;
+    // Forms drawn inside forms; deeper ones are left out.
+    static constexpr int kMaxFormDepth = 64;
 
     // --- The cursor. A byte at or past the end reads as 0. ---
     void setInput(const char *data, qint64 length, qint64 position = 0);
@@ -88,8 +124,29 @@ public:
     bool inRasterData = false;
     bool skipTextBlock = false;
     QByteArray rasterEndMarker;
+    // The content reader's own state.
+    QList<PathShape *> pendingPaths; // owned until painted or discarded
+    uint8_t inLayer = 0;
+    uint8_t keepLayer = 0;
+    uint8_t inTextObject = 0;
 
 private:
+    // Content reader helpers (PdfContentInterpreter.cpp).
+    Point2 toDocument(float x, float y) const;
+    void discardPending(PathShape *&currentPath, int &currentVertex);
+    void paint(const QByteArray &op, PathShape *&currentPath, int &currentVertex);
+    void setColorSpace(const QByteArray &operand, PDFObject_Dictionary *resourceHolder);
+    void drawXObject(const QByteArray &operand, PathShape *&currentPath, int &currentVertex,
+                     PDFObject_Dictionary *resourceHolder);
+    void drawRaster();
+    int findPageIn(PDFObject *node, int index, PDFObject **found, std::set<int32_t> &entered, int level);
+    PDFObject *resolved(PDFObject *value);
+
+    // The group an end-group operator may not close: the page's root or the form being drawn.
+    GroupShape *groupFloor = nullptr;
+    // Forms being drawn, by object number.
+    std::set<int32_t> formsDrawn;
+
     unsigned char byteAt(qint64 p) const
     {
         return p >= 0 && p < cursorLength ? static_cast<unsigned char>(cursorData[p]) : 0;
@@ -114,6 +171,9 @@ private:
     qint64 lookTo = -1;
     unsigned char lookEnd = 0;
 };
+
+// The registry's factory: a new AITranslator, owned by the caller.
+std::unique_ptr<Translator> createAITranslator();
 
 // Strips trailing NUL, TAB, LF, CR and space, then leading NUL, space and TAB.
 void trimLine(QByteArray &line);

@@ -3,6 +3,7 @@
 #include "core/MinList.h"
 #include "document/translators/Translator.h"
 #include "document/translators/TranslatorLookup.h"
+#include "fileio/AITranslator.h"
 #include "fileio/DXFTranslator.h"
 #include "fileio/GCodeTranslator.h"
 #include "fileio/HPGLTranslator.h"
@@ -23,9 +24,9 @@ namespace {
 // Formats whose translator is not part of this build have no factory and stay out of the
 // registry.
 constexpr TranslatorRow kTable[] = {
-    {"Illustrator", {"ai"}, true, true, nullptr},
-    {"PDF", {"pdf"}, true, false, nullptr},
-    {"SignCut", {"sc"}, true, false, nullptr},
+    {"Illustrator", {"ai"}, true, true, &createAITranslator},
+    {"PDF", {"pdf"}, true, false, &createAITranslator},
+    {"SignCut", {"sc"}, true, false, &createAITranslator},
     {"AutoCAD DXF", {"dxf"}, true, true, &createDxfTranslator},
     {"GCode File", {"gc", "gcode", "nc"}, true, false, &newGCodeTranslator},
     {"HPGL Plot", {"hpgl", "plt"}, true, false, &newHPGLTranslator},
@@ -35,6 +36,12 @@ constexpr TranslatorRow kTable[] = {
     // The sibling product Grindle's projects open as our own.
     {"KFPJ", {"kfpj", "kfpj2", "grnd"}, true, false, &newKFPJTranslator},
 };
+
+// A format whose writer is not part of this build is offered for reading only.
+bool writerBuilt(const TranslatorRow &row)
+{
+    return row.factory != &createAITranslator || AITranslator::kWritesFiles;
+}
 
 // Owns the descriptors the registry links; destroys them in reverse order of construction.
 struct Registry
@@ -49,8 +56,8 @@ struct Registry
             if (!row.factory)
                 continue;
             descriptors.push_back(std::make_unique<TranslatorDescriptor>(
-                QString::fromLatin1(row.displayName), row.extensionList(), row.canImport, row.canExport,
-                row.factory));
+                QString::fromLatin1(row.displayName), row.extensionList(), row.canImport,
+                row.canExport && writerBuilt(row), row.factory));
             list.append(descriptors.back().get());
         }
     }

@@ -9,11 +9,13 @@
 #include "core/SingleInstance.h"
 #include "core/StartupSettings.h"
 #include "core/SupportInfo.h"
+#include "fileio/PdfPageQuestion.h"
 #include "core/Version.h"
 #include "platform/FileAssociations.h"
 #include "platform/TimerResolution.h"
 #include "ui/KFApplication.h"
 #include "ui/Splash.h"
+#include "ui/dialogs/DialogPdfPageQuestion.h"
 #include "ui/dialogs/WidgetMessageBoxes.h"
 #include "ui/mainwindow/MainWindowPointer.h"
 
@@ -50,6 +52,19 @@ public:
 
 private:
     WidgetMessageBoxes m_boxes;
+};
+
+// The PDF import's page question, for the same span as the boxes.
+class InstalledPageQuestion
+{
+public:
+    InstalledPageQuestion() { PdfPageQuestion::install(&m_question); }
+    ~InstalledPageQuestion() { PdfPageQuestion::install(nullptr); }
+    InstalledPageQuestion(const InstalledPageQuestion &) = delete;
+    InstalledPageQuestion &operator=(const InstalledPageQuestion &) = delete;
+
+private:
+    DialogPdfPageQuestion m_question;
 };
 
 } // namespace
@@ -123,6 +138,7 @@ int runStartup(int argc, char **argv, const MainWindowFactory &windowFactory, St
     QCoreApplication::setApplicationName(QString::fromLatin1(kAppName));
     KFApplication app(argc, argv);
     InstalledBoxes boxes;
+    InstalledPageQuestion pageQuestion;
     QApplication::setStyle(QString::fromLatin1(kStyleName));
     const ColorScheme systemScheme = systemColorScheme();
     hooks.applyStartupTheme(systemScheme);

@@ -435,6 +435,7 @@ void AppPrefs::publishToDocument() const
     DocumentPrefs::setDxfAutoClose(DXFAutoClose);
     DocumentPrefs::setDxfIgnoreText(DxfIgnoreText);
     DocumentPrefs::setDxfExportArcs(DXFExportArcs);
+    DocumentPrefs::setImportHiddenAILayers(ImportHiddenAILayers);
     DocumentPrefs::setImageCacheOn(ProjectReadFlag);
     DocumentPrefs::setDefaultFontName(DefaultFontName);
     DocumentPrefs::setLooseColorMatch(LooseColorMatch);
