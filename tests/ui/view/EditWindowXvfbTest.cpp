@@ -63,6 +63,14 @@ protected:
         window.show();
         if (!QTest::qWaitForWindowExposed(&window, 5000))
             return false;
+        // The docks settle their sizes after the first show; the view's pixels mean nothing
+        // until its size has stopped changing.
+        QSize last;
+        for (int still = 0, rounds = 0; still < 3 && rounds < 40; ++rounds) {
+            QTest::qWait(50);
+            still = window.ewEdit->size() == last ? still + 1 : 0;
+            last = window.ewEdit->size();
+        }
         appGlobals.workspace.workspaceSize = {400.0f, 300.0f};
         window.ewEdit->updateTransform();
         return viewPixelSize > 0.0f && std::isfinite(viewPixelSize);
