@@ -126,8 +126,10 @@ CONDITIONS = {
     "the selection can crop an image and E": lambda f: f["can crop"] and f["E"],
 }
 
-# Rows whose state another rule decides (Paste follows the clipboard).
-SKIPPED = {"as in Part 11.121"}
+# Rows whose state another rule decides say only where that rule stands ("as in ..."):
+# Paste, which follows the clipboard.
+def decided_elsewhere(condition):
+    return condition.startswith("as in ")
 
 NUMERIC_ENTRIES = "numericEntries"
 
@@ -150,7 +152,7 @@ def read_table(lines):
         if len(cells) != 2:
             sys.exit(f"unreadable row: {line}")
         names, condition = cells
-        if condition in SKIPPED:
+        if decided_elsewhere(condition):
             continue
         if names.startswith("the numeric tool bar"):
             actions = [NUMERIC_ENTRIES]
