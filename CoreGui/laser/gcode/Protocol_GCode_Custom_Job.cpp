@@ -13,6 +13,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/shapes/PathShape.h"
 #include "laser/gcode/CustomGCodeBlocks.h"
+#include "laser/gcode/GCodeJobHeader.h"
 #include "laser/gcode/GCodeShapeWalk.h"
 #include "laser/gcode/GCodeTemplateVars.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
@@ -69,29 +70,9 @@ const QString kOpStart = QStringLiteral("op_start");
 const QString kDwell = QStringLiteral("dwell");
 const QString kFireOn = QStringLiteral("fire_on");
 
-QString appDisplayName()
-{
-    return QStringLiteral("%1 %2").arg(QLatin1String(kAppName), versionText());
-}
-
-QString startModeText(int mode)
-{
-    switch (mode) {
-    case JobSetup::StartFromCurrentPosition:
-        return QStringLiteral("current position");
-    case JobSetup::StartFromUserOrigin:
-        return QStringLiteral("user origin");
-    case JobSetup::StartFromAbsoluteCoords:
-        return QStringLiteral("absolute coords");
-    default:
-        return QStringLiteral("origin type unset (error)");
-    }
-}
-
-bool validStartMode(int mode)
-{
-    return mode >= JobSetup::StartFromCurrentPosition && mode <= JobSetup::StartFromAbsoluteCoords;
-}
+using gcodejob::appDisplayName;
+using gcodejob::startModeText;
+using gcodejob::validStartMode;
 
 bool inchUnits()
 {
@@ -207,7 +188,7 @@ bool Protocol_GCode_Custom::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSe
     // 7. Header comments.
     job.append(blocks->commentLine(appDisplayName()));
     job.append(blocks->commentLine(GetName() + QStringLiteral(" device profile, ")
-                                   + startModeText(mode)));
+                                   + QString::fromLatin1(startModeText(mode))));
     if (!blocks->suppressComments()) {
         const float lf = appGlobals.deviceUnits.lengthFactor;
         const int places = inchUnits() ? kInchBoundsPlaces : kMmBoundsPlaces;

@@ -6,6 +6,7 @@
 
 #include "laser/gcode/Protocol_GCode.h"
 #include "laser/gcode/GCodeComment.h"
+#include "laser/gcode/GCodeJobHeader.h"
 #include "laser/gcode/GCodeShapeWalk.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "laser/gcode/Protocol_Marlin.h"
@@ -57,29 +58,9 @@ const QString kKelvoName = QStringLiteral("Kelvo");
 const QString kGlowmark2Name = QStringLiteral("Glowmark 2 / Core");
 const QString kGlowmarkProName = QStringLiteral("Glowmark Pro");
 
-QString appDisplayName()
-{
-    return QStringLiteral("%1 %2").arg(QLatin1String(kAppName), versionText());
-}
-
-QByteArray startModeText(int mode)
-{
-    switch (mode) {
-    case JobSetup::StartFromCurrentPosition:
-        return QByteArrayLiteral("current position");
-    case JobSetup::StartFromUserOrigin:
-        return QByteArrayLiteral("user origin");
-    case JobSetup::StartFromAbsoluteCoords:
-        return QByteArrayLiteral("absolute coords");
-    default:
-        return QByteArrayLiteral("origin type unset (error)");
-    }
-}
-
-bool validStartMode(int mode)
-{
-    return mode >= JobSetup::StartFromCurrentPosition && mode <= JobSetup::StartFromAbsoluteCoords;
-}
+using gcodejob::appDisplayName;
+using gcodejob::startModeText;
+using gcodejob::validStartMode;
 
 bool deviceBool(const DeviceDefinition *device, const QString &key)
 {
