@@ -105,7 +105,8 @@ class CountedUsb : public Connection_LibUSB
 public:
     bool OpenWait(int32_t) override
     {
-        portScript().opens << QStringLiteral("usb ") + openedPort(deviceName);
+        // Opening picks its board by the selection, so that is what a USB open records.
+        portScript().opens << QStringLiteral("usb ") + openedPort(selectedDevice);
         return false;
     }
 };

@@ -635,8 +635,12 @@ void MainWindow::addressConnection(ActivationContext &ctx)
             cdm->setDeviceSpec(ctx.portName);
         break;
     case ConnectionKindId::LibUSB:
-        if (auto *usb = dynamic_cast<Connection_LibUSB *>(connection); usb && !ctx.portName.isEmpty())
+        if (auto *usb = dynamic_cast<Connection_LibUSB *>(connection); usb && !ctx.portName.isEmpty()) {
             usb->setDeviceSpec(ctx.portName);
+            // Opening picks the board by this selection (its bus address or serial number),
+            // not by the spec: without it the first matching board would open.
+            usb->selectedDevice = ctx.portName;
+        }
         break;
     default:
         break;
