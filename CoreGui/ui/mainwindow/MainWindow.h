@@ -462,6 +462,8 @@ public slots:
     void f2_action_triggered();
     void f4_action_triggered();
     void on_pbOFrame_clicked();
+    // The rotary and cylinder-correction switches of the laser dock (MainWindowOutputModes.cpp).
+    void on_cbRotaryEnabled_stateChanged(int state);
     // Print and cut (MainWindowPrintAndCut.cpp).
     void on_actionSet_First_Target_Position_triggered();
     void on_actionSet_Second_Target_Position_triggered();
@@ -470,6 +472,7 @@ public slots:
     void on_actionAlign_Output_to_Targets_no_scaling_triggered(bool checked);
     void on_actionPnCWizard_triggered();
     void actionPnCWizard_closed(int result);
+    void on_cbCylCorEnabled_stateChanged(int state);
     void on_actionStartLaser_triggered();
     void on_actionPause_Laser_triggered();
     void on_actionStop_Laser_triggered();
@@ -577,6 +580,9 @@ protected:
     virtual void resetPrintAndCut();
     // Switches off the output modes that exclude the one just switched on: keep 0 rotary,
     // 1 print-and-cut alignment, 2 cylinder correction (MainWindowHelpers.cpp).
+    static constexpr int kRotaryModeOn = 0;
+    static constexpr int kPrintAndCutModeOn = 1;
+    static constexpr int kCylinderModeOn = 2;
     virtual void clearOtherOutputModes(int keep);
     // Whether the current galvo driver has a red-light output that the focus button switches.
     virtual bool galvoHasRedLightOutput() { return false; }

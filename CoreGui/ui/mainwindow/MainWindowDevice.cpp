@@ -61,8 +61,6 @@ constexpr double kFractionalPulseMinimum = 0.05;
 constexpr int kWholePulseDecimals = 0;
 constexpr double kWholePulseMinimum = 1.0;
 
-constexpr int kKeepRotary = 0;
-
 // A menu stands in the table for the action that opens it.
 QObject *formObject(QObject *window, const QString &name)
 {
@@ -669,7 +667,7 @@ void MainWindow::updateRotaryOutput(bool apply)
         if (appGlobals.device)
             mirror = deviceBool(appGlobals.device, "mirrorRotaryOutput", false);
         if (rotaryOn)
-            clearOtherOutputModes(kKeepRotary);
+            clearOtherOutputModes(kRotaryModeOn);
         if (wantsRotaryControls()) {
             updatingRotaryBox = true;
             ui->cbRotaryEnabled->setChecked(rotaryOn);

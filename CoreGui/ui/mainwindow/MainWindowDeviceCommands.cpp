@@ -40,8 +40,6 @@ namespace {
 // The galvo form's frequency range when the device gives none (kHz).
 constexpr float kDefaultMinFrequency = 20.0f;
 constexpr float kDefaultMaxFrequency = 80.0f;
-// Mode number of clearOtherOutputModes: cylinder correction was switched on.
-constexpr int kCylinderModeOn = 2;
 // The Glowmark head parks here, out of the camera's view, before a lens calibration.
 const QByteArray kGlowmarkCameraPark = QByteArrayLiteral("G0 X500 Y100 Z50 F3000");
 constexpr int kMaterialTemplateCount = 3;

@@ -12,15 +12,6 @@
 #include <QAction>
 #include <QDebug>
 
-namespace {
-
-// The mode clearOtherOutputModes is told was switched on.
-constexpr int kRotaryOn = 0;
-constexpr int kPrintAndCutOn = 1;
-constexpr int kCylinderOn = 2;
-
-} // namespace
-
 void MainWindow::on_actionAbout_Kerfora_triggered()
 {
     runHelpDialog(HelpTab::About);
@@ -68,15 +59,15 @@ void MainWindow::clearOtherOutputModes(int enabledMode)
     if (!protocol)
         return;
     switch (enabledMode) {
-    case kRotaryOn:
+    case kRotaryModeOn:
         protocol->SetCylinderCorrectionEnabled(false);
         break;
-    case kPrintAndCutOn:
+    case kPrintAndCutModeOn:
         // Print and cut keeps its own marks: it is the mode being switched on.
         protocol->SetRotaryEnabled(false);
         protocol->SetCylinderCorrectionEnabled(false);
         return;
-    case kCylinderOn:
+    case kCylinderModeOn:
         protocol->SetRotaryEnabled(false);
         break;
     default:
@@ -87,7 +78,7 @@ void MainWindow::clearOtherOutputModes(int enabledMode)
     if (ui->lsLaserStatus)
         ui->lsLaserStatus->setPrintAndCut(false, false);
     // Switching rotary on recomputes the transform itself, with its mirror.
-    if (enabledMode == kCylinderOn)
+    if (enabledMode == kCylinderModeOn)
         updatePrintAndCutTransform();
     sendLaserEvent(LaserEventType::ViewChanged);
 }

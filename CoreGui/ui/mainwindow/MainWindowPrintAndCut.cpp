@@ -23,8 +23,6 @@
 namespace {
 
 constexpr int kSelectionToolId = 1;
-// clearOtherOutputModes: print-and-cut alignment was switched on.
-constexpr int kPrintAndCutModeOn = 1;
 
 } // namespace
 

@@ -13,15 +13,18 @@
 #include "document/PrintAndCutAlignment.h"
 #include "support/FakeProtocol.h"
 #include "support/LaserEventRecorder.h"
+#include "support/RecordingMessageSink.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/widgets/LaserStatus.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -64,6 +67,7 @@ class CommandsWindow : public MainWindow
 {
 public:
     using MainWindow::clearOtherOutputModes;
+    using MainWindow::updatingRotaryBox;
 
     QStringList opened;                 // the dialogs run, in order
     int answer = QDialog::Rejected;     // what every dialog answers
@@ -664,6 +668,79 @@ TEST_F(MainWindowDeviceCommandsTest, OutputModesExcludeEachOther)
     window->ui->actionAlign_Output_to_Targets->setChecked(true);
     window->clearOtherOutputModes(0);
     EXPECT_TRUE(window->ui->actionAlign_Output_to_Targets->isChecked());
+}
+
+// The dock's switches, clicked: the driver takes the choice (or refuses it, and the box shows
+// the state it kept), and a mode going on switches the others off.
+TEST_F(MainWindowDeviceCommandsTest, DockSwitchesSetTheDriverAndExcludeTheOtherModes)
+{
+    struct Case
+    {
+        const char *label;
+        bool cylinderBox; // which switch is clicked
+        bool driverTakes;
+        bool mirrorSetting;
+        bool rotaryAfter, cylinderAfter, printAndCutAfter, boxAfter, mirroredAfter;
+        const char *message; // null: none
+    };
+    const Case cases[] = {
+        {"rotary on", false, true, false, true, false, false, true, false, "Rotary setting update successful"},
+        {"rotary on, mirrored device", false, true, true, true, false, false, true, true,
+         "Rotary setting update successful"},
+        {"rotary refused", false, false, true, false, true, true, false, false, "Rotary setting update failed"},
+        {"cylinder on", true, true, false, false, true, false, true, false, nullptr},
+    };
+    testsupport::RecordingMessageSink sink;
+    driver.messageCallback = &sink;
+    driver.rotary = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QCheckBox *box = c.cylinderBox ? window->ui->cbCylCorEnabled : window->ui->cbRotaryEnabled;
+        {
+            const QSignalBlocker quiet(box);
+            box->setChecked(false);
+        }
+        device.Settings = {{"mirrorRotaryOutput", c.mirrorSetting}};
+        driver.hasDevice = c.driverTakes;
+        driver.rotaryEnabled = false;
+        driver.cylinder.enabled = c.cylinderBox ? false : true;
+        window->ui->actionAlign_Output_to_Targets->setChecked(true);
+        window->ui->actionAlign_Output_to_Targets_no_scaling->setChecked(true);
+        const auto before = sink.messages().size();
+        box->click();
+        EXPECT_EQ(driver.rotaryEnabled, c.rotaryAfter);
+        EXPECT_EQ(driver.cylinder.enabled, c.cylinderAfter);
+        EXPECT_EQ(window->ui->actionAlign_Output_to_Targets->isChecked(), c.printAndCutAfter);
+        EXPECT_EQ(window->ui->actionAlign_Output_to_Targets_no_scaling->isChecked(), c.printAndCutAfter);
+        EXPECT_EQ(box->isChecked(), c.boxAfter);
+        if (!c.cylinderBox)
+            EXPECT_EQ(window->ui->lsLaserStatus->text().contains(QStringLiteral("Mirrored")), c.mirroredAfter);
+        const auto messages = sink.messages().mid(before);
+        if (c.message) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages[0].first, QString::fromLatin1(c.message));
+            EXPECT_EQ(messages[0].second, ProtocolMsgCallback::kLevelInfo);
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+        }
+    }
+
+    // Switching cylinder correction off leaves rotary and the alignment alone.
+    driver.hasDevice = true;
+    driver.rotaryEnabled = true;
+    window->ui->actionAlign_Output_to_Targets->setChecked(true);
+    window->ui->cbCylCorEnabled->click();
+    EXPECT_FALSE(driver.cylinder.enabled);
+    EXPECT_TRUE(driver.rotaryEnabled);
+    EXPECT_TRUE(window->ui->actionAlign_Output_to_Targets->isChecked());
+
+    // While the window itself sets the rotary box from the driver, nothing is passed back.
+    driver.calls.clear();
+    window->updatingRotaryBox = true;
+    window->ui->cbRotaryEnabled->click();
+    window->updatingRotaryBox = false;
+    EXPECT_FALSE(driver.calls.contains("SetRotaryEnabled"));
+    driver.messageCallback = nullptr;
 }
 
 // The main window's switches are wanted only outside simple mode, for a driver with the feature.
