@@ -36,7 +36,7 @@ public:
     QString name() const override;
 
     // Whether this build writes Illustrator files; until it does, the format is read only.
-    static constexpr bool kWritesFiles = false;
+    static constexpr bool kWritesFiles = true;
 
     // --- The export (AITranslatorExport.cpp). ---
     // The outlines of the shapes (groups and arrays flattened, bitmaps left out) as stroked paths
