@@ -98,12 +98,6 @@ void pointScale(double &sx, double &sy)
     sy = sign.y < 0.0f ? -kPointsPerMm : kPointsPerMm;
 }
 
-// Adding zero turns a negated zero into zero, so a mirrored origin reads "0", not "-0".
-double unsignedZero(double v)
-{
-    return v + 0.0;
-}
-
 // The shapes' box in points as written: mirrored axes flip it, so its corners are sorted again.
 void pointBox(const QList<Shape *> &shapes, double &x0, double &y0, double &x1, double &y1)
 {
@@ -117,10 +111,10 @@ void pointBox(const QList<Shape *> &shapes, double &x0, double &y0, double &x1, 
     const double bx = (double(box.x) + box.width) * sx;
     const double ay = box.y * sy;
     const double by = (double(box.y) + box.height) * sy;
-    x0 = unsignedZero(std::min(ax, bx));
-    x1 = unsignedZero(std::max(ax, bx));
-    y0 = unsignedZero(std::min(ay, by));
-    y1 = unsignedZero(std::max(ay, by));
+    x0 = std::min(ax, bx);
+    x1 = std::max(ax, bx);
+    y0 = std::min(ay, by);
+    y1 = std::max(ay, by);
 }
 
 class OutlineWriter
@@ -132,7 +126,7 @@ public:
     {
         const double x = double(t.m11) * p.x + double(t.m21) * p.y + t.dx;
         const double y = double(t.m12) * p.x + double(t.m22) * p.y + t.dy;
-        out << unsignedZero(x * sx) << ' ' << unsignedZero(y * sy);
+        out << x * sx << ' ' << y * sy;
     }
 
     void write(const PathShape &path)
@@ -202,6 +196,15 @@ void writeOutline(QTextStream &out, Shape *shape)
     OutlineWriter(out, t).write(*outline);
 }
 
+// A comment ends at its line: a line break in a name would carry the rest of the name out of
+// the comment as PostScript to be run.
+QString commentText(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 void writeHeader(QTextStream &out, const QList<Shape *> &shapes)
 {
     if (shapes.isEmpty())
@@ -213,8 +216,8 @@ void writeHeader(QTextStream &out, const QList<Shape *> &shapes)
     pointBox(shapes, x0, y0, x1, y1);
     const QString title = appGlobals.document ? appGlobals.document->filePath : QString();
     out << "%!PS-Adobe-3.0\n"
-        << "%%Creator: " << QGuiApplication::applicationDisplayName() << '\n'
-        << "%%Title: " << title << '\n'
+        << "%%Creator: " << commentText(QGuiApplication::applicationDisplayName()) << '\n'
+        << "%%Title: " << commentText(title) << '\n'
         << "%%BoundingBox: " << qint64(std::floor(x0)) << ' ' << qint64(std::floor(y0)) << ' '
         << qint64(std::ceil(x1)) << ' ' << qint64(std::ceil(y1)) << '\n';
     const int digits = out.realNumberPrecision();

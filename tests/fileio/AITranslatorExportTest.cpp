@@ -341,6 +341,16 @@ TEST_F(AiExport, ArrayCopiesAreWrittenAndFreedWithoutLinksLeft)
     EXPECT_EQ(doc.links.size(), linksBefore);
 }
 
+TEST_F(AiExport, ALineBreakInTheDocumentPathStaysInsideTheTitleComment)
+{
+    doc.filePath = QStringLiteral("/tmp/a\nerasepage showpage\r%.kfpj");
+    auto s = square(0, 0, 10, &red);
+    const QList<QByteArray> lines = exportBytes({s.get()}).split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[2], "%%Title: /tmp/a erasepage showpage %.kfpj");
+    EXPECT_TRUE(lines[3].startsWith("%%BoundingBox: "));
+}
+
 TEST_F(AiExport, AnEmptyListWritesNothing)
 {
     bool ok = true;
