@@ -50,7 +50,6 @@ constexpr int kJogWorkpiece = 2; // OT_WORKPIECE
 // Display unit kinds from this one on show inches.
 constexpr int kFirstInchKind = 2;
 constexpr float kPercent = 100.0f;
-constexpr float kMmPerInch = 25.4f;
 constexpr int kSmallJob = 1;
 constexpr int kRotaryAxisCount = 5;
 constexpr float kPi = 3.1415927f;
@@ -441,18 +440,15 @@ bool Protocol_GCode_Custom::GetPosition(OptionalFloat &x, OptionalFloat &y, Opti
         return false;
     if (!sendCommandWithTimeout(text, true))
         return false;
+    // The worker turns an inch-reporting controller's positions into millimetres as it reads
+    // them: the tool state is in millimetres already and is not scaled again.
     const AxisPosition p = appGlobals.toolModel.state()->positionOf(PositionSpace::Machine);
-    const float scale = ReportsInInches() ? kMmPerInch : 1.0f;
-    x.value = valueOrZero(p.x) * scale;
+    x.value = valueOrZero(p.x);
     x.valid = true;
-    y.value = valueOrZero(p.y) * scale;
+    y.value = valueOrZero(p.y);
     y.valid = true;
     z = p.z;
     u = p.u;
-    if (z.valid)
-        z.value *= scale;
-    if (u.valid)
-        u.value *= scale;
     return true;
 }
 
