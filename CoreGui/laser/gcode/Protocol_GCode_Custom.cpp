@@ -503,16 +503,6 @@ QString Protocol_GCode_Custom::GetJobFileFilter()
     return extensions.join(QLatin1Char(';'));
 }
 
-bool Protocol_GCode_Custom::JogXY(float, float, float, float, int)
-{
-    return false;
-}
-
-bool Protocol_GCode_Custom::JogZ(float, float, float, int)
-{
-    return false;
-}
-
 // ---- Command texts --------------------------------------------------------------------------
 
 QByteArray Protocol_GCode_Custom::blockCommand(const QString &key)

@@ -105,10 +105,6 @@ public:
     void ScanLineCommand(int kind, Point2 target, QByteArray &out, bool useG0) override;
     static constexpr float kMissingCoordinate = -1.0e26f;
 
-    // Step jogs are refused until the machine commands are written from the blocks.
-    bool JogXY(float x, float y, float speed, float power, int jogOriginType) override;
-    bool JogZ(float z, float speed, float power, int jogOriginType) override;
-
     // Command texts, each the text of a block; empty where the block is not defined.
     QByteArray FireOnCommand(float powerPercent) override;
     QByteArray FireOffCommand() override;
@@ -179,7 +175,46 @@ public:
     bool isTextBased = false;
     QString targetPort;
 
+    // --- machine commands (Protocol_GCode_Custom_Motion.cpp) ---
+    // Each text is built from the blocks run with directVars (the frame's moves with jobVars)
+    // and refused whole, nothing sent, while busy or not connected, or when a block it ran did
+    // not compile or a number could not be written. Moves go out as a small job, home, focus
+    // and the position query through sendCommandWithTimeout.
+    using Protocol_GCode_Base::AutoFocus;
+    using Protocol_GCode_Base::Home;
+    using Protocol_GCode_Base::SetUserOrigin;
+    using Protocol::ShowTightFrame;
+    bool JogXY(float x, float y, float speed, float power, int jogOriginType) override;
+    bool JogZ(float z, float speed, float power, int jogOriginType) override;
+    bool JogA(float a, float speed, float power, int jogOriginType) override;
+    bool JogXYZ(float x, float y, float z, float xySpeed, float zSpeed, float power,
+                int jogOriginType) override;
+    bool Home(float speed) override;
+    bool HomeAxis(int axis, float speed) override;
+    bool AutoFocus(float speed) override;
+    // False, with nothing sent, where the flavour defines no zeroing block.
+    bool ZeroAxis(int axis) override;
+    bool ZeroAll() override;
+    // The machine position after a fresh query, in mm.
+    bool GetPosition(OptionalFloat &x, OptionalFloat &y, OptionalFloat &z,
+                     OptionalFloat &u) override;
+    bool SetUserOrigin(int space) override;
+    bool SetFinishPosition() override;
+    // Once around the outline placed as the job will be, from the outline point nearest the
+    // head; `logCall` notes the call in the log.
+    bool ShowTightFrame(const QList<Point2> &outline, const JobSetup &jobSetup, float speed,
+                        float power, bool keepFiring, bool logCall) override;
+
 private:
+    // The machine commands' block runs and their send.
+    bool runDirectBlock(const QString &key, QByteArray &out, bool fullOutput = false);
+    void appendDirectUnits(QByteArray &out);
+    void appendG53(QByteArray &out);
+    bool commandTextBroken(const char *what);
+    bool sendDirectText(const QByteArray &text, const char *what);
+    bool sendZeroBlock(const QString &key);
+    bool sendAxisBlock(const QString &key, float speed, bool wait);
+
     // A block the job runs, remembered when it failed to compile so the job is refused.
     bool runJobBlock(const QString &key, QByteArray &out, GCodeTemplateVars &vars);
     void noteJobBlock(const QString &key);
