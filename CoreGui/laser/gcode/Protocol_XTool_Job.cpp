@@ -90,7 +90,9 @@ void appendLatin1Comment(const QString &text, QByteArray &out)
     out.append(safe.toLatin1());
 }
 
-void appendOffsetLines(const DeviceDefinition *device, float sign, QByteArray &out)
+// The head offset of a rotary job, as a relative move. An absolute program goes back to G90
+// after it: its moves that follow are targets, not distances.
+void appendOffsetLines(const DeviceDefinition *device, float sign, bool relative, QByteArray &out)
 {
     const float ox = device ? device->ProcessOffsetX : 0.0f;
     const float oy = device ? device->ProcessOffsetY : 0.0f;
@@ -99,6 +101,8 @@ void appendOffsetLines(const DeviceDefinition *device, float sign, QByteArray &o
     out.append(" Y");
     out.append(QByteArray::number(double(sign * oy), 'g', kOffsetSignificantDigits));
     out.append('\n');
+    if (!relative)
+        out.append("G90\n");
 }
 
 } // namespace
@@ -201,10 +205,10 @@ bool Protocol_XTool::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
     JobStartCommands(cutBuilder, mode, job);
     const bool offsetLines = rotaryOn && rotaryLetter != 'Y';
     if (offsetLines)
-        appendOffsetLines(device, 1.0f, job);
+        appendOffsetLines(device, 1.0f, relativeMode, job);
     writeJobBody(cutBuilder, jobSetup, job);
     if (offsetLines)
-        appendOffsetLines(device, -1.0f, job);
+        appendOffsetLines(device, -1.0f, relativeMode, job);
     AppendJobEnd(cutBuilder, mode, job);
 
     // 12.

@@ -142,6 +142,12 @@ TEST(XToolJob, ScriptsRotaryLettersAndOffsetsFrameTheBody)
     EXPECT_TRUE(job.contains("M15 S0\n\nG91\nG0 X-1.5 Y2.25\nG1 S0\n"));
     EXPECT_TRUE(job.endsWith("G0 X-10U-3.979\n\n;USER END SCRIPT\nM2002\n;USER END SCRIPT\nM18\n"))
         << job.toStdString();
+
+    // In an absolute job the offset move is relative, and the moves after it absolute again.
+    rig.plan.setup.startFrom = 2;
+    const QByteArray absolute = rig.generate();
+    EXPECT_TRUE(absolute.contains("G90\n\nG91\nG0 X1.5 Y-2.25\nG90\n; Cut")) << absolute.toStdString();
+    EXPECT_TRUE(absolute.contains("M15 S0\n\nG91\nG0 X-1.5 Y2.25\nG90\nG1 S0\n"));
 }
 
 // The line writers' edge cases, each a plan or a direct call and the text it must (or must not)
