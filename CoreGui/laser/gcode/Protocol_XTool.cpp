@@ -589,10 +589,10 @@ bool Protocol_XTool::ShowTightFrame(const QList<Point2> &outline, const JobSetup
         return sent;
     // The machine may keep reporting that it works, or its idle report may be lost: the GUI
     // thread waits no longer than the worker itself would for a silent controller.
-    QThread::msleep(kFrameSettleMs);
     const int boundMs = workerThread ? int(workerThread->stallBoundMs) : 0;
     QElapsedTimer waited;
     waited.start();
+    QThread::msleep(kFrameSettleMs);
     while (IsBusy() && IsConnected()) {
         if (waited.elapsed() >= boundMs) {
             qWarning().noquote() << "GCode: xTool frame still running after" << boundMs << "ms";

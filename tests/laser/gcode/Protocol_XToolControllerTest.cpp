@@ -10,6 +10,7 @@
 #include "support/GCodeWorkerWaits.h"
 #include "support/RecordingMessageSink.h"
 #include "support/ScriptedGrblPeer.h"
+#include "support/ScriptedMessageBoxes.h"
 
 #include <QElapsedTimer>
 
@@ -241,4 +242,31 @@ TEST(XToolController, AFrameWaitEndsWhenTheMachineNeverReportsIdle)
     EXPECT_GE(timer.elapsed(), kShortStallMs);
     EXPECT_LT(timer.elapsed(), kShortStallMs + 4000);
     EXPECT_TRUE(rig.peer.count("M18") == 1);
+}
+
+TEST(XToolController, AFinishPositionOutsideTheBedIsAskedFor)
+{
+    XToolPeerRig rig;
+    rig.peer.answers.insert("?", {"<Idle|MPos:450.000,7.250,0.000>", "ok"});
+    ASSERT_TRUE(rig.start());
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed(boxes);
+    rig.driver->enableUserFinish = false;
+
+    boxes.yesNoAnswers = {false};
+    EXPECT_FALSE(rig.driver->SetFinishPosition());
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.first().title, QStringLiteral("Coordinate out of bounds"));
+    EXPECT_EQ(boxes.shown.first().text,
+              QStringLiteral("The current position (450 x, 7.25 y) is outside the workspace.  Are you sure?"));
+    EXPECT_FALSE(rig.driver->enableUserFinish);
+    EXPECT_FALSE(rig.device.Settings.contains(QStringLiteral("UserFinishX")));
+
+    boxes.yesNoAnswers = {true};
+    EXPECT_TRUE(rig.driver->SetFinishPosition());
+    EXPECT_TRUE(rig.driver->enableUserFinish);
+    EXPECT_FLOAT_EQ(rig.driver->userFinishX, 450.0f);
+    float stored = 0.0f;
+    EXPECT_TRUE(rig.device.getFloat(QStringLiteral("UserFinishY"), stored));
+    EXPECT_FLOAT_EQ(stored, 7.25f);
 }
