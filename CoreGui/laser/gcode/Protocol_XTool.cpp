@@ -172,6 +172,11 @@ bool Protocol_XTool::UsesSScale()
     return false;
 }
 
+float Protocol_XTool::GetSScale()
+{
+    return sScale;
+}
+
 bool Protocol_XTool::SupportsConstantPower()
 {
     return true;

@@ -22,6 +22,8 @@ public:
     // Capabilities that differ from the generic G-code driver's.
     bool IsXTool() override;
     bool UsesSScale() override;
+    // The machine's S range is fixed: the device's "S_Scale" is never read.
+    float GetSScale() override;
     bool SupportsConstantPower() override;
     bool SupportsLaserFire() override;
     bool SupportsAAxis() override;
