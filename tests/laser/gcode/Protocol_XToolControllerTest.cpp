@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using testsupport::ScriptedGrblPeer;
@@ -269,4 +270,50 @@ TEST(XToolController, AFinishPositionOutsideTheBedIsAskedFor)
     float stored = 0.0f;
     EXPECT_TRUE(rig.device.getFloat(QStringLiteral("UserFinishY"), stored));
     EXPECT_FLOAT_EQ(stored, 7.25f);
+}
+
+TEST(XToolController, JogAndFrameProgramsCarryTheMachinesWords)
+{
+    XToolPeerRig rig;
+    rig.device.Settings.insert(QStringLiteral("NegativeZ"), true);
+    ASSERT_TRUE(rig.start());
+    JobSetup fromHere;
+    fromHere.startFrom = JobSetup::StartFromCurrentPosition;
+    fromHere.originX = 2.0f;
+    fromHere.originY = 3.0f;
+    struct Case
+    {
+        const char *name;
+        std::function<bool(Protocol_XTool &)> send;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"XYZ to a point", [](Protocol_XTool &p) { return p.JogXYZ(1, 2, 3, 10, 5, 0, 1); },
+         "M17 S1\nM106 S1\nG21\nG54\nG90\nG1  X1 Y2 F600 S0\nG1  Z3 F300\nG90\nM2\n"},
+        {"Z by a rapid step, negated", [](Protocol_XTool &p) { return p.JogZ(2, 0, 0, 0); },
+         "G21\nG54\nG91\nG0 Z -2\nG90\n"},
+        {"Z to a height with the laser on", [](Protocol_XTool &p) { return p.JogZ(2, 5, 30, 1); },
+         "G21\nG54\nG90\nG1 Z -2F300 S300\nG90\nM3\nG1 F100 S300\n"},
+        {"A by a rapid step", [](Protocol_XTool &p) { return p.JogA(90, 0, 0, 0); },
+         "G21\nG54\nG91\nG0  A90\nG90\n"},
+        // The head (12.5, 7.25) is far from the first point: a forced travel first, the laser
+        // off and back to where the frame started at the end.
+        {"a frame at 10 % from the current position",
+         [&](Protocol_XTool &p) {
+             return p.ShowTightFrame({{5, 5}, {15, 5}, {15, 10}}, fromHere, 50.0f, 10.0f, false, false);
+         },
+         "?\nM17 S1\nM106 S1\nG0\nG21\nG54\nG91\nM5 S0\nG0 X3Y2\nM4\nM4\nG1 X10Y0S100F3000\n"
+         "G1 X0Y5\nG1 X-10Y-5\nM5\nM9 S0 N0\nM5 S0\nG0 X-3Y-2\nG0\nG90\nM18\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int mark = int(rig.peer.writes().size());
+        ASSERT_TRUE(c.send(*rig.driver));
+        ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return testsupport::workerJobDone(*rig.driver); }, kJobMs));
+        QByteArray written;
+        const auto writes = rig.peer.writes();
+        for (int i = mark; i < writes.size(); ++i)
+            written += writes.at(i).bytes;
+        EXPECT_EQ(written.toStdString(), c.expected.toStdString());
+    }
 }
