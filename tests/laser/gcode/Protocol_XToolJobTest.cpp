@@ -250,6 +250,14 @@ TEST(XToolJob, LineWritersFollowTheMachinesRules)
              return rig.body();
          },
          "G1 X0Y-10\nG1 X10Y0\nG1 X0Y5\nM15 S0\n", ""},
+        {"an absolute job without a finish position ends at G90",
+         [](XToolRig &rig) {
+             rig.device.Settings.insert(QStringLiteral("EnableUserFinish"), false);
+             addLShape(rig.plan);
+             rig.plan.setup.startFrom = 2;
+             return rig.generate();
+         },
+         "M15 S0\nG1 S0\nM5\nM9 S0 N0\nG90\nM18\n", "finish pos"},
         {"layers of different constant power switch at their first cut",
          [](XToolRig &rig) {
              CutSetting *constant = rig.plan.layer(QStringLiteral("C"), CutType::Line,
