@@ -37,6 +37,8 @@ constexpr int32_t kXToolBaudRate = 230400;
 // S = power % x 10: the machine reads S0 to S1000.
 constexpr float kXToolSScale = 1000.0f;
 constexpr double kXToolStartZ = 100.0;
+constexpr int32_t kXToolBufferBytes = 128;
+constexpr float kDefaultRotaryCircumference = 100.0f; // mm
 constexpr int kMmPlaces = 3;
 constexpr int kJogFeedPlaces = 2;
 constexpr int kFirePlaces = 1;
@@ -66,7 +68,7 @@ Protocol_XTool::Protocol_XTool(DeviceDefinition *device)
 {
     baudRate = kXToolBaudRate;
     enableDTR = false;
-    targetBufferSize = 128;
+    targetBufferSize = kXToolBufferBytes;
     sScale = kXToolSScale;
     outDecimals = kMmPlaces;
     sDecimals = 1;
@@ -85,7 +87,7 @@ Protocol_XTool::Protocol_XTool(DeviceDefinition *device)
     rotaryOn = false;
     rotaryLetter = 'Y';
     rotaryScale = 1.0f;
-    rotaryCircumference = 100.0f;
+    rotaryCircumference = kDefaultRotaryCircumference;
     negativeZ = false;
     userOriginX = userOriginY = 0.0f;
     userFinishX = userFinishY = 0.0f;
@@ -264,7 +266,7 @@ QByteArray Protocol_XTool::StatusQueryCommand()
 QByteArray Protocol_XTool::FireOnCommand(float powerPercent)
 {
     QByteArray out("M3\nG1 F100 S");
-    appendNumber(powerPercent * sScale * 0.01f, kFirePlaces, out);
+    appendNumber(powerPercent * sScale / kPercent, kFirePlaces, out);
     out.append('\n');
     return out;
 }
