@@ -86,6 +86,9 @@ public:
     void ScanMoveCommand(int kind, Point2 target, QByteArray &out, bool useG0);
     void DwellFireCommand(float powerPercent, float dwellMs, QByteArray &out);
     void LaserStateCommand(int kind, QByteArray &out, bool force);
+    // Whether the last laser-state line written was "M5 S0": the next burning scan segment
+    // switches the laser on again first.
+    bool laserSwitchedOff = true;
 
     // The moves of the plan, shape by shape, between the job start and end.
     void writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &out);

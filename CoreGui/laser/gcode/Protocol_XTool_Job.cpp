@@ -148,6 +148,7 @@ bool Protocol_XTool::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
     // 1 and 2.
     job.reserve(begin + kJobReserveBytes);
     numberError = false;
+    laserSwitchedOff = true;
     setUpRotary(*jobSetup);
     if (rotaryOn && !std::isfinite(rotaryScale)) {
         // A diameter of 0 has no circumference: every rotary word would be infinite.
@@ -324,12 +325,15 @@ double appendXWord(Protocol_XTool &p, double v, GCodeLine &line)
 void Protocol_XTool::LaserStateCommand(int kind, QByteArray &out, bool force)
 {
     if (kind == 1) {
-        if (motionMode != 1 || force)
+        if (motionMode != 1 || force) {
             out.append(constantPower ? "M3\n" : "M4\n");
+            laserSwitchedOff = false;
+        }
     } else if (kind == 0) {
         if (motionMode != 0 || force) {
             out.append("M5 S0\n");
             lastPower = 0.0f;
+            laserSwitchedOff = true;
         }
     }
 }
@@ -373,6 +377,12 @@ void Protocol_XTool::ScanMoveCommand(int kind, Point2 target, QByteArray &out, b
     if (!writeX && !writeY)
         return;
 
+    // Every shape starts with a travel that writes "M5 S0", and scan lines carry only S words:
+    // without switching the laser on again a raster would run with the laser disabled.
+    if (kind == 1 && laserSwitchedOff) {
+        out.append(constantPower ? "M3\n" : "M4\n");
+        laserSwitchedOff = false;
+    }
     const int mode = (kind == 1 || !useG0) ? 1 : 0;
     GCodeLine line(out);
     line.put(mode == 1 ? "G1 " : "G0 ");

@@ -44,7 +44,6 @@ struct PlanCase
 {
     const char *name;
     std::function<void(Plan &, std::vector<Target> &)> build;
-    bool raster = false;
 };
 
 void addSquare(Plan &plan, CutSetting *s, std::vector<Target> &t, float x, float y, float size,
@@ -107,8 +106,7 @@ const PlanCase kPlans[] = {
              t.push_back({back ? 2.0 : 12.0, y, 50});
          }
          plan.add(std::move(path), s);
-     },
-     true},
+     }},
     {"a greyscale raster with clustering asked for",
      [](Plan &plan, std::vector<Target> &t) {
          CutSetting *s = plan.layer(QStringLiteral("Photo"), CutType::Image);
@@ -122,8 +120,7 @@ const PlanCase kPlans[] = {
              for (int c = 0; c < cols; ++c)
                  t.push_back({5 + (c + 1) * pitch, 5 + r * pitch, 10.0 + 40.0 * fraction(r, c)});
          }
-     },
-     true},
+     }},
     {"start and end delays, air on one layer only",
      [](Plan &plan, std::vector<Target> &t) {
          CutSetting *delayed = plan.layer(QStringLiteral("D"), CutType::Line, [](SubLayer &l) {
@@ -359,8 +356,8 @@ void checkRun(Interpreter &rs274, int planIndex, int mode, Rotary rotary)
         else
             EXPECT_NEAR(m.spindle, 0.0, kSTol) << "travel " << i << " with power";
         cutSeen = cutSeen || (m.feed && power > 0);
-        // Raster scans switch no laser state of their own; vector cuts run behind M3/M4.
-        if (m.feed && power > 0 && !pc.raster)
+        // Every burning move, vector cut or raster scan, runs behind M3/M4.
+        if (m.feed && power > 0)
             EXPECT_TRUE(m.laserOn) << "cut " << i << " with the laser off";
     }
 }

@@ -202,6 +202,15 @@ TEST(XToolJob, LineWritersFollowTheMachinesRules)
              return "[" + rig.p->AirAssistCommand(true, nullptr) + "]";
          },
          "[\n]", "M15"},
+        {"a raster switches the laser on again after its travel, once",
+         [](XToolRig &rig) {
+             CutSetting *s = rig.plan.layer(QStringLiteral("Photo"), CutType::Image);
+             s->ditherMode = DitherMode::Grayscale;
+             addRaster(rig.plan, s, 1, 3, 0.1f, [](int, int c) { return c == 1 ? 0.5f : 1.0f; },
+                       {2, 3});
+             return rig.body();
+         },
+         "M4\nG1 X0.1F1200S500\nG1 X0.1S300\nG1 X0.1S500\n", "S300\nM4"},
         {"an end delay after a cut is a G4 in milliseconds",
          [](XToolRig &rig) {
              CutSetting *delayed = rig.plan.layer(QStringLiteral("B"), CutType::Line,
