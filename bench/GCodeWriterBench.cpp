@@ -1,5 +1,5 @@
-// The G-code job writer on two plans of 10^6 segments each: 10,000 closed paths of 100 lines,
-// and a 1000 x 1000 greyscale raster. Beside each, the floor: the same program, byte for byte,
+// The G-code job writers (the generic one on a GRBL, and the xTool one) on two plans of 10^6
+// segments each: 10,000 closed paths of 100 lines, and a 1000 x 1000 greyscale raster. Beside each, the floor: the same program, byte for byte,
 // written by a plain loop into one reserved buffer, every number by std::to_chars (fixed, the
 // places of its word) with its trailing zeros taken off, everything else copied as it stands.
 // The floor's pieces are cut from the writer's own program before timing, and the floor checks
@@ -11,6 +11,7 @@
 #include "document/CutSetting.h"
 #include "document/shapes/PathShape.h"
 #include "laser/gcode/Protocol_GRBL.h"
+#include "laser/gcode/Protocol_XTool.h"
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
 
@@ -30,7 +31,8 @@ using namespace gcodebench;
 
 namespace {
 
-void writeProgram(Protocol_GRBL &grbl, CutBuilder &plan, QByteArray &job)
+template <typename Driver>
+void writeProgram(Driver &grbl, CutBuilder &plan, QByteArray &job)
 {
     JobSetup setup;
     job.truncate(0);
@@ -38,9 +40,10 @@ void writeProgram(Protocol_GRBL &grbl, CutBuilder &plan, QByteArray &job)
     benchmark::DoNotOptimize(grbl.GenerateCuts(&plan, &setup, job, bounds));
 }
 
+template <typename Driver = Protocol_GRBL>
 void runWriter(benchmark::State &state, CutBuilder &plan, bool clustered)
 {
-    Protocol_GRBL grbl;
+    Driver grbl;
     grbl.clustering = clustered;
     QByteArray job;
     // The buffer keeps its capacity between programs, as the floor's does: both time the
@@ -53,9 +56,10 @@ void runWriter(benchmark::State &state, CutBuilder &plan, bool clustered)
     state.counters["MB"] = double(job.size()) / 1e6;
 }
 
+template <typename Driver = Protocol_GRBL>
 void runFloor(benchmark::State &state, CutBuilder &plan, bool clustered)
 {
-    Protocol_GRBL grbl;
+    Driver grbl;
     grbl.clustering = clustered;
     QByteArray job;
     writeProgram(grbl, plan, job);
@@ -113,6 +117,31 @@ void BM_FloorRasterClustered(benchmark::State &state)
     runFloor(state, *plan, true);
 }
 
+// The xTool writer has no clustered form.
+void BM_XToolWriterVectors(benchmark::State &state)
+{
+    static auto plan = vectorPlan();
+    runWriter<Protocol_XTool>(state, *plan, false);
+}
+
+void BM_XToolFloorVectors(benchmark::State &state)
+{
+    static auto plan = vectorPlan();
+    runFloor<Protocol_XTool>(state, *plan, false);
+}
+
+void BM_XToolWriterRaster(benchmark::State &state)
+{
+    static auto plan = rasterPlan();
+    runWriter<Protocol_XTool>(state, *plan, false);
+}
+
+void BM_XToolFloorRaster(benchmark::State &state)
+{
+    static auto plan = rasterPlan();
+    runFloor<Protocol_XTool>(state, *plan, false);
+}
+
 } // namespace
 
 BENCHMARK(BM_WriterVectors)->Unit(benchmark::kMillisecond);
@@ -121,3 +150,7 @@ BENCHMARK(BM_WriterRaster)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriterRasterClustered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorRaster)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorRasterClustered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XToolWriterVectors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XToolFloorVectors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XToolWriterRaster)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XToolFloorRaster)->Unit(benchmark::kMillisecond);

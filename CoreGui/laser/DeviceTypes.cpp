@@ -13,6 +13,7 @@
 #include "laser/gcode/Protocol_Marlin.h"
 #include "laser/gcode/Protocol_SnapMaker.h"
 #include "laser/gcode/Protocol_Smoothie.h"
+#include "laser/gcode/Protocol_XTool.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -339,7 +340,7 @@ TrocenDescriptor::TrocenDescriptor()
 
 XToolDescriptor::XToolDescriptor()
     : ProtocolDescriptor(QStringLiteral("xTool"), QStringLiteral(":/res/icons/XTool_logo.png"),
-                         kSerial, nullptr)
+                         kSerial, makeDriver<Protocol_XTool>)
 {
     helpText = help(QT_TRANSLATE_NOOP(
         "Protocol",

@@ -119,7 +119,7 @@ const QList<Row> &table()
          0, 0, 0, 0, RearRightChangeable, false, ForcedOn, OptionOff, "DSP", false},
         {"xTool", ":/res/icons/XTool_logo.png", {S}, isA<XToolDescriptor>,
          "Use this for xTool devices", 0, 0, 0, 0, Free, false, OptionOn, OptionOff, "GCode",
-         false},
+         true},
         {"Kelvo", ":/res/icons/kelvo-icon.png", {S}, isA<KelvoDescriptor>, kNoHelp,
          580, 380, 0, 0, RearRightFixed, false, ForcedOn, OptionOff, "GCode", false},
     };
