@@ -56,6 +56,17 @@ public:
     bool interpretContentLine(const QByteArray &line, PathShape *&currentPath, Point2 &currentPoint,
                               int &currentVertex, PDFObject_Dictionary *resourceHolder);
 
+    // --- The Illustrator and EPS text (AITranslatorPostScript.cpp). ---
+    // The art from the cursor (just after the first line) to the end, owned by the caller, or null.
+    GroupShape *importPostScript();
+    // Box, version and scale from the header comments; always true.
+    bool readHeaderComments();
+    // The compressed remainder from dataStart, unpacked and imported on a nested translator.
+    // *nested tells whether it was: then the nested result (perhaps null) is this import's.
+    GroupShape *importCompressed(qint64 dataStart, bool zstd, bool *nested);
+    // What the compressed sections of this import and the imports it nests may unpack in all.
+    qint64 decodeBudget = qint64(1) << 30;
+
     // Where the page of a many-page file comes from; the installed question unless a test
     // sets its own. Not owned.
     PdfPageQuestion *pageQuestion = nullptr;
@@ -177,3 +188,7 @@ std::unique_ptr<Translator> createAITranslator();
 
 // Strips trailing NUL, TAB, LF, CR and space, then leading NUL, space and TAB.
 void trimLine(QByteArray &line);
+
+// A zstd stream decoded into *out (malloc'ed, freed by the caller) of *outSize bytes. A stream
+// that decodes to more than `limit` bytes fails before anything is allocated for it.
+bool decompressZstd(const QByteArray &input, char **out, int64_t *outSize, int64_t limit = int64_t(1) << 30);
