@@ -36,7 +36,18 @@ public:
     QString name() const override;
 
     // Whether this build writes Illustrator files; until it does, the format is read only.
-    static constexpr bool kWritesFiles = false;
+    static constexpr bool kWritesFiles = true;
+
+    // --- The export (AITranslatorExport.cpp). ---
+    // The outlines of the shapes (groups and arrays flattened, bitmaps left out) as stroked paths
+    // in points, one Illustrator 2.0 layer; false for an empty list, which writes nothing, and
+    // when the device reports a write error.
+    bool exportShapes(const QList<Shape *> &shapes, QIODevice *device) override;
+    // Everything up to the layer's name; the box is that of the shapes' bounds in points.
+    static bool writeIllustratorHeader(const QList<Shape *> &shapes, QIODevice *device);
+    bool writeIllustratorShape(Shape *shape, QIODevice *device);
+    // The stream exportShapes writes through while it runs, so the shapes share its buffer.
+    class QTextStream *exportStream = nullptr;
 
     // --- The import (AITranslatorImport.cpp). ---
     // The art of the file as a new group owned by the caller, or null.

@@ -75,7 +75,8 @@ TEST(EnsureFileSuffix, CompletesOnlyNamesTypedWithoutExtension)
 
 TEST(ExportFileFilters, OneFilterPerExportingFormatInRegistryOrder)
 {
-    EXPECT_EQ(exportFileFilters(), (QStringList{QStringLiteral("AutoCAD DXF Files (*.dxf)"), kSvgFilter}));
+    EXPECT_EQ(exportFileFilters(), (QStringList{QStringLiteral("Illustrator Files (*.ai)"),
+                                             QStringLiteral("AutoCAD DXF Files (*.dxf)"), kSvgFilter}));
 }
 
 TEST(BitmapPicture, OnlyTheScaleAndTheViewMirrorTurnThePictureOver)

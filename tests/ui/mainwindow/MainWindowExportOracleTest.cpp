@@ -30,9 +30,9 @@ using testsupport::runTool;
 
 namespace {
 
-// Filters after the two vector ones.
-constexpr int kPngIndex = 2;
-constexpr int kJpgIndex = 3;
+// Filters after the three vector ones.
+constexpr int kPngIndex = 3;
+constexpr int kJpgIndex = 4;
 
 bool toolsMissing()
 {

@@ -46,11 +46,12 @@ using testsupport::ScriptedMessageBoxes;
 namespace {
 
 const QString kSvgFilter = QStringLiteral("SVG Files (*.svg)");
-const QStringList kVectorFilters{QStringLiteral("AutoCAD DXF Files (*.dxf)"), kSvgFilter};
+const QStringList kVectorFilters{QStringLiteral("Illustrator Files (*.ai)"), QStringLiteral("AutoCAD DXF Files (*.dxf)"),
+                                  kSvgFilter};
 const QStringList kPictureFilterTexts{QStringLiteral("PNG file (*.png)"), QStringLiteral("JPG file (*.jpg)"),
                                       QStringLiteral("BMP file (*.bmp)")};
-constexpr int kSvgIndex = 1;
-constexpr int kPngIndex = 2;
+constexpr int kSvgIndex = 2;
+constexpr int kPngIndex = 3;
 // Serial format: "0ddd" shows the counter in three digits.
 const QString kSerialFormat = QStringLiteral("0ddd");
 constexpr int kSerialValue = 42;
@@ -220,15 +221,15 @@ TEST_F(MainWindowExportTest, TheDialogOffersPictureFiltersForOneBitmapAloneAndPr
     const QString selectedCaption = QStringLiteral("Export selected vectors to file");
     const QString projectCaption = QStringLiteral("Export project vectors to file");
     const Case cases[] = {
-        {"one bitmap", {bitmap}, false, kSvgFilter, selectedCaption, kVectorFilters + kPictureFilterTexts, 1},
+        {"one bitmap", {bitmap}, false, kSvgFilter, selectedCaption, kVectorFilters + kPictureFilterTexts, kSvgIndex},
         {"a picture filter chosen last", {bitmap}, false, kPictureFilterTexts[1], selectedCaption,
-         kVectorFilters + kPictureFilterTexts, 3},
-        {"a bitmap and a rectangle", {bitmap, rect}, false, kSvgFilter, selectedCaption, kVectorFilters, 1},
+         kVectorFilters + kPictureFilterTexts, kPngIndex + 1},
+        {"a bitmap and a rectangle", {bitmap, rect}, false, kSvgFilter, selectedCaption, kVectorFilters, kSvgIndex},
         {"a picture filter no longer offered", {rect}, false, kPictureFilterTexts[0], selectedCaption,
          kVectorFilters, -1},
-        {"a filter this build does not have", {rect}, false, QStringLiteral("Illustrator Files (*.ai)"),
+        {"a filter this build does not have", {rect}, false, QStringLiteral("HPGL Plot Files (*.hpgl *.plt)"),
          selectedCaption, kVectorFilters, -1},
-        {"nothing selected, two shapes", {}, false, kSvgFilter, projectCaption, kVectorFilters, 1},
+        {"nothing selected, two shapes", {}, false, kSvgFilter, projectCaption, kVectorFilters, kSvgIndex},
         {"nothing selected, the bitmap alone", {}, true, QString(), projectCaption,
          kVectorFilters + kPictureFilterTexts, -1},
     };

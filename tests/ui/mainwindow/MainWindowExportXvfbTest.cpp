@@ -43,7 +43,7 @@ namespace {
 
 const char *const kChildVariable = "KF_EXPORT_XVFB_CHILD";
 constexpr int kShownMs = 5000;
-constexpr int kSvgIndex = 1;
+constexpr int kSvgIndex = 2;
 const QString kSvgFilter = QStringLiteral("SVG Files (*.svg)");
 // Fine enough that flattening adds nothing near the round trip's tolerance.
 constexpr double kFlattenTol = 1e-5;
