@@ -1,6 +1,7 @@
 // The Illustrator text import: 100,000 stroked paths beside Ghostscript running the same file
 // with the tests' prolog (tests/data/ai/prolog.ps) on its null device, and files of 10, 100 and
-// 1,000 raster sections, whose growth shows the cost of each section's search for its end.
+// 1,000 raster sections, whose growth shows the cost of each section's search for its end: with
+// the end just after each section, and with no end, when every search reads to the end.
 #include "document/CutLayerLists.h"
 #include "document/shapes/GroupShape.h"
 #include "fileio/AITranslator.h"
@@ -52,6 +53,15 @@ QByteArray rasterSections(int count)
                + QByteArray::number(i / 100 * 10) + "] 0 0 16 16 16 16 8 1 0 0 0 XI\n" + row.repeated(16)
                + "%%EndData\n%AI5_EndRaster\n0 0 m\n10 10 L\nS\n";
     }
+    return art + kTrailer;
+}
+
+// Sections whose end markers never come: each search runs to the end of the input.
+QByteArray unendedRasterSections(int count)
+{
+    QByteArray art = kHeader;
+    for (int i = 0; i < count; ++i)
+        art += "%AI5_BeginRaster " + QByteArray::number(i) + "\n%_0 0 m\n%_10 10 L\n%_S\n0 0 m\n10 10 L\nS\n";
     return art + kTrailer;
 }
 
@@ -133,8 +143,16 @@ void BM_AiImportRasterSections(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+void BM_AiImportUnendedRasterSections(benchmark::State &state)
+{
+    const QByteArray bytes = unendedRasterSections(int(state.range(0)));
+    importBytes(state, bytes);
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(BM_AiImportManyPaths)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GhostscriptManyPaths)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AiImportRasterSections)->Arg(10)->Arg(100)->Arg(1000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AiImportUnendedRasterSections)->Arg(10)->Arg(100)->Arg(1000)->Complexity()->Unit(benchmark::kMillisecond);
