@@ -9,6 +9,7 @@
 #include "document/shapes/GroupShape.h"
 #include "document/translators/Translator.h"
 #include "fileio/PDFObject.h"
+#include "fileio/PdfStreamFilters.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -76,7 +77,7 @@ public:
     // *nested tells whether it was: then the nested result (perhaps null) is this import's.
     GroupShape *importCompressed(qint64 dataStart, bool zstd, bool *nested);
     // What the compressed sections of this import and the imports it nests may unpack in all.
-    qint64 decodeBudget = qint64(1) << 30;
+    qint64 decodeBudget = pdf::kMaxDecodedBytes;
 
     // Where the page of a many-page file comes from; the installed question unless a test
     // sets its own. Not owned.
@@ -202,4 +203,5 @@ void trimLine(QByteArray &line);
 
 // A zstd stream decoded into *out (malloc'ed, freed by the caller) of *outSize bytes. A stream
 // that decodes to more than `limit` bytes fails before anything is allocated for it.
-bool decompressZstd(const QByteArray &input, char **out, int64_t *outSize, int64_t limit = int64_t(1) << 30);
+bool decompressZstd(const QByteArray &input, char **out, int64_t *outSize,
+                    int64_t limit = pdf::kMaxDecodedBytes);
