@@ -15,6 +15,8 @@ packages=(
     libusb-1.0-0-dev libftdi1-dev
     # device bundles are zip archives
     libzip-dev
+    # newer Illustrator files carry zstd-compressed art; the tests compress fixtures with zstd
+    libzstd-dev zstd
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev
     python3 python3-shapely python3-fonttools python3-numpy python3-lxml

@@ -9,6 +9,7 @@
 #include "document/shapes/GroupShape.h"
 #include "document/translators/Translator.h"
 #include "fileio/PDFObject.h"
+#include "fileio/PdfStreamFilters.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -66,6 +67,17 @@ public:
     // One line; false after a group error, when the rest of the line is left.
     bool interpretContentLine(const QByteArray &line, PathShape *&currentPath, Point2 &currentPoint,
                               int &currentVertex, PDFObject_Dictionary *resourceHolder);
+
+    // --- The Illustrator and EPS text (AITranslatorPostScript.cpp). ---
+    // The art from the cursor (just after the first line) to the end, owned by the caller, or null.
+    GroupShape *importPostScript();
+    // Box, version and scale from the header comments; always true.
+    bool readHeaderComments();
+    // The compressed remainder from dataStart, unpacked and imported on a nested translator.
+    // *nested tells whether it was: then the nested result (perhaps null) is this import's.
+    GroupShape *importCompressed(qint64 dataStart, bool zstd, bool *nested);
+    // What the compressed sections of this import and the imports it nests may unpack in all.
+    qint64 decodeBudget = pdf::kMaxDecodedBytes;
 
     // Where the page of a many-page file comes from; the installed question unless a test
     // sets its own. Not owned.
@@ -188,3 +200,8 @@ std::unique_ptr<Translator> createAITranslator();
 
 // Strips trailing NUL, TAB, LF, CR and space, then leading NUL, space and TAB.
 void trimLine(QByteArray &line);
+
+// A zstd stream decoded into *out (malloc'ed, freed by the caller) of *outSize bytes. A stream
+// that decodes to more than `limit` bytes fails before anything is allocated for it.
+bool decompressZstd(const QByteArray &input, char **out, int64_t *outSize,
+                    int64_t limit = pdf::kMaxDecodedBytes);

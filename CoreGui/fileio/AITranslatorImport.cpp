@@ -107,7 +107,7 @@ GroupShape *AITranslator::importData(const char *data, qint64 length)
             qDebug() << "Candidate EPS file";
     }
     if (!isPdf)
-        return nullptr; // the PostScript text is read by a reader of its own
+        return isPostScript ? importPostScript() : nullptr;
 
     scanObjects();
     if (firstPageHasPrivateData()) {

@@ -12,6 +12,7 @@ bool isWhite(char c)
 void tokenizeContentLine(const QByteArray &line, QList<QByteArray> &tokens)
 {
     QByteArray pending;
+    tokens.reserve(tokens.size() + 8);
     const auto flush = [&]() {
         if (!pending.isEmpty())
             tokens.append(pending);
@@ -52,7 +53,16 @@ void tokenizeContentLine(const QByteArray &line, QList<QByteArray> &tokens)
             tokens.append(line.mid(i, end - i));
             i = end - 1;
         } else {
-            pending.append(c);
+            // The whole run of ordinary bytes at once: a line of numbers is most of a page.
+            qsizetype j = i + 1;
+            while (j < n && !isWhite(line[j]) && line[j] != '/' && line[j] != '('
+                   && !(line[j] == '<' && j + 1 < n && line[j + 1] == '<'))
+                ++j;
+            if (pending.isEmpty() && (j == n || isWhite(line[j])))
+                tokens.append(QByteArray(line.constData() + i, j - i));
+            else
+                pending.append(line.constData() + i, j - i);
+            i = j - 1;
         }
     }
     flush();

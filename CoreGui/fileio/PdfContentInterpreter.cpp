@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -36,6 +37,16 @@ constexpr qint64 kEndDataSearchMargin = 10;
 // Text that is no number, and numbers that are not finite, read as 0.
 float number(const QByteArray &text)
 {
+    // Most operands are plain decimals: read through the double as Qt does, which gives the
+    // same float, and leave every other spelling and range question to Qt.
+    double d = 0.0;
+    const char *end = text.constData() + text.size();
+    const auto [stop, error] = std::from_chars(text.constData(), end, d);
+    if (error == std::errc() && stop == end) {
+        const float f = float(d);
+        if (std::isfinite(f) && (f != 0.0f || d == 0.0))
+            return f;
+    }
     bool ok = false;
     const float v = text.toFloat(&ok);
     return ok && std::isfinite(v) ? v : 0.0f;
