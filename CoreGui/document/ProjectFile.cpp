@@ -414,16 +414,16 @@ private:
 // takes; it stops, wanting more, at the end of each stretch, always between two children of
 // the root. Whitespace between taken elements is not passed on, only its line breaks (and
 // those of the elements), so that the reader's line numbers stay those of the file.
-bool loadInStretches(LaserDocument &document, const QByteArray &bytes, bool *stoppedOnXmlError)
+// `reading` says what the file holds: begin(reader) on the root (false: not this kind of
+// file), child(reader) on every other child of the root, add(shape) for each taken element,
+// end(reader) once at the end, and whole(bytes) reads a file the byte reader leaves alone.
+template <typename Reading>
+bool readInStretches(LaserDocument &document, const QByteArray &bytes, Reading &reading)
 {
     ProjectByteReader scanner(bytes);
     ProjectByteReader::Step step;
-    if (!scanner.usable() || !scanner.next(step)) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        return loadWithStreamReader(document, &buffer, stoppedOnXmlError);
-    }
+    if (!scanner.usable() || !scanner.next(step))
+        return reading.whole(bytes);
     QXmlStreamReader reader;
     qsizetype owedLines = 0;
     const auto feed = [&](QByteArrayView piece) {
@@ -438,18 +438,11 @@ bool loadInStretches(LaserDocument &document, const QByteArray &bytes, bool *sto
     if (!reader.readNextStartElement()) {
         // The head holds a whole root start tag; whatever stopped the reader, it stops it
         // over the whole file too, which reports it as before.
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        return loadWithStreamReader(document, &buffer, stoppedOnXmlError);
+        return reading.whole(bytes);
     }
-    if (!isProjectRoot(reader.name()))
+    if (!reading.begin(reader))
         return false;
 
-    QElapsedTimer timer;
-    timer.start();
-    beginProjectRead(document, reader);
-    const bool saveRotaryConfig = saveRotaryConfigSetting();
     StepWindow window(scanner);
     // Only a FormatVersion 1 document has its path elements taken apart.
     if (document.formatVersion == 1)
@@ -459,7 +452,7 @@ bool loadInStretches(LaserDocument &document, const QByteArray &bytes, bool *sto
     bool elementPending = step.hasElement;
     for (;;) {
         while (reader.readNextStartElement()) {
-            readProjectChild(document, reader, saveRotaryConfig);
+            reading.child(reader);
             if (reader.hasError())
                 break;
         }
@@ -471,7 +464,7 @@ bool loadInStretches(LaserDocument &document, const QByteArray &bytes, bool *sto
                 elementPending = false;
                 if (document.formatVersion == 1) {
                     if (Shape *shape = readRawPathElement(&document, current->element, prepared))
-                        document.addShape(shape, true);
+                        reading.add(shape);
                     owedLines += current->elementLines;
                 } else {
                     feed(current->elementBytes);
@@ -492,9 +485,104 @@ bool loadInStretches(LaserDocument &document, const QByteArray &bytes, bool *sto
         if (!fed)
             break; // the file ended inside the root
     }
-    endProjectRead(document, reader, stoppedOnXmlError);
-    qDebug() << "ReadProject:" << timer.elapsed() << "ms";
+    reading.end(reader);
     return true;
+}
+
+struct ProjectReading
+{
+    bool whole(const QByteArray &bytes)
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return loadWithStreamReader(document, &buffer, stoppedOnXmlError);
+    }
+    bool begin(QXmlStreamReader &reader)
+    {
+        if (!isProjectRoot(reader.name()))
+            return false;
+        timer.start();
+        beginProjectRead(document, reader);
+        saveRotaryConfig = saveRotaryConfigSetting();
+        return true;
+    }
+    void child(QXmlStreamReader &reader) { readProjectChild(document, reader, saveRotaryConfig); }
+    void add(Shape *shape) { document.addShape(shape, true); }
+    void end(QXmlStreamReader &reader)
+    {
+        endProjectRead(document, reader, stoppedOnXmlError);
+        qDebug() << "ReadProject:" << timer.elapsed() << "ms";
+    }
+
+    LaserDocument &document;
+    bool *stoppedOnXmlError;
+    bool saveRotaryConfig = false;
+    QElapsedTimer timer;
+};
+
+void beginShapesRead(LaserDocument &document, const QXmlStreamReader &reader)
+{
+    const QXmlStreamAttributes attrs = reader.attributes();
+    readFormatVersion(attrs, document);
+    readMirrorAttributes(attrs, document);
+    document.clearIdMaps();
+    forceImageSharing(document);
+    document.clearArrayMaps();
+}
+
+void readShapesChild(LaserDocument &document, QXmlStreamReader &reader, bool adjustUseCounts)
+{
+    if (reader.name() == u"Shape") {
+        if (Shape *shape = readShapeElement(&document, reader, nullptr))
+            document.addShape(shape, adjustUseCounts);
+    } else {
+        reader.skipCurrentElement();
+    }
+}
+
+void endShapesRead(LaserDocument &document)
+{
+    document.resolveIdLinks();
+    restoreImageSharing(document);
+    finishLinks(document);
+}
+
+struct ShapesReading
+{
+    bool whole(const QByteArray &bytes)
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QXmlStreamReader reader(&buffer);
+        return ReadShapes(document, reader, adjustUseCounts);
+    }
+    bool begin(QXmlStreamReader &reader)
+    {
+        if (!isAcceptedShapesRoot(reader.name()))
+            return false;
+        timer.start();
+        beginShapesRead(document, reader);
+        return true;
+    }
+    void child(QXmlStreamReader &reader) { readShapesChild(document, reader, adjustUseCounts); }
+    void add(Shape *shape) { document.addShape(shape, adjustUseCounts); }
+    void end(QXmlStreamReader &)
+    {
+        endShapesRead(document);
+        qDebug() << "ReadShapes:" << timer.elapsed() << "ms";
+    }
+
+    LaserDocument &document;
+    bool adjustUseCounts;
+    QElapsedTimer timer;
+};
+
+bool loadInStretches(LaserDocument &document, const QByteArray &bytes, bool *stoppedOnXmlError)
+{
+    ProjectReading reading{document, stoppedOnXmlError};
+    return readInStretches(document, bytes, reading);
 }
 
 } // namespace
@@ -557,33 +645,30 @@ void peekProjectHeader(LaserDocument &document, QIODevice *device, QString &appV
 
 bool ReadShapes(LaserDocument &document, QIODevice *device, bool adjustUseCounts)
 {
+    if (!device || !device->isReadable()) {
+        QXmlStreamReader reader(device);
+        return ReadShapes(document, reader, adjustUseCounts);
+    }
+    // The shapes of a large file are mostly plain path elements, which the byte reader takes
+    // as it does for loadProject; a file of no bytes has no root either way.
+    qint64 announced = 0;
+    const QByteArray bytes = readRest(device, announced);
+    if (bytes.isEmpty())
+        return false;
+    ShapesReading reading{document, adjustUseCounts};
+    return readInStretches(document, bytes, reading);
+}
+
+bool ReadShapes(LaserDocument &document, QXmlStreamReader &reader, bool adjustUseCounts)
+{
     QElapsedTimer timer;
     timer.start();
-    QXmlStreamReader reader(device);
     if (!reader.readNextStartElement() || !isAcceptedShapesRoot(reader.name()))
         return false;
-
-    const QXmlStreamAttributes attrs = reader.attributes();
-    readFormatVersion(attrs, document);
-    readMirrorAttributes(attrs, document);
-
-    document.clearIdMaps();
-    forceImageSharing(document);
-    document.clearArrayMaps();
-
-    while (reader.readNextStartElement()) {
-        if (reader.name() == u"Shape") {
-            if (Shape *shape = readShapeElement(&document, reader, nullptr))
-                document.addShape(shape, adjustUseCounts);
-        } else {
-            reader.skipCurrentElement();
-        }
-    }
-
-    document.resolveIdLinks();
-    restoreImageSharing(document);
-    finishLinks(document);
-
+    beginShapesRead(document, reader);
+    while (reader.readNextStartElement())
+        readShapesChild(document, reader, adjustUseCounts);
+    endShapesRead(document);
     qDebug() << "ReadShapes:" << timer.elapsed() << "ms";
     return true;
 }

@@ -38,6 +38,9 @@ void peekProjectHeader(LaserDocument &document, QIODevice *device, QString &appV
                        QString &deviceName);
 // Appends the shapes of a shapes-only or project document. False without an accepted root.
 bool ReadShapes(LaserDocument &document, QIODevice *device, bool adjustUseCounts);
+// The same through a stream reader that has not yet read the root; every element goes
+// through the reader.
+bool ReadShapes(LaserDocument &document, QXmlStreamReader &reader, bool adjustUseCounts);
 
 // Numbers the shared lists, links, images and arrays, then writes the project.
 bool saveProject(LaserDocument &document, QIODevice *device, int32_t formatVersion,

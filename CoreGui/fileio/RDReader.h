@@ -30,8 +30,27 @@ struct RDReader
         return data[position + offset];
     }
     int32_t remaining() const { return length > position ? length - position : 0; }
-    // Five bytes combined whole (not masked) into 32 bits, higher bits lost.
-    int32_t readInt35();
+    // Five bytes combined whole (not masked) into 32 bits, higher bits lost. Inline, as the
+    // walk reads one or two numbers per record.
+    int32_t readInt35()
+    {
+        uint32_t value = nextByte();
+        for (int i = 1; i < kInt35Bytes; ++i)
+            value = (value << 7) | nextByte();
+        return int32_t(value);
+    }
     // Two bytes as a 14-bit two's-complement number, sign-extended to 16 bits.
-    int16_t readInt14();
+    int16_t readInt14()
+    {
+        uint32_t raw = uint32_t(nextByte()) << 7;
+        raw |= nextByte();
+        if (raw & kInt14Sign)
+            raw |= kInt14Extension;
+        return int16_t(uint16_t(raw & 0xFFFF));
+    }
+
+private:
+    static constexpr int kInt35Bytes = 5;
+    static constexpr uint32_t kInt14Sign = 0x2000;
+    static constexpr uint32_t kInt14Extension = 0xE000;
 };

@@ -7,9 +7,13 @@
 #include <QColor>
 #include <QDebug>
 
-#include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -31,8 +35,6 @@ constexpr int32_t kRelativeBytes = 2;
 constexpr double kMicrometresPerMm = 1000.0;
 
 const char kLogPrefix[] = "RD import:";
-// A guess, not a promise: one huge run must not make every later path reserve as much.
-constexpr int kMaxReservedVertices = 4096;
 
 // Coordinates wrap as the controller's 32-bit registers do, never as undefined overflow.
 int32_t wrappingAdd(int32_t a, int32_t b)
@@ -47,9 +49,20 @@ uint32_t fileColourToRgb(int32_t value)
     return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
 }
 
-float toMm(int32_t micrometres)
+// Each coordinate divided in double precision and rounded once to float. The two divisions
+// go together where the processor can: one packed division costs what one single does, and
+// gives the same correctly rounded quotients.
+Point2 toMm(int32_t x, int32_t y)
 {
-    return float(double(micrometres) / kMicrometresPerMm);
+#ifdef __SSE2__
+    const __m128d micrometres = _mm_cvtepi32_pd(_mm_set_epi32(0, 0, y, x));
+    const __m128 mm = _mm_cvtpd_ps(_mm_div_pd(micrometres, _mm_set1_pd(kMicrometresPerMm)));
+    alignas(16) float out[4];
+    _mm_store_ps(out, mm);
+    return Point2(out[0], out[1]);
+#else
+    return Point2(float(double(x) / kMicrometresPerMm), float(double(y) / kMicrometresPerMm));
+#endif
 }
 
 } // namespace
@@ -67,13 +80,13 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
 {
     layerColours.clear();
     m_group.reset();
-    m_path.reset();
+    m_openVerts.clear();
+    m_openSetting = nullptr;
     m_reader.reset();
     m_x = 0;
     m_y = 0;
     m_layer = kNoLayer;
-    m_matchedSetting = nullptr;
-    m_lastRunVertices = 0;
+    m_matchedSettings.fill(nullptr);
     if (!data || size <= 0)
         return nullptr;
     if (size > std::numeric_limits<int32_t>::max()) {
@@ -85,14 +98,14 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
     RuidaKeyState key;
     rdDescramblerInit(key);
     rdDescramblerSeed(key, scrambled[0], size);
-    std::vector<uint8_t> plain(static_cast<size_t>(size));
+    // Every byte is written below, so the copy starts uninitialised rather than zeroed.
+    const auto plain = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
     for (qint64 i = 0; i < size; ++i)
         plain[size_t(i)] = rdDescrambleByte(key, scrambled[i]);
-    m_reader.init(plain.data(), int32_t(size));
+    m_reader.init(plain.get(), int32_t(size));
 
     m_group = std::make_unique<GroupShape>();
-    m_path = std::make_unique<PathShape>();
-    m_path->cutSetting = cutSettingAt(0, false);
+    m_openSetting = cutSettingAt(0, false);
     while (m_reader.position < m_reader.length) {
         if (!command(m_reader.nextByte()))
             break;
@@ -103,7 +116,7 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
     m_reader.reset();
 
     std::unique_ptr<GroupShape> group = std::move(m_group);
-    if (group->countShapes() == 0)
+    if (!group->firstChild())
         return nullptr;
     // Once for all children: marking the group per child costs a walk over those before it.
     group->markChanged();
@@ -154,7 +167,7 @@ bool RDTranslator::command(uint8_t c)
             m_reader.nextByte();
             const uint8_t layer = m_reader.nextByte();
             layerColours[layer] = fileColourToRgb(m_reader.readInt35());
-            m_matchedSetting = nullptr;
+            m_matchedSettings[layer] = nullptr;
         } else if (sub == kCurrentLayer) {
             if (m_reader.remaining() < 2)
                 return false;
@@ -172,47 +185,41 @@ void RDTranslator::headMoved(bool cut)
 {
     if (!cut)
         startPath(m_layer);
-    const PathVertex to = PathVertex::at(Point2(toMm(m_x), toMm(m_y)));
-    if (!cut) {
-        m_path->verts.append(to);
-        return;
-    }
-    if (m_path->vertCount() == 0)
-        m_path->verts.append(PathVertex::at(Point2()));
-    m_path->verts.append(to);
-    const int32_t end = m_path->vertCount() - 1;
-    m_path->prims.append(PathPrimitive{PathPrimitive::Line, end - 1, end});
+    else if (m_openVerts.empty())
+        m_openVerts.emplace_back(); // a cut before any travel starts at the origin
+    // Written in place: a vertex built elsewhere and copied in costs a stall per vertex.
+    PathVertex &to = m_openVerts.emplace_back();
+    to.setPos(toMm(m_x, m_y));
 }
 
 void RDTranslator::keepOpenPath()
 {
-    std::unique_ptr<PathShape> path = std::move(m_path);
-    if (!path || path->primCount() == 0)
-        return;
-    m_lastRunVertices = std::min(path->vertCount(), kMaxReservedVertices);
-    m_group->addChild(path.release(), false); // bounds follow on first use
+    const auto count = int32_t(m_openVerts.size());
+    if (count >= 2) {
+        auto path = std::make_unique<PathShape>();
+        path->cutSetting = m_openSetting;
+        path->verts.items = QList<PathVertex>(m_openVerts.cbegin(), m_openVerts.cend());
+        QList<PathPrimitive> &prims = path->prims.items;
+        prims.reserve(count - 1);
+        for (int32_t i = 1; i < count; ++i)
+            prims.append(PathPrimitive{PathPrimitive::Line, i - 1, i});
+        m_group->addChild(path.release(), false); // bounds follow on first use
+    }
+    m_openVerts.clear();
 }
 
 void RDTranslator::startPath(uint8_t layer)
 {
     keepOpenPath();
-    // A job switches between a few layers thousands of times; match each colour once.
-    if (layer != m_matchedLayer || !m_matchedSetting) {
+    CutSetting *&matched = m_matchedSettings[layer];
+    if (!matched) {
         int32_t index = 0;
         const auto found = layerColours.find(layer);
         if (found != layerColours.end())
             index = nearestLayerColor(QColor::fromRgb(QRgb(found->second)), true);
-        m_matchedLayer = layer;
-        m_matchedSetting = cutSettingAt(index, false);
+        matched = cutSettingAt(index, false);
     }
-    m_path = std::make_unique<PathShape>();
-    m_path->cutSetting = m_matchedSetting;
-    // Runs of one job tend to be alike: room for as many vertices as the last one had saves
-    // growing the lists step by step.
-    if (m_lastRunVertices > 0) {
-        m_path->verts.items.reserve(m_lastRunVertices);
-        m_path->prims.items.reserve(m_lastRunVertices);
-    }
+    m_openSetting = matched;
 }
 
 std::unique_ptr<Translator> newRDTranslator()

@@ -9,9 +9,11 @@
 #include "document/translators/Translator.h"
 #include "fileio/RDReader.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CutSetting;
 
@@ -42,15 +44,18 @@ private:
     void keepOpenPath();
 
     std::unique_ptr<GroupShape> m_group;
-    std::unique_ptr<PathShape> m_path; // the open path
+    // The open path: its vertices and the layer it was opened on. Its primitives are implied,
+    // a line from each vertex to the next, so they are only written once the path is kept;
+    // the vertices gather here and are copied once, at their final size, into the kept path.
+    std::vector<PathVertex> m_openVerts;
+    CutSetting *m_openSetting = nullptr; // not owned
     RDReader m_reader;
     int32_t m_x = 0; // micrometres
     int32_t m_y = 0;
     uint8_t m_layer = kNoLayer;
-    // The layer the last opened path got, for m_matchedLayer's colour; null when unknown.
-    uint8_t m_matchedLayer = kNoLayer;
-    CutSetting *m_matchedSetting = nullptr; // not owned
-    int m_lastRunVertices = 0;
+    // The cut layer each job layer's colour matched, null until asked; a colour record clears
+    // its layer's entry. A job switches between a few layers thousands of times.
+    std::array<CutSetting *, 256> m_matchedSettings{};
 };
 
 // The registry's factory.

@@ -5,12 +5,12 @@
 #include "document/DocumentPrefs.h"
 #include "document/shapes/PathShape.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QStringView>
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -25,12 +25,74 @@ const QString kPath = QStringLiteral("Path");
 const QString kNodes = QStringLiteral("Nodes");
 const QString kNode = QStringLiteral("Node");
 
+// The spellings a drawing's numbers normally take ("-12.3456", "0", "16384") are read here
+// without the locale machinery behind QStringView::toFloat and toInt, which costs more than the
+// XML parse itself. Only what provably comes out the same: at most kMaxExactDigits digits make
+// an integer a double holds exactly, and one division by an exactly held power of ten rounds
+// once, as a full decimal reader does. Anything else (exponents, '+', padding, leading zeros,
+// negative zero, more digits) is left to Qt.
+constexpr int kMaxExactDigits = 15;
+constexpr double kPowersOfTen[kMaxExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int kMaxPlainIntDigits = 9; // stays inside int
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// "-"? digits ("." digits)?, no leading zero; false for anything else, value untouched.
+bool readPlainDecimal(QStringView text, bool allowFraction, double &value)
+{
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    const bool negative = size > 0 && text[0] == u'-';
+    if (negative)
+        ++i;
+    const qsizetype first = i;
+    uint64_t mantissa = 0;
+    for (; i < size && isDigit(text[i]) && i - first <= kMaxExactDigits; ++i)
+        mantissa = mantissa * 10 + uint64_t(text[i].unicode() - u'0');
+    const qsizetype intDigits = i - first;
+    if (intDigits == 0 || (intDigits > 1 && text[first] == u'0'))
+        return false;
+    qsizetype fractionDigits = 0;
+    if (allowFraction && i < size && text[i] == u'.') {
+        ++i;
+        for (; i < size && isDigit(text[i]) && intDigits + fractionDigits <= kMaxExactDigits; ++i, ++fractionDigits)
+            mantissa = mantissa * 10 + uint64_t(text[i].unicode() - u'0');
+        if (fractionDigits == 0)
+            return false;
+    }
+    if (i != size || intDigits + fractionDigits > kMaxExactDigits || (negative && mantissa == 0))
+        return false;
+    const double magnitude = double(mantissa) / kPowersOfTen[fractionDigits];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 // Unreadable and non-finite numbers ("nan", "inf", beyond float range) read as 0.
 float readFloat(QStringView text)
 {
+    text = text.trimmed();
+    double plain = 0.0;
+    if (readPlainDecimal(text, true, plain))
+        return float(plain);
     bool ok = false;
-    const float v = text.trimmed().toFloat(&ok);
+    const float v = text.toFloat(&ok);
     return ok && std::isfinite(v) ? v : 0.0f;
+}
+
+// An unreadable number reads as 0.
+int readInt(QStringView text)
+{
+    double plain = 0.0;
+    if (text.size() <= kMaxPlainIntDigits + 1 && readPlainDecimal(text, false, plain)
+        && std::fabs(plain) < 1e9)
+        return int(plain);
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    return ok ? v : 0;
 }
 
 // "x;y"; anything that does not split into two parts, or is missing, is (0, 0).
@@ -72,10 +134,10 @@ GroupShape *SCProTranslator::importData(const char *data, qint64 size)
         m_group.reset();
         return nullptr;
     }
-    QByteArray bytes = QByteArray::fromRawData(data, qsizetype(size));
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    const bool signCut = readDocument(&device);
+    // Straight from the bytes: through a device the reader copies and decodes them in small
+    // pieces.
+    QXmlStreamReader reader(QByteArray::fromRawData(data, qsizetype(size)));
+    const bool signCut = readRoot(reader);
 
     std::unique_ptr<GroupShape> group = std::move(m_group);
     if (!signCut || group->countShapes() == 0)
@@ -91,6 +153,11 @@ GroupShape *SCProTranslator::importData(const char *data, qint64 size)
 bool SCProTranslator::readDocument(QIODevice *device)
 {
     QXmlStreamReader reader(device);
+    return readRoot(reader);
+}
+
+bool SCProTranslator::readRoot(QXmlStreamReader &reader)
+{
     reader.readNext(); // the document's first token
     if (!reader.readNextStartElement() || reader.name() != kSignCut)
         return false;
@@ -166,10 +233,7 @@ void SCProTranslator::readPath(QXmlStreamReader &reader)
 void SCProTranslator::readNode(QXmlStreamReader &reader, PathShape &path)
 {
     const QXmlStreamAttributes attributes = reader.attributes();
-    bool ok = false;
-    int status = attributes.value(QLatin1StringView("status")).toInt(&ok);
-    if (!ok)
-        status = 0;
+    const int status = readInt(attributes.value(QLatin1StringView("status")));
     const Point2 point = readPair(attributes, QLatin1StringView("point"));
     const int n = path.vertCount();
     // A stroke cannot continue from nothing: a first node is a move whatever its status says.

@@ -32,6 +32,8 @@ public:
     void readNode(QXmlStreamReader &reader, PathShape &path);
 
 private:
+    // From the document's first token; false when the root element is not SignCut.
+    bool readRoot(QXmlStreamReader &reader);
     void readImage(QXmlStreamReader &reader);
     void readPaths(QXmlStreamReader &reader);
     void readScale(QXmlStreamReader &reader);

@@ -616,6 +616,81 @@ TEST_F(ProjectFileEquivalence, AFileOpensFromWhereItsDeviceStandsAsFromMemory)
     EXPECT_GT(actual.doc->shapes.count, 20);
 }
 
+// Shapes read from a project or a shapes-only file: through the byte reader, as the device
+// form now does, against every element through the stream reader. Both forms of file, every
+// kind of edit the byte reader must leave alone or read alike, and one file large enough for
+// its lists to be read ahead on several threads.
+TEST_F(ProjectFileEquivalence, ShapesReadByTheByteReaderAsByTheStreamReader)
+{
+    const auto readShapes = [](const QByteArray &bytes, bool shared, bool streamOnly) {
+        Loaded out = newDocument(shared);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (streamOnly) {
+            QXmlStreamReader reader(&buffer);
+            out.ok = ProjectFile::ReadShapes(*out.doc, reader, false);
+        } else {
+            out.ok = ProjectFile::ReadShapes(*out.doc, &buffer, false);
+        }
+        return out;
+    };
+    // Neither form may raise the layers' use counts: the caller of ReadShapes asked it not to.
+    const auto useCounts = [] {
+        int64_t sum = 0;
+        for (bool image : {false, true}) {
+            for (const CutSetting *layer : cutLayerList(image))
+                sum += layer ? layer->useCount : 0;
+        }
+        return sum;
+    };
+    std::mt19937 rng(7177);
+    int read = 0;
+    for (int round = 0; round < 16; ++round) {
+        const int fv = round % 4 == 3 ? 0 : 1;
+        const bool shared = round % 5 != 4;
+        SCOPED_TRACE(testing::Message() << "round " << round << " format " << fv);
+        auto doc = randomDocument(rng, 1 + round * 3);
+        doc->formatVersion = fv;
+        QByteArray shapesOnly;
+        {
+            QBuffer out(&shapesOnly);
+            out.open(QIODevice::WriteOnly);
+            ProjectFile::writeShapes(*doc, &out, topLevel(*doc));
+        }
+        for (const QByteArray &bytes : {save(*doc, fv), shapesOnly}) {
+            for (int variant = 0; variant < 5; ++variant) {
+                SCOPED_TRACE(variant);
+                QByteArray input = bytes;
+                for (int edits = variant == 0 ? 0 : 1 + int(rng() % 2); edits > 0; --edits)
+                    input = mutate(input, rng);
+                const int64_t before = useCounts();
+                Loaded expected = readShapes(input, shared, true);
+                const int64_t between = useCounts();
+                Loaded actual = readShapes(input, shared, false);
+                EXPECT_EQ(useCounts() - between, between - before);
+                expectSameLoad(actual, expected);
+                read += expected.ok;
+                if (HasFailure()) {
+                    ADD_FAILURE() << input.toStdString();
+                    return;
+                }
+            }
+        }
+    }
+    EXPECT_GT(read, 100);
+
+    auto large = randomDocument(rng, 2500);
+    const QByteArray bytes = save(*large, 1);
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "large, shared " << shared);
+        Loaded expected = readShapes(bytes, shared, true);
+        Loaded actual = readShapes(bytes, shared, false);
+        expectSameLoad(actual, expected);
+        EXPECT_GT(actual.doc->shapes.count, 1500);
+    }
+}
+
 // --- List numbers: std::from_chars for every token as the reference. ---
 
 float referenceListNumber(const char *begin, const char *end)

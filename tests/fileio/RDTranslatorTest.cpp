@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QRandomGenerator>
 
 #include <cstring>
 #include <memory>
@@ -206,6 +208,62 @@ TEST(RDTranslator, JobCutAtEveryByteKeepsOnlyWholeRecords)
             ADD_FAILURE() << "the second path is missing";
         }
     }
+}
+
+// Random jobs of every record kind, with damaged bytes now and then, against a digest of what
+// this importer gave for them when it was last checked by hand: a faster walk must give the
+// same paths, vertex for vertex, in the same order and on the same layers.
+TEST(RDTranslator, RandomJobsImportAsRecorded)
+{
+    constexpr int kJobs = 400;
+    buildDefaultCutLayers();
+    const QList<CutSetting *> layers = cutLayerList(false);
+    QRandomGenerator rng(0x52445244);
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    int imported = 0;
+    for (int j = 0; j < kJobs; ++j) {
+        RuidaJobBytes job;
+        const int records = 1 + int(rng.bounded(300));
+        for (int r = 0; r < records; ++r) {
+            const int32_t big = int32_t(rng.generate());
+            const int32_t small = int32_t(rng.bounded(16384)) - 8192;
+            const int32_t other = int32_t(rng.bounded(16384)) - 8192;
+            switch (rng.bounded(12)) {
+            case 0: job.travelTo(big % 2000000, small * 7); break;
+            case 1: job.travelBy(small, other); break;
+            case 2: job.travelX(small); break;
+            case 3: job.travelY(other); break;
+            case 4: job.cutTo(big, small * 13); break;
+            case 5: case 6: job.cutBy(small, other); break;
+            case 7: job.cutX(small); break;
+            case 8: job.cutY(other); break;
+            case 9: job.layerColour(uint8_t(rng.bounded(6)), rng.generate() & 0xFFFFFF); break;
+            case 10: job.currentLayer(uint8_t(rng.bounded(7))); break;
+            default: job.speed(uint8_t(rng.bounded(4)), int32_t(rng.bounded(100000))); break;
+            }
+        }
+        job.end();
+        QByteArray plain = job.bytes;
+        if (rng.bounded(4) == 0)
+            plain[qsizetype(rng.bounded(quint32(plain.size())))] = char(rng.bounded(256));
+        if (rng.bounded(4) == 0)
+            plain.truncate(qsizetype(rng.bounded(quint32(plain.size()))) + 1);
+        const QByteArray file = RuidaJobBytes::scramble(plain, kRuidaKeyBytes[size_t(j) % kRuidaKeyBytes.size()]);
+        RDTranslator t;
+        const std::unique_ptr<GroupShape> g(t.importData(file.constData(), file.size()));
+        hash.addData(QByteArrayView("job"));
+        if (!g)
+            continue;
+        ++imported;
+        for (PathShape *p : paths(*g)) {
+            const int32_t layer = int32_t(layers.indexOf(p->cutSetting));
+            hash.addData(QByteArrayView(reinterpret_cast<const char *>(&layer), sizeof layer));
+            hash.addData(p->verts.digest());
+            hash.addData(p->prims.digest());
+        }
+    }
+    EXPECT_GT(imported, kJobs / 2);
+    EXPECT_EQ(hash.result().toHex().toStdString(), "c0ab74b4b4680a9995b50bb23223b41a");
 }
 
 TEST(RDTranslator, RegisteredForRdFiles)

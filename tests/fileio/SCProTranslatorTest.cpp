@@ -13,9 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QElapsedTimer>
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -250,6 +254,79 @@ TEST(SCProTranslator, FileCutAtEveryElementKeepsWholeNodes)
             EXPECT_EQ(p, first);
         }
     }
+}
+
+// Drawings of random nodes whose numbers come in every spelling a file may hold (plain, signed,
+// padded, exponents, too long, too large, not numbers), against a digest of what this importer
+// gave for them when last checked by hand: the same vertices to the bit, whatever reads them.
+TEST(SCProTranslator, RandomDrawingsImportAsRecorded)
+{
+    MirrorPrefs prefs(false, false);
+    constexpr int kDrawings = 300;
+    const char *const oddNumbers[] = {"0", "-0", "-0.0", "0.0", "007", "+3", " 4.5 ", "\t2", "1e3", "-2.5E-2",
+                                      "1.", ".5", "-.5", "nan", "inf", "-inf", "1,5", "12345678901234567",
+                                      "0.1234567890123456789", "3.4e39", "1e-50", "abc", "", "--1", "1.2.3",
+                                      "99999999999999.9", "0.000000000000001", "123456789012345", "٣"};
+    const char *const oddStatus[] = {"0", "16384", "00016384", "+16384", " 16384", "x", "-1", "2147483648",
+                                     "-16384", "16385", "", "1e4", "0x4000"};
+    QRandomGenerator rng(0x5343);
+    const auto number = [&]() -> QByteArray {
+        switch (rng.bounded(6)) {
+        case 0:
+            return oddNumbers[rng.bounded(quint32(std::size(oddNumbers)))];
+        case 1:
+            return QByteArray::number(int(rng.bounded(20000)) - 10000);
+        case 2:
+            return QByteArray::number(rng.bounded(2000.0) - 1000.0, 'f', int(rng.bounded(18)));
+        case 3:
+            return QByteArray::number(rng.bounded(1.0) * std::pow(10.0, int(rng.bounded(40)) - 20), 'g', 17);
+        default:
+            return QByteArray::number(rng.bounded(500.0) - 250.0, 'f', 4);
+        }
+    };
+    const auto pair = [&]() -> QByteArray {
+        switch (rng.bounded(10)) {
+        case 0:
+            return number();
+        case 1:
+            return number() + ';' + number() + ';' + number();
+        default:
+            return number() + ';' + number();
+        }
+    };
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    int imported = 0;
+    for (int d = 0; d < kDrawings; ++d) {
+        QByteArray body;
+        const int pathCount = 1 + int(rng.bounded(5));
+        for (int p = 0; p < pathCount; ++p) {
+            QByteArray nodes;
+            const int nodeCount = int(rng.bounded(30));
+            for (int n = 0; n < nodeCount; ++n) {
+                const QByteArray status = rng.bounded(3) == 0 ? QByteArray(oddStatus[rng.bounded(quint32(std::size(oddStatus)))])
+                                                              : QByteArray(n == 0 ? "16384" : "0");
+                const QByteArray point = pair();
+                const QByteArray bez1 = rng.bounded(3) == 0 ? point : pair();
+                const QByteArray bez2 = rng.bounded(3) == 0 ? point : pair();
+                nodes += "<Node status=\"" + status + "\" point=\"" + point + "\" bez1=\"" + bez1 + "\" bez2=\"" + bez2
+                       + "\"/>";
+            }
+            body += path(nodes);
+        }
+        const QByteArray scale = "<Scale x=\"" + number() + "\" y=\"" + number() + "\"/>";
+        const auto g = import(drawing(body, scale));
+        hash.addData(QByteArrayView("drawing"));
+        if (!g)
+            continue;
+        ++imported;
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&g->transform), sizeof g->transform));
+        for (PathShape *p : paths(*g)) {
+            hash.addData(p->verts.digest());
+            hash.addData(p->prims.digest());
+        }
+    }
+    EXPECT_GT(imported, kDrawings / 2);
+    EXPECT_EQ(hash.result().toHex().toStdString(), "d92de648549af497b1ba187c1d07fa3b");
 }
 
 TEST(SCProTranslator, RegisteredForScpro2Files)
