@@ -98,6 +98,26 @@ inline Rounded roundHalfUp(double x)
     return {rounded, static_cast<double>(rounded)};
 }
 
+// std::round for a float (halves away from zero, the sign of a zero kept) without the library
+// call: below 2^23 the truncation by conversion and the difference to it are exact, so comparing
+// that with one half decides as round does; from 2^23 on (and for NaN and infinities) the value
+// is its own rounding.
+inline constexpr float kFloatWholeFrom = 8388608.0f; // 2^23
+inline float roundFloat(float x)
+{
+    if (!(std::fabs(x) < kFloatWholeFrom))
+        return x;
+    const float whole = static_cast<float>(static_cast<int32_t>(x));
+    const float rest = x - whole;
+    // Without branches: written digits make the comparison a coin toss.
+    const float step = static_cast<float>(rest >= 0.5f) - static_cast<float>(rest <= -0.5f);
+    return std::copysign(whole + step, x);
+}
+
+// 10^p as a float, exact for every p up to kGCodeMaxPlaces.
+inline constexpr float kPow10Float[kGCodeMaxPlaces + 1] = {1.0f, 1e1f, 1e2f, 1e3f, 1e4f,
+                                                           1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
+
 // How many decimal digits `n` has.
 inline int digitCount(uint32_t n)
 {

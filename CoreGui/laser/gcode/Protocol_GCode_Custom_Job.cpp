@@ -82,7 +82,9 @@ bool inchUnits()
 // The variable holds exactly v (a number once written is compared as written).
 bool holds(const GCodeTemplateVars &vars, int32_t index, float v)
 {
-    const GCodeTemplateVars::Entry e = vars.entry(index);
+    if (index < 0 || index >= GCodeTemplateVars::kEntryCount)
+        return false;
+    const GCodeTemplateVars::Entry &e = vars.entries[size_t(index)];
     return e.valueSet && e.value == v;
 }
 
