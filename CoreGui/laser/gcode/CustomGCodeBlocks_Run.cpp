@@ -60,6 +60,60 @@ int32_t clampDecimals(int32_t decimals)
     return std::clamp(decimals, 0, kMaxDecimals);
 }
 
+// The number text of formatNumberInto; inline, for the runner writes one for most words.
+inline int32_t writeNumber(char *buffer, float value, int32_t decimals, bool &numberError)
+{
+    // Converting such a value to an integer is undefined; whoever sends the output learns of
+    // it by the flag and refuses it.
+    if (!(value >= kIntPartMin && value < kIntPartEnd)) {
+        buffer[0] = '0';
+        buffer[1] = '\0';
+        numberError = true;
+        return 1;
+    }
+    const int32_t places = clampDecimals(decimals);
+    const int32_t whole = static_cast<int32_t>(value);
+    // value - whole is exact in a float; the product is rounded once, as a float.
+    const float scaled =
+        std::fabs(value - static_cast<float>(whole)) * gcodenumber::kPow10Float[places];
+    // Below 10^9 + 1: the fraction was less than one before the product's rounding.
+    uint32_t fraction = static_cast<uint32_t>(gcodenumber::roundFloat(scaled));
+    uint64_t integerPart = static_cast<uint64_t>(std::abs(static_cast<int64_t>(whole)));
+    if (fraction == static_cast<uint32_t>(kPow10Int[places])) {
+        ++integerPart;
+        fraction = 0;
+    }
+
+    char *out = buffer;
+    if (value < 0.0f)
+        *out++ = '-';
+    // At most 2^31: the integer part of a value below it, or of one rounded up to it.
+    const uint32_t integerDigits = static_cast<uint32_t>(integerPart);
+    out += gcodenumber::digitCount(integerDigits);
+    gcodenumber::digitsBefore(out, integerDigits);
+    if (places > 0 && fraction > 0) {
+        *out++ = '.';
+        if (places == gcodenumber::kTablePlaces) {
+            const gcodenumber::FractionText &row = gcodenumber::kFractionTexts[fraction];
+            std::memcpy(out, row.digits, sizeof row.digits);
+            out += row.length;
+        } else {
+            // All the places, leading zeros included, then the trailing zeros dropped; the
+            // fraction is not 0, so one digit at least stays.
+            for (int32_t at = places - 1; at >= 0; --at) {
+                out[at] = static_cast<char>('0' + fraction % 10u);
+                fraction /= 10u;
+            }
+            int32_t length = places;
+            while (out[length - 1] == '0')
+                --length;
+            out += length;
+        }
+    }
+    *out = '\0';
+    return static_cast<int32_t>(out - buffer);
+}
+
 bool endsWithLineBreak(const QByteArray &text)
 {
     return !text.isEmpty() && text.back() == kLineBreak;
@@ -69,7 +123,10 @@ bool endsWithLineBreak(const QByteArray &text)
 // between two of them cost less than a library call per piece.
 inline void copyShort(char *to, const char *from, qsizetype size)
 {
-    if (size >= 8 && size <= 16) {
+    if (size > 16 && size <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8 && size <= 16) {
         std::memcpy(to, from, 8);
         std::memcpy(to + size - 8, from + size - 8, 8);
     } else if (size >= 4 && size < 8) {
@@ -79,7 +136,7 @@ inline void copyShort(char *to, const char *from, qsizetype size)
         to[0] = from[0];
         to[size / 2] = from[size / 2];
         to[size - 1] = from[size - 1];
-    } else if (size > 16) {
+    } else if (size > 32) {
         std::memcpy(to, from, size_t(size));
     }
 }
@@ -107,7 +164,24 @@ public:
         m_used += size;
     }
     void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
-    void append(char c) { append(&c, 1); }
+    void append(char c)
+    {
+        if (m_used == kSize)
+            flush();
+        m_buffer[m_used++] = c;
+    }
+    // Room for `size` bytes (at most the buffer's) written in place, then kept by commit.
+    char *room(qsizetype size)
+    {
+        if (m_used + size > kSize)
+            flush();
+        return m_buffer + m_used;
+    }
+    void commit(qsizetype size) { m_used += size; }
+    // The bytes not yet handed to the output.
+    qsizetype pending() const { return m_used; }
+    char firstPending() const { return m_buffer[0]; }
+    char lastPending() const { return m_buffer[m_used - 1]; }
     void flush()
     {
         if (m_used > 0)
@@ -311,12 +385,13 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
                 continue;
             int32_t decimals = 0;
             const float converted = convertedNumber(index, value, decimals);
-            const int32_t length = formatNumberInto(number, converted, decimals);
             if (token.cached && token.hasMark) {
                 block.append(token.before);
-                block.append(number, length);
+                block.commit(
+                    writeNumber(block.room(kNumberBufferSize), converted, decimals, m_numberError));
                 block.append(token.after);
             } else {
+                const int32_t length = writeNumber(number, converted, decimals, m_numberError);
                 QString text = token.text;
                 text.replace(kValueMark, QString::fromLatin1(number, length));
                 block.append(text.toUtf8());
@@ -364,14 +439,18 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
         }
     }
 
-    block.flush();
-    if (out.size() > start && !endsWithLineBreak(out)) {
-        const char first = out.at(start);
+    // The block's bytes are those from `start` in out and those still pending; the line break
+    // joins the pending ones so that the block reaches out in one append.
+    const bool flushed = out.size() > start;
+    if (flushed || block.pending() > 0) {
+        const char last = block.pending() > 0 ? block.lastPending() : out.back();
+        const char first = flushed ? out.at(start) : block.firstPending();
         const bool realTimeByte = (m_flavor == kGrbl || m_flavor == kGrblM3) &&
                                   (first == kGrblResume || first == kGrblHold);
-        if (!realTimeByte)
-            out.append(kLineBreak);
+        if (last != kLineBreak && !realTimeByte)
+            block.append(kLineBreak);
     }
+    block.flush();
     return true;
 }
 
@@ -470,55 +549,5 @@ QString CustomGCodeBlocks::formatNumber(float value, int32_t decimals)
 
 int32_t CustomGCodeBlocks::formatNumberInto(char *buffer, float value, int32_t decimals)
 {
-    // Converting such a value to an integer is undefined; whoever sends the output learns of
-    // it by the flag and refuses it.
-    if (!(value >= kIntPartMin && value < kIntPartEnd)) {
-        buffer[0] = '0';
-        buffer[1] = '\0';
-        m_numberError = true;
-        return 1;
-    }
-    const int32_t places = clampDecimals(decimals);
-    const int32_t whole = static_cast<int32_t>(value);
-    // value - whole is exact in a float; the product is rounded once, as a float.
-    const float scaled =
-        std::fabs(value - static_cast<float>(whole)) * gcodenumber::kPow10Float[places];
-    // Below 10^9 + 1: the fraction was less than one before the product's rounding.
-    uint32_t fraction = static_cast<uint32_t>(gcodenumber::roundFloat(scaled));
-    uint64_t integerPart = static_cast<uint64_t>(std::abs(static_cast<int64_t>(whole)));
-    if (fraction == static_cast<uint32_t>(kPow10Int[places])) {
-        ++integerPart;
-        fraction = 0;
-    }
-
-    char *out = buffer;
-    if (value < 0.0f)
-        *out++ = '-';
-    char digits[kNumberBufferSize];
-    char *const digitsEnd = digits + kNumberBufferSize;
-    const char *const first = gcodenumber::digitsBefore(digitsEnd, integerPart);
-    const size_t count = size_t(digitsEnd - first);
-    std::memcpy(out, first, count);
-    out += count;
-    if (places > 0 && fraction > 0) {
-        *out++ = '.';
-        if (places == gcodenumber::kTablePlaces) {
-            const gcodenumber::FractionText &row = gcodenumber::kFractionTexts[fraction];
-            std::memcpy(out, row.digits, sizeof row.digits);
-            out += row.length;
-        } else {
-            // All the places, leading zeros included, then the trailing zeros dropped; the
-            // fraction is not 0, so one digit at least stays.
-            for (int32_t at = places - 1; at >= 0; --at) {
-                out[at] = static_cast<char>('0' + fraction % 10u);
-                fraction /= 10u;
-            }
-            int32_t length = places;
-            while (out[length - 1] == '0')
-                --length;
-            out += length;
-        }
-    }
-    *out = '\0';
-    return static_cast<int32_t>(out - buffer);
+    return writeNumber(buffer, value, decimals, m_numberError);
 }

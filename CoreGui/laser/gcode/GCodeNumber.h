@@ -99,19 +99,16 @@ inline Rounded roundHalfUp(double x)
 }
 
 // std::round for a float (halves away from zero, the sign of a zero kept) without the library
-// call: below 2^23 the truncation by conversion and the difference to it are exact, so comparing
-// that with one half decides as round does; from 2^23 on (and for NaN and infinities) the value
-// is its own rounding.
+// call or a branch on the digits: below 2^23 the magnitude plus one half is exact in a double,
+// so its truncation is the rounding; from 2^23 on (and for NaN and infinities) the value is its
+// own rounding.
 inline constexpr float kFloatWholeFrom = 8388608.0f; // 2^23
 inline float roundFloat(float x)
 {
     if (!(std::fabs(x) < kFloatWholeFrom))
         return x;
-    const float whole = static_cast<float>(static_cast<int32_t>(x));
-    const float rest = x - whole;
-    // Without branches: written digits make the comparison a coin toss.
-    const float step = static_cast<float>(rest >= 0.5f) - static_cast<float>(rest <= -0.5f);
-    return std::copysign(whole + step, x);
+    const double up = std::fabs(static_cast<double>(x)) + 0.5;
+    return std::copysign(static_cast<float>(static_cast<int32_t>(up)), x);
 }
 
 // 10^p as a float, exact for every p up to kGCodeMaxPlaces.
