@@ -65,6 +65,9 @@ struct CustomGCodeProgram
     bool ok = true;
     // The first error's message; empty when ok.
     QString error;
+    // False once the compiler has found no change-only word in the tokens: the runner then
+    // need not look for lines to drop. True for a program put together by hand.
+    bool mayDropLines = true;
 };
 
 class CustomGCodeBlocks

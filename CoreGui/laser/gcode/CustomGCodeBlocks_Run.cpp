@@ -295,7 +295,7 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
     uint64_t droppedBits = 0;
     QList<bool> dropped;
     bool longProgram = false;
-    if (!fullOutput) {
+    if (!fullOutput && program.mayDropLines) {
         uint64_t watched = 0;
         uint64_t changedBits = 0;
         for (const CustomGCodeToken &token : program.tokens) {
