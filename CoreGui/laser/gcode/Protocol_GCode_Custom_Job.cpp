@@ -101,7 +101,16 @@ void writeAgain(GCodeTemplateVars &vars, int32_t index)
 float roundAsWritten(const CustomGCodeBlocks &blocks, float mm)
 {
     const float lf = appGlobals.deviceUnits.lengthFactor;
+    // Millimetres need neither product nor quotient (both are exact for a factor of 1).
+    if (lf == 1.0f)
+        return blocks.roundToDecimals(mm, CustomGCodeBlocks::kCoordinateDecimals);
     return blocks.roundToDecimals(mm * lf, CustomGCodeBlocks::kCoordinateDecimals) / lf;
+}
+
+// v / scale; without the division for the scale 1 of a job without a rotary, where it is exact.
+float unscaled(float v, float scale)
+{
+    return scale == 1.0f ? v : v / scale;
 }
 
 } // namespace
@@ -416,8 +425,9 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
     // Targets are taken on the grid of the written numbers, so what is compared, skipped and
     // tracked is what the controller is told.
     float x = missingX ? heldX : roundAsWritten(*blocks, point.x - originX);
-    float y = missingY ? heldY
-                       : roundAsWritten(*blocks, (point.y - originY) * rotaryScale) / rotaryScale;
+    float y = missingY
+        ? heldY
+        : unscaled(roundAsWritten(*blocks, (point.y - originY) * rotaryScale), rotaryScale);
     if (withZ)
         z = missingZ ? heldZ : roundAsWritten(*blocks, z - originZ);
     const float sValue = power / kPercent * sScale;
@@ -487,7 +497,7 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
             const float r =
                 roundAsWritten(*blocks, dy * rotaryScale);
             v.setValue(yIndex, r, true);
-            dy = r / rotaryScale;
+            dy = unscaled(r, rotaryScale);
         } else {
             dy = 0.0f;
         }
@@ -497,7 +507,7 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
         v.setValue(yIndex, r, false);
         if (force)
             writeAgain(v, yIndex);
-        y = r / rotaryScale;
+        y = unscaled(r, rotaryScale);
     } else {
         y = heldY;
     }
@@ -590,7 +600,8 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
 
     // 1.
     const float x = roundAsWritten(*blocks, point.x - originX);
-    const float y = roundAsWritten(*blocks, (point.y - originY) * rotaryScale) / rotaryScale;
+    const float y =
+        unscaled(roundAsWritten(*blocks, (point.y - originY) * rotaryScale), rotaryScale);
     const float dx = x - heldX;
     const float dy = y - heldY;
     if ((v.equals(Vars::kX, x) && v.equals(Vars::kY, y))
@@ -628,7 +639,7 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
         const float r =
             roundAsWritten(*blocks, dy * rotaryScale);
         v.setValue(rotaryLetter == 'A' ? Vars::kRotary : Vars::kY, r, true);
-        u = r / rotaryScale;
+        u = unscaled(r, rotaryScale);
     }
 
     // 4.
