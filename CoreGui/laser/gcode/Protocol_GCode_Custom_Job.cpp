@@ -98,19 +98,18 @@ void writeAgain(GCodeTemplateVars &vars, int32_t index)
 // An axis value rounded as the blocks will write it: the runner converts it to the display
 // units first, so rounding millimetres to the inch places would leave every relative step up
 // to half a unit off and the tracked position would drift from the machine's.
-float roundAsWritten(const CustomGCodeBlocks &blocks, float mm)
-{
-    const float lf = appGlobals.deviceUnits.lengthFactor;
-    // Millimetres need neither product nor quotient (both are exact for a factor of 1).
-    if (lf == 1.0f)
-        return blocks.roundToDecimals(mm, CustomGCodeBlocks::kCoordinateDecimals);
-    return blocks.roundToDecimals(mm * lf, CustomGCodeBlocks::kCoordinateDecimals) / lf;
-}
-
-// v / scale; without the division for the scale 1 of a job without a rotary, where it is exact.
-float unscaled(float v, float scale)
+// v / scale; without the division for the scale 1 of millimetres or of a job without a rotary,
+// where it is exact.
+inline float unscaled(float v, float scale)
 {
     return scale == 1.0f ? v : v / scale;
+}
+
+// Inline: it stands in the middle of every move's arithmetic.
+[[gnu::always_inline]] inline float roundAsWritten(const CustomGCodeBlocks &blocks, float mm)
+{
+    const float lf = appGlobals.deviceUnits.lengthFactor;
+    return unscaled(blocks.roundToDecimals(mm * lf, CustomGCodeBlocks::kCoordinateDecimals), lf);
 }
 
 } // namespace
