@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QLatin1StringView>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QChar kBackslash = u'\\';
@@ -545,6 +547,9 @@ CustomGCodeProgram CustomGCodeBlocks::compileBlock(const QString &text) const
         }
         token.cached = at < 0 || token.hasMark;
     }
+    program.mayDropLines = std::any_of(
+        program.tokens.cbegin(), program.tokens.cend(),
+        [](const CustomGCodeToken &token) { return token.changeOnly && token.hasVariable; });
     program.ok = program.error.isEmpty();
     return program;
 }

@@ -3,6 +3,8 @@
 // runs against its template variables. Owned by its user (the custom driver, the block editor,
 // the new-device set-up); used from one thread.
 
+#include "laser/gcode/GCodeNumber.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QList>
@@ -11,6 +13,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -62,6 +65,9 @@ struct CustomGCodeProgram
     bool ok = true;
     // The first error's message; empty when ok.
     QString error;
+    // False once the compiler has found no change-only word in the tokens: the runner then
+    // need not look for lines to drop. True for a program put together by hand.
+    bool mayDropLines = true;
 };
 
 class CustomGCodeBlocks
@@ -252,3 +258,12 @@ private:
     QMap<QString, QString> m_errors;
     bool m_allCompiled = false;
 };
+
+// Inline: the job writers round every coordinate of every move with it.
+inline float CustomGCodeBlocks::roundToDecimals(float value, int32_t which) const
+{
+    const int32_t places = std::clamp(
+        which == kPowerDecimals ? m_powerDecimals : m_coordinateDecimals, 0, kGCodeMaxPlaces);
+    const float scale = gcodenumber::kPow10Float[places];
+    return gcodenumber::roundFloat(value * scale) / scale;
+}

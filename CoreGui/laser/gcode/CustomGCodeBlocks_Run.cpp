@@ -40,6 +40,8 @@ constexpr int kLastInchLengthMmSpeedKind = 5;
 constexpr int32_t kLastAxisVariable = GCodeTemplateVars::kZProbe;
 
 constexpr int32_t kMaxDecimals = 9;
+// Lines of a block whose dropping the runner tracks in one word.
+constexpr int32_t kLineBits = 64;
 constexpr int64_t kPow10Int[kMaxDecimals + 1] = {1,      10,      100,      1000,      10000,
                                                  100000, 1000000, 10000000, 100000000, 1000000000};
 // The range of a 32-bit integer part; both bounds are exact floats.
@@ -58,9 +60,85 @@ int32_t clampDecimals(int32_t decimals)
     return std::clamp(decimals, 0, kMaxDecimals);
 }
 
+// The number text of formatNumberInto; inline, for the runner writes one for most words.
+inline int32_t writeNumber(char *buffer, float value, int32_t decimals, bool &numberError)
+{
+    // Converting such a value to an integer is undefined; whoever sends the output learns of
+    // it by the flag and refuses it.
+    if (!(value >= kIntPartMin && value < kIntPartEnd)) {
+        buffer[0] = '0';
+        buffer[1] = '\0';
+        numberError = true;
+        return 1;
+    }
+    const int32_t places = clampDecimals(decimals);
+    const int32_t whole = static_cast<int32_t>(value);
+    // value - whole is exact in a float; the product is rounded once, as a float.
+    const float scaled =
+        std::fabs(value - static_cast<float>(whole)) * gcodenumber::kPow10Float[places];
+    // Below 10^9 + 1: the fraction was less than one before the product's rounding.
+    uint32_t fraction = static_cast<uint32_t>(gcodenumber::roundFloat(scaled));
+    uint64_t integerPart = static_cast<uint64_t>(std::abs(static_cast<int64_t>(whole)));
+    if (fraction == static_cast<uint32_t>(kPow10Int[places])) {
+        ++integerPart;
+        fraction = 0;
+    }
+
+    char *out = buffer;
+    if (value < 0.0f)
+        *out++ = '-';
+    // At most 2^31: the integer part of a value below it, or of one rounded up to it.
+    const uint32_t integerDigits = static_cast<uint32_t>(integerPart);
+    out += gcodenumber::digitCount(integerDigits);
+    gcodenumber::digitsBefore(out, integerDigits);
+    if (places > 0 && fraction > 0) {
+        *out++ = '.';
+        if (places == gcodenumber::kTablePlaces) {
+            const gcodenumber::FractionText &row = gcodenumber::kFractionTexts[fraction];
+            std::memcpy(out, row.digits, sizeof row.digits);
+            out += row.length;
+        } else {
+            // All the places, leading zeros included, then the trailing zeros dropped; the
+            // fraction is not 0, so one digit at least stays.
+            for (int32_t at = places - 1; at >= 0; --at) {
+                out[at] = static_cast<char>('0' + fraction % 10u);
+                fraction /= 10u;
+            }
+            int32_t length = places;
+            while (out[length - 1] == '0')
+                --length;
+            out += length;
+        }
+    }
+    *out = '\0';
+    return static_cast<int32_t>(out - buffer);
+}
+
 bool endsWithLineBreak(const QByteArray &text)
 {
     return !text.isEmpty() && text.back() == kLineBreak;
+}
+
+// The pieces of a block are a few bytes long: fixed-size copies that overlap where the size lies
+// between two of them cost less than a library call per piece.
+inline void copyShort(char *to, const char *from, qsizetype size)
+{
+    if (size > 16 && size <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8 && size <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size > 0 && size < 4) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    } else if (size > 32) {
+        std::memcpy(to, from, size_t(size));
+    }
 }
 
 // Collects a block's bytes on the stack and hands them to the output in one append: a block
@@ -82,11 +160,28 @@ public:
                 return;
             }
         }
-        std::memcpy(m_buffer + m_used, data, size_t(size));
+        copyShort(m_buffer + m_used, data, size);
         m_used += size;
     }
     void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
-    void append(char c) { append(&c, 1); }
+    void append(char c)
+    {
+        if (m_used == kSize)
+            flush();
+        m_buffer[m_used++] = c;
+    }
+    // Room for `size` bytes (at most the buffer's) written in place, then kept by commit.
+    char *room(qsizetype size)
+    {
+        if (m_used + size > kSize)
+            flush();
+        return m_buffer + m_used;
+    }
+    void commit(qsizetype size) { m_used += size; }
+    // The bytes not yet handed to the output.
+    qsizetype pending() const { return m_used; }
+    char firstPending() const { return m_buffer[0]; }
+    char lastPending() const { return m_buffer[m_used - 1]; }
     void flush()
     {
         if (m_used > 0)
@@ -172,6 +267,8 @@ float CustomGCodeBlocks::convertedNumber(int32_t index, float number, int32_t &d
 
 QByteArray CustomGCodeBlocks::markerText(const CustomGCodeToken &token, const char *word) const
 {
+    if (token.cached && token.hasMark)
+        return token.before + word + token.after;
     QString text = token.text;
     text.replace(kValueMark, QLatin1String(word));
     return text.toUtf8();
@@ -193,19 +290,57 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
         emitModeCommand(m_wantedAbsolute ? kModeAbsolute : kModeRelative, out, vars);
     BlockWriter block(out);
 
-    const QList<bool> dropped = fullOutput ? QList<bool>() : droppedLines(program, vars);
+    // The lines to drop, as bits while the change-only words stand on the first lines (as they
+    // always do in practice), else as the list.
+    uint64_t droppedBits = 0;
+    QList<bool> dropped;
+    bool longProgram = false;
+    if (!fullOutput && program.mayDropLines) {
+        uint64_t watched = 0;
+        uint64_t changedBits = 0;
+        for (const CustomGCodeToken &token : program.tokens) {
+            if (!token.changeOnly || !token.hasVariable || token.line < 0)
+                continue;
+            if (token.line >= kLineBits) {
+                longProgram = true;
+                break;
+            }
+            const int32_t index = token.variableIndex;
+            const bool relativeAxis = m_relativeAxes && isAxis(index);
+            bool changed = false;
+            if (index >= 0 && index < GCodeTemplateVars::kEntryCount) {
+                const GCodeTemplateVars::Entry &e = vars.entries[size_t(index)];
+                changed = e.deltaSet
+                    || (!relativeAxis && e.valueSet && (!e.lastSet || e.value != e.last));
+            }
+            const uint64_t bit = uint64_t(1) << token.line;
+            watched |= bit;
+            if (changed)
+                changedBits |= bit;
+        }
+        if (longProgram)
+            dropped = droppedLines(program, vars);
+        else
+            droppedBits = watched & ~changedBits;
+    }
     char number[kNumberBufferSize];
 
     for (const CustomGCodeToken &token : program.tokens) {
-        if (token.line >= 0 && token.line < dropped.size() && dropped.at(token.line))
-            continue;
+        if (token.line >= 0) {
+            const bool drop = longProgram
+                ? token.line < dropped.size() && dropped.at(token.line)
+                : token.line < kLineBits && ((droppedBits >> token.line) & 1u) != 0;
+            if (drop)
+                continue;
+        }
         if (token.isComment && m_suppressComments)
             continue;
 
         if (token.isMode) {
             switch (token.mode) {
             case CustomGCodeToken::kModeRelative: {
-                const GCodeTemplateVars::Entry mode = vars.entry(GCodeTemplateVars::kDistanceMode);
+                const GCodeTemplateVars::Entry &mode =
+                    vars.entries[size_t(GCodeTemplateVars::kDistanceMode)];
                 if (fullOutput || (mode.valueSet && mode.value != 0.0f))
                     block.append(markerText(token, "G91"));
                 break;
@@ -223,18 +358,26 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
 
         if (token.hasVariable) {
             const int32_t index = token.variableIndex;
-            const GCodeTemplateVars::Entry e = vars.entry(index);
-            const bool relativeAxis = m_relativeAxes && isAxis(index);
-            const float value = e.deltaSet ? e.delta : (e.valueSet && !relativeAxis ? e.value : 0.0f);
+            if (index < 0 || index >= GCodeTemplateVars::kEntryCount)
+                continue;
+            // Field by field: the emitters have just stored them one by one, and a whole-entry
+            // copy would wait for every one of those stores to land.
             GCodeTemplateVars::Entry &held = vars.entries[size_t(index)];
-            if (e.deltaSet) {
+            const bool deltaSet = held.deltaSet;
+            const bool valueSet = held.valueSet;
+            const bool lastSet = held.lastSet;
+            const bool present = held.present;
+            const bool relativeAxis = m_relativeAxes && isAxis(index);
+            const float value =
+                deltaSet ? held.delta : (valueSet && !relativeAxis ? held.value : 0.0f);
+            if (deltaSet) {
                 held.delta = 0.0f;
                 held.deltaSet = false;
             }
-            bool write = e.deltaSet || fullOutput;
-            if (!write && !relativeAxis && e.valueSet)
-                write = !token.optional || !e.lastSet || value != e.last;
-            if (!e.present) {
+            bool write = deltaSet || fullOutput;
+            if (!write && !relativeAxis && valueSet)
+                write = !token.optional || !lastSet || value != held.last;
+            if (!present) {
                 held.present = true;
                 write = false;
             }
@@ -242,12 +385,13 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
                 continue;
             int32_t decimals = 0;
             const float converted = convertedNumber(index, value, decimals);
-            const int32_t length = formatNumberInto(number, converted, decimals);
             if (token.cached && token.hasMark) {
                 block.append(token.before);
-                block.append(number, length);
+                block.commit(
+                    writeNumber(block.room(kNumberBufferSize), converted, decimals, m_numberError));
                 block.append(token.after);
             } else {
+                const int32_t length = writeNumber(number, converted, decimals, m_numberError);
                 QString text = token.text;
                 text.replace(kValueMark, QString::fromLatin1(number, length));
                 block.append(text.toUtf8());
@@ -295,14 +439,18 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
         }
     }
 
-    block.flush();
-    if (out.size() > start && !endsWithLineBreak(out)) {
-        const char first = out.at(start);
+    // The block's bytes are those from `start` in out and those still pending; the line break
+    // joins the pending ones so that the block reaches out in one append.
+    const bool flushed = out.size() > start;
+    if (flushed || block.pending() > 0) {
+        const char last = block.pending() > 0 ? block.lastPending() : out.back();
+        const char first = flushed ? out.at(start) : block.firstPending();
         const bool realTimeByte = (m_flavor == kGrbl || m_flavor == kGrblM3) &&
                                   (first == kGrblResume || first == kGrblHold);
-        if (!realTimeByte)
-            out.append(kLineBreak);
+        if (last != kLineBreak && !realTimeByte)
+            block.append(kLineBreak);
     }
+    block.flush();
     return true;
 }
 
@@ -401,53 +549,5 @@ QString CustomGCodeBlocks::formatNumber(float value, int32_t decimals)
 
 int32_t CustomGCodeBlocks::formatNumberInto(char *buffer, float value, int32_t decimals)
 {
-    // Converting such a value to an integer is undefined; whoever sends the output learns of
-    // it by the flag and refuses it.
-    if (!(value >= kIntPartMin && value < kIntPartEnd)) {
-        buffer[0] = '0';
-        buffer[1] = '\0';
-        m_numberError = true;
-        return 1;
-    }
-    const int32_t places = clampDecimals(decimals);
-    int64_t scale = kPow10Int[places];
-    const int32_t whole = static_cast<int32_t>(value);
-    // value - whole is exact in a float; the product is rounded once, as a float.
-    const float scaled = std::fabs(value - static_cast<float>(whole)) * static_cast<float>(scale);
-    int64_t fraction = static_cast<int64_t>(std::round(scaled));
-    int64_t integerPart = std::abs(static_cast<int64_t>(whole));
-    if (fraction == scale) {
-        ++integerPart;
-        fraction = 0;
-    }
-
-    char *out = buffer;
-    if (value < 0.0f)
-        *out++ = '-';
-    char digits[kNumberBufferSize];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + integerPart % 10);
-        integerPart /= 10;
-    } while (integerPart > 0);
-    while (count > 0)
-        *out++ = digits[--count];
-    if (places > 0 && fraction > 0) {
-        *out++ = '.';
-        for (int32_t left = places; left > 0 && fraction > 0; --left) {
-            scale /= 10;
-            *out++ = static_cast<char>('0' + fraction / scale);
-            fraction %= scale;
-        }
-    }
-    *out = '\0';
-    return static_cast<int32_t>(out - buffer);
-}
-
-float CustomGCodeBlocks::roundToDecimals(float value, int32_t which) const
-{
-    const int32_t places =
-        clampDecimals(which == kPowerDecimals ? m_powerDecimals : m_coordinateDecimals);
-    const float scale = static_cast<float>(kPow10Int[places]);
-    return std::round(value * scale) / scale;
+    return writeNumber(buffer, value, decimals, m_numberError);
 }

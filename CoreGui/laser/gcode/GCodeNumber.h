@@ -98,6 +98,23 @@ inline Rounded roundHalfUp(double x)
     return {rounded, static_cast<double>(rounded)};
 }
 
+// std::round for a float (halves away from zero, the sign of a zero kept) without the library
+// call or a branch on the digits: below 2^23 the magnitude plus one half is exact in a double,
+// so its truncation is the rounding; from 2^23 on (and for NaN and infinities) the value is its
+// own rounding.
+inline constexpr float kFloatWholeFrom = 8388608.0f; // 2^23
+inline float roundFloat(float x)
+{
+    if (!(std::fabs(x) < kFloatWholeFrom))
+        return x;
+    const double up = std::fabs(static_cast<double>(x)) + 0.5;
+    return std::copysign(static_cast<float>(static_cast<int32_t>(up)), x);
+}
+
+// 10^p as a float, exact for every p up to kGCodeMaxPlaces.
+inline constexpr float kPow10Float[kGCodeMaxPlaces + 1] = {1.0f, 1e1f, 1e2f, 1e3f, 1e4f,
+                                                           1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
+
 // How many decimal digits `n` has.
 inline int digitCount(uint32_t n)
 {

@@ -4,6 +4,8 @@
 // writes it at all), the string variables and the modal flags. Owned by whoever runs blocks
 // (the custom driver keeps three, the block editor one); used from one thread.
 
+#include "laser/gcode/GCodeNumber.h"
+
 #include <QStringList>
 #include <QStringView>
 
@@ -84,4 +86,102 @@ public:
     bool verbose = true;
     std::array<Entry, kEntryCount> entries{};
     QStringList strings{QString()};
+
+private:
+    static bool inTable(int32_t index);
 };
+
+// The accessors are inline: the job writers call several of them for every move they write.
+
+inline bool GCodeTemplateVars::inTable(int32_t index)
+{
+    return index >= 0 && index < kEntryCount;
+}
+
+inline void GCodeTemplateVars::setValue(int32_t index, float v, bool asDelta)
+{
+    if (!inTable(index))
+        return;
+    Entry &e = entries[size_t(index)];
+    if (asDelta) {
+        e.delta = v;
+        e.deltaSet = true;
+    } else {
+        e.value = v;
+        e.valueSet = true;
+    }
+}
+
+inline void GCodeTemplateVars::setSpeed(float v)
+{
+    setValue(kSpeed, v, false);
+}
+
+inline void GCodeTemplateVars::setPower(float v)
+{
+    setValue(kPower, v, false);
+}
+
+inline void GCodeTemplateVars::setDwell(float v)
+{
+    setValue(kDwell, v, false);
+}
+
+inline void GCodeTemplateVars::setLast(int32_t index, float v)
+{
+    if (!inTable(index))
+        return;
+    Entry &e = entries[size_t(index)];
+    e.last = v;
+    e.lastSet = true;
+}
+
+inline void GCodeTemplateVars::clearPresent(int32_t index)
+{
+    if (inTable(index))
+        entries[size_t(index)].present = false;
+}
+
+inline float GCodeTemplateVars::value(int32_t index, bool asDelta) const
+{
+    if (!inTable(index))
+        return 0.0f;
+    const Entry &e = entries[size_t(index)];
+    if (asDelta)
+        return e.deltaSet ? e.delta : 0.0f;
+    return e.valueSet ? e.value : 0.0f;
+}
+
+inline bool GCodeTemplateVars::equals(int32_t index, float v) const
+{
+    if (!inTable(index))
+        return false;
+    const Entry &e = entries[size_t(index)];
+    return e.valueSet && nearlyEqual(v, e.value);
+}
+
+inline float GCodeTemplateVars::speed() const
+{
+    return value(kSpeed, false);
+}
+
+inline bool GCodeTemplateVars::isRelativeOrUnknown() const
+{
+    const Entry &e = entries[size_t(kDistanceMode)];
+    return !e.valueSet || e.value == 0.0f;
+}
+
+inline void GCodeTemplateVars::setMotionRapid()
+{
+    setValue(kMotionMode, 0.0f, false);
+}
+
+inline void GCodeTemplateVars::setMotionFeed()
+{
+    setValue(kMotionMode, 1.0f, false);
+}
+
+inline GCodeTemplateVars::Entry GCodeTemplateVars::entry(int32_t index) const
+{
+    return inTable(index) ? entries[size_t(index)] : Entry{};
+}

@@ -82,7 +82,9 @@ bool inchUnits()
 // The variable holds exactly v (a number once written is compared as written).
 bool holds(const GCodeTemplateVars &vars, int32_t index, float v)
 {
-    const GCodeTemplateVars::Entry e = vars.entry(index);
+    if (index < 0 || index >= GCodeTemplateVars::kEntryCount)
+        return false;
+    const GCodeTemplateVars::Entry &e = vars.entries[size_t(index)];
     return e.valueSet && e.value == v;
 }
 
@@ -96,10 +98,18 @@ void writeAgain(GCodeTemplateVars &vars, int32_t index)
 // An axis value rounded as the blocks will write it: the runner converts it to the display
 // units first, so rounding millimetres to the inch places would leave every relative step up
 // to half a unit off and the tracked position would drift from the machine's.
-float roundAsWritten(const CustomGCodeBlocks &blocks, float mm)
+// v / scale; without the division for the scale 1 of millimetres or of a job without a rotary,
+// where it is exact.
+inline float unscaled(float v, float scale)
+{
+    return scale == 1.0f ? v : v / scale;
+}
+
+// Inline: it stands in the middle of every move's arithmetic.
+[[gnu::always_inline]] inline float roundAsWritten(const CustomGCodeBlocks &blocks, float mm)
 {
     const float lf = appGlobals.deviceUnits.lengthFactor;
-    return blocks.roundToDecimals(mm * lf, CustomGCodeBlocks::kCoordinateDecimals) / lf;
+    return unscaled(blocks.roundToDecimals(mm * lf, CustomGCodeBlocks::kCoordinateDecimals), lf);
 }
 
 } // namespace
@@ -414,8 +424,9 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
     // Targets are taken on the grid of the written numbers, so what is compared, skipped and
     // tracked is what the controller is told.
     float x = missingX ? heldX : roundAsWritten(*blocks, point.x - originX);
-    float y = missingY ? heldY
-                       : roundAsWritten(*blocks, (point.y - originY) * rotaryScale) / rotaryScale;
+    float y = missingY
+        ? heldY
+        : unscaled(roundAsWritten(*blocks, (point.y - originY) * rotaryScale), rotaryScale);
     if (withZ)
         z = missingZ ? heldZ : roundAsWritten(*blocks, z - originZ);
     const float sValue = power / kPercent * sScale;
@@ -485,7 +496,7 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
             const float r =
                 roundAsWritten(*blocks, dy * rotaryScale);
             v.setValue(yIndex, r, true);
-            dy = r / rotaryScale;
+            dy = unscaled(r, rotaryScale);
         } else {
             dy = 0.0f;
         }
@@ -495,7 +506,7 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
         v.setValue(yIndex, r, false);
         if (force)
             writeAgain(v, yIndex);
-        y = r / rotaryScale;
+        y = unscaled(r, rotaryScale);
     } else {
         y = heldY;
     }
@@ -588,7 +599,8 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
 
     // 1.
     const float x = roundAsWritten(*blocks, point.x - originX);
-    const float y = roundAsWritten(*blocks, (point.y - originY) * rotaryScale) / rotaryScale;
+    const float y =
+        unscaled(roundAsWritten(*blocks, (point.y - originY) * rotaryScale), rotaryScale);
     const float dx = x - heldX;
     const float dy = y - heldY;
     if ((v.equals(Vars::kX, x) && v.equals(Vars::kY, y))
@@ -626,7 +638,7 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
         const float r =
             roundAsWritten(*blocks, dy * rotaryScale);
         v.setValue(rotaryLetter == 'A' ? Vars::kRotary : Vars::kY, r, true);
-        u = r / rotaryScale;
+        u = unscaled(r, rotaryScale);
     }
 
     // 4.

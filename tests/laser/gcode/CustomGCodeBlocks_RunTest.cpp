@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -391,4 +393,77 @@ TEST(CustomGCodeBlocksRun, CommentLinesCannotEndTheirComment)
     blocks.setCommentChars(QChar(0xAB), QChar(0xBB), false);
     EXPECT_EQ(blocks.commentLine(QStringLiteral("\u00e9")), QByteArray("\xC2\xAB\xC3\xA9\xC2\xBB\n"));
     EXPECT_EQ(blocks.commentLine(QByteArray("\xC3\xA9")), QByteArray("\xAB\xC3\xA9\xBB\n"));
+}
+
+namespace {
+
+// The number text spelled out the plain way: the fraction rounded once as a float, then its
+// digits one division at a time until nothing is left.
+std::string plainNumberText(float value, int decimals)
+{
+    const int places = std::clamp(decimals, 0, 9);
+    int64_t scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    const int32_t whole = static_cast<int32_t>(value);
+    const float scaled = std::fabs(value - static_cast<float>(whole)) * static_cast<float>(scale);
+    int64_t fraction = static_cast<int64_t>(std::round(scaled));
+    int64_t integerPart = std::abs(static_cast<int64_t>(whole));
+    if (fraction == scale) {
+        ++integerPart;
+        fraction = 0;
+    }
+    std::string text = value < 0.0f ? "-" : "";
+    text += std::to_string(integerPart);
+    if (places > 0 && fraction > 0) {
+        text += '.';
+        for (int left = places; left > 0 && fraction > 0; --left) {
+            scale /= 10;
+            text += static_cast<char>('0' + fraction / scale);
+            fraction %= scale;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+// Random values of every magnitude a job writes, at every count of places, against the plain
+// spelling; and the rounding of coordinates and powers against std::round.
+TEST(CustomGCodeBlocksRun, NumbersMatchTheirPlainSpellingOnRandomValues)
+{
+    CustomGCodeBlocks blocks;
+    std::mt19937 random(20261228);
+    std::uniform_real_distribution<float> exponent(-8.0f, 9.3f);
+    std::uniform_int_distribution<int> places(-1, 10);
+    std::uniform_int_distribution<int> sign(0, 1);
+    int failures = 0;
+    for (int i = 0; i < 300000 && failures < 5; ++i) {
+        float value = std::pow(10.0f, exponent(random)) * (sign(random) ? -1.0f : 1.0f);
+        // Values on the written grid and on its halves, where rounding decides.
+        if (i % 3 == 1)
+            value = std::round(value * 1000.0f) / 1000.0f;
+        else if (i % 3 == 2)
+            value = (std::round(value * 200.0f) + 1.0f) / 200.0f - 0.0025f;
+        const int d = places(random);
+        char buffer[CustomGCodeBlocks::kNumberBufferSize];
+        const int32_t length = blocks.formatNumberInto(buffer, value, d);
+        const std::string expected = plainNumberText(value, d);
+        if (std::string(buffer, size_t(length)) != expected) {
+            ++failures;
+            ADD_FAILURE() << value << " @" << d << ": " << buffer << " != " << expected;
+        }
+        const int rounding = std::clamp(d, 0, 9);
+        blocks.setPowerDecimals(rounding);
+        float scale = 1.0f;
+        for (int k = 0; k < rounding; ++k)
+            scale *= 10.0f;
+        const float rounded = blocks.roundToDecimals(value, CustomGCodeBlocks::kPowerDecimals);
+        if (!(rounded == std::round(value * scale) / scale)) {
+            ++failures;
+            ADD_FAILURE() << "rounding " << value << " @" << rounding << ": " << rounded;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_FALSE(blocks.numberError());
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <random>
@@ -185,4 +187,40 @@ TEST(GCodeNumber, LineWritesWhatAppendsWould)
     EXPECT_EQ(out, expected);
     EXPECT_TRUE(error);
     EXPECT_GT(out.size(), 1000);
+}
+
+// The library-free rounding is std::round bit for bit: the sign of a zero, halves, the last
+// fractions below a half, the whole floats from 2^23 on, infinities and NaN.
+TEST(GCodeNumber, RoundFloatIsStdRoundBitForBit)
+{
+    auto same = [](float x) {
+        const float expected = std::round(x);
+        const float got = gcodenumber::roundFloat(x);
+        if (std::isnan(expected))
+            return std::isnan(got);
+        uint32_t a = 0;
+        uint32_t b = 0;
+        std::memcpy(&a, &expected, sizeof a);
+        std::memcpy(&b, &got, sizeof b);
+        return a == b;
+    };
+    const float edges[] = {0.0f,        -0.0f,       0.5f,         -0.5f,
+                           0.49999997f, -0.49999997f, 1.5f,        -2.5f,
+                           8388607.5f,  -8388607.5f,  8388608.0f,  16777217.0f,
+                           1e30f,       -1e30f,       std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::denorm_min()};
+    for (float x : edges)
+        EXPECT_TRUE(same(x)) << x;
+    // Every bit pattern on a stride that visits all exponents and many mantissas of each.
+    int failures = 0;
+    for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 997) {
+        const uint32_t pattern = static_cast<uint32_t>(bits);
+        float x = 0.0f;
+        std::memcpy(&x, &pattern, sizeof x);
+        if (!same(x) && ++failures <= 5)
+            ADD_FAILURE() << "bits " << pattern;
+    }
+    EXPECT_EQ(failures, 0);
 }
