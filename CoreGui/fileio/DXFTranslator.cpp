@@ -100,6 +100,25 @@ float toFloatOrZero(double v)
     return float(v);
 }
 
+// A group code line as QByteArrayView::toInt reads it. Codes are short runs of digits, read
+// here without the general conversion; anything else goes to it.
+int parseCode(QByteArrayView line, bool *ok)
+{
+    const QByteArrayView t = line.trimmed();
+    constexpr qsizetype kShortDigits = 6;
+    if (!t.isEmpty() && t.size() <= kShortDigits) {
+        int v = 0;
+        qsizetype i = 0;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+            v = v * 10 + (t[i] - '0');
+        if (i == t.size()) {
+            *ok = true;
+            return v;
+        }
+    }
+    return t.toInt(ok, 10);
+}
+
 } // namespace
 
 DXFTranslator::DXFTranslator() = default;
@@ -198,7 +217,7 @@ bool DXFTranslator::readPair(int &code, QByteArray &value)
     if (!nextLine(m_codeLine))
         return false;
     bool ok = false;
-    code = QByteArrayView(m_codeLine).trimmed().toInt(&ok, 10);
+    code = parseCode(m_codeLine, &ok);
     if (!ok)
         return false;
     const bool whole = nextLine(value);
@@ -220,7 +239,7 @@ bool DXFTranslator::peekCode(int &code)
     if (!whole)
         return false;
     bool ok = false;
-    code = QByteArrayView(m_codeLine).trimmed().toInt(&ok, 10);
+    code = parseCode(m_codeLine, &ok);
     return ok;
 }
 
