@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -168,6 +169,13 @@ bool GlyphPathCache::composeLine(QPainterPath &path, const QFont &font, const QS
     const double baseline = line.ascent();
     const QList<QGlyphRun> runs = line.glyphRuns();
 
+    struct PlacedGlyph
+    {
+        QPainterPath outline;
+        QPointF pen;
+    };
+    QVarLengthArray<PlacedGlyph, 64> placed;
+    qsizetype elements = 0;
     QPainterPath composed;
     QList<QRawFont> unchecked;
     {
@@ -191,11 +199,14 @@ bool GlyphPathCache::composeLine(QPainterPath &path, const QFont &font, const QS
                 const Glyph &g = glyph(glyphs, raw, indexes.at(i));
                 if (!g.composable)
                     return false;
-                const QPointF pen(positions.at(i).x(), positions.at(i).y() - baseline);
-                appendMoved(composed, g.outline, pen);
+                placed.append({g.outline, QPointF(positions.at(i).x(), positions.at(i).y() - baseline)});
+                elements += g.outline.elementCount();
             }
         }
     }
+    composed.reserve(int(elements));
+    for (const PlacedGlyph &g : std::as_const(placed))
+        appendMoved(composed, g.outline, g.pen);
     // A line without ink still leaves the toolkit's path with its opening element.
     if (composed.elementCount() == 0)
         return false;
