@@ -13,6 +13,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -119,6 +120,15 @@ int parseCode(QByteArrayView line, bool *ok)
     return t.toInt(ok, 10);
 }
 
+// The bytes as the whole content of an emptied buffer: a plain copy into the capacity it has,
+// without the general insertion append goes through.
+void copyInto(QByteArray &buffer, const char *bytes, qint64 count)
+{
+    buffer.resize(count);
+    if (count > 0)
+        std::memcpy(buffer.data(), bytes, size_t(count));
+}
+
 } // namespace
 
 DXFTranslator::DXFTranslator() = default;
@@ -199,7 +209,7 @@ bool DXFTranslator::nextLine(QByteArray &line)
     while (end < m_length && !isLineEnd(m_data[end]))
         ++end;
     if (end >= m_length) {
-        line.append(m_data + m_pos, m_length - m_pos);
+        copyInto(line, m_data + m_pos, m_length - m_pos);
         m_pos = m_length;
         return false;
     }
@@ -207,7 +217,7 @@ bool DXFTranslator::nextLine(QByteArray &line)
     // CR LF and LF CR are one line end; a repeated CR or LF is a line end of its own.
     if (after < m_length && isLineEnd(m_data[after]) && m_data[after] != m_data[end])
         ++after;
-    line.append(m_data + m_pos, after - m_pos);
+    copyInto(line, m_data + m_pos, after - m_pos);
     m_pos = after;
     return true;
 }
