@@ -317,7 +317,10 @@ public:
     {
         const int size = int(knots.size());
         // Functions past the knot list are 0, as basis answers for them.
-        m_count = p >= 0 && p <= kMaxDegree && first >= 0 ? std::clamp(size - p - 1 - first, 0, kCount) : 0;
+        // A curve point reads from the first function asked for to the one after the last that
+        // is not 0: p + 3 of them where its knots are distinct. Any further one comes from basis.
+        const int wanted = std::min(kCount, p + 3);
+        m_count = p >= 0 && p <= kMaxDegree && first >= 0 ? std::clamp(size - p - 1 - first, 0, wanted) : 0;
         if (m_count == 0)
             return;
         const int width = m_count + p;
