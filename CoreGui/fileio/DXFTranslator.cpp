@@ -196,6 +196,9 @@ void DXFTranslator::beginReading(const char *data, qint64 length)
     m_data = data;
     m_length = data ? std::max<qint64>(length, 0) : 0;
     m_pos = 0;
+    m_seenSections.clear();
+    m_seekEnd = 0;
+    m_seekExhausted = false;
 }
 
 bool DXFTranslator::nextLine(QByteArray &line)
@@ -255,17 +258,40 @@ bool DXFTranslator::peekCode(int &code)
 
 bool DXFTranslator::seekSection(const QByteArray &name)
 {
+    const bool fromStart = m_pos == 0;
+    if (fromStart) {
+        for (const auto &seen : std::as_const(m_seenSections)) {
+            if (seen.first == name) {
+                m_pos = seen.second;
+                return true;
+            }
+        }
+        m_pos = m_seekEnd;
+        if (m_seekExhausted)
+            return false;
+    }
     int code = 0;
     QByteArray value;
+    const auto stop = [&](bool found) {
+        if (fromStart) {
+            m_seekEnd = m_pos;
+            m_seekExhausted = !found;
+        }
+        return found;
+    };
     while (readPair(code, value)) {
         if (code != 0 || value != "SECTION")
             continue;
         if (!readPair(code, value))
-            return false;
-        if (code == 2 && value == name)
-            return true;
+            return stop(false);
+        if (code == 2) {
+            if (fromStart)
+                m_seenSections.append({value, m_pos});
+            if (value == name)
+                return stop(true);
+        }
     }
-    return false;
+    return stop(false);
 }
 
 GroupShape *DXFTranslator::importData(const char *data, qint64 length)
