@@ -1,10 +1,12 @@
 #include "document/text/GlyphPathCache.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGlyphRun>
 #include <QString>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QThread>
 #include <QVarLengthArray>
 
 #include <cmath>
@@ -130,11 +132,19 @@ qsizetype GlyphPathCache::composedLines() const
     return m_composedLines;
 }
 
+// Font engines belong to the thread that made them, and FreeType's faces go with that
+// thread's font data when it ends. The main thread's last as long as the application.
+static bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && app->thread() == QThread::currentThread();
+}
+
 void GlyphPathCache::addText(QPainterPath &path, const QFont &font, const QString &text)
 {
     if (text.isEmpty())
         return;
-    if (!plainText(font, text) || !composeLine(path, font, text))
+    if (!onMainThread() || !plainText(font, text) || !composeLine(path, font, text))
         path.addText(0.0, 0.0, font, text);
 }
 

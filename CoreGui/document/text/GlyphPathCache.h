@@ -2,7 +2,8 @@
 // Glyph outlines of system fonts kept per font engine and glyph, so that laying out the same
 // letters again does not load (and hint) each glyph once more. addText answers exactly what
 // QPainterPath::addText answers, element for element; lines it cannot compose from cached
-// glyphs go through QPainterPath::addText itself. One process-wide instance, any thread.
+// glyphs go through QPainterPath::addText itself. One process-wide instance; any thread may
+// call it, and only the main thread's text is composed (its font engines outlive the cache).
 
 #include <QHash>
 #include <QPainterPath>

@@ -178,12 +178,15 @@ TEST(GlyphPathCache, LeavesOtherTextToTheToolkit)
     EXPECT_EQ(difference(expected, actual), QString());
 }
 
-TEST(GlyphPathCache, ThreadsShareTheCache)
+// Worker threads have font engines of their own that end with them: their text comes from the
+// toolkit, the same outlines as the main thread's, and nothing of theirs is held.
+TEST(GlyphPathCache, WorkerThreadsGetTheToolkitsOutlines)
 {
     const QString family = pinnedfonts::familyOf(pinnedfonts::kLiberationSerif);
     if (family.isEmpty())
         GTEST_SKIP() << "Liberation Serif missing";
-    GlyphPathCache::shared().clear();
+    GlyphPathCache &cache = GlyphPathCache::shared();
+    cache.clear();
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
@@ -199,4 +202,5 @@ TEST(GlyphPathCache, ThreadsShareTheCache)
     for (std::thread &t : threads)
         t.join();
     EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(cache.glyphCount(), 0);
 }
