@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -166,6 +167,16 @@ int DXFTranslator::toInt(const QByteArray &value)
 
 double DXFTranslator::toReal(const QByteArray &value)
 {
+    const QByteArrayView t = QByteArrayView(value).trimmed();
+    // Both conversions round correctly, so a plain decimal that the standard one reads whole
+    // and in range reads the same; signs, words and values at the ends of the range go to the
+    // toolkit's.
+    if (!t.isEmpty() && t.front() != '+') {
+        double v = 0.0;
+        const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+        if (error == std::errc() && end == t.data() + t.size() && (std::isnormal(v) || v == 0.0))
+            return v;
+    }
     bool ok = false;
     const double v = value.trimmed().toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;
