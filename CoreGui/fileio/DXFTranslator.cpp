@@ -12,7 +12,9 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -100,6 +102,34 @@ float toFloatOrZero(double v)
     return float(v);
 }
 
+// A group code line as QByteArrayView::toInt reads it. Codes are short runs of digits, read
+// here without the general conversion; anything else goes to it.
+int parseCode(QByteArrayView line, bool *ok)
+{
+    const QByteArrayView t = line.trimmed();
+    constexpr qsizetype kShortDigits = 6;
+    if (!t.isEmpty() && t.size() <= kShortDigits) {
+        int v = 0;
+        qsizetype i = 0;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+            v = v * 10 + (t[i] - '0');
+        if (i == t.size()) {
+            *ok = true;
+            return v;
+        }
+    }
+    return t.toInt(ok, 10);
+}
+
+// The bytes as the whole content of an emptied buffer: a plain copy into the capacity it has,
+// without the general insertion append goes through.
+void copyInto(QByteArray &buffer, const char *bytes, qint64 count)
+{
+    buffer.resize(count);
+    if (count > 0)
+        std::memcpy(buffer.data(), bytes, size_t(count));
+}
+
 } // namespace
 
 DXFTranslator::DXFTranslator() = default;
@@ -137,6 +167,16 @@ int DXFTranslator::toInt(const QByteArray &value)
 
 double DXFTranslator::toReal(const QByteArray &value)
 {
+    const QByteArrayView t = QByteArrayView(value).trimmed();
+    // Both conversions round correctly, so a plain decimal that the standard one reads whole
+    // and in range reads the same; signs, words and values at the ends of the range go to the
+    // toolkit's.
+    if (!t.isEmpty() && t.front() != '+') {
+        double v = 0.0;
+        const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+        if (error == std::errc() && end == t.data() + t.size() && (std::isnormal(v) || v == 0.0))
+            return v;
+    }
     bool ok = false;
     const double v = value.trimmed().toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;
@@ -167,6 +207,9 @@ void DXFTranslator::beginReading(const char *data, qint64 length)
     m_data = data;
     m_length = data ? std::max<qint64>(length, 0) : 0;
     m_pos = 0;
+    m_seenSections.clear();
+    m_seekEnd = 0;
+    m_seekExhausted = false;
 }
 
 bool DXFTranslator::nextLine(QByteArray &line)
@@ -180,7 +223,7 @@ bool DXFTranslator::nextLine(QByteArray &line)
     while (end < m_length && !isLineEnd(m_data[end]))
         ++end;
     if (end >= m_length) {
-        line.append(m_data + m_pos, m_length - m_pos);
+        copyInto(line, m_data + m_pos, m_length - m_pos);
         m_pos = m_length;
         return false;
     }
@@ -188,7 +231,7 @@ bool DXFTranslator::nextLine(QByteArray &line)
     // CR LF and LF CR are one line end; a repeated CR or LF is a line end of its own.
     if (after < m_length && isLineEnd(m_data[after]) && m_data[after] != m_data[end])
         ++after;
-    line.append(m_data + m_pos, after - m_pos);
+    copyInto(line, m_data + m_pos, after - m_pos);
     m_pos = after;
     return true;
 }
@@ -198,7 +241,7 @@ bool DXFTranslator::readPair(int &code, QByteArray &value)
     if (!nextLine(m_codeLine))
         return false;
     bool ok = false;
-    code = QByteArrayView(m_codeLine).trimmed().toInt(&ok, 10);
+    code = parseCode(m_codeLine, &ok);
     if (!ok)
         return false;
     const bool whole = nextLine(value);
@@ -220,23 +263,46 @@ bool DXFTranslator::peekCode(int &code)
     if (!whole)
         return false;
     bool ok = false;
-    code = QByteArrayView(m_codeLine).trimmed().toInt(&ok, 10);
+    code = parseCode(m_codeLine, &ok);
     return ok;
 }
 
 bool DXFTranslator::seekSection(const QByteArray &name)
 {
+    const bool fromStart = m_pos == 0;
+    if (fromStart) {
+        for (const auto &seen : std::as_const(m_seenSections)) {
+            if (seen.first == name) {
+                m_pos = seen.second;
+                return true;
+            }
+        }
+        m_pos = m_seekEnd;
+        if (m_seekExhausted)
+            return false;
+    }
     int code = 0;
     QByteArray value;
+    const auto stop = [&](bool found) {
+        if (fromStart) {
+            m_seekEnd = m_pos;
+            m_seekExhausted = !found;
+        }
+        return found;
+    };
     while (readPair(code, value)) {
         if (code != 0 || value != "SECTION")
             continue;
         if (!readPair(code, value))
-            return false;
-        if (code == 2 && value == name)
-            return true;
+            return stop(false);
+        if (code == 2) {
+            if (fromStart)
+                m_seenSections.append({value, m_pos});
+            if (value == name)
+                return stop(true);
+        }
     }
-    return false;
+    return stop(false);
 }
 
 GroupShape *DXFTranslator::importData(const char *data, qint64 length)

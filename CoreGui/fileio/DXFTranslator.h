@@ -259,6 +259,12 @@ private:
     qint64 m_length = 0;
     qint64 m_pos = 0;
     QByteArray m_codeLine;
+    // What seeks from the start of the bytes have read so far: every section they passed, with
+    // where its records begin, and where they stopped, between two pairs. A seek from the start
+    // reads the same pairs every time, so a later one takes up from there.
+    QList<QPair<QByteArray, qint64>> m_seenSections;
+    qint64 m_seekEnd = 0;
+    bool m_seekExhausted = false;
 
     DxfLayer m_layer;
     QColor m_colour;

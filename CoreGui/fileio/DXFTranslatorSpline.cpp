@@ -141,6 +141,8 @@ void DXFTranslator::readSpline()
             qDebug().noquote() << kLogPrefix << "Didn't direct convert";
         spline.sample(m, periodic);
         sampled = true;
+        path->verts.items.reserve(spline.polyline.size());
+        path->prims.items.reserve(spline.polyline.size());
         for (const Point2 &p : std::as_const(spline.polyline)) {
             path->verts.append(PathVertex::at(p));
             const int last = path->verts.size() - 1;

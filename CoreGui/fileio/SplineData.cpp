@@ -302,6 +302,60 @@ int SplineData::findKnot(double u, int lo, int hi) const
     return int(std::lower_bound(first, last, u) - knots.cbegin());
 }
 
+namespace {
+
+// The basis functions N(first .. first + kCount - 1, p) at u from one shared triangle: each
+// N(a, level) is worked out once, with the same operations as SplineData::basis uses, instead
+// of once for every function above it.
+class BasisWindow
+{
+public:
+    static constexpr int kCount = 8;
+    static constexpr int kMaxDegree = 15;
+
+    BasisWindow(const QList<double> &knots, int first, int p, double u) : m_first(first)
+    {
+        const int size = int(knots.size());
+        // Functions past the knot list are 0, as basis answers for them.
+        // A curve point reads from the first function asked for to the one after the last that
+        // is not 0: p + 3 of them where its knots are distinct. Any further one comes from basis.
+        const int wanted = std::min(kCount, p + 3);
+        m_count = p >= 0 && p <= kMaxDegree && first >= 0 ? std::clamp(size - p - 1 - first, 0, wanted) : 0;
+        if (m_count == 0)
+            return;
+        const int width = m_count + p;
+        double n[kCount + kMaxDegree];
+        for (int j = 0; j < width; ++j) {
+            const int a = first + j;
+            n[j] = (knots[a] <= u && u < knots[a + 1]) ? 1.0 : 0.0;
+        }
+        for (int level = 1; level <= p; ++level) {
+            for (int j = 0; j + level < width; ++j) {
+                const int a = first + j;
+                double value = 0.0;
+                const double left = knots[a + level] - knots[a];
+                if (std::fabs(left) >= kMinDenominator)
+                    value += (u - knots[a]) / left * n[j];
+                const double right = knots[a + level + 1] - knots[a + 1];
+                if (std::fabs(right) >= kMinDenominator)
+                    value += (knots[a + level + 1] - u) / right * n[j + 1];
+                n[j] = value;
+            }
+        }
+        std::copy(n, n + m_count, m_values);
+    }
+
+    bool covers(int i) const { return i >= m_first && i < m_first + m_count; }
+    double at(int i) const { return m_values[i - m_first]; }
+
+private:
+    int m_first = 0;
+    int m_count = 0;
+    double m_values[kCount] = {};
+};
+
+} // namespace
+
 SplinePoint SplineData::pointAt(double t) const
 {
     const double u = t * range + start;
@@ -309,10 +363,12 @@ SplinePoint SplineData::pointAt(double t) const
     const int s = findKnot(u, 0, int(knots.size()) - degree - 1);
     double sx = 0, sy = 0, sn = 0, sw = 0;
     int i = std::max(0, s - degree - 1);
+    const BasisWindow window(knots, i, degree, u);
+    const auto basisAt = [&](int k) { return window.covers(k) ? window.at(k) : basis(k, degree, u); };
     double b = 0.0;
-    while (i < n && (b = basis(i, degree, u)) == 0.0)
+    while (i < n && (b = basisAt(i)) == 0.0)
         ++i;
-    for (; i < n; ++i, b = i < n ? basis(i, degree, u) : 0.0) {
+    for (; i < n; ++i, b = i < n ? basisAt(i) : 0.0) {
         if (b == 0.0)
             break;
         sx += weights[i] * controlPoints[i].x * b;
@@ -352,6 +408,9 @@ void SplineData::sample(double tolerance, bool periodicCurve)
     if (n == 0)
         return;
     const int steps = 2 * n;
+    // Most curves need a few points per step; reserving them spares the list its regrowth.
+    constexpr int kExpectedPointsPerStep = 8;
+    polyline.reserve(qsizetype(steps) * kExpectedPointsPerStep + 1);
     const SplinePoint first = pointAt(0.0);
     SplinePoint end = periodicCurve && !knotsAsGiven ? first : controlPoints.last();
     if (knotsAsGiven && !endClamped()) {

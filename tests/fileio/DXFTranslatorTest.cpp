@@ -16,7 +16,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -184,6 +187,56 @@ TEST(DxfReader, NumbersThatAreNotFiniteOrNotNumbersReadAsZero)
     }
     EXPECT_EQ(DXFTranslator::toInt("42"), 42);
     EXPECT_EQ(DXFTranslator::toInt("4.2"), 0);
+}
+
+// Numbers and group codes read exactly as the toolkit's conversions read them, sign of zero and
+// last bit included, in every way a writer prints them.
+TEST(DxfReader, NumbersAndCodesReadAsTheToolkitReadsThem)
+{
+    const auto expected = [](const QByteArray &text) {
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        return ok && std::isfinite(v) ? v : 0.0;
+    };
+    const auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    std::vector<QByteArray> texts = {"0", "-0", "0.0", "-0.000", "+1.5", ".5", "5.", "-.25", "1e5", "1E-5",
+                                     "1e", "1e+", "0x10", "1e-310", "-1e-310", "1e-400", "-1e-400",
+                                     "1.7976931348623157e308", "1.8e308", "4.9e-324", "2.2250738585072014e-308",
+                                     "nan", "-nan", "infinity", "00012.50", "1_0", "12 34", "\t7.5\r",
+                                     "123456789012345678901234567890", "0.1000000000000000055511151231257827"};
+    std::mt19937_64 random(1228);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    char buffer[64];
+    for (int i = 0; i < 3000; ++i) {
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        for (const char *format : {"%.17g", "%.6f", "%.3e", "%.15g", "%g"}) {
+            std::snprintf(buffer, sizeof buffer, format, v);
+            texts.emplace_back(buffer);
+        }
+    }
+    for (const QByteArray &text : texts) {
+        const double want = expected(text);
+        const double got = DXFTranslator::toReal(text);
+        ASSERT_TRUE(sameBits(want, got)) << text.constData() << ": " << got << " instead of " << want;
+    }
+
+    for (const char *code : {"10", " 10", "010", "+10", "-1", "999999", "1000000", "2147483648", "1 0", "1a",
+                             "", "  ", "0"}) {
+        SCOPED_TRACE(code);
+        bool ok = false;
+        const int want = QByteArrayView(code).trimmed().toInt(&ok, 10);
+        const QByteArray data = QByteArray(code) + "\nvalue\n";
+        DXFTranslator t;
+        t.beginReading(data.constData(), data.size());
+        int got = -12345;
+        QByteArray value;
+        const bool read = t.readPair(got, value);
+        EXPECT_EQ(read, ok);
+        if (ok) {
+            EXPECT_EQ(got, want);
+        }
+    }
 }
 
 TEST(DxfImport, SectionsAnywhereExtentsAndUnits)

@@ -1,5 +1,7 @@
 #include "document/shapes/LineFit.h"
 
+#include <QVarLengthArray>
+
 #include <cmath>
 
 float lineFitError(const QList<Point2> &points)
@@ -62,21 +64,25 @@ float arcFitError(const QList<Point2> &points, Point2 &centre, float &meanRadius
         const float det = d1.x * d2.y - d2.x * d1.y;
         if (det != 0.0f) {
             c = Point2((k1 * d2.y - k2 * d1.y) / det, (d1.x * k2 - d2.x * k1) / det);
+            // Each point's distance from the centre serves the mean and then the deviation.
+            QVarLengthArray<float, 256> distances(n);
             float sum = 0.0f;
-            for (const Point2 &p : points)
-                sum += (p - c).length();
+            for (qsizetype i = 0; i < n; ++i) {
+                distances[i] = (points.at(i) - c).length();
+                sum += distances[i];
+            }
             radius = sum / static_cast<float>(n);
             bool notANumber = false;
-            auto consider = [&](Point2 p) {
-                const float d = std::fabs((p - c).length() - radius);
+            auto consider = [&](float length) {
+                const float d = std::fabs(length - radius);
                 notANumber = notANumber || std::isnan(d);
                 if (d > deviation)
                     deviation = d;
             };
             for (qsizetype i = 0; i < n; ++i) {
-                consider(points.at(i));
+                consider(distances[i]);
                 if (i + 1 < n)
-                    consider((points.at(i) + points.at(i + 1)) * 0.5f);
+                    consider(((points.at(i) + points.at(i + 1)) * 0.5f - c).length());
             }
             if (notANumber)
                 deviation = kNoArcFit;

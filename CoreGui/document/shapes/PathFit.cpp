@@ -31,6 +31,8 @@ struct FitOutput
     explicit FitOutput(const PathShape &path)
         : source(path), remap(static_cast<size_t>(path.vertCount()), -1)
     {
+        verts.reserve(path.vertCount());
+        prims.reserve(path.primCount());
     }
 
     // The new index of an old vertex, copying it over on first use; added tells whether it was.
@@ -148,7 +150,10 @@ bool PathShape::LineFit(float tolerance)
     for (;;) {
         bool done = false;
         if (prims.at(l).isLine()) {
-            pts = {verts.at(prims.at(l).p0).pos(), verts.at(prims.at(l).p1).pos()};
+            // Refilled rather than assigned, so that its capacity carries over from run to run.
+            pts.clear();
+            pts.append(verts.at(prims.at(l).p0).pos());
+            pts.append(verts.at(prims.at(l).p1).pos());
             int32_t runEnd = prims.at(l).p1;
             int i = step(l);
             while (i != n && i != l) {
@@ -266,7 +271,9 @@ bool PathShape::fitArcs(float tolerance)
         int continueAfter = I;
         bool handled = false;
         if (prims.at(I).isLine()) {
-            pts = {verts.at(prims.at(I).p0).pos(), verts.at(prims.at(I).p1).pos()};
+            pts.clear();
+            pts.append(verts.at(prims.at(I).p0).pos());
+            pts.append(verts.at(prims.at(I).p1).pos());
             float lastDev = kNoArcFit;
             bool lastQuarter = false;
             int i = (I + 1) % n;

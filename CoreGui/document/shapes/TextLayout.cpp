@@ -5,6 +5,7 @@
 
 #include "document/DocumentPrefs.h"
 #include "document/shapes/PathShape.h"
+#include "document/text/GlyphPathCache.h"
 #include "document/text/TextMetrics.h"
 #include "document/pathengine/PathWalker.h"
 #include "document/pathengine/PathWalkerAlong.h"
@@ -65,7 +66,7 @@ void TextShape::layoutLines(Point2 bendCentre)
             continue;
         }
         QPainterPath glyphs;
-        glyphs.addText(0.0, 0.0, font.font, line);
+        GlyphPathCache::shared().addText(glyphs, font.font, line);
         Matrix2x3 m;
         m.scaleByPoint({sq, 1.0f}).setTranslation(origin);
         if (lineBent)
@@ -133,7 +134,7 @@ void TextShape::layoutBentLine(const QString &line, Point2 centre, Point2 origin
             appendShxGlyphs(*outline, renderer.shapeText(QString(c)), shx);
         } else {
             QPainterPath glyphs;
-            glyphs.addText(0.0, 0.0, font.font, QString(c));
+            GlyphPathCache::shared().addText(glyphs, font.font, QString(c));
             appendGlyphOutline(glyphs, {s, ky * s}, glyph);
         }
     }
@@ -227,7 +228,7 @@ void TextShape::layoutOnPath()
             appendShxGlyphs(*outline, renderer.shapeText(QString(c)), shx);
         } else {
             QPainterPath glyphs;
-            glyphs.addText(0.0, 0.0, font.font, QString(c));
+            GlyphPathCache::shared().addText(glyphs, font.font, QString(c));
             appendGlyphOutline(glyphs, {gx, gy}, glyph);
         }
         if (last)

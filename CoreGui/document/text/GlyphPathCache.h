@@ -1,0 +1,53 @@
+#pragma once
+// Glyph outlines of system fonts kept per font engine and glyph, so that laying out the same
+// letters again does not load (and hint) each glyph once more. addText answers exactly what
+// QPainterPath::addText answers, element for element; lines it cannot compose from cached
+// glyphs go through QPainterPath::addText itself. One process-wide instance; any thread may
+// call it, and only the main thread's text is composed (its font engines outlive the cache).
+
+#include <QHash>
+#include <QPainterPath>
+#include <QRawFont>
+
+#include <mutex>
+
+class QFont;
+class QString;
+
+class GlyphPathCache
+{
+public:
+    static GlyphPathCache &shared();
+
+    // As path.addText(0, 0, font, text).
+    void addText(QPainterPath &path, const QFont &font, const QString &text);
+    // Forgets every glyph and every font engine held for them.
+    void clear();
+    // Glyphs held, over all fonts.
+    qsizetype glyphCount() const;
+    // Lines answered from held glyphs since the start.
+    qsizetype composedLines() const;
+
+private:
+    struct Glyph
+    {
+        QPainterPath outline; // at the pen position (0, 0)
+        bool composable = false;
+    };
+    struct FontGlyphs
+    {
+        QHash<quint32, Glyph> glyphs;
+        bool checked = false; // a first line was compared with the toolkit's own answer
+        bool usable = true;
+    };
+
+    bool composeLine(QPainterPath &path, const QFont &font, const QString &text);
+    const Glyph &glyph(FontGlyphs &glyphs, const QRawFont &font, quint32 index);
+
+    mutable std::mutex m_mutex;
+    // The key holds its font engine alive, so an engine's address never comes back for
+    // another font while its glyphs are here.
+    QHash<QRawFont, FontGlyphs> m_fonts;
+    qsizetype m_glyphCount = 0;
+    qsizetype m_composedLines = 0;
+};

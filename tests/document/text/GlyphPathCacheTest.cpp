@@ -1,0 +1,206 @@
+// The glyph cache against the toolkit's own text outlines: the same elements, bit for bit,
+// for pinned fonts in the settings a text shape lays out with.
+
+#include "document/text/GlyphPathCache.h"
+
+#include "document/text/PinnedFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The first difference between two paths, or an empty string when they are the same.
+QString difference(const QPainterPath &expected, const QPainterPath &actual)
+{
+    if (expected.fillRule() != actual.fillRule())
+        return QStringLiteral("fill rule");
+    if (expected.elementCount() != actual.elementCount())
+        return QStringLiteral("%1 elements instead of %2").arg(actual.elementCount()).arg(expected.elementCount());
+    for (int i = 0; i < expected.elementCount(); ++i) {
+        const QPainterPath::Element e = expected.elementAt(i), a = actual.elementAt(i);
+        if (e.type != a.type || e.x != a.x || e.y != a.y)
+            return QStringLiteral("element %1: (%2, %3) type %4 instead of (%5, %6) type %7")
+                .arg(i)
+                .arg(a.x, 0, 'g', 17)
+                .arg(a.y, 0, 'g', 17)
+                .arg(int(a.type))
+                .arg(e.x, 0, 'g', 17)
+                .arg(e.y, 0, 'g', 17)
+                .arg(int(e.type));
+    }
+    return QString();
+}
+
+QString reference(const QFont &font, const QString &text, QPainterPath *out)
+{
+    QPainterPath expected;
+    expected.addText(0.0, 0.0, font, text);
+    QPainterPath actual;
+    GlyphPathCache::shared().addText(actual, font, text);
+    if (out)
+        *out = actual;
+    return difference(expected, actual);
+}
+
+QString randomLine(QRandomGenerator &random)
+{
+    static const QString kAlphabet =
+        QStringLiteral("AVWTYoaeg fijlLPQ%0123456789.,-_()[]{}\\/\u00e9\u00fc\u00df\u00c5\u00b0\u00b5~");
+    QString s;
+    const int n = 1 + int(random.bounded(24));
+    for (int i = 0; i < n; ++i)
+        s += kAlphabet.at(int(random.bounded(kAlphabet.size())));
+    return s;
+}
+
+struct FontCase
+{
+    const char *name;
+    QString file;
+    int pixelSize;
+    bool bold;
+    bool italic;
+    double letterSpacing;
+    bool kerning;
+};
+
+QFont fontFor(const FontCase &c)
+{
+    QFont font(pinnedfonts::familyOf(c.file));
+    font.setPixelSize(c.pixelSize);
+    font.setBold(c.bold);
+    font.setItalic(c.italic);
+    font.setKerning(c.kerning);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, c.letterSpacing);
+    return font;
+}
+
+} // namespace
+
+// The layout's own sizes (4096 and the old 100), kerning pairs, letter spacing, synthesised
+// and real bold and italic faces.
+TEST(GlyphPathCache, AnswersTheToolkitsOutlinesExactly)
+{
+    const FontCase cases[] = {
+        {"Liberation Sans at the design size", pinnedfonts::kLiberationSans, 4096, false, false, 0.0, true},
+        {"Liberation Sans bold, letter spaced", pinnedfonts::kLiberationSans, 4096, true, false, 409.6, true},
+        {"Liberation Serif italic", pinnedfonts::kLiberationSerif, 4096, false, true, 0.0, true},
+        {"DejaVu Sans at the old size", pinnedfonts::kDejaVuSans, 100, false, false, 0.0, true},
+        {"DejaVu Sans bold italic, negative spacing", pinnedfonts::kDejaVuSans, 4096, true, true, -123.4, false},
+        {"Liberation Sans at an odd size", pinnedfonts::kLiberationSans, 37, false, false, 1.3, true},
+    };
+    QRandomGenerator random(20261228);
+    for (const FontCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (pinnedfonts::familyOf(c.file).isEmpty())
+            GTEST_SKIP() << "font file missing: " << c.file.toStdString();
+        const QFont font = fontFor(c);
+        for (const QString &fixed : {QStringLiteral("Label 123"), QStringLiteral("AVAWAYAT To"), QStringLiteral(" "),
+                                     QStringLiteral("  leading and trailing  ")})
+            EXPECT_EQ(reference(font, fixed, nullptr), QString()) << fixed.toStdString();
+        // Twice over, so that the second pass comes from glyphs held by the first.
+        for (int pass = 0; pass < 2; ++pass) {
+            QRandomGenerator lines(random);
+            for (int i = 0; i < 150; ++i) {
+                const QString line = randomLine(lines);
+                const QString diff = reference(font, line, nullptr);
+                ASSERT_EQ(diff, QString()) << line.toStdString();
+            }
+        }
+        random.discard(1000);
+    }
+}
+
+TEST(GlyphPathCache, ComposesPlainLinesFromHeldGlyphs)
+{
+    const QString family = pinnedfonts::familyOf(pinnedfonts::kLiberationSans);
+    if (family.isEmpty())
+        GTEST_SKIP() << "Liberation Sans missing";
+    QFont font(family);
+    font.setPixelSize(4096);
+    GlyphPathCache &cache = GlyphPathCache::shared();
+    ASSERT_EQ(reference(font, QStringLiteral("Part 1"), nullptr), QString());
+    const qsizetype glyphs = cache.glyphCount();
+    const qsizetype composed = cache.composedLines();
+    // The same letters again take no new glyph and come from the cache.
+    ASSERT_EQ(reference(font, QStringLiteral("Part 11"), nullptr), QString());
+    EXPECT_EQ(cache.glyphCount(), glyphs);
+    EXPECT_EQ(cache.composedLines(), composed + 1);
+}
+
+// Text the composition leaves to the toolkit still comes out as the toolkit's: decorations,
+// right-to-left and mixed scripts, line breaks, the empty string.
+TEST(GlyphPathCache, LeavesOtherTextToTheToolkit)
+{
+    const QString family = pinnedfonts::familyOf(pinnedfonts::kDejaVuSans);
+    if (family.isEmpty())
+        GTEST_SKIP() << "DejaVu Sans missing";
+    QFont plain(family);
+    plain.setPixelSize(4096);
+    QFont underlined = plain;
+    underlined.setUnderline(true);
+    QFont struck = plain;
+    struck.setStrikeOut(true);
+    struct Case
+    {
+        const char *name;
+        QFont font;
+        QString text;
+    };
+    const Case cases[] = {
+        {"underline", underlined, QStringLiteral("under")},
+        {"strike-out", struck, QStringLiteral("struck")},
+        {"Hebrew", plain, QStringLiteral("\u05e9\u05dc\u05d5\u05dd abc")},
+        {"Arabic", plain, QStringLiteral("\u0645\u0631\u062d\u0628\u0627")},
+        {"line separator", plain, QStringLiteral("one\u2028two")},
+        {"newline", plain, QStringLiteral("one\ntwo")},
+        {"empty", plain, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reference(c.font, c.text, nullptr), QString());
+    }
+    // Appending to a path that holds something already keeps what it held.
+    QPainterPath expected;
+    expected.addRect(0, 0, 10, 10);
+    QPainterPath actual = expected;
+    expected.addText(0.0, 0.0, plain, QStringLiteral("box"));
+    GlyphPathCache::shared().addText(actual, plain, QStringLiteral("box"));
+    EXPECT_EQ(difference(expected, actual), QString());
+}
+
+// Worker threads have font engines of their own that end with them: their text comes from the
+// toolkit, the same outlines as the main thread's, and nothing of theirs is held.
+TEST(GlyphPathCache, WorkerThreadsGetTheToolkitsOutlines)
+{
+    const QString family = pinnedfonts::familyOf(pinnedfonts::kLiberationSerif);
+    if (family.isEmpty())
+        GTEST_SKIP() << "Liberation Serif missing";
+    GlyphPathCache &cache = GlyphPathCache::shared();
+    cache.clear();
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            QFont font(family);
+            font.setPixelSize(4096);
+            QRandomGenerator random(quint32(t + 1));
+            for (int i = 0; i < 60; ++i)
+                if (!reference(font, randomLine(random), nullptr).isEmpty())
+                    ++failures;
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(cache.glyphCount(), 0);
+}
