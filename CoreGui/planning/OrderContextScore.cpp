@@ -115,22 +115,25 @@ struct ScanBox
 // axes against the seam's directions over all of a candidate's entries; the smooth-entry terms
 // are the least the corner search adds or takes off, with and without approaches that only a
 // turn bonus makes worth taking. A union over candidates keeps the least of each.
-struct ClassBound
+struct PenaltyBound
 {
-    ScanBox box;
     uint8_t backlash[9] = {2, 2, 2, 2, 2, 2, 2, 2, 2};
     float smoothNoFree = 0.0f; // when no entry can win without its smooth-entry penalty
     float smoothAny = 0.0f;
 
-    bool empty() const { return box.empty(); }
-    void add(const ClassBound &o)
+    void add(const PenaltyBound &o)
     {
-        box.add(o.box);
         for (int a = 0; a < 9; ++a)
             backlash[a] = std::min(backlash[a], o.backlash[a]);
         smoothNoFree = std::min(smoothNoFree, o.smoothNoFree);
         smoothAny = std::min(smoothAny, o.smoothAny);
     }
+};
+
+struct ClassBound
+{
+    ScanBox box;
+    PenaltyBound penalties;
 };
 
 // The candidates still waiting, as a complete binary tree over their slots (list order) whose
@@ -140,42 +143,64 @@ struct ClassBound
 // candidates can beat the best score so far: the candidates it does look at are looked at in
 // the same order and against the same best score as a scan over every candidate, so it picks
 // the same one.
+//
+// Every step reads a few dozen nodes along the paths to the nearest candidates, and a pass of
+// hundreds of thousands of outlines holds a tree far larger than the caches; so each part of a
+// node lies in an array of its own, and only the classes a pass has (and the penalties only when
+// the options read them) take room at all.
 class ScanIndex
 {
 public:
     enum Class { Plain, Search, SearchReach, ClassCount };
 
-    struct Node
+    struct Counts
     {
-        ClassBound bounds[ClassCount];
         int32_t waiting = 0;
         int32_t unbounded = 0; // waiting candidates no bound holds for
     };
 
-    explicit ScanIndex(int count)
+    // present[k]: whether a candidate of class k can ever be entered with a bound.
+    ScanIndex(int count, const bool (&present)[ClassCount], bool withPenalties)
     {
         while (leaves < count)
             leaves *= 2;
-        nodes.resize(static_cast<size_t>(2 * leaves));
+        const size_t size = static_cast<size_t>(2 * leaves);
+        counts.resize(size);
+        for (int k = 0; k < ClassCount; ++k) {
+            if (!present[k])
+                continue;
+            kinds[kindCount++] = k;
+            boxes[k].resize(size);
+            if (withPenalties)
+                penaltyBounds[k].resize(size);
+        }
     }
 
     // Enters or clears slot's leaf and, unless filling, brings its ancestors up to date.
     void set(int slot, bool waiting, Class kind, const ClassBound &bound, bool unbounded)
     {
-        int at = leaves + slot;
-        Node &leaf = nodes[static_cast<size_t>(at)];
-        leaf = Node{};
+        const size_t at = static_cast<size_t>(leaves + slot);
+        counts[at] = Counts{};
+        for (int i = 0; i < kindCount; ++i) {
+            const int k = kinds[i];
+            boxes[k][at] = ScanBox{};
+            if (!penaltyBounds[k].empty())
+                penaltyBounds[k][at] = PenaltyBound{};
+        }
         if (waiting) {
-            leaf.waiting = 1;
-            if (unbounded)
-                leaf.unbounded = 1;
-            else
-                leaf.bounds[kind] = bound;
+            counts[at].waiting = 1;
+            if (unbounded) {
+                counts[at].unbounded = 1;
+            } else {
+                boxes[kind][at] = bound.box;
+                if (!penaltyBounds[kind].empty())
+                    penaltyBounds[kind][at] = bound.penalties;
+            }
         }
         if (filling)
             return;
-        for (at /= 2; at >= 1; at /= 2)
-            join(at);
+        for (size_t up = at / 2; up >= 1; up /= 2)
+            join(up);
     }
 
     // Between these, set() fills leaves only and the inner nodes are worked out once at the
@@ -185,12 +210,21 @@ public:
     {
         filling = false;
         for (int at = leaves - 1; at >= 1; --at)
-            join(at);
+            join(static_cast<size_t>(at));
     }
 
     int leafCount() const { return leaves; }
     // Node 1 is the root; node k has children 2k and 2k + 1, and slot s is node leafCount() + s.
-    const Node &node(int at) const { return nodes[static_cast<size_t>(at)]; }
+    const Counts &countsAt(int at) const { return counts[static_cast<size_t>(at)]; }
+    // The classes that take room, and a node's bounds in one of them (penalties null when the
+    // index keeps none).
+    int classCount() const { return kindCount; }
+    int classAt(int i) const { return kinds[i]; }
+    const ScanBox &box(int kind, int at) const { return boxes[kind][static_cast<size_t>(at)]; }
+    const PenaltyBound *penalties(int kind, int at) const
+    {
+        return penaltyBounds[kind].empty() ? nullptr : &penaltyBounds[kind][static_cast<size_t>(at)];
+    }
 
     // Calls visit(slot) for every waiting slot in ascending order whose subtree passes(node)
     // does not rule out; stops when visit returns true.
@@ -204,30 +238,39 @@ private:
     template <typename Passes, typename Visit>
     bool walkFrom(int at, const Passes &passes, const Visit &visit) const
     {
-        const Node &n = nodes[static_cast<size_t>(at)];
-        if (n.waiting == 0 || passes(n))
+        if (counts[static_cast<size_t>(at)].waiting == 0 || passes(at))
             return false;
         if (at >= leaves)
             return visit(at - leaves);
         return walkFrom(2 * at, passes, visit) || walkFrom(2 * at + 1, passes, visit);
     }
 
-    void join(int at)
+    void join(size_t at)
     {
-        const Node &l = nodes[static_cast<size_t>(2 * at)];
-        const Node &r = nodes[static_cast<size_t>(2 * at + 1)];
-        Node &n = nodes[static_cast<size_t>(at)];
-        n.waiting = l.waiting + r.waiting;
-        n.unbounded = l.unbounded + r.unbounded;
-        for (int k = 0; k < ClassCount; ++k) {
-            n.bounds[k] = l.bounds[k];
-            n.bounds[k].add(r.bounds[k]);
+        const size_t l = 2 * at;
+        const size_t r = 2 * at + 1;
+        counts[at].waiting = counts[l].waiting + counts[r].waiting;
+        counts[at].unbounded = counts[l].unbounded + counts[r].unbounded;
+        for (int i = 0; i < kindCount; ++i) {
+            const int k = kinds[i];
+            std::vector<ScanBox> &b = boxes[k];
+            b[at] = b[l];
+            b[at].add(b[r]);
+            std::vector<PenaltyBound> &p = penaltyBounds[k];
+            if (!p.empty()) {
+                p[at] = p[l];
+                p[at].add(p[r]);
+            }
         }
     }
 
     int leaves = 1;
     bool filling = false;
-    std::vector<Node> nodes;
+    int kinds[ClassCount] = {};
+    int kindCount = 0;
+    std::vector<Counts> counts;
+    std::vector<ScanBox> boxes[ClassCount];
+    std::vector<PenaltyBound> penaltyBounds[ClassCount];
 };
 
 // What the scan reads of one candidate, gathered once: a pass holds tens of thousands of
@@ -412,7 +455,11 @@ void OrderContext::optimizeByScore(int start, int end)
             c.kind = c.vertices > kEntrySearchPruneVertices ? ScanIndex::SearchReach : ScanIndex::Search;
     }
 
-    ScanIndex index(count);
+    bool classPresent[ScanIndex::ClassCount] = {};
+    for (const Candidate &c : cands)
+        if (c.path && !c.unbounded)
+            classPresent[c.kind] = true;
+    ScanIndex index(count, classPresent, hideBacklash || chooseCorners);
     auto setReady = [&](int slot, bool ready) {
         Candidate &c = cands[slot];
         const bool wasWaiting = c.ready && c.path && !c.taken;
@@ -503,25 +550,25 @@ void OrderContext::optimizeByScore(int start, int end)
                 else
                     leastSmooth = std::min(leastSmooth, vertex[j].smoothPenalty);
             }
-            c.bound.smoothAny = cornerFirst ? 0.0f : -kSmoothPenalty;
-            c.bound.smoothNoFree = cornerFirst ? 0.0f
+            c.bound.penalties.smoothAny = cornerFirst ? 0.0f : -kSmoothPenalty;
+            c.bound.penalties.smoothNoFree = cornerFirst ? 0.0f
                                    : cornerAny ? std::min(0.0f, leastSmooth - kSmoothPenalty)
                                                : leastSmooth - kSmoothPenalty;
         }
         if (hideBacklash && c.primitives <= kBacklashBoundMaxPrimitives) {
             const int slot = static_cast<int>(&c - cands.data());
-            std::fill(std::begin(c.bound.backlash), std::end(c.bound.backlash), uint8_t(2));
+            std::fill(std::begin(c.bound.penalties.backlash), std::end(c.bound.penalties.backlash), uint8_t(2));
             for (int j = 0; j < c.primitives; ++j) {
                 const EntryDirections dirs = directionsOf(slot, j);
                 for (int a = 0; a < 9; ++a) {
                     const Point2 approach(static_cast<float>(a % 3 - 1), static_cast<float>(a / 3 - 1));
                     const int axes = std::min(axesDiffering(approach, dirs.arrival),
                                               axesDiffering(approach, -dirs.departure));
-                    c.bound.backlash[a] = std::min(c.bound.backlash[a], static_cast<uint8_t>(axes));
+                    c.bound.penalties.backlash[a] = std::min(c.bound.penalties.backlash[a], static_cast<uint8_t>(axes));
                 }
             }
         } else {
-            std::fill(std::begin(c.bound.backlash), std::end(c.bound.backlash), uint8_t(0));
+            std::fill(std::begin(c.bound.penalties.backlash), std::end(c.bound.penalties.backlash), uint8_t(0));
         }
     }
 
@@ -874,11 +921,11 @@ void OrderContext::optimizeByScore(int start, int end)
         };
         // The fewest axes any entry in the box can be approached against, over the approach
         // signs the box allows on each axis.
-        auto leastBacklash = [&](const ClassBound &c) {
-            const bool xs[3] = {c.box.x0 < position.x, c.box.x0 <= position.x && position.x <= c.box.x1,
-                                c.box.x1 > position.x};
-            const bool ys[3] = {c.box.y0 < position.y, c.box.y0 <= position.y && position.y <= c.box.y1,
-                                c.box.y1 > position.y};
+        auto leastBacklash = [&](const ScanBox &box, const PenaltyBound &c) {
+            const bool xs[3] = {box.x0 < position.x, box.x0 <= position.x && position.x <= box.x1,
+                                box.x1 > position.x};
+            const bool ys[3] = {box.y0 < position.y, box.y0 <= position.y && position.y <= box.y1,
+                                box.y1 > position.y};
             int least = 2;
             for (int iy = 0; iy < 3; ++iy)
                 for (int ix = 0; ix < 3; ++ix)
@@ -886,27 +933,16 @@ void OrderContext::optimizeByScore(int start, int end)
                         least = std::min<int>(least, c.backlash[ix + 3 * iy]);
             return least;
         };
-        // The score bound and the cut-off bound of one class; +inf for an empty class.
-        struct Low
-        {
-            double score;
-            double cut;
-        };
-        auto classLow = [&](const ClassBound &c, int kind) {
-            constexpr double kEmpty = std::numeric_limits<double>::infinity();
-            if (c.empty())
-                return Low{kEmpty, kEmpty};
-            const ScanBox &b = c.box;
+        // The score bound of one class of a node (a non-empty box), or with withCuts the larger
+        // of it and the cut-off bounds. Without penalties the index keeps none: the options
+        // that read them are off, and the terms they bound add nothing.
+        auto classLow = [&](const ScanBox &b, const PenaltyBound *penalties, int kind, bool withCuts) {
             const double reach = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
             const double margin = 1e-3 + 1e-5 * ((reach + fixedScale) * weightScale);
-            double cut = -std::numeric_limits<double>::infinity();
             double banded = 0.0;
-            if (byDirection) {
-                const double farthest = std::max(b.x0 * vx, b.x1 * vx) + std::max(b.y0 * vy, b.y1 * vy);
-                cut = farBand - farthest - bandCut - margin;
+            if (byDirection)
                 banded = farBand
                          - (std::max(snap(b.x0) * vx, snap(b.x1) * vx) + std::max(snap(b.y0) * vy, snap(b.y1) * vy));
-            }
             const double dx = std::max({0.0, b.x0 - px, px - b.x1});
             const double dy = std::max({0.0, b.y0 - py, py - b.y1});
             double low = banded;
@@ -915,31 +951,44 @@ void OrderContext::optimizeByScore(int start, int end)
             if (kind == ScanIndex::Plain) {
                 low -= plainTurns;
             } else {
-                const double backlash = hideBacklash ? kBacklashPenalty * leastBacklash(c) : 0.0;
+                const double backlash =
+                    hideBacklash && penalties ? kBacklashPenalty * leastBacklash(b, *penalties) : 0.0;
                 // Only a turn bonus lets an entry win without the smooth penalty it would pay, and
                 // a backlash penalty above the bonus rules that out.
                 const bool paysSmooth = !reduceDirChanges || backlash > turnAllowance + margin;
-                low += backlash + (paysSmooth ? c.smoothNoFree : c.smoothAny) - searchTurns;
+                const double smooth =
+                    penalties ? (paysSmooth ? penalties->smoothNoFree : penalties->smoothAny) : 0.0;
+                low += backlash + smooth - searchTurns;
+            }
+            low -= margin;
+            if (!withCuts)
+                return low;
+            if (byDirection) {
+                const double farthest = std::max(b.x0 * vx, b.x1 * vx) + std::max(b.y0 * vy, b.y1 * vy);
+                low = std::max(low, farBand - farthest - bandCut - margin);
             }
             if (kind == ScanIndex::SearchReach)
-                cut = std::max(cut, std::sqrt(dx * dx + dy * dy) + banded - margin);
-            return Low{low - margin, cut};
+                low = std::max(low, std::sqrt(dx * dx + dy * dy) + banded - margin);
+            return low;
         };
-        // The least score any candidate below the node can get, and the least of what the scan
-        // compares with the best score for them (the larger of the score and the cut-offs).
-        auto nodeLow = [&](const ScanIndex::Node &node, bool withCuts) {
-            if (node.unbounded > 0)
+        // The least score any candidate below the node can get, or with withCuts the least of
+        // what the scan compares with the best score for them (the larger of the score and the
+        // cut-offs).
+        auto nodeLow = [&](int at, bool withCuts) {
+            if (index.countsAt(at).unbounded > 0)
                 return -std::numeric_limits<double>::infinity();
             double least = std::numeric_limits<double>::infinity();
-            for (int k = 0; k < ScanIndex::ClassCount; ++k) {
-                const Low l = classLow(node.bounds[k], k);
-                least = std::min(least, withCuts ? std::max(l.score, l.cut) : l.score);
+            for (int i = 0; i < index.classCount(); ++i) {
+                const int k = index.classAt(i);
+                const ScanBox &b = index.box(k, at);
+                if (!b.empty())
+                    least = std::min(least, classLow(b, index.penalties(k, at), k, withCuts));
             }
             return least;
         };
         const bool bounded = flags != 0;
-        auto passes = [&](const ScanIndex::Node &node) {
-            return bounded && nodeLow(node, true) > static_cast<double>(best.score);
+        auto passes = [&](int at) {
+            return bounded && nodeLow(at, true) > static_cast<double>(best.score);
         };
 
         // The waiting candidate in [lo, hi) with the lowest score below `ceiling`, the first in
@@ -952,10 +1001,14 @@ void OrderContext::optimizeByScore(int start, int end)
             };
             frontier.clear();
             auto push = [&](int at, int first, int span) {
-                if (first >= hi || first + span <= lo || index.node(at).waiting == 0)
+                if (first >= hi || first + span <= lo || index.countsAt(at).waiting == 0)
                     return;
                 ++work;
-                frontier.push_back({nodeLow(index.node(at), false), at, first, span});
+                const double bound = nodeLow(at, false);
+                // Never opened: the lowest score found only falls.
+                if (bound > static_cast<double>(low.score))
+                    return;
+                frontier.push_back({bound, at, first, span});
                 std::push_heap(frontier.begin(), frontier.end());
             };
             push(1, 0, index.leafCount());
@@ -1041,9 +1094,9 @@ void OrderContext::optimizeByScore(int start, int end)
         if (!found) {
             best = Choice{};
             work = 0;
-            auto counted = [&](const ScanIndex::Node &node) {
+            auto counted = [&](int at) {
                 ++work;
-                return passes(node);
+                return passes(at);
             };
             index.walk(counted, consider);
             scanWork = scanWork < 0.0 ? static_cast<double>(work) : 0.75 * scanWork + 0.25 * static_cast<double>(work);
