@@ -460,9 +460,59 @@ void OrderContext::optimizeByScore(int start, int end)
         if (c.path && !c.unbounded)
             classPresent[c.kind] = true;
     ScanIndex index(count, classPresent, hideBacklash || chooseCorners);
+
+    // Under InnerToOuter an outline waits while a child of its tree node is ready. Where every
+    // shape of the range has one tree node, the one nodeOf names, each candidate counts its ready
+    // children as readiness and the tree change, so the search need not look them up over and
+    // over; otherwise the children are looked at each time.
+    const bool innerToOuter = (flags & InnerToOuter) && pathTree;
+    bool countChildren = innerToOuter && slotOf.size() == count;
+    std::vector<PathTreeNode *> treeNodeOf;
+    std::vector<int32_t> readyChildren;
+    if (countChildren) {
+        treeNodeOf.assign(static_cast<size_t>(count), nullptr);
+        for (int slot = 0; slot < count && countChildren; ++slot) {
+            Shape *shape = shapes[start + slot];
+            PathTreeNode *node = pathTree->nodeOf.value(shape, nullptr);
+            treeNodeOf[static_cast<size_t>(slot)] = node;
+            countChildren = !node || node->shape == shape;
+        }
+        for (const PathTreeNode *node : std::as_const(pathTree->nodes)) {
+            if (!countChildren)
+                break;
+            if (!node->shape)
+                continue;
+            const auto it = slotOf.constFind(node->shape);
+            countChildren = it == slotOf.constEnd() || treeNodeOf[static_cast<size_t>(it.value())] == node;
+        }
+        if (countChildren)
+            readyChildren.assign(static_cast<size_t>(count), 0);
+    }
+    // The slot whose tree node is node's parent, or -1.
+    auto parentSlot = [&](const PathTreeNode *node) {
+        const PathTreeNode *parent = node->parent;
+        if (!parent || !parent->shape)
+            return -1;
+        const auto it = slotOf.constFind(parent->shape);
+        if (it == slotOf.constEnd() || treeNodeOf[static_cast<size_t>(it.value())] != parent)
+            return -1;
+        return it.value();
+    };
+    auto noteReadiness = [&](int slot, int change) {
+        if (!countChildren)
+            return;
+        if (const PathTreeNode *node = treeNodeOf[static_cast<size_t>(slot)]) {
+            const int above = parentSlot(node);
+            if (above >= 0)
+                readyChildren[static_cast<size_t>(above)] += change;
+        }
+    };
+
     auto setReady = [&](int slot, bool ready) {
         Candidate &c = cands[slot];
         const bool wasWaiting = c.ready && c.path && !c.taken;
+        if (c.ready != ready)
+            noteReadiness(slot, ready ? 1 : -1);
         c.ready = ready;
         const bool waiting = c.ready && c.path && !c.taken;
         if (waiting != wasWaiting)
@@ -679,6 +729,8 @@ void OrderContext::optimizeByScore(int start, int end)
         auto waits = [&](int slot) {
             const Candidate &cand = cands[slot];
             if ((flags & InnerToOuter) && !cand.fill && cand.node) {
+                if (countChildren)
+                    return readyChildren[static_cast<size_t>(slot)] > 0;
                 for (const PathTreeNode *child : cand.node->children)
                     if (child->shape && isReady(child->shape))
                         return true;
@@ -1120,8 +1172,17 @@ void OrderContext::optimizeByScore(int start, int end)
                 turnWeight = std::min(kMaxTurnWeight, 2.0f * std::max(b.width, b.height));
             }
         }
-        if ((flags & InnerToOuter) && pathTree)
-            pathTree->removeShape(path);
+        if (innerToOuter) {
+            const PathTreeNode *taken = countChildren ? treeNodeOf[static_cast<size_t>(slot)] : nullptr;
+            const int above = taken ? parentSlot(taken) : -1;
+            if (pathTree->removeShape(path) && taken) {
+                // Its children are its parent's now, and it no longer counts there itself.
+                if (above >= 0)
+                    readyChildren[static_cast<size_t>(above)] +=
+                        readyChildren[static_cast<size_t>(slot)] - (cands[slot].ready ? 1 : 0);
+                treeNodeOf[static_cast<size_t>(slot)] = nullptr;
+            }
+        }
 
         const int n = path->primCount();
         if (n > 0) {
