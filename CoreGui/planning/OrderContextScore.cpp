@@ -54,6 +54,9 @@ constexpr int kBacklashBoundMaxPrimitives = 256;
 constexpr int64_t kMinSearchBudget = 4096;
 constexpr int kScanDepthLimit = 64;
 constexpr int kMaxSearchRest = 256;
+// Slots either side of the last path taken that the lowest-score search scores before it looks
+// at the index.
+constexpr int kNeighbourSeeds = 2;
 
 float sgn(float v)
 {
@@ -456,9 +459,15 @@ void OrderContext::optimizeByScore(int start, int end)
     }
 
     bool classPresent[ScanIndex::ClassCount] = {};
-    for (const Candidate &c : cands)
-        if (c.path && !c.unbounded)
+    double boxReach = 0.0; // the largest coordinate of a bounded candidate's box
+    for (const Candidate &c : cands) {
+        if (c.path && !c.unbounded) {
             classPresent[c.kind] = true;
+            const ScanBox &b = c.bound.box;
+            boxReach = std::max({boxReach, std::fabs(static_cast<double>(b.x0)), std::fabs(static_cast<double>(b.x1)),
+                                 std::fabs(static_cast<double>(b.y0)), std::fabs(static_cast<double>(b.y1))});
+        }
+    }
     ScanIndex index(count, classPresent, hideBacklash || chooseCorners);
 
     // Under InnerToOuter an outline waits while a child of its tree node is ready. Where every
@@ -687,17 +696,7 @@ void OrderContext::optimizeByScore(int start, int end)
         return u;
     };
 
-    // Per step: the scores worked out so far (valid where the stamp is the step's), and the
-    // open subtrees of the lowest-score search.
-    struct Open
-    {
-        double low;
-        int at;
-        int first;
-        int span;
-        bool operator<(const Open &o) const { return low > o.low; } // a min-heap on low
-    };
-    std::vector<Open> frontier;
+    // Per step: the scores worked out so far (valid where the stamp is the step's).
     std::vector<Choice> stepScores(static_cast<size_t>(count));
     std::vector<int> scoreStamp(static_cast<size_t>(count), 0);
     int step = 0;
@@ -706,6 +705,7 @@ void OrderContext::optimizeByScore(int start, int end)
     double scanWork = -1.0; // the scan in list order's work per step, smoothed; -1 before the first
     int searchRest = 0;
     int searchMisses = 0;
+    int lastTaken = -1; // slot of the path taken last
 
     while (remaining > 0) {
         if (progressDialog && progressTimer.elapsed() > kProgressIntervalMs) {
@@ -968,6 +968,9 @@ void OrderContext::optimizeByScore(int start, int end)
                                   + std::fabs(bandSize) + 2.0 * turnAllowance + kSmoothPenalty
                                   + 2.0 * kBacklashPenalty;
         const double weightScale = 1.0 + wx + wy + std::fabs(vx) + std::fabs(vy);
+        // Every box lies within boxReach of the origin, so this margin is at least the one a box's
+        // own reach would ask for.
+        const double margin = 1e-3 + 1e-5 * ((boxReach + fixedScale) * weightScale);
         auto snap = [&](float v) {
             return static_cast<double>(bandSize > 0.0f ? std::round(v / bandSize) * bandSize : v);
         };
@@ -989,8 +992,6 @@ void OrderContext::optimizeByScore(int start, int end)
         // of it and the cut-off bounds. Without penalties the index keeps none: the options
         // that read them are off, and the terms they bound add nothing.
         auto classLow = [&](const ScanBox &b, const PenaltyBound *penalties, int kind, bool withCuts) {
-            const double reach = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
-            const double margin = 1e-3 + 1e-5 * ((reach + fixedScale) * weightScale);
             double banded = 0.0;
             if (byDirection)
                 banded = farBand
@@ -1044,46 +1045,63 @@ void OrderContext::optimizeByScore(int start, int end)
         };
 
         // The waiting candidate in [lo, hi) with the lowest score below `ceiling`, the first in
-        // list order among equals, found best bound first; candidate -1 when there is none.
-        // False when the step's budget of scores ran out.
+        // list order among equals; candidate -1 when there is none. Depth first, the child with
+        // the lower bound first, passing over every subtree whose bound is above the lowest score
+        // found so far: that finds the lowest without keeping a queue of open subtrees. False
+        // when the step's budget of scores ran out.
         auto lowestIn = [&](int lo, int hi, float ceiling, Choice *out) {
             Choice low{ceiling, -1, 0, false};
             auto better = [&](const Choice &c) {
                 return c.score < low.score || (c.score == low.score && low.candidate >= 0 && c.candidate < low.candidate);
             };
-            frontier.clear();
-            auto push = [&](int at, int first, int span) {
+            constexpr double kOutside = std::numeric_limits<double>::infinity();
+            auto boundOf = [&](int at, int first, int span) {
                 if (first >= hi || first + span <= lo || index.countsAt(at).waiting == 0)
-                    return;
+                    return kOutside;
                 ++work;
-                const double bound = nodeLow(at, false);
-                // Never opened: the lowest score found only falls.
-                if (bound > static_cast<double>(low.score))
-                    return;
-                frontier.push_back({bound, at, first, span});
-                std::push_heap(frontier.begin(), frontier.end());
+                return nodeLow(at, false);
             };
-            push(1, 0, index.leafCount());
-            while (!frontier.empty()) {
-                std::pop_heap(frontier.begin(), frontier.end());
-                const Open open = frontier.back();
-                frontier.pop_back();
-                if (open.low > static_cast<double>(low.score))
-                    break;
-                if (open.span == 1) {
-                    if (waits(open.first))
-                        continue;
+            // Looks below node at, covering slots [first, first + span); false past the budget.
+            auto descend = [&](const auto &self, int at, int first, int span) -> bool {
+                if (span == 1) {
+                    if (waits(first))
+                        return true;
                     if (work > workBudget)
                         return false;
-                    const Choice c = scored(open.first);
+                    const Choice c = scored(first);
                     if (better(c))
                         low = c;
-                    continue;
+                    return true;
                 }
-                const int half = open.span / 2;
-                push(2 * open.at, open.first, half);
-                push(2 * open.at + 1, open.first + half, half);
+                const int half = span / 2;
+                const double left = boundOf(2 * at, first, half);
+                const double right = boundOf(2 * at + 1, first + half, half);
+                const bool rightFirst = right < left;
+                for (int k = 0; k < 2; ++k) {
+                    const bool isRight = (k == 0) == rightFirst;
+                    // The lowest score found only falls, so a bound above it rules its subtree out.
+                    if ((isRight ? right : left) > static_cast<double>(low.score))
+                        continue;
+                    if (!self(self, isRight ? 2 * at + 1 : 2 * at, isRight ? first + half : first, half))
+                        return false;
+                }
+                return true;
+            };
+            // The head stands where the last path taken ends, and its neighbours in the list
+            // (the outlines around it or next to it) are usually the nearest: scored first, they
+            // give a low score that rules most subtrees out from the start. Any candidate of the
+            // range is a fair start; the lowest of all is still the one found.
+            for (int s = std::max(lo, lastTaken - kNeighbourSeeds); s <= std::min(hi - 1, lastTaken + kNeighbourSeeds);
+                 ++s) {
+                if (s < 0 || index.countsAt(index.leafCount() + s).waiting == 0 || waits(s))
+                    continue;
+                const Choice c = scored(s);
+                if (better(c))
+                    low = c;
             }
+            if (boundOf(1, 0, index.leafCount()) <= static_cast<double>(low.score)
+                && !descend(descend, 1, 0, index.leafCount()))
+                return false;
             *out = low;
             return true;
         };
@@ -1193,6 +1211,7 @@ void OrderContext::optimizeByScore(int start, int end)
 
         setReady(slot, false);
         cands[slot].taken = true;
+        lastTaken = slot;
         if (graph)
             releaseAndDrain(path);
         --remaining;
