@@ -54,9 +54,6 @@ constexpr int kBacklashBoundMaxPrimitives = 256;
 constexpr int64_t kMinSearchBudget = 4096;
 constexpr int kScanDepthLimit = 64;
 constexpr int kMaxSearchRest = 256;
-// Slots either side of the last path taken that the lowest-score search scores before it looks
-// at the index.
-constexpr int kNeighbourSeeds = 2;
 
 float sgn(float v)
 {
@@ -1087,21 +1084,29 @@ void OrderContext::optimizeByScore(int start, int end)
                 }
                 return true;
             };
-            // The head stands where the last path taken ends, and its neighbours in the list
-            // (the outlines around it or next to it) are usually the nearest: scored first, they
-            // give a low score that rules most subtrees out from the start. Any candidate of the
-            // range is a fair start; the lowest of all is still the one found.
-            for (int s = std::max(lo, lastTaken - kNeighbourSeeds); s <= std::min(hi - 1, lastTaken + kNeighbourSeeds);
-                 ++s) {
-                if (s < 0 || index.countsAt(index.leafCount() + s).waiting == 0 || waits(s))
-                    continue;
-                const Choice c = scored(s);
-                if (better(c))
-                    low = c;
+            auto open = [&](int at, int first, int span) {
+                return boundOf(at, first, span) > static_cast<double>(low.score) || descend(descend, at, first, span);
+            };
+            if (lastTaken < 0) {
+                if (!open(1, 0, index.leafCount()))
+                    return false;
+            } else {
+                // The head stands where the last path taken ends, and its neighbours in the list
+                // are usually the nearest. So from that path's leaf up to the root, each sibling
+                // subtree on the way: the near ones, small and looked at first, give a low score
+                // that leaves little of the far ones to open.
+                int at = index.leafCount() + lastTaken;
+                int first = lastTaken;
+                if (!open(at, first, 1))
+                    return false;
+                for (int span = 1; at > 1; at /= 2, span *= 2) {
+                    const bool isLeft = (at & 1) == 0;
+                    if (!open(at ^ 1, isLeft ? first + span : first - span, span))
+                        return false;
+                    if (!isLeft)
+                        first -= span;
+                }
             }
-            if (boundOf(1, 0, index.leafCount()) <= static_cast<double>(low.score)
-                && !descend(descend, 1, 0, index.leafCount()))
-                return false;
             *out = low;
             return true;
         };
