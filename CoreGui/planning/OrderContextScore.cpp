@@ -473,13 +473,19 @@ void OrderContext::optimizeByScore(int start, int end)
     // over; otherwise the children are looked at each time.
     const bool innerToOuter = (flags & InnerToOuter) && pathTree;
     bool countChildren = innerToOuter && slotOf.size() == count;
-    std::vector<PathTreeNode *> treeNodeOf;
+    std::vector<const PathTreeNode *> treeNodeOf;
     std::vector<int32_t> readyChildren;
+    // A tree built from this very list numbers its nodes by list position: then a node's
+    // slot is known without a lookup. -1 where that does not hold for the node.
+    auto slotOfNode = [&](const PathTreeNode *node) {
+        const int slot = node->index - start;
+        return slot >= 0 && slot < count && shapes[start + slot] == node->shape ? slot : -1;
+    };
     if (countChildren) {
         treeNodeOf.assign(static_cast<size_t>(count), nullptr);
         for (int slot = 0; slot < count && countChildren; ++slot) {
             Shape *shape = shapes[start + slot];
-            PathTreeNode *node = pathTree->nodeOf.value(shape, nullptr);
+            const PathTreeNode *node = cands[slot].path ? cands[slot].node : pathTree->nodeOf.value(shape, nullptr);
             treeNodeOf[static_cast<size_t>(slot)] = node;
             countChildren = !node || node->shape == shape;
         }
@@ -488,6 +494,11 @@ void OrderContext::optimizeByScore(int start, int end)
                 break;
             if (!node->shape)
                 continue;
+            const int slot = slotOfNode(node);
+            if (slot >= 0) {
+                countChildren = treeNodeOf[static_cast<size_t>(slot)] == node;
+                continue;
+            }
             const auto it = slotOf.constFind(node->shape);
             countChildren = it == slotOf.constEnd() || treeNodeOf[static_cast<size_t>(it.value())] == node;
         }
@@ -499,6 +510,9 @@ void OrderContext::optimizeByScore(int start, int end)
         const PathTreeNode *parent = node->parent;
         if (!parent || !parent->shape)
             return -1;
+        const int slot = slotOfNode(parent);
+        if (slot >= 0)
+            return treeNodeOf[static_cast<size_t>(slot)] == parent ? slot : -1;
         const auto it = slotOf.constFind(parent->shape);
         if (it == slotOf.constEnd() || treeNodeOf[static_cast<size_t>(it.value())] != parent)
             return -1;
