@@ -387,6 +387,11 @@ void OrderContext::optimizeByScore(int start, int end)
     std::vector<Candidate> cands(count);
     // entry(j) and exit(j) of every candidate, side by side: the entry search walks them.
     std::vector<Point2> points;
+    size_t pointCount = 0;
+    for (int slot = 0; slot < count; ++slot)
+        if (const Shape *shape = shapes[start + slot]; shape->kind() == ShapeKind::Path)
+            pointCount += 2 * static_cast<size_t>(static_cast<const PathShape *>(shape)->primCount());
+    points.reserve(pointCount);
     QHash<const Shape *, int> slotOf;
     slotOf.reserve(count);
     for (int slot = 0; slot < count; ++slot) {
