@@ -45,10 +45,12 @@ void CutOrderGraph::collectReady()
 
 void CutOrderGraph::release(void *key, QSet<OrderNode *> &freed)
 {
-    OrderNode *node = findNode(key);
-    if (!node)
+    // One walk down the map finds and removes: a pass releases every one of its nodes.
+    const auto it = nodes.find(key);
+    if (it == nodes.end() || !it.value())
         return;
-    nodes.remove(key);
+    OrderNode *node = it.value();
+    nodes.erase(it);
     // A copy: a node that waits for itself sits in both of its own sets.
     const QSet<OrderNode *> dependents = node->dependents;
     for (OrderNode *dependent : dependents) {

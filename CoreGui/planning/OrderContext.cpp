@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -100,8 +101,16 @@ void OrderContext::run()
             }
             l = j;
         }
-        std::stable_sort(shapes.begin(), shapes.end(),
-                         [](const Shape *a, const Shape *b) { return a->orderKey < b->orderKey; });
+        // Sorted with each key read once beside its shape: comparing through the pointers
+        // would reach into every shape again and again on a list of hundreds of thousands.
+        std::vector<std::pair<int32_t, Shape *>> keyed;
+        keyed.reserve(static_cast<size_t>(shapes.size()));
+        for (Shape *shape : std::as_const(shapes))
+            keyed.emplace_back(shape->orderKey, shape);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (qsizetype i = 0; i < shapes.size(); ++i)
+            shapes[i] = keyed[static_cast<size_t>(i)].second;
         if (progressDialog && progressDialog->wasCanceled())
             return;
     }

@@ -115,22 +115,25 @@ struct ScanBox
 // axes against the seam's directions over all of a candidate's entries; the smooth-entry terms
 // are the least the corner search adds or takes off, with and without approaches that only a
 // turn bonus makes worth taking. A union over candidates keeps the least of each.
-struct ClassBound
+struct PenaltyBound
 {
-    ScanBox box;
     uint8_t backlash[9] = {2, 2, 2, 2, 2, 2, 2, 2, 2};
     float smoothNoFree = 0.0f; // when no entry can win without its smooth-entry penalty
     float smoothAny = 0.0f;
 
-    bool empty() const { return box.empty(); }
-    void add(const ClassBound &o)
+    void add(const PenaltyBound &o)
     {
-        box.add(o.box);
         for (int a = 0; a < 9; ++a)
             backlash[a] = std::min(backlash[a], o.backlash[a]);
         smoothNoFree = std::min(smoothNoFree, o.smoothNoFree);
         smoothAny = std::min(smoothAny, o.smoothAny);
     }
+};
+
+struct ClassBound
+{
+    ScanBox box;
+    PenaltyBound penalties;
 };
 
 // The candidates still waiting, as a complete binary tree over their slots (list order) whose
@@ -140,42 +143,64 @@ struct ClassBound
 // candidates can beat the best score so far: the candidates it does look at are looked at in
 // the same order and against the same best score as a scan over every candidate, so it picks
 // the same one.
+//
+// Every step reads a few dozen nodes along the paths to the nearest candidates, and a pass of
+// hundreds of thousands of outlines holds a tree far larger than the caches; so each part of a
+// node lies in an array of its own, and only the classes a pass has (and the penalties only when
+// the options read them) take room at all.
 class ScanIndex
 {
 public:
     enum Class { Plain, Search, SearchReach, ClassCount };
 
-    struct Node
+    struct Counts
     {
-        ClassBound bounds[ClassCount];
         int32_t waiting = 0;
         int32_t unbounded = 0; // waiting candidates no bound holds for
     };
 
-    explicit ScanIndex(int count)
+    // present[k]: whether a candidate of class k can ever be entered with a bound.
+    ScanIndex(int count, const bool (&present)[ClassCount], bool withPenalties)
     {
         while (leaves < count)
             leaves *= 2;
-        nodes.resize(static_cast<size_t>(2 * leaves));
+        const size_t size = static_cast<size_t>(2 * leaves);
+        counts.resize(size);
+        for (int k = 0; k < ClassCount; ++k) {
+            if (!present[k])
+                continue;
+            kinds[kindCount++] = k;
+            boxes[k].resize(size);
+            if (withPenalties)
+                penaltyBounds[k].resize(size);
+        }
     }
 
     // Enters or clears slot's leaf and, unless filling, brings its ancestors up to date.
     void set(int slot, bool waiting, Class kind, const ClassBound &bound, bool unbounded)
     {
-        int at = leaves + slot;
-        Node &leaf = nodes[static_cast<size_t>(at)];
-        leaf = Node{};
+        const size_t at = static_cast<size_t>(leaves + slot);
+        counts[at] = Counts{};
+        for (int i = 0; i < kindCount; ++i) {
+            const int k = kinds[i];
+            boxes[k][at] = ScanBox{};
+            if (!penaltyBounds[k].empty())
+                penaltyBounds[k][at] = PenaltyBound{};
+        }
         if (waiting) {
-            leaf.waiting = 1;
-            if (unbounded)
-                leaf.unbounded = 1;
-            else
-                leaf.bounds[kind] = bound;
+            counts[at].waiting = 1;
+            if (unbounded) {
+                counts[at].unbounded = 1;
+            } else {
+                boxes[kind][at] = bound.box;
+                if (!penaltyBounds[kind].empty())
+                    penaltyBounds[kind][at] = bound.penalties;
+            }
         }
         if (filling)
             return;
-        for (at /= 2; at >= 1; at /= 2)
-            join(at);
+        for (size_t up = at / 2; up >= 1; up /= 2)
+            join(up);
     }
 
     // Between these, set() fills leaves only and the inner nodes are worked out once at the
@@ -185,12 +210,21 @@ public:
     {
         filling = false;
         for (int at = leaves - 1; at >= 1; --at)
-            join(at);
+            join(static_cast<size_t>(at));
     }
 
     int leafCount() const { return leaves; }
     // Node 1 is the root; node k has children 2k and 2k + 1, and slot s is node leafCount() + s.
-    const Node &node(int at) const { return nodes[static_cast<size_t>(at)]; }
+    const Counts &countsAt(int at) const { return counts[static_cast<size_t>(at)]; }
+    // The classes that take room, and a node's bounds in one of them (penalties null when the
+    // index keeps none).
+    int classCount() const { return kindCount; }
+    int classAt(int i) const { return kinds[i]; }
+    const ScanBox &box(int kind, int at) const { return boxes[kind][static_cast<size_t>(at)]; }
+    const PenaltyBound *penalties(int kind, int at) const
+    {
+        return penaltyBounds[kind].empty() ? nullptr : &penaltyBounds[kind][static_cast<size_t>(at)];
+    }
 
     // Calls visit(slot) for every waiting slot in ascending order whose subtree passes(node)
     // does not rule out; stops when visit returns true.
@@ -204,30 +238,39 @@ private:
     template <typename Passes, typename Visit>
     bool walkFrom(int at, const Passes &passes, const Visit &visit) const
     {
-        const Node &n = nodes[static_cast<size_t>(at)];
-        if (n.waiting == 0 || passes(n))
+        if (counts[static_cast<size_t>(at)].waiting == 0 || passes(at))
             return false;
         if (at >= leaves)
             return visit(at - leaves);
         return walkFrom(2 * at, passes, visit) || walkFrom(2 * at + 1, passes, visit);
     }
 
-    void join(int at)
+    void join(size_t at)
     {
-        const Node &l = nodes[static_cast<size_t>(2 * at)];
-        const Node &r = nodes[static_cast<size_t>(2 * at + 1)];
-        Node &n = nodes[static_cast<size_t>(at)];
-        n.waiting = l.waiting + r.waiting;
-        n.unbounded = l.unbounded + r.unbounded;
-        for (int k = 0; k < ClassCount; ++k) {
-            n.bounds[k] = l.bounds[k];
-            n.bounds[k].add(r.bounds[k]);
+        const size_t l = 2 * at;
+        const size_t r = 2 * at + 1;
+        counts[at].waiting = counts[l].waiting + counts[r].waiting;
+        counts[at].unbounded = counts[l].unbounded + counts[r].unbounded;
+        for (int i = 0; i < kindCount; ++i) {
+            const int k = kinds[i];
+            std::vector<ScanBox> &b = boxes[k];
+            b[at] = b[l];
+            b[at].add(b[r]);
+            std::vector<PenaltyBound> &p = penaltyBounds[k];
+            if (!p.empty()) {
+                p[at] = p[l];
+                p[at].add(p[r]);
+            }
         }
     }
 
     int leaves = 1;
     bool filling = false;
-    std::vector<Node> nodes;
+    int kinds[ClassCount] = {};
+    int kindCount = 0;
+    std::vector<Counts> counts;
+    std::vector<ScanBox> boxes[ClassCount];
+    std::vector<PenaltyBound> penaltyBounds[ClassCount];
 };
 
 // What the scan reads of one candidate, gathered once: a pass holds tens of thousands of
@@ -344,6 +387,11 @@ void OrderContext::optimizeByScore(int start, int end)
     std::vector<Candidate> cands(count);
     // entry(j) and exit(j) of every candidate, side by side: the entry search walks them.
     std::vector<Point2> points;
+    size_t pointCount = 0;
+    for (int slot = 0; slot < count; ++slot)
+        if (const Shape *shape = shapes[start + slot]; shape->kind() == ShapeKind::Path)
+            pointCount += 2 * static_cast<size_t>(static_cast<const PathShape *>(shape)->primCount());
+    points.reserve(pointCount);
     QHash<const Shape *, int> slotOf;
     slotOf.reserve(count);
     for (int slot = 0; slot < count; ++slot) {
@@ -412,10 +460,84 @@ void OrderContext::optimizeByScore(int start, int end)
             c.kind = c.vertices > kEntrySearchPruneVertices ? ScanIndex::SearchReach : ScanIndex::Search;
     }
 
-    ScanIndex index(count);
+    bool classPresent[ScanIndex::ClassCount] = {};
+    double boxReach = 0.0; // the largest coordinate of a bounded candidate's box
+    for (const Candidate &c : cands) {
+        if (c.path && !c.unbounded) {
+            classPresent[c.kind] = true;
+            const ScanBox &b = c.bound.box;
+            boxReach = std::max({boxReach, std::fabs(static_cast<double>(b.x0)), std::fabs(static_cast<double>(b.x1)),
+                                 std::fabs(static_cast<double>(b.y0)), std::fabs(static_cast<double>(b.y1))});
+        }
+    }
+    ScanIndex index(count, classPresent, hideBacklash || chooseCorners);
+
+    // Under InnerToOuter an outline waits while a child of its tree node is ready. Where every
+    // shape of the range has one tree node, the one nodeOf names, each candidate counts its ready
+    // children as readiness and the tree change, so the search need not look them up over and
+    // over; otherwise the children are looked at each time.
+    const bool innerToOuter = (flags & InnerToOuter) && pathTree;
+    bool countChildren = innerToOuter && slotOf.size() == count;
+    std::vector<const PathTreeNode *> treeNodeOf;
+    std::vector<int32_t> readyChildren;
+    // A tree built from this very list numbers its nodes by list position: then a node's
+    // slot is known without a lookup. -1 where that does not hold for the node.
+    auto slotOfNode = [&](const PathTreeNode *node) {
+        const int slot = node->index - start;
+        return slot >= 0 && slot < count && shapes[start + slot] == node->shape ? slot : -1;
+    };
+    if (countChildren) {
+        treeNodeOf.assign(static_cast<size_t>(count), nullptr);
+        for (int slot = 0; slot < count && countChildren; ++slot) {
+            Shape *shape = shapes[start + slot];
+            const PathTreeNode *node = cands[slot].path ? cands[slot].node : pathTree->nodeOf.value(shape, nullptr);
+            treeNodeOf[static_cast<size_t>(slot)] = node;
+            countChildren = !node || node->shape == shape;
+        }
+        for (const PathTreeNode *node : std::as_const(pathTree->nodes)) {
+            if (!countChildren)
+                break;
+            if (!node->shape)
+                continue;
+            const int slot = slotOfNode(node);
+            if (slot >= 0) {
+                countChildren = treeNodeOf[static_cast<size_t>(slot)] == node;
+                continue;
+            }
+            const auto it = slotOf.constFind(node->shape);
+            countChildren = it == slotOf.constEnd() || treeNodeOf[static_cast<size_t>(it.value())] == node;
+        }
+        if (countChildren)
+            readyChildren.assign(static_cast<size_t>(count), 0);
+    }
+    // The slot whose tree node is node's parent, or -1.
+    auto parentSlot = [&](const PathTreeNode *node) {
+        const PathTreeNode *parent = node->parent;
+        if (!parent || !parent->shape)
+            return -1;
+        const int slot = slotOfNode(parent);
+        if (slot >= 0)
+            return treeNodeOf[static_cast<size_t>(slot)] == parent ? slot : -1;
+        const auto it = slotOf.constFind(parent->shape);
+        if (it == slotOf.constEnd() || treeNodeOf[static_cast<size_t>(it.value())] != parent)
+            return -1;
+        return it.value();
+    };
+    auto noteReadiness = [&](int slot, int change) {
+        if (!countChildren)
+            return;
+        if (const PathTreeNode *node = treeNodeOf[static_cast<size_t>(slot)]) {
+            const int above = parentSlot(node);
+            if (above >= 0)
+                readyChildren[static_cast<size_t>(above)] += change;
+        }
+    };
+
     auto setReady = [&](int slot, bool ready) {
         Candidate &c = cands[slot];
         const bool wasWaiting = c.ready && c.path && !c.taken;
+        if (c.ready != ready)
+            noteReadiness(slot, ready ? 1 : -1);
         c.ready = ready;
         const bool waiting = c.ready && c.path && !c.taken;
         if (waiting != wasWaiting)
@@ -503,25 +625,25 @@ void OrderContext::optimizeByScore(int start, int end)
                 else
                     leastSmooth = std::min(leastSmooth, vertex[j].smoothPenalty);
             }
-            c.bound.smoothAny = cornerFirst ? 0.0f : -kSmoothPenalty;
-            c.bound.smoothNoFree = cornerFirst ? 0.0f
+            c.bound.penalties.smoothAny = cornerFirst ? 0.0f : -kSmoothPenalty;
+            c.bound.penalties.smoothNoFree = cornerFirst ? 0.0f
                                    : cornerAny ? std::min(0.0f, leastSmooth - kSmoothPenalty)
                                                : leastSmooth - kSmoothPenalty;
         }
         if (hideBacklash && c.primitives <= kBacklashBoundMaxPrimitives) {
             const int slot = static_cast<int>(&c - cands.data());
-            std::fill(std::begin(c.bound.backlash), std::end(c.bound.backlash), uint8_t(2));
+            std::fill(std::begin(c.bound.penalties.backlash), std::end(c.bound.penalties.backlash), uint8_t(2));
             for (int j = 0; j < c.primitives; ++j) {
                 const EntryDirections dirs = directionsOf(slot, j);
                 for (int a = 0; a < 9; ++a) {
                     const Point2 approach(static_cast<float>(a % 3 - 1), static_cast<float>(a / 3 - 1));
                     const int axes = std::min(axesDiffering(approach, dirs.arrival),
                                               axesDiffering(approach, -dirs.departure));
-                    c.bound.backlash[a] = std::min(c.bound.backlash[a], static_cast<uint8_t>(axes));
+                    c.bound.penalties.backlash[a] = std::min(c.bound.penalties.backlash[a], static_cast<uint8_t>(axes));
                 }
             }
         } else {
-            std::fill(std::begin(c.bound.backlash), std::end(c.bound.backlash), uint8_t(0));
+            std::fill(std::begin(c.bound.penalties.backlash), std::end(c.bound.penalties.backlash), uint8_t(0));
         }
     }
 
@@ -590,17 +712,7 @@ void OrderContext::optimizeByScore(int start, int end)
         return u;
     };
 
-    // Per step: the scores worked out so far (valid where the stamp is the step's), and the
-    // open subtrees of the lowest-score search.
-    struct Open
-    {
-        double low;
-        int at;
-        int first;
-        int span;
-        bool operator<(const Open &o) const { return low > o.low; } // a min-heap on low
-    };
-    std::vector<Open> frontier;
+    // Per step: the scores worked out so far (valid where the stamp is the step's).
     std::vector<Choice> stepScores(static_cast<size_t>(count));
     std::vector<int> scoreStamp(static_cast<size_t>(count), 0);
     int step = 0;
@@ -609,6 +721,7 @@ void OrderContext::optimizeByScore(int start, int end)
     double scanWork = -1.0; // the scan in list order's work per step, smoothed; -1 before the first
     int searchRest = 0;
     int searchMisses = 0;
+    int lastTaken = -1; // slot of the path taken last
 
     while (remaining > 0) {
         if (progressDialog && progressTimer.elapsed() > kProgressIntervalMs) {
@@ -632,6 +745,8 @@ void OrderContext::optimizeByScore(int start, int end)
         auto waits = [&](int slot) {
             const Candidate &cand = cands[slot];
             if ((flags & InnerToOuter) && !cand.fill && cand.node) {
+                if (countChildren)
+                    return readyChildren[static_cast<size_t>(slot)] > 0;
                 for (const PathTreeNode *child : cand.node->children)
                     if (child->shape && isReady(child->shape))
                         return true;
@@ -869,16 +984,19 @@ void OrderContext::optimizeByScore(int start, int end)
                                   + std::fabs(bandSize) + 2.0 * turnAllowance + kSmoothPenalty
                                   + 2.0 * kBacklashPenalty;
         const double weightScale = 1.0 + wx + wy + std::fabs(vx) + std::fabs(vy);
+        // Every box lies within boxReach of the origin, so this margin is at least the one a box's
+        // own reach would ask for.
+        const double margin = 1e-3 + 1e-5 * ((boxReach + fixedScale) * weightScale);
         auto snap = [&](float v) {
             return static_cast<double>(bandSize > 0.0f ? std::round(v / bandSize) * bandSize : v);
         };
         // The fewest axes any entry in the box can be approached against, over the approach
         // signs the box allows on each axis.
-        auto leastBacklash = [&](const ClassBound &c) {
-            const bool xs[3] = {c.box.x0 < position.x, c.box.x0 <= position.x && position.x <= c.box.x1,
-                                c.box.x1 > position.x};
-            const bool ys[3] = {c.box.y0 < position.y, c.box.y0 <= position.y && position.y <= c.box.y1,
-                                c.box.y1 > position.y};
+        auto leastBacklash = [&](const ScanBox &box, const PenaltyBound &c) {
+            const bool xs[3] = {box.x0 < position.x, box.x0 <= position.x && position.x <= box.x1,
+                                box.x1 > position.x};
+            const bool ys[3] = {box.y0 < position.y, box.y0 <= position.y && position.y <= box.y1,
+                                box.y1 > position.y};
             int least = 2;
             for (int iy = 0; iy < 3; ++iy)
                 for (int ix = 0; ix < 3; ++ix)
@@ -886,27 +1004,14 @@ void OrderContext::optimizeByScore(int start, int end)
                         least = std::min<int>(least, c.backlash[ix + 3 * iy]);
             return least;
         };
-        // The score bound and the cut-off bound of one class; +inf for an empty class.
-        struct Low
-        {
-            double score;
-            double cut;
-        };
-        auto classLow = [&](const ClassBound &c, int kind) {
-            constexpr double kEmpty = std::numeric_limits<double>::infinity();
-            if (c.empty())
-                return Low{kEmpty, kEmpty};
-            const ScanBox &b = c.box;
-            const double reach = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
-            const double margin = 1e-3 + 1e-5 * ((reach + fixedScale) * weightScale);
-            double cut = -std::numeric_limits<double>::infinity();
+        // The score bound of one class of a node (a non-empty box), or with withCuts the larger
+        // of it and the cut-off bounds. Without penalties the index keeps none: the options
+        // that read them are off, and the terms they bound add nothing.
+        auto classLow = [&](const ScanBox &b, const PenaltyBound *penalties, int kind, bool withCuts) {
             double banded = 0.0;
-            if (byDirection) {
-                const double farthest = std::max(b.x0 * vx, b.x1 * vx) + std::max(b.y0 * vy, b.y1 * vy);
-                cut = farBand - farthest - bandCut - margin;
+            if (byDirection)
                 banded = farBand
                          - (std::max(snap(b.x0) * vx, snap(b.x1) * vx) + std::max(snap(b.y0) * vy, snap(b.y1) * vy));
-            }
             const double dx = std::max({0.0, b.x0 - px, px - b.x1});
             const double dy = std::max({0.0, b.y0 - py, py - b.y1});
             double low = banded;
@@ -915,69 +1020,111 @@ void OrderContext::optimizeByScore(int start, int end)
             if (kind == ScanIndex::Plain) {
                 low -= plainTurns;
             } else {
-                const double backlash = hideBacklash ? kBacklashPenalty * leastBacklash(c) : 0.0;
+                const double backlash =
+                    hideBacklash && penalties ? kBacklashPenalty * leastBacklash(b, *penalties) : 0.0;
                 // Only a turn bonus lets an entry win without the smooth penalty it would pay, and
                 // a backlash penalty above the bonus rules that out.
                 const bool paysSmooth = !reduceDirChanges || backlash > turnAllowance + margin;
-                low += backlash + (paysSmooth ? c.smoothNoFree : c.smoothAny) - searchTurns;
+                const double smooth =
+                    penalties ? (paysSmooth ? penalties->smoothNoFree : penalties->smoothAny) : 0.0;
+                low += backlash + smooth - searchTurns;
+            }
+            low -= margin;
+            if (!withCuts)
+                return low;
+            if (byDirection) {
+                const double farthest = std::max(b.x0 * vx, b.x1 * vx) + std::max(b.y0 * vy, b.y1 * vy);
+                low = std::max(low, farBand - farthest - bandCut - margin);
             }
             if (kind == ScanIndex::SearchReach)
-                cut = std::max(cut, std::sqrt(dx * dx + dy * dy) + banded - margin);
-            return Low{low - margin, cut};
+                low = std::max(low, std::sqrt(dx * dx + dy * dy) + banded - margin);
+            return low;
         };
-        // The least score any candidate below the node can get, and the least of what the scan
-        // compares with the best score for them (the larger of the score and the cut-offs).
-        auto nodeLow = [&](const ScanIndex::Node &node, bool withCuts) {
-            if (node.unbounded > 0)
+        // The least score any candidate below the node can get, or with withCuts the least of
+        // what the scan compares with the best score for them (the larger of the score and the
+        // cut-offs).
+        auto nodeLow = [&](int at, bool withCuts) {
+            if (index.countsAt(at).unbounded > 0)
                 return -std::numeric_limits<double>::infinity();
             double least = std::numeric_limits<double>::infinity();
-            for (int k = 0; k < ScanIndex::ClassCount; ++k) {
-                const Low l = classLow(node.bounds[k], k);
-                least = std::min(least, withCuts ? std::max(l.score, l.cut) : l.score);
+            for (int i = 0; i < index.classCount(); ++i) {
+                const int k = index.classAt(i);
+                const ScanBox &b = index.box(k, at);
+                if (!b.empty())
+                    least = std::min(least, classLow(b, index.penalties(k, at), k, withCuts));
             }
             return least;
         };
         const bool bounded = flags != 0;
-        auto passes = [&](const ScanIndex::Node &node) {
-            return bounded && nodeLow(node, true) > static_cast<double>(best.score);
+        auto passes = [&](int at) {
+            return bounded && nodeLow(at, true) > static_cast<double>(best.score);
         };
 
         // The waiting candidate in [lo, hi) with the lowest score below `ceiling`, the first in
-        // list order among equals, found best bound first; candidate -1 when there is none.
-        // False when the step's budget of scores ran out.
+        // list order among equals; candidate -1 when there is none. Depth first, the child with
+        // the lower bound first, passing over every subtree whose bound is above the lowest score
+        // found so far: that finds the lowest without keeping a queue of open subtrees. False
+        // when the step's budget of scores ran out.
         auto lowestIn = [&](int lo, int hi, float ceiling, Choice *out) {
             Choice low{ceiling, -1, 0, false};
             auto better = [&](const Choice &c) {
                 return c.score < low.score || (c.score == low.score && low.candidate >= 0 && c.candidate < low.candidate);
             };
-            frontier.clear();
-            auto push = [&](int at, int first, int span) {
-                if (first >= hi || first + span <= lo || index.node(at).waiting == 0)
-                    return;
+            constexpr double kOutside = std::numeric_limits<double>::infinity();
+            auto boundOf = [&](int at, int first, int span) {
+                if (first >= hi || first + span <= lo || index.countsAt(at).waiting == 0)
+                    return kOutside;
                 ++work;
-                frontier.push_back({nodeLow(index.node(at), false), at, first, span});
-                std::push_heap(frontier.begin(), frontier.end());
+                return nodeLow(at, false);
             };
-            push(1, 0, index.leafCount());
-            while (!frontier.empty()) {
-                std::pop_heap(frontier.begin(), frontier.end());
-                const Open open = frontier.back();
-                frontier.pop_back();
-                if (open.low > static_cast<double>(low.score))
-                    break;
-                if (open.span == 1) {
-                    if (waits(open.first))
-                        continue;
+            // Looks below node at, covering slots [first, first + span); false past the budget.
+            auto descend = [&](const auto &self, int at, int first, int span) -> bool {
+                if (span == 1) {
+                    if (waits(first))
+                        return true;
                     if (work > workBudget)
                         return false;
-                    const Choice c = scored(open.first);
+                    const Choice c = scored(first);
                     if (better(c))
                         low = c;
-                    continue;
+                    return true;
                 }
-                const int half = open.span / 2;
-                push(2 * open.at, open.first, half);
-                push(2 * open.at + 1, open.first + half, half);
+                const int half = span / 2;
+                const double left = boundOf(2 * at, first, half);
+                const double right = boundOf(2 * at + 1, first + half, half);
+                const bool rightFirst = right < left;
+                for (int k = 0; k < 2; ++k) {
+                    const bool isRight = (k == 0) == rightFirst;
+                    // The lowest score found only falls, so a bound above it rules its subtree out.
+                    if ((isRight ? right : left) > static_cast<double>(low.score))
+                        continue;
+                    if (!self(self, isRight ? 2 * at + 1 : 2 * at, isRight ? first + half : first, half))
+                        return false;
+                }
+                return true;
+            };
+            auto open = [&](int at, int first, int span) {
+                return boundOf(at, first, span) > static_cast<double>(low.score) || descend(descend, at, first, span);
+            };
+            if (lastTaken < 0) {
+                if (!open(1, 0, index.leafCount()))
+                    return false;
+            } else {
+                // The head stands where the last path taken ends, and its neighbours in the list
+                // are usually the nearest. So from that path's leaf up to the root, each sibling
+                // subtree on the way: the near ones, small and looked at first, give a low score
+                // that leaves little of the far ones to open.
+                int at = index.leafCount() + lastTaken;
+                int first = lastTaken;
+                if (!open(at, first, 1))
+                    return false;
+                for (int span = 1; at > 1; at /= 2, span *= 2) {
+                    const bool isLeft = (at & 1) == 0;
+                    if (!open(at ^ 1, isLeft ? first + span : first - span, span))
+                        return false;
+                    if (!isLeft)
+                        first -= span;
+                }
             }
             *out = low;
             return true;
@@ -1041,9 +1188,9 @@ void OrderContext::optimizeByScore(int start, int end)
         if (!found) {
             best = Choice{};
             work = 0;
-            auto counted = [&](const ScanIndex::Node &node) {
+            auto counted = [&](int at) {
                 ++work;
-                return passes(node);
+                return passes(at);
             };
             index.walk(counted, consider);
             scanWork = scanWork < 0.0 ? static_cast<double>(work) : 0.75 * scanWork + 0.25 * static_cast<double>(work);
@@ -1067,8 +1214,17 @@ void OrderContext::optimizeByScore(int start, int end)
                 turnWeight = std::min(kMaxTurnWeight, 2.0f * std::max(b.width, b.height));
             }
         }
-        if ((flags & InnerToOuter) && pathTree)
-            pathTree->removeShape(path);
+        if (innerToOuter) {
+            const PathTreeNode *taken = countChildren ? treeNodeOf[static_cast<size_t>(slot)] : nullptr;
+            const int above = taken ? parentSlot(taken) : -1;
+            if (pathTree->removeShape(path) && taken) {
+                // Its children are its parent's now, and it no longer counts there itself.
+                if (above >= 0)
+                    readyChildren[static_cast<size_t>(above)] +=
+                        readyChildren[static_cast<size_t>(slot)] - (cands[slot].ready ? 1 : 0);
+                treeNodeOf[static_cast<size_t>(slot)] = nullptr;
+            }
+        }
 
         const int n = path->primCount();
         if (n > 0) {
@@ -1079,6 +1235,7 @@ void OrderContext::optimizeByScore(int start, int end)
 
         setReady(slot, false);
         cands[slot].taken = true;
+        lastTaken = slot;
         if (graph)
             releaseAndDrain(path);
         --remaining;

@@ -989,3 +989,35 @@ TEST(OrderContextEquivalence, TracedPicturesOfThousandsOfOutlinesMatchTheFullSca
 }
 
 } // namespace
+
+namespace {
+
+// Passes the size of a large traced picture, where the index is many levels deep and every
+// step settles on the lowest-score search: under the options such a picture is cut with, and
+// (at the smaller size) under all of them.
+TEST(OrderContextEquivalence, TracedPicturesOfTensOfThousandsOfOutlinesMatchTheFullScan)
+{
+    fixtures::OrderingBed bed;
+    testsupport::LogCapture quiet;
+    using O = OrderContext;
+    const uint32_t traced = O::InnerToOuter | O::ReduceTravel | O::AllowReverse | O::OptimalEntryPoint;
+    struct Row
+    {
+        int outlines;
+        uint32_t flags;
+    };
+    const Row rows[] = {
+        {10000, kAllFlags},
+        {20000, traced},
+    };
+    uint32_t seed = 901;
+    for (const Row &row : rows) {
+        Setting s;
+        s.flags = row.flags;
+        s.start = Point2(0.0f, 0.0f);
+        const std::string difference = compare(tracedPass(seed++, row.outlines), s);
+        EXPECT_EQ(difference, "") << row.outlines << " outlines, flags 0x" << std::hex << row.flags;
+    }
+}
+
+} // namespace

@@ -410,7 +410,8 @@ void PathTree::knowOwned()
 bool PathTree::removeNode(PathTreeNode *node)
 {
     knowOwned();
-    const qsizetype at = positionOf(node);
+    // Within a batch the node stays where it is in `nodes`, so only its ownership is asked.
+    const qsizetype at = batching ? (owned.contains(node) ? 0 : -1) : positionOf(node);
     if (at < 0)
         return false;
     PathTreeNode *parent = node->parent;
