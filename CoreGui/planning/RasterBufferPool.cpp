@@ -3,6 +3,12 @@
 #include "document/shapes/PathShape.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -47,6 +53,43 @@ void keep(std::vector<QList<T>> &kept, QList<T> &list)
         kept.resize(RasterBufferPool::kMaxKeptPerKind);
 }
 
+// Asks for large pages on storage the list has just been given and not yet written. A photo's
+// output lists are hundreds of megabytes written once from front to back; faulting them in
+// 4 KiB pages costs several times the writing itself. Only the advice changes: the contents,
+// the capacity and the list's use are as before, and where the system gives no large pages the
+// call does nothing.
+template <typename T>
+void adviseLargePages(const QList<T> &list)
+{
+#ifdef __linux__
+    const qsizetype bytes = bytesOf(list);
+    if (bytes < RasterBufferPool::kLargePageAdviceBytes)
+        return;
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    // Whole pages inside the list's own allocation only.
+    const auto begin = reinterpret_cast<uintptr_t>(list.constData());
+    const uintptr_t first = (begin + page - 1) & ~(page - 1);
+    const uintptr_t last = (begin + uintptr_t(bytes)) & ~(page - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)list;
+#endif
+}
+
+// Reserves room for need items; storage newly allocated for it gets the large-page advice.
+template <typename T>
+void reserveFresh(QList<T> &list, qsizetype need)
+{
+    const T *before = list.constData();
+    const qsizetype roomBefore = list.capacity();
+    list.reserve(need);
+    // A new allocation from reserve() starts its items at the front of the block, so the
+    // block is [constData(), constData() + capacity()).
+    if (list.capacity() != roomBefore || list.constData() != before)
+        adviseLargePages(list);
+}
+
 } // namespace
 
 RasterBufferPool &RasterBufferPool::instance()
@@ -69,8 +112,8 @@ void RasterBufferPool::reserve(PathShape &path, qsizetype vertices, qsizetype pr
         takeFitting(vertexLists, v, vertices);
     if (p.isEmpty() && path.prims.pool == nullptr)
         takeFitting(primLists, p, prims);
-    v.reserve(vertices);
-    p.reserve(prims);
+    reserveFresh(v, vertices);
+    reserveFresh(p, prims);
     touched();
 }
 

@@ -25,6 +25,9 @@ public:
     // Lists kept of each kind: a plan's largest raster and the one before it.
     static constexpr size_t kMaxKeptPerKind = 2;
     static constexpr int kIdleReleaseMs = 30000;
+    // Freshly reserved lists from this size on are asked to be backed by large pages; below it
+    // a list spans too few 2 MiB pages for the advice to pay.
+    static constexpr qsizetype kLargePageAdviceBytes = qsizetype(8) << 20;
 
     static RasterBufferPool &instance();
 
@@ -33,7 +36,7 @@ public:
     RasterBufferPool &operator=(const RasterBufferPool &) = delete;
 
     // Gives path's empty lists room for vertices and prims, from kept storage where a list
-    // fits, else freshly reserved. A path that already holds items only gets its lists reserved.
+    // fits, else freshly reserved (large storage with large pages where the system has them). A path that already holds items only gets its lists reserved.
     void reserve(PathShape &path, qsizetype vertices, qsizetype prims);
     // Takes the storage of a raster output about to be deleted when it is large and not shared
     // with another list; the path is left empty. Other paths are left as they are.

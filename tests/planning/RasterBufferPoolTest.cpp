@@ -1,6 +1,7 @@
 // The storage kept between rasters: which lists are kept and which rasters they serve, a plan
 // whose second raster writes into the first one's pages with the same result, an output the
-// caller took over that keeps its storage, and the release after an idle while.
+// caller took over that keeps its storage, the release after an idle while, and the large-page
+// advice on freshly reserved photo-sized lists.
 
 #include "planning/RasterBufferPool.h"
 
@@ -18,9 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -53,6 +56,39 @@ std::unique_ptr<PathShape> rasterPath(qsizetype vertices, qsizetype prims)
     path->verts.items.resize(vertices);
     path->prims.items.resize(prims);
     return path;
+}
+
+// The VmFlags of the mapping that holds address, from /proc/self/smaps; empty when not found.
+QByteArray mappingFlags(const void *address)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {};
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        if (line.startsWith("VmFlags:")) {
+            if (inside)
+                return line.mid(8).trimmed();
+            continue;
+        }
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        if (dash <= 0 || space <= dash)
+            continue;
+        bool okStart = false;
+        bool okEnd = false;
+        const qulonglong start = line.left(dash).toULongLong(&okStart, 16);
+        const qulonglong end = line.mid(dash + 1, space - dash - 1).toULongLong(&okEnd, 16);
+        if (okStart && okEnd)
+            inside = at >= start && at < end;
+    }
+    return {};
+}
+
+bool hasFlag(const QByteArray &flags, const char *flag)
+{
+    return flags.split(' ').contains(QByteArray(flag));
 }
 
 } // namespace
@@ -253,4 +289,32 @@ TEST_F(RasterBufferPoolTest, IdleStorageGoesBackToTheSystem)
     EXPECT_GT(pool.heldBytes(), 0);
     pool.release();
     EXPECT_EQ(pool.heldBytes(), 0);
+}
+
+TEST_F(RasterBufferPoolTest, FreshPhotoSizedListsAskForLargePages)
+{
+    if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
+        GTEST_SKIP() << "this system has no transparent large pages";
+    const qsizetype vertices = 2 * RasterBufferPool::kLargePageAdviceBytes / qsizetype(sizeof(PathVertex));
+    const qsizetype prims = 2 * RasterBufferPool::kLargePageAdviceBytes / qsizetype(sizeof(PathPrimitive));
+    PathShape path;
+    path.plannerFlags |= PathShape::rasterScanOutput;
+    pool.reserve(path, vertices, prims);
+    ASSERT_GE(path.verts.items.capacity(), vertices);
+    ASSERT_GE(path.prims.items.capacity(), prims);
+    EXPECT_TRUE(path.verts.isEmpty());
+
+    const PathVertex *v = path.verts.items.constData();
+    const PathPrimitive *p = path.prims.items.constData();
+    const QByteArray vertexFlags = mappingFlags(v + vertices / 2);
+    const QByteArray primFlags = mappingFlags(p + prims / 2);
+    ASSERT_FALSE(vertexFlags.isEmpty());
+    EXPECT_TRUE(hasFlag(vertexFlags, "hg")) << vertexFlags.constData();
+    EXPECT_TRUE(hasFlag(primFlags, "hg")) << primFlags.constData();
+
+    // The advice changes nothing the list holds: filled to its room it reads back as written.
+    for (qsizetype i = 0; i < vertices; ++i)
+        path.verts.items.append(PathVertex::at({float(i), float(-i)}));
+    EXPECT_EQ(path.verts.items.constData(), v);
+    EXPECT_EQ(path.verts.items.at(vertices - 1).pos(), Point2(float(vertices - 1), float(1 - vertices)));
 }
