@@ -109,7 +109,9 @@ inline float unscaled(float v, float scale)
 [[gnu::always_inline]] inline float roundAsWritten(const CustomGCodeBlocks &blocks, float mm)
 {
     const float lf = appGlobals.deviceUnits.lengthFactor;
-    return unscaled(blocks.roundToDecimals(mm * lf, CustomGCodeBlocks::kCoordinateDecimals), lf);
+    // Millimetres need no product: it stands first in the chain every relative step waits on.
+    const float units = lf == 1.0f ? mm : mm * lf;
+    return unscaled(blocks.roundToDecimals(units, CustomGCodeBlocks::kCoordinateDecimals), lf);
 }
 
 // roundAsWritten again on a value it has made: without a unit factor and with the same places,
