@@ -551,7 +551,80 @@ CustomGCodeProgram CustomGCodeBlocks::compileBlock(const QString &text) const
         program.tokens.cbegin(), program.tokens.cend(),
         [](const CustomGCodeToken &token) { return token.changeOnly && token.hasVariable; });
     program.ok = program.error.isEmpty();
+    if (program.ok)
+        buildSteps(program);
     return program;
+}
+
+void CustomGCodeBlocks::buildSteps(CustomGCodeProgram &program)
+{
+    program.stepped = false;
+    program.steps.clear();
+    program.stepBytes.clear();
+    std::vector<CustomGCodeStep> steps;
+    QByteArray bytes;
+    steps.reserve(size_t(program.tokens.size()));
+    for (const CustomGCodeToken &token : program.tokens) {
+        CustomGCodeStep step;
+        step.line = token.line;
+        step.modalWord = static_cast<int8_t>(token.modalWord);
+        if (token.isComment)
+            step.flags |= CustomGCodeStep::kComment;
+        if (token.optional)
+            step.flags |= CustomGCodeStep::kOptional;
+        QByteArray before;
+        QByteArray after;
+        if (token.isMode) {
+            // A marker with its word twice or more is left to the token runner.
+            if (!token.cached)
+                return;
+            step.kind = CustomGCodeStep::kMode;
+            step.index = static_cast<int8_t>(token.mode);
+            before = token.before;
+            if (token.hasMark) {
+                step.flags |= CustomGCodeStep::kMarked;
+                after = token.after;
+            }
+        } else if (token.hasVariable) {
+            const int32_t index = token.variableIndex;
+            // Such a token writes nothing.
+            if (index < 0 || index >= GCodeTemplateVars::kEntryCount)
+                continue;
+            if (!token.cached || !token.hasMark)
+                return;
+            step.kind = CustomGCodeStep::kVariable;
+            step.index = static_cast<int8_t>(index);
+            step.flags |= CustomGCodeStep::kMarked;
+            if (index == GCodeTemplateVars::kPower)
+                step.flags |= CustomGCodeStep::kPower;
+            else if (index == GCodeTemplateVars::kSpeed)
+                step.flags |= CustomGCodeStep::kSpeed;
+            else if (index <= GCodeTemplateVars::kZProbe)
+                step.flags |= CustomGCodeStep::kAxis;
+            before = token.before;
+            after = token.after;
+        } else {
+            step.kind = CustomGCodeStep::kText;
+            if (!token.isComment && !token.isNewline
+                && (token.modalWord == kRapidWord || token.modalWord == kCutWord))
+                step.flags |= CustomGCodeStep::kMotionWord;
+            if (token.isByte && token.text.size() == 1)
+                before = QByteArray(1, static_cast<char>(token.text.at(0).unicode() & 0xFF));
+            else
+                before = token.text.toUtf8();
+        }
+        if (before.size() > UINT16_MAX || after.size() > UINT16_MAX)
+            return;
+        step.offset = static_cast<uint32_t>(bytes.size());
+        step.beforeLength = static_cast<uint16_t>(before.size());
+        step.afterLength = static_cast<uint16_t>(after.size());
+        bytes.append(before);
+        bytes.append(after);
+        steps.push_back(step);
+    }
+    program.steps = std::move(steps);
+    program.stepBytes = bytes;
+    program.stepped = true;
 }
 
 void CustomGCodeBlocks::compileAll(const QMap<QString, QString> &defaults,

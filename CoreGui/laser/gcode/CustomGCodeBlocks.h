@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class GCodeTemplateVars;
 
@@ -56,9 +57,48 @@ struct CustomGCodeToken
     bool operator==(const CustomGCodeToken &) const = default;
 };
 
+// A token as the runner walks it: what it is, its variable and line, and where its bytes lie in
+// the program's byte pool. The runner goes through every token of a move block once per move;
+// these sixteen bytes are all it reads of one.
+struct CustomGCodeStep
+{
+    enum Kind : uint8_t {
+        kText = 0,
+        kVariable = 1,
+        kMode = 2,
+    };
+    enum Flag : uint8_t {
+        kComment = 1,
+        kOptional = 2,
+        // A plain G0 or G1 the runner leaves out while that motion mode is in force.
+        kMotionWord = 4,
+        // The marker's word goes between `before` and `after`; without it the bytes are all.
+        kMarked = 8,
+        // Variable kinds, for the unit conversion.
+        kAxis = 16,
+        kSpeed = 32,
+        kPower = 64,
+    };
+    uint8_t kind = kText;
+    uint8_t flags = 0;
+    // The variable's index (kVariable) or the marker's mode (kMode).
+    int8_t index = 0;
+    int8_t modalWord = 0;
+    int32_t line = 0;
+    uint32_t offset = 0;
+    // `after` follows `before` in the pool.
+    uint16_t beforeLength = 0;
+    uint16_t afterLength = 0;
+};
+
 struct CustomGCodeProgram
 {
     QList<CustomGCodeToken> tokens;
+    // The tokens as steps over one byte pool, made by the compiler; `stepped` false (a program
+    // put together by hand, or a token the steps cannot carry) runs the tokens themselves.
+    bool stepped = false;
+    std::vector<CustomGCodeStep> steps;
+    QByteArray stepBytes;
     QString source;
     // The source, once a compile-all has accepted it; empty otherwise.
     QString acceptedText;
@@ -209,6 +249,8 @@ public:
     void setFlavor(int32_t index) { m_flavor = index; }
 
 private:
+    // Fills the program's steps from its tokens (see CustomGCodeStep).
+    static void buildSteps(CustomGCodeProgram &program);
     void splitLines(QList<Piece> &pieces, const Piece &piece, bool merge) const;
     // The token of a piece, or the error message (with its position resolved against text).
     bool readToken(const Piece &piece, const QString &text, CustomGCodeToken &token,

@@ -9,6 +9,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -60,6 +61,32 @@ int32_t clampDecimals(int32_t decimals)
     return std::clamp(decimals, 0, kMaxDecimals);
 }
 
+// 0 to 999 without leading zeros: the whole part of nearly every coordinate, speed and power a
+// job writes, copied in one piece where counting and dividing out its digits would branch on
+// their number.
+struct WholeText
+{
+    char digits[3];
+    uint8_t length;
+};
+
+constexpr int32_t kWholeTextCount = 1000;
+
+constexpr std::array<WholeText, kWholeTextCount> kWholeTexts = [] {
+    std::array<WholeText, kWholeTextCount> rows{};
+    for (int n = 0; n < kWholeTextCount; ++n) {
+        WholeText &row = rows[static_cast<size_t>(n)];
+        const int length = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+        int rest = n;
+        for (int at = length - 1; at >= 0; --at) {
+            row.digits[at] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        row.length = static_cast<uint8_t>(length);
+    }
+    return rows;
+}();
+
 // The number text of formatNumberInto; inline, for the runner writes one for most words.
 inline int32_t writeNumber(char *buffer, float value, int32_t decimals, bool &numberError)
 {
@@ -76,8 +103,10 @@ inline int32_t writeNumber(char *buffer, float value, int32_t decimals, bool &nu
     // value - whole is exact in a float; the product is rounded once, as a float.
     const float scaled =
         std::fabs(value - static_cast<float>(whole)) * gcodenumber::kPow10Float[places];
-    // Below 10^9 + 1: the fraction was less than one before the product's rounding.
-    uint32_t fraction = static_cast<uint32_t>(gcodenumber::roundFloat(scaled));
+    // Below 10^9 + 1: the fraction was less than one before the product's rounding. Not
+    // negative, so half up in double is roundFloat's whole number, without its way back to a
+    // float.
+    uint32_t fraction = static_cast<uint32_t>(static_cast<double>(scaled) + 0.5);
     uint64_t integerPart = static_cast<uint64_t>(std::abs(static_cast<int64_t>(whole)));
     if (fraction == static_cast<uint32_t>(kPow10Int[places])) {
         ++integerPart;
@@ -85,12 +114,19 @@ inline int32_t writeNumber(char *buffer, float value, int32_t decimals, bool &nu
     }
 
     char *out = buffer;
-    if (value < 0.0f)
-        *out++ = '-';
+    *out = '-';
+    out += value < 0.0f ? 1 : 0;
     // At most 2^31: the integer part of a value below it, or of one rounded up to it.
     const uint32_t integerDigits = static_cast<uint32_t>(integerPart);
-    out += gcodenumber::digitCount(integerDigits);
-    gcodenumber::digitsBefore(out, integerDigits);
+    if (integerDigits < uint32_t(kWholeTextCount)) {
+        // The row's fourth byte lands after the digits, where the next character goes.
+        const WholeText &row = kWholeTexts[integerDigits];
+        std::memcpy(out, &row, sizeof row);
+        out += row.length;
+    } else {
+        out += gcodenumber::digitCount(integerDigits);
+        gcodenumber::digitsBefore(out, integerDigits);
+    }
     if (places > 0 && fraction > 0) {
         *out++ = '.';
         if (places == gcodenumber::kTablePlaces) {
@@ -325,117 +361,247 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
     }
     char number[kNumberBufferSize];
 
-    for (const CustomGCodeToken &token : program.tokens) {
-        if (token.line >= 0) {
-            const bool drop = longProgram
-                ? token.line < dropped.size() && dropped.at(token.line)
-                : token.line < kLineBits && ((droppedBits >> token.line) & 1u) != 0;
-            if (drop)
+    if (program.stepped) {
+        const bool dropping = longProgram ? dropped.contains(true) : droppedBits != 0;
+        const char *const pool = program.stepBytes.constData();
+        const DisplayUnits &units = appGlobals.deviceUnits;
+        for (const CustomGCodeStep &step : program.steps) {
+            if (dropping && step.line >= 0) {
+                const bool drop = longProgram
+                    ? step.line < dropped.size() && dropped.at(step.line)
+                    : step.line < kLineBits && ((droppedBits >> step.line) & 1u) != 0;
+                if (drop)
+                    continue;
+            }
+            if ((step.flags & CustomGCodeStep::kComment) != 0 && m_suppressComments)
                 continue;
-        }
-        if (token.isComment && m_suppressComments)
-            continue;
+            const char *const bytes = pool + step.offset;
 
-        if (token.isMode) {
-            switch (token.mode) {
-            case CustomGCodeToken::kModeRelative: {
-                const GCodeTemplateVars::Entry &mode =
-                    vars.entries[size_t(GCodeTemplateVars::kDistanceMode)];
-                if (fullOutput || (mode.valueSet && mode.value != 0.0f))
-                    block.append(markerText(token, "G91"));
-                break;
-            }
-            case CustomGCodeToken::kModeAbsolute:
-                if (fullOutput || vars.value(GCodeTemplateVars::kDistanceMode, false) != 1.0f)
-                    block.append(markerText(token, "G90"));
-                break;
-            default:
-                block.append(markerText(token, vars.isRelativeOrUnknown() ? "G91" : "G90"));
-                break;
-            }
-            continue;
-        }
-
-        if (token.hasVariable) {
-            const int32_t index = token.variableIndex;
-            if (index < 0 || index >= GCodeTemplateVars::kEntryCount)
-                continue;
-            // Field by field: the emitters have just stored them one by one, and a whole-entry
-            // copy would wait for every one of those stores to land.
-            GCodeTemplateVars::Entry &held = vars.entries[size_t(index)];
-            const bool deltaSet = held.deltaSet;
-            const bool valueSet = held.valueSet;
-            const bool lastSet = held.lastSet;
-            const bool present = held.present;
-            const bool relativeAxis = m_relativeAxes && isAxis(index);
-            const float value =
-                deltaSet ? held.delta : (valueSet && !relativeAxis ? held.value : 0.0f);
-            if (deltaSet) {
-                held.delta = 0.0f;
-                held.deltaSet = false;
-            }
-            bool write = deltaSet || fullOutput;
-            if (!write && !relativeAxis && valueSet)
-                write = !token.optional || !lastSet || value != held.last;
-            if (!present) {
-                held.present = true;
-                write = false;
-            }
-            if (!write)
-                continue;
-            int32_t decimals = 0;
-            const float converted = convertedNumber(index, value, decimals);
-            if (token.cached && token.hasMark) {
-                block.append(token.before);
+            if (step.kind == CustomGCodeStep::kVariable) {
+                const int32_t index = step.index;
+                GCodeTemplateVars::Entry &held = vars.entries[size_t(index)];
+                const bool deltaSet = held.deltaSet;
+                const bool valueSet = held.valueSet;
+                const bool lastSet = held.lastSet;
+                const bool present = held.present;
+                const bool relativeAxis =
+                    m_relativeAxes && (step.flags & CustomGCodeStep::kAxis) != 0;
+                const float value =
+                    deltaSet ? held.delta : (valueSet && !relativeAxis ? held.value : 0.0f);
+                if (deltaSet) {
+                    held.delta = 0.0f;
+                    held.deltaSet = false;
+                }
+                bool write = deltaSet || fullOutput;
+                if (!write && !relativeAxis && valueSet)
+                    write = (step.flags & CustomGCodeStep::kOptional) == 0 || !lastSet
+                        || value != held.last;
+                if (!present) {
+                    held.present = true;
+                    write = false;
+                }
+                if (!write)
+                    continue;
+                // As convertedNumber does it.
+                int32_t decimals = m_coordinateDecimals;
+                float converted = value;
+                if ((step.flags & CustomGCodeStep::kPower) != 0) {
+                    decimals = m_powerDecimals;
+                } else if ((step.flags & CustomGCodeStep::kSpeed) != 0) {
+                    decimals = m_coordinateDecimals - 1;
+                    const float perMinute = value * kSecondsPerMinute;
+                    converted = units.kind >= kFirstInchLengthMmSpeedKind
+                            && units.kind <= kLastInchLengthMmSpeedKind
+                        ? perMinute / geom::kMmPerInch
+                        : perMinute * units.lengthFactor;
+                } else if ((step.flags & CustomGCodeStep::kAxis) != 0) {
+                    converted = value * units.lengthFactor;
+                }
+                block.append(bytes, step.beforeLength);
                 block.commit(
                     writeNumber(block.room(kNumberBufferSize), converted, decimals, m_numberError));
-                block.append(token.after);
-            } else {
-                const int32_t length = writeNumber(number, converted, decimals, m_numberError);
-                QString text = token.text;
-                text.replace(kValueMark, QString::fromLatin1(number, length));
-                block.append(text.toUtf8());
-            }
-            vars.setLast(index, value);
-            continue;
-        }
-
-        if (!token.isComment && !token.isNewline && !vars.verbose && !fullOutput &&
-            vars.motionModeKnown) {
-            const float motion = vars.value(GCodeTemplateVars::kMotionMode, false);
-            if ((token.modalWord == kRapidWord && motion == 0.0f) ||
-                (token.modalWord == kCutWord && motion == 1.0f))
+                block.append(bytes + step.beforeLength, step.afterLength);
+                held.last = value;
+                held.lastSet = true;
                 continue;
+            }
+
+            if (step.kind == CustomGCodeStep::kMode) {
+                const char *word = nullptr;
+                switch (step.index) {
+                case CustomGCodeToken::kModeRelative: {
+                    const GCodeTemplateVars::Entry &mode =
+                        vars.entries[size_t(GCodeTemplateVars::kDistanceMode)];
+                    if (fullOutput || (mode.valueSet && mode.value != 0.0f))
+                        word = "G91";
+                    break;
+                }
+                case CustomGCodeToken::kModeAbsolute:
+                    if (fullOutput || vars.value(GCodeTemplateVars::kDistanceMode, false) != 1.0f)
+                        word = "G90";
+                    break;
+                default:
+                    word = vars.isRelativeOrUnknown() ? "G91" : "G90";
+                    break;
+                }
+                if (word) {
+                    block.append(bytes, step.beforeLength);
+                    if ((step.flags & CustomGCodeStep::kMarked) != 0) {
+                        block.append(word, qsizetype(std::strlen(word)));
+                        block.append(bytes + step.beforeLength, step.afterLength);
+                    }
+                }
+                continue;
+            }
+
+            if ((step.flags & CustomGCodeStep::kMotionWord) != 0 && !vars.verbose && !fullOutput
+                && vars.motionModeKnown) {
+                const float motion = vars.value(GCodeTemplateVars::kMotionMode, false);
+                if ((step.modalWord == kRapidWord && motion == 0.0f)
+                    || (step.modalWord == kCutWord && motion == 1.0f))
+                    continue;
+            }
+            block.append(bytes, step.beforeLength);
+            switch (step.modalWord) {
+            case kNotModal:
+                break;
+            case kRapidWord:
+                vars.setMotionRapid();
+                vars.motionModeKnown = true;
+                break;
+            case kCutWord:
+                vars.setMotionFeed();
+                vars.motionModeKnown = true;
+                break;
+            case kAbsoluteWord:
+                m_currentAbsolute = true;
+                break;
+            case kRelativeWord:
+                m_currentAbsolute = false;
+                break;
+            case kMetricWord:
+                m_currentImperial = false;
+                break;
+            case kImperialWord:
+                m_currentImperial = true;
+                break;
+            default:
+                break;
+            }
         }
-        if (token.isByte && token.text.size() == 1)
-            block.append(static_cast<char>(token.text.at(0).unicode() & 0xFF));
-        else if (token.cached && !token.hasMark)
-            block.append(token.before);
-        else
-            block.append(token.text.toUtf8());
-        switch (token.modalWord) {
-        case kRapidWord:
-            vars.setMotionRapid();
-            vars.motionModeKnown = true;
-            break;
-        case kCutWord:
-            vars.setMotionFeed();
-            vars.motionModeKnown = true;
-            break;
-        case kAbsoluteWord:
-            m_currentAbsolute = true;
-            break;
-        case kRelativeWord:
-            m_currentAbsolute = false;
-            break;
-        case kMetricWord:
-            m_currentImperial = false;
-            break;
-        case kImperialWord:
-            m_currentImperial = true;
-            break;
-        default:
-            break;
+    } else {
+        for (const CustomGCodeToken &token : program.tokens) {
+            if (token.line >= 0) {
+                const bool drop = longProgram
+                    ? token.line < dropped.size() && dropped.at(token.line)
+                    : token.line < kLineBits && ((droppedBits >> token.line) & 1u) != 0;
+                if (drop)
+                    continue;
+            }
+            if (token.isComment && m_suppressComments)
+                continue;
+
+            if (token.isMode) {
+                switch (token.mode) {
+                case CustomGCodeToken::kModeRelative: {
+                    const GCodeTemplateVars::Entry &mode =
+                        vars.entries[size_t(GCodeTemplateVars::kDistanceMode)];
+                    if (fullOutput || (mode.valueSet && mode.value != 0.0f))
+                        block.append(markerText(token, "G91"));
+                    break;
+                }
+                case CustomGCodeToken::kModeAbsolute:
+                    if (fullOutput || vars.value(GCodeTemplateVars::kDistanceMode, false) != 1.0f)
+                        block.append(markerText(token, "G90"));
+                    break;
+                default:
+                    block.append(markerText(token, vars.isRelativeOrUnknown() ? "G91" : "G90"));
+                    break;
+                }
+                continue;
+            }
+
+            if (token.hasVariable) {
+                const int32_t index = token.variableIndex;
+                if (index < 0 || index >= GCodeTemplateVars::kEntryCount)
+                    continue;
+                // Field by field: the emitters have just stored them one by one, and a whole-entry
+                // copy would wait for every one of those stores to land.
+                GCodeTemplateVars::Entry &held = vars.entries[size_t(index)];
+                const bool deltaSet = held.deltaSet;
+                const bool valueSet = held.valueSet;
+                const bool lastSet = held.lastSet;
+                const bool present = held.present;
+                const bool relativeAxis = m_relativeAxes && isAxis(index);
+                const float value =
+                    deltaSet ? held.delta : (valueSet && !relativeAxis ? held.value : 0.0f);
+                if (deltaSet) {
+                    held.delta = 0.0f;
+                    held.deltaSet = false;
+                }
+                bool write = deltaSet || fullOutput;
+                if (!write && !relativeAxis && valueSet)
+                    write = !token.optional || !lastSet || value != held.last;
+                if (!present) {
+                    held.present = true;
+                    write = false;
+                }
+                if (!write)
+                    continue;
+                int32_t decimals = 0;
+                const float converted = convertedNumber(index, value, decimals);
+                if (token.cached && token.hasMark) {
+                    block.append(token.before);
+                    block.commit(
+                        writeNumber(block.room(kNumberBufferSize), converted, decimals, m_numberError));
+                    block.append(token.after);
+                } else {
+                    const int32_t length = writeNumber(number, converted, decimals, m_numberError);
+                    QString text = token.text;
+                    text.replace(kValueMark, QString::fromLatin1(number, length));
+                    block.append(text.toUtf8());
+                }
+                vars.setLast(index, value);
+                continue;
+            }
+
+            if (!token.isComment && !token.isNewline && !vars.verbose && !fullOutput &&
+                vars.motionModeKnown) {
+                const float motion = vars.value(GCodeTemplateVars::kMotionMode, false);
+                if ((token.modalWord == kRapidWord && motion == 0.0f) ||
+                    (token.modalWord == kCutWord && motion == 1.0f))
+                    continue;
+            }
+            if (token.isByte && token.text.size() == 1)
+                block.append(static_cast<char>(token.text.at(0).unicode() & 0xFF));
+            else if (token.cached && !token.hasMark)
+                block.append(token.before);
+            else
+                block.append(token.text.toUtf8());
+            switch (token.modalWord) {
+            case kRapidWord:
+                vars.setMotionRapid();
+                vars.motionModeKnown = true;
+                break;
+            case kCutWord:
+                vars.setMotionFeed();
+                vars.motionModeKnown = true;
+                break;
+            case kAbsoluteWord:
+                m_currentAbsolute = true;
+                break;
+            case kRelativeWord:
+                m_currentAbsolute = false;
+                break;
+            case kMetricWord:
+                m_currentImperial = false;
+                break;
+            case kImperialWord:
+                m_currentImperial = true;
+                break;
+            default:
+                break;
+            }
         }
     }
 

@@ -109,7 +109,25 @@ inline float unscaled(float v, float scale)
 [[gnu::always_inline]] inline float roundAsWritten(const CustomGCodeBlocks &blocks, float mm)
 {
     const float lf = appGlobals.deviceUnits.lengthFactor;
-    return unscaled(blocks.roundToDecimals(mm * lf, CustomGCodeBlocks::kCoordinateDecimals), lf);
+    // Millimetres need no product: it stands first in the chain every relative step waits on.
+    const float units = lf == 1.0f ? mm : mm * lf;
+    return unscaled(blocks.roundToDecimals(units, CustomGCodeBlocks::kCoordinateDecimals), lf);
+}
+
+// roundAsWritten again on a value it has made: without a unit factor and with the same places,
+// a value under 2^21 steps of its last place comes back unchanged (times the scale it lies within
+// a quarter step of the whole number it was made from), so the rounding is skipped.
+constexpr float kUnchangedSteps = 2097152.0f;
+
+[[gnu::always_inline]] inline float roundedAgain(const CustomGCodeBlocks &blocks, float written,
+                                                 int32_t placesWhenWritten)
+{
+    const int32_t places = blocks.coordinateDecimals();
+    if (appGlobals.deviceUnits.lengthFactor == 1.0f && places == placesWhenWritten
+        && places >= 0 && places <= kGCodeMaxPlaces
+        && std::fabs(written) * gcodenumber::kPow10Float[places] < kUnchangedSteps)
+        return written;
+    return roundAsWritten(blocks, written);
 }
 
 } // namespace
@@ -423,6 +441,7 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
     const bool missingZ = withZ && z == kMissingCoordinate;
     // Targets are taken on the grid of the written numbers, so what is compared, skipped and
     // tracked is what the controller is told.
+    const int32_t places = blocks->coordinateDecimals();
     float x = missingX ? heldX : roundAsWritten(*blocks, point.x - originX);
     float y = missingY
         ? heldY
@@ -478,7 +497,7 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
             dx = 0.0f;
         }
     } else if (!v.equals(Vars::kX, x) || force) {
-        x = roundAsWritten(*blocks, x);
+        x = missingX ? roundAsWritten(*blocks, x) : roundedAgain(*blocks, x, places);
         v.setValue(Vars::kX, x, false);
         if (force)
             writeAgain(v, Vars::kX);
@@ -501,8 +520,9 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
             dy = 0.0f;
         }
     } else if (!v.equals(Vars::kY, y) || force) {
-        const float r =
-            roundAsWritten(*blocks, y * rotaryScale);
+        const float r = missingY || rotaryScale != 1.0f
+            ? roundAsWritten(*blocks, y * rotaryScale)
+            : roundedAgain(*blocks, y, places);
         v.setValue(yIndex, r, false);
         if (force)
             writeAgain(v, yIndex);

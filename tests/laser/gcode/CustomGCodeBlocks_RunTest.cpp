@@ -467,3 +467,88 @@ TEST(CustomGCodeBlocksRun, NumbersMatchTheirPlainSpellingOnRandomValues)
     EXPECT_EQ(failures, 0);
     EXPECT_FALSE(blocks.numberError());
 }
+
+// The runner walks a compiled program's steps; the same program with its steps taken away runs
+// its tokens. Random runs of varied blocks under random variables, units, flavours and modes
+// write the same bytes both ways and leave the same variables and modes behind.
+TEST(CustomGCodeBlocksRun, StepsWriteWhatTheTokensWrite)
+{
+    QMap<QString, QString> texts = fixtureBlocks();
+    texts.remove(QStringLiteral("broken"));
+    texts.insert(QStringLiteral("changes"), QStringLiteral("G1 X{*x} Y{*y}\nM3 S{power}\nG4 P{*dwell}"));
+    texts.insert(QStringLiteral("modes"), QStringLiteral("|ABS|G0 X{x}\n|REL|G1 [Y]{y}[F]{speed}"));
+    texts.insert(QStringLiteral("restore"), QStringLiteral("|REL|G0 [Z]{z}|RESTORE|G1 [X]{x}"));
+    texts.insert(QStringLiteral("comments"), QStringLiteral("G0 ;moved\nG1 [X]{x};cut {tool}\nG21 G90"));
+    texts.insert(QStringLiteral("words"), QStringLiteral("G0\nG1\nG20\nG91\nM5 [Q]{qpulse}[T]{tool}"));
+    const QStringList keys = texts.keys();
+    const int units[] = {kMm, kInchPerSec, kInchLengthMmPerMin};
+    const int flavors[] = {kGrbl, kGrblM3, kSmoothie, kUccnc};
+    const float values[] = {0.0f, 1.0f, -2.5f, 0.1f, 12.3456f, 1000.0f, -0.0004f, 123456.7f};
+
+    std::mt19937 random(1812);
+    auto pick = [&random](int count) {
+        return std::uniform_int_distribution<int>(0, count - 1)(random);
+    };
+    for (int sequence = 0; sequence < 200; ++sequence) {
+        SCOPED_TRACE("sequence " + std::to_string(sequence));
+        ScopedUnitKind unitKind(units[pick(3)]);
+        const int flavor = flavors[pick(4)];
+        const bool relativeAxes = pick(2) == 1;
+        const bool suppress = pick(3) == 0;
+        CustomGCodeBlocks stepped;
+        CustomGCodeBlocks plain;
+        for (CustomGCodeBlocks *blocks : {&stepped, &plain}) {
+            blocks->setCommentChars(u';', QChar(), suppress);
+            blocks->setFlavor(flavor);
+            blocks->setRelativeAxes(relativeAxes);
+            blocks->compileAll(texts);
+        }
+        GCodeTemplateVars steppedVars;
+        GCodeTemplateVars plainVars;
+        steppedVars.verbose = plainVars.verbose = pick(2) == 1;
+        QByteArray steppedOut;
+        QByteArray plainOut;
+        for (int run = 0; run < 40; ++run) {
+            for (int set = pick(4); set > 0; --set) {
+                const int index = pick(GCodeTemplateVars::kEntryCount);
+                const float value = values[pick(8)];
+                const int kind = pick(5);
+                for (GCodeTemplateVars *vars : {&steppedVars, &plainVars}) {
+                    if (kind == 4)
+                        vars->clearPresent(index);
+                    else
+                        vars->setValue(index, value, kind == 3);
+                }
+            }
+            if (pick(8) == 0) {
+                const int kind = 1 + pick(6);
+                stepped.emitModeCommand(kind, steppedOut, steppedVars);
+                plain.emitModeCommand(kind, plainOut, plainVars);
+            }
+            const QString &key = keys.at(pick(int(keys.size())));
+            const bool full = pick(10) == 0;
+            const CustomGCodeProgram *program = stepped.runnableProgram(key);
+            ASSERT_NE(program, nullptr);
+            ASSERT_TRUE(program->stepped) << key.toStdString();
+            CustomGCodeProgram tokensOnly = *plain.runnableProgram(key);
+            tokensOnly.stepped = false;
+            EXPECT_TRUE(stepped.runProgram(*program, steppedOut, steppedVars, full));
+            EXPECT_TRUE(plain.runProgram(tokensOnly, plainOut, plainVars, full));
+            ASSERT_EQ(shown(steppedOut), shown(plainOut)) << key.toStdString();
+            for (int i = 0; i < GCodeTemplateVars::kEntryCount; ++i) {
+                const GCodeTemplateVars::Entry a = steppedVars.entry(i);
+                const GCodeTemplateVars::Entry b = plainVars.entry(i);
+                ASSERT_TRUE(a.value == b.value && a.valueSet == b.valueSet
+                            && a.delta == b.delta && a.deltaSet == b.deltaSet
+                            && a.last == b.last && a.lastSet == b.lastSet
+                            && a.present == b.present)
+                    << "variable " << i << " after " << key.toStdString();
+            }
+            ASSERT_EQ(steppedVars.motionModeKnown, plainVars.motionModeKnown);
+            ASSERT_EQ(stepped.currentAbsolute(), plain.currentAbsolute());
+            ASSERT_EQ(stepped.currentImperial(), plain.currentImperial());
+            ASSERT_EQ(stepped.coordinateDecimals(), plain.coordinateDecimals());
+            ASSERT_EQ(stepped.numberError(), plain.numberError());
+        }
+    }
+}
