@@ -404,6 +404,9 @@ void PathTree::knowOwned()
     owned.reserve(nodes.size());
     for (const PathTreeNode *n : std::as_const(nodes))
         owned.insert(n);
+    // Nodes a batch removed wait in `nodes` for its end but are no longer the tree's.
+    for (const PathTreeNode *n : std::as_const(removedInBatch))
+        owned.remove(n);
     ownedKnown = true;
 }
 
@@ -414,6 +417,12 @@ bool PathTree::removeNode(PathTreeNode *node)
     const qsizetype at = batching ? (owned.contains(node) ? 0 : -1) : positionOf(node);
     if (at < 0)
         return false;
+    unlinkNode(node, at);
+    return true;
+}
+
+void PathTree::unlinkNode(PathTreeNode *node, qsizetype at)
+{
     PathTreeNode *parent = node->parent;
     if (parent)
         parent->children.removeOne(node);
@@ -422,7 +431,8 @@ bool PathTree::removeNode(PathTreeNode *node)
         if (parent)
             parent->children.append(child);
     }
-    owned.remove(node);
+    if (ownedKnown)
+        owned.remove(node);
     if (node->shape)
         nodeOf.remove(node->shape);
     node->children.clear();
@@ -432,11 +442,10 @@ bool PathTree::removeNode(PathTreeNode *node)
         node->shape = nullptr;
         node->path = nullptr;
         removedInBatch.append(node);
-        return true;
+        return;
     }
     nodes.removeAt(at);
     delete node;
-    return true;
 }
 
 void PathTree::beginRemovals()
@@ -461,7 +470,15 @@ bool PathTree::removeShape(Shape *shape)
         return false;
     if (uniqueShapes) {
         PathTreeNode *node = nodeOf.value(shape, nullptr);
-        return node && node->shape == shape && removeNode(node);
+        if (!node || node->shape != shape)
+            return false;
+        // nodeOf names only live nodes of this tree: within a batch such a node needs no
+        // ownership check, so a pass that takes every outline never fills the owned set.
+        if (batching) {
+            unlinkNode(node, 0);
+            return true;
+        }
+        return removeNode(node);
     }
     // A shape with several nodes loses the first of them.
     for (PathTreeNode *node : std::as_const(nodes))
