@@ -160,17 +160,20 @@ public:
     };
 
     // present[k]: whether a candidate of class k can ever be entered with a bound.
-    ScanIndex(int count, const bool (&present)[ClassCount], bool withPenalties)
+    ScanIndex(int count, const bool (&present)[ClassCount], bool keepPenalties)
+        : withPenalties(keepPenalties)
     {
         while (leaves < count)
             leaves *= 2;
         const size_t size = static_cast<size_t>(2 * leaves);
-        counts.resize(size);
+        heads.resize(size);
         for (int k = 0; k < ClassCount; ++k) {
             if (!present[k])
                 continue;
+            // The first class's boxes sit beside the counts (see Head).
+            if (kindCount > 0)
+                boxes[k].resize(size);
             kinds[kindCount++] = k;
-            boxes[k].resize(size);
             if (withPenalties)
                 penaltyBounds[k].resize(size);
         }
@@ -180,19 +183,19 @@ public:
     void set(int slot, bool waiting, Class kind, const ClassBound &bound, bool unbounded)
     {
         const size_t at = static_cast<size_t>(leaves + slot);
-        counts[at] = Counts{};
+        heads[at].counts = Counts{};
         for (int i = 0; i < kindCount; ++i) {
             const int k = kinds[i];
-            boxes[k][at] = ScanBox{};
+            boxAt(k, at) = ScanBox{};
             if (!penaltyBounds[k].empty())
                 penaltyBounds[k][at] = PenaltyBound{};
         }
         if (waiting) {
-            counts[at].waiting = 1;
+            heads[at].counts.waiting = 1;
             if (unbounded) {
-                counts[at].unbounded = 1;
+                heads[at].counts.unbounded = 1;
             } else {
-                boxes[kind][at] = bound.box;
+                boxAt(kind, at) = bound.box;
                 if (!penaltyBounds[kind].empty())
                     penaltyBounds[kind][at] = bound.penalties;
             }
@@ -215,12 +218,17 @@ public:
 
     int leafCount() const { return leaves; }
     // Node 1 is the root; node k has children 2k and 2k + 1, and slot s is node leafCount() + s.
-    const Counts &countsAt(int at) const { return counts[static_cast<size_t>(at)]; }
+    const Counts &countsAt(int at) const { return heads[static_cast<size_t>(at)].counts; }
     // The classes that take room, and a node's bounds in one of them (penalties null when the
     // index keeps none).
     int classCount() const { return kindCount; }
+    bool keepsPenalties() const { return withPenalties; }
     int classAt(int i) const { return kinds[i]; }
-    const ScanBox &box(int kind, int at) const { return boxes[kind][static_cast<size_t>(at)]; }
+    const ScanBox &box(int kind, int at) const
+    {
+        const size_t i = static_cast<size_t>(at);
+        return kind == kinds[0] ? heads[i].box : boxes[kind][i];
+    }
     const PenaltyBound *penalties(int kind, int at) const
     {
         return penaltyBounds[kind].empty() ? nullptr : &penaltyBounds[kind][static_cast<size_t>(at)];
@@ -238,7 +246,7 @@ private:
     template <typename Passes, typename Visit>
     bool walkFrom(int at, const Passes &passes, const Visit &visit) const
     {
-        if (counts[static_cast<size_t>(at)].waiting == 0 || passes(at))
+        if (heads[static_cast<size_t>(at)].counts.waiting == 0 || passes(at))
             return false;
         if (at >= leaves)
             return visit(at - leaves);
@@ -249,13 +257,13 @@ private:
     {
         const size_t l = 2 * at;
         const size_t r = 2 * at + 1;
-        counts[at].waiting = counts[l].waiting + counts[r].waiting;
-        counts[at].unbounded = counts[l].unbounded + counts[r].unbounded;
+        heads[at].counts.waiting = heads[l].counts.waiting + heads[r].counts.waiting;
+        heads[at].counts.unbounded = heads[l].counts.unbounded + heads[r].counts.unbounded;
         for (int i = 0; i < kindCount; ++i) {
             const int k = kinds[i];
-            std::vector<ScanBox> &b = boxes[k];
-            b[at] = b[l];
-            b[at].add(b[r]);
+            ScanBox &b = boxAt(k, at);
+            b = boxAt(k, l);
+            b.add(boxAt(k, r));
             std::vector<PenaltyBound> &p = penaltyBounds[k];
             if (!p.empty()) {
                 p[at] = p[l];
@@ -264,12 +272,23 @@ private:
         }
     }
 
+    ScanBox &boxAt(int kind, size_t at) { return kind == kinds[0] ? heads[at].box : boxes[kind][at]; }
+
+    // A node's counts and its boxes of the first class share a cache line: a pass mostly
+    // holds one class, and the search reads both at every node it opens.
+    struct Head
+    {
+        Counts counts;
+        ScanBox box;
+    };
+
+    bool withPenalties = false;
     int leaves = 1;
     bool filling = false;
     int kinds[ClassCount] = {};
     int kindCount = 0;
-    std::vector<Counts> counts;
-    std::vector<ScanBox> boxes[ClassCount];
+    std::vector<Head> heads;
+    std::vector<ScanBox> boxes[ClassCount]; // the classes after the first
     std::vector<PenaltyBound> penaltyBounds[ClassCount];
 };
 
@@ -413,10 +432,28 @@ void OrderContext::optimizeByScore(int start, int end)
         c.closedOutline = c.nodeClosed && u->isClosed();
         c.entry = entryOf(*u, 0);
         c.tail = exitOf(*u, c.primitives - 1);
+        // Rotating or reversing a path never moves its points, so the box holds until it is
+        // taken. clampPoint answers a bound's edge or the point itself. The points are boxed and
+        // checked as they are gathered: a pass of many outlines would otherwise walk them thrice.
+        const float right = c.bounds.x + c.bounds.width;
+        const float top = c.bounds.y + c.bounds.height;
+        ScanBox &box = c.bound.box;
+        box.add(Point2(std::min(c.bounds.x, right), std::min(c.bounds.y, top)));
+        box.add(Point2(std::max(c.bounds.x, right), std::max(c.bounds.y, top)));
+        // A NaN never widens a box, so every point is looked at on its own.
+        auto bounded = [](Point2 p) {
+            return std::fabs(p.x) <= kBoundedCoordinate && std::fabs(p.y) <= kBoundedCoordinate;
+        };
+        bool pointsBounded = true;
         c.firstPoint = static_cast<int>(points.size());
         for (int k = 0; k < c.primitives; ++k) {
-            points.push_back(entryOf(*u, k));
-            points.push_back(exitOf(*u, k));
+            const Point2 entry = entryOf(*u, k);
+            const Point2 exit = exitOf(*u, k);
+            points.push_back(entry);
+            points.push_back(exit);
+            box.add(entry);
+            box.add(exit);
+            pointsBounded = pointsBounded && bounded(entry) && bounded(exit);
         }
         // A start point the user fixed: the first primitive leaving it, in the user's direction;
         // on an open path ending there, the path backwards.
@@ -437,25 +474,10 @@ void OrderContext::optimizeByScore(int start, int end)
             }
         }
 
-        // Rotating or reversing a path never moves its points, so the box holds until it is
-        // taken. clampPoint answers a bound's edge or the point itself.
-        const float right = c.bounds.x + c.bounds.width;
-        const float top = c.bounds.y + c.bounds.height;
-        ScanBox &box = c.bound.box;
-        box.add(Point2(std::min(c.bounds.x, right), std::min(c.bounds.y, top)));
-        box.add(Point2(std::max(c.bounds.x, right), std::max(c.bounds.y, top)));
-        for (int k = c.firstPoint; k < static_cast<int>(points.size()); ++k)
-            box.add(points[k]);
         box.add(c.entry);
         box.add(c.tail);
-        // A NaN never widens a box, so every point is looked at on its own.
-        auto bounded = [](Point2 p) {
-            return std::fabs(p.x) <= kBoundedCoordinate && std::fabs(p.y) <= kBoundedCoordinate;
-        };
         c.unbounded = !box.finite() || !bounded(c.entry) || !bounded(c.tail)
-                      || !bounded({c.bounds.x, c.bounds.y}) || !bounded({right, top});
-        for (int k = c.firstPoint; k < static_cast<int>(points.size()) && !c.unbounded; ++k)
-            c.unbounded = !bounded(points[k]);
+                      || !bounded({c.bounds.x, c.bounds.y}) || !bounded({right, top}) || !pointsBounded;
         if (reduceTravel && !c.fixedStart && optimalEntry && !c.fill && c.closedOutline)
             c.kind = c.vertices > kEntrySearchPruneVertices ? ScanIndex::SearchReach : ScanIndex::Search;
     }
@@ -594,8 +616,10 @@ void OrderContext::optimizeByScore(int start, int end)
     };
 
     // Releases key and everything its release frees: placeholders in turn, shapes become ready.
+    // One set for every release: it is empty between them, and a fresh one per path taken would
+    // be allocated and freed again each time.
+    QSet<OrderNode *> freed;
     auto releaseAndDrain = [&](void *key) {
-        QSet<OrderNode *> freed;
         graph->release(key, freed);
         while (!freed.isEmpty()) {
             OrderNode *node = *freed.begin();
@@ -1055,6 +1079,43 @@ void OrderContext::optimizeByScore(int start, int end)
             }
             return least;
         };
+        // With neither the band term nor the penalties in play, a class's score bound is its
+        // weighted travel to the box less a constant of the step: the lowest-score search asks
+        // for it at every node it opens, so it skips the general terms.
+        const bool travelBounds = !byDirection && !index.keepsPenalties();
+        double classOffset[ScanIndex::ClassCount];
+        for (int k = 0; k < ScanIndex::ClassCount; ++k)
+            classOffset[k] = (k == ScanIndex::Plain ? -plainTurns : -searchTurns) - margin;
+        const double wx2 = wx * wx;
+        const double wy2 = wy * wy;
+        // The travel part; the root is only taken off the box (most boxes opened hold the head).
+        auto travelTo = [&](const ScanBox &b) {
+            if (!reduceTravel)
+                return 0.0;
+            const double dx = std::max({0.0, b.x0 - px, px - b.x1});
+            const double dy = std::max({0.0, b.y0 - py, py - b.y1});
+            const double squared = dx * dx * wx2 + dy * dy * wy2;
+            return squared > 0.0 ? std::sqrt(squared) : 0.0;
+        };
+        const bool oneClass = index.classCount() == 1;
+        auto travelLow = [&](int at) {
+            if (index.countsAt(at).unbounded > 0)
+                return -std::numeric_limits<double>::infinity();
+            // With one class, every candidate waiting below a node is bounded and in that
+            // class, so its box is not empty.
+            if (oneClass) {
+                const int k = index.classAt(0);
+                return classOffset[k] + travelTo(index.box(k, at));
+            }
+            double least = std::numeric_limits<double>::infinity();
+            for (int i = 0; i < index.classCount(); ++i) {
+                const int k = index.classAt(i);
+                const ScanBox &b = index.box(k, at);
+                if (!b.empty())
+                    least = std::min(least, classOffset[k] + travelTo(b));
+            }
+            return least;
+        };
         const bool bounded = flags != 0;
         auto passes = [&](int at) {
             return bounded && nodeLow(at, true) > static_cast<double>(best.score);
@@ -1075,7 +1136,7 @@ void OrderContext::optimizeByScore(int start, int end)
                 if (first >= hi || first + span <= lo || index.countsAt(at).waiting == 0)
                     return kOutside;
                 ++work;
-                return nodeLow(at, false);
+                return travelBounds ? travelLow(at) : nodeLow(at, false);
             };
             // Looks below node at, covering slots [first, first + span); false past the budget.
             auto descend = [&](const auto &self, int at, int first, int span) -> bool {
