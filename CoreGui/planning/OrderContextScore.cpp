@@ -11,7 +11,6 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QProgressDialog>
 #include <QSet>
 
@@ -322,6 +321,67 @@ struct Candidate
     bool unbounded = true;
 };
 
+// Each shape's slot (the last, for a shape listed twice), looked up for every node the graph
+// frees and for tree nodes whose list position does not give it. Open addressing in one array:
+// a pass of hundreds of thousands of shapes is far larger than the caches, and a lookup here
+// costs one line where a node-based table costs several.
+class SlotMap
+{
+public:
+    explicit SlotMap(int count)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * static_cast<size_t>(std::max(count, 0)))
+            capacity *= 2;
+        entries.assign(capacity, Entry{});
+        mask = capacity - 1;
+    }
+
+    void insert(const Shape *key, int slot)
+    {
+        size_t i = home(key);
+        while (entries[i].key && entries[i].key != key)
+            i = (i + 1) & mask;
+        if (!entries[i].key) {
+            entries[i].key = key;
+            ++used;
+        }
+        entries[i].slot = slot;
+    }
+    // -1 when key has no slot.
+    int find(const Shape *key) const
+    {
+        if (!key)
+            return -1;
+        for (size_t i = home(key);; i = (i + 1) & mask) {
+            if (entries[i].key == key)
+                return entries[i].slot;
+            if (!entries[i].key)
+                return -1;
+        }
+    }
+    // Distinct shapes entered.
+    int size() const { return used; }
+
+private:
+    struct Entry
+    {
+        const Shape *key = nullptr;
+        int slot = -1;
+    };
+
+    size_t home(const Shape *key) const
+    {
+        // Fibonacci hashing: the high bits of the product mix every bit of the address.
+        const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> 32) & mask;
+    }
+
+    std::vector<Entry> entries;
+    size_t mask = 0;
+    int used = 0;
+};
+
 // What the entry search reads of one vertex, worked out once per call.
 struct VertexTraits
 {
@@ -411,8 +471,7 @@ void OrderContext::optimizeByScore(int start, int end)
         if (const Shape *shape = shapes[start + slot]; shape->kind() == ShapeKind::Path)
             pointCount += 2 * static_cast<size_t>(static_cast<const PathShape *>(shape)->primCount());
     points.reserve(pointCount);
-    QHash<const Shape *, int> slotOf;
-    slotOf.reserve(count);
+    SlotMap slotOf(count);
     for (int slot = 0; slot < count; ++slot) {
         Shape *shape = shapes[start + slot];
         slotOf.insert(shape, slot);
@@ -526,8 +585,8 @@ void OrderContext::optimizeByScore(int start, int end)
                 countChildren = treeNodeOf[static_cast<size_t>(slot)] == node;
                 continue;
             }
-            const auto it = slotOf.constFind(node->shape);
-            countChildren = it == slotOf.constEnd() || treeNodeOf[static_cast<size_t>(it.value())] == node;
+            const int at = slotOf.find(node->shape);
+            countChildren = at < 0 || treeNodeOf[static_cast<size_t>(at)] == node;
         }
         if (countChildren)
             readyChildren.assign(static_cast<size_t>(count), 0);
@@ -540,10 +599,10 @@ void OrderContext::optimizeByScore(int start, int end)
         const int slot = slotOfNode(parent);
         if (slot >= 0)
             return treeNodeOf[static_cast<size_t>(slot)] == parent ? slot : -1;
-        const auto it = slotOf.constFind(parent->shape);
-        if (it == slotOf.constEnd() || treeNodeOf[static_cast<size_t>(it.value())] != parent)
+        const int at = slotOf.find(parent->shape);
+        if (at < 0 || treeNodeOf[static_cast<size_t>(at)] != parent)
             return -1;
-        return it.value();
+        return at;
     };
     auto noteReadiness = [&](int slot, int change) {
         if (!countChildren)
@@ -606,13 +665,13 @@ void OrderContext::optimizeByScore(int start, int end)
         return decodeDirections(code);
     };
     auto isReady = [&](const Shape *shape) {
-        const auto it = slotOf.constFind(shape);
-        return it != slotOf.constEnd() && cands[it.value()].ready;
+        const int at = slotOf.find(shape);
+        return at >= 0 && cands[at].ready;
     };
     auto markReady = [&](void *key) {
-        const auto it = slotOf.constFind(static_cast<const Shape *>(key));
-        if (it != slotOf.constEnd())
-            setReady(it.value(), true);
+        const int at = slotOf.find(static_cast<const Shape *>(key));
+        if (at >= 0)
+            setReady(at, true);
     };
 
     // Releases key and everything its release frees: placeholders in turn, shapes become ready.
