@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -451,6 +452,8 @@ void PathTree::unlinkNode(PathTreeNode *node, qsizetype at)
 void PathTree::beginRemovals()
 {
     batching = true;
+    // A pass usually takes every node: room for them all at once, not grown node by node.
+    removedInBatch.reserve(nodes.size());
 }
 
 void PathTree::endRemovals()
@@ -458,8 +461,12 @@ void PathTree::endRemovals()
     batching = false;
     if (removedInBatch.isEmpty())
         return;
-    const QSet<const PathTreeNode *> removed(removedInBatch.cbegin(), removedInBatch.cend());
-    nodes.removeIf([&](const PathTreeNode *n) { return removed.contains(n); });
+    // Sorted addresses searched in one small array: a pass that took every node would
+    // otherwise build a hash set as large as the tree.
+    std::vector<const PathTreeNode *> removed(removedInBatch.cbegin(), removedInBatch.cend());
+    const std::less<const PathTreeNode *> before;
+    std::sort(removed.begin(), removed.end(), before);
+    nodes.removeIf([&](const PathTreeNode *n) { return std::binary_search(removed.cbegin(), removed.cend(), n, before); });
     qDeleteAll(removedInBatch);
     removedInBatch.clear();
 }
