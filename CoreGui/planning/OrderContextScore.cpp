@@ -258,6 +258,12 @@ private:
         const size_t r = 2 * at + 1;
         heads[at].counts.waiting = heads[l].counts.waiting + heads[r].counts.waiting;
         heads[at].counts.unbounded = heads[l].counts.unbounded + heads[r].counts.unbounded;
+        if (kindCount == 1 && !withPenalties) {
+            // The usual pass: one class and no penalties, all of a node in its head.
+            heads[at].box = heads[l].box;
+            heads[at].box.add(heads[r].box);
+            return;
+        }
         for (int i = 0; i < kindCount; ++i) {
             const int k = kinds[i];
             ScanBox &b = boxAt(k, at);
@@ -628,10 +634,15 @@ void OrderContext::optimizeByScore(int start, int end)
     // What the entry search reads of each vertex that does not depend on the head: the corner
     // test on the directions in and out, and the unit cut direction of the turn term. Worked
     // with the same operations the search would do inline, so the values are the same. Only
-    // the corner choice and the turn terms read them.
-    std::vector<VertexTraits> traits(points.size() / 2);
+    // the corner choice and the turn terms read them, so without those options none are made:
+    // a pass of hundreds of thousands of outlines would fault in pages for nothing.
+    const bool vertexTraitsRead = chooseCorners || reduceDirChanges;
+    std::vector<VertexTraits> traits(vertexTraitsRead ? points.size() / 2 : 0);
+    auto traitsOf = [&](const Candidate &c) {
+        return vertexTraitsRead ? traits.data() + c.firstPoint / 2 : nullptr;
+    };
     for (const Candidate &c : cands) {
-        if (!c.path || c.primitives == 0 || !(chooseCorners || reduceDirChanges))
+        if (!c.path || c.primitives == 0 || !vertexTraitsRead)
             continue;
         const Point2 *ends = points.data() + c.firstPoint;
         Point2 prev = ends[2 * (c.primitives - 1)];
@@ -656,8 +667,8 @@ void OrderContext::optimizeByScore(int start, int end)
     }
 
     // entryDirections walks the outline; a candidate is scored again at every step, so each
-    // entry's answer is kept until the candidate is taken.
-    std::vector<uint8_t> directionCodes(points.size() / 2, 0); // 0: not known yet
+    // entry's answer is kept until the candidate is taken. Only the backlash terms ask.
+    std::vector<uint8_t> directionCodes(hideBacklash ? points.size() / 2 : 0, 0); // 0: not known yet
     auto directionsOf = [&](int slot, int prim) {
         uint8_t &code = directionCodes[cands[slot].firstPoint / 2 + prim];
         if (code == 0)
@@ -697,7 +708,7 @@ void OrderContext::optimizeByScore(int start, int end)
     for (Candidate &c : cands) {
         if (c.kind == ScanIndex::Plain || c.unbounded)
             continue;
-        const VertexTraits *vertex = traits.data() + c.firstPoint / 2;
+        const VertexTraits *vertex = traitsOf(c);
         if (chooseCorners) {
             const bool cornerFirst = vertex[0].smoothPenalty == 0.0f;
             bool cornerAny = false;
@@ -893,7 +904,7 @@ void OrderContext::optimizeByScore(int start, int end)
                     float m = kNoEntryScore;
                     bool cornerSeen = false;
                     const Point2 *ends = points.data() + cand.firstPoint; // entry, exit pairs
-                    const VertexTraits *vertex = traits.data() + cand.firstPoint / 2;
+                    const VertexTraits *vertex = traitsOf(cand);
                     const bool lastDirectionKnown = lastDirection.lengthSquared() > kMinDirectionSquared;
                     // With the travel alone counting, the weighted length never falls as its
                     // square grows: a vertex whose square is no smaller than the best one's
