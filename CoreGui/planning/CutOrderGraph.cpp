@@ -12,7 +12,8 @@ OrderNode *CutOrderGraph::addNode(void *key, int32_t kind)
     auto *node = new OrderNode;
     node->key = key;
     node->kind = kind;
-    owned.insert(node);
+    node->ownedAt = static_cast<int32_t>(owned.size());
+    owned.push_back(node);
     nodes.insert(key, node);
     return node;
 }
@@ -112,7 +113,7 @@ void CutOrderGraph::remove(void *key)
 
 void CutOrderGraph::clear()
 {
-    for (OrderNode *node : std::as_const(owned))
+    for (OrderNode *node : owned)
         delete node;
     owned.clear();
     nodes.clear();
@@ -127,6 +128,10 @@ void CutOrderGraph::destroyNode(OrderNode *node)
     const QSet<OrderNode *> dependents = node->dependents;
     for (OrderNode *dependent : dependents)
         dependent->prerequisites.remove(node);
-    owned.remove(node);
+    // The last node takes the freed place.
+    OrderNode *last = owned.back();
+    owned[static_cast<size_t>(node->ownedAt)] = last;
+    last->ownedAt = node->ownedAt;
+    owned.pop_back();
     delete node;
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <cstdint>
+#include <vector>
 
 class CutOrderGraph
 {
@@ -44,6 +45,7 @@ private:
     void destroyNode(OrderNode *node);
 
     // Every node alive, also those that addNode or replaceKey pushed out of `nodes` by
-    // entering another node under their key: the graph still owns and frees them.
-    QSet<OrderNode *> owned;
+    // entering another node under their key: the graph still owns and frees them. Each node
+    // knows its place here, so a pass that releases every node never hashes one to drop it.
+    std::vector<OrderNode *> owned;
 };

@@ -11,7 +11,6 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QProgressDialog>
 #include <QSet>
 
@@ -160,17 +159,20 @@ public:
     };
 
     // present[k]: whether a candidate of class k can ever be entered with a bound.
-    ScanIndex(int count, const bool (&present)[ClassCount], bool withPenalties)
+    ScanIndex(int count, const bool (&present)[ClassCount], bool keepPenalties)
+        : withPenalties(keepPenalties)
     {
         while (leaves < count)
             leaves *= 2;
         const size_t size = static_cast<size_t>(2 * leaves);
-        counts.resize(size);
+        heads.resize(size);
         for (int k = 0; k < ClassCount; ++k) {
             if (!present[k])
                 continue;
+            // The first class's boxes sit beside the counts (see Head).
+            if (kindCount > 0)
+                boxes[k].resize(size);
             kinds[kindCount++] = k;
-            boxes[k].resize(size);
             if (withPenalties)
                 penaltyBounds[k].resize(size);
         }
@@ -180,19 +182,19 @@ public:
     void set(int slot, bool waiting, Class kind, const ClassBound &bound, bool unbounded)
     {
         const size_t at = static_cast<size_t>(leaves + slot);
-        counts[at] = Counts{};
+        heads[at].counts = Counts{};
         for (int i = 0; i < kindCount; ++i) {
             const int k = kinds[i];
-            boxes[k][at] = ScanBox{};
+            boxAt(k, at) = ScanBox{};
             if (!penaltyBounds[k].empty())
                 penaltyBounds[k][at] = PenaltyBound{};
         }
         if (waiting) {
-            counts[at].waiting = 1;
+            heads[at].counts.waiting = 1;
             if (unbounded) {
-                counts[at].unbounded = 1;
+                heads[at].counts.unbounded = 1;
             } else {
-                boxes[kind][at] = bound.box;
+                boxAt(kind, at) = bound.box;
                 if (!penaltyBounds[kind].empty())
                     penaltyBounds[kind][at] = bound.penalties;
             }
@@ -215,12 +217,17 @@ public:
 
     int leafCount() const { return leaves; }
     // Node 1 is the root; node k has children 2k and 2k + 1, and slot s is node leafCount() + s.
-    const Counts &countsAt(int at) const { return counts[static_cast<size_t>(at)]; }
+    const Counts &countsAt(int at) const { return heads[static_cast<size_t>(at)].counts; }
     // The classes that take room, and a node's bounds in one of them (penalties null when the
     // index keeps none).
     int classCount() const { return kindCount; }
+    bool keepsPenalties() const { return withPenalties; }
     int classAt(int i) const { return kinds[i]; }
-    const ScanBox &box(int kind, int at) const { return boxes[kind][static_cast<size_t>(at)]; }
+    const ScanBox &box(int kind, int at) const
+    {
+        const size_t i = static_cast<size_t>(at);
+        return kind == kinds[0] ? heads[i].box : boxes[kind][i];
+    }
     const PenaltyBound *penalties(int kind, int at) const
     {
         return penaltyBounds[kind].empty() ? nullptr : &penaltyBounds[kind][static_cast<size_t>(at)];
@@ -238,7 +245,7 @@ private:
     template <typename Passes, typename Visit>
     bool walkFrom(int at, const Passes &passes, const Visit &visit) const
     {
-        if (counts[static_cast<size_t>(at)].waiting == 0 || passes(at))
+        if (heads[static_cast<size_t>(at)].counts.waiting == 0 || passes(at))
             return false;
         if (at >= leaves)
             return visit(at - leaves);
@@ -249,13 +256,19 @@ private:
     {
         const size_t l = 2 * at;
         const size_t r = 2 * at + 1;
-        counts[at].waiting = counts[l].waiting + counts[r].waiting;
-        counts[at].unbounded = counts[l].unbounded + counts[r].unbounded;
+        heads[at].counts.waiting = heads[l].counts.waiting + heads[r].counts.waiting;
+        heads[at].counts.unbounded = heads[l].counts.unbounded + heads[r].counts.unbounded;
+        if (kindCount == 1 && !withPenalties) {
+            // The usual pass: one class and no penalties, all of a node in its head.
+            heads[at].box = heads[l].box;
+            heads[at].box.add(heads[r].box);
+            return;
+        }
         for (int i = 0; i < kindCount; ++i) {
             const int k = kinds[i];
-            std::vector<ScanBox> &b = boxes[k];
-            b[at] = b[l];
-            b[at].add(b[r]);
+            ScanBox &b = boxAt(k, at);
+            b = boxAt(k, l);
+            b.add(boxAt(k, r));
             std::vector<PenaltyBound> &p = penaltyBounds[k];
             if (!p.empty()) {
                 p[at] = p[l];
@@ -264,12 +277,23 @@ private:
         }
     }
 
+    ScanBox &boxAt(int kind, size_t at) { return kind == kinds[0] ? heads[at].box : boxes[kind][at]; }
+
+    // A node's counts and its boxes of the first class share a cache line: a pass mostly
+    // holds one class, and the search reads both at every node it opens.
+    struct Head
+    {
+        Counts counts;
+        ScanBox box;
+    };
+
+    bool withPenalties = false;
     int leaves = 1;
     bool filling = false;
     int kinds[ClassCount] = {};
     int kindCount = 0;
-    std::vector<Counts> counts;
-    std::vector<ScanBox> boxes[ClassCount];
+    std::vector<Head> heads;
+    std::vector<ScanBox> boxes[ClassCount]; // the classes after the first
     std::vector<PenaltyBound> penaltyBounds[ClassCount];
 };
 
@@ -301,6 +325,67 @@ struct Candidate
     ScanIndex::Class kind = ScanIndex::Plain;
     ClassBound bound;
     bool unbounded = true;
+};
+
+// Each shape's slot (the last, for a shape listed twice), looked up for every node the graph
+// frees and for tree nodes whose list position does not give it. Open addressing in one array:
+// a pass of hundreds of thousands of shapes is far larger than the caches, and a lookup here
+// costs one line where a node-based table costs several.
+class SlotMap
+{
+public:
+    explicit SlotMap(int count)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * static_cast<size_t>(std::max(count, 0)))
+            capacity *= 2;
+        entries.assign(capacity, Entry{});
+        mask = capacity - 1;
+    }
+
+    void insert(const Shape *key, int slot)
+    {
+        size_t i = home(key);
+        while (entries[i].key && entries[i].key != key)
+            i = (i + 1) & mask;
+        if (!entries[i].key) {
+            entries[i].key = key;
+            ++used;
+        }
+        entries[i].slot = slot;
+    }
+    // -1 when key has no slot.
+    int find(const Shape *key) const
+    {
+        if (!key)
+            return -1;
+        for (size_t i = home(key);; i = (i + 1) & mask) {
+            if (entries[i].key == key)
+                return entries[i].slot;
+            if (!entries[i].key)
+                return -1;
+        }
+    }
+    // Distinct shapes entered.
+    int size() const { return used; }
+
+private:
+    struct Entry
+    {
+        const Shape *key = nullptr;
+        int slot = -1;
+    };
+
+    size_t home(const Shape *key) const
+    {
+        // Fibonacci hashing: the high bits of the product mix every bit of the address.
+        const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> 32) & mask;
+    }
+
+    std::vector<Entry> entries;
+    size_t mask = 0;
+    int used = 0;
 };
 
 // What the entry search reads of one vertex, worked out once per call.
@@ -392,8 +477,7 @@ void OrderContext::optimizeByScore(int start, int end)
         if (const Shape *shape = shapes[start + slot]; shape->kind() == ShapeKind::Path)
             pointCount += 2 * static_cast<size_t>(static_cast<const PathShape *>(shape)->primCount());
     points.reserve(pointCount);
-    QHash<const Shape *, int> slotOf;
-    slotOf.reserve(count);
+    SlotMap slotOf(count);
     for (int slot = 0; slot < count; ++slot) {
         Shape *shape = shapes[start + slot];
         slotOf.insert(shape, slot);
@@ -413,10 +497,28 @@ void OrderContext::optimizeByScore(int start, int end)
         c.closedOutline = c.nodeClosed && u->isClosed();
         c.entry = entryOf(*u, 0);
         c.tail = exitOf(*u, c.primitives - 1);
+        // Rotating or reversing a path never moves its points, so the box holds until it is
+        // taken. clampPoint answers a bound's edge or the point itself. The points are boxed and
+        // checked as they are gathered: a pass of many outlines would otherwise walk them thrice.
+        const float right = c.bounds.x + c.bounds.width;
+        const float top = c.bounds.y + c.bounds.height;
+        ScanBox &box = c.bound.box;
+        box.add(Point2(std::min(c.bounds.x, right), std::min(c.bounds.y, top)));
+        box.add(Point2(std::max(c.bounds.x, right), std::max(c.bounds.y, top)));
+        // A NaN never widens a box, so every point is looked at on its own.
+        auto bounded = [](Point2 p) {
+            return std::fabs(p.x) <= kBoundedCoordinate && std::fabs(p.y) <= kBoundedCoordinate;
+        };
+        bool pointsBounded = true;
         c.firstPoint = static_cast<int>(points.size());
         for (int k = 0; k < c.primitives; ++k) {
-            points.push_back(entryOf(*u, k));
-            points.push_back(exitOf(*u, k));
+            const Point2 entry = entryOf(*u, k);
+            const Point2 exit = exitOf(*u, k);
+            points.push_back(entry);
+            points.push_back(exit);
+            box.add(entry);
+            box.add(exit);
+            pointsBounded = pointsBounded && bounded(entry) && bounded(exit);
         }
         // A start point the user fixed: the first primitive leaving it, in the user's direction;
         // on an open path ending there, the path backwards.
@@ -437,25 +539,10 @@ void OrderContext::optimizeByScore(int start, int end)
             }
         }
 
-        // Rotating or reversing a path never moves its points, so the box holds until it is
-        // taken. clampPoint answers a bound's edge or the point itself.
-        const float right = c.bounds.x + c.bounds.width;
-        const float top = c.bounds.y + c.bounds.height;
-        ScanBox &box = c.bound.box;
-        box.add(Point2(std::min(c.bounds.x, right), std::min(c.bounds.y, top)));
-        box.add(Point2(std::max(c.bounds.x, right), std::max(c.bounds.y, top)));
-        for (int k = c.firstPoint; k < static_cast<int>(points.size()); ++k)
-            box.add(points[k]);
         box.add(c.entry);
         box.add(c.tail);
-        // A NaN never widens a box, so every point is looked at on its own.
-        auto bounded = [](Point2 p) {
-            return std::fabs(p.x) <= kBoundedCoordinate && std::fabs(p.y) <= kBoundedCoordinate;
-        };
         c.unbounded = !box.finite() || !bounded(c.entry) || !bounded(c.tail)
-                      || !bounded({c.bounds.x, c.bounds.y}) || !bounded({right, top});
-        for (int k = c.firstPoint; k < static_cast<int>(points.size()) && !c.unbounded; ++k)
-            c.unbounded = !bounded(points[k]);
+                      || !bounded({c.bounds.x, c.bounds.y}) || !bounded({right, top}) || !pointsBounded;
         if (reduceTravel && !c.fixedStart && optimalEntry && !c.fill && c.closedOutline)
             c.kind = c.vertices > kEntrySearchPruneVertices ? ScanIndex::SearchReach : ScanIndex::Search;
     }
@@ -504,8 +591,8 @@ void OrderContext::optimizeByScore(int start, int end)
                 countChildren = treeNodeOf[static_cast<size_t>(slot)] == node;
                 continue;
             }
-            const auto it = slotOf.constFind(node->shape);
-            countChildren = it == slotOf.constEnd() || treeNodeOf[static_cast<size_t>(it.value())] == node;
+            const int at = slotOf.find(node->shape);
+            countChildren = at < 0 || treeNodeOf[static_cast<size_t>(at)] == node;
         }
         if (countChildren)
             readyChildren.assign(static_cast<size_t>(count), 0);
@@ -518,10 +605,10 @@ void OrderContext::optimizeByScore(int start, int end)
         const int slot = slotOfNode(parent);
         if (slot >= 0)
             return treeNodeOf[static_cast<size_t>(slot)] == parent ? slot : -1;
-        const auto it = slotOf.constFind(parent->shape);
-        if (it == slotOf.constEnd() || treeNodeOf[static_cast<size_t>(it.value())] != parent)
+        const int at = slotOf.find(parent->shape);
+        if (at < 0 || treeNodeOf[static_cast<size_t>(at)] != parent)
             return -1;
-        return it.value();
+        return at;
     };
     auto noteReadiness = [&](int slot, int change) {
         if (!countChildren)
@@ -547,10 +634,15 @@ void OrderContext::optimizeByScore(int start, int end)
     // What the entry search reads of each vertex that does not depend on the head: the corner
     // test on the directions in and out, and the unit cut direction of the turn term. Worked
     // with the same operations the search would do inline, so the values are the same. Only
-    // the corner choice and the turn terms read them.
-    std::vector<VertexTraits> traits(points.size() / 2);
+    // the corner choice and the turn terms read them, so without those options none are made:
+    // a pass of hundreds of thousands of outlines would fault in pages for nothing.
+    const bool vertexTraitsRead = chooseCorners || reduceDirChanges;
+    std::vector<VertexTraits> traits(vertexTraitsRead ? points.size() / 2 : 0);
+    auto traitsOf = [&](const Candidate &c) {
+        return vertexTraitsRead ? traits.data() + c.firstPoint / 2 : nullptr;
+    };
     for (const Candidate &c : cands) {
-        if (!c.path || c.primitives == 0 || !(chooseCorners || reduceDirChanges))
+        if (!c.path || c.primitives == 0 || !vertexTraitsRead)
             continue;
         const Point2 *ends = points.data() + c.firstPoint;
         Point2 prev = ends[2 * (c.primitives - 1)];
@@ -575,8 +667,8 @@ void OrderContext::optimizeByScore(int start, int end)
     }
 
     // entryDirections walks the outline; a candidate is scored again at every step, so each
-    // entry's answer is kept until the candidate is taken.
-    std::vector<uint8_t> directionCodes(points.size() / 2, 0); // 0: not known yet
+    // entry's answer is kept until the candidate is taken. Only the backlash terms ask.
+    std::vector<uint8_t> directionCodes(hideBacklash ? points.size() / 2 : 0, 0); // 0: not known yet
     auto directionsOf = [&](int slot, int prim) {
         uint8_t &code = directionCodes[cands[slot].firstPoint / 2 + prim];
         if (code == 0)
@@ -584,18 +676,20 @@ void OrderContext::optimizeByScore(int start, int end)
         return decodeDirections(code);
     };
     auto isReady = [&](const Shape *shape) {
-        const auto it = slotOf.constFind(shape);
-        return it != slotOf.constEnd() && cands[it.value()].ready;
+        const int at = slotOf.find(shape);
+        return at >= 0 && cands[at].ready;
     };
     auto markReady = [&](void *key) {
-        const auto it = slotOf.constFind(static_cast<const Shape *>(key));
-        if (it != slotOf.constEnd())
-            setReady(it.value(), true);
+        const int at = slotOf.find(static_cast<const Shape *>(key));
+        if (at >= 0)
+            setReady(at, true);
     };
 
     // Releases key and everything its release frees: placeholders in turn, shapes become ready.
+    // One set for every release: it is empty between them, and a fresh one per path taken would
+    // be allocated and freed again each time.
+    QSet<OrderNode *> freed;
     auto releaseAndDrain = [&](void *key) {
-        QSet<OrderNode *> freed;
         graph->release(key, freed);
         while (!freed.isEmpty()) {
             OrderNode *node = *freed.begin();
@@ -614,7 +708,7 @@ void OrderContext::optimizeByScore(int start, int end)
     for (Candidate &c : cands) {
         if (c.kind == ScanIndex::Plain || c.unbounded)
             continue;
-        const VertexTraits *vertex = traits.data() + c.firstPoint / 2;
+        const VertexTraits *vertex = traitsOf(c);
         if (chooseCorners) {
             const bool cornerFirst = vertex[0].smoothPenalty == 0.0f;
             bool cornerAny = false;
@@ -810,7 +904,7 @@ void OrderContext::optimizeByScore(int start, int end)
                     float m = kNoEntryScore;
                     bool cornerSeen = false;
                     const Point2 *ends = points.data() + cand.firstPoint; // entry, exit pairs
-                    const VertexTraits *vertex = traits.data() + cand.firstPoint / 2;
+                    const VertexTraits *vertex = traitsOf(cand);
                     const bool lastDirectionKnown = lastDirection.lengthSquared() > kMinDirectionSquared;
                     // With the travel alone counting, the weighted length never falls as its
                     // square grows: a vertex whose square is no smaller than the best one's
@@ -1055,6 +1149,43 @@ void OrderContext::optimizeByScore(int start, int end)
             }
             return least;
         };
+        // With neither the band term nor the penalties in play, a class's score bound is its
+        // weighted travel to the box less a constant of the step: the lowest-score search asks
+        // for it at every node it opens, so it skips the general terms.
+        const bool travelBounds = !byDirection && !index.keepsPenalties();
+        double classOffset[ScanIndex::ClassCount];
+        for (int k = 0; k < ScanIndex::ClassCount; ++k)
+            classOffset[k] = (k == ScanIndex::Plain ? -plainTurns : -searchTurns) - margin;
+        const double wx2 = wx * wx;
+        const double wy2 = wy * wy;
+        // The travel part; the root is only taken off the box (most boxes opened hold the head).
+        auto travelTo = [&](const ScanBox &b) {
+            if (!reduceTravel)
+                return 0.0;
+            const double dx = std::max({0.0, b.x0 - px, px - b.x1});
+            const double dy = std::max({0.0, b.y0 - py, py - b.y1});
+            const double squared = dx * dx * wx2 + dy * dy * wy2;
+            return squared > 0.0 ? std::sqrt(squared) : 0.0;
+        };
+        const bool oneClass = index.classCount() == 1;
+        auto travelLow = [&](int at) {
+            if (index.countsAt(at).unbounded > 0)
+                return -std::numeric_limits<double>::infinity();
+            // With one class, every candidate waiting below a node is bounded and in that
+            // class, so its box is not empty.
+            if (oneClass) {
+                const int k = index.classAt(0);
+                return classOffset[k] + travelTo(index.box(k, at));
+            }
+            double least = std::numeric_limits<double>::infinity();
+            for (int i = 0; i < index.classCount(); ++i) {
+                const int k = index.classAt(i);
+                const ScanBox &b = index.box(k, at);
+                if (!b.empty())
+                    least = std::min(least, classOffset[k] + travelTo(b));
+            }
+            return least;
+        };
         const bool bounded = flags != 0;
         auto passes = [&](int at) {
             return bounded && nodeLow(at, true) > static_cast<double>(best.score);
@@ -1075,7 +1206,7 @@ void OrderContext::optimizeByScore(int start, int end)
                 if (first >= hi || first + span <= lo || index.countsAt(at).waiting == 0)
                     return kOutside;
                 ++work;
-                return nodeLow(at, false);
+                return travelBounds ? travelLow(at) : nodeLow(at, false);
             };
             // Looks below node at, covering slots [first, first + span); false past the budget.
             auto descend = [&](const auto &self, int at, int first, int span) -> bool {

@@ -18,4 +18,5 @@ struct OrderNode
     // B is in A's prerequisites exactly when A is in B's dependents.
     QSet<OrderNode *> prerequisites; // released before this one
     QSet<OrderNode *> dependents;    // wait for this one
+    int32_t ownedAt = -1;            // the owning graph's bookkeeping; -1 outside a graph
 };

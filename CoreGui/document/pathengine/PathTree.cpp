@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -404,6 +405,9 @@ void PathTree::knowOwned()
     owned.reserve(nodes.size());
     for (const PathTreeNode *n : std::as_const(nodes))
         owned.insert(n);
+    // Nodes a batch removed wait in `nodes` for its end but are no longer the tree's.
+    for (const PathTreeNode *n : std::as_const(removedInBatch))
+        owned.remove(n);
     ownedKnown = true;
 }
 
@@ -414,6 +418,12 @@ bool PathTree::removeNode(PathTreeNode *node)
     const qsizetype at = batching ? (owned.contains(node) ? 0 : -1) : positionOf(node);
     if (at < 0)
         return false;
+    unlinkNode(node, at);
+    return true;
+}
+
+void PathTree::unlinkNode(PathTreeNode *node, qsizetype at)
+{
     PathTreeNode *parent = node->parent;
     if (parent)
         parent->children.removeOne(node);
@@ -422,7 +432,8 @@ bool PathTree::removeNode(PathTreeNode *node)
         if (parent)
             parent->children.append(child);
     }
-    owned.remove(node);
+    if (ownedKnown)
+        owned.remove(node);
     if (node->shape)
         nodeOf.remove(node->shape);
     node->children.clear();
@@ -432,16 +443,17 @@ bool PathTree::removeNode(PathTreeNode *node)
         node->shape = nullptr;
         node->path = nullptr;
         removedInBatch.append(node);
-        return true;
+        return;
     }
     nodes.removeAt(at);
     delete node;
-    return true;
 }
 
 void PathTree::beginRemovals()
 {
     batching = true;
+    // A pass usually takes every node: room for them all at once, not grown node by node.
+    removedInBatch.reserve(nodes.size());
 }
 
 void PathTree::endRemovals()
@@ -449,8 +461,12 @@ void PathTree::endRemovals()
     batching = false;
     if (removedInBatch.isEmpty())
         return;
-    const QSet<const PathTreeNode *> removed(removedInBatch.cbegin(), removedInBatch.cend());
-    nodes.removeIf([&](const PathTreeNode *n) { return removed.contains(n); });
+    // Sorted addresses searched in one small array: a pass that took every node would
+    // otherwise build a hash set as large as the tree.
+    std::vector<const PathTreeNode *> removed(removedInBatch.cbegin(), removedInBatch.cend());
+    const std::less<const PathTreeNode *> before;
+    std::sort(removed.begin(), removed.end(), before);
+    nodes.removeIf([&](const PathTreeNode *n) { return std::binary_search(removed.cbegin(), removed.cend(), n, before); });
     qDeleteAll(removedInBatch);
     removedInBatch.clear();
 }
@@ -461,7 +477,15 @@ bool PathTree::removeShape(Shape *shape)
         return false;
     if (uniqueShapes) {
         PathTreeNode *node = nodeOf.value(shape, nullptr);
-        return node && node->shape == shape && removeNode(node);
+        if (!node || node->shape != shape)
+            return false;
+        // nodeOf names only live nodes of this tree: within a batch such a node needs no
+        // ownership check, so a pass that takes every outline never fills the owned set.
+        if (batching) {
+            unlinkNode(node, 0);
+            return true;
+        }
+        return removeNode(node);
     }
     // A shape with several nodes loses the first of them.
     for (PathTreeNode *node : std::as_const(nodes))

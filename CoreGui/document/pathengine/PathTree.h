@@ -63,6 +63,8 @@ public:
 private:
     void setDepths(PathTreeNode *root);
     qsizetype positionOf(const PathTreeNode *node) const;
+    // Takes an owned node out (at: its position in `nodes`, unused within a batch).
+    void unlinkNode(PathTreeNode *node, qsizetype at);
 
     // Fills owned from nodes; a build or a copy leaves that to the first removal.
     void knowOwned();

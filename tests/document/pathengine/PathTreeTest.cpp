@@ -537,6 +537,33 @@ TEST(PathTree, RemovalsKeepTheNodeListInOrderWhateverHowTheTreeWasFilled)
     }
 }
 
+// A node a batch took out by its shape is no longer the tree's, even while it waits in the node
+// list for the batch to end: asking to remove it again changes nothing (and frees nothing twice).
+TEST(PathTree, NodeTakenByShapeInABatchIsNoLongerTheTrees)
+{
+    Layout l;
+    for (int level = 0; level < 4; ++level) {
+        const float half = 10.0f - 2.0f * static_cast<float>(level);
+        l.add(fixtures::rect(-half, -half, 2 * half, 2 * half));
+    }
+    PathTree tree;
+    tree.build(l.list, false, false, true);
+    PathTreeNode *taken = tree.nodeOf.value(l.list[1]);
+    ASSERT_NE(taken, nullptr);
+
+    tree.beginRemovals();
+    EXPECT_TRUE(tree.removeShape(l.list[1]));
+    EXPECT_FALSE(tree.removeNode(taken));
+    EXPECT_FALSE(tree.removeShape(l.list[1]));
+    EXPECT_TRUE(tree.removeNode(tree.nodeOf.value(l.list[2])));
+    tree.endRemovals();
+
+    ASSERT_EQ(tree.nodes.size(), 2);
+    EXPECT_EQ(tree.nodes[0]->shape, l.list[0]);
+    EXPECT_EQ(tree.nodes[1]->shape, l.list[3]);
+    EXPECT_EQ(tree.nodes[1]->parent, tree.nodes[0]);
+}
+
 // Removals batched between beginRemovals and endRemovals leave the tree the same removals one
 // by one leave: the node list, and every node's parent and children in their order.
 TEST(PathTree, BatchedRemovalsLeaveWhatRemovalsOneByOneLeave)
