@@ -1,8 +1,10 @@
 #include "laser/gcode/GCodeShapeWalk.h"
 
 #include "document/CutSetting.h"
+#include "document/DeviceDefinition.h"
 #include "document/shapes/PathShape.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
+#include "planning/JobSetup.h"
 
 #include <QDebug>
 
@@ -45,6 +47,28 @@ float GCodeShapeWalk::PowerRange::written(const CutSetting &setting, float perce
 Point2 GCodeShapeWalk::vertexAt(const PathShape &path, int index)
 {
     return path.verts.at(index).pos();
+}
+
+qsizetype GCodeShapeWalk::lastWrittenShape(const QList<Shape *> &output)
+{
+    for (qsizetype i = output.size() - 1; i >= 0; --i) {
+        const Shape *shape = output.at(i);
+        if (shape && shape->kind() == ShapeKind::Path && shape->cutSetting
+            && static_cast<const PathShape *>(shape)->primCount() > 0)
+            return i;
+    }
+    return -1;
+}
+
+void GCodeShapeWalk::setJobOrigin(Protocol_GCode_Base &p, const JobSetup &jobSetup,
+                                  const DeviceDefinition *device)
+{
+    p.originX = jobSetup.originX;
+    p.originY = jobSetup.originY;
+    if (device && device->EnableProcessOffset) {
+        p.originX -= device->ProcessOffsetX;
+        p.originY -= device->ProcessOffsetY;
+    }
 }
 
 float GCodeShapeWalk::powerAt(int vertex) const

@@ -7,12 +7,16 @@
 #include "core/geometry/Point2.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QPair>
 #include <QSet>
 
 class CutSetting;
+class DeviceDefinition;
 class PathShape;
 class Protocol_GCode_Base;
+class Shape;
+class JobSetup;
 
 class GCodeShapeWalk
 {
@@ -30,6 +34,13 @@ public:
     };
 
     static Point2 vertexAt(const PathShape &path, int index);
+    // The index of the last output shape that writes moves (a path with a layer and at least
+    // one primitive), -1 for none: the OptimizeZ return comes after it.
+    static qsizetype lastWrittenShape(const QList<Shape *> &output);
+    // The job's start point, less the device's process offset when it has one: the origin
+    // every target of the program is taken from. Z is the writer's own.
+    static void setJobOrigin(Protocol_GCode_Base &p, const JobSetup &jobSetup,
+                             const DeviceDefinition *device);
 
     // Within 0-100 % even when a shape's power scale or a vertex fraction lies outside 0-1.
     float powerAt(int vertex) const;

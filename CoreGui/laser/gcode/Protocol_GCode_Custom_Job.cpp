@@ -772,27 +772,15 @@ void Protocol_GCode_Custom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSe
     const bool twoLasers = GetLaserCount() >= kTwoLasers && GetEnabledLasers() >= kTwoLasers;
 
     // 3.
-    originX = jobSetup->originX;
-    originY = jobSetup->originY;
-    if (device && device->EnableProcessOffset) {
-        originX -= device->ProcessOffsetX;
-        originY -= device->ProcessOffsetY;
-    }
+    GCodeShapeWalk::setJobOrigin(*this, *jobSetup, device);
     originZ = v.value(Vars::kZ, false);
     motionMode = -1;
     const float zSign = negative ? -1.0f : 1.0f;
     const float jobZ = jobSetup->zStart;
 
     const QList<Shape *> &output = cutBuilder->output;
-    qsizetype lastWritten = -1;
-    for (qsizetype i = output.size() - 1; i >= 0; --i) {
-        const Shape *shape = output.at(i);
-        if (shape && shape->kind() == ShapeKind::Path && shape->cutSetting
-            && static_cast<const PathShape *>(shape)->primCount() > 0) {
-            lastWritten = i;
-            break;
-        }
-    }
+    // The Z return of OptimizeZ comes after the last shape that is written.
+    const qsizetype lastWritten = GCodeShapeWalk::lastWrittenShape(output);
 
     const bool resume = jobSetup->resumeJob;
     const CutSetting *previousSetting = nullptr;

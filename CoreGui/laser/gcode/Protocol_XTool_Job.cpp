@@ -505,12 +505,7 @@ void Protocol_XTool::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
     const bool cutThrough = SupportsCutThrough();
 
     // 3. The origin of the program's coordinates.
-    originX = jobSetup->originX;
-    originY = jobSetup->originY;
-    if (device && device->EnableProcessOffset) {
-        originX -= device->ProcessOffsetX;
-        originY -= device->ProcessOffsetY;
-    }
+    GCodeShapeWalk::setJobOrigin(*this, *jobSetup, device);
     originZ = static_cast<float>(currentZ);
     lastFeed = lastPower = -1.0f;
     motionMode = -1;
@@ -518,15 +513,7 @@ void Protocol_XTool::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
 
     const QList<Shape *> &output = cutBuilder->output;
     // The Z return of OptimizeZ comes after the last shape that is written.
-    qsizetype lastWritten = -1;
-    for (qsizetype i = output.size() - 1; i >= 0; --i) {
-        const Shape *shape = output.at(i);
-        if (shape && shape->kind() == ShapeKind::Path && shape->cutSetting
-            && static_cast<const PathShape *>(shape)->primCount() > 0) {
-            lastWritten = i;
-            break;
-        }
-    }
+    const qsizetype lastWritten = GCodeShapeWalk::lastWrittenShape(output);
 
     const bool resume = jobSetup->resumeJob;
     const CutSetting *previousSetting = nullptr;
