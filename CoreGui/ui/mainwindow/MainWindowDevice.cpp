@@ -636,7 +636,8 @@ void MainWindow::addressConnection(ActivationContext &ctx)
         if (auto *usb = dynamic_cast<Connection_LibUSB *>(connection); usb && !ctx.portName.isEmpty()) {
             usb->setDeviceSpec(ctx.portName);
             // Opening picks the board by this selection (its bus address or serial number),
-            // not by the spec: without it the first matching board would open.
+            // not by the id pairs or name set just above: without it the first matching
+            // board would open.
             usb->selectedDevice = ctx.portName;
         }
         break;
