@@ -212,18 +212,15 @@ void DXFTranslator::beginReading(const char *data, qint64 length)
     m_seekExhausted = false;
 }
 
-bool DXFTranslator::nextLine(QByteArray &line)
+bool DXFTranslator::nextLineView(QByteArrayView &line)
 {
-    // Truncated, not cleared: the readers pass the same buffers for every line of the file,
-    // and keeping their capacity saves an allocation per line.
-    line.truncate(0);
     while (m_pos < m_length && (m_data[m_pos] == ' ' || m_data[m_pos] == '\t'))
         ++m_pos;
     qint64 end = m_pos;
     while (end < m_length && !isLineEnd(m_data[end]))
         ++end;
     if (end >= m_length) {
-        copyInto(line, m_data + m_pos, m_length - m_pos);
+        line = QByteArrayView(m_data + m_pos, m_length - m_pos);
         m_pos = m_length;
         return false;
     }
@@ -231,25 +228,40 @@ bool DXFTranslator::nextLine(QByteArray &line)
     // CR LF and LF CR are one line end; a repeated CR or LF is a line end of its own.
     if (after < m_length && isLineEnd(m_data[after]) && m_data[after] != m_data[end])
         ++after;
-    copyInto(line, m_data + m_pos, after - m_pos);
+    line = QByteArrayView(m_data + m_pos, after - m_pos);
     m_pos = after;
     return true;
 }
 
+bool DXFTranslator::nextLine(QByteArray &line)
+{
+    // Truncated, not cleared: the readers pass the same buffers for every line of the file,
+    // and keeping their capacity saves an allocation per line.
+    line.truncate(0);
+    QByteArrayView view;
+    const bool whole = nextLineView(view);
+    copyInto(line, view.data(), view.size());
+    return whole;
+}
+
 bool DXFTranslator::readPair(int &code, QByteArray &value)
 {
-    if (!nextLine(m_codeLine))
+    // The code is read where it lies; only the value is copied out.
+    QByteArrayView codeLine;
+    if (!nextLineView(codeLine))
         return false;
     bool ok = false;
-    code = parseCode(m_codeLine, &ok);
+    code = parseCode(codeLine, &ok);
     if (!ok)
         return false;
-    const bool whole = nextLine(value);
+    QByteArrayView line;
+    const bool whole = nextLineView(line);
     // Only the line end goes: a value that has it and nothing else to trim keeps its buffer.
-    qsizetype n = value.size();
-    while (n > 0 && isLineEnd(value[n - 1]))
+    qsizetype n = line.size();
+    while (n > 0 && isLineEnd(line[n - 1]))
         --n;
-    value.truncate(n);
+    value.truncate(0);
+    copyInto(value, line.data(), n);
     if (n > 0 && (std::isspace(uchar(value[0])) || std::isspace(uchar(value[n - 1]))))
         value = std::move(value).trimmed();
     return whole;
@@ -258,13 +270,30 @@ bool DXFTranslator::readPair(int &code, QByteArray &value)
 bool DXFTranslator::peekCode(int &code)
 {
     const qint64 saved = m_pos;
-    const bool whole = nextLine(m_codeLine);
+    QByteArrayView codeLine;
+    const bool whole = nextLineView(codeLine);
     m_pos = saved;
     if (!whole)
         return false;
     bool ok = false;
-    code = parseCode(m_codeLine, &ok);
+    code = parseCode(codeLine, &ok);
     return ok;
+}
+
+// One pair of the section scan, read where it lies: the value with its line end and
+// surrounding blanks gone, as readPair leaves it.
+bool DXFTranslator::scanPair(int &code, QByteArrayView &value)
+{
+    QByteArrayView codeLine;
+    if (!nextLineView(codeLine))
+        return false;
+    bool ok = false;
+    code = parseCode(codeLine, &ok);
+    if (!ok)
+        return false;
+    const bool whole = nextLineView(value);
+    value = value.trimmed();
+    return whole;
 }
 
 bool DXFTranslator::seekSection(const QByteArray &name)
@@ -282,7 +311,7 @@ bool DXFTranslator::seekSection(const QByteArray &name)
             return false;
     }
     int code = 0;
-    QByteArray value;
+    QByteArrayView value;
     const auto stop = [&](bool found) {
         if (fromStart) {
             m_seekEnd = m_pos;
@@ -290,14 +319,15 @@ bool DXFTranslator::seekSection(const QByteArray &name)
         }
         return found;
     };
-    while (readPair(code, value)) {
+    // Every pair of the sections passed over is read, but nothing of it is copied.
+    while (scanPair(code, value)) {
         if (code != 0 || value != "SECTION")
             continue;
-        if (!readPair(code, value))
+        if (!scanPair(code, value))
             return stop(false);
         if (code == 2) {
             if (fromStart)
-                m_seenSections.append({value, m_pos});
+                m_seenSections.append({value.toByteArray(), m_pos});
             if (value == name)
                 return stop(true);
         }
