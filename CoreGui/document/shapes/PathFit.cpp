@@ -282,7 +282,7 @@ bool PathShape::fitArcs(float tolerance)
                 if (!p.isLine() || !runContinues(*this, prims.at((i + n - 1) % n).p1, p.p0))
                     break;
                 pts.append(verts.at(p.p1).pos());
-                lastDev = arcFitError(pts, centre, radius, deviation);
+                lastDev = arcFitError(pts, centre, radius, deviation, tolerance);
                 lastQuarter = quarterTurn(pts, centre);
                 if (marked[static_cast<size_t>(i)] || lastDev > tolerance || radius <= kMinArcRadius
                     || !lastQuarter) {
@@ -299,7 +299,7 @@ bool PathShape::fitArcs(float tolerance)
                         || !runContinues(*this, prims.at(j).p1, prims.at(I).p0))
                         break;
                     pts.prepend(verts.at(prims.at(j).p0).pos());
-                    if (!fits(arcFitError(pts, centre, radius, deviation))) {
+                    if (!fits(arcFitError(pts, centre, radius, deviation, tolerance))) {
                         pts.removeFirst();
                         break;
                     }
