@@ -357,9 +357,25 @@ public:
             skipZeros = std::fabs(knots[a]) <= kModerate;
         for (int level = 1; level <= p; ++level) {
             for (int j = 0; j + level < width; ++j) {
-                if (skipZeros && n[j] == 0.0 && n[j + 1] == 0.0)
-                    continue;
                 const int a = first + j;
+                if (skipZeros) {
+                    // A term whose function is 0 adds nothing to the sum, not even a sign.
+                    if (n[j] == 0.0 && n[j + 1] == 0.0)
+                        continue;
+                    double value = 0.0;
+                    if (n[j] != 0.0) {
+                        const double left = knots[a + level] - knots[a];
+                        if (std::fabs(left) >= kMinDenominator)
+                            value += (u - knots[a]) / left * n[j];
+                    }
+                    if (n[j + 1] != 0.0) {
+                        const double right = knots[a + level + 1] - knots[a + 1];
+                        if (std::fabs(right) >= kMinDenominator)
+                            value += (knots[a + level + 1] - u) / right * n[j + 1];
+                    }
+                    n[j] = value;
+                    continue;
+                }
                 double value = 0.0;
                 const double left = knots[a + level] - knots[a];
                 if (std::fabs(left) >= kMinDenominator)
