@@ -102,11 +102,27 @@ float toFloatOrZero(double v)
     return float(v);
 }
 
+// QByteArrayView::trimmed, in line: the blanks it takes away are these.
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+QByteArrayView trimmedView(QByteArrayView v)
+{
+    qsizetype begin = 0, end = v.size();
+    while (begin < end && isBlank(v[begin]))
+        ++begin;
+    while (end > begin && isBlank(v[end - 1]))
+        --end;
+    return v.sliced(begin, end - begin);
+}
+
 // A group code line as QByteArrayView::toInt reads it. Codes are short runs of digits, read
 // here without the general conversion; anything else goes to it.
 int parseCode(QByteArrayView line, bool *ok)
 {
-    const QByteArrayView t = line.trimmed();
+    const QByteArrayView t = trimmedView(line);
     constexpr qsizetype kShortDigits = 6;
     if (!t.isEmpty() && t.size() <= kShortDigits) {
         int v = 0;
@@ -167,7 +183,7 @@ int DXFTranslator::toInt(const QByteArray &value)
 
 double DXFTranslator::toReal(const QByteArray &value)
 {
-    const QByteArrayView t = QByteArrayView(value).trimmed();
+    const QByteArrayView t = trimmedView(value);
     // Both conversions round correctly, so a plain decimal that the standard one reads whole
     // and in range reads the same; signs, words and values at the ends of the range go to the
     // toolkit's.
@@ -210,6 +226,7 @@ void DXFTranslator::beginReading(const char *data, qint64 length)
     m_seenSections.clear();
     m_seekEnd = 0;
     m_seekExhausted = false;
+    m_peekedAt = -1;
 }
 
 bool DXFTranslator::nextLineView(QByteArrayView &line)
@@ -246,14 +263,20 @@ bool DXFTranslator::nextLine(QByteArray &line)
 
 bool DXFTranslator::readPair(int &code, QByteArray &value)
 {
-    // The code is read where it lies; only the value is copied out.
-    QByteArrayView codeLine;
-    if (!nextLineView(codeLine))
-        return false;
-    bool ok = false;
-    code = parseCode(codeLine, &ok);
-    if (!ok)
-        return false;
+    // The code is read where it lies, or taken from the peek just before; only the value is
+    // copied out.
+    if (m_pos == m_peekedAt) {
+        code = m_peekedCode;
+        m_pos = m_peekedEnd;
+    } else {
+        QByteArrayView codeLine;
+        if (!nextLineView(codeLine))
+            return false;
+        bool ok = false;
+        code = parseCode(codeLine, &ok);
+        if (!ok)
+            return false;
+    }
     QByteArrayView line;
     const bool whole = nextLineView(line);
     // Only the line end goes: a value that has it and nothing else to trim keeps its buffer.
@@ -272,11 +295,18 @@ bool DXFTranslator::peekCode(int &code)
     const qint64 saved = m_pos;
     QByteArrayView codeLine;
     const bool whole = nextLineView(codeLine);
+    const qint64 end = m_pos;
     m_pos = saved;
     if (!whole)
         return false;
     bool ok = false;
     code = parseCode(codeLine, &ok);
+    if (ok) {
+        // Almost every peek is followed by the read of the same pair.
+        m_peekedAt = saved;
+        m_peekedEnd = end;
+        m_peekedCode = code;
+    }
     return ok;
 }
 
@@ -292,7 +322,7 @@ bool DXFTranslator::scanPair(int &code, QByteArrayView &value)
     if (!ok)
         return false;
     const bool whole = nextLineView(value);
-    value = value.trimmed();
+    value = trimmedView(value);
     return whole;
 }
 

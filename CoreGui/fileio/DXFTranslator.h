@@ -266,6 +266,10 @@ private:
     QList<QPair<QByteArray, qint64>> m_seenSections;
     qint64 m_seekEnd = 0;
     bool m_seekExhausted = false;
+    // The last code peekCode read whole, the line it starts at and the position after it.
+    qint64 m_peekedAt = -1;
+    qint64 m_peekedEnd = 0;
+    int m_peekedCode = 0;
 
     DxfLayer m_layer;
     QColor m_colour;
