@@ -312,7 +312,8 @@ bool PathShape::fitArcs(float tolerance)
                     break;
                 pts.append(verts.at(p.p1).pos());
                 lastDev = arcFitError(pts, centre, radius, deviation, tolerance);
-                lastQuarter = quarterTurn(pts, centre);
+                // Past the tolerance the run ends whatever the turn, and the turn is not asked again.
+                lastQuarter = !(lastDev > tolerance) && quarterTurn(pts, centre);
                 if (marked[static_cast<size_t>(i)] || lastDev > tolerance || radius <= kMinArcRadius
                     || !lastQuarter) {
                     pts.removeLast();
