@@ -102,11 +102,27 @@ float toFloatOrZero(double v)
     return float(v);
 }
 
+// QByteArrayView::trimmed, in line: the blanks it takes away are these.
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+QByteArrayView trimmedView(QByteArrayView v)
+{
+    qsizetype begin = 0, end = v.size();
+    while (begin < end && isBlank(v[begin]))
+        ++begin;
+    while (end > begin && isBlank(v[end - 1]))
+        --end;
+    return v.sliced(begin, end - begin);
+}
+
 // A group code line as QByteArrayView::toInt reads it. Codes are short runs of digits, read
 // here without the general conversion; anything else goes to it.
 int parseCode(QByteArrayView line, bool *ok)
 {
-    const QByteArrayView t = line.trimmed();
+    const QByteArrayView t = trimmedView(line);
     constexpr qsizetype kShortDigits = 6;
     if (!t.isEmpty() && t.size() <= kShortDigits) {
         int v = 0;
@@ -167,7 +183,7 @@ int DXFTranslator::toInt(const QByteArray &value)
 
 double DXFTranslator::toReal(const QByteArray &value)
 {
-    const QByteArrayView t = QByteArrayView(value).trimmed();
+    const QByteArrayView t = trimmedView(value);
     // Both conversions round correctly, so a plain decimal that the standard one reads whole
     // and in range reads the same; signs, words and values at the ends of the range go to the
     // toolkit's.
@@ -210,20 +226,18 @@ void DXFTranslator::beginReading(const char *data, qint64 length)
     m_seenSections.clear();
     m_seekEnd = 0;
     m_seekExhausted = false;
+    m_peekedAt = -1;
 }
 
-bool DXFTranslator::nextLine(QByteArray &line)
+bool DXFTranslator::nextLineView(QByteArrayView &line)
 {
-    // Truncated, not cleared: the readers pass the same buffers for every line of the file,
-    // and keeping their capacity saves an allocation per line.
-    line.truncate(0);
     while (m_pos < m_length && (m_data[m_pos] == ' ' || m_data[m_pos] == '\t'))
         ++m_pos;
     qint64 end = m_pos;
     while (end < m_length && !isLineEnd(m_data[end]))
         ++end;
     if (end >= m_length) {
-        copyInto(line, m_data + m_pos, m_length - m_pos);
+        line = QByteArrayView(m_data + m_pos, m_length - m_pos);
         m_pos = m_length;
         return false;
     }
@@ -231,25 +245,46 @@ bool DXFTranslator::nextLine(QByteArray &line)
     // CR LF and LF CR are one line end; a repeated CR or LF is a line end of its own.
     if (after < m_length && isLineEnd(m_data[after]) && m_data[after] != m_data[end])
         ++after;
-    copyInto(line, m_data + m_pos, after - m_pos);
+    line = QByteArrayView(m_data + m_pos, after - m_pos);
     m_pos = after;
     return true;
 }
 
+bool DXFTranslator::nextLine(QByteArray &line)
+{
+    // Truncated, not cleared: the readers pass the same buffers for every line of the file,
+    // and keeping their capacity saves an allocation per line.
+    line.truncate(0);
+    QByteArrayView view;
+    const bool whole = nextLineView(view);
+    copyInto(line, view.data(), view.size());
+    return whole;
+}
+
 bool DXFTranslator::readPair(int &code, QByteArray &value)
 {
-    if (!nextLine(m_codeLine))
-        return false;
-    bool ok = false;
-    code = parseCode(m_codeLine, &ok);
-    if (!ok)
-        return false;
-    const bool whole = nextLine(value);
+    // The code is read where it lies, or taken from the peek just before; only the value is
+    // copied out.
+    if (m_pos == m_peekedAt) {
+        code = m_peekedCode;
+        m_pos = m_peekedEnd;
+    } else {
+        QByteArrayView codeLine;
+        if (!nextLineView(codeLine))
+            return false;
+        bool ok = false;
+        code = parseCode(codeLine, &ok);
+        if (!ok)
+            return false;
+    }
+    QByteArrayView line;
+    const bool whole = nextLineView(line);
     // Only the line end goes: a value that has it and nothing else to trim keeps its buffer.
-    qsizetype n = value.size();
-    while (n > 0 && isLineEnd(value[n - 1]))
+    qsizetype n = line.size();
+    while (n > 0 && isLineEnd(line[n - 1]))
         --n;
-    value.truncate(n);
+    value.truncate(0);
+    copyInto(value, line.data(), n);
     if (n > 0 && (std::isspace(uchar(value[0])) || std::isspace(uchar(value[n - 1]))))
         value = std::move(value).trimmed();
     return whole;
@@ -258,13 +293,37 @@ bool DXFTranslator::readPair(int &code, QByteArray &value)
 bool DXFTranslator::peekCode(int &code)
 {
     const qint64 saved = m_pos;
-    const bool whole = nextLine(m_codeLine);
+    QByteArrayView codeLine;
+    const bool whole = nextLineView(codeLine);
+    const qint64 end = m_pos;
     m_pos = saved;
     if (!whole)
         return false;
     bool ok = false;
-    code = parseCode(m_codeLine, &ok);
+    code = parseCode(codeLine, &ok);
+    if (ok) {
+        // Almost every peek is followed by the read of the same pair.
+        m_peekedAt = saved;
+        m_peekedEnd = end;
+        m_peekedCode = code;
+    }
     return ok;
+}
+
+// One pair of the section scan, read where it lies: the value with its line end and
+// surrounding blanks gone, as readPair leaves it.
+bool DXFTranslator::scanPair(int &code, QByteArrayView &value)
+{
+    QByteArrayView codeLine;
+    if (!nextLineView(codeLine))
+        return false;
+    bool ok = false;
+    code = parseCode(codeLine, &ok);
+    if (!ok)
+        return false;
+    const bool whole = nextLineView(value);
+    value = trimmedView(value);
+    return whole;
 }
 
 bool DXFTranslator::seekSection(const QByteArray &name)
@@ -282,7 +341,7 @@ bool DXFTranslator::seekSection(const QByteArray &name)
             return false;
     }
     int code = 0;
-    QByteArray value;
+    QByteArrayView value;
     const auto stop = [&](bool found) {
         if (fromStart) {
             m_seekEnd = m_pos;
@@ -290,14 +349,15 @@ bool DXFTranslator::seekSection(const QByteArray &name)
         }
         return found;
     };
-    while (readPair(code, value)) {
+    // Every pair of the sections passed over is read, but nothing of it is copied.
+    while (scanPair(code, value)) {
         if (code != 0 || value != "SECTION")
             continue;
-        if (!readPair(code, value))
+        if (!scanPair(code, value))
             return stop(false);
         if (code == 2) {
             if (fromStart)
-                m_seenSections.append({value, m_pos});
+                m_seenSections.append({value.toByteArray(), m_pos});
             if (value == name)
                 return stop(true);
         }

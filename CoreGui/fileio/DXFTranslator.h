@@ -121,9 +121,11 @@ public:
     // --- The reader, shared by every section and entity reader. ---
     // Reads from the start of the bytes, which stay the caller's.
     void beginReading(const char *data, qint64 length);
+    bool nextLineView(QByteArrayView &line);
     bool nextLine(QByteArray &line);
     bool readPair(int &code, QByteArray &value);
     bool peekCode(int &code);
+    bool scanPair(int &code, QByteArrayView &value);
     bool seekSection(const QByteArray &name);
 
     void readHeader();
@@ -258,13 +260,16 @@ private:
     const char *m_data = nullptr;
     qint64 m_length = 0;
     qint64 m_pos = 0;
-    QByteArray m_codeLine;
     // What seeks from the start of the bytes have read so far: every section they passed, with
     // where its records begin, and where they stopped, between two pairs. A seek from the start
     // reads the same pairs every time, so a later one takes up from there.
     QList<QPair<QByteArray, qint64>> m_seenSections;
     qint64 m_seekEnd = 0;
     bool m_seekExhausted = false;
+    // The last code peekCode read whole, the line it starts at and the position after it.
+    qint64 m_peekedAt = -1;
+    qint64 m_peekedEnd = 0;
+    int m_peekedCode = 0;
 
     DxfLayer m_layer;
     QColor m_colour;

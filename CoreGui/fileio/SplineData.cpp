@@ -43,6 +43,23 @@ Point2 toPoint2(SplinePoint p)
     return {float(p.x), float(p.y)};
 }
 
+// Whether std::hypot(dx, dy) <= limit. The square decides where it is far from the limit, which
+// is all but never close enough for the rounding of either to matter; hypot decides the rest.
+bool withinDistance(double dx, double dy, double limit)
+{
+    constexpr double kMargin = 1e-9;
+    constexpr double kLow = 1e-100, kHigh = 1e100; // squares of these stay normal
+    if (limit >= kLow && limit <= kHigh) {
+        const double square = dx * dx + dy * dy;
+        const double limitSquare = limit * limit;
+        if (square < limitSquare * (1.0 - kMargin))
+            return true;
+        if (square > limitSquare * (1.0 + kMargin))
+            return false;
+    }
+    return std::hypot(dx, dy) <= limit;
+}
+
 } // namespace
 
 void SplineData::prepare(bool periodicCurve, bool closedCurve)
@@ -312,6 +329,9 @@ class BasisWindow
 public:
     static constexpr int kCount = 8;
     static constexpr int kMaxDegree = 15;
+    // Differences of values this size, divided by any difference the triangle divides by
+    // (at least kMinDenominator), stay far inside the range of a double.
+    static constexpr double kModerate = 1e250;
 
     BasisWindow(const QList<double> &knots, int first, int p, double u) : m_first(first)
     {
@@ -329,9 +349,33 @@ public:
             const int a = first + j;
             n[j] = (knots[a] <= u && u < knots[a + 1]) ? 1.0 : 0.0;
         }
+        // Most of the triangle is 0 (only the functions whose support holds u are not). A value
+        // whose two inputs are 0 is 0 again, as long as the factors they are multiplied by are
+        // finite, which knots of moderate size ensure; then it need not be worked out.
+        bool skipZeros = std::fabs(u) <= kModerate;
+        for (int a = first; skipZeros && a <= first + width; ++a)
+            skipZeros = std::fabs(knots[a]) <= kModerate;
         for (int level = 1; level <= p; ++level) {
             for (int j = 0; j + level < width; ++j) {
                 const int a = first + j;
+                if (skipZeros) {
+                    // A term whose function is 0 adds nothing to the sum, not even a sign.
+                    if (n[j] == 0.0 && n[j + 1] == 0.0)
+                        continue;
+                    double value = 0.0;
+                    if (n[j] != 0.0) {
+                        const double left = knots[a + level] - knots[a];
+                        if (std::fabs(left) >= kMinDenominator)
+                            value += (u - knots[a]) / left * n[j];
+                    }
+                    if (n[j + 1] != 0.0) {
+                        const double right = knots[a + level + 1] - knots[a + 1];
+                        if (std::fabs(right) >= kMinDenominator)
+                            value += (knots[a + level + 1] - u) / right * n[j + 1];
+                    }
+                    n[j] = value;
+                    continue;
+                }
                 double value = 0.0;
                 const double left = knots[a + level] - knots[a];
                 if (std::fabs(left) >= kMinDenominator)
@@ -447,7 +491,7 @@ void SplineData::refine(SplinePoint a, SplinePoint b, double t0, double t1, doub
     }
     if (t1 - t0 <= kMaxRefineInterval) {
         const SplinePoint mid = lerp(a, b, 0.5);
-        if (std::hypot(c.x - mid.x, c.y - mid.y) <= tolerance) {
+        if (withinDistance(c.x - mid.x, c.y - mid.y, tolerance)) {
             appendSample(c);
             return;
         }

@@ -45,11 +45,16 @@ bool turnsOneWay(const QList<Point2> &points, Point2 centre)
 
 } // namespace
 
-float arcFitError(const QList<Point2> &points, Point2 &centre, float &meanRadius, float &maxDeviation)
+float arcFitError(const QList<Point2> &points, Point2 &centre, float &meanRadius, float &maxDeviation,
+                  float giveUpAbove)
 {
     const qsizetype n = points.size();
+    // Any answer above the limit is as good as the exact one: the first sign of it ends the
+    // measuring. Limits from kNoArcFit up could be passed by the answer itself.
+    const bool mayGiveUp = giveUpAbove < kNoArcFit;
     float result = kNoArcFit;
     Point2 c;
+    bool turnsChecked = false; // for the centre c holds
     float radius = 0.0f;
     float deviation = 0.0f;
     if (n > 0) {
@@ -64,6 +69,15 @@ float arcFitError(const QList<Point2> &points, Point2 &centre, float &meanRadius
         const float det = d1.x * d2.y - d2.x * d1.y;
         if (det != 0.0f) {
             c = Point2((k1 * d2.y - k2 * d1.y) / det, (d1.x * k2 - d2.x * k1) / det);
+            // Points that do not turn one way round this centre answer kNoArcFit, whatever
+            // the distances say.
+            if (mayGiveUp) {
+                if (!turnsOneWay(points, c)) {
+                    maxDeviation = kNoArcFit;
+                    return kNoArcFit;
+                }
+                turnsChecked = true;
+            }
             // Each point's distance from the centre serves the mean and then the deviation.
             QVarLengthArray<float, 256> distances(n);
             float sum = 0.0f;
@@ -83,6 +97,12 @@ float arcFitError(const QList<Point2> &points, Point2 &centre, float &meanRadius
                 consider(distances[i]);
                 if (i + 1 < n)
                     consider(((points.at(i) + points.at(i + 1)) * 0.5f - c).length());
+                if (mayGiveUp && deviation > giveUpAbove) {
+                    centre = c;
+                    meanRadius = radius;
+                    maxDeviation = deviation;
+                    return deviation;
+                }
             }
             if (notANumber)
                 deviation = kNoArcFit;
@@ -90,12 +110,13 @@ float arcFitError(const QList<Point2> &points, Point2 &centre, float &meanRadius
                 result = deviation;
             } else {
                 c = Point2();
+                turnsChecked = false;
                 radius = 0.0f;
                 deviation = 0.0f;
             }
         }
     }
-    if (!turnsOneWay(points, c)) {
+    if (!turnsChecked && !turnsOneWay(points, c)) {
         maxDeviation = kNoArcFit;
         return kNoArcFit; // centre and radius stay as they were
     }

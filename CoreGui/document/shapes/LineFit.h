@@ -14,5 +14,8 @@ float lineFitError(const QList<Point2> &points);
 
 // Fits a circle through the first, middle and last point and answers the largest radial
 // deviation of the points and of the midpoints between them, also stored in maxDeviation;
-// kNoArcFit when the points do not turn one way round one centre.
-float arcFitError(const QList<Point2> &points, Point2 &centre, float &meanRadius, float &maxDeviation);
+// kNoArcFit when the points do not turn one way round one centre. Where the answer would be
+// above giveUpAbove, it may stop early with some answer above it, and centre, meanRadius and
+// maxDeviation then say nothing.
+float arcFitError(const QList<Point2> &points, Point2 &centre, float &meanRadius, float &maxDeviation,
+                  float giveUpAbove = kNoArcFit);

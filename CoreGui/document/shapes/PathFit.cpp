@@ -81,6 +81,33 @@ bool runContinues(const PathShape &path, int32_t end, int32_t start)
     return end == start || path.vertexPos(end) == path.vertexPos(start);
 }
 
+// Whether any two lines that follow each other in the walk of LineFit, and meet, lie within the
+// tolerance of one line: every run the walk merges starts with such a pair, so without one it
+// would merge nothing.
+bool mayMergeLines(const PathShape &path, bool closed, float tolerance)
+{
+    const int n = path.primCount();
+    for (int i = 0; i < n; ++i) {
+        const int next = i + 1 < n ? i + 1 : 0;
+        if (next == 0 && !closed)
+            break;
+        const PathPrimitive &a = path.prims.at(i);
+        const PathPrimitive &b = path.prims.at(next);
+        if (!a.isLine() || !b.isLine() || !runContinues(path, a.p1, b.p0))
+            continue;
+        // As lineFitError measures the three points: a chord of zero length (NaN) counts as 0.
+        // The walk takes the corner from either line, as it goes forwards or backwards.
+        const Point2 from = path.verts.at(a.p0).pos(), to = path.verts.at(b.p1).pos();
+        for (const int32_t corner : {a.p1, b.p0}) {
+            const float d = distanceToSegment(path.verts.at(corner).pos(), from, to);
+            const float worst = d > 0.0f ? d : 0.0f;
+            if (!(worst > tolerance))
+                return true;
+        }
+    }
+    return false;
+}
+
 inline bool quarterTurn(const QList<Point2> &pts, Point2 centre)
 {
     return (pts.first() - centre).normalized().dot((pts.last() - centre).normalized()) >= 0.0f;
@@ -123,6 +150,8 @@ bool PathShape::LineFit(float tolerance)
 
     // Runs of collinear lines merge into one.
     const bool closed = isClosed();
+    if (!mayMergeLines(*this, closed, tolerance))
+        return changed;
     const int vn = verts.size();
     FitOutput out(*this);
     std::vector<bool> marked(static_cast<size_t>(vn), false); // vertices inside or starting a done run
@@ -282,8 +311,9 @@ bool PathShape::fitArcs(float tolerance)
                 if (!p.isLine() || !runContinues(*this, prims.at((i + n - 1) % n).p1, p.p0))
                     break;
                 pts.append(verts.at(p.p1).pos());
-                lastDev = arcFitError(pts, centre, radius, deviation);
-                lastQuarter = quarterTurn(pts, centre);
+                lastDev = arcFitError(pts, centre, radius, deviation, tolerance);
+                // Past the tolerance the run ends whatever the turn, and the turn is not asked again.
+                lastQuarter = !(lastDev > tolerance) && quarterTurn(pts, centre);
                 if (marked[static_cast<size_t>(i)] || lastDev > tolerance || radius <= kMinArcRadius
                     || !lastQuarter) {
                     pts.removeLast();
@@ -299,7 +329,7 @@ bool PathShape::fitArcs(float tolerance)
                         || !runContinues(*this, prims.at(j).p1, prims.at(I).p0))
                         break;
                     pts.prepend(verts.at(prims.at(j).p0).pos());
-                    if (!fits(arcFitError(pts, centre, radius, deviation))) {
+                    if (!fits(arcFitError(pts, centre, radius, deviation, tolerance))) {
                         pts.removeFirst();
                         break;
                     }
