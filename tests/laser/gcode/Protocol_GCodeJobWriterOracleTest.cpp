@@ -4,6 +4,7 @@
 // vertex's power.
 #include "GCodeJobPlans.h"
 #include "support/Oracle.h"
+#include "support/Rs274Run.h"
 
 #include "laser/gcode/Protocol_CanCam.h"
 #include "laser/gcode/Protocol_GRBL.h"
@@ -350,36 +351,7 @@ const KindCase kKinds[] = {
     {"SnapMaker", makeKind<Protocol_SnapMaker>, false},
 };
 
-class Interpreter
-{
-public:
-    Interpreter() : m_program(QStandardPaths::findExecutable(QStringLiteral("rs274"))) {}
-    bool available() const { return !m_program.isEmpty(); }
-
-    // The canonical-command listing, or the interpreter's error in `error`.
-    bool run(const QByteArray &program, QByteArray &canon, QString &error)
-    {
-        const QString in = m_dir.filePath(QStringLiteral("in.ngc"));
-        const QString out = m_dir.filePath(QStringLiteral("out.txt"));
-        QFile f(in);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        f.write(program);
-        f.close();
-        QFile::remove(out);
-        const testsupport::ToolResult r =
-            testsupport::runTool(m_program, {QStringLiteral("-g"), in, out}, {}, 60000, m_dir.path());
-        QFile o(out);
-        if (o.open(QIODevice::ReadOnly))
-            canon = o.readAll();
-        error = QString::fromUtf8(r.out + r.err);
-        return r.started && r.exitCode == 0;
-    }
-
-private:
-    QString m_program;
-    QTemporaryDir m_dir;
-};
+using Interpreter = testsupport::Rs274Run;
 
 struct OracleRun
 {

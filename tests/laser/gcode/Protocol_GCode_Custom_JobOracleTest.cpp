@@ -4,6 +4,7 @@
 // power, and in spindle mode no cut may run with the tool off.
 #include "GCodeJobPlans.h"
 #include "support/Oracle.h"
+#include "support/Rs274Run.h"
 
 #include "laser/gcode/CustomGCodeBlocks.h"
 #include "laser/gcode/GCodeTemplateVars.h"
@@ -214,36 +215,7 @@ const CommentCase kComments[] = {
     {"() comments", "()", false},
 };
 
-class Interpreter
-{
-public:
-    Interpreter() : m_program(QStandardPaths::findExecutable(QStringLiteral("rs274"))) {}
-    bool available() const { return !m_program.isEmpty(); }
-
-    // The canonical-command listing; `error` holds what the interpreter said.
-    bool run(const QByteArray &program, QByteArray &canon, QString &error)
-    {
-        const QString in = m_dir.filePath(QStringLiteral("in.ngc"));
-        const QString out = m_dir.filePath(QStringLiteral("out.txt"));
-        QFile f(in);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        f.write(program);
-        f.close();
-        QFile::remove(out);
-        const testsupport::ToolResult r =
-            testsupport::runTool(m_program, {QStringLiteral("-g"), in, out}, {}, 60000, m_dir.path());
-        QFile o(out);
-        if (o.open(QIODevice::ReadOnly))
-            canon = o.readAll();
-        error = QString::fromUtf8(r.out + r.err);
-        return r.started && r.exitCode == 0;
-    }
-
-private:
-    QString m_program;
-    QTemporaryDir m_dir;
-};
+using Interpreter = testsupport::Rs274Run;
 
 // One straight move rs274 reports, in millimetres, with the power and tool state in force.
 struct CanonMove

@@ -7,6 +7,7 @@
 #include "GCodeJobPlans.h"
 #include "GCodeMotionTestDriver.h"
 #include "support/Oracle.h"
+#include "support/Rs274Run.h"
 
 #include "laser/gcode/Protocol_GCode_Custom.h"
 
@@ -94,40 +95,19 @@ struct Rig
     HeadAtDriver driver;
 };
 
-class Interpreter
+class Interpreter : public testsupport::Rs274Run
 {
 public:
-    Interpreter() : m_program(QStandardPaths::findExecutable(QStringLiteral("rs274"))) {}
-    bool available() const { return !m_program.isEmpty(); }
-
     // The canonical commands of the program; fails the test when rs274 reports an error.
     QByteArray run(const QByteArray &program)
     {
-        const QString in = m_dir.filePath(QStringLiteral("in.ngc"));
-        const QString out = m_dir.filePath(QStringLiteral("out.txt"));
-        QFile f(in);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            ADD_FAILURE() << "cannot write " << in.toStdString();
-            return {};
-        }
-        f.write(program);
-        f.close();
-        QFile::remove(out);
-        const testsupport::ToolResult r = testsupport::runTool(
-            m_program, {QStringLiteral("-g"), in, out}, {}, 60000, m_dir.path());
         QByteArray canon;
-        QFile o(out);
-        if (o.open(QIODevice::ReadOnly))
-            canon = o.readAll();
-        const QString said = QString::fromUtf8(r.out + r.err);
-        EXPECT_TRUE(r.started && r.exitCode == 0 && !said.contains("error", Qt::CaseInsensitive))
+        QString said;
+        const bool ran = Rs274Run::run(program, canon, said);
+        EXPECT_TRUE(ran && !said.contains(QLatin1String("error"), Qt::CaseInsensitive))
             << said.toStdString() << "\n" << program.toStdString();
         return canon;
     }
-
-private:
-    QString m_program;
-    QTemporaryDir m_dir;
 };
 
 struct CanonMove

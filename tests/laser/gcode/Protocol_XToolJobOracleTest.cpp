@@ -5,6 +5,7 @@
 // before travels.
 #include "GCodeJobPlans.h"
 #include "support/Oracle.h"
+#include "support/Rs274Run.h"
 
 #include "laser/gcode/Protocol_XTool.h"
 
@@ -203,41 +204,23 @@ QByteArray forInterpreter(const QByteArray &program, std::map<std::string, int> 
     return out + "M2\n";
 }
 
-class Interpreter
+// rs274 can exit 0 after an error line, so any line it prints besides "executing" is one.
+class Interpreter : public testsupport::Rs274Run
 {
 public:
-    Interpreter() : m_program(QStandardPaths::findExecutable(QStringLiteral("rs274"))) {}
-    bool available() const { return !m_program.isEmpty(); }
-
-    // The canonical listing; false with the interpreter's complaint in `error`. rs274 can exit
-    // 0 after an error line, so any line it prints besides "executing" is one.
+    // The canonical listing; false with the interpreter's complaint in `error`.
     bool run(const QByteArray &program, QByteArray &canon, QString &error)
     {
-        const QString in = m_dir.filePath(QStringLiteral("in.ngc"));
-        const QString out = m_dir.filePath(QStringLiteral("out.txt"));
-        QFile f(in);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        f.write(program);
-        f.close();
-        QFile::remove(out);
-        const testsupport::ToolResult r = testsupport::runTool(
-            m_program, {QStringLiteral("-g"), in, out}, {}, 60000, m_dir.path());
-        QFile o(out);
-        if (o.open(QIODevice::ReadOnly))
-            canon = o.readAll();
+        QString said;
+        const bool ran = Rs274Run::run(program, canon, said);
         error.clear();
-        for (const QByteArray &line : (r.out + '\n' + r.err).split('\n')) {
-            const QByteArray t = line.trimmed();
-            if (!t.isEmpty() && t != "executing")
-                error += QString::fromUtf8(t) + QLatin1Char('\n');
+        for (const QString &line : said.split(QLatin1Char('\n'))) {
+            const QString t = line.trimmed();
+            if (!t.isEmpty() && t != QLatin1String("executing"))
+                error += t + QLatin1Char('\n');
         }
-        return r.started && r.exitCode == 0 && error.isEmpty();
+        return ran && error.isEmpty();
     }
-
-private:
-    QString m_program;
-    QTemporaryDir m_dir;
 };
 
 // A move as the comparison sees it: X, Y and the rotary axis.
