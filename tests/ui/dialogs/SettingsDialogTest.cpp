@@ -30,6 +30,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -523,7 +524,13 @@ TEST_F(SettingsDialogTest, SetShxFolderOpensAFolderChooser)
         nonNative = chooser->testOption(QFileDialog::DontUseNativeDialog);
         mode = chooser->fileMode();
         chooser->setDirectory(chosen);
-        chooser->selectFile(chosen);
+        // The folder is typed as a whole path: selectFile would leave the choice to the
+        // dialog's file model, which lists folders in the background and, on a busy machine,
+        // may not have selected it yet when the dialog is accepted.
+        if (auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(chosen);
+        else
+            chooser->selectFile(chosen);
         QMetaObject::invokeMethod(chooser, "accept");
     });
     // Shift does not matter while no folder is set.
