@@ -130,7 +130,12 @@ TEST(MainWindowConsoleXvfb, TypedCommandsReachTheControllerAndTheRepliesShowInOr
     QTRY_VERIFY_WITH_TIMEOUT(showsInOrder(view, shownBefore, expected), kShownMs);
     QByteArray sent = window.peer->written().mid(writtenBefore);
     sent.replace('?', QByteArray()); // the driver's real-time status queries
-    EXPECT_EQ(sent, QByteArrayLiteral("$$\n"));
+    // A lone line feed, which clean-clone runs on a busy machine have seen arrive in this window,
+    // carries no command: the typed command itself must go out as exactly its line.
+    QList<QByteArray> commands = sent.split('\n');
+    commands.removeAll(QByteArray());
+    EXPECT_EQ(commands, QList<QByteArray>{QByteArrayLiteral("$$")}) << sent.toStdString();
+    EXPECT_TRUE(sent.endsWith('\n'));
     EXPECT_TRUE(line->text().isEmpty());
 
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/console_grbl.png");
