@@ -97,6 +97,9 @@ public:
     bool ClearUserOrigin() override;
     // The machine position as the finish position; outside the bed the user is asked first.
     bool SetFinishPosition() override;
+    // Keeps (x, y), the machine position just read, as the finish position and in the device's
+    // settings; off the bed only when the user says so. False when declined.
+    bool storeFinishPosition(float x, float y);
     bool continuousJogActive = false; // a continuous jog was started and not yet stopped
 
     // Command texts. An empty text means the firmware has no such command and nothing is sent.

@@ -8,7 +8,6 @@
 
 #include "core/AppGlobals.h"
 #include "core/LogHandler.h"
-#include "core/MessageBoxes.h"
 #include "core/ToolModel.h"
 #include "document/DeviceDefinition.h"
 #include "laser/gcode/CustomGCodeBlocks.h"
@@ -38,9 +37,6 @@ const QString kZeroAll = QStringLiteral("zero_all");
 const QString kNegativeZ = QStringLiteral("NegativeZ");
 const QString kUserOriginX = QStringLiteral("UserOriginX");
 const QString kUserOriginY = QStringLiteral("UserOriginY");
-const QString kUserFinishX = QStringLiteral("UserFinishX");
-const QString kUserFinishY = QStringLiteral("UserFinishY");
-const QString kEnableUserFinish = QStringLiteral("EnableUserFinish");
 
 // Jog origin types.
 constexpr int kJogRelative = 0;
@@ -496,25 +492,7 @@ bool Protocol_GCode_Custom::SetFinishPosition()
     const AxisPosition p = appGlobals.toolModel.state()->positionOf(PositionSpace::Machine);
     const float x = valueOrZero(p.x);
     const float y = valueOrZero(p.y);
-    const float width = m_device ? m_device->Width : 0.0f;
-    const float height = m_device ? m_device->Height : 0.0f;
-    if (x < 0.0f || x > width || y < 0.0f || y > height) {
-        const QString text =
-            tr("The current position (%1 x, %2 y) is outside the workspace.  Are you sure?")
-                .arg(QString::number(x), QString::number(y));
-        if (!MessageBoxes::installed().showWarningMessage(tr("Coordinate out of bounds"), text,
-                                                          true, false))
-            return false;
-    }
-    userFinishX = x;
-    userFinishY = y;
-    enableUserFinish = true;
-    if (m_device) {
-        m_device->setBool(kEnableUserFinish, true);
-        m_device->setFloat(kUserFinishX, x);
-        m_device->setFloat(kUserFinishY, y);
-    }
-    return true;
+    return storeFinishPosition(x, y);
 }
 
 // ---- The frame ---------------------------------------------------------------------------------

@@ -532,15 +532,8 @@ bool Protocol_GCode_Base::ClearUserOrigin()
     return true;
 }
 
-bool Protocol_GCode_Base::SetFinishPosition()
+bool Protocol_GCode_Base::storeFinishPosition(float x, float y)
 {
-    if (IsBusy() || !IsConnected())
-        return false;
-    if (!SendCommand(PositionQueryCommand(), true))
-        return false;
-    const AxisPosition p = appGlobals.toolModel.state()->positionOf(PositionSpace::Machine);
-    const float x = valueOrZero(p.x);
-    const float y = valueOrZero(p.y);
     const float width = m_device ? m_device->Width : 0.0f;
     const float height = m_device ? m_device->Height : 0.0f;
     if (x < 0.0f || x > width || y < 0.0f || y > height) {
@@ -560,6 +553,18 @@ bool Protocol_GCode_Base::SetFinishPosition()
         m_device->setFloat(kUserFinishY, y);
     }
     return true;
+}
+
+bool Protocol_GCode_Base::SetFinishPosition()
+{
+    if (IsBusy() || !IsConnected())
+        return false;
+    if (!SendCommand(PositionQueryCommand(), true))
+        return false;
+    const AxisPosition p = appGlobals.toolModel.state()->positionOf(PositionSpace::Machine);
+    const float x = valueOrZero(p.x);
+    const float y = valueOrZero(p.y);
+    return storeFinishPosition(x, y);
 }
 
 // ---- Waiting for the head ----------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include "core/AppGlobals.h"
 #include "core/LogHandler.h"
-#include "core/MessageBoxes.h"
 #include "core/ToolModel.h"
 #include "document/DeviceDefinition.h"
 #include "laser/connections/Connection_Serial.h"
@@ -386,25 +385,7 @@ bool Protocol_XTool::SetFinishPosition()
     float x = 0.0f, y = 0.0f;
     if (!queryMachinePosition(QByteArrayLiteral("?\n"), x, y))
         return false;
-    const float width = m_device ? m_device->Width : 0.0f;
-    const float height = m_device ? m_device->Height : 0.0f;
-    if (x < 0.0f || x > width || y < 0.0f || y > height) {
-        const QString text =
-            tr("The current position (%1 x, %2 y) is outside the workspace.  Are you sure?")
-                .arg(QString::number(x), QString::number(y));
-        if (!MessageBoxes::installed().showWarningMessage(tr("Coordinate out of bounds"), text,
-                                                          true, false))
-            return false;
-    }
-    userFinishX = x;
-    userFinishY = y;
-    enableUserFinish = true;
-    if (m_device) {
-        m_device->setBool(kEnableUserFinish, true);
-        m_device->setFloat(kUserFinishX, x);
-        m_device->setFloat(kUserFinishY, y);
-    }
-    return true;
+    return storeFinishPosition(x, y);
 }
 
 // ---- Jogs -----------------------------------------------------------------------------------
