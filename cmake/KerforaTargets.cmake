@@ -86,11 +86,11 @@ function(kf_add_test src)
         set(label oracle)
     endif()
     # The program's command port is a fixed loopback port (19840, replies to 19841): tests that
-    # name it, or build the main window (which opens it), bind it, and CTest runs them one at a
-    # time.
+    # name it, build the main window (which opens it) or start the program through the start-up
+    # driver bind it, and CTest runs them one at a time.
     set(locks)
     file(STRINGS ${src} uses_command_port
-         REGEX "19840|CommandPort::kPort|kHandOffPort|#include \"ui/mainwindow/MainWindow.h\"" LIMIT_COUNT 1)
+         REGEX "19840|CommandPort::kPort|kHandOffPort|#include \"(ui/mainwindow/MainWindow|support/StartupRun|support/ShownMainWindow|support/PortWindowBed)\\.h\"" LIMIT_COUNT 1)
     if(uses_command_port)
         set(locks RESOURCE_LOCK command_port)
     endif()
