@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QDebug>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -32,6 +34,10 @@ constexpr uint8_t kCurrentLayer = 0x02;
 
 constexpr int32_t kAbsoluteBytes = 5;
 constexpr int32_t kRelativeBytes = 2;
+// The longest record the walk reads whole, a move or cut to an absolute position. The window
+// keeps at least this much of the file ahead of each command, so a record that fails its
+// length check is one the file cuts short, never one the window does.
+constexpr int32_t kLongestRecord = 1 + 2 * kAbsoluteBytes;
 constexpr double kMicrometresPerMm = 1000.0;
 
 const char kLogPrefix[] = "RD import:";
@@ -83,6 +89,9 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
     m_openVerts.clear();
     m_openSetting = nullptr;
     m_reader.reset();
+    m_file = nullptr;
+    m_fileSize = 0;
+    m_fileNext = 0;
     m_x = 0;
     m_y = 0;
     m_layer = kNoLayer;
@@ -94,26 +103,28 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
         return nullptr;
     }
 
-    const auto *scrambled = reinterpret_cast<const uint8_t *>(data);
-    RuidaKeyState key;
-    rdDescramblerInit(key);
-    rdDescramblerSeed(key, scrambled[0], size);
-    // Every byte is written below, so the copy starts uninitialised rather than zeroed.
-    const auto plain = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
-    for (qint64 i = 0; i < size; ++i)
-        plain[size_t(i)] = rdDescrambleByte(key, scrambled[i]);
-    m_reader.init(plain.get(), int32_t(size));
+    m_file = reinterpret_cast<const uint8_t *>(data);
+    m_fileSize = int32_t(size);
+    rdDescramblerInit(m_key);
+    rdDescramblerSeed(m_key, m_file[0], size);
+    // Room for a window's bytes after the unread rest of the last one, which is shorter than
+    // a record.
+    m_window.resize(size_t(std::max(windowBytes, kLongestRecord)) + kLongestRecord);
 
     m_group = std::make_unique<GroupShape>();
     m_openSetting = cutSettingAt(0, false);
-    while (m_reader.position < m_reader.length) {
+    for (;;) {
+        if (m_reader.remaining() < kLongestRecord)
+            fillWindow();
+        if (m_reader.remaining() == 0)
+            break;
         if (!command(m_reader.nextByte()))
             break;
-        while (m_reader.position < m_reader.length && !(m_reader.peekByte(0) & kCommandBit))
-            m_reader.nextByte();
+        skipOperands();
     }
     keepOpenPath();
     m_reader.reset();
+    m_file = nullptr;
 
     std::unique_ptr<GroupShape> group = std::move(m_group);
     if (!group->firstChild())
@@ -121,6 +132,32 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
     // Once for all children: marking the group per child costs a walk over those before it.
     group->markChanged();
     return group.release();
+}
+
+void RDTranslator::fillWindow()
+{
+    if (m_fileNext >= m_fileSize)
+        return;
+    const int32_t kept = m_reader.remaining();
+    uint8_t *window = m_window.data();
+    if (kept > 0)
+        std::memmove(window, window + m_reader.position, size_t(kept));
+    const int32_t take = std::min(int32_t(m_window.size()) - kept, m_fileSize - m_fileNext);
+    rdDescrambleBytes(m_key, m_file + m_fileNext, window + kept, size_t(take));
+    m_fileNext += take;
+    m_reader.init(window, kept + take);
+}
+
+void RDTranslator::skipOperands()
+{
+    // Up to the window's end only: the walk refills the window and reads on, and a byte
+    // without the command bit read as a command is passed over as unknown commands are.
+    const uint8_t *bytes = m_reader.data;
+    const int32_t end = m_reader.length;
+    int32_t at = m_reader.position;
+    while (at < end && !(bytes[at] & kCommandBit))
+        ++at;
+    m_reader.position = at;
 }
 
 bool RDTranslator::command(uint8_t c)

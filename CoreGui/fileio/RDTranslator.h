@@ -8,6 +8,7 @@
 #include "document/shapes/PathShape.h"
 #include "document/translators/Translator.h"
 #include "fileio/RDReader.h"
+#include "laser/RuidaScramble.h"
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,10 @@ class RDTranslator : public Translator
 public:
     // The job layer before the file names one.
     static constexpr uint8_t kNoLayer = 255;
+    // File bytes descrambled at a time: a window that stays in the nearest cache while the
+    // walk reads it, where a plain copy of the whole file would be fresh memory as large as
+    // the file.
+    static constexpr int32_t kWindowBytes = 16 * 1024;
 
     RDTranslator();
     ~RDTranslator() override;
@@ -35,8 +40,16 @@ public:
 
     // Job layer -> colour as 0xRRGGBB, as the file gave them.
     std::map<uint8_t, uint32_t> layerColours;
+    // Bytes descrambled per refill of the window; at least one whole record. The tests make
+    // it small so that records lie across refills.
+    int32_t windowBytes = kWindowBytes;
 
 private:
+    // Moves the unread rest of the window to its front and descrambles the next file bytes
+    // after it; nothing once the whole file is descrambled.
+    void fillWindow();
+    // Passes over the window's bytes up to the next command byte (one with the top bit set).
+    void skipOperands();
     // One command at the reader's position; false once a record ran past the end.
     bool command(uint8_t c);
     // The head moved to (m_x, m_y): a travel opens a new path, a cut draws a line to there.
@@ -49,7 +62,14 @@ private:
     // the vertices gather here and are copied once, at their final size, into the kept path.
     std::vector<PathVertex> m_openVerts;
     CutSetting *m_openSetting = nullptr; // not owned
+    // The reader walks the window: the descrambled file bytes just before m_fileNext, as many
+    // as the reader's length.
     RDReader m_reader;
+    std::vector<uint8_t> m_window;
+    const uint8_t *m_file = nullptr; // scrambled, not owned
+    int32_t m_fileSize = 0;
+    int32_t m_fileNext = 0; // the first file byte not yet descrambled
+    RuidaKeyState m_key;
     int32_t m_x = 0; // micrometres
     int32_t m_y = 0;
     uint8_t m_layer = kNoLayer;
