@@ -96,6 +96,7 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
     m_y = 0;
     m_layer = kNoLayer;
     m_matchedSettings.fill(nullptr);
+    m_polylinePrims.clear();
     if (!data || size <= 0)
         return nullptr;
     if (size > std::numeric_limits<int32_t>::max()) {
@@ -125,6 +126,8 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
     keepOpenPath();
     m_reader.reset();
     m_file = nullptr;
+    // The kept paths hold the lists now; a list no other path shares stays a path's own.
+    m_polylinePrims.clear();
 
     std::unique_ptr<GroupShape> group = std::move(m_group);
     if (!group->firstChild())
@@ -236,13 +239,23 @@ void RDTranslator::keepOpenPath()
         auto path = std::make_unique<PathShape>();
         path->cutSetting = m_openSetting;
         path->verts.items = QList<PathVertex>(m_openVerts.cbegin(), m_openVerts.cend());
-        QList<PathPrimitive> &prims = path->prims.items;
-        prims.reserve(count - 1);
-        for (int32_t i = 1; i < count; ++i)
-            prims.append(PathPrimitive{PathPrimitive::Line, i - 1, i});
+        path->prims.items = polylinePrims(count);
         m_group->addChild(path.release(), false); // bounds follow on first use
     }
     m_openVerts.clear();
+}
+
+const QList<PathPrimitive> &RDTranslator::polylinePrims(int32_t count)
+{
+    // A job is mostly short runs of a few lengths (rectangles, traced outlines of similar
+    // size): one list per length instead of one per path.
+    QList<PathPrimitive> &prims = m_polylinePrims[count];
+    if (prims.isEmpty()) {
+        prims.reserve(count - 1);
+        for (int32_t i = 1; i < count; ++i)
+            prims.append(PathPrimitive{PathPrimitive::Line, i - 1, i});
+    }
+    return prims;
 }
 
 void RDTranslator::startPath(uint8_t layer)

@@ -10,10 +10,13 @@
 #include "fileio/RDReader.h"
 #include "laser/RuidaScramble.h"
 
+#include <QList>
+
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CutSetting;
@@ -55,6 +58,9 @@ private:
     // The head moved to (m_x, m_y): a travel opens a new path, a cut draws a line to there.
     void headMoved(bool cut);
     void keepOpenPath();
+    // The lines 0-1, 1-2, ... of a path of count vertices: one list per count, which every
+    // path of that many vertices shares until it writes to it.
+    const QList<PathPrimitive> &polylinePrims(int32_t count);
 
     std::unique_ptr<GroupShape> m_group;
     // The open path: its vertices and the layer it was opened on. Its primitives are implied,
@@ -76,6 +82,8 @@ private:
     // The cut layer each job layer's colour matched, null until asked; a colour record clears
     // its layer's entry. A job switches between a few layers thousands of times.
     std::array<CutSetting *, 256> m_matchedSettings{};
+    // Vertex count -> polylinePrims list, for one import.
+    std::unordered_map<int32_t, QList<PathPrimitive>> m_polylinePrims;
 };
 
 // The registry's factory.

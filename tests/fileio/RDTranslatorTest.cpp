@@ -315,6 +315,29 @@ TEST(RDTranslator, RandomJobsImportAsRecorded)
     }
 }
 
+TEST(RDTranslator, PathsOfEqualLengthEditApart)
+{
+    // Three paths of three vertices each: changing the lines of one leaves the others' alone.
+    const auto g = import(RuidaJobBytes()
+                              .travelTo(0, 0).cutX(1000).cutY(1000)
+                              .travelTo(5000, 0).cutX(1000).cutY(1000)
+                              .travelTo(9000, 0).cutX(1000).cutY(1000)
+                              .end()
+                              .scrambled());
+    ASSERT_NE(g, nullptr);
+    const std::vector<PathShape *> got = paths(*g);
+    ASSERT_EQ(got.size(), 3u);
+    got[1]->reverse();
+    got[2]->prims[0].T = PathPrimitive::Cubic;
+    const QList<PathPrimitive> forward{{PathPrimitive::Line, 0, 1}, {PathPrimitive::Line, 1, 2}};
+    const QList<PathPrimitive> backward{{PathPrimitive::Line, 2, 1}, {PathPrimitive::Line, 1, 0}};
+    EXPECT_EQ(got[0]->prims.items, forward);
+    EXPECT_EQ(got[1]->prims.items, backward);
+    EXPECT_EQ(got[2]->prims.at(0).T, PathPrimitive::Cubic);
+    EXPECT_EQ(got[2]->prims.at(1), forward.at(1));
+    EXPECT_EQ(lines(*got[0]).back().to, Point2(1, 1));
+}
+
 TEST(RDTranslator, RegisteredForRdFiles)
 {
     const std::unique_ptr<Translator> t = createTranslatorForExtension(QStringLiteral("rd"), TranslatorDirection::Import);
