@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cmath>
@@ -94,30 +95,57 @@ const QByteArray &ruidaJob()
     return scrambled;
 }
 
-// Page faults of this process so far: fresh memory costs one per 4 KiB page it touches.
-long pageFaults()
+// What this process has cost the machine so far: page faults (fresh memory costs one per
+// 4 KiB page it touches) and processor time in the program and in the kernel, which maps
+// those pages.
+struct ProcessCost
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt + usage.ru_majflt;
-}
+    long faults = 0;
+    double userMs = 0;
+    double kernelMs = 0;
+
+    static ProcessCost now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+        return {usage.ru_minflt + usage.ru_majflt, ms(usage.ru_utime), ms(usage.ru_stime)};
+    }
+    ProcessCost &operator+=(const ProcessCost &other)
+    {
+        faults += other.faults;
+        userMs += other.userMs;
+        kernelMs += other.kernelMs;
+        return *this;
+    }
+    ProcessCost operator-(const ProcessCost &before) const
+    {
+        return {faults - before.faults, userMs - before.userMs, kernelMs - before.kernelMs};
+    }
+    void report(benchmark::State &state) const
+    {
+        state.counters["page_faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+        state.counters["user_ms"] = benchmark::Counter(userMs, benchmark::Counter::kAvgIterations);
+        state.counters["kernel_ms"] = benchmark::Counter(kernelMs, benchmark::Counter::kAvgIterations);
+    }
+};
 
 void BM_RuidaImport(benchmark::State &state)
 {
     const QByteArray &job = ruidaJob();
-    long faults = 0;
+    ProcessCost cost;
     for (auto _ : state) {
-        const long before = pageFaults();
+        const ProcessCost before = ProcessCost::now();
         RDTranslator t;
         std::unique_ptr<GroupShape> g(t.importData(job.constData(), job.size()));
         if (!g)
             state.SkipWithError("nothing imported");
         state.PauseTiming(); // freeing the shapes is not part of the import
-        faults += pageFaults() - before;
+        cost += ProcessCost::now() - before;
         g.reset();
         state.ResumeTiming();
     }
-    state.counters["page_faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+    cost.report(state);
     state.SetBytesProcessed(state.iterations() * job.size());
 }
 
@@ -160,9 +188,9 @@ void BM_RuidaResultMemoryOnly(benchmark::State &state)
     size_t bytes = 0;
     for (size_t size : sizes)
         bytes += size;
-    long faults = 0;
+    ProcessCost cost;
     for (auto _ : state) {
-        const long before = pageFaults();
+        const ProcessCost before = ProcessCost::now();
         for (size_t i = 0; i < sizes.size(); ++i) {
             blocks[i] = std::malloc(sizes[i]);
             std::memset(blocks[i], 0x5A, sizes[i]);
@@ -170,12 +198,15 @@ void BM_RuidaResultMemoryOnly(benchmark::State &state)
         benchmark::DoNotOptimize(blocks.data());
         benchmark::ClobberMemory();
         state.PauseTiming(); // as in the import, the freeing is not timed
-        faults += pageFaults() - before;
+        cost += ProcessCost::now() - before;
         for (void *b : blocks)
             std::free(b);
+        // Whether freed blocks go back to the system depends on what else the heap holds;
+        // giving them back here makes every round's memory fresh, as a large import's is.
+        malloc_trim(0);
         state.ResumeTiming();
     }
-    state.counters["page_faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+    cost.report(state);
     state.counters["result_MB"] = double(bytes) / 1e6;
     state.counters["blocks"] = double(sizes.size());
 }
