@@ -151,7 +151,7 @@ void RDTranslator::fillWindow()
     m_reader.init(window, kept + take);
 }
 
-void RDTranslator::skipOperands()
+[[gnu::always_inline]] inline void RDTranslator::skipOperands()
 {
     // Up to the window's end only: the walk refills the window and reads on, and a byte
     // without the command bit read as a command is passed over as unknown commands are.
@@ -163,7 +163,9 @@ void RDTranslator::skipOperands()
     m_reader.position = at;
 }
 
-bool RDTranslator::command(uint8_t c)
+// This, skipOperands and headMoved are part of the walk's loop: per record a call, with the
+// registers it saves and the reader's state it reloads, costs about as much as the reading.
+[[gnu::always_inline]] inline bool RDTranslator::command(uint8_t c)
 {
     switch (c) {
     case kTravelTo:
@@ -221,7 +223,7 @@ bool RDTranslator::command(uint8_t c)
     }
 }
 
-void RDTranslator::headMoved(bool cut)
+[[gnu::always_inline]] inline void RDTranslator::headMoved(bool cut)
 {
     if (!cut)
         startPath(m_layer);
