@@ -1,6 +1,7 @@
 // Importing controller job files, SignCut Pro drawings and other projects, each beside the
-// floor of the same work: the bare descrambling of the job's bytes, libxml2's streaming reader
-// (`xmllint --stream`) over the same drawing, and the project loader opening the same project.
+// floor of the same work: the bare descrambling of the job's bytes and fresh memory of the size
+// the imported job keeps, libxml2's streaming reader (`xmllint --stream`) over the same
+// drawing, and the project loader opening the same project.
 
 #include "core/geometry/Point2.h"
 #include "document/CutLayerLists.h"
@@ -13,6 +14,7 @@
 #include "fileio/SCProTranslator.h"
 #include "laser/RuidaScramble.h"
 
+#include <QArrayData>
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
@@ -21,8 +23,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -87,19 +95,120 @@ const QByteArray &ruidaJob()
     return scrambled;
 }
 
+// What this process has cost the machine so far: page faults (fresh memory costs one per
+// 4 KiB page it touches) and processor time in the program and in the kernel, which maps
+// those pages.
+struct ProcessCost
+{
+    long faults = 0;
+    double userMs = 0;
+    double kernelMs = 0;
+
+    static ProcessCost now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+        return {usage.ru_minflt + usage.ru_majflt, ms(usage.ru_utime), ms(usage.ru_stime)};
+    }
+    ProcessCost &operator+=(const ProcessCost &other)
+    {
+        faults += other.faults;
+        userMs += other.userMs;
+        kernelMs += other.kernelMs;
+        return *this;
+    }
+    ProcessCost operator-(const ProcessCost &before) const
+    {
+        return {faults - before.faults, userMs - before.userMs, kernelMs - before.kernelMs};
+    }
+    void report(benchmark::State &state) const
+    {
+        state.counters["page_faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+        state.counters["user_ms"] = benchmark::Counter(userMs, benchmark::Counter::kAvgIterations);
+        state.counters["kernel_ms"] = benchmark::Counter(kernelMs, benchmark::Counter::kAvgIterations);
+    }
+};
+
 void BM_RuidaImport(benchmark::State &state)
 {
     const QByteArray &job = ruidaJob();
+    ProcessCost cost;
     for (auto _ : state) {
+        const ProcessCost before = ProcessCost::now();
         RDTranslator t;
         std::unique_ptr<GroupShape> g(t.importData(job.constData(), job.size()));
         if (!g)
             state.SkipWithError("nothing imported");
         state.PauseTiming(); // freeing the shapes is not part of the import
+        cost += ProcessCost::now() - before;
         g.reset();
         state.ResumeTiming();
     }
+    cost.report(state);
     state.SetBytesProcessed(state.iterations() * job.size());
+}
+
+// The blocks the imported job holds, in the order the import allocates them: the group, then
+// per path its shape and the storage of its vertex and primitive lists (storage that paths
+// share counted once).
+const std::vector<size_t> &ruidaResultBlocks()
+{
+    static const std::vector<size_t> blocks = [] {
+        std::vector<size_t> out;
+        const QByteArray &job = ruidaJob();
+        RDTranslator t;
+        const std::unique_ptr<GroupShape> g(t.importData(job.constData(), job.size()));
+        if (!g)
+            qFatal("the Ruida job imported nothing");
+        std::unordered_set<const void *> seen;
+        const auto list = [&](const auto &items) {
+            if (items.capacity() > 0 && seen.insert(items.constData()).second)
+                out.push_back(sizeof(QArrayData) + size_t(items.capacity()) * sizeof(items.front()));
+        };
+        out.push_back(sizeof(GroupShape));
+        for (Shape *s : g->leafShapes()) {
+            const auto *p = static_cast<const PathShape *>(s);
+            out.push_back(sizeof(PathShape));
+            list(p->verts.items);
+            list(p->prims.items);
+        }
+        return out;
+    }();
+    return blocks;
+}
+
+// The second floor: fresh memory of the imported job's own size, block for block, obtained and
+// written once, as the import must. What the import takes beyond this and the descrambling is
+// the walk's own work.
+void BM_RuidaResultMemoryOnly(benchmark::State &state)
+{
+    const std::vector<size_t> &sizes = ruidaResultBlocks();
+    std::vector<void *> blocks(sizes.size(), nullptr);
+    size_t bytes = 0;
+    for (size_t size : sizes)
+        bytes += size;
+    ProcessCost cost;
+    for (auto _ : state) {
+        const ProcessCost before = ProcessCost::now();
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            blocks[i] = std::malloc(sizes[i]);
+            std::memset(blocks[i], 0x5A, sizes[i]);
+        }
+        benchmark::DoNotOptimize(blocks.data());
+        benchmark::ClobberMemory();
+        state.PauseTiming(); // as in the import, the freeing is not timed
+        cost += ProcessCost::now() - before;
+        for (void *b : blocks)
+            std::free(b);
+        // Whether freed blocks go back to the system depends on what else the heap holds;
+        // giving them back here makes every round's memory fresh, as a large import's is.
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    cost.report(state);
+    state.counters["result_MB"] = double(bytes) / 1e6;
+    state.counters["blocks"] = double(sizes.size());
 }
 
 // The floor: every byte descrambled into a plain copy, as the import starts.
@@ -283,6 +392,7 @@ void BM_ProjectReadShapes(benchmark::State &state)
 
 BENCHMARK(BM_RuidaImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RuidaDescrambleOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RuidaResultMemoryOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignCutImport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignCutXmllintStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectImport)->Unit(benchmark::kMillisecond)->Iterations(3);

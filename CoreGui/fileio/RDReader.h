@@ -31,9 +31,18 @@ struct RDReader
     }
     int32_t remaining() const { return length > position ? length - position : 0; }
     // Five bytes combined whole (not masked) into 32 bits, higher bits lost. Inline, as the
-    // walk reads one or two numbers per record.
+    // walk reads one or two numbers per record; a number that is all there is read without
+    // a check per byte.
     int32_t readInt35()
     {
+        if (holds(kInt35Bytes)) {
+            const uint8_t *bytes = data + position;
+            position += kInt35Bytes;
+            uint32_t value = bytes[0];
+            for (int i = 1; i < kInt35Bytes; ++i)
+                value = (value << 7) | bytes[i];
+            return int32_t(value);
+        }
         uint32_t value = nextByte();
         for (int i = 1; i < kInt35Bytes; ++i)
             value = (value << 7) | nextByte();
@@ -42,14 +51,24 @@ struct RDReader
     // Two bytes as a 14-bit two's-complement number, sign-extended to 16 bits.
     int16_t readInt14()
     {
-        uint32_t raw = uint32_t(nextByte()) << 7;
-        raw |= nextByte();
+        uint32_t raw;
+        if (holds(kInt14Bytes)) {
+            raw = (uint32_t(data[position]) << 7) | data[position + 1];
+            position += kInt14Bytes;
+        } else {
+            raw = uint32_t(nextByte()) << 7;
+            raw |= nextByte();
+        }
         if (raw & kInt14Sign)
             raw |= kInt14Extension;
         return int16_t(uint16_t(raw & 0xFFFF));
     }
 
 private:
+    // Whether count bytes lie between the position and the end.
+    bool holds(int32_t count) const { return position >= 0 && length - position >= count; }
+
+    static constexpr int kInt14Bytes = 2;
     static constexpr int kInt35Bytes = 5;
     static constexpr uint32_t kInt14Sign = 0x2000;
     static constexpr uint32_t kInt14Extension = 0xE000;

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QDebug>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -32,6 +34,10 @@ constexpr uint8_t kCurrentLayer = 0x02;
 
 constexpr int32_t kAbsoluteBytes = 5;
 constexpr int32_t kRelativeBytes = 2;
+// The longest record the walk reads whole, a move or cut to an absolute position. The window
+// keeps at least this much of the file ahead of each command, so a record that fails its
+// length check is one the file cuts short, never one the window does.
+constexpr int32_t kLongestRecord = 1 + 2 * kAbsoluteBytes;
 constexpr double kMicrometresPerMm = 1000.0;
 
 const char kLogPrefix[] = "RD import:";
@@ -83,10 +89,14 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
     m_openVerts.clear();
     m_openSetting = nullptr;
     m_reader.reset();
+    m_file = nullptr;
+    m_fileSize = 0;
+    m_fileNext = 0;
     m_x = 0;
     m_y = 0;
     m_layer = kNoLayer;
     m_matchedSettings.fill(nullptr);
+    m_polylinePrims.clear();
     if (!data || size <= 0)
         return nullptr;
     if (size > std::numeric_limits<int32_t>::max()) {
@@ -94,26 +104,30 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
         return nullptr;
     }
 
-    const auto *scrambled = reinterpret_cast<const uint8_t *>(data);
-    RuidaKeyState key;
-    rdDescramblerInit(key);
-    rdDescramblerSeed(key, scrambled[0], size);
-    // Every byte is written below, so the copy starts uninitialised rather than zeroed.
-    const auto plain = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
-    for (qint64 i = 0; i < size; ++i)
-        plain[size_t(i)] = rdDescrambleByte(key, scrambled[i]);
-    m_reader.init(plain.get(), int32_t(size));
+    m_file = reinterpret_cast<const uint8_t *>(data);
+    m_fileSize = int32_t(size);
+    rdDescramblerInit(m_key);
+    rdDescramblerSeed(m_key, m_file[0], size);
+    // Room for a window's bytes after the unread rest of the last one, which is shorter than
+    // a record.
+    m_window.resize(size_t(std::max(windowBytes, kLongestRecord)) + kLongestRecord);
 
     m_group = std::make_unique<GroupShape>();
     m_openSetting = cutSettingAt(0, false);
-    while (m_reader.position < m_reader.length) {
+    for (;;) {
+        if (m_reader.remaining() < kLongestRecord)
+            fillWindow();
+        if (m_reader.remaining() == 0)
+            break;
         if (!command(m_reader.nextByte()))
             break;
-        while (m_reader.position < m_reader.length && !(m_reader.peekByte(0) & kCommandBit))
-            m_reader.nextByte();
+        skipOperands();
     }
     keepOpenPath();
     m_reader.reset();
+    m_file = nullptr;
+    // The kept paths hold the lists now; a list no other path shares stays a path's own.
+    m_polylinePrims.clear();
 
     std::unique_ptr<GroupShape> group = std::move(m_group);
     if (!group->firstChild())
@@ -123,7 +137,35 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
     return group.release();
 }
 
-bool RDTranslator::command(uint8_t c)
+void RDTranslator::fillWindow()
+{
+    if (m_fileNext >= m_fileSize)
+        return;
+    const int32_t kept = m_reader.remaining();
+    uint8_t *window = m_window.data();
+    if (kept > 0)
+        std::memmove(window, window + m_reader.position, size_t(kept));
+    const int32_t take = std::min(int32_t(m_window.size()) - kept, m_fileSize - m_fileNext);
+    rdDescrambleBytes(m_key, m_file + m_fileNext, window + kept, size_t(take));
+    m_fileNext += take;
+    m_reader.init(window, kept + take);
+}
+
+[[gnu::always_inline]] inline void RDTranslator::skipOperands()
+{
+    // Up to the window's end only: the walk refills the window and reads on, and a byte
+    // without the command bit read as a command is passed over as unknown commands are.
+    const uint8_t *bytes = m_reader.data;
+    const int32_t end = m_reader.length;
+    int32_t at = m_reader.position;
+    while (at < end && !(bytes[at] & kCommandBit))
+        ++at;
+    m_reader.position = at;
+}
+
+// This, skipOperands and headMoved are part of the walk's loop: per record a call, with the
+// registers it saves and the reader's state it reloads, costs about as much as the reading.
+[[gnu::always_inline]] inline bool RDTranslator::command(uint8_t c)
 {
     switch (c) {
     case kTravelTo:
@@ -181,7 +223,7 @@ bool RDTranslator::command(uint8_t c)
     }
 }
 
-void RDTranslator::headMoved(bool cut)
+[[gnu::always_inline]] inline void RDTranslator::headMoved(bool cut)
 {
     if (!cut)
         startPath(m_layer);
@@ -199,13 +241,23 @@ void RDTranslator::keepOpenPath()
         auto path = std::make_unique<PathShape>();
         path->cutSetting = m_openSetting;
         path->verts.items = QList<PathVertex>(m_openVerts.cbegin(), m_openVerts.cend());
-        QList<PathPrimitive> &prims = path->prims.items;
-        prims.reserve(count - 1);
-        for (int32_t i = 1; i < count; ++i)
-            prims.append(PathPrimitive{PathPrimitive::Line, i - 1, i});
+        path->prims.items = polylinePrims(count);
         m_group->addChild(path.release(), false); // bounds follow on first use
     }
     m_openVerts.clear();
+}
+
+const QList<PathPrimitive> &RDTranslator::polylinePrims(int32_t count)
+{
+    // A job is mostly short runs of a few lengths (rectangles, traced outlines of similar
+    // size): one list per length instead of one per path.
+    QList<PathPrimitive> &prims = m_polylinePrims[count];
+    if (prims.isEmpty()) {
+        prims.reserve(count - 1);
+        for (int32_t i = 1; i < count; ++i)
+            prims.append(PathPrimitive{PathPrimitive::Line, i - 1, i});
+    }
+    return prims;
 }
 
 void RDTranslator::startPath(uint8_t layer)

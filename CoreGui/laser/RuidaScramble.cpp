@@ -44,3 +44,14 @@ void rdDescramblerSeed(RuidaKeyState &state, uint8_t first, int64_t count)
     else
         state.setKey(kRuidaDefaultKey);
 }
+
+void rdDescrambleBytes(const RuidaKeyState &state, const uint8_t *in, uint8_t *out, size_t count)
+{
+    // Byte for byte independent, so the compiler turns the loop into vector operations; the
+    // restrict promise spares it the run-time overlap check.
+    const uint8_t key = state.key;
+    const uint8_t *__restrict from = in;
+    uint8_t *__restrict to = out;
+    for (size_t i = 0; i < count; ++i)
+        to[i] = descrambleRuidaByte(key, from[i]);
+}

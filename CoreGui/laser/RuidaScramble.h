@@ -4,6 +4,7 @@
 // driver and the job-file importer share them.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The key bytes Ruida controllers are known to use, most common first.
@@ -51,3 +52,6 @@ inline uint8_t rdDescrambleByte(const RuidaKeyState &state, uint8_t b)
 {
     return descrambleRuidaByte(state.key, b);
 }
+// count bytes from in descrambled into out, as rdDescrambleByte does each; the two ranges do
+// not overlap.
+void rdDescrambleBytes(const RuidaKeyState &state, const uint8_t *in, uint8_t *out, size_t count);

@@ -92,3 +92,17 @@ TEST(RDReader, NumbersCutShortReadZerosAndStayInside)
         EXPECT_EQ(r.nextByte(), 0);
     }
 }
+
+TEST(RDReader, PositionBeforeTheStartReadsZerosAndStays)
+{
+    // The byte before the reader's data exists, so reading it would go unnoticed by a
+    // sanitizer; a number read from there must still be zero.
+    const uint8_t bytes[] = {0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F};
+    RDReader r;
+    r.init(bytes + 1, 5);
+    r.position = -1;
+    EXPECT_EQ(r.readInt35(), 0);
+    EXPECT_EQ(r.position, -1);
+    EXPECT_EQ(r.readInt14(), 0);
+    EXPECT_EQ(r.position, -1);
+}

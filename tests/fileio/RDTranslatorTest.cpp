@@ -25,6 +25,9 @@ namespace {
 
 constexpr int kRedSlot = 2; // the default palette's pure red
 constexpr int kBlueSlot = 1;
+// The importer's own window, and small ones (the smallest it takes is one record) that make
+// records lie across refills at every offset.
+const int32_t kWindowSizes[] = {RDTranslator::kWindowBytes, 1, 12, 13, 29};
 
 std::unique_ptr<GroupShape> import(const QByteArray &file)
 {
@@ -178,78 +181,96 @@ TEST(RDTranslator, JobCutAtEveryByteKeepsOnlyWholeRecords)
         .cutX(-3000).cutY(-3000).travelBy(8000, 0).cutX(1000).end();
     const std::vector<Point2> first{{1, 1}, {4, 1}, {4, 4}, {1, 4}, {1, 1}};
     const QByteArray whole = job.scrambled();
-    for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
-        SCOPED_TRACE(cut);
-        // A copy of its own, so a read beyond the cut is a read beyond the buffer.
-        const std::unique_ptr<char[]> bytes(new char[size_t(cut) + 1]);
-        std::memcpy(bytes.get(), whole.constData(), size_t(cut));
-        buildDefaultCutLayers();
-        RDTranslator t;
-        const std::unique_ptr<GroupShape> g(t.importData(bytes.get(), cut));
-        // Whatever comes back is a prefix of the whole job's vertices: a record cut short adds
-        // nothing, not a vertex read from zeros.
-        if (cut == whole.size()) {
-            ASSERT_NE(g, nullptr);
-        }
-        if (!g)
-            continue;
-        const std::vector<PathShape *> got = paths(*g);
-        ASSERT_GE(got.size(), 1u);
-        ASSERT_LE(got.size(), 2u);
-        const std::vector<Point2> pts = points(*got[0]);
-        ASSERT_LE(pts.size(), first.size());
-        for (size_t k = 0; k < pts.size(); ++k)
-            EXPECT_EQ(pts[k], first[k]);
-        EXPECT_EQ(got[0]->cutSetting, cutSettingAt(kRedSlot, false));
-        if (got.size() == 2) {
-            EXPECT_EQ(pts.size(), first.size());
-            EXPECT_EQ(points(*got[1]), (std::vector<Point2>{{9, 1}, {10, 1}}));
-        } else if (cut == whole.size()) {
-            ADD_FAILURE() << "the second path is missing";
+    for (int32_t window : kWindowSizes) {
+        for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
+            SCOPED_TRACE(testing::Message() << "window " << window << ", cut " << cut);
+            // A copy of its own, so a read beyond the cut is a read beyond the buffer.
+            const std::unique_ptr<char[]> bytes(new char[size_t(cut) + 1]);
+            std::memcpy(bytes.get(), whole.constData(), size_t(cut));
+            buildDefaultCutLayers();
+            RDTranslator t;
+            t.windowBytes = window;
+            const std::unique_ptr<GroupShape> g(t.importData(bytes.get(), cut));
+            // Whatever comes back is a prefix of the whole job's vertices: a record cut short adds
+            // nothing, not a vertex read from zeros.
+            if (cut == whole.size()) {
+                ASSERT_NE(g, nullptr);
+            }
+            if (!g)
+                continue;
+            const std::vector<PathShape *> got = paths(*g);
+            ASSERT_GE(got.size(), 1u);
+            ASSERT_LE(got.size(), 2u);
+            const std::vector<Point2> pts = points(*got[0]);
+            ASSERT_LE(pts.size(), first.size());
+            for (size_t k = 0; k < pts.size(); ++k)
+                EXPECT_EQ(pts[k], first[k]);
+            EXPECT_EQ(got[0]->cutSetting, cutSettingAt(kRedSlot, false));
+            if (got.size() == 2) {
+                EXPECT_EQ(pts.size(), first.size());
+                EXPECT_EQ(points(*got[1]), (std::vector<Point2>{{9, 1}, {10, 1}}));
+            } else if (cut == whole.size()) {
+                ADD_FAILURE() << "the second path is missing";
+            }
         }
     }
 }
 
-// Random jobs of every record kind, with damaged bytes now and then, against a digest of what
-// this importer gave for them when it was last checked by hand: a faster walk must give the
-// same paths, vertex for vertex, in the same order and on the same layers.
-TEST(RDTranslator, RandomJobsImportAsRecorded)
+namespace {
+
+// A random job of up to maxRecords records of every kind, with a damaged byte now and then and
+// cut short now and then, scrambled with the key.
+QByteArray randomJobFile(QRandomGenerator &rng, quint32 maxRecords, uint8_t key)
 {
-    constexpr int kJobs = 400;
+    RuidaJobBytes job;
+    const int records = 1 + int(rng.bounded(maxRecords));
+    for (int r = 0; r < records; ++r) {
+        const int32_t big = int32_t(rng.generate());
+        const int32_t small = int32_t(rng.bounded(16384)) - 8192;
+        const int32_t other = int32_t(rng.bounded(16384)) - 8192;
+        switch (rng.bounded(12)) {
+        case 0: job.travelTo(big % 2000000, small * 7); break;
+        case 1: job.travelBy(small, other); break;
+        case 2: job.travelX(small); break;
+        case 3: job.travelY(other); break;
+        case 4: job.cutTo(big, small * 13); break;
+        case 5: case 6: job.cutBy(small, other); break;
+        case 7: job.cutX(small); break;
+        case 8: job.cutY(other); break;
+        case 9: job.layerColour(uint8_t(rng.bounded(6)), rng.generate() & 0xFFFFFF); break;
+        case 10: job.currentLayer(uint8_t(rng.bounded(7))); break;
+        default: job.speed(uint8_t(rng.bounded(4)), int32_t(rng.bounded(100000))); break;
+        }
+    }
+    job.end();
+    QByteArray plain = job.bytes;
+    if (rng.bounded(4) == 0)
+        plain[qsizetype(rng.bounded(quint32(plain.size())))] = char(rng.bounded(256));
+    if (rng.bounded(4) == 0)
+        plain.truncate(qsizetype(rng.bounded(quint32(plain.size()))) + 1);
+    return RuidaJobBytes::scramble(plain, key);
+}
+
+struct RandomJobs
+{
+    quint32 seed;
+    int jobs;
+    quint32 maxRecords;
+};
+
+// The MD5 over every job's paths (cut layer, vertices, primitives, in order) and the number of
+// jobs that gave a group.
+std::pair<std::string, int> importDigest(const RandomJobs &set, int32_t windowBytes)
+{
     buildDefaultCutLayers();
     const QList<CutSetting *> layers = cutLayerList(false);
-    QRandomGenerator rng(0x52445244);
+    QRandomGenerator rng(set.seed);
     QCryptographicHash hash(QCryptographicHash::Md5);
     int imported = 0;
-    for (int j = 0; j < kJobs; ++j) {
-        RuidaJobBytes job;
-        const int records = 1 + int(rng.bounded(300));
-        for (int r = 0; r < records; ++r) {
-            const int32_t big = int32_t(rng.generate());
-            const int32_t small = int32_t(rng.bounded(16384)) - 8192;
-            const int32_t other = int32_t(rng.bounded(16384)) - 8192;
-            switch (rng.bounded(12)) {
-            case 0: job.travelTo(big % 2000000, small * 7); break;
-            case 1: job.travelBy(small, other); break;
-            case 2: job.travelX(small); break;
-            case 3: job.travelY(other); break;
-            case 4: job.cutTo(big, small * 13); break;
-            case 5: case 6: job.cutBy(small, other); break;
-            case 7: job.cutX(small); break;
-            case 8: job.cutY(other); break;
-            case 9: job.layerColour(uint8_t(rng.bounded(6)), rng.generate() & 0xFFFFFF); break;
-            case 10: job.currentLayer(uint8_t(rng.bounded(7))); break;
-            default: job.speed(uint8_t(rng.bounded(4)), int32_t(rng.bounded(100000))); break;
-            }
-        }
-        job.end();
-        QByteArray plain = job.bytes;
-        if (rng.bounded(4) == 0)
-            plain[qsizetype(rng.bounded(quint32(plain.size())))] = char(rng.bounded(256));
-        if (rng.bounded(4) == 0)
-            plain.truncate(qsizetype(rng.bounded(quint32(plain.size()))) + 1);
-        const QByteArray file = RuidaJobBytes::scramble(plain, kRuidaKeyBytes[size_t(j) % kRuidaKeyBytes.size()]);
+    for (int j = 0; j < set.jobs; ++j) {
+        const QByteArray file = randomJobFile(rng, set.maxRecords, kRuidaKeyBytes[size_t(j) % kRuidaKeyBytes.size()]);
         RDTranslator t;
+        t.windowBytes = windowBytes;
         const std::unique_ptr<GroupShape> g(t.importData(file.constData(), file.size()));
         hash.addData(QByteArrayView("job"));
         if (!g)
@@ -262,8 +283,59 @@ TEST(RDTranslator, RandomJobsImportAsRecorded)
             hash.addData(p->prims.digest());
         }
     }
-    EXPECT_GT(imported, kJobs / 2);
-    EXPECT_EQ(hash.result().toHex().toStdString(), "c0ab74b4b4680a9995b50bb23223b41a");
+    return {hash.result().toHex().toStdString(), imported};
+}
+
+} // namespace
+
+// Random jobs of every record kind, with damaged bytes now and then, against a digest of what
+// this importer gave for them when it was last checked by hand: a faster walk must give the
+// same paths, vertex for vertex, in the same order and on the same layers. The long jobs run
+// to tens of kilobytes, so their records also lie across the places where the walk has read
+// the bytes before and goes on to the next ones.
+TEST(RDTranslator, RandomJobsImportAsRecorded)
+{
+    struct Case
+    {
+        const char *name;
+        RandomJobs set;
+        const char *digest;
+    };
+    const Case cases[] = {
+        {"short jobs", {0x52445244, 400, 300}, "c0ab74b4b4680a9995b50bb23223b41a"},
+        {"long jobs", {0x4C4F4E47, 40, 12000}, "70f9b54130f716f0d58047f8d0f22323"},
+    };
+    for (const Case &c : cases) {
+        for (int32_t window : kWindowSizes) {
+            SCOPED_TRACE(testing::Message() << c.name << ", window " << window);
+            const auto [digest, imported] = importDigest(c.set, window);
+            EXPECT_GT(imported, c.set.jobs / 2);
+            EXPECT_EQ(digest, c.digest);
+        }
+    }
+}
+
+TEST(RDTranslator, PathsOfEqualLengthEditApart)
+{
+    // Three paths of three vertices each: changing the lines of one leaves the others' alone.
+    const auto g = import(RuidaJobBytes()
+                              .travelTo(0, 0).cutX(1000).cutY(1000)
+                              .travelTo(5000, 0).cutX(1000).cutY(1000)
+                              .travelTo(9000, 0).cutX(1000).cutY(1000)
+                              .end()
+                              .scrambled());
+    ASSERT_NE(g, nullptr);
+    const std::vector<PathShape *> got = paths(*g);
+    ASSERT_EQ(got.size(), 3u);
+    got[1]->reverse();
+    got[2]->prims[0].T = PathPrimitive::Cubic;
+    const QList<PathPrimitive> forward{{PathPrimitive::Line, 0, 1}, {PathPrimitive::Line, 1, 2}};
+    const QList<PathPrimitive> backward{{PathPrimitive::Line, 2, 1}, {PathPrimitive::Line, 1, 0}};
+    EXPECT_EQ(got[0]->prims.items, forward);
+    EXPECT_EQ(got[1]->prims.items, backward);
+    EXPECT_EQ(got[2]->prims.at(0).T, PathPrimitive::Cubic);
+    EXPECT_EQ(got[2]->prims.at(1), forward.at(1));
+    EXPECT_EQ(lines(*got[0]).back().to, Point2(1, 1));
 }
 
 TEST(RDTranslator, RegisteredForRdFiles)

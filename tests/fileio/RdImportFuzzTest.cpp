@@ -86,11 +86,19 @@ TEST(RdImportFuzz, MutatedJobsNeverBreakTheImport)
         std::memcpy(bytes.get(), file.constData(), size_t(file.size()));
         RDTranslator t;
         const std::unique_ptr<GroupShape> g(t.importData(bytes.get(), file.size()));
+        // The same bytes again through the smallest window, which refills at nearly every
+        // record, so a damaged record also lies across a refill.
+        RDTranslator small;
+        small.windowBytes = 1;
+        const std::unique_ptr<GroupShape> again(small.importData(bytes.get(), file.size()));
+        ASSERT_EQ(again == nullptr, g == nullptr) << plain.toHex().toStdString();
         if (!g)
             continue;
         ++imported;
         ASSERT_GT(g->countShapes(), 0);
         ASSERT_TRUE(sound(*g)) << plain.toHex().toStdString();
+        ASSERT_TRUE(sound(*again)) << plain.toHex().toStdString();
+        ASSERT_EQ(again->countShapes(), g->countShapes()) << plain.toHex().toStdString();
     }
     // The mutations must leave most jobs readable, or the test stopped exercising the walk.
     EXPECT_GT(imported, kIterations / 2);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(RuidaScramble, AcknowledgementByteFollowsTheKey)
 {
     EXPECT_EQ(scrambleRuidaByte(0x88, 0xCC), 0xC6);
@@ -79,5 +81,30 @@ TEST(RuidaScramble, SeedTakesTheKeyFromTheFirstByte)
         EXPECT_EQ(state.key, c.key);
         EXPECT_EQ(state.ack, scrambleRuidaByte(c.key, 0xCC));
         EXPECT_EQ(rdDescrambleByte(state, scrambleRuidaByte(c.key, 0x5A)), 0x5A);
+    }
+}
+
+TEST(RuidaScramble, BulkDescramblingMatchesByteByByte)
+{
+    // Every byte value at every alignment, in lengths around the widths of vector registers,
+    // so both the vector body and the byte-wise rest of the loop are compared.
+    std::vector<uint8_t> in(600);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = uint8_t(i * 7 + i / 256);
+    const size_t lengths[] = {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 257, 511};
+    for (uint8_t key : kRuidaKeyBytes) {
+        RuidaKeyState state;
+        state.setKey(key);
+        for (size_t offset = 0; offset < 3; ++offset) {
+            for (size_t length : lengths) {
+                SCOPED_TRACE(testing::Message() << int(key) << " at " << offset << " x" << length);
+                std::vector<uint8_t> out(length + 2, 0xEE);
+                rdDescrambleBytes(state, in.data() + offset, out.data() + 1, length);
+                EXPECT_EQ(out.front(), 0xEE);
+                EXPECT_EQ(out.back(), 0xEE);
+                for (size_t i = 0; i < length; ++i)
+                    ASSERT_EQ(out[i + 1], rdDescrambleByte(state, in[offset + i])) << i;
+            }
+        }
     }
 }
