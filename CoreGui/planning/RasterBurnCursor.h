@@ -5,11 +5,11 @@
 // raster is held. It reads the path it is made on and keeps no copy; the path must not change
 // while a cursor reads it. A cursor is a small value: a copy reads on from where it was made.
 
+#include "document/shapes/PooledLists.h"
+
 #include <cstdint>
 
 class PathShape;
-struct PathPrimitive;
-struct PathVertex;
 
 class RasterBurnCursor
 {
@@ -19,7 +19,21 @@ public:
     explicit RasterBurnCursor(const PathShape &path);
 
     // Moves on to the next burn; false after the last one, and then the cursor stays there.
-    bool next();
+    // Inline: the writers call it once per burn of a photo.
+    bool next()
+    {
+        if (m_index + 1 >= m_count) {
+            m_index = m_count;
+            return false;
+        }
+        ++m_index;
+        const PathPrimitive &prim = m_prims[m_index];
+        m_p0 = prim.p0;
+        m_p1 = prim.p1;
+        m_from = m_verts + m_p0;
+        m_to = m_verts + m_p1;
+        return true;
+    }
     // The burn next() moved to; valid until the next next() or seek().
     const PathVertex &from() const { return *m_from; }
     const PathVertex &to() const { return *m_to; }
