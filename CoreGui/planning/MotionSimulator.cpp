@@ -170,6 +170,7 @@ void MotionSimulator::reset(bool resetTotals)
     stopPending = false;
     pendingDwell = 0.0f;
     lastSetting = nullptr;
+    rasterItem = false;
     rasterBurns = RasterBurnCursor();
     // A deeper controller than the ring is planned over the ring's depth.
     capacity = std::clamp(int(plannerBlocks), 1, kRingSize - 1);
@@ -275,6 +276,7 @@ void MotionSimulator::startItem(int index)
     PathShape *path = pathOf(index);
     CutSetting *setting = index >= 0 && index < int(items.size()) ? items[size_t(index)].setting : nullptr;
     travelSpeed = cutSpeed = rapidMoveSpeed();
+    rasterItem = setting && (setting->isImage() || setting->hasScan());
     if (!path || !setting)
         return;
     alternatePasses = false;
@@ -488,8 +490,8 @@ int MotionSimulator::nextBlocks()
 
         const bool reversed = alternatePasses && (passIndex & 1) != 0;
         const int prim = reversed ? count - 1 - primIndex : primIndex;
-        const bool raster = !reversed && setting && (setting->isImage() || setting->hasScan());
-        const PathVertex &vertex = walkVertex(*path, raster, prim, (atEnd == 1) != reversed);
+        const PathVertex &vertex =
+            walkVertex(*path, rasterItem && !reversed, prim, (atEnd == 1) != reversed);
         const Point2 target = vertex.pos();
         const bool itemStart = grblMotion && atEnd == 0 && primIndex == 0 && passIndex == 0;
         if (itemStart)

@@ -188,5 +188,6 @@ private:
     int32_t dwellPass = 0;
     int32_t dwellPrimitive = 0;
     const CutSetting *lastSetting = nullptr; // of the last item started, for GRBL's state changes
+    bool rasterItem = false;      // the item startItem last started is an image or fill
     RasterBurnCursor rasterBurns; // the raster burn the walk is at
 };
