@@ -1,8 +1,8 @@
 #pragma once
 // Forward reading of a raster output path burn by burn: each burn's two vertices (a point has
-// the same vertex twice) and the indices the path's lists give them. The writers, the motion
-// simulator and the other raster readers take the burns through it, so none depends on how a
-// raster is held. It reads the path it is made on and keeps no copy; the path must not change
+// the same vertex twice) and the indices the path's lists give them. The G-code writers' raster
+// passes and the motion simulator's raster walk take the burns through it, so neither depends
+// on how a raster is held. It reads the path it is made on and keeps no copy; the path must not change
 // while a cursor reads it. A cursor is a small value: a copy reads on from where it was made.
 
 #include "document/shapes/PooledLists.h"
