@@ -170,6 +170,8 @@ void MotionSimulator::reset(bool resetTotals)
     stopPending = false;
     pendingDwell = 0.0f;
     lastSetting = nullptr;
+    rasterItem = false;
+    rasterBurns = RasterBurnCursor();
     // A deeper controller than the ring is planned over the ring's depth.
     capacity = std::clamp(int(plannerBlocks), 1, kRingSize - 1);
 }
@@ -274,6 +276,7 @@ void MotionSimulator::startItem(int index)
     PathShape *path = pathOf(index);
     CutSetting *setting = index >= 0 && index < int(items.size()) ? items[size_t(index)].setting : nullptr;
     travelSpeed = cutSpeed = rapidMoveSpeed();
+    rasterItem = setting && (setting->isImage() || setting->hasScan());
     if (!path || !setting)
         return;
     alternatePasses = false;
@@ -487,15 +490,15 @@ int MotionSimulator::nextBlocks()
 
         const bool reversed = alternatePasses && (passIndex & 1) != 0;
         const int prim = reversed ? count - 1 - primIndex : primIndex;
-        const PathPrimitive &pr = path->prims.at(prim);
-        const int vertex = ((atEnd == 1) != reversed) ? pr.p1 : pr.p0;
-        const Point2 target = vertexAt(*path, vertex);
+        const PathVertex &vertex =
+            walkVertex(*path, rasterItem && !reversed, prim, (atEnd == 1) != reversed);
+        const Point2 target = vertex.pos();
         const bool itemStart = grblMotion && atEnd == 0 && primIndex == 0 && passIndex == 0;
         if (itemStart)
             grblItemStart(itemIndex);
         if (target != currentPosition) {
             if (atEnd == 1) {
-                added += addBlock(target, vertexPower(*path, vertex), cutSpeed, true, itemIndex,
+                added += addBlock(target, vertex.c0x, cutSpeed, true, itemIndex,
                                   passIndex, prim);
             } else if (primIndex > 0) {
                 added += addBlock(target, 0.0f, travelSpeed, false, itemIndex, passIndex, prim);
@@ -534,22 +537,48 @@ int MotionSimulator::nextBlocks()
     return added;
 }
 
+const PathVertex &MotionSimulator::walkVertex(const PathShape &path, bool raster, int prim, bool end)
+{
+    if (!raster) {
+        const PathPrimitive &pr = path.prims.at(prim);
+        return path.verts.at(end ? pr.p1 : pr.p0);
+    }
+    if (!(rasterBurns.reads(path) && rasterBurns.primitiveIndex() == prim)) {
+        // The walk reads a burn's start, then its end, then the next burn's: anything else
+        // (a new item, a pass, a scan row read ahead) starts the cursor there.
+        if (!(rasterBurns.reads(path) && rasterBurns.primitiveIndex() + 1 == prim)) {
+            rasterBurns = RasterBurnCursor(path);
+            rasterBurns.seek(prim);
+        }
+        rasterBurns.next();
+    }
+    return end ? rasterBurns.to() : rasterBurns.from();
+}
+
 void MotionSimulator::buildScanRow(const PathShape &path, const CutSetting &setting)
 {
-    const int count = path.primCount();
     const bool horizontal = horizontalRows(path);
     const auto rowOf = [horizontal](Point2 p) { return horizontal ? p.y : p.x; };
 
+    // The row runs from the burn at primIndex over every burn that ends on its line; one that
+    // leads off it is a row alone, so the walk advances. A look-ahead copy finds its end.
     const int first = primIndex;
-    Point2 s = vertexAt(path, path.prims.at(first).p0);
+    RasterBurnCursor burns(path);
+    burns.seek(first);
+    burns.next();
+    RasterBurnCursor ahead = burns;
+    Point2 s = burns.from().pos();
     const float row = rowOf(s);
+    Point2 e = ahead.to().pos();
     int i = first;
-    while (i < count && rowOf(vertexAt(path, path.prims.at(i).p1)) == row)
+    bool more = true;
+    while (more && rowOf(ahead.to().pos()) == row) {
+        e = ahead.to().pos();
         ++i;
-    // A row whose first primitive leads off it is that primitive alone, so the walk advances.
+        more = ahead.next();
+    }
     if (i == first)
         i = first + 1;
-    Point2 e = vertexAt(path, path.prims.at(i - 1).p1);
 
     const float v = setting.constMainSubLayer().speed;
     const float a = horizontal ? workAccelX : workAccelY;
@@ -571,14 +600,15 @@ void MotionSimulator::buildScanRow(const PathShape &path, const CutSetting &sett
     const bool firstRow = passIndex == 0 && first == 0;
     push(s, 0.0f, firstRow ? travelSpeed : cutSpeed, false, first);
     for (int j = first; j < i; ++j) {
-        const PathPrimitive &pr = path.prims.at(j);
-        const int ends[2] = {pr.p0, pr.p1};
+        if (j > first)
+            burns.next();
+        const PathVertex *ends[2] = {&burns.from(), &burns.to()};
         for (int k = 0; k < 2; ++k) {
-            const Point2 p = vertexAt(path, ends[k]);
+            const PathVertex &p = *ends[k];
             const PendingPoint &last = pendingPoints.back();
-            if (p.x == last.x && p.y == last.y)
+            if (p.vx == last.x && p.vy == last.y)
                 continue;
-            push(p, vertexPower(path, ends[k]), cutSpeed, k == 1, j);
+            push(p.pos(), p.c0x, cutSpeed, k == 1, j);
         }
     }
     push(e, 0.0f, cutSpeed, false, i - 1);

@@ -6,6 +6,7 @@
 
 #include "core/geometry/Point2.h"
 #include "planning/MotionSimSettings.h"
+#include "planning/RasterBurnCursor.h"
 
 #include <array>
 #include <cstdint>
@@ -172,6 +173,9 @@ private:
     bool scanRowAllowed(const CutSetting &setting, const PathShape &path) const;
     bool wobbleAllowed(const CutSetting &setting) const;
     void buildScanRow(const PathShape &path, const CutSetting &setting);
+    // The start (or end) vertex of primitive `prim` of the walk: a raster's read through
+    // rasterBurns, which moves on with the walk, a vector's from the lists.
+    const PathVertex &walkVertex(const PathShape &path, bool raster, int prim, bool end);
     void buildWobbleRun(PathShape &path, const CutSetting &setting);
     void logTotals() const;
 
@@ -184,4 +188,6 @@ private:
     int32_t dwellPass = 0;
     int32_t dwellPrimitive = 0;
     const CutSetting *lastSetting = nullptr; // of the last item started, for GRBL's state changes
+    bool rasterItem = false;      // the item startItem last started is an image or fill
+    RasterBurnCursor rasterBurns; // the raster burn the walk is at
 };

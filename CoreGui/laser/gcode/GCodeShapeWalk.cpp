@@ -5,6 +5,7 @@
 #include "document/shapes/PathShape.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "planning/JobSetup.h"
+#include "planning/RasterBurnCursor.h"
 
 #include <QDebug>
 
@@ -18,9 +19,9 @@ constexpr float kMaxPowerPercent = 100.0f;
 
 // The raster planner keeps a vertex's power fraction in its first control-point x; a vector
 // vertex carries the unset value 1 there, full power.
-float vertexFraction(const PathShape &path, int index)
+float vertexFraction(const PathVertex &vertex)
 {
-    return path.verts.at(index).c0x;
+    return vertex.c0x;
 }
 
 } // namespace
@@ -73,7 +74,12 @@ void GCodeShapeWalk::setJobOrigin(Protocol_GCode_Base &p, const JobSetup &jobSet
 
 float GCodeShapeWalk::powerAt(int vertex) const
 {
-    return std::clamp(minPower + powerRange * vertexFraction(*path, vertex), kMinPowerPercent,
+    return powerOf(path->verts.at(vertex));
+}
+
+float GCodeShapeWalk::powerOf(const PathVertex &vertex) const
+{
+    return std::clamp(minPower + powerRange * vertexFraction(vertex), kMinPowerPercent,
                       kMaxPowerPercent);
 }
 
@@ -144,21 +150,21 @@ void GCodeShapeWalk::overcut(Protocol_GCode_Base &p, float length, QByteArray &o
 
 void GCodeShapeWalk::plainScans(Protocol_GCode_Base &p, QByteArray &out)
 {
-    const int n = path->primCount();
+    RasterBurnCursor burns(*path);
+    burns.seek(firstSegment);
     bool afterPoint = false;
-    for (int i = firstSegment; i < n; ++i) {
-        const PathPrimitive &prim = path->prims.at(i);
-        const bool single = prim.p0 == prim.p1;
-        if (lastVertex != prim.p0) {
+    while (burns.next()) {
+        const bool single = burns.isPoint();
+        if (lastVertex != burns.p0()) {
             p.power = minPower;
             const bool useG0 = single || (afterPoint && p.useG0ForOverscan)
                 ? p.useG0ForOverscan || p.whiteAsG0
                 : p.whiteAsG0;
-            p.ScanLineCommand(0, vertexAt(*path, prim.p0), out, useG0);
+            p.ScanLineCommand(0, burns.from().pos(), out, useG0);
         }
-        p.power = powerAt(prim.p1);
-        p.ScanLineCommand(1, vertexAt(*path, prim.p1), out, false);
-        lastVertex = prim.p1;
+        p.power = powerOf(burns.to());
+        p.ScanLineCommand(1, burns.to().pos(), out, false);
+        lastVertex = burns.p1();
         afterPoint = single;
     }
 }

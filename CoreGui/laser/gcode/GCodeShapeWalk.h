@@ -14,6 +14,7 @@
 class CutSetting;
 class DeviceDefinition;
 class PathShape;
+struct PathVertex;
 class Protocol_GCode_Base;
 class Shape;
 class JobSetup;
@@ -44,6 +45,8 @@ public:
 
     // Within 0-100 % even when a shape's power scale or a vertex fraction lies outside 0-1.
     float powerAt(int vertex) const;
+    // The same for a vertex read from a raster burn.
+    float powerOf(const PathVertex &vertex) const;
 
     // A travel to `vertex` unless the head is already there.
     void travelTo(Protocol_GCode_Base &p, int vertex, QByteArray &out);
@@ -52,7 +55,8 @@ public:
     // each part is measured from where the previous one ended. A turn that cuts nothing (a path
     // of zero length) ends it.
     void overcut(Protocol_GCode_Base &p, float length, QByteArray &out);
-    // Every scan of the pass as its own line writer call; the caller frames the pass.
+    // Every scan of the pass as its own line writer call, the burns read from firstSegment on
+    // through a RasterBurnCursor; the caller frames the pass.
     void plainScans(Protocol_GCode_Base &p, QByteArray &out);
 
     const PathShape *path = nullptr;

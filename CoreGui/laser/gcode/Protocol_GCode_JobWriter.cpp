@@ -18,6 +18,7 @@
 #include "document/shapes/PathShape.h"
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
+#include "planning/RasterBurnCursor.h"
 #include "document/pathengine/ThumbnailRenderer.h"
 
 #include <QBuffer>
@@ -451,8 +452,6 @@ namespace {
 void writeRasterPass(Protocol_GCode &p, GCodeShapeWalk &walk, bool clustered, float *powers,
                      QByteArray &out)
 {
-    const PathShape &path = *walk.path;
-    const int n = path.primCount();
     if (!p.relativeMode)
         out.append("G91\n");
     if (clustered) {
@@ -472,11 +471,12 @@ void writeRasterPass(Protocol_GCode &p, GCodeShapeWalk &walk, bool clustered, fl
             }
             head = target;
         };
-        for (int i = walk.firstSegment; i < n; ++i) {
-            const PathPrimitive &prim = path.prims.at(i);
-            const bool single = prim.p0 == prim.p1;
-            const Point2 start = GCodeShapeWalk::vertexAt(path, prim.p0);
-            if (walk.lastVertex != prim.p0) {
+        RasterBurnCursor burns(*walk.path);
+        burns.seek(walk.firstSegment);
+        while (burns.next()) {
+            const bool single = burns.isPoint();
+            const Point2 start = burns.from().pos();
+            if (walk.lastVertex != burns.p0()) {
                 p.power = walk.minPower;
                 if (single) {
                     flush();
@@ -489,9 +489,9 @@ void writeRasterPass(Protocol_GCode &p, GCodeShapeWalk &walk, bool clustered, fl
                     add(start, walk.minPower);
                 }
             }
-            p.power = walk.powerAt(prim.p1);
-            add(GCodeShapeWalk::vertexAt(path, prim.p1), p.power);
-            walk.lastVertex = prim.p1;
+            p.power = walk.powerOf(burns.to());
+            add(burns.to().pos(), p.power);
+            walk.lastVertex = burns.p1();
             afterPoint = single;
         }
         if (count > 0)
