@@ -29,32 +29,10 @@ RasterRowBuilder::RasterRowBuilder(RasterRows &target, const RasterRowPlacement 
     out.placement = placement;
 }
 
-bool RasterRowBuilder::indexOf(Point2 p, At at, int32_t guess, int32_t &index) const
+bool RasterRowBuilder::indexOf(Point2 p, At at, int32_t &index) const
 {
-    const RasterRowPlacement &place = out.placement;
-    const auto replays = [&](int64_t j) {
-        if (j < std::numeric_limits<int32_t>::min() || j > std::numeric_limits<int32_t>::max())
-            return false;
-        const float s = RasterRowReplay::scanPosition(frame, at, int32_t(j));
-        if (!sameBits(RasterRowReplay::documentPosition(place, frame.y, fixed, s), p))
-            return false;
-        index = int32_t(j);
-        return true;
-    };
-    if (replays(guess))
-        return true;
-
     // The scan position back from the document one; round-off leaves it within an index.
-    double s = p.x;
-    if (place.mapped) {
-        const Matrix2x3 &m = place.toDocument;
-        const double ox = double(frame.y) * m.m21 + m.dx;
-        const double oy = double(frame.y) * m.m22 + m.dy;
-        const double along = double(m.m11) * m.m11 + double(m.m12) * m.m12;
-        if (!(along > 0.0))
-            return false;
-        s = ((p.x - ox) * m.m11 + (p.y - oy) * m.m12) / along;
-    }
+    const double s = (p.x - originX) * alongX + (p.y - originY) * alongY;
     double x = s;
     switch (at) {
     case At::Dot:
@@ -72,10 +50,17 @@ bool RasterRowBuilder::indexOf(Point2 p, At at, int32_t guess, int32_t &index) c
         x = s - frame.base - frame.lead;
         break;
     }
-    const double estimate = std::round((x - frame.left) / frame.pitch);
-    if (!(std::fabs(estimate) < double(std::numeric_limits<int32_t>::max())))
+    const double estimate = std::floor((x - frame.left) / frame.pitch + 0.5);
+    if (!(std::fabs(estimate) < double(std::numeric_limits<int32_t>::max() - 1)))
         return false;
-    const auto j = int64_t(estimate);
+    const auto replays = [&](int32_t j) {
+        const float scan = RasterRowReplay::scanPosition(frame, at, j);
+        if (!sameBits(RasterRowReplay::documentPosition(out.placement, frame.y, fixed, scan), p))
+            return false;
+        index = j;
+        return true;
+    };
+    const auto j = int32_t(estimate);
     return replays(j) || replays(j - 1) || replays(j + 1);
 }
 
@@ -124,12 +109,24 @@ bool RasterRowBuilder::storeOnGrid(RasterRows::Row &row)
     const size_t n = pending.size();
     const bool reversed = frame.reversed;
     int32_t prev = 0;
+    originX = fixed.x;
+    originY = fixed.y;
+    alongX = 1.0;
+    alongY = 0.0;
+    if (out.placement.mapped) {
+        const Matrix2x3 &m = out.placement.toDocument;
+        const double along = double(m.m11) * m.m11 + double(m.m12) * m.m12;
+        if (!(along > 0.0))
+            return false;
+        alongX = m.m11 / along;
+        alongY = m.m12 / along;
+    }
 
     if (frame.dots) {
         for (size_t i = 0; i < n; ++i) {
             const Item &it = pending[i];
             int32_t j = 0;
-            if (it.stretch || it.sweepStart != (i == 0) || !indexOf(it.from, At::Dot, prev + (reversed ? -1 : 1), j))
+            if (it.stretch || it.sweepStart != (i == 0) || !indexOf(it.from, At::Dot, j))
                 return false;
             putSigned(int64_t(j) - prev);
             putPower(it.power);
@@ -155,7 +152,7 @@ bool RasterRowBuilder::storeOnGrid(RasterRows::Row &row)
         if (!in.sweepStart || n - i < 2 || last.stretch || last.sweepStart)
             return false;
         int32_t j = 0;
-        if (!indexOf(in.from, reversed ? At::AfterLead : At::BeforeLead, 0, j))
+        if (!indexOf(in.from, reversed ? At::AfterLead : At::BeforeLead, j))
             return false;
         row.flags |= RasterRows::kLeadIn | RasterRows::kLeadOut;
         putSigned(j);
@@ -167,25 +164,23 @@ bool RasterRowBuilder::storeOnGrid(RasterRows::Row &row)
     const bool leads = (row.flags & RasterRows::kLeadIn) != 0;
     const At fromAt = reversed ? At::BeforeInset : At::AfterInset;
     const At toAt = reversed ? At::AfterInset : At::BeforeInset;
-    int32_t width = reversed ? -1 : 1;
     for (size_t k = i; k < end; ++k) {
         const Item &it = pending[k];
         if (!it.stretch || it.sweepStart != (!leads && k == i))
             return false;
         int32_t a = 0;
         int32_t b = 0;
-        if (!indexOf(it.from, fromAt, prev, a) || !indexOf(it.to, toAt, a + width, b))
+        if (!indexOf(it.from, fromAt, a) || !indexOf(it.to, toAt, b))
             return false;
         putSigned(int64_t(a) - prev);
         putSigned(int64_t(b) - a);
         putPower(it.power);
-        width = b - a;
         prev = b;
     }
     if (leads) {
         const Item &last = pending[n - 1];
         int32_t j = 0;
-        if (!indexOf(last.from, reversed ? At::BeforeLead : At::AfterLead, prev, j))
+        if (!indexOf(last.from, reversed ? At::BeforeLead : At::AfterLead, j))
             return false;
         putSigned(int64_t(j) - prev);
         putPower(last.power);

@@ -52,8 +52,8 @@ private:
 
     bool storeOnGrid(RasterRows::Row &row);
     void storeAsGiven(RasterRows::Row &row);
-    // The grid index whose replay at `at` gives exactly p, trying guess first; false if none.
-    bool indexOf(Point2 p, RasterRowReplay::At at, int32_t guess, int32_t &index) const;
+    // The grid index whose replay at `at` gives exactly p; false if none does.
+    bool indexOf(Point2 p, RasterRowReplay::At at, int32_t &index) const;
     void putPower(float power);
     void putFloat(float v);
     void putUnsigned(uint64_t v);
@@ -63,8 +63,13 @@ private:
     RasterRowFrame frame;
     std::vector<Item> pending;
     float lastY = 0.0f;
-    // Of the current line: toDocument of (0, y).
+    // Of the current line: toDocument of (0, y), and the scan position of a document one,
+    // s = (p - origin) . along, to estimate a vertex's grid index before replaying it.
     Point2 fixed;
+    double originX = 0.0;
+    double originY = 0.0;
+    double alongX = 1.0;
+    double alongY = 0.0;
     std::unordered_map<uint32_t, uint8_t> paletteIndex; // by the power's bits
     uint32_t lastPowerBits = 0;
     uint8_t lastPowerCode = RasterRows::kRawPower;

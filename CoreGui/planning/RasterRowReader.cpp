@@ -31,7 +31,7 @@ RasterRowReader::RasterRowReader(const RasterRows &rows) : record(&rows)
 
 int RasterRowReader::burnCount() const { return record->primitiveCount; }
 
-uint64_t RasterRowReader::getUnsigned()
+uint64_t RasterRowReader::getLongUnsigned()
 {
     uint64_t v = 0;
     int shift = 0;

@@ -38,7 +38,17 @@ private:
     // Ready to read row r from its first burn.
     void enterRow(size_t r);
     void readBurn();
-    uint64_t getUnsigned();
+    uint64_t getUnsigned()
+    {
+        // Most deltas and lengths of a photo take one byte.
+        const uint8_t b = *at;
+        if (b < 0x80u) {
+            ++at;
+            return b;
+        }
+        return getLongUnsigned();
+    }
+    uint64_t getLongUnsigned();
     int64_t getSigned()
     {
         const uint64_t v = getUnsigned();

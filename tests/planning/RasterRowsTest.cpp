@@ -81,6 +81,17 @@ QImage gradientWithHolePicture()
     return image;
 }
 
+// A black block off centre both ways, on white.
+QImage blockPicture()
+{
+    QImage image(30, 20, QImage::Format_Grayscale8);
+    image.fill(255);
+    for (int y = 3; y <= 9; ++y)
+        for (int x = 4; x <= 19; ++x)
+            image.scanLine(y)[x] = 0;
+    return image;
+}
+
 QImage flatPicture(int w, int h, int grey)
 {
     QImage image(w, h, QImage::Format_Grayscale8);
@@ -99,6 +110,7 @@ const Picture kPictures[] = {
     {"random-small", [] { return noisePicture(77, 13, 9); }},
     {"patches", patchesPicture},
     {"gradient-hole", gradientWithHolePicture},
+    {"block", blockPicture},
 };
 
 const int32_t kModes[] = {
