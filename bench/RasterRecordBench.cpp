@@ -276,15 +276,16 @@ struct ScanInput
     CutSetting layer;
     BitmapShape bitmap;
 
-    explicit ScanInput(int32_t ditherMode)
+    float dpi = kDpi;
+
+    explicit ScanInput(int32_t ditherMode, const QImage &pixels = benchPhoto(), float imageDpi = kDpi) : dpi(imageDpi)
     {
         layer.mainSubLayer().type = CutType::Image;
-        layer.mainSubLayer().interval = 25.4f / kDpi;
+        layer.mainSubLayer().interval = 25.4f / dpi;
         layer.ditherMode = ditherMode;
-        layer.dpi = kDpi;
-        const QImage &pixels = benchPhoto();
-        const float mmWide = float(pixels.width()) * 25.4f / kDpi;
-        const float mmHigh = float(pixels.height()) * 25.4f / kDpi;
+        layer.dpi = dpi;
+        const float mmWide = float(pixels.width()) * 25.4f / dpi;
+        const float mmHigh = float(pixels.height()) * 25.4f / dpi;
         bitmap.halfWidth = mmWide / 2;
         bitmap.halfHeight = mmHigh / 2;
         bitmap.setImage(pixels, false, false, false);
@@ -306,7 +307,7 @@ double listBytesOf(const PathShape &path)
 void scanOnce(ScanInput &input, Scanner which, bool rows, std::unique_ptr<PathShape> &path,
               std::unique_ptr<RasterRows> &record)
 {
-    const float interval = 25.4f / kDpi;
+    const float interval = 25.4f / input.dpi;
     if (which == Scanner::Raster) {
         RasterScanner sc;
         sc.writeRows = rows;
@@ -394,6 +395,38 @@ void runRead(benchmark::State &state, int32_t ditherMode, Scanner which, bool ro
     dropPooledBuffers();
 }
 
+// The 96-Mpixel photo of BM_LargePhotoPeak through the raster scanner alone into rows: the
+// peak resident size of the scan (its canvases and grey image included) and what the rows
+// hold. Its lists would take over 6 GB, so there is no lists case; run it alone:
+//   RasterRecordBench --benchmark_filter=LargeGreyRows
+void BM_Scan_LargeGreyRows_Peak(benchmark::State &state)
+{
+    const QImage pixels = grainyPhoto(kLargeWidth, kLargeHeight);
+    ScanInput input(DitherMode::Grayscale, pixels, kLargeDpi);
+    long startKb = 0;
+    long peakKb = 0;
+    double held = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropPooledBuffers();
+        malloc_trim(0);
+        const bool reset = resetPeakRss();
+        startKb = statusKb("VmRSS:");
+        std::unique_ptr<PathShape> path;
+        std::unique_ptr<RasterRows> record;
+        state.ResumeTiming();
+        scanOnce(input, Scanner::Raster, true, path, record);
+        state.PauseTiming();
+        peakKb = reset ? statusKb("VmHWM:") : -1;
+        held = record ? double(record->heldBytes()) : 0.0;
+        state.ResumeTiming();
+    }
+    state.counters["start_MB"] = double(startKb) / 1024.0;
+    state.counters["peak_MB"] = double(peakKb) / 1024.0;
+    state.counters["held_MB"] = held / 1e6;
+    state.counters["held_B/px"] = held / (double(kLargeWidth) * kLargeHeight);
+}
+
 void BM_Read_Grey_Lists(benchmark::State &state) { runRead(state, DitherMode::Grayscale, Scanner::Raster, false); }
 void BM_Read_Grey_Rows(benchmark::State &state) { runRead(state, DitherMode::Grayscale, Scanner::Raster, true); }
 void BM_Read_Floyd_Lists(benchmark::State &state) { runRead(state, DitherMode::Dithered, Scanner::Image, false); }
@@ -411,6 +444,7 @@ BENCHMARK(BM_Read_Grey_Lists)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 BENCHMARK(BM_Read_Grey_Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Read_Floyd_Lists)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Read_Floyd_Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Scan_LargeGreyRows_Peak)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 #endif
 BENCHMARK(BM_Raster_Grey_First)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Raster_Grey_Second)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
