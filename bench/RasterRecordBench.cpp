@@ -9,6 +9,10 @@
 // resident size of the process while it plans; run it alone:
 //   RasterRecordBench --benchmark_filter=LargePhoto
 //
+// BM_Scan_* time the scanner alone on the same photo, writing its usual lists or the compact
+// rows (the scanner's writeRows), with the bytes each form holds per pixel; BM_Read_* walk every
+// burn of each form once: the lists through their primitives, the rows through their reader.
+//
 // The file also builds against trees without the raster buffer pool, so that the same cases can
 // be run on an older build beside this one.
 
@@ -19,7 +23,14 @@
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/PathShape.h"
 #include "planning/CutBuilder.h"
+#include "planning/ImageScanner.h"
 #include "planning/LayerGroup.h"
+#include "planning/RasterScanner.h"
+#if __has_include("planning/RasterRows.h")
+#include "planning/RasterRowReader.h"
+#include "planning/RasterRows.h"
+#define KF_HAS_RASTER_ROWS 1
+#endif
 #if __has_include("planning/RasterBufferPool.h")
 #include "planning/RasterBufferPool.h"
 #define KF_HAS_RASTER_BUFFER_POOL 1
@@ -257,8 +268,184 @@ void BM_LargePhotoPeak(benchmark::State &state)
     state.counters["peak_goal_MB"] = kLargePeakGoalMB;
 }
 
+// --- The scanner alone, into lists or rows. ---
+
+// The photo as one bitmap on an Image layer, as the scanners take it.
+struct ScanInput
+{
+    CutSetting layer;
+    BitmapShape bitmap;
+
+    float dpi = kDpi;
+
+    explicit ScanInput(int32_t ditherMode, const QImage &pixels = benchPhoto(), float imageDpi = kDpi) : dpi(imageDpi)
+    {
+        layer.mainSubLayer().type = CutType::Image;
+        layer.mainSubLayer().interval = 25.4f / dpi;
+        layer.ditherMode = ditherMode;
+        layer.dpi = dpi;
+        const float mmWide = float(pixels.width()) * 25.4f / dpi;
+        const float mmHigh = float(pixels.height()) * 25.4f / dpi;
+        bitmap.halfWidth = mmWide / 2;
+        bitmap.halfHeight = mmHigh / 2;
+        bitmap.setImage(pixels, false, false, false);
+        bitmap.setTransform(Matrix2x3::fromTranslation({mmWide / 2, mmHigh / 2}));
+        bitmap.cutSetting = &layer;
+    }
+};
+
+enum class Scanner { Raster, Image };
+
+double listBytesOf(const PathShape &path)
+{
+    return double(path.verts.items.capacity()) * sizeof(PathVertex)
+           + double(path.prims.items.capacity()) * sizeof(PathPrimitive);
+}
+
+#ifdef KF_HAS_RASTER_ROWS
+// One scan of input; the output path and the rows (with writeRows) are handed to the caller.
+void scanOnce(ScanInput &input, Scanner which, bool rows, std::unique_ptr<PathShape> &path,
+              std::unique_ptr<RasterRows> &record)
+{
+    const float interval = 25.4f / input.dpi;
+    if (which == Scanner::Raster) {
+        RasterScanner sc;
+        sc.writeRows = rows;
+        sc.rasterize({&input.bitmap}, 0.0f, interval, 0.0f, true, false, 0.0f);
+        path.reset(sc.output);
+        sc.output = nullptr;
+        record = std::move(sc.outputRows);
+    } else {
+        ImageScanner sc;
+        sc.writeRows = rows;
+        sc.Scan({&input.bitmap}, 0.0f, false, interval, 0.0f, true);
+        path.reset(sc.output);
+        sc.output = nullptr;
+        record = std::move(sc.outputRows);
+    }
+}
+
+void runScan(benchmark::State &state, int32_t ditherMode, Scanner which, bool rows)
+{
+    ScanInput input(ditherMode);
+    double held = 0.0;
+    double burns = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropPooledBuffers();
+        std::unique_ptr<PathShape> path;
+        std::unique_ptr<RasterRows> record;
+        state.ResumeTiming();
+        scanOnce(input, which, rows, path, record);
+        state.PauseTiming();
+        held = rows ? (record ? double(record->heldBytes()) : 0.0) : (path ? listBytesOf(*path) : 0.0);
+        burns = rows ? (record ? double(record->primitiveCount) : 0.0) : (path ? double(path->prims.size()) : 0.0);
+        path.reset();
+        record.reset();
+        state.ResumeTiming();
+    }
+    dropPooledBuffers();
+    const double pixels = double(kPhotoWidth) * kPhotoHeight;
+    state.counters["held_B/px"] = held / pixels;
+    state.counters["held_MB"] = held / 1e6;
+    state.counters["burns"] = burns;
+    state.counters["held_goal_B/px"] = kHeldGoalBytesPerPixel;
+}
+
+void BM_Scan_Grey_Lists(benchmark::State &state) { runScan(state, DitherMode::Grayscale, Scanner::Raster, false); }
+void BM_Scan_Grey_Rows(benchmark::State &state) { runScan(state, DitherMode::Grayscale, Scanner::Raster, true); }
+void BM_Scan_Floyd_Lists(benchmark::State &state) { runScan(state, DitherMode::Dithered, Scanner::Image, false); }
+void BM_Scan_Floyd_Rows(benchmark::State &state) { runScan(state, DitherMode::Dithered, Scanner::Image, true); }
+
+// Every burn's two vertices, folded into a sum so the walk cannot be left out.
+void runRead(benchmark::State &state, int32_t ditherMode, Scanner which, bool rows)
+{
+    ScanInput input(ditherMode);
+    std::unique_ptr<PathShape> path;
+    std::unique_ptr<RasterRows> record;
+    scanOnce(input, which, rows, path, record);
+    double burns = 0.0;
+    for (auto _ : state) {
+        float sum = 0.0f;
+        int64_t n = 0;
+        if (rows) {
+            RasterRowReader reader(*record);
+            while (reader.next()) {
+                const RasterBurn &b = reader.burn();
+                sum += b.from.vx + b.to.vy + b.from.c0x + float(b.p1 - b.p0);
+                ++n;
+            }
+        } else {
+            const PathVertex *verts = path->verts.items.constData();
+            for (const PathPrimitive &p : path->prims.items) {
+                const PathVertex &from = verts[p.p0];
+                const PathVertex &to = verts[p.p1];
+                sum += from.vx + to.vy + from.c0x + float(p.p1 - p.p0);
+                ++n;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        burns = double(n);
+    }
+    state.counters["burns"] = burns;
+    state.counters["per_burn"] = benchmark::Counter(burns, benchmark::Counter::kIsIterationInvariantRate
+                                                              | benchmark::Counter::kInvert);
+    path.reset();
+    record.reset();
+    dropPooledBuffers();
+}
+
+// The 96-Mpixel photo of BM_LargePhotoPeak through the raster scanner alone into rows: the
+// peak resident size of the scan (its canvases and grey image included) and what the rows
+// hold. Its lists would take over 6 GB, so there is no lists case; run it alone:
+//   RasterRecordBench --benchmark_filter=LargeGreyRows
+void BM_Scan_LargeGreyRows_Peak(benchmark::State &state)
+{
+    const QImage pixels = grainyPhoto(kLargeWidth, kLargeHeight);
+    ScanInput input(DitherMode::Grayscale, pixels, kLargeDpi);
+    long startKb = 0;
+    long peakKb = 0;
+    double held = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropPooledBuffers();
+        malloc_trim(0);
+        const bool reset = resetPeakRss();
+        startKb = statusKb("VmRSS:");
+        std::unique_ptr<PathShape> path;
+        std::unique_ptr<RasterRows> record;
+        state.ResumeTiming();
+        scanOnce(input, Scanner::Raster, true, path, record);
+        state.PauseTiming();
+        peakKb = reset ? statusKb("VmHWM:") : -1;
+        held = record ? double(record->heldBytes()) : 0.0;
+        state.ResumeTiming();
+    }
+    state.counters["start_MB"] = double(startKb) / 1024.0;
+    state.counters["peak_MB"] = double(peakKb) / 1024.0;
+    state.counters["held_MB"] = held / 1e6;
+    state.counters["held_B/px"] = held / (double(kLargeWidth) * kLargeHeight);
+}
+
+void BM_Read_Grey_Lists(benchmark::State &state) { runRead(state, DitherMode::Grayscale, Scanner::Raster, false); }
+void BM_Read_Grey_Rows(benchmark::State &state) { runRead(state, DitherMode::Grayscale, Scanner::Raster, true); }
+void BM_Read_Floyd_Lists(benchmark::State &state) { runRead(state, DitherMode::Dithered, Scanner::Image, false); }
+void BM_Read_Floyd_Rows(benchmark::State &state) { runRead(state, DitherMode::Dithered, Scanner::Image, true); }
+#endif
+
 } // namespace
 
+#ifdef KF_HAS_RASTER_ROWS
+BENCHMARK(BM_Scan_Grey_Lists)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Scan_Grey_Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Scan_Floyd_Lists)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Scan_Floyd_Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Read_Grey_Lists)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Read_Grey_Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Read_Floyd_Lists)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Read_Floyd_Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Scan_LargeGreyRows_Peak)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+#endif
 BENCHMARK(BM_Raster_Grey_First)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Raster_Grey_Second)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Raster_Floyd_First)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

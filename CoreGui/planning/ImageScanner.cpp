@@ -10,6 +10,8 @@
 #include "planning/Halftone.h"
 #include "planning/ImageModes.h"
 #include "planning/RasterBufferPool.h"
+#include "planning/RasterRowBuilder.h"
+#include "planning/RasterRows.h"
 #include "planning/RasterScanner.h"
 #include "planning/RasterScannerGrey.h"
 #include "planning/RasterScannerOutput.h"
@@ -312,6 +314,7 @@ void ImageScanner::Scan(const QList<Shape *> &bitmaps, float angle, bool mirrorY
             GenerateTargetImage(shape, interval);
         delete output;
         output = nullptr;
+        outputRows.reset();
         if (!positiveFinite(interval)) {
             qWarning().noquote() << "ImageScanner: the line interval is not a positive number";
             return;
@@ -321,10 +324,12 @@ void ImageScanner::Scan(const QList<Shape *> &bitmaps, float angle, bool mirrorY
     } catch (const std::bad_alloc &) {
         delete output;
         output = nullptr;
+        outputRows.reset();
         qWarning().noquote() << "Bad alloc in ImageScanner::Scan";
     } catch (...) {
         delete output;
         output = nullptr;
+        outputRows.reset();
         qWarning().noquote() << "Unhandled exception in ImageScanner::Scan";
     }
 }
@@ -334,6 +339,8 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
 {
     lines.clear();
     linePositions.clear();
+    gridLeft = 0.0f;
+    gridPitch = 0.0f;
 
     QList<TargetImage *> work;
     for (qsizetype i = bitmaps.size() - 1; i >= 0; --i) {
@@ -349,6 +356,8 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
     Rect2 u = work.first()->bounds;
     for (const TargetImage *t : work)
         u.unite(t->bounds);
+    gridLeft = work.first()->bounds.x;
+    gridPitch = interval;
     const float gridFirst = floorf(u.y / interval);
     const double count = std::trunc(double(ceilf((u.y + u.height + interval) / interval)))
                          - std::trunc(double(gridFirst)) + 1.0;
@@ -452,11 +461,15 @@ void ImageScanner::emitRasterPath(int lineCount, float yOffset, bool bidirection
         if (!lines.at(i).isEmpty())
             vertexBound += 2 * lines.at(i).size() + 3;
     }
-    if (vertexBound > 0 && vertexBound < std::numeric_limits<int32_t>::max()) {
+    std::unique_ptr<RasterRowBuilder> builder;
+    if (writeRows) {
+        outputRows = std::make_unique<RasterRows>();
+        builder = std::make_unique<RasterRowBuilder>(*outputRows, RasterRowPlacement{{}, false, false, false});
+    } else if (vertexBound > 0 && vertexBound < std::numeric_limits<int32_t>::max()) {
         RasterBufferPool::instance().reserve(out, out.verts.items.size() + vertexBound,
                                              out.prims.items.size() + vertexBound / 2 + 2 * lineCount);
     }
-    RasterOutputLine line(out);
+    RasterOutputLine line(out, builder.get());
     bool reversed = false;
     float shift = lineShift;
     for (int i = 0; i < lineCount && i < lines.size(); ++i) {
@@ -469,6 +482,7 @@ void ImageScanner::emitRasterPath(int lineCount, float yOffset, bool bidirection
             bool first = true;
             const bool rightToLeft = bidirectional && reversed;
             line.reserve(2 * size_t(n) + 3);
+            line.beginRow({y, f, dotTrim, overscan, gridLeft, gridPitch, rightToLeft, false});
             if (overscan > 0.0f) {
                 const float leadIn = rightToLeft ? f + segments[n - 1].x1 + overscan : f + segments[0].x0 - overscan;
                 if (moveOnPreviousLine && !line.noVertexYet())
@@ -502,4 +516,6 @@ void ImageScanner::emitRasterPath(int lineCount, float yOffset, bool bidirection
         if (progress && i % kProgressEvery == kProgressEvery - 1)
             progress->setValue(int(int64_t(i) * progressSpan / 2 / lineCount) + progressSpan / 2 + progressBase);
     }
+    if (builder)
+        builder->finish();
 }

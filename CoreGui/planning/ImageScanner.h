@@ -12,8 +12,10 @@
 #include <QMap>
 
 #include <cstdint>
+#include <memory>
 
 class PathShape;
+class RasterRows;
 class QProgressDialog;
 class Shape;
 
@@ -74,11 +76,20 @@ public:
     float startAdjust = 0.0f;
     float dotTrim = 0.0f;
     bool moveOnPreviousLine = false;
+    // The lines go into `outputRows` instead of output's lists, which stay empty; output still
+    // carries the layer, angle and flags.
+    bool writeRows = false;
     PathShape *output = nullptr; // owned until the caller takes it
+    std::unique_ptr<RasterRows> outputRows; // with writeRows: the record of the last Scan
     QMap<const Shape *, TargetImage> targets;
     QList<QList<ScanSegment>> lines;
     QList<float> linePositions;
     QProgressDialog *progress = nullptr; // not owned
     int32_t progressBase = 0;
     int32_t progressSpan = 1;
+
+private:
+    // The grid of the topmost target's columns (left + j x pitch), for the row builder.
+    float gridLeft = 0.0f;
+    float gridPitch = 0.0f;
 };

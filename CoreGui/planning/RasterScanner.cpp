@@ -8,6 +8,8 @@
 #include "document/shapes/ShapeFlags.h"
 #include "planning/ImageLineSampler.h"
 #include "planning/RasterBufferPool.h"
+#include "planning/RasterRowBuilder.h"
+#include "planning/RasterRows.h"
 #include "document/pathengine/PathTree.h"
 #include "planning/RasterScannerOutput.h"
 #include "planning/SLH_Threshold_ToPath.h"
@@ -244,16 +246,22 @@ void RasterScanner::rasterize(const QList<Shape *> &list, float angleDegrees, fl
                       outputTimer)) {
             delete output;
             output = nullptr;
+            outputRows.reset();
+        } else if (rowBuilder) {
+            rowBuilder->finish();
         }
     } catch (const std::bad_alloc &) {
         delete output;
         output = nullptr;
+        outputRows.reset();
         qWarning().noquote() << "Bad alloc in RasterScanner";
     } catch (...) {
         delete output;
         output = nullptr;
+        outputRows.reset();
         qWarning().noquote() << "Unhandled exception in RasterScanner";
     }
+    rowBuilder.reset();
 
     const qint64 outputMs = outputTimer.isValid() ? outputTimer.elapsed() : 0;
     clearTables();
@@ -335,6 +343,7 @@ bool RasterScanner::runSteps(const QList<Shape *> &list, float angleDegrees, flo
     streamImageRows = !keepImageRows && !previewOnly && !regionFill && imageLayer && list.size() == 1
                       && first->kind() == ShapeKind::Bitmap;
     pendingRows = PendingImageRows();
+    crossingGrid = CrossingGrid();
 
     enteringStep(Step::Bounds);
     Rect2 bounds = first->bounds();
@@ -432,7 +441,14 @@ bool RasterScanner::runSteps(const QList<Shape *> &list, float angleDegrees, flo
         primRoom = vertexTotal / 2;
     }
     output = newOutputPath(list, angleDegrees).release();
-    RasterBufferPool::instance().reserve(*output, vertexRoom, primRoom);
+    outputRows.reset();
+    if (writeRows && !rampOutlines && !(regionFill && galvoSnake)) {
+        outputRows = std::make_unique<RasterRows>();
+        const RasterRowPlacement placement{toDocument, vertical, horizontal, true};
+        rowBuilder = std::make_unique<RasterRowBuilder>(*outputRows, placement);
+    } else {
+        RasterBufferPool::instance().reserve(*output, vertexRoom, primRoom);
+    }
 
     enteringStep(Step::LineOffsetAndRamp);
     float lineOffset = 0.0f;
@@ -686,7 +702,7 @@ void RasterScanner::sweepLines(PathShape *out, int32_t firstIndex, int32_t lastI
 {
     float shift = lineShift;
     bool reversed = false;
-    RasterOutputLine line(*out);
+    RasterOutputLine line(*out, rowBuilder.get());
     const int32_t end = std::min<qsizetype>({static_cast<qsizetype>(lastIndex) + 1, lineCount, lines.size()});
     for (int32_t i = std::max(firstIndex, 0); i < end; ++i) {
         qsizetype n = 0;
@@ -699,6 +715,7 @@ void RasterScanner::sweepLines(PathShape *out, int32_t firstIndex, int32_t lastI
         const float base = startAdjust + shift;
         const qsizetype lastPair = (n / 2 - 1) * 2;
         line.reserve(static_cast<size_t>(n) + 3);
+        line.beginRow({y, base, dotInset, overscan, crossingGrid.left, crossingGrid.pitch, reversed, false});
 
         bool needsStartFlag = true;
         if (overscan > 0.0f) {
@@ -753,7 +770,7 @@ void RasterScanner::sweepLines(PathShape *out, int32_t firstIndex, int32_t lastI
 void RasterScanner::emitDots(PathShape *out, float lineOffset, bool bidirectional)
 {
     bool reversed = false;
-    RasterOutputLine line(*out);
+    RasterOutputLine line(*out, rowBuilder.get());
     for (int32_t i = 0; i < lineCount && i < lines.size(); ++i) {
         qsizetype n = 0;
         const ScanCrossing *c = lineCrossings(i, n, false);
@@ -763,6 +780,7 @@ void RasterScanner::emitDots(PathShape *out, float lineOffset, bool bidirectiona
         const Point2 fixed = toDocument.map({0.0f, y});
         const bool backwards = bidirectional && reversed;
         line.reserve(static_cast<size_t>(n));
+        line.beginRow({y, 0.0f, 0.0f, 0.0f, crossingGrid.left, crossingGrid.pitch, backwards, true});
         for (qsizetype j = 0; j < n; ++j) {
             const ScanCrossing &dot = c[backwards ? n - 1 - j : j];
             line.point(toDoc(dot.x, y, fixed), dot.value, j == 0);

@@ -23,6 +23,8 @@ class PathShape;
 class QTransform;
 class QElapsedTimer;
 class QProgressDialog;
+class RasterRowBuilder;
+class RasterRows;
 class Shape;
 class SpatialQuery;
 
@@ -166,9 +168,14 @@ public:
     bool previewOnly = false;
     bool galvoSnake = false;
     int32_t threshold = 128;
+    // The sweeps and dots of rasterize go into `outputRows` instead of output's lists, which stay
+    // empty; output still carries the layer, angle and flags. Ramped fills and the galvo snake
+    // are written to the lists as always, and leave `outputRows` null.
+    bool writeRows = false;
 
     // The result of the last call; the caller takes it and clears the field.
     PathShape *output = nullptr;
+    std::unique_ptr<RasterRows> outputRows; // with writeRows: the record of the last call, else null
 
     // --- Geometry of the current call. ---
     Matrix2x3 toScan;
@@ -307,6 +314,15 @@ private:
     bool imageRowsPlaced = false;
     PendingImageRows pendingRows;
     std::vector<ScanCrossing> lineScratch;
+    // The grid the image rows' crossings lie on (left + j x pitch), for the row builder; a
+    // pitch of 0 when no image was placed.
+    struct CrossingGrid
+    {
+        float left = 0.0f;
+        float pitch = 0.0f;
+    };
+    CrossingGrid crossingGrid;
+    std::unique_ptr<RasterRowBuilder> rowBuilder; // while the sweeps write rows
 
     std::unique_ptr<SpatialQuery> rampIndex;
     QList<Shape *> rampPaths; // owned temporaries of ramp mode

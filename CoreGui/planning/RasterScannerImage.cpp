@@ -559,6 +559,8 @@ void RasterScanner::greyRowCrossings(const uint8_t *g, int width, int line, floa
 bool RasterScanner::deferImageRows(PendingImageRows::Kind kind, const QImage &image, int rows,
                                    TargetPlacement place, float pitch, float power)
 {
+    // Every image's rows pass here on their way to the lines, streamed or not.
+    crossingGrid = {place.left, pitch};
     if (!streamImageRows)
         return false;
     PendingImageRows &p = pendingRows;

@@ -1,0 +1,77 @@
+#pragma once
+// Writes raster output into a RasterRows record (not owned) instead of vertex and primitive
+// lists: RasterOutputLine hands it a line's frame and then its points and stretches, and at
+// each flush the line is stored as grid indices when replaying them gives every position bit
+// for bit, and as the positions themselves otherwise. One scanner call, one thread.
+
+#include "core/geometry/Point2.h"
+#include "planning/RasterRows.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class RasterRowBuilder
+{
+public:
+    // Starts target afresh with placement.
+    RasterRowBuilder(RasterRows &target, const RasterRowPlacement &placement);
+
+    // The frame of the line whose points and stretches follow, up to the next flush.
+    void beginRow(const RasterRowFrame &frame) { this->frame = frame; }
+    // A single-point burn and a burn between two vertices of its own, as RasterOutputLine
+    // writes them to the lists.
+    void point(Point2 position, float power, bool sweepStart)
+    {
+        pending.push_back({position, position, power, false, sweepStart});
+        lastY = position.y;
+    }
+    void stretch(Point2 from, Point2 to, float power, bool sweepStart)
+    {
+        pending.push_back({from, to, power, true, sweepStart});
+        lastY = to.y;
+    }
+    // Stores the line gathered since the last flush.
+    void flush();
+
+    bool noVertexYet() const { return pending.empty() && out.vertexCount == 0; }
+    float lastVertexY() const { return lastY; }
+
+    // Gives the record's buffers back what they do not use; call once after the last flush.
+    void finish();
+
+private:
+    struct Item
+    {
+        Point2 from;
+        Point2 to;
+        float power;
+        bool stretch;
+        bool sweepStart;
+    };
+
+    bool storeOnGrid(RasterRows::Row &row);
+    void storeAsGiven(RasterRows::Row &row);
+    // The grid index whose replay at `at` gives exactly p; false if none does.
+    bool indexOf(Point2 p, RasterRowReplay::At at, int32_t &index) const;
+    void putPower(float power);
+    void putFloat(float v);
+    void putUnsigned(uint64_t v);
+    void putSigned(int64_t v) { putUnsigned((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63)); }
+
+    RasterRows &out;
+    RasterRowFrame frame;
+    std::vector<Item> pending;
+    float lastY = 0.0f;
+    // Of the current line: toDocument of (0, y), and the scan position of a document one,
+    // s = (p - origin) . along, to estimate a vertex's grid index before replaying it.
+    Point2 fixed;
+    double originX = 0.0;
+    double originY = 0.0;
+    double alongX = 1.0;
+    double alongY = 0.0;
+    std::unordered_map<uint32_t, uint8_t> paletteIndex; // by the power's bits
+    uint32_t lastPowerBits = 0;
+    uint8_t lastPowerCode = RasterRows::kRawPower;
+    bool lastPowerKnown = false;
+};
