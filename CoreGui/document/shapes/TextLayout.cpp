@@ -11,6 +11,7 @@
 #include "document/pathengine/PathWalkerAlong.h"
 
 #include <QPainterPath>
+#include <QRectF>
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,18 @@ void TextShape::layoutLines(Point2 bendCentre)
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         float sq = 1.0f;
-        const Point2 origin = lineOrigin(line, i, -1, &sq);
+        // A straight line of a system font is shaped once, for its measure and its outline.
+        const bool shaped = !bendActive && !font.isShx() && !oldWidth;
+        QPainterPath lineGlyphs;
+        Point2 origin;
+        if (shaped) {
+            prepareFont();
+            QRectF tight;
+            GlyphPathCache::shared().addText(lineGlyphs, font.font, line, &tight);
+            origin = placeLine(i, tight.width(), oldCentering ? 0.0 : -tight.left(), &sq);
+        } else {
+            origin = lineOrigin(line, i, -1, &sq);
+        }
         // A baseline through the bend centre has no radius to bend round: that line stays
         // straight.
         const bool lineBent = bendActive && std::fabs(bendCentre.y - origin.y) >= kMinLineRadius;
@@ -65,14 +77,14 @@ void TextShape::layoutLines(Point2 bendCentre)
             delete glyphs;
             continue;
         }
-        QPainterPath glyphs;
-        GlyphPathCache::shared().addText(glyphs, font.font, line);
+        if (!shaped)
+            GlyphPathCache::shared().addText(lineGlyphs, font.font, line);
         Matrix2x3 m;
         m.scaleByPoint({sq, 1.0f}).setTranslation(origin);
         if (lineBent)
-            appendBentGlyphOutline(glyphs, {sx, sy}, m, origin.y, bendCentre);
+            appendBentGlyphOutline(lineGlyphs, {sx, sy}, m, origin.y, bendCentre);
         else
-            appendGlyphOutline(glyphs, {sx, sy}, m);
+            appendGlyphOutline(lineGlyphs, {sx, sy}, m);
     }
 }
 

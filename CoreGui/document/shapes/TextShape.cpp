@@ -373,11 +373,16 @@ Point2 TextShape::lineOrigin(const QString &line, int lineIndex, int length, flo
 {
     const QString measured = length == -1 ? line : line.left(length);
     prepareFont();
-    const float s = designScale();
-    const double pitch = linePitch();
     double width = 0.0;
     double bearing = 0.0;
     measureLine(measured, &width, &bearing);
+    return placeLine(lineIndex, width, bearing, squeezeOut);
+}
+
+Point2 TextShape::placeLine(int lineIndex, double width, double bearing, float *squeezeOut)
+{
+    const float s = designScale();
+    const double pitch = linePitch();
 
     float sq = 1.0f;
     if (maxWidth > 0.0f && maxWidth < width * s) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QString>
 #include <QTextLayout>
@@ -9,6 +10,7 @@
 #include <QThread>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,45 +39,11 @@ double thirdNumerator(double v)
     return numerator / 3.0 == v ? numerator : std::nan("");
 }
 
-bool composable(const QPainterPath &outline)
+double moved(bool onGridValue, double v, double offset)
 {
-    for (int i = 0; i < outline.elementCount(); ++i) {
-        const QPainterPath::Element e = outline.elementAt(i);
-        for (double v : {e.x, e.y})
-            if (!onGrid(v) && !std::isfinite(thirdNumerator(v)))
-                return false;
-    }
-    return true;
-}
-
-double moved(double v, double offset)
-{
-    if (onGrid(v))
+    if (onGridValue)
         return v + offset;
-    return (thirdNumerator(v) + 3.0 * offset) / 3.0;
-}
-
-void appendMoved(QPainterPath &path, const QPainterPath &outline, QPointF pen)
-{
-    const int count = outline.elementCount();
-    for (int i = 0; i < count; ++i) {
-        const QPainterPath::Element e = outline.elementAt(i);
-        const QPointF p(moved(e.x, pen.x()), moved(e.y, pen.y()));
-        switch (e.type) {
-        case QPainterPath::MoveToElement: path.moveTo(p); break;
-        case QPainterPath::LineToElement: path.lineTo(p); break;
-        case QPainterPath::CurveToElement:
-            if (i + 2 < count) {
-                const QPainterPath::Element c2 = outline.elementAt(i + 1);
-                const QPainterPath::Element end = outline.elementAt(i + 2);
-                path.cubicTo(p, QPointF(moved(c2.x, pen.x()), moved(c2.y, pen.y())),
-                             QPointF(moved(end.x, pen.x()), moved(end.y, pen.y())));
-                i += 2;
-            }
-            break;
-        case QPainterPath::CurveToDataElement: break;
-        }
-    }
+    return (v + 3.0 * offset) / 3.0;
 }
 
 bool sameElements(const QPainterPath &a, const QPainterPath &b)
@@ -103,6 +71,41 @@ bool plainText(const QFont &font, const QString &text)
     }
     return true;
 }
+
+// Text whose tight bounds the held glyph boxes answer as the toolkit does: one run of Latin-1
+// characters (a single item of the toolkit's layout, so its bounds are one pass over the
+// glyphs), none that the shaping could leave without an advance or drop.
+constexpr qsizetype kMaxBoundsLine = 1000;
+
+bool boundsText(const QString &text)
+{
+    if (text.size() > kMaxBoundsLine)
+        return false;
+    constexpr char16_t kSoftHyphen = 0x00AD;
+    constexpr char16_t kLastLatin1 = 0x00FF;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == kSoftHyphen || u > kLastLatin1)
+            return false;
+    }
+    return true;
+}
+
+// The toolkit keeps glyph metrics in 1/64 units and starts a box's corner at this sentinel.
+constexpr double kNoBoxCorner = 100000.0;
+
+bool sameRect(const QRectF &a, const QRectF &b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+QRectF toolkitTightBounds(const QFont &font, const QString &text)
+{
+    return QFontMetricsF(font).tightBoundingRect(text);
+}
+
+// A font engine's first lines have their tight bounds checked against the toolkit's.
+constexpr int kBoundsChecks = 8;
 
 } // namespace
 
@@ -132,6 +135,12 @@ qsizetype GlyphPathCache::composedLines() const
     return m_composedLines;
 }
 
+qsizetype GlyphPathCache::composedBounds() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_composedBounds;
+}
+
 // Font engines belong to the thread that made them, and FreeType's faces go with that
 // thread's font data when it ends. The main thread's last as long as the application.
 static bool onMainThread()
@@ -142,10 +151,21 @@ static bool onMainThread()
 
 void GlyphPathCache::addText(QPainterPath &path, const QFont &font, const QString &text)
 {
-    if (text.isEmpty())
+    addText(path, font, text, nullptr);
+}
+
+void GlyphPathCache::addText(QPainterPath &path, const QFont &font, const QString &text, QRectF *tightBounds)
+{
+    if (text.isEmpty()) {
+        if (tightBounds)
+            *tightBounds = QRectF();
         return;
-    if (!onMainThread() || !plainText(font, text) || !composeLine(path, font, text))
+    }
+    if (!onMainThread() || !plainText(font, text) || !composeLine(path, font, text, tightBounds)) {
         path.addText(0.0, 0.0, font, text);
+        if (tightBounds)
+            *tightBounds = toolkitTightBounds(font, text);
+    }
 }
 
 const GlyphPathCache::Glyph &GlyphPathCache::glyph(FontGlyphs &glyphs, const QRawFont &font, quint32 index)
@@ -155,14 +175,31 @@ const GlyphPathCache::Glyph &GlyphPathCache::glyph(FontGlyphs &glyphs, const QRa
         return *found;
     Glyph g;
     g.outline = font.pathForGlyph(index);
-    g.composable = composable(g.outline);
+    g.composable = true;
+    g.elements.reserve(size_t(g.outline.elementCount()));
+    for (int i = 0; i < g.outline.elementCount(); ++i) {
+        const QPainterPath::Element e = g.outline.elementAt(i);
+        Element m{e.type, onGrid(e.x), onGrid(e.y), e.x, e.y};
+        if (!m.xOnGrid)
+            m.x = thirdNumerator(e.x);
+        if (!m.yOnGrid)
+            m.y = thirdNumerator(e.y);
+        if (!std::isfinite(m.x) || !std::isfinite(m.y))
+            g.composable = false;
+        g.elements.push_back(m);
+    }
+    g.box = font.boundingRect(index);
+    QPointF advance;
+    if (font.advancesForGlyphIndexes(&index, &advance, 1))
+        g.advance = advance.x();
     ++m_glyphCount;
     return *glyphs.glyphs.insert(index, g);
 }
 
 // Lays the line out as QPainterPath::addText does and places cached glyphs at its pen
-// positions; false (with path untouched) when a glyph or its font cannot be composed.
-bool GlyphPathCache::composeLine(QPainterPath &path, const QFont &font, const QString &text)
+// positions; false (with path untouched) when a glyph or its font cannot be composed. With
+// tightBounds, also the line's tight bounds as QFontMetricsF::tightBoundingRect answers them.
+bool GlyphPathCache::composeLine(QPainterPath &path, const QFont &font, const QString &text, QRectF *tightBounds)
 {
     QTextLayout layout(text, font);
     layout.setCacheEnabled(true);
@@ -179,21 +216,20 @@ bool GlyphPathCache::composeLine(QPainterPath &path, const QFont &font, const QS
     const double baseline = line.ascent();
     const QList<QGlyphRun> runs = line.glyphRuns();
 
-    struct PlacedGlyph
-    {
-        QPainterPath outline;
-        QPointF pen;
-    };
-    QVarLengthArray<PlacedGlyph, 64> placed;
-    qsizetype elements = 0;
     QPainterPath composed;
     QList<QRawFont> unchecked;
+    QList<QRawFont> boundsUnchecked;
+    bool boundsComposed = tightBounds && boundsText(text);
+    QRectF bounds;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_glyphCount > kMaxGlyphs) {
             m_fonts.clear();
             m_glyphCount = 0;
         }
+        // Every glyph is held first, so that the references taken below stay put.
+        qsizetype elements = 0;
+        qsizetype glyphCount = 0;
         for (const QGlyphRun &run : runs) {
             const QRawFont raw = run.rawFont();
             FontGlyphs &glyphs = m_fonts[raw];
@@ -201,25 +237,113 @@ bool GlyphPathCache::composeLine(QPainterPath &path, const QFont &font, const QS
                 return false;
             if (!glyphs.checked && !unchecked.contains(raw))
                 unchecked.append(raw);
+            if (!glyphs.boundsUsable)
+                boundsComposed = false;
+            else if (glyphs.boundsChecked < kBoundsChecks && !boundsUnchecked.contains(raw))
+                boundsUnchecked.append(raw);
             const QList<quint32> indexes = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
-            if (indexes.size() != positions.size())
+            if (indexes.size() != run.positions().size())
                 return false;
-            for (qsizetype i = 0; i < indexes.size(); ++i) {
-                const Glyph &g = glyph(glyphs, raw, indexes.at(i));
+            glyphCount += indexes.size();
+            for (const quint32 index : indexes) {
+                const Glyph &g = glyph(glyphs, raw, index);
                 if (!g.composable)
                     return false;
-                placed.append({g.outline, QPointF(positions.at(i).x(), positions.at(i).y() - baseline)});
-                elements += g.outline.elementCount();
+                elements += qsizetype(g.elements.size());
             }
         }
+        // One glyph per character: no ligature or decomposition to account for.
+        if (glyphCount != text.size())
+            boundsComposed = false;
+        composed.reserve(int(elements));
+        // The toolkit's box: each glyph's box at its pen position, the right and bottom edges
+        // from the position rounded up to a whole pixel, corners from its sentinel.
+        double minX = kNoBoxCorner, minY = kNoBoxCorner, maxX = 0.0, maxY = 0.0;
+        double lastX = 0.0;
+        qreal lastAdvance = 0.0;
+        bool any = false;
+        for (const QGlyphRun &run : runs) {
+            const FontGlyphs &glyphs = *m_fonts.constFind(run.rawFont());
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < indexes.size(); ++i) {
+                const Glyph &g = *glyphs.glyphs.constFind(indexes.at(i));
+                const double penX = positions.at(i).x();
+                const double penY = positions.at(i).y() - baseline;
+                for (size_t k = 0, n = g.elements.size(); k < n; ++k) {
+                    const Element &e = g.elements[k];
+                    const QPointF p(moved(e.xOnGrid, e.x, penX), moved(e.yOnGrid, e.y, penY));
+                    switch (e.type) {
+                    case QPainterPath::MoveToElement: composed.moveTo(p); break;
+                    case QPainterPath::LineToElement: composed.lineTo(p); break;
+                    case QPainterPath::CurveToElement:
+                        if (k + 2 < n) {
+                            const Element &c2 = g.elements[k + 1];
+                            const Element &end = g.elements[k + 2];
+                            composed.cubicTo(p, QPointF(moved(c2.xOnGrid, c2.x, penX), moved(c2.yOnGrid, c2.y, penY)),
+                                             QPointF(moved(end.xOnGrid, end.x, penX),
+                                                     moved(end.yOnGrid, end.y, penY)));
+                            k += 2;
+                        }
+                        break;
+                    case QPainterPath::CurveToDataElement: break;
+                    }
+                }
+                if (!boundsComposed)
+                    continue;
+                // A glyph the shaping left without an advance is no part of the toolkit's box;
+                // such a glyph shows as a pen that does not move on.
+                if (any && !(penX > lastX)) {
+                    boundsComposed = false;
+                    continue;
+                }
+                const double x = penX + g.box.x();
+                const double y = penY + g.box.y();
+                minX = std::min(minX, x);
+                minY = std::min(minY, y);
+                maxX = std::max(maxX, std::ceil(x) + g.box.width());
+                maxY = std::max(maxY, std::ceil(y) + g.box.height());
+                lastX = penX;
+                lastAdvance = g.advance;
+                any = true;
+            }
+        }
+        const bool spacedOut = font.letterSpacingType() == QFont::AbsoluteSpacing
+                                   ? !(std::fabs(lastAdvance) > std::fabs(font.letterSpacing()))
+                                   : !(std::fabs(lastAdvance) > 0.0);
+        if (boundsComposed && (!any || spacedOut))
+            boundsComposed = false;
+        if (boundsComposed) {
+            const double height = std::max(0.0, maxY - minY);
+            const double width = maxX - minX;
+            bounds = QRectF(std::min(kNoBoxCorner, minX), std::min(kNoBoxCorner, minY), std::max(0.0, width),
+                            std::max(0.0, height));
+        }
     }
-    composed.reserve(int(elements));
-    for (const PlacedGlyph &g : std::as_const(placed))
-        appendMoved(composed, g.outline, g.pen);
     // A line without ink still leaves the toolkit's path with its opening element.
     if (composed.elementCount() == 0)
         return false;
+    if (tightBounds) {
+        if (!boundsComposed) {
+            bounds = toolkitTightBounds(font, text);
+        } else if (!boundsUnchecked.isEmpty()) {
+            // The box rests on how the toolkit measures, so a font engine's first lines are
+            // measured both ways, and the engine's boxes are used only while they agree.
+            const QRectF reference = toolkitTightBounds(font, text);
+            const bool same = sameRect(reference, bounds);
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            for (const QRawFont &raw : std::as_const(boundsUnchecked)) {
+                FontGlyphs &glyphs = m_fonts[raw];
+                ++glyphs.boundsChecked;
+                glyphs.boundsUsable = glyphs.boundsUsable && same;
+            }
+            bounds = reference;
+        } else {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_composedBounds;
+        }
+        *tightBounds = bounds;
+    }
     if (!unchecked.isEmpty()) {
         // A font engine's first line is checked against the toolkit, and the engine is used
         // only if they agree: the composition rests on how that engine builds its glyphs.

@@ -2,14 +2,19 @@
 // Glyph outlines of system fonts kept per font engine and glyph, so that laying out the same
 // letters again does not load (and hint) each glyph once more. addText answers exactly what
 // QPainterPath::addText answers, element for element; lines it cannot compose from cached
-// glyphs go through QPainterPath::addText itself. One process-wide instance; any thread may
-// call it, and only the main thread's text is composed (its font engines outlive the cache).
+// glyphs go through QPainterPath::addText itself. The same layout also answers a line's tight
+// bounds from held glyph boxes, as QFontMetricsF::tightBoundingRect does. One process-wide
+// instance; any thread may call it, and only the main thread's text is composed (its font
+// engines outlive the cache).
 
 #include <QHash>
 #include <QPainterPath>
 #include <QRawFont>
 
+#include <QRectF>
+
 #include <mutex>
+#include <vector>
 
 class QFont;
 class QString;
@@ -21,17 +26,35 @@ public:
 
     // As path.addText(0, 0, font, text).
     void addText(QPainterPath &path, const QFont &font, const QString &text);
+    // The same, with *tightBounds set to QFontMetricsF(font).tightBoundingRect(text): one
+    // shaping of the line serves both.
+    void addText(QPainterPath &path, const QFont &font, const QString &text, QRectF *tightBounds);
     // Forgets every glyph and every font engine held for them.
     void clear();
     // Glyphs held, over all fonts.
     qsizetype glyphCount() const;
     // Lines answered from held glyphs since the start.
     qsizetype composedLines() const;
+    // Tight bounds answered from held glyph boxes since the start.
+    qsizetype composedBounds() const;
 
 private:
+    // One outline element ready to move: a coordinate on the 1/128 grid as it is, any other
+    // as the numerator of its third.
+    struct Element
+    {
+        QPainterPath::ElementType type;
+        bool xOnGrid;
+        bool yOnGrid;
+        double x;
+        double y;
+    };
     struct Glyph
     {
         QPainterPath outline; // at the pen position (0, 0)
+        std::vector<Element> elements;
+        QRectF box;           // the font engine's bounding box at the pen position
+        qreal advance = 0.0;  // unshaped
         bool composable = false;
     };
     struct FontGlyphs
@@ -39,9 +62,11 @@ private:
         QHash<quint32, Glyph> glyphs;
         bool checked = false; // a first line was compared with the toolkit's own answer
         bool usable = true;
+        int boundsChecked = 0; // lines whose tight bounds were compared with the toolkit's
+        bool boundsUsable = true;
     };
 
-    bool composeLine(QPainterPath &path, const QFont &font, const QString &text);
+    bool composeLine(QPainterPath &path, const QFont &font, const QString &text, QRectF *tightBounds);
     const Glyph &glyph(FontGlyphs &glyphs, const QRawFont &font, quint32 index);
 
     mutable std::mutex m_mutex;
@@ -50,4 +75,5 @@ private:
     QHash<QRawFont, FontGlyphs> m_fonts;
     qsizetype m_glyphCount = 0;
     qsizetype m_composedLines = 0;
+    qsizetype m_composedBounds = 0;
 };

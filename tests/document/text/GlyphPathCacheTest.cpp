@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QRectF>
 #include <QString>
 
 #include <atomic>
@@ -117,6 +119,51 @@ TEST(GlyphPathCache, AnswersTheToolkitsOutlinesExactly)
             }
         }
         random.discard(1000);
+    }
+}
+
+// A line's tight bounds, from the same layout as its outline, against the toolkit's own
+// measure: the same rectangle exactly, and past each font engine's first lines from the held
+// glyph boxes. Besides the random lines, ones that start or end in spaces, a ligature, kerned
+// pairs and text the boxes leave to the toolkit (a line break, a script outside Latin-1).
+TEST(GlyphPathCache, AnswersTheToolkitsTightBoundsExactly)
+{
+    const FontCase cases[] = {
+        {"Liberation Sans at the design size", pinnedfonts::kLiberationSans, 4096, false, false, 0.0, true},
+        {"Liberation Sans bold, letter spaced", pinnedfonts::kLiberationSans, 4096, true, false, 409.6, true},
+        {"Liberation Serif italic", pinnedfonts::kLiberationSerif, 4096, false, true, 0.0, true},
+        {"DejaVu Sans at the old size", pinnedfonts::kDejaVuSans, 100, false, false, 0.0, true},
+        {"DejaVu Sans bold italic, negative spacing", pinnedfonts::kDejaVuSans, 4096, true, true, -123.4, false},
+        {"Liberation Sans at an odd size", pinnedfonts::kLiberationSans, 37, false, false, 1.3, true},
+    };
+    GlyphPathCache &cache = GlyphPathCache::shared();
+    QRandomGenerator random(20261229);
+    for (const FontCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (pinnedfonts::familyOf(c.file).isEmpty())
+            GTEST_SKIP() << "font file missing: " << c.file.toStdString();
+        const QFont font = fontFor(c);
+        const QFontMetricsF metrics(font);
+        const qsizetype composedBefore = cache.composedBounds();
+        QStringList lines = {QStringLiteral("Label 123"), QStringLiteral("  leading and trailing  "),
+                             QStringLiteral(" "), QStringLiteral("office fluff"), QStringLiteral("AVAWAYAT To"),
+                             QStringLiteral("one\ntwo"), QStringLiteral("\u0391\u0392 Greek"),
+                             QStringLiteral("Ligne fi\u00e9e\u00a0!")};
+        for (int i = 0; i < 300; ++i)
+            lines.append(randomLine(random));
+        for (const QString &line : std::as_const(lines)) {
+            QPainterPath path;
+            QRectF tight;
+            cache.addText(path, font, line, &tight);
+            const QRectF expected = metrics.tightBoundingRect(line);
+            ASSERT_TRUE(tight.x() == expected.x() && tight.y() == expected.y() && tight.width() == expected.width()
+                        && tight.height() == expected.height())
+                << line.toStdString() << ": " << tight.x() << " " << tight.y() << " " << tight.width() << " "
+                << tight.height() << " instead of " << expected.x() << " " << expected.y() << " "
+                << expected.width() << " " << expected.height();
+        }
+        // Most lines are plain Latin-1; past the first checked ones they come from held boxes.
+        EXPECT_GT(cache.composedBounds() - composedBefore, 200);
     }
 }
 
