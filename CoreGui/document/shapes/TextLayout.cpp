@@ -5,6 +5,7 @@
 
 #include "document/DocumentPrefs.h"
 #include "document/shapes/PathShape.h"
+#include "document/text/GlyphOutline.h"
 #include "document/text/GlyphPathCache.h"
 #include "document/text/TextMetrics.h"
 #include "document/pathengine/PathWalker.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -41,21 +43,23 @@ void TextShape::layoutLines(Point2 bendCentre)
     const float sy = viewSignY() * s;
     const QStringList lines = evaluatedText().split(QLatin1Char('\n'));
     lineCount = static_cast<int32_t>(lines.size());
+    std::vector<GlyphPathCache::PathElement> lineElements;
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         float sq = 1.0f;
         // A straight line of a system font is shaped once, for its measure and its outline.
         const bool shaped = !bendActive && !font.isShx() && !oldWidth;
-        QPainterPath lineGlyphs;
-        Point2 origin;
         if (shaped) {
             prepareFont();
             QRectF tight;
-            GlyphPathCache::shared().addText(lineGlyphs, font.font, line, &tight);
-            origin = placeLine(i, tight.width(), oldCentering ? 0.0 : -tight.left(), &sq);
-        } else {
-            origin = lineOrigin(line, i, -1, &sq);
+            GlyphPathCache::shared().lineElements(lineElements, font.font, line, &tight);
+            const Point2 origin = placeLine(i, tight.width(), oldCentering ? 0.0 : -tight.left(), &sq);
+            Matrix2x3 m;
+            m.scaleByPoint({sq, 1.0f}).setTranslation(origin);
+            glyphoutline::appendGlyphs(*outline, lineElements, {sx, sy}, m, (font.flags & FontIsSingleLine) != 0);
+            continue;
         }
+        const Point2 origin = lineOrigin(line, i, -1, &sq);
         // A baseline through the bend centre has no radius to bend round: that line stays
         // straight.
         const bool lineBent = bendActive && std::fabs(bendCentre.y - origin.y) >= kMinLineRadius;
@@ -77,14 +81,14 @@ void TextShape::layoutLines(Point2 bendCentre)
             delete glyphs;
             continue;
         }
-        if (!shaped)
-            GlyphPathCache::shared().addText(lineGlyphs, font.font, line);
+        QPainterPath glyphs;
+        GlyphPathCache::shared().addText(glyphs, font.font, line);
         Matrix2x3 m;
         m.scaleByPoint({sq, 1.0f}).setTranslation(origin);
         if (lineBent)
-            appendBentGlyphOutline(lineGlyphs, {sx, sy}, m, origin.y, bendCentre);
+            appendBentGlyphOutline(glyphs, {sx, sy}, m, origin.y, bendCentre);
         else
-            appendGlyphOutline(lineGlyphs, {sx, sy}, m);
+            appendGlyphOutline(glyphs, {sx, sy}, m);
     }
 }
 

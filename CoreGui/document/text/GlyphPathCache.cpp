@@ -46,16 +46,110 @@ double moved(bool onGridValue, double v, double offset)
     return (v + 3.0 * offset) / 3.0;
 }
 
-bool sameElements(const QPainterPath &a, const QPainterPath &b)
+using PathElement = GlyphPathCache::PathElement;
+
+// Collects elements under the rules QPainterPath applies as it is built, so that they come
+// out as a path built by the same calls would hold them: a fresh path opens at (0, 0), a move
+// after a move replaces it, a line to the point it stands on and a curve that stays on it add
+// nothing, and points outside the path's range are dropped.
+class ElementWriter
 {
-    if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule())
+public:
+    explicit ElementWriter(std::vector<PathElement> &out) : m_out(out) { m_out.clear(); }
+
+    void moveTo(QPointF p)
+    {
+        if (!valid(p))
+            return;
+        open();
+        if (m_out.back().type == QPainterPath::MoveToElement)
+            m_out.back() = {p.x(), p.y(), QPainterPath::MoveToElement};
+        else
+            m_out.push_back({p.x(), p.y(), QPainterPath::MoveToElement});
+    }
+    void lineTo(QPointF p)
+    {
+        if (!valid(p))
+            return;
+        open();
+        if (p == last())
+            return;
+        m_out.push_back({p.x(), p.y(), QPainterPath::LineToElement});
+    }
+    void cubicTo(QPointF c1, QPointF c2, QPointF e)
+    {
+        if (!valid(c1) || !valid(c2) || !valid(e))
+            return;
+        open();
+        if (last() == c1 && c1 == c2 && c2 == e)
+            return;
+        m_out.push_back({c1.x(), c1.y(), QPainterPath::CurveToElement});
+        m_out.push_back({c2.x(), c2.y(), QPainterPath::CurveToDataElement});
+        m_out.push_back({e.x(), e.y(), QPainterPath::CurveToDataElement});
+    }
+
+private:
+    static bool valid(QPointF p)
+    {
+        constexpr double kLargestCoordinate = 1e128;
+        return std::isfinite(p.x()) && std::isfinite(p.y()) && std::fabs(p.x()) < kLargestCoordinate
+               && std::fabs(p.y()) < kLargestCoordinate;
+    }
+    void open()
+    {
+        if (m_out.empty())
+            m_out.push_back({0.0, 0.0, QPainterPath::MoveToElement});
+    }
+    QPointF last() const { return QPointF(m_out.back().x, m_out.back().y); }
+
+    std::vector<PathElement> &m_out;
+};
+
+// The toolkit's path and the collected elements hold the same elements (with the fill rule
+// a path starts with).
+bool sameElements(const QPainterPath &a, const std::vector<PathElement> &b)
+{
+    if (size_t(a.elementCount()) != b.size() || a.fillRule() != QPainterPath().fillRule())
         return false;
     for (int i = 0; i < a.elementCount(); ++i) {
-        const QPainterPath::Element x = a.elementAt(i), y = b.elementAt(i);
+        const QPainterPath::Element x = a.elementAt(i);
+        const PathElement &y = b[size_t(i)];
         if (x.type != y.type || x.x != y.x || x.y != y.y)
             return false;
     }
     return true;
+}
+
+void appendElements(std::vector<PathElement> &out, const QPainterPath &path)
+{
+    out.clear();
+    out.reserve(size_t(path.elementCount()));
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        out.push_back({e.x, e.y, e.type});
+    }
+}
+
+// A path built from the elements by the calls they came from.
+QPainterPath pathOf(const std::vector<PathElement> &elements)
+{
+    QPainterPath path;
+    path.reserve(int(elements.size()));
+    for (size_t i = 0, n = elements.size(); i < n; ++i) {
+        const PathElement &e = elements[i];
+        switch (e.type) {
+        case QPainterPath::MoveToElement: path.moveTo(e.x, e.y); break;
+        case QPainterPath::LineToElement: path.lineTo(e.x, e.y); break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 < n) {
+                path.cubicTo(e.x, e.y, elements[i + 1].x, elements[i + 1].y, elements[i + 2].x, elements[i + 2].y);
+                i += 2;
+            }
+            break;
+        case QPainterPath::CurveToDataElement: break;
+        }
+    }
+    return path;
 }
 
 // Text the composition is known to lay out as the toolkit does: one left-to-right line of
@@ -161,11 +255,46 @@ void GlyphPathCache::addText(QPainterPath &path, const QFont &font, const QStrin
             *tightBounds = QRectF();
         return;
     }
-    if (!onMainThread() || !plainText(font, text) || !composeLine(path, font, text, tightBounds)) {
+    std::vector<PathElement> elements;
+    QPainterPath line;
+    Composed composed = Composed::No;
+    if (onMainThread() && plainText(font, text))
+        composed = composeLine(elements, &line, font, text, tightBounds);
+    if (composed == Composed::No) {
         path.addText(0.0, 0.0, font, text);
         if (tightBounds)
             *tightBounds = toolkitTightBounds(font, text);
+        return;
     }
+    if (composed == Composed::FromGlyphs)
+        line = pathOf(elements);
+    if (path.elementCount() == 0)
+        path = line;
+    else
+        path.addPath(line);
+}
+
+void GlyphPathCache::lineElements(std::vector<PathElement> &elements, const QFont &font, const QString &text,
+                                  QRectF *tightBounds)
+{
+    elements.clear();
+    if (text.isEmpty()) {
+        if (tightBounds)
+            *tightBounds = QRectF();
+        return;
+    }
+    QPainterPath line;
+    Composed composed = Composed::No;
+    if (onMainThread() && plainText(font, text))
+        composed = composeLine(elements, &line, font, text, tightBounds);
+    if (composed == Composed::FromGlyphs)
+        return;
+    if (composed == Composed::No) {
+        line.addText(0.0, 0.0, font, text);
+        if (tightBounds)
+            *tightBounds = toolkitTightBounds(font, text);
+    }
+    appendElements(elements, line);
 }
 
 const GlyphPathCache::Glyph &GlyphPathCache::glyph(FontGlyphs &glyphs, const QRawFont &font, quint32 index)
@@ -174,11 +303,11 @@ const GlyphPathCache::Glyph &GlyphPathCache::glyph(FontGlyphs &glyphs, const QRa
     if (found != glyphs.glyphs.end())
         return *found;
     Glyph g;
-    g.outline = font.pathForGlyph(index);
+    const QPainterPath outline = font.pathForGlyph(index);
     g.composable = true;
-    g.elements.reserve(size_t(g.outline.elementCount()));
-    for (int i = 0; i < g.outline.elementCount(); ++i) {
-        const QPainterPath::Element e = g.outline.elementAt(i);
+    g.elements.reserve(size_t(outline.elementCount()));
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
         Element m{e.type, onGrid(e.x), onGrid(e.y), e.x, e.y};
         if (!m.xOnGrid)
             m.x = thirdNumerator(e.x);
@@ -197,9 +326,10 @@ const GlyphPathCache::Glyph &GlyphPathCache::glyph(FontGlyphs &glyphs, const QRa
 }
 
 // Lays the line out as QPainterPath::addText does and places cached glyphs at its pen
-// positions; false (with path untouched) when a glyph or its font cannot be composed. With
-// tightBounds, also the line's tight bounds as QFontMetricsF::tightBoundingRect answers them.
-bool GlyphPathCache::composeLine(QPainterPath &path, const QFont &font, const QString &text, QRectF *tightBounds)
+// positions; No when a glyph or its font cannot be composed. With tightBounds, also the
+// line's tight bounds as QFontMetricsF::tightBoundingRect answers them.
+GlyphPathCache::Composed GlyphPathCache::composeLine(std::vector<PathElement> &elements, QPainterPath *reference,
+                                                     const QFont &font, const QString &text, QRectF *tightBounds)
 {
     QTextLayout layout(text, font);
     layout.setCacheEnabled(true);
@@ -210,13 +340,13 @@ bool GlyphPathCache::composeLine(QPainterPath &path, const QFont &font, const QS
     QTextLine line = layout.createLine();
     layout.endLayout();
     if (!line.isValid() || line.textStart() != 0 || line.textLength() != text.size())
-        return false;
+        return Composed::No;
     // The runs are placed with their baseline at the line's ascent; the toolkit's own text
     // sits on y = 0.
     const double baseline = line.ascent();
     const QList<QGlyphRun> runs = line.glyphRuns();
 
-    QPainterPath composed;
+    ElementWriter composed(elements);
     QList<QRawFont> unchecked;
     QList<QRawFont> boundsUnchecked;
     bool boundsComposed = tightBounds && boundsText(text);
@@ -228,13 +358,13 @@ bool GlyphPathCache::composeLine(QPainterPath &path, const QFont &font, const QS
             m_glyphCount = 0;
         }
         // Every glyph is held first, so that the references taken below stay put.
-        qsizetype elements = 0;
+        qsizetype elementCount = 0;
         qsizetype glyphCount = 0;
         for (const QGlyphRun &run : runs) {
             const QRawFont raw = run.rawFont();
             FontGlyphs &glyphs = m_fonts[raw];
             if (!glyphs.usable)
-                return false;
+                return Composed::No;
             if (!glyphs.checked && !unchecked.contains(raw))
                 unchecked.append(raw);
             if (!glyphs.boundsUsable)
@@ -243,19 +373,19 @@ bool GlyphPathCache::composeLine(QPainterPath &path, const QFont &font, const QS
                 boundsUnchecked.append(raw);
             const QList<quint32> indexes = run.glyphIndexes();
             if (indexes.size() != run.positions().size())
-                return false;
+                return Composed::No;
             glyphCount += indexes.size();
             for (const quint32 index : indexes) {
                 const Glyph &g = glyph(glyphs, raw, index);
                 if (!g.composable)
-                    return false;
-                elements += qsizetype(g.elements.size());
+                    return Composed::No;
+                elementCount += qsizetype(g.elements.size());
             }
         }
         // One glyph per character: no ligature or decomposition to account for.
         if (glyphCount != text.size())
             boundsComposed = false;
-        composed.reserve(int(elements));
+        elements.reserve(size_t(elementCount));
         // The toolkit's box: each glyph's box at its pen position, the right and bottom edges
         // from the position rounded up to a whole pixel, corners from its sentinel.
         double minX = kNoBoxCorner, minY = kNoBoxCorner, maxX = 0.0, maxY = 0.0;
@@ -321,8 +451,8 @@ bool GlyphPathCache::composeLine(QPainterPath &path, const QFont &font, const QS
         }
     }
     // A line without ink still leaves the toolkit's path with its opening element.
-    if (composed.elementCount() == 0)
-        return false;
+    if (elements.empty())
+        return Composed::No;
     if (tightBounds) {
         if (!boundsComposed) {
             bounds = toolkitTightBounds(font, text);
@@ -347,9 +477,9 @@ bool GlyphPathCache::composeLine(QPainterPath &path, const QFont &font, const QS
     if (!unchecked.isEmpty()) {
         // A font engine's first line is checked against the toolkit, and the engine is used
         // only if they agree: the composition rests on how that engine builds its glyphs.
-        QPainterPath reference;
-        reference.addText(0.0, 0.0, font, text);
-        const bool same = sameElements(reference, composed);
+        QPainterPath toolkit;
+        toolkit.addText(0.0, 0.0, font, text);
+        const bool same = sameElements(toolkit, elements);
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             for (const QRawFont &raw : std::as_const(unchecked)) {
@@ -359,20 +489,12 @@ bool GlyphPathCache::composeLine(QPainterPath &path, const QFont &font, const QS
             }
         }
         if (!same) {
-            if (path.elementCount() == 0)
-                path = reference;
-            else
-                path.addPath(reference);
-            return true;
+            *reference = toolkit;
+            elements.clear();
+            return Composed::AsToolkit;
         }
     }
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_composedLines;
-    }
-    if (path.elementCount() == 0)
-        path = composed;
-    else
-        path.addPath(composed);
-    return true;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_composedLines;
+    return Composed::FromGlyphs;
 }

@@ -29,6 +29,18 @@ public:
     // The same, with *tightBounds set to QFontMetricsF(font).tightBoundingRect(text): one
     // shaping of the line serves both.
     void addText(QPainterPath &path, const QFont &font, const QString &text, QRectF *tightBounds);
+
+    // One element of a line's outline, as QPainterPath::elementAt answers it.
+    struct PathElement
+    {
+        double x;
+        double y;
+        QPainterPath::ElementType type;
+    };
+    // The elements addText leaves in an empty path, in *elements (replaced), without building
+    // the path; *tightBounds as the addText above.
+    void lineElements(std::vector<PathElement> &elements, const QFont &font, const QString &text,
+                      QRectF *tightBounds);
     // Forgets every glyph and every font engine held for them.
     void clear();
     // Glyphs held, over all fonts.
@@ -51,8 +63,7 @@ private:
     };
     struct Glyph
     {
-        QPainterPath outline; // at the pen position (0, 0)
-        std::vector<Element> elements;
+        std::vector<Element> elements; // of the outline at the pen position (0, 0)
         QRectF box;           // the font engine's bounding box at the pen position
         qreal advance = 0.0;  // unshaped
         bool composable = false;
@@ -66,7 +77,11 @@ private:
         bool boundsUsable = true;
     };
 
-    bool composeLine(QPainterPath &path, const QFont &font, const QString &text, QRectF *tightBounds);
+    enum class Composed { No, FromGlyphs, AsToolkit };
+    // FromGlyphs with the line's elements in *elements; AsToolkit with the toolkit's own path
+    // in *reference (its first line disagreed with the glyphs of a font engine).
+    Composed composeLine(std::vector<PathElement> &elements, QPainterPath *reference, const QFont &font,
+                         const QString &text, QRectF *tightBounds);
     const Glyph &glyph(FontGlyphs &glyphs, const QRawFont &font, quint32 index);
 
     mutable std::mutex m_mutex;
