@@ -171,6 +171,10 @@ void stripTextCode(QChar code, QString &text)
 {
     // One pass: after a removal the backslash before it may meet the letter after it, which
     // makes a new occurrence, exactly as searching again from the start would find.
+    // Both kinds of occurrence take a backslash and the code's letter; most texts hold only a
+    // few of the codes, and many none.
+    if (!text.contains(QLatin1Char('\\')) || !text.contains(code))
+        return;
     const bool toggle = isToggle(code);
     QString out;
     out.reserve(text.size());
