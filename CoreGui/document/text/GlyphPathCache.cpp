@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QString>
@@ -18,6 +19,8 @@ namespace {
 // Beyond this many glyphs the cache starts over, so that a drawing full of distinct fonts
 // cannot hold on to their engines without bound.
 constexpr qsizetype kMaxGlyphs = 20000;
+// Likewise for the layouts of whole lines.
+constexpr qsizetype kMaxLines = 20000;
 
 // The toolkit builds a glyph from FreeType points in 1/64 units placed at a pen position in
 // 1/64 units: its points and their midpoints land on a 1/128 grid and stay exact whatever
@@ -215,6 +218,8 @@ void GlyphPathCache::clear()
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_fonts.clear();
     m_glyphCount = 0;
+    m_lines.clear();
+    m_lineCount = 0;
 }
 
 qsizetype GlyphPathCache::glyphCount() const
@@ -325,12 +330,21 @@ const GlyphPathCache::Glyph &GlyphPathCache::glyph(FontGlyphs &glyphs, const QRa
     return *glyphs.glyphs.insert(index, g);
 }
 
-// Lays the line out as QPainterPath::addText does and places cached glyphs at its pen
-// positions; No when a glyph or its font cannot be composed. With tightBounds, also the
-// line's tight bounds as QFontMetricsF::tightBoundingRect answers them.
-GlyphPathCache::Composed GlyphPathCache::composeLine(std::vector<PathElement> &elements, QPainterPath *reference,
-                                                     const QFont &font, const QString &text, QRectF *tightBounds)
+bool GlyphPathCache::shapeLine(ShapedLine &shaped, const QFont &font, const QString &text)
 {
+    // The engine the font's Latin text resolves to now; a held layout is only good for it.
+    const QRawFont own = QRawFont::fromFont(font, QFontDatabase::Latin);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto forFont = m_lines.constFind(font);
+        if (forFont != m_lines.constEnd()) {
+            const auto found = forFont->constFind(text);
+            if (found != forFont->constEnd() && found->runs.size() == 1 && found->runs.first().font == own) {
+                shaped = *found;
+                return true;
+            }
+        }
+    }
     QTextLayout layout(text, font);
     layout.setCacheEnabled(true);
     QTextOption option = layout.textOption();
@@ -340,11 +354,39 @@ GlyphPathCache::Composed GlyphPathCache::composeLine(std::vector<PathElement> &e
     QTextLine line = layout.createLine();
     layout.endLayout();
     if (!line.isValid() || line.textStart() != 0 || line.textLength() != text.size())
-        return Composed::No;
+        return false;
     // The runs are placed with their baseline at the line's ascent; the toolkit's own text
     // sits on y = 0.
-    const double baseline = line.ascent();
+    shaped.baseline = line.ascent();
+    shaped.runs.clear();
     const QList<QGlyphRun> runs = line.glyphRuns();
+    for (const QGlyphRun &run : runs)
+        shaped.runs.append({run.rawFont(), run.glyphIndexes(), run.positions()});
+    if (shaped.runs.size() == 1 && own.isValid() && shaped.runs.first().font == own) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_lineCount >= kMaxLines) {
+            m_lines.clear();
+            m_lineCount = 0;
+        }
+        QHash<QString, ShapedLine> &forFont = m_lines[font];
+        if (!forFont.contains(text))
+            ++m_lineCount;
+        forFont.insert(text, shaped);
+    }
+    return true;
+}
+
+// Lays the line out as QPainterPath::addText does and places cached glyphs at its pen
+// positions; No when a glyph or its font cannot be composed. With tightBounds, also the
+// line's tight bounds as QFontMetricsF::tightBoundingRect answers them.
+GlyphPathCache::Composed GlyphPathCache::composeLine(std::vector<PathElement> &elements, QPainterPath *reference,
+                                                     const QFont &font, const QString &text, QRectF *tightBounds)
+{
+    ShapedLine shaped;
+    if (!shapeLine(shaped, font, text))
+        return Composed::No;
+    const double baseline = shaped.baseline;
+    const QList<ShapedRun> &runs = shaped.runs;
 
     ElementWriter composed(elements);
     QList<QRawFont> unchecked;
@@ -360,8 +402,8 @@ GlyphPathCache::Composed GlyphPathCache::composeLine(std::vector<PathElement> &e
         // Every glyph is held first, so that the references taken below stay put.
         qsizetype elementCount = 0;
         qsizetype glyphCount = 0;
-        for (const QGlyphRun &run : runs) {
-            const QRawFont raw = run.rawFont();
+        for (const ShapedRun &run : runs) {
+            const QRawFont &raw = run.font;
             FontGlyphs &glyphs = m_fonts[raw];
             if (!glyphs.usable)
                 return Composed::No;
@@ -371,8 +413,8 @@ GlyphPathCache::Composed GlyphPathCache::composeLine(std::vector<PathElement> &e
                 boundsComposed = false;
             else if (glyphs.boundsChecked < kBoundsChecks && !boundsUnchecked.contains(raw))
                 boundsUnchecked.append(raw);
-            const QList<quint32> indexes = run.glyphIndexes();
-            if (indexes.size() != run.positions().size())
+            const QList<quint32> &indexes = run.indexes;
+            if (indexes.size() != run.positions.size())
                 return Composed::No;
             glyphCount += indexes.size();
             for (const quint32 index : indexes) {
@@ -392,10 +434,10 @@ GlyphPathCache::Composed GlyphPathCache::composeLine(std::vector<PathElement> &e
         double lastX = 0.0;
         qreal lastAdvance = 0.0;
         bool any = false;
-        for (const QGlyphRun &run : runs) {
-            const FontGlyphs &glyphs = *m_fonts.constFind(run.rawFont());
-            const QList<quint32> indexes = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
+        for (const ShapedRun &run : runs) {
+            const FontGlyphs &glyphs = *m_fonts.constFind(run.font);
+            const QList<quint32> &indexes = run.indexes;
+            const QList<QPointF> &positions = run.positions;
             for (qsizetype i = 0; i < indexes.size(); ++i) {
                 const Glyph &g = *glyphs.glyphs.constFind(indexes.at(i));
                 const double penX = positions.at(i).x();

@@ -7,8 +7,11 @@
 // instance; any thread may call it, and only the main thread's text is composed (its font
 // engines outlive the cache).
 
+#include <QFont>
 #include <QHash>
+#include <QList>
 #include <QPainterPath>
+#include <QPointF>
 #include <QRawFont>
 
 #include <QRectF>
@@ -16,7 +19,6 @@
 #include <mutex>
 #include <vector>
 
-class QFont;
 class QString;
 
 class GlyphPathCache
@@ -77,6 +79,23 @@ private:
         bool boundsUsable = true;
     };
 
+    // A line as the toolkit's layout places it: its glyph runs, pen positions on its baseline.
+    struct ShapedRun
+    {
+        QRawFont font;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    struct ShapedLine
+    {
+        QList<ShapedRun> runs;
+        double baseline = 0.0;
+    };
+
+    // The layout of a line: held for lines set wholly in the font's own engine (which the
+    // toolkit answers the same way while the font resolves to that engine), else laid out.
+    bool shapeLine(ShapedLine &shaped, const QFont &font, const QString &text);
+
     enum class Composed { No, FromGlyphs, AsToolkit };
     // FromGlyphs with the line's elements in *elements; AsToolkit with the toolkit's own path
     // in *reference (its first line disagreed with the glyphs of a font engine).
@@ -89,6 +108,8 @@ private:
     // another font while its glyphs are here.
     QHash<QRawFont, FontGlyphs> m_fonts;
     qsizetype m_glyphCount = 0;
+    QHash<QFont, QHash<QString, ShapedLine>> m_lines;
+    qsizetype m_lineCount = 0;
     qsizetype m_composedLines = 0;
     qsizetype m_composedBounds = 0;
 };
