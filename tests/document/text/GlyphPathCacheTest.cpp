@@ -4,10 +4,12 @@
 #include "document/text/GlyphPathCache.h"
 
 #include "document/text/PinnedFonts.h"
+#include "support/TinyTrueType.h"
 
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -165,6 +167,37 @@ TEST(GlyphPathCache, AnswersTheToolkitsTightBoundsExactly)
         // Most lines are plain Latin-1; past the first checked ones they come from held boxes.
         EXPECT_GT(cache.composedBounds() - composedBefore, 200);
     }
+}
+
+// A line laid out before its font's family was installed is laid out anew once the family
+// resolves to another engine, and still answers as the toolkit does once the family is gone.
+TEST(GlyphPathCache, LaysOutAgainWhenTheFontResolvesAnew)
+{
+    const QString family = QStringLiteral("Kerfora Late Arrival");
+    QFont font(family);
+    font.setPixelSize(4096);
+    const QString line = QStringLiteral("Label 123");
+    auto check = [&](QPainterPath *out) {
+        const QString diff = reference(font, line, out);
+        EXPECT_EQ(diff, QString());
+        QPainterPath path;
+        QRectF tight;
+        GlyphPathCache::shared().addText(path, font, line, &tight);
+        const QRectF expected = QFontMetricsF(font).tightBoundingRect(line);
+        EXPECT_TRUE(tight == expected && tight.width() == expected.width() && tight.x() == expected.x())
+            << tight.x() << " " << tight.width() << " instead of " << expected.x() << " " << expected.width();
+    };
+    QPainterPath before;
+    check(&before);
+    check(nullptr); // from the held layout
+    const int id = QFontDatabase::addApplicationFontFromData(testsupport::tinyTrueTypeFont(family));
+    ASSERT_GE(id, 0);
+    QPainterPath installed;
+    check(&installed);
+    EXPECT_NE(before.elementCount(), installed.elementCount()) << "the installed family's boxes, not the fallback's";
+    check(nullptr);
+    QFontDatabase::removeApplicationFont(id);
+    check(nullptr);
 }
 
 TEST(GlyphPathCache, ComposesPlainLinesFromHeldGlyphs)
