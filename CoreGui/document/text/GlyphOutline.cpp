@@ -261,14 +261,21 @@ void appendGlyphs(PathShape &outline, const QPainterPath &glyphs, Point2 scale, 
 void appendGlyphs(PathShape &outline, const std::vector<GlyphPathCache::PathElement> &glyphs, Point2 scale,
                   const Matrix2x3 &m, bool singleLineFont)
 {
-    // At most a vertex and a primitive per element; grown geometrically, as appending would.
-    const qsizetype n = qsizetype(glyphs.size());
+    // At most a vertex per move, line and curve, and a primitive per line and curve; grown
+    // geometrically, as appending would.
+    qsizetype moves = 0, segments = 0;
+    for (const GlyphPathCache::PathElement &e : glyphs) {
+        if (e.type == QPainterPath::MoveToElement)
+            ++moves;
+        else if (e.type != QPainterPath::CurveToDataElement)
+            ++segments;
+    }
     QList<PathVertex> &verts = outline.verts.items;
-    if (verts.capacity() < verts.size() + n)
-        verts.reserve(std::max(verts.size() + n, 2 * verts.capacity()));
+    if (verts.capacity() < verts.size() + moves + segments)
+        verts.reserve(std::max(verts.size() + moves + segments, 2 * verts.capacity()));
     QList<PathPrimitive> &prims = outline.prims.items;
-    if (prims.capacity() < prims.size() + n)
-        prims.reserve(std::max(prims.size() + n, 2 * prims.capacity()));
+    if (prims.capacity() < prims.size() + segments)
+        prims.reserve(std::max(prims.size() + segments, 2 * prims.capacity()));
     appendStraight(outline, CachedElements{glyphs}, scale, m, singleLineFont);
 }
 

@@ -9,7 +9,6 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <QThread>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +41,8 @@ double thirdNumerator(double v)
     return numerator / 3.0 == v ? numerator : std::nan("");
 }
 
+// A held coordinate moved by offset: v is the coordinate itself when on the grid, else the
+// numerator of its third.
 double moved(bool onGridValue, double v, double offset)
 {
     if (onGridValue)
@@ -58,17 +59,22 @@ using PathElement = GlyphPathCache::PathElement;
 class ElementWriter
 {
 public:
-    explicit ElementWriter(std::vector<PathElement> &out) : m_out(out) { m_out.clear(); }
+    // Room for at most `capacity` elements; finish() trims the list to those written.
+    ElementWriter(std::vector<PathElement> &out, size_t capacity) : m_out(out)
+    {
+        // The opening element a fresh path starts with comes on top.
+        m_out.resize(capacity + 1);
+    }
 
     void moveTo(QPointF p)
     {
         if (!valid(p))
             return;
         open();
-        if (m_out.back().type == QPainterPath::MoveToElement)
-            m_out.back() = {p.x(), p.y(), QPainterPath::MoveToElement};
+        if (m_out[m_size - 1].type == QPainterPath::MoveToElement)
+            m_out[m_size - 1] = {p.x(), p.y(), QPainterPath::MoveToElement};
         else
-            m_out.push_back({p.x(), p.y(), QPainterPath::MoveToElement});
+            put(p, QPainterPath::MoveToElement);
     }
     void lineTo(QPointF p)
     {
@@ -77,7 +83,7 @@ public:
         open();
         if (p == last())
             return;
-        m_out.push_back({p.x(), p.y(), QPainterPath::LineToElement});
+        put(p, QPainterPath::LineToElement);
     }
     void cubicTo(QPointF c1, QPointF c2, QPointF e)
     {
@@ -86,10 +92,11 @@ public:
         open();
         if (last() == c1 && c1 == c2 && c2 == e)
             return;
-        m_out.push_back({c1.x(), c1.y(), QPainterPath::CurveToElement});
-        m_out.push_back({c2.x(), c2.y(), QPainterPath::CurveToDataElement});
-        m_out.push_back({e.x(), e.y(), QPainterPath::CurveToDataElement});
+        put(c1, QPainterPath::CurveToElement);
+        put(c2, QPainterPath::CurveToDataElement);
+        put(e, QPainterPath::CurveToDataElement);
     }
+    void finish() { m_out.resize(m_size); }
 
 private:
     static bool valid(QPointF p)
@@ -100,12 +107,19 @@ private:
     }
     void open()
     {
-        if (m_out.empty())
-            m_out.push_back({0.0, 0.0, QPainterPath::MoveToElement});
+        if (m_size == 0)
+            put(QPointF(0.0, 0.0), QPainterPath::MoveToElement);
     }
-    QPointF last() const { return QPointF(m_out.back().x, m_out.back().y); }
+    void put(QPointF p, QPainterPath::ElementType type)
+    {
+        // Each glyph element gives at most one element here, so the room never runs out.
+        Q_ASSERT(m_size < m_out.size());
+        m_out[m_size++] = {p.x(), p.y(), type};
+    }
+    QPointF last() const { return QPointF(m_out[m_size - 1].x, m_out[m_size - 1].y); }
 
     std::vector<PathElement> &m_out;
+    size_t m_size = 0;
 };
 
 // The toolkit's path and the collected elements hold the same elements (with the fill rule
@@ -388,7 +402,6 @@ GlyphPathCache::Composed GlyphPathCache::composeLine(std::vector<PathElement> &e
     const double baseline = shaped.baseline;
     const QList<ShapedRun> &runs = shaped.runs;
 
-    ElementWriter composed(elements);
     QList<QRawFont> unchecked;
     QList<QRawFont> boundsUnchecked;
     bool boundsComposed = tightBounds && boundsText(text);
@@ -427,7 +440,7 @@ GlyphPathCache::Composed GlyphPathCache::composeLine(std::vector<PathElement> &e
         // One glyph per character: no ligature or decomposition to account for.
         if (glyphCount != text.size())
             boundsComposed = false;
-        elements.reserve(size_t(elementCount));
+        ElementWriter composed(elements, size_t(elementCount));
         // The toolkit's box: each glyph's box at its pen position, the right and bottom edges
         // from the position rounded up to a whole pixel, corners from its sentinel.
         double minX = kNoBoxCorner, minY = kNoBoxCorner, maxX = 0.0, maxY = 0.0;
@@ -480,6 +493,7 @@ GlyphPathCache::Composed GlyphPathCache::composeLine(std::vector<PathElement> &e
                 any = true;
             }
         }
+        composed.finish();
         const bool spacedOut = font.letterSpacingType() == QFont::AbsoluteSpacing
                                    ? !(std::fabs(lastAdvance) > std::fabs(font.letterSpacing()))
                                    : !(std::fabs(lastAdvance) > 0.0);

@@ -3,7 +3,8 @@
 // letters again does not load (and hint) each glyph once more. addText answers exactly what
 // QPainterPath::addText answers, element for element; lines it cannot compose from cached
 // glyphs go through QPainterPath::addText itself. The same layout also answers a line's tight
-// bounds from held glyph boxes, as QFontMetricsF::tightBoundingRect does. One process-wide
+// bounds from held glyph boxes, as QFontMetricsF::tightBoundingRect does, and the layouts of
+// lines are held too, so a line set again is not shaped again. One process-wide
 // instance; any thread may call it, and only the main thread's text is composed (its font
 // engines outlive the cache).
 
@@ -13,7 +14,6 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRawFont>
-
 #include <QRectF>
 
 #include <mutex>
@@ -43,7 +43,7 @@ public:
     // the path; *tightBounds as the addText above.
     void lineElements(std::vector<PathElement> &elements, const QFont &font, const QString &text,
                       QRectF *tightBounds);
-    // Forgets every glyph and every font engine held for them.
+    // Forgets every glyph, every line layout and every font engine held for them.
     void clear();
     // Glyphs held, over all fonts.
     qsizetype glyphCount() const;
