@@ -216,8 +216,10 @@ int mtextParagraphAlignment(const QString &text)
         {QRegularExpression(QStringLiteral("\\\\W[0-9]+\\.[0-9]+; ")), 1, "AC1015 positioning found:"},
         {QRegularExpression(QStringLiteral("\\\\pi[0-9]+\\.[0-9]+;")), 1, "AC1018 positioning found:"},
     };
+    // Every rule opens with a backslash and a "p" or a "W"; most texts hold neither.
+    const bool mayMatch = text.contains(QLatin1String("\\p")) || text.contains(QLatin1String("\\W"));
     for (const auto &rule : rules) {
-        if (rule.pattern.match(text).hasMatch()) {
+        if (mayMatch && rule.pattern.match(text).hasMatch()) {
             if (fileLoggingOn)
                 qDebug().noquote() << kLogPrefix << rule.found << text;
             return rule.alignment;
