@@ -547,6 +547,7 @@ void DXFTranslator::readTextStyle()
         default: break;
         }
     }
+    style.fontName = style.extendedString.isEmpty() ? style.fontFile.toLower() : style.extendedString;
     if (!style.name.isEmpty())
         textStyles.insert(style.name.toUpper(), style);
 }

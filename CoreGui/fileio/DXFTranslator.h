@@ -49,6 +49,8 @@ struct DxfTextStyle
     float widthFactor = 1.0f;
     QString fontFile;
     QString extendedString;
+    // The font its texts ask for: the extended string, else the font file in lower case.
+    QString fontName;
 };
 
 // One LTYPE table record; elements in drawing units: dash > 0, gap < 0, dot 0.

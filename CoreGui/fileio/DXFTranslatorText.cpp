@@ -70,7 +70,7 @@ QString styleFontName(const QMap<QString, DxfTextStyle> &styles, const QString &
         return QString();
     if (widthFactor)
         *widthFactor = found->widthFactor;
-    return found->extendedString.isEmpty() ? found->fontFile.toLower() : found->extendedString;
+    return found->fontName;
 }
 
 // Sizes and scales that each read fine can still multiply past float range once the glyphs are

@@ -171,6 +171,10 @@ void stripTextCode(QChar code, QString &text)
 {
     // One pass: after a removal the backslash before it may meet the letter after it, which
     // makes a new occurrence, exactly as searching again from the start would find.
+    // Both kinds of occurrence take a backslash and the code's letter; most texts hold only a
+    // few of the codes, and many none.
+    if (!text.contains(QLatin1Char('\\')) || !text.contains(code))
+        return;
     const bool toggle = isToggle(code);
     QString out;
     out.reserve(text.size());
@@ -212,8 +216,10 @@ int mtextParagraphAlignment(const QString &text)
         {QRegularExpression(QStringLiteral("\\\\W[0-9]+\\.[0-9]+; ")), 1, "AC1015 positioning found:"},
         {QRegularExpression(QStringLiteral("\\\\pi[0-9]+\\.[0-9]+;")), 1, "AC1018 positioning found:"},
     };
+    // Every rule opens with a backslash and a "p" or a "W"; most texts hold neither.
+    const bool mayMatch = text.contains(QLatin1String("\\p")) || text.contains(QLatin1String("\\W"));
     for (const auto &rule : rules) {
-        if (rule.pattern.match(text).hasMatch()) {
+        if (mayMatch && rule.pattern.match(text).hasMatch()) {
             if (fileLoggingOn)
                 qDebug().noquote() << kLogPrefix << rule.found << text;
             return rule.alignment;

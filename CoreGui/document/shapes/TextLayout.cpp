@@ -5,16 +5,19 @@
 
 #include "document/DocumentPrefs.h"
 #include "document/shapes/PathShape.h"
+#include "document/text/GlyphOutline.h"
 #include "document/text/GlyphPathCache.h"
 #include "document/text/TextMetrics.h"
 #include "document/pathengine/PathWalker.h"
 #include "document/pathengine/PathWalkerAlong.h"
 
 #include <QPainterPath>
+#include <QRectF>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -40,9 +43,22 @@ void TextShape::layoutLines(Point2 bendCentre)
     const float sy = viewSignY() * s;
     const QStringList lines = evaluatedText().split(QLatin1Char('\n'));
     lineCount = static_cast<int32_t>(lines.size());
+    std::vector<GlyphPathCache::PathElement> lineElements;
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         float sq = 1.0f;
+        // A straight line of a system font is shaped once, for its measure and its outline.
+        const bool shaped = !bendActive && !font.isShx() && !oldWidth;
+        if (shaped) {
+            prepareFont();
+            QRectF tight;
+            GlyphPathCache::shared().lineElements(lineElements, font.font, line, &tight);
+            const Point2 origin = placeLine(i, tight.width(), oldCentering ? 0.0 : -tight.left(), &sq);
+            Matrix2x3 m;
+            m.scaleByPoint({sq, 1.0f}).setTranslation(origin);
+            glyphoutline::appendGlyphs(*outline, lineElements, {sx, sy}, m, (font.flags & FontIsSingleLine) != 0);
+            continue;
+        }
         const Point2 origin = lineOrigin(line, i, -1, &sq);
         // A baseline through the bend centre has no radius to bend round: that line stays
         // straight.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -43,6 +44,12 @@ void placeOutline(PathShape &outline, const Matrix2x3 &m)
 {
     outline.transform = m;
     outline.cacheFlags |= ShapeCache::inverseDirty | ShapeCache::kAnyBoundsDirty;
+}
+
+// Equal to the last bit: a zero's sign included, as the bounds of a mapped outline keep it.
+bool sameBits(const Matrix2x3 &a, const Matrix2x3 &b)
+{
+    return std::memcmp(&a, &b, sizeof(Matrix2x3)) == 0;
 }
 
 PathShape *clonePath(const PathShape *p)
@@ -145,10 +152,13 @@ void TextShape::copyFrom(const TextShape &other)
 
 void TextShape::updateBounds()
 {
+    // An outline built here is placed and measured at the text's own transform already.
+    const bool rebuilt = hasCache(ShapeCache::outlineDirty) && !(usesBackupPath && backupPath);
     PathShape *o = outlinePath();
     const Matrix2x3 w = worldTransform();
     if (o) {
-        placeOutline(*o, w);
+        if (!(rebuilt && sameBits(o->transform, w)))
+            placeOutline(*o, w);
         if (o->primCount() > 0) {
             o->bounds();
             cachedBounds = o->cachedBounds;
@@ -373,11 +383,16 @@ Point2 TextShape::lineOrigin(const QString &line, int lineIndex, int length, flo
 {
     const QString measured = length == -1 ? line : line.left(length);
     prepareFont();
-    const float s = designScale();
-    const double pitch = linePitch();
     double width = 0.0;
     double bearing = 0.0;
     measureLine(measured, &width, &bearing);
+    return placeLine(lineIndex, width, bearing, squeezeOut);
+}
+
+Point2 TextShape::placeLine(int lineIndex, double width, double bearing, float *squeezeOut)
+{
+    const float s = designScale();
+    const double pitch = linePitch();
 
     float sq = 1.0f;
     if (maxWidth > 0.0f && maxWidth < width * s) {

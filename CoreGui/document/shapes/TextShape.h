@@ -162,6 +162,8 @@ private:
     void weldOutline();
     // Width and left bearing of a line in design units, as alignment measures it.
     void measureLine(const QString &line, double *width, double *bearing) const;
+    // lineOrigin for a line already measured.
+    Point2 placeLine(int lineIndex, double width, double bearing, float *squeeze);
     // The line pitch in design units.
     double linePitch() const;
 };

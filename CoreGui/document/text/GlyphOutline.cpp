@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -189,6 +190,58 @@ bool isCurveData(const QPainterPath &path, int i)
     return i < path.elementCount() && path.elementAt(i).type == QPainterPath::CurveToDataElement;
 }
 
+// The two element sources of a straight copy: a toolkit path, and the glyph cache's elements.
+struct PainterPathElements
+{
+    const QPainterPath &path;
+    int count() const { return path.elementCount(); }
+    QPainterPath::Element at(int i) const { return path.elementAt(i); }
+};
+
+struct CachedElements
+{
+    const std::vector<GlyphPathCache::PathElement> &elements;
+    int count() const { return int(elements.size()); }
+    QPainterPath::Element at(int i) const
+    {
+        const GlyphPathCache::PathElement &e = elements[size_t(i)];
+        return {e.x, e.y, e.type};
+    }
+};
+
+template <class Elements>
+void appendStraight(PathShape &outline, const Elements &glyphs, Point2 scale, const Matrix2x3 &m,
+                    bool singleLineFont)
+{
+    const PointMap map(scale, m);
+    ContourWriter w(outline);
+    const int n = glyphs.count();
+    auto isData = [&](int i) { return i < n && glyphs.at(i).type == QPainterPath::CurveToDataElement; };
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = glyphs.at(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            w.close(singleLineFont);
+            w.moveTo(map(e.x, e.y));
+            break;
+        case QPainterPath::LineToElement:
+            w.lineTo(map(e.x, e.y));
+            break;
+        case QPainterPath::CurveToElement:
+            if (isData(i + 1) && isData(i + 2)) {
+                const QPainterPath::Element c2 = glyphs.at(i + 1);
+                const QPainterPath::Element end = glyphs.at(i + 2);
+                w.curveTo(map(e.x, e.y), map(c2.x, c2.y), map(end.x, end.y));
+                i += 2;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    w.close(singleLineFont);
+}
+
 void logBaseline(float baselineY, Point2 centre)
 {
     if (fileLoggingOn)
@@ -202,32 +255,28 @@ namespace glyphoutline {
 void appendGlyphs(PathShape &outline, const QPainterPath &glyphs, Point2 scale, const Matrix2x3 &m,
                   bool singleLineFont)
 {
-    const PointMap map(scale, m);
-    ContourWriter w(outline);
-    const int n = glyphs.elementCount();
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element &e = glyphs.elementAt(i);
-        switch (e.type) {
-        case QPainterPath::MoveToElement:
-            w.close(singleLineFont);
-            w.moveTo(map(e.x, e.y));
-            break;
-        case QPainterPath::LineToElement:
-            w.lineTo(map(e.x, e.y));
-            break;
-        case QPainterPath::CurveToElement:
-            if (isCurveData(glyphs, i + 1) && isCurveData(glyphs, i + 2)) {
-                const QPainterPath::Element &c2 = glyphs.elementAt(i + 1);
-                const QPainterPath::Element &end = glyphs.elementAt(i + 2);
-                w.curveTo(map(e.x, e.y), map(c2.x, c2.y), map(end.x, end.y));
-                i += 2;
-            }
-            break;
-        default:
-            break;
-        }
+    appendStraight(outline, PainterPathElements{glyphs}, scale, m, singleLineFont);
+}
+
+void appendGlyphs(PathShape &outline, const std::vector<GlyphPathCache::PathElement> &glyphs, Point2 scale,
+                  const Matrix2x3 &m, bool singleLineFont)
+{
+    // At most a vertex per move, line and curve, and a primitive per line and curve; grown
+    // geometrically, as appending would.
+    qsizetype moves = 0, segments = 0;
+    for (const GlyphPathCache::PathElement &e : glyphs) {
+        if (e.type == QPainterPath::MoveToElement)
+            ++moves;
+        else if (e.type != QPainterPath::CurveToDataElement)
+            ++segments;
     }
-    w.close(singleLineFont);
+    QList<PathVertex> &verts = outline.verts.items;
+    if (verts.capacity() < verts.size() + moves + segments)
+        verts.reserve(std::max(verts.size() + moves + segments, 2 * verts.capacity()));
+    QList<PathPrimitive> &prims = outline.prims.items;
+    if (prims.capacity() < prims.size() + segments)
+        prims.reserve(std::max(prims.size() + segments, 2 * prims.capacity()));
+    appendStraight(outline, CachedElements{glyphs}, scale, m, singleLineFont);
 }
 
 void appendBentGlyphs(PathShape &outline, const QPainterPath &glyphs, Point2 scale, const Matrix2x3 &m,

@@ -6,6 +6,9 @@
 
 #include "core/geometry/Matrix2x3.h"
 #include "core/geometry/Point2.h"
+#include "document/text/GlyphPathCache.h"
+
+#include <vector>
 
 class PathShape;
 class QPainterPath;
@@ -16,6 +19,9 @@ namespace glyphoutline {
 // the closing line the toolkit adds to every contour of a stroke font, leaving it open.
 void appendGlyphs(PathShape &outline, const QPainterPath &glyphs, Point2 scale, const Matrix2x3 &m,
                   bool singleLineFont);
+// The same for the elements of a line the glyph cache composed.
+void appendGlyphs(PathShape &outline, const std::vector<GlyphPathCache::PathElement> &glyphs, Point2 scale,
+                  const Matrix2x3 &m, bool singleLineFont);
 
 // As appendGlyphs, then every point wrapped round centre: the baseline at baselineY becomes
 // the circle through it, x becomes arc length along that circle and the distance from the

@@ -4,12 +4,16 @@
 #include "document/text/GlyphPathCache.h"
 
 #include "document/text/PinnedFonts.h"
+#include "support/TinyTrueType.h"
 
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QRectF>
 #include <QString>
 
 #include <atomic>
@@ -118,6 +122,82 @@ TEST(GlyphPathCache, AnswersTheToolkitsOutlinesExactly)
         }
         random.discard(1000);
     }
+}
+
+// A line's tight bounds, from the same layout as its outline, against the toolkit's own
+// measure: the same rectangle exactly, and past each font engine's first lines from the held
+// glyph boxes. Besides the random lines, ones that start or end in spaces, a ligature, kerned
+// pairs and text the boxes leave to the toolkit (a line break, a script outside Latin-1).
+TEST(GlyphPathCache, AnswersTheToolkitsTightBoundsExactly)
+{
+    const FontCase cases[] = {
+        {"Liberation Sans at the design size", pinnedfonts::kLiberationSans, 4096, false, false, 0.0, true},
+        {"Liberation Sans bold, letter spaced", pinnedfonts::kLiberationSans, 4096, true, false, 409.6, true},
+        {"Liberation Serif italic", pinnedfonts::kLiberationSerif, 4096, false, true, 0.0, true},
+        {"DejaVu Sans at the old size", pinnedfonts::kDejaVuSans, 100, false, false, 0.0, true},
+        {"DejaVu Sans bold italic, negative spacing", pinnedfonts::kDejaVuSans, 4096, true, true, -123.4, false},
+        {"Liberation Sans at an odd size", pinnedfonts::kLiberationSans, 37, false, false, 1.3, true},
+    };
+    GlyphPathCache &cache = GlyphPathCache::shared();
+    QRandomGenerator random(20261229);
+    for (const FontCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (pinnedfonts::familyOf(c.file).isEmpty())
+            GTEST_SKIP() << "font file missing: " << c.file.toStdString();
+        const QFont font = fontFor(c);
+        const QFontMetricsF metrics(font);
+        const qsizetype composedBefore = cache.composedBounds();
+        QStringList lines = {QStringLiteral("Label 123"), QStringLiteral("  leading and trailing  "),
+                             QStringLiteral(" "), QStringLiteral("office fluff"), QStringLiteral("AVAWAYAT To"),
+                             QStringLiteral("one\ntwo"), QStringLiteral("\u0391\u0392 Greek"),
+                             QStringLiteral("Ligne fi\u00e9e\u00a0!")};
+        for (int i = 0; i < 300; ++i)
+            lines.append(randomLine(random));
+        for (const QString &line : std::as_const(lines)) {
+            QPainterPath path;
+            QRectF tight;
+            cache.addText(path, font, line, &tight);
+            const QRectF expected = metrics.tightBoundingRect(line);
+            ASSERT_TRUE(tight.x() == expected.x() && tight.y() == expected.y() && tight.width() == expected.width()
+                        && tight.height() == expected.height())
+                << line.toStdString() << ": " << tight.x() << " " << tight.y() << " " << tight.width() << " "
+                << tight.height() << " instead of " << expected.x() << " " << expected.y() << " "
+                << expected.width() << " " << expected.height();
+        }
+        // Most lines are plain Latin-1; past the first checked ones they come from held boxes.
+        EXPECT_GT(cache.composedBounds() - composedBefore, 200);
+    }
+}
+
+// A line laid out before its font's family was installed is laid out anew once the family
+// resolves to another engine, and still answers as the toolkit does once the family is gone.
+TEST(GlyphPathCache, LaysOutAgainWhenTheFontResolvesAnew)
+{
+    const QString family = QStringLiteral("Kerfora Late Arrival");
+    QFont font(family);
+    font.setPixelSize(4096);
+    const QString line = QStringLiteral("Label 123");
+    auto check = [&](QPainterPath *out) {
+        const QString diff = reference(font, line, out);
+        EXPECT_EQ(diff, QString());
+        QPainterPath path;
+        QRectF tight;
+        GlyphPathCache::shared().addText(path, font, line, &tight);
+        const QRectF expected = QFontMetricsF(font).tightBoundingRect(line);
+        EXPECT_TRUE(tight == expected && tight.width() == expected.width() && tight.x() == expected.x())
+            << tight.x() << " " << tight.width() << " instead of " << expected.x() << " " << expected.width();
+    };
+    QPainterPath before;
+    check(&before);
+    check(nullptr); // from the held layout
+    const int id = QFontDatabase::addApplicationFontFromData(testsupport::tinyTrueTypeFont(family));
+    ASSERT_GE(id, 0);
+    QPainterPath installed;
+    check(&installed);
+    EXPECT_NE(before.elementCount(), installed.elementCount()) << "the installed family's boxes, not the fallback's";
+    check(nullptr);
+    QFontDatabase::removeApplicationFont(id);
+    check(nullptr);
 }
 
 TEST(GlyphPathCache, ComposesPlainLinesFromHeldGlyphs)
