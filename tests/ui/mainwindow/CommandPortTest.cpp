@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QUdpSocket>
 
+#include <memory>
+
 namespace {
 
 // Records what the commands asked for; answers as told.
@@ -228,10 +230,10 @@ TEST(CommandPortRebind, ATakenPortIsTriedOnTheFirstTickAndEveryEighthAfter)
 
 TEST(CommandPortRebind, TheSocketGoesWithItsOwner)
 {
-    auto* owner = new QObject;
-    CommandPort port(owner);
+    auto owner = std::make_unique<QObject>();
+    CommandPort port(owner.get());
     ASSERT_TRUE(port.bind());
-    delete owner;
+    owner.reset();
     EXPECT_FALSE(port.isBound());
     // The port is free again for the next window.
     QUdpSocket again;
