@@ -685,6 +685,14 @@ void CustomGCodeBlocks::buildWords(CustomGCodeProgram &program)
         if (lead.size() > UINT16_MAX || tail.size() > UINT16_MAX)
             continue;
         CustomGCodeWord &entry = program.words[size_t(word.index)];
+        entry.otherCount = 0;
+        for (const CustomGCodeStep &step : program.steps) {
+            if (step.kind != CustomGCodeStep::kVariable || step.index == word.index)
+                continue;
+            entry.others[size_t(entry.otherCount)] = step.index;
+            entry.otherFlags[size_t(entry.otherCount)] = step.flags;
+            ++entry.otherCount;
+        }
         entry.step = at;
         entry.leadOffset = static_cast<uint32_t>(bytes.size());
         entry.leadLength = static_cast<uint16_t>(lead.size());
@@ -693,6 +701,7 @@ void CustomGCodeBlocks::buildWords(CustomGCodeProgram &program)
         entry.tailLength = static_cast<uint16_t>(tail.size());
         bytes.append(tail);
     }
+    bytes.append(kWordPadding, '\0');
     program.wordBytes = bytes;
 }
 

@@ -102,6 +102,11 @@ struct CustomGCodeWord
     uint32_t tailOffset = 0;
     uint16_t leadLength = 0;
     uint16_t tailLength = 0;
+    // The program's other variables, which have to stay out of the line: their indexes and
+    // their steps' flags.
+    int32_t otherCount = 0;
+    std::array<int8_t, CustomGCodeToken::kNoVariable> others{};
+    std::array<uint8_t, CustomGCodeToken::kNoVariable> otherFlags{};
 };
 
 struct CustomGCodeProgram
@@ -258,6 +263,8 @@ public:
     // count before the NUL.
     int32_t formatNumberInto(char *buffer, float value, int32_t decimals);
     static constexpr int32_t kNumberBufferSize = 32;
+    // Zero bytes after a program's word texts, which runSingleWord copies in fixed-size blocks.
+    static constexpr int32_t kWordPadding = 16;
     // The nearest multiple of 10^-d, halves away from zero, for the coordinate (kind 0) or the
     // power (kind 1) decimals.
     float roundToDecimals(float value, int32_t which) const;
@@ -352,5 +359,5 @@ inline float CustomGCodeBlocks::roundToDecimals(float value, int32_t which) cons
     const int32_t places = std::clamp(
         which == kPowerDecimals ? m_powerDecimals : m_coordinateDecimals, 0, kGCodeMaxPlaces);
     const float scale = gcodenumber::kPow10Float[places];
-    return gcodenumber::roundFloat(value * scale) / scale;
+    return gcodenumber::dividedByPow10(gcodenumber::roundFloat(value * scale), places);
 }

@@ -19,6 +19,8 @@ constexpr char kLineBreak = '\n';
 constexpr char kSpace = ' ';
 // Without comment characters set, ";" is the one comment the compiler always knows.
 constexpr char kFallbackComment = ';';
+// The length up to which the texts around a single word are copied as one fixed-size block.
+constexpr qsizetype kShortText = CustomGCodeBlocks::kWordPadding;
 
 constexpr int32_t kGrbl = 1;
 constexpr int32_t kGrblM3 = 2;
@@ -740,16 +742,14 @@ bool CustomGCodeBlocks::runSingleWord(const CustomGCodeProgram &program, int32_t
     // Every other variable of the program stays out of the line and unchanged, as the steps
     // would leave it: no delta, present, and an axis counted by deltas or a value already
     // written (or none) behind an optional word.
-    for (const CustomGCodeStep &step : program.steps) {
-        if (step.kind != CustomGCodeStep::kVariable || step.index == index)
-            continue;
-        const GCodeTemplateVars::Entry &e = vars.entries[size_t(step.index)];
+    for (int32_t other = 0; other < word.otherCount; ++other) {
+        const GCodeTemplateVars::Entry &e = vars.entries[size_t(word.others[size_t(other)])];
         if (e.deltaSet || !e.present)
             return false;
-        const bool relativeAxis = m_relativeAxes && (step.flags & CustomGCodeStep::kAxis) != 0;
+        const uint8_t flags = word.otherFlags[size_t(other)];
+        const bool relativeAxis = m_relativeAxes && (flags & CustomGCodeStep::kAxis) != 0;
         if (!relativeAxis && e.valueSet
-            && ((step.flags & CustomGCodeStep::kOptional) == 0 || !e.lastSet
-                || e.value != e.last))
+            && ((flags & CustomGCodeStep::kOptional) == 0 || !e.lastSet || e.value != e.last))
             return false;
     }
 
@@ -771,15 +771,6 @@ bool CustomGCodeBlocks::runSingleWord(const CustomGCodeProgram &program, int32_t
         converted = value * units.lengthFactor;
     }
 
-    const qsizetype start = out.size();
-    const qsizetype room = qsizetype(word.leadLength) + kNumberBufferSize + word.tailLength;
-    if (out.capacity() - start < room)
-        out.reserve(std::max(start + room, out.capacity() * 2));
-    out.resize(start + room);
-    char *at = out.data() + start;
-    const char *const bytes = program.wordBytes.constData();
-    copyShort(at, bytes + word.leadOffset, word.leadLength);
-    at += word.leadLength;
     uint32_t bits = 0;
     std::memcpy(&bits, &converted, sizeof bits);
     if (!m_wordKept || bits != m_wordValueBits || decimals != m_wordDecimals) {
@@ -791,10 +782,31 @@ bool CustomGCodeBlocks::runSingleWord(const CustomGCodeProgram &program, int32_t
         m_wordDecimals = decimals;
         m_numberError = m_numberError || failed;
     }
-    std::memcpy(at, m_wordText, sizeof m_wordText);
-    at += m_wordLength;
-    copyShort(at, bytes + word.tailOffset, word.tailLength);
-    at += word.tailLength;
+    const char *const bytes = program.wordBytes.constData();
+    const char *const lead = bytes + word.leadOffset;
+    const char *const tail = bytes + word.tailOffset;
+    const qsizetype start = out.size();
+    const qsizetype room = qsizetype(word.leadLength) + kNumberBufferSize
+        + std::max<qsizetype>(word.tailLength, kShortText);
+    if (out.capacity() - start < room)
+        out.reserve(std::max(start + room, out.capacity() * 2));
+    out.resize(start + room);
+    char *at = out.data() + start;
+    if (word.leadLength <= kShortText && word.tailLength <= kShortText) {
+        // Blocks of fixed size, each overwriting the spare end of the one before; the word
+        // bytes end in kShortText bytes of padding, so that none reads past them.
+        std::memcpy(at, lead, kShortText);
+        std::memcpy(at + word.leadLength, m_wordText, kNumberBufferSize);
+        std::memcpy(at + word.leadLength + m_wordLength, tail, kShortText);
+        at += word.leadLength + m_wordLength + word.tailLength;
+    } else {
+        std::memcpy(at, lead, word.leadLength);
+        at += word.leadLength;
+        std::memcpy(at, m_wordText, size_t(m_wordLength));
+        at += m_wordLength;
+        std::memcpy(at, tail, word.tailLength);
+        at += word.tailLength;
+    }
     out.resize(at - out.constData());
 
     held.delta = 0.0f;

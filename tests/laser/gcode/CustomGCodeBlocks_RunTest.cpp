@@ -630,8 +630,9 @@ TEST(CustomGCodeBlocksRun, PlainRunsWriteWhatTheStepsWrite)
             const bool full = pick(15) == 0;
             const bool single = !full && plain.runSingleWord(*program, axis, plainOut, plainVars);
             singleRuns += single ? 1 : 0;
-            if (!single)
+            if (!single) {
                 EXPECT_TRUE(plain.runProgram(*program, plainOut, plainVars, full));
+            }
             EXPECT_FALSE(stepped.runSingleWord(*stepped.runnableProgram(key), axis, steppedOut,
                                                steppedVars));
             EXPECT_TRUE(stepped.runProgram(*stepped.runnableProgram(key), steppedOut, steppedVars,
