@@ -127,8 +127,8 @@ struct CustomGCodeProgram
     // need not look for lines to drop. True for a program put together by hand.
     bool mayDropLines = true;
     // The steps are only texts and variables, without comments, distance or unit words: what
-    // every move block of the flavours is. The runner writes such a program in one pass
-    // straight into the output, with room for at most `plainBytes` bytes.
+    // every move block of the flavours is. The runner writes such a program (while `stepped`)
+    // in one pass straight into the output, with room for at most `plainBytes` bytes.
     bool plain = false;
     qsizetype plainBytes = 0;
     // By variable index, for a plain program (CustomGCodeBlocks::runSingleWord).

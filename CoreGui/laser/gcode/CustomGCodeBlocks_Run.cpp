@@ -320,7 +320,7 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
         return false;
     }
 
-    if (program.plain && m_plainRuns && !program.mayDropLines && !fullOutput
+    if (program.plain && program.stepped && m_plainRuns && !program.mayDropLines && !fullOutput
         && m_wantedImperial == m_currentImperial && m_wantedAbsolute == m_currentAbsolute) {
         runPlainProgram(program, out, vars);
         return true;
@@ -729,7 +729,7 @@ bool CustomGCodeBlocks::runSingleWord(const CustomGCodeProgram &program, int32_t
                                       QByteArray &out, GCodeTemplateVars &vars)
 {
     if (index < 0 || index >= GCodeTemplateVars::kEntryCount || !program.ok || !program.plain
-        || !m_plainRuns || program.mayDropLines || m_wantedImperial != m_currentImperial
+        || !program.stepped || !m_plainRuns || program.mayDropLines || m_wantedImperial != m_currentImperial
         || m_wantedAbsolute != m_currentAbsolute)
         return false;
     const CustomGCodeWord &word = program.words[size_t(index)];
