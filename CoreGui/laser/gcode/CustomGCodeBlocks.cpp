@@ -559,6 +559,11 @@ CustomGCodeProgram CustomGCodeBlocks::compileBlock(const QString &text) const
 void CustomGCodeBlocks::buildSteps(CustomGCodeProgram &program)
 {
     program.stepped = false;
+    program.plain = false;
+    program.plainBytes = 0;
+    program.words = {};
+    program.wordBytes.clear();
+    program.lastMotionWord = kNotModal;
     program.steps.clear();
     program.stepBytes.clear();
     std::vector<CustomGCodeStep> steps;
@@ -625,6 +630,79 @@ void CustomGCodeBlocks::buildSteps(CustomGCodeProgram &program)
     program.steps = std::move(steps);
     program.stepBytes = bytes;
     program.stepped = true;
+
+    program.plain = true;
+    program.plainBytes = bytes.size() + 1; // the line break
+    for (const CustomGCodeStep &step : program.steps) {
+        const bool motion = step.modalWord == kNotModal || step.modalWord == kRapidWord
+            || step.modalWord == kCutWord;
+        if (step.kind == CustomGCodeStep::kMode || (step.flags & CustomGCodeStep::kComment) != 0
+            || !motion) {
+            program.plain = false;
+            break;
+        }
+        if (step.kind == CustomGCodeStep::kVariable)
+            program.plainBytes += kNumberBufferSize;
+    }
+    if (program.plain)
+        buildWords(program);
+}
+
+void CustomGCodeBlocks::buildWords(CustomGCodeProgram &program)
+{
+    const char *const pool = program.stepBytes.constData();
+    const int32_t count = static_cast<int32_t>(program.steps.size());
+    std::array<int32_t, CustomGCodeToken::kNoVariable> uses{};
+    for (const CustomGCodeStep &step : program.steps) {
+        if (step.kind == CustomGCodeStep::kVariable)
+            ++uses[size_t(step.index)];
+        else if (step.modalWord == kRapidWord || step.modalWord == kCutWord)
+            program.lastMotionWord = step.modalWord;
+    }
+    QByteArray bytes;
+    for (int32_t at = 0; at < count; ++at) {
+        const CustomGCodeStep &word = program.steps[size_t(at)];
+        if (word.kind != CustomGCodeStep::kVariable || uses[size_t(word.index)] != 1)
+            continue;
+        // Every text of the program, with this variable's number between them.
+        QByteArray lead;
+        QByteArray tail;
+        for (int32_t other = 0; other < count; ++other) {
+            const CustomGCodeStep &step = program.steps[size_t(other)];
+            const char *const text = pool + step.offset;
+            if (other == at) {
+                lead.append(text, step.beforeLength);
+                tail.append(text + step.beforeLength, step.afterLength);
+            } else if (step.kind == CustomGCodeStep::kText) {
+                (other < at ? lead : tail).append(text, step.beforeLength);
+            }
+        }
+        // A real-time byte first keeps the line unended on some flavours: runProgram decides.
+        if (!lead.isEmpty() && (lead.front() == '~' || lead.front() == '!'))
+            continue;
+        if (tail.isEmpty() || tail.back() != '\n')
+            tail.append('\n');
+        if (lead.size() > UINT16_MAX || tail.size() > UINT16_MAX)
+            continue;
+        CustomGCodeWord &entry = program.words[size_t(word.index)];
+        entry.otherCount = 0;
+        for (const CustomGCodeStep &step : program.steps) {
+            if (step.kind != CustomGCodeStep::kVariable || step.index == word.index)
+                continue;
+            entry.others[size_t(entry.otherCount)] = step.index;
+            entry.otherFlags[size_t(entry.otherCount)] = step.flags;
+            ++entry.otherCount;
+        }
+        entry.step = at;
+        entry.leadOffset = static_cast<uint32_t>(bytes.size());
+        entry.leadLength = static_cast<uint16_t>(lead.size());
+        bytes.append(lead);
+        entry.tailOffset = static_cast<uint32_t>(bytes.size());
+        entry.tailLength = static_cast<uint16_t>(tail.size());
+        bytes.append(tail);
+    }
+    bytes.append(kWordPadding, '\0');
+    program.wordBytes = bytes;
 }
 
 void CustomGCodeBlocks::compileAll(const QMap<QString, QString> &defaults,

@@ -14,6 +14,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -91,6 +92,23 @@ struct CustomGCodeStep
     uint16_t afterLength = 0;
 };
 
+// What a plain program writes when one variable is all that changed: the bytes before its
+// number and those after it, line break included, in the program's `wordBytes`.
+struct CustomGCodeWord
+{
+    // The variable's step; -1 when the program has none or more than one.
+    int32_t step = -1;
+    uint32_t leadOffset = 0;
+    uint32_t tailOffset = 0;
+    uint16_t leadLength = 0;
+    uint16_t tailLength = 0;
+    // The program's other variables, which have to stay out of the line: their indexes and
+    // their steps' flags.
+    int32_t otherCount = 0;
+    std::array<int8_t, CustomGCodeToken::kNoVariable> others{};
+    std::array<uint8_t, CustomGCodeToken::kNoVariable> otherFlags{};
+};
+
 struct CustomGCodeProgram
 {
     QList<CustomGCodeToken> tokens;
@@ -108,6 +126,16 @@ struct CustomGCodeProgram
     // False once the compiler has found no change-only word in the tokens: the runner then
     // need not look for lines to drop. True for a program put together by hand.
     bool mayDropLines = true;
+    // The steps are only texts and variables, without comments, distance or unit words: what
+    // every move block of the flavours is. The runner writes such a program (while `stepped`)
+    // in one pass straight into the output, with room for at most `plainBytes` bytes.
+    bool plain = false;
+    qsizetype plainBytes = 0;
+    // By variable index, for a plain program (CustomGCodeBlocks::runSingleWord).
+    std::array<CustomGCodeWord, CustomGCodeToken::kNoVariable> words{};
+    QByteArray wordBytes;
+    // The modal word of the program's last G0 or G1, which the run leaves in force.
+    int8_t lastMotionWord = 0;
 };
 
 class CustomGCodeBlocks
@@ -206,6 +234,15 @@ public:
     // home blocks, the position query, the block editor's example).
     bool runProgram(const CustomGCodeProgram &program, QByteArray &out, GCodeTemplateVars &vars,
                     bool fullOutput = false);
+    // runProgram of a plain program whose run writes the pending delta of variable `index`
+    // and nothing else, written without walking the steps. False, with nothing written or
+    // changed, when the run would do more (another word, a mode command, a word left out)
+    // and runProgram has to run it.
+    bool runSingleWord(const CustomGCodeProgram &program, int32_t index, QByteArray &out,
+                       GCodeTemplateVars &vars);
+    // Plain programs are written in one pass (the default) or, when off, through their steps
+    // like any other program; both write the same bytes.
+    void setPlainRuns(bool on) { m_plainRuns = on; }
     // Writes one modal command (ModeCommand) and records the mode it sets; false for another
     // kind.
     bool emitModeCommand(int32_t kind, QByteArray &out, GCodeTemplateVars &vars);
@@ -226,6 +263,8 @@ public:
     // count before the NUL.
     int32_t formatNumberInto(char *buffer, float value, int32_t decimals);
     static constexpr int32_t kNumberBufferSize = 32;
+    // Zero bytes after a program's word texts, which runSingleWord copies in fixed-size blocks.
+    static constexpr int32_t kWordPadding = 16;
     // The nearest multiple of 10^-d, halves away from zero, for the coordinate (kind 0) or the
     // power (kind 1) decimals.
     float roundToDecimals(float value, int32_t which) const;
@@ -251,6 +290,11 @@ public:
 private:
     // Fills the program's steps from its tokens (see CustomGCodeStep).
     static void buildSteps(CustomGCodeProgram &program);
+    // The program's words (CustomGCodeWord) and last motion word.
+    static void buildWords(CustomGCodeProgram &program);
+    // runProgram for a plain program while no mode command is due.
+    void runPlainProgram(const CustomGCodeProgram &program, QByteArray &out,
+                         GCodeTemplateVars &vars);
     void splitLines(QList<Piece> &pieces, const Piece &piece, bool merge) const;
     // The token of a piece, or the error message (with its position resolved against text).
     bool readToken(const Piece &piece, const QString &text, CustomGCodeToken &token,
@@ -295,6 +339,14 @@ private:
     bool m_wantedImperial = true;
     int32_t m_flavor = 0;
     bool m_numberError = false;
+    bool m_plainRuns = true;
+    // The last number runSingleWord wrote, by its value's bits and places: the segments of a
+    // scan repeat the same step.
+    bool m_wordKept = false;
+    uint32_t m_wordValueBits = 0;
+    int32_t m_wordDecimals = 0;
+    int32_t m_wordLength = 0;
+    char m_wordText[kNumberBufferSize] = {};
 
     QMap<QString, CustomGCodeProgram> m_compiled;
     QMap<QString, QString> m_errors;
@@ -307,5 +359,5 @@ inline float CustomGCodeBlocks::roundToDecimals(float value, int32_t which) cons
     const int32_t places = std::clamp(
         which == kPowerDecimals ? m_powerDecimals : m_coordinateDecimals, 0, kGCodeMaxPlaces);
     const float scale = gcodenumber::kPow10Float[places];
-    return gcodenumber::roundFloat(value * scale) / scale;
+    return gcodenumber::dividedByPow10(gcodenumber::roundFloat(value * scale), places);
 }

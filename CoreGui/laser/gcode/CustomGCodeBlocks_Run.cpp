@@ -19,6 +19,8 @@ constexpr char kLineBreak = '\n';
 constexpr char kSpace = ' ';
 // Without comment characters set, ";" is the one comment the compiler always knows.
 constexpr char kFallbackComment = ';';
+// The length up to which the texts around a single word are copied as one fixed-size block.
+constexpr qsizetype kShortText = CustomGCodeBlocks::kWordPadding;
 
 constexpr int32_t kGrbl = 1;
 constexpr int32_t kGrblM3 = 2;
@@ -316,6 +318,12 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
     if (!program.ok) {
         qDebug().noquote() << "GCode: custom block not run:" << program.error;
         return false;
+    }
+
+    if (program.plain && program.stepped && m_plainRuns && !program.mayDropLines && !fullOutput
+        && m_wantedImperial == m_currentImperial && m_wantedAbsolute == m_currentAbsolute) {
+        runPlainProgram(program, out, vars);
+        return true;
     }
 
     // Written straight into out; `start` is where this block's bytes begin.
@@ -617,6 +625,201 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
             block.append(kLineBreak);
     }
     block.flush();
+    return true;
+}
+
+// The stepped run above without what a plain program cannot hold (dropped lines, comments,
+// markers, distance and unit words) and without fullOutput: the same bytes, written into room
+// opened at the end of out, and the same changes to the variables and modes.
+void CustomGCodeBlocks::runPlainProgram(const CustomGCodeProgram &program, QByteArray &out,
+                                        GCodeTemplateVars &vars)
+{
+    const qsizetype start = out.size();
+    const qsizetype room = program.plainBytes;
+    if (out.capacity() - start < room)
+        out.reserve(std::max(start + room, out.capacity() * 2));
+    out.resize(start + room);
+    char *const first = out.data() + start;
+    char *at = first;
+    const char *const pool = program.stepBytes.constData();
+    const bool relativeAxes = m_relativeAxes;
+    for (const CustomGCodeStep &step : program.steps) {
+        const char *const bytes = pool + step.offset;
+        if (step.kind == CustomGCodeStep::kVariable) {
+            GCodeTemplateVars::Entry &held = vars.entries[size_t(step.index)];
+            const bool axis = (step.flags & CustomGCodeStep::kAxis) != 0;
+            // An axis counted only through its deltas is written when it has one; nearly every
+            // run leaves most of the axes out, so they are let go first.
+            if (relativeAxes && axis && !held.deltaSet) {
+                held.present = true;
+                continue;
+            }
+            const bool deltaSet = held.deltaSet;
+            const bool valueSet = held.valueSet;
+            const bool relativeAxis = relativeAxes && axis;
+            const float value =
+                deltaSet ? held.delta : (valueSet && !relativeAxis ? held.value : 0.0f);
+            if (deltaSet) {
+                held.delta = 0.0f;
+                held.deltaSet = false;
+            }
+            bool write = deltaSet;
+            if (!write && !relativeAxis && valueSet)
+                write = (step.flags & CustomGCodeStep::kOptional) == 0 || !held.lastSet
+                    || value != held.last;
+            if (!held.present) {
+                held.present = true;
+                write = false;
+            }
+            if (!write)
+                continue;
+            int32_t decimals = m_coordinateDecimals;
+            float converted = value;
+            const DisplayUnits &units = appGlobals.deviceUnits;
+            if ((step.flags & CustomGCodeStep::kPower) != 0) {
+                decimals = m_powerDecimals;
+            } else if ((step.flags & CustomGCodeStep::kSpeed) != 0) {
+                decimals = m_coordinateDecimals - 1;
+                const float perMinute = value * kSecondsPerMinute;
+                converted = units.kind >= kFirstInchLengthMmSpeedKind
+                        && units.kind <= kLastInchLengthMmSpeedKind
+                    ? perMinute / geom::kMmPerInch
+                    : perMinute * units.lengthFactor;
+            } else if (axis) {
+                converted = value * units.lengthFactor;
+            }
+            copyShort(at, bytes, step.beforeLength);
+            at += step.beforeLength;
+            at += writeNumber(at, converted, decimals, m_numberError);
+            copyShort(at, bytes + step.beforeLength, step.afterLength);
+            at += step.afterLength;
+            held.last = value;
+            held.lastSet = true;
+            continue;
+        }
+
+        if ((step.flags & CustomGCodeStep::kMotionWord) != 0 && !vars.verbose
+            && vars.motionModeKnown) {
+            const float motion = vars.value(GCodeTemplateVars::kMotionMode, false);
+            if ((step.modalWord == kRapidWord && motion == 0.0f)
+                || (step.modalWord == kCutWord && motion == 1.0f))
+                continue;
+        }
+        copyShort(at, bytes, step.beforeLength);
+        at += step.beforeLength;
+        if (step.modalWord == kRapidWord) {
+            vars.setMotionRapid();
+            vars.motionModeKnown = true;
+        } else if (step.modalWord == kCutWord) {
+            vars.setMotionFeed();
+            vars.motionModeKnown = true;
+        }
+    }
+
+    if (at != first) {
+        const bool realTimeByte = (m_flavor == kGrbl || m_flavor == kGrblM3)
+            && (first[0] == kGrblResume || first[0] == kGrblHold);
+        if (at[-1] != kLineBreak && !realTimeByte)
+            *at++ = kLineBreak;
+    }
+    out.resize(at - out.constData());
+}
+
+bool CustomGCodeBlocks::runSingleWord(const CustomGCodeProgram &program, int32_t index,
+                                      QByteArray &out, GCodeTemplateVars &vars)
+{
+    if (index < 0 || index >= GCodeTemplateVars::kEntryCount || !program.ok || !program.plain
+        || !program.stepped || !m_plainRuns || program.mayDropLines || m_wantedImperial != m_currentImperial
+        || m_wantedAbsolute != m_currentAbsolute)
+        return false;
+    const CustomGCodeWord &word = program.words[size_t(index)];
+    // Without verbose output a motion word already in force would be left out.
+    if (word.step < 0 || !vars.verbose)
+        return false;
+    GCodeTemplateVars::Entry &held = vars.entries[size_t(index)];
+    if (!held.deltaSet || !held.present)
+        return false;
+    // Every other variable of the program stays out of the line and unchanged, as the steps
+    // would leave it: no delta, present, and an axis counted by deltas or a value already
+    // written (or none) behind an optional word.
+    for (int32_t other = 0; other < word.otherCount; ++other) {
+        const GCodeTemplateVars::Entry &e = vars.entries[size_t(word.others[size_t(other)])];
+        if (e.deltaSet || !e.present)
+            return false;
+        const uint8_t flags = word.otherFlags[size_t(other)];
+        const bool relativeAxis = m_relativeAxes && (flags & CustomGCodeStep::kAxis) != 0;
+        if (!relativeAxis && e.valueSet
+            && ((flags & CustomGCodeStep::kOptional) == 0 || !e.lastSet || e.value != e.last))
+            return false;
+    }
+
+    const CustomGCodeStep &step = program.steps[size_t(word.step)];
+    const float value = held.delta;
+    int32_t decimals = m_coordinateDecimals;
+    float converted = value;
+    const DisplayUnits &units = appGlobals.deviceUnits;
+    if ((step.flags & CustomGCodeStep::kPower) != 0) {
+        decimals = m_powerDecimals;
+    } else if ((step.flags & CustomGCodeStep::kSpeed) != 0) {
+        decimals = m_coordinateDecimals - 1;
+        const float perMinute = value * kSecondsPerMinute;
+        converted = units.kind >= kFirstInchLengthMmSpeedKind
+                && units.kind <= kLastInchLengthMmSpeedKind
+            ? perMinute / geom::kMmPerInch
+            : perMinute * units.lengthFactor;
+    } else if ((step.flags & CustomGCodeStep::kAxis) != 0) {
+        converted = value * units.lengthFactor;
+    }
+
+    uint32_t bits = 0;
+    std::memcpy(&bits, &converted, sizeof bits);
+    if (!m_wordKept || bits != m_wordValueBits || decimals != m_wordDecimals) {
+        bool failed = false;
+        m_wordLength = writeNumber(m_wordText, converted, decimals, failed);
+        // A number that could not be written is not kept: it has to set the error each time.
+        m_wordKept = !failed;
+        m_wordValueBits = bits;
+        m_wordDecimals = decimals;
+        m_numberError = m_numberError || failed;
+    }
+    const char *const bytes = program.wordBytes.constData();
+    const char *const lead = bytes + word.leadOffset;
+    const char *const tail = bytes + word.tailOffset;
+    const qsizetype start = out.size();
+    const qsizetype room = qsizetype(word.leadLength) + kNumberBufferSize
+        + std::max<qsizetype>(word.tailLength, kShortText);
+    if (out.capacity() - start < room)
+        out.reserve(std::max(start + room, out.capacity() * 2));
+    out.resize(start + room);
+    char *at = out.data() + start;
+    if (word.leadLength <= kShortText && word.tailLength <= kShortText) {
+        // Blocks of fixed size, each overwriting the spare end of the one before; the word
+        // bytes end in kShortText bytes of padding, so that none reads past them.
+        std::memcpy(at, lead, kShortText);
+        std::memcpy(at + word.leadLength, m_wordText, kNumberBufferSize);
+        std::memcpy(at + word.leadLength + m_wordLength, tail, kShortText);
+        at += word.leadLength + m_wordLength + word.tailLength;
+    } else {
+        std::memcpy(at, lead, word.leadLength);
+        at += word.leadLength;
+        std::memcpy(at, m_wordText, size_t(m_wordLength));
+        at += m_wordLength;
+        std::memcpy(at, tail, word.tailLength);
+        at += word.tailLength;
+    }
+    out.resize(at - out.constData());
+
+    held.delta = 0.0f;
+    held.deltaSet = false;
+    held.last = value;
+    held.lastSet = true;
+    if (program.lastMotionWord == kRapidWord) {
+        vars.setMotionRapid();
+        vars.motionModeKnown = true;
+    } else if (program.lastMotionWord == kCutWord) {
+        vars.setMotionFeed();
+        vars.motionModeKnown = true;
+    }
     return true;
 }
 

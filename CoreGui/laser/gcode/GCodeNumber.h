@@ -115,6 +115,22 @@ inline float roundFloat(float x)
 inline constexpr float kPow10Float[kGCodeMaxPlaces + 1] = {1.0f, 1e1f, 1e2f, 1e3f, 1e4f,
                                                            1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
 
+// whole / 10^p as the float division gives it, for a whole-numbered float (any magnitude, or
+// an infinity or NaN) and p up to kReciprocalPlaces, by the product with the reciprocal in
+// double: that product lies so much closer to the quotient than to any halfway point between
+// two floats that both round to the same float (every 24-bit whole number is checked for every
+// such p). A multiplication in place of the division that the writers' rounding chains wait on.
+inline constexpr int kReciprocalPlaces = 6;
+inline constexpr double kInvPow10[kReciprocalPlaces + 1] = {1.0,  1e-1, 1e-2, 1e-3,
+                                                            1e-4, 1e-5, 1e-6};
+// p from 0 to kGCodeMaxPlaces.
+inline float dividedByPow10(float whole, int p)
+{
+    if (p > kReciprocalPlaces)
+        return whole / kPow10Float[p];
+    return static_cast<float>(static_cast<double>(whole) * kInvPow10[p]);
+}
+
 // How many decimal digits `n` has.
 inline int digitCount(uint32_t n)
 {

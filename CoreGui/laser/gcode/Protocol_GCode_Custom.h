@@ -169,6 +169,9 @@ public:
     QString saveFileExtension;
     // The current layer uses the second tool.
     bool useAltTool = false;
+    // A scan segment's short step is taken from a table of the rounded values (the default) or
+    // rounded by the division; both give the same value.
+    bool tabledSteps = true;
 
     // Serial set-up only this driver reads from the device.
     bool useHardwareFlow = false;

@@ -24,6 +24,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -112,6 +113,36 @@ inline float unscaled(float v, float scale)
     // Millimetres need no product: it stands first in the chain every relative step waits on.
     const float units = lf == 1.0f ? mm : mm * lf;
     return unscaled(blocks.roundToDecimals(units, CustomGCodeBlocks::kCoordinateDecimals), lf);
+}
+
+// The steps of about a millimetre or less on the grid of millimetres with three places, n / 1000 as the
+// division gives it: a scan segment's step is nearly always one of them, and the division would
+// stand in the chain each segment waits on for the one before.
+constexpr int32_t kStepPlaces = 3;
+constexpr int32_t kStepValueCount = 1024;
+const std::array<float, kStepValueCount> kStepValues = [] {
+    std::array<float, kStepValueCount> values{};
+    for (int32_t n = 0; n < kStepValueCount; ++n)
+        values[size_t(n)] = static_cast<float>(n) / gcodenumber::kPow10Float[kStepPlaces];
+    return values;
+}();
+
+// roundAsWritten of a relative step: the same value, taken from kStepValues for the short
+// steps of millimetres with three places.
+[[gnu::always_inline]] inline float roundStepAsWritten(const CustomGCodeBlocks &blocks, float mm)
+{
+    if (appGlobals.deviceUnits.lengthFactor != 1.0f
+        || blocks.coordinateDecimals() != kStepPlaces)
+        return roundAsWritten(blocks, mm);
+    // roundFloat's rounding, kept as the whole number.
+    const float scaled = mm * gcodenumber::kPow10Float[kStepPlaces];
+    const float magnitude = std::fabs(scaled);
+    if (!(magnitude < static_cast<float>(kStepValueCount)))
+        return roundAsWritten(blocks, mm);
+    const int32_t steps = static_cast<int32_t>(static_cast<double>(magnitude) + 0.5);
+    if (steps >= kStepValueCount)
+        return roundAsWritten(blocks, mm);
+    return std::copysign(kStepValues[size_t(steps)], scaled);
 }
 
 // roundAsWritten again on a value it has made: without a unit factor and with the same places,
@@ -648,16 +679,19 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
     }
 
     // 3.
+    const int32_t yIndex = rotaryLetter == 'A' ? Vars::kRotary : Vars::kY;
+    const bool movesX = std::fabs(dx) >= kEpsilon;
+    const bool movesY = std::fabs(dy) >= kEpsilon;
     float t = 0.0f;
-    if (std::fabs(dx) >= kEpsilon) {
-        t = roundAsWritten(*blocks, dx);
+    if (movesX) {
+        t = tabledSteps ? roundStepAsWritten(*blocks, dx) : roundAsWritten(*blocks, dx);
         v.setValue(Vars::kX, t, true);
     }
     float u = 0.0f;
-    if (std::fabs(dy) >= kEpsilon) {
+    if (movesY) {
         const float r =
             roundAsWritten(*blocks, dy * rotaryScale);
-        v.setValue(rotaryLetter == 'A' ? Vars::kRotary : Vars::kY, r, true);
+        v.setValue(yIndex, r, true);
         u = unscaled(r, rotaryScale);
     }
 
@@ -678,8 +712,11 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
         }
     }
 
-    // 5.
-    runMoveBlock(*block, program, out);
+    // 5. Most segments of a scan move along one axis with the feed and power in force: their
+    // line is that one word of the block.
+    const int32_t single = movesX == movesY ? -1 : movesX ? Vars::kX : yIndex;
+    if (!program || single < 0 || !blocks->runSingleWord(*program, single, out, v))
+        runMoveBlock(*block, program, out);
     v.setValue(Vars::kX, t + heldX, false);
     v.setValue(Vars::kY, u + heldY, false);
     v.setLast(Vars::kX, t + heldX);

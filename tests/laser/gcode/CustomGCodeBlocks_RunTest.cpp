@@ -552,3 +552,110 @@ TEST(CustomGCodeBlocksRun, StepsWriteWhatTheTokensWrite)
         }
     }
 }
+
+// A plain program (texts and variables only) is written in one pass, and one whose run writes a
+// single pending delta by runSingleWord; with plain runs off the same programs walk their steps.
+// Random runs, mostly of one axis delta under settled feeds and powers (a scan's segments), write
+// the same bytes both ways and leave the same variables and modes behind.
+TEST(CustomGCodeBlocksRun, PlainRunsWriteWhatTheStepsWrite)
+{
+    QMap<QString, QString> texts = fixtureBlocks();
+    texts.remove(QStringLiteral("broken"));
+    texts.insert(QStringLiteral("bare"), QStringLiteral("X{x}"));
+    texts.insert(QStringLiteral("fixed"), QStringLiteral("G1 X{x} Y{y} F{speed}"));
+    texts.insert(QStringLiteral("around"), QStringLiteral("M3 [S]{power} G1 [X]{x}[Y]{y} T1 ;"));
+    texts.insert(QStringLiteral("ended"), QStringLiteral("G1 [X]{x}[A]{rot}\n"));
+    texts.insert(QStringLiteral("lines"), QStringLiteral("G0 [X]{x}\nG1 [Y]{y}[S]{power}\nM5"));
+    texts.insert(QStringLiteral("twice"), QStringLiteral("G1 [X]{x} G0 [X]{x}[Y]{y}"));
+    texts.insert(QStringLiteral("held"), QStringLiteral("~G1 [X]{x}"));
+    texts.insert(QStringLiteral("changes"), QStringLiteral("G1 [X]{x} Y{*y}"));
+    texts.insert(QStringLiteral("modes"), QStringLiteral("|REL|G1 [X]{x}[Y]{y}"));
+    const QStringList keys = texts.keys();
+    const int units[] = {kMm, kInchPerSec, kInchLengthMmPerMin};
+    const int flavors[] = {kGrbl, kGrblM3, kSmoothie, kUccnc};
+    const float values[] = {0.0f, 1.0f, -2.5f, 0.1f, -0.1f, 12.3456f, -0.0004f, 3.0e9f};
+    const int axes[] = {kX, kY, GCodeTemplateVars::kZ, GCodeTemplateVars::kRotary};
+
+    std::mt19937 random(4711);
+    auto pick = [&random](int count) {
+        return std::uniform_int_distribution<int>(0, count - 1)(random);
+    };
+    int singleRuns = 0;
+    for (int sequence = 0; sequence < 300; ++sequence) {
+        SCOPED_TRACE("sequence " + std::to_string(sequence));
+        ScopedUnitKind unitKind(units[pick(3)]);
+        const int flavor = flavors[pick(4)];
+        const bool relativeAxes = pick(3) != 0;
+        CustomGCodeBlocks plain;
+        CustomGCodeBlocks stepped;
+        stepped.setPlainRuns(false);
+        for (CustomGCodeBlocks *blocks : {&plain, &stepped}) {
+            blocks->setCommentChars(u';', QChar(), false);
+            blocks->setFlavor(flavor);
+            blocks->setRelativeAxes(relativeAxes);
+            blocks->compileAll(texts);
+        }
+        GCodeTemplateVars plainVars;
+        GCodeTemplateVars steppedVars;
+        plainVars.verbose = steppedVars.verbose = pick(4) != 0;
+        QByteArray plainOut;
+        QByteArray steppedOut;
+        const QString &key = keys.at(pick(int(keys.size())));
+        for (int run = 0; run < 60; ++run) {
+            const int changes = pick(6) == 0 ? 1 + pick(4) : 0;
+            for (int set = 0; set < changes; ++set) {
+                const int index = pick(GCodeTemplateVars::kEntryCount);
+                const float value = values[pick(8)];
+                const int kind = pick(6);
+                for (GCodeTemplateVars *vars : {&plainVars, &steppedVars}) {
+                    if (kind == 4)
+                        vars->clearPresent(index);
+                    else if (kind == 5)
+                        vars->setLast(index, value);
+                    else
+                        vars->setValue(index, value, kind == 3);
+                }
+            }
+            if (pick(20) == 0) {
+                const int kind = 1 + pick(6);
+                plain.emitModeCommand(kind, plainOut, plainVars);
+                stepped.emitModeCommand(kind, steppedOut, steppedVars);
+            }
+            const int axis = axes[pick(pick(3) == 0 ? 4 : 2)];
+            const float delta = values[pick(8)];
+            plainVars.setValue(axis, delta, true);
+            steppedVars.setValue(axis, delta, true);
+            const CustomGCodeProgram *program = plain.runnableProgram(key);
+            ASSERT_NE(program, nullptr);
+            const bool full = pick(15) == 0;
+            const bool single = !full && plain.runSingleWord(*program, axis, plainOut, plainVars);
+            singleRuns += single ? 1 : 0;
+            if (!single) {
+                EXPECT_TRUE(plain.runProgram(*program, plainOut, plainVars, full));
+            }
+            EXPECT_FALSE(stepped.runSingleWord(*stepped.runnableProgram(key), axis, steppedOut,
+                                               steppedVars));
+            EXPECT_TRUE(stepped.runProgram(*stepped.runnableProgram(key), steppedOut, steppedVars,
+                                           full));
+            ASSERT_EQ(shown(plainOut), shown(steppedOut)) << key.toStdString() << " run " << run;
+            for (int i = 0; i < GCodeTemplateVars::kEntryCount; ++i) {
+                const GCodeTemplateVars::Entry a = plainVars.entry(i);
+                const GCodeTemplateVars::Entry b = steppedVars.entry(i);
+                ASSERT_TRUE(a.value == b.value && a.valueSet == b.valueSet
+                            && a.delta == b.delta && a.deltaSet == b.deltaSet
+                            && a.last == b.last && a.lastSet == b.lastSet
+                            && a.present == b.present)
+                    << "variable " << i << " after " << key.toStdString() << " run " << run;
+            }
+            ASSERT_EQ(plainVars.motionModeKnown, steppedVars.motionModeKnown);
+            ASSERT_EQ(plainVars.value(GCodeTemplateVars::kMotionMode, false),
+                      steppedVars.value(GCodeTemplateVars::kMotionMode, false));
+            ASSERT_EQ(plain.currentAbsolute(), stepped.currentAbsolute());
+            ASSERT_EQ(plain.currentImperial(), stepped.currentImperial());
+            ASSERT_EQ(plain.coordinateDecimals(), stepped.coordinateDecimals());
+            ASSERT_EQ(plain.numberError(), stepped.numberError());
+        }
+    }
+    // Most runs above are the single-word case; a runner that never took it would prove nothing.
+    EXPECT_GT(singleRuns, 1500);
+}

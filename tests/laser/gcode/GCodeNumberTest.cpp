@@ -224,3 +224,42 @@ TEST(GCodeNumber, RoundFloatIsStdRoundBitForBit)
     }
     EXPECT_EQ(failures, 0);
 }
+
+// The reciprocal product gives the float quotient bit for bit: for every 24-bit whole number
+// (every mantissa a whole-numbered float can have; a power of two more scales quotient and
+// product alike) and every place count it is used for, both signs, and the values that are no
+// number; beyond those places it is the division itself.
+TEST(GCodeNumber, DividedByPow10IsTheFloatDivisionBitForBit)
+{
+    auto bitsOf = [](float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    };
+    const float specials[] = {0.0f,         -0.0f,          16777216.0f,
+                              3.0e38f,      -1.0e30f,       std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()};
+    for (int p = 0; p <= kGCodeMaxPlaces; ++p) {
+        SCOPED_TRACE("places " + std::to_string(p));
+        const float scale = gcodenumber::kPow10Float[p];
+        for (const float whole : specials)
+            EXPECT_EQ(bitsOf(gcodenumber::dividedByPow10(whole, p)), bitsOf(whole / scale))
+                << whole;
+        EXPECT_TRUE(std::isnan(
+            gcodenumber::dividedByPow10(std::numeric_limits<float>::quiet_NaN(), p)));
+        if (p > gcodenumber::kReciprocalPlaces)
+            continue;
+        int failures = 0;
+        for (int32_t n = 1; n < (1 << 24); ++n) {
+            const float whole = static_cast<float>(n);
+            if (bitsOf(gcodenumber::dividedByPow10(whole, p)) != bitsOf(whole / scale)
+                && ++failures <= 5)
+                ADD_FAILURE() << n;
+            if (bitsOf(gcodenumber::dividedByPow10(-whole, p)) != bitsOf(-whole / scale)
+                && ++failures <= 5)
+                ADD_FAILURE() << -n;
+        }
+        EXPECT_EQ(failures, 0);
+    }
+}
