@@ -311,7 +311,7 @@ struct Candidate
     Point2 tail;       // exit(n - 1)
     int primitives = 0;
     int vertices = 0;
-    int firstPoint = 0; // of its entry and exit points in the call's point pool
+    int firstPoint = 0; // of its entry (and exit) points in the call's point pools
     int g = 0;         // entry primitive of the default entry
     bool reverse = false;
     bool fixedStart = false;
@@ -471,13 +471,21 @@ void OrderContext::optimizeByScore(int start, int end)
     // Candidates by range offset, which is also the order the scan looks at them in.
     const int count = std::max(0, end - start);
     std::vector<Candidate> cands(count);
-    // entry(j) and exit(j) of every candidate, side by side: the entry search walks them.
+    // What the entry search reads of each vertex that does not depend on the head (see
+    // VertexTraits below) is made only for the corner choice and the turn terms.
+    const bool vertexTraitsRead = chooseCorners || reduceDirChanges;
+    // entry(j) of every candidate in a row, the entry search's walk; exit(j) beside it in a
+    // pool of its own, kept only where the vertex traits read it, so that a pass searched by
+    // travel alone neither faults in nor walks pages it never reads.
     std::vector<Point2> points;
+    std::vector<Point2> exits;
     size_t pointCount = 0;
     for (int slot = 0; slot < count; ++slot)
         if (const Shape *shape = shapes[start + slot]; shape->kind() == ShapeKind::Path)
-            pointCount += 2 * static_cast<size_t>(static_cast<const PathShape *>(shape)->primCount());
+            pointCount += static_cast<size_t>(static_cast<const PathShape *>(shape)->primCount());
     points.reserve(pointCount);
+    if (vertexTraitsRead)
+        exits.reserve(pointCount);
     SlotMap slotOf(count);
     for (int slot = 0; slot < count; ++slot) {
         Shape *shape = shapes[start + slot];
@@ -516,7 +524,8 @@ void OrderContext::optimizeByScore(int start, int end)
             const Point2 entry = entryOf(*u, k);
             const Point2 exit = exitOf(*u, k);
             points.push_back(entry);
-            points.push_back(exit);
+            if (vertexTraitsRead)
+                exits.push_back(exit);
             box.add(entry);
             box.add(exit);
             pointsBounded = pointsBounded && bounded(entry) && bounded(exit);
@@ -642,20 +651,20 @@ void OrderContext::optimizeByScore(int start, int end)
     // with the same operations the search would do inline, so the values are the same. Only
     // the corner choice and the turn terms read them, so without those options none are made:
     // a pass of hundreds of thousands of outlines would fault in pages for nothing.
-    const bool vertexTraitsRead = chooseCorners || reduceDirChanges;
-    std::vector<VertexTraits> traits(vertexTraitsRead ? points.size() / 2 : 0);
+    std::vector<VertexTraits> traits(vertexTraitsRead ? points.size() : 0);
     auto traitsOf = [&](const Candidate &c) {
-        return vertexTraitsRead ? traits.data() + c.firstPoint / 2 : nullptr;
+        return vertexTraitsRead ? traits.data() + c.firstPoint : nullptr;
     };
     for (const Candidate &c : cands) {
         if (!c.path || c.primitives == 0 || !vertexTraitsRead)
             continue;
-        const Point2 *ends = points.data() + c.firstPoint;
-        Point2 prev = ends[2 * (c.primitives - 1)];
+        const Point2 *entries = points.data() + c.firstPoint;
+        const Point2 *exitsOf = exits.data() + c.firstPoint;
+        Point2 prev = entries[c.primitives - 1];
         for (int j = 0; j < c.primitives; ++j) {
-            const Point2 entry = ends[2 * j];
-            const Point2 exit = ends[2 * j + 1];
-            VertexTraits &t = traits[static_cast<size_t>(c.firstPoint / 2 + j)];
+            const Point2 entry = entries[j];
+            const Point2 exit = exitsOf[j];
+            VertexTraits &t = traits[static_cast<size_t>(c.firstPoint + j)];
             const Point2 in = (entry - prev).normalized();
             const Point2 out = (exit - entry).normalized();
             if (in.dot(out) < kCornerDot)
@@ -674,9 +683,9 @@ void OrderContext::optimizeByScore(int start, int end)
 
     // entryDirections walks the outline; a candidate is scored again at every step, so each
     // entry's answer is kept until the candidate is taken. Only the backlash terms ask.
-    std::vector<uint8_t> directionCodes(hideBacklash ? points.size() / 2 : 0, 0); // 0: not known yet
+    std::vector<uint8_t> directionCodes(hideBacklash ? points.size() : 0, 0); // 0: not known yet
     auto directionsOf = [&](int slot, int prim) {
-        uint8_t &code = directionCodes[cands[slot].firstPoint / 2 + prim];
+        uint8_t &code = directionCodes[static_cast<size_t>(cands[slot].firstPoint + prim)];
         if (code == 0)
             code = encodeDirections(entryDirections(*cands[slot].path, prim));
         return decodeDirections(code);
@@ -964,7 +973,7 @@ void OrderContext::optimizeByScore(int start, int end)
                 if (entrySearch) {
                     float m = kNoEntryScore;
                     bool cornerSeen = false;
-                    const Point2 *ends = points.data() + cand.firstPoint; // entry, exit pairs
+                    const Point2 *entries = points.data() + cand.firstPoint;
                     const VertexTraits *vertex = traitsOf(cand);
                     const bool lastDirectionKnown = lastDirection.lengthSquared() > kMinDirectionSquared;
                     // With the travel alone counting, the weighted length never falls as its
@@ -973,7 +982,7 @@ void OrderContext::optimizeByScore(int start, int end)
                     const bool travelOnly = !chooseCorners && !reduceDirChanges && !hideBacklash;
                     float bestSquared = std::numeric_limits<float>::infinity();
                     for (int j = 0; j < n && travelOnly; ++j) {
-                        const Point2 entry = ends[2 * j];
+                        const Point2 entry = entries[j];
                         const Point2 w((entry.x - position.x) * weightX, (entry.y - position.y) * weightY);
                         const float squared = w.lengthSquared();
                         if (squared >= bestSquared)
@@ -988,7 +997,7 @@ void OrderContext::optimizeByScore(int start, int end)
                         }
                     }
                     for (int j = 0; j < n && !travelOnly; ++j) {
-                        const Point2 entry = ends[2 * j];
+                        const Point2 entry = entries[j];
                         float fj = weightedDistance(entry);
                         bool reverseJ = false;
                         if (m > fj && chooseCorners) {
