@@ -4,6 +4,14 @@
 #include <functional>
 #include <utility>
 
+namespace {
+
+// Below one released node in this many map entries, a batch's end finds the entries one by
+// one instead of walking the whole map.
+constexpr size_t kSweepShare = 8;
+
+} // namespace
+
 CutOrderGraph::~CutOrderGraph()
 {
     clear();
@@ -89,6 +97,14 @@ void CutOrderGraph::endReleases()
         return;
     if (releasedInBatch.size() == static_cast<size_t>(nodes.size())) {
         nodes.clear(); // the usual end of a pass: every node released
+    } else if (releasedInBatch.size() * kSweepShare < static_cast<size_t>(nodes.size())) {
+        // A pass of a few nodes in a large graph (one of many layers, say): a walk over the
+        // whole map per pass would cost far more than finding the few entries.
+        for (OrderNode *node : releasedInBatch) {
+            const auto it = nodes.find(node->key);
+            if (it != nodes.end() && it.value() == node)
+                nodes.erase(it);
+        }
     } else {
         for (auto it = nodes.begin(); it != nodes.end();) {
             if (it.value() && it.value()->ownedAt < 0)

@@ -455,9 +455,9 @@ std::map<void *, std::tuple<int, std::set<void *>, std::set<void *>>> shapeOf(co
 
 } // namespace
 
-// A batch of releases, by key or by node, some of them twice, on random graphs with
-// placeholders and nodes that wait for themselves: each release frees what it frees one by one,
-// and the batch leaves the same nodes, edges and ready set.
+// A batch of releases, by key or by node, some of them twice (or just one), on random graphs
+// with placeholders and nodes that wait for themselves: each release frees what it frees one by
+// one, and the batch leaves the same nodes, edges and ready set.
 TEST(CutOrderGraph, ReleasesInABatchMatchReleasesOneByOne)
 {
     std::mt19937 rng(29);
@@ -483,7 +483,10 @@ TEST(CutOrderGraph, ReleasesInABatchMatchReleasesOneByOne)
             nodeOf[it.key()] = it.value();
 
         batched.beginReleases();
-        for (int step = 0; step < 24; ++step) {
+        // Now and then a single release: the batch's end then finds its entry rather than
+        // walking the map.
+        const int steps = round % 4 == 0 ? 1 : 24;
+        for (int step = 0; step < steps; ++step) {
             void *key = k[std::uniform_int_distribution<int>(0, 15)(rng)];
             QSet<OrderNode *> freedSingle;
             QSet<OrderNode *> freedBatched;
