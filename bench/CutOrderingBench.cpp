@@ -1,7 +1,8 @@
 // Travel optimiser speed on one pass of 25,000 flattened shapes (5,000 letters in lines of
 // text, 20,000 small circles in a grid), with every option and with ReduceTravel alone, next
 // to a plain greedy nearest neighbour over the paths' start points on the same shapes: the
-// least work any greedy order does. Each reports the total weighted travel it leaves.
+// least work any greedy order does; and the same kind of job with every option at 5,000, 10,000
+// and 25,000 shapes. Each reports the total weighted travel it leaves.
 
 #include "core/AppGlobals.h"
 #include "document/shapes/PathShape.h"
@@ -79,13 +80,16 @@ struct Job
     CutOrderGraph graph;
     PathTree tree;
 
-    Job()
+    // A fifth of the shapes letters, the rest circles, on grids as wide as the full job's.
+    explicit Job(int shapes = kLetterRows * kLetterColumns + kCircleRows * kCircleColumns)
     {
-        for (int r = 0; r < kLetterRows; ++r)
+        const int letterRows = shapes / 5 / kLetterColumns;
+        const int circleRows = (shapes - letterRows * kLetterColumns) / kCircleColumns;
+        for (int r = 0; r < letterRows; ++r)
             for (int c = 0; c < kLetterColumns; ++c)
                 add(letter({5.0f + kLetterPitch * c, kBed.y - 5.0f - kLetterPitch * r},
                            0.37f * static_cast<float>((r * kLetterColumns + c) % 17)));
-        for (int r = 0; r < kCircleRows; ++r)
+        for (int r = 0; r < circleRows; ++r)
             for (int c = 0; c < kCircleColumns; ++c)
                 add(circle({5.0f + kCirclePitch * c, 5.0f + kCirclePitch * r}));
         tree.logTiming = false;
@@ -119,13 +123,14 @@ double travelOf(const QList<Shape *> &order)
     return total;
 }
 
-void runOptimizer(benchmark::State &state, uint32_t flags)
+void runOptimizer(benchmark::State &state, uint32_t flags,
+                  int shapes = kLetterRows * kLetterColumns + kCircleRows * kCircleColumns)
 {
     appGlobals.workspace.machineSize = kBed;
     double travel = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto job = std::make_unique<Job>();
+        auto job = std::make_unique<Job>(shapes);
         OrderContext ctx;
         ctx.shapes = job->list;
         ctx.modes = {OrderContext::ByScore};
@@ -139,18 +144,29 @@ void runOptimizer(benchmark::State &state, uint32_t flags)
         job.reset();
         state.ResumeTiming();
     }
-    state.counters["shapes"] = kLetterRows * kLetterColumns + kCircleRows * kCircleColumns;
+    state.counters["shapes"] = shapes;
     state.counters["travel_mm"] = travel;
 }
 
+constexpr uint32_t kAllOptions = OrderContext::InnerToOuter | OrderContext::ByDirection | OrderContext::ReduceTravel
+                                 | OrderContext::HideBacklash | OrderContext::ReduceDirChanges
+                                 | OrderContext::OptimalEntryPoint | OrderContext::ChooseCorners
+                                 | OrderContext::AllowReverse;
+
 void BM_OptimizeByScoreAllFlags(benchmark::State &state)
 {
-    using O = OrderContext;
-    runOptimizer(state, O::InnerToOuter | O::ByDirection | O::ReduceTravel | O::HideBacklash
-                            | O::ReduceDirChanges | O::OptimalEntryPoint | O::ChooseCorners
-                            | O::AllowReverse);
+    runOptimizer(state, kAllOptions);
 }
 BENCHMARK(BM_OptimizeByScoreAllFlags)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same letters and circles at several sizes with every option on, where the smooth-entry,
+// turn and backlash terms decide most steps: how the time grows with the job.
+void BM_LettersAndCirclesAllOptions(benchmark::State &state)
+{
+    runOptimizer(state, kAllOptions, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_LettersAndCirclesAllOptions)->Arg(5000)->Arg(10000)->Arg(25000)->Unit(benchmark::kMillisecond)
+    ->Iterations(1)->UseRealTime();
 
 void BM_OptimizeByScoreReduceTravel(benchmark::State &state)
 {

@@ -1,6 +1,16 @@
 #include "planning/CutOrderGraph.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
+
+namespace {
+
+// Below one released node in this many map entries, a batch's end finds the entries one by
+// one instead of walking the whole map.
+constexpr size_t kSweepShare = 8;
+
+} // namespace
 
 CutOrderGraph::~CutOrderGraph()
 {
@@ -14,7 +24,11 @@ OrderNode *CutOrderGraph::addNode(void *key, int32_t kind)
     node->kind = kind;
     node->ownedAt = static_cast<int32_t>(owned.size());
     owned.push_back(node);
+    const qsizetype before = nodes.size();
     nodes.insert(key, node);
+    // The map did not grow: the node took the place of another one under the same key.
+    if (nodes.size() == before)
+        uniqueKeys = false;
     return node;
 }
 
@@ -51,7 +65,63 @@ void CutOrderGraph::release(void *key, QSet<OrderNode *> &freed)
     if (it == nodes.end() || !it.value())
         return;
     OrderNode *node = it.value();
+    if (batching) {
+        // A node released earlier in the batch keeps its entry until the batch ends.
+        if (node->ownedAt >= 0)
+            releaseFound(node, freed);
+        return;
+    }
     nodes.erase(it);
+    releaseFound(node, freed);
+}
+
+void CutOrderGraph::release(OrderNode *node, QSet<OrderNode *> &freed)
+{
+    if (!batching) {
+        release(node->key, freed);
+        return;
+    }
+    if (node->ownedAt >= 0)
+        releaseFound(node, freed);
+}
+
+void CutOrderGraph::beginReleases()
+{
+    batching = true;
+}
+
+void CutOrderGraph::endReleases()
+{
+    batching = false;
+    if (releasedInBatch.empty())
+        return;
+    if (releasedInBatch.size() == static_cast<size_t>(nodes.size())) {
+        nodes.clear(); // the usual end of a pass: every node released
+    } else if (releasedInBatch.size() * kSweepShare < static_cast<size_t>(nodes.size())) {
+        // A pass of a few nodes in a large graph (one of many layers, say): a walk over the
+        // whole map per pass would cost far more than finding the few entries.
+        for (OrderNode *node : releasedInBatch) {
+            const auto it = nodes.find(node->key);
+            if (it != nodes.end() && it.value() == node)
+                nodes.erase(it);
+        }
+    } else {
+        for (auto it = nodes.begin(); it != nodes.end();) {
+            if (it.value() && it.value()->ownedAt < 0)
+                it = nodes.erase(it);
+            else
+                ++it;
+        }
+    }
+    // Freed in address order, which the allocator walks far faster than the order of release.
+    std::sort(releasedInBatch.begin(), releasedInBatch.end(), std::less<OrderNode *>());
+    for (OrderNode *node : releasedInBatch)
+        delete node;
+    releasedInBatch.clear();
+}
+
+void CutOrderGraph::releaseFound(OrderNode *node, QSet<OrderNode *> &freed)
+{
     // A copy: a node that waits for itself sits in both of its own sets.
     const QSet<OrderNode *> dependents = node->dependents;
     for (OrderNode *dependent : dependents) {
@@ -73,7 +143,10 @@ void CutOrderGraph::replaceKey(void *oldKey, void *newKey)
         return;
     nodes.remove(oldKey);
     node->key = newKey;
+    const qsizetype before = nodes.size();
     nodes.insert(newKey, node);
+    if (nodes.size() == before)
+        uniqueKeys = false;
 }
 
 void CutOrderGraph::absorb(void *key, void *intoKey)
@@ -116,8 +189,13 @@ void CutOrderGraph::clear()
     for (OrderNode *node : owned)
         delete node;
     owned.clear();
+    for (OrderNode *node : releasedInBatch)
+        delete node;
+    releasedInBatch.clear();
+    batching = false;
     nodes.clear();
     ready.clear();
+    uniqueKeys = true;
 }
 
 void CutOrderGraph::destroyNode(OrderNode *node)
@@ -133,5 +211,10 @@ void CutOrderGraph::destroyNode(OrderNode *node)
     owned[static_cast<size_t>(node->ownedAt)] = last;
     last->ownedAt = node->ownedAt;
     owned.pop_back();
+    if (batching) {
+        node->ownedAt = -1; // released: its entry in `nodes` goes at endReleases()
+        releasedInBatch.push_back(node);
+        return;
+    }
     delete node;
 }

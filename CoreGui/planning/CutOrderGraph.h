@@ -29,6 +29,18 @@ public:
     void collectReady();
     // Deletes key's node; dependents left with nothing to wait for join ready and freed.
     void release(void *key, QSet<OrderNode *> &freed);
+    // The same for a node that `nodes` holds under its key, which keysUnique() vouches for.
+    void release(OrderNode *node, QSet<OrderNode *> &freed);
+    // Many releases in a row, as the travel optimiser drains a pass: between these calls a
+    // release takes its node out of `ready` and off its edges at once, but leaves its entry in
+    // `nodes` (the node unlinked, still allocated) until endReleases() drops them all in one
+    // walk over the map. Only release() may be called in between; afterwards the graph is what
+    // the releases one by one leave.
+    void beginReleases();
+    void endReleases();
+    // Whether no node was ever entered under a key another node held, so that each node alive
+    // is the one `nodes` holds under its key.
+    bool keysUnique() const { return uniqueKeys; }
     // Moves oldKey's node, edges and all, to newKey.
     void replaceKey(void *oldKey, void *newKey);
     // Hands key's edges to intoKey's node, then removes key.
@@ -41,11 +53,17 @@ public:
     QMap<void *, OrderNode *> nodes;
 
 private:
-    // Unlinks node from every node it shares an edge with, then deletes it.
+    // The release of a node found under its key, with its map entry already dealt with.
+    void releaseFound(OrderNode *node, QSet<OrderNode *> &freed);
+    // Unlinks node from every node it shares an edge with, then deletes it (within a batch of
+    // releases, keeps it for endReleases()).
     void destroyNode(OrderNode *node);
 
     // Every node alive, also those that addNode or replaceKey pushed out of `nodes` by
     // entering another node under their key: the graph still owns and frees them. Each node
     // knows its place here, so a pass that releases every node never hashes one to drop it.
     std::vector<OrderNode *> owned;
+    bool uniqueKeys = true;
+    bool batching = false;
+    std::vector<OrderNode *> releasedInBatch; // out of `owned`, still in `nodes`
 };

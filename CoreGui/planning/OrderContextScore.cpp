@@ -108,31 +108,32 @@ struct ScanBox
     }
 };
 
-// How far below a candidate's travel its score can reach, kept per class of candidate so that
-// a subtree of like candidates gets a bound as tight as theirs. The backlash counts are, for
-// each of the nine sign vectors of approaching an entry (base-3 digits, x first), the fewest
-// axes against the seam's directions over all of a candidate's entries; the smooth-entry terms
-// are the least the corner search adds or takes off, with and without approaches that only a
-// turn bonus makes worth taking. A union over candidates keeps the least of each.
+// The least the entry search's penalties (backlash, alignment, and the smooth-entry penalty with
+// the deduction for an outline entered without a corner) add to a candidate's travel and turn
+// terms, kept per class of candidate so that a subtree of like candidates gets a bound as tight
+// as theirs. One value for each of the nine sign vectors of approaching an entry (base-3 digits,
+// x first), taken over the entries that can win under that approach, so that the terms of one
+// entry are counted together: `paid` where every winning entry pays its smooth-entry penalty,
+// `free` for the entries that a turn bonus might let win without paying it. Such a win needs an
+// earlier best entry whose smooth-entry penalty the candidate's spread plus the bonus makes up
+// for; while the bonus stays below `freeLimit` none can happen. A union keeps the least of each;
+// the empty bound holds the largest values.
 struct PenaltyBound
 {
-    uint8_t backlash[9] = {2, 2, 2, 2, 2, 2, 2, 2, 2};
-    float smoothNoFree = 0.0f; // when no entry can win without its smooth-entry penalty
-    float smoothAny = 0.0f;
+    static constexpr float kNone = std::numeric_limits<float>::infinity();
+
+    float paid[9] = {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+    float free[9] = {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+    float freeLimit = kNone;
 
     void add(const PenaltyBound &o)
     {
-        for (int a = 0; a < 9; ++a)
-            backlash[a] = std::min(backlash[a], o.backlash[a]);
-        smoothNoFree = std::min(smoothNoFree, o.smoothNoFree);
-        smoothAny = std::min(smoothAny, o.smoothAny);
+        for (int a = 0; a < 9; ++a) {
+            paid[a] = std::min(paid[a], o.paid[a]);
+            free[a] = std::min(free[a], o.free[a]);
+        }
+        freeLimit = std::min(freeLimit, o.freeLimit);
     }
-};
-
-struct ClassBound
-{
-    ScanBox box;
-    PenaltyBound penalties;
 };
 
 // The candidates still waiting, as a complete binary tree over their slots (list order) whose
@@ -179,7 +180,7 @@ public:
     }
 
     // Enters or clears slot's leaf and, unless filling, brings its ancestors up to date.
-    void set(int slot, bool waiting, Class kind, const ClassBound &bound, bool unbounded)
+    void set(int slot, bool waiting, Class kind, const ScanBox &box, const PenaltyBound *penalties, bool unbounded)
     {
         const size_t at = static_cast<size_t>(leaves + slot);
         heads[at].counts = Counts{};
@@ -194,9 +195,9 @@ public:
             if (unbounded) {
                 heads[at].counts.unbounded = 1;
             } else {
-                boxAt(kind, at) = bound.box;
-                if (!penaltyBounds[kind].empty())
-                    penaltyBounds[kind][at] = bound.penalties;
+                boxAt(kind, at) = box;
+                if (!penaltyBounds[kind].empty() && penalties)
+                    penaltyBounds[kind][at] = *penalties;
             }
         }
         if (filling)
@@ -310,7 +311,7 @@ struct Candidate
     Point2 tail;       // exit(n - 1)
     int primitives = 0;
     int vertices = 0;
-    int firstPoint = 0; // of its entry and exit points in the call's point pool
+    int firstPoint = 0; // of its entry (and exit) points in the call's point pools
     int g = 0;         // entry primitive of the default entry
     bool reverse = false;
     bool fixedStart = false;
@@ -319,11 +320,11 @@ struct Candidate
     bool closedOutline = false; // node closed and the path closed
     bool ready = false;
     bool taken = false;
-    // For the scan index: its class, every point the score reads (the bounds as clampPoint
-    // sees them and every entry and exit) with the least its penalties add, and whether no
-    // bound holds (no primitives, or a coordinate that is not finite or beyond kBoundedCoordinate).
+    // For the scan index: its class, the box of every point the score reads (the bounds as
+    // clampPoint sees them and every entry and exit), and whether no bound holds (no primitives,
+    // or a coordinate that is not finite or beyond kBoundedCoordinate).
     ScanIndex::Class kind = ScanIndex::Plain;
-    ClassBound bound;
+    ScanBox box;
     bool unbounded = true;
 };
 
@@ -470,13 +471,21 @@ void OrderContext::optimizeByScore(int start, int end)
     // Candidates by range offset, which is also the order the scan looks at them in.
     const int count = std::max(0, end - start);
     std::vector<Candidate> cands(count);
-    // entry(j) and exit(j) of every candidate, side by side: the entry search walks them.
+    // What the entry search reads of each vertex that does not depend on the head (see
+    // VertexTraits below) is made only for the corner choice and the turn terms.
+    const bool vertexTraitsRead = chooseCorners || reduceDirChanges;
+    // entry(j) of every candidate in a row, the entry search's walk; exit(j) beside it in a
+    // pool of its own, kept only where the vertex traits read it, so that a pass searched by
+    // travel alone neither faults in nor walks pages it never reads.
     std::vector<Point2> points;
+    std::vector<Point2> exits;
     size_t pointCount = 0;
     for (int slot = 0; slot < count; ++slot)
         if (const Shape *shape = shapes[start + slot]; shape->kind() == ShapeKind::Path)
-            pointCount += 2 * static_cast<size_t>(static_cast<const PathShape *>(shape)->primCount());
+            pointCount += static_cast<size_t>(static_cast<const PathShape *>(shape)->primCount());
     points.reserve(pointCount);
+    if (vertexTraitsRead)
+        exits.reserve(pointCount);
     SlotMap slotOf(count);
     for (int slot = 0; slot < count; ++slot) {
         Shape *shape = shapes[start + slot];
@@ -502,7 +511,7 @@ void OrderContext::optimizeByScore(int start, int end)
         // checked as they are gathered: a pass of many outlines would otherwise walk them thrice.
         const float right = c.bounds.x + c.bounds.width;
         const float top = c.bounds.y + c.bounds.height;
-        ScanBox &box = c.bound.box;
+        ScanBox &box = c.box;
         box.add(Point2(std::min(c.bounds.x, right), std::min(c.bounds.y, top)));
         box.add(Point2(std::max(c.bounds.x, right), std::max(c.bounds.y, top)));
         // A NaN never widens a box, so every point is looked at on its own.
@@ -515,7 +524,8 @@ void OrderContext::optimizeByScore(int start, int end)
             const Point2 entry = entryOf(*u, k);
             const Point2 exit = exitOf(*u, k);
             points.push_back(entry);
-            points.push_back(exit);
+            if (vertexTraitsRead)
+                exits.push_back(exit);
             box.add(entry);
             box.add(exit);
             pointsBounded = pointsBounded && bounded(entry) && bounded(exit);
@@ -552,12 +562,16 @@ void OrderContext::optimizeByScore(int start, int end)
     for (const Candidate &c : cands) {
         if (c.path && !c.unbounded) {
             classPresent[c.kind] = true;
-            const ScanBox &b = c.bound.box;
+            const ScanBox &b = c.box;
             boxReach = std::max({boxReach, std::fabs(static_cast<double>(b.x0)), std::fabs(static_cast<double>(b.x1)),
                                  std::fabs(static_cast<double>(b.y0)), std::fabs(static_cast<double>(b.y1))});
         }
     }
-    ScanIndex index(count, classPresent, hideBacklash || chooseCorners);
+    const bool keepPenalties = hideBacklash || chooseCorners;
+    ScanIndex index(count, classPresent, keepPenalties);
+    // What the penalties of each entry-search candidate add at least (see PenaltyBound); kept
+    // apart from the candidates, as most passes read none.
+    std::vector<PenaltyBound> penaltiesOf(keepPenalties ? static_cast<size_t>(count) : 0);
 
     // Under InnerToOuter an outline waits while a child of its tree node is ready. Where every
     // shape of the range has one tree node, the one nodeOf names, each candidate counts its ready
@@ -628,7 +642,8 @@ void OrderContext::optimizeByScore(int start, int end)
         c.ready = ready;
         const bool waiting = c.ready && c.path && !c.taken;
         if (waiting != wasWaiting)
-            index.set(slot, waiting, c.kind, c.bound, c.unbounded);
+            index.set(slot, waiting, c.kind, c.box, penaltiesOf.empty() ? nullptr : &penaltiesOf[static_cast<size_t>(slot)],
+                      c.unbounded);
     };
 
     // What the entry search reads of each vertex that does not depend on the head: the corner
@@ -636,20 +651,20 @@ void OrderContext::optimizeByScore(int start, int end)
     // with the same operations the search would do inline, so the values are the same. Only
     // the corner choice and the turn terms read them, so without those options none are made:
     // a pass of hundreds of thousands of outlines would fault in pages for nothing.
-    const bool vertexTraitsRead = chooseCorners || reduceDirChanges;
-    std::vector<VertexTraits> traits(vertexTraitsRead ? points.size() / 2 : 0);
+    std::vector<VertexTraits> traits(vertexTraitsRead ? points.size() : 0);
     auto traitsOf = [&](const Candidate &c) {
-        return vertexTraitsRead ? traits.data() + c.firstPoint / 2 : nullptr;
+        return vertexTraitsRead ? traits.data() + c.firstPoint : nullptr;
     };
     for (const Candidate &c : cands) {
         if (!c.path || c.primitives == 0 || !vertexTraitsRead)
             continue;
-        const Point2 *ends = points.data() + c.firstPoint;
-        Point2 prev = ends[2 * (c.primitives - 1)];
+        const Point2 *entries = points.data() + c.firstPoint;
+        const Point2 *exitsOf = exits.data() + c.firstPoint;
+        Point2 prev = entries[c.primitives - 1];
         for (int j = 0; j < c.primitives; ++j) {
-            const Point2 entry = ends[2 * j];
-            const Point2 exit = ends[2 * j + 1];
-            VertexTraits &t = traits[static_cast<size_t>(c.firstPoint / 2 + j)];
+            const Point2 entry = entries[j];
+            const Point2 exit = exitsOf[j];
+            VertexTraits &t = traits[static_cast<size_t>(c.firstPoint + j)];
             const Point2 in = (entry - prev).normalized();
             const Point2 out = (exit - entry).normalized();
             if (in.dot(out) < kCornerDot)
@@ -668,9 +683,9 @@ void OrderContext::optimizeByScore(int start, int end)
 
     // entryDirections walks the outline; a candidate is scored again at every step, so each
     // entry's answer is kept until the candidate is taken. Only the backlash terms ask.
-    std::vector<uint8_t> directionCodes(hideBacklash ? points.size() / 2 : 0, 0); // 0: not known yet
+    std::vector<uint8_t> directionCodes(hideBacklash ? points.size() : 0, 0); // 0: not known yet
     auto directionsOf = [&](int slot, int prim) {
-        uint8_t &code = directionCodes[cands[slot].firstPoint / 2 + prim];
+        uint8_t &code = directionCodes[static_cast<size_t>(cands[slot].firstPoint + prim)];
         if (code == 0)
             code = encodeDirections(entryDirections(*cands[slot].path, prim));
         return decodeDirections(code);
@@ -679,65 +694,106 @@ void OrderContext::optimizeByScore(int start, int end)
         const int at = slotOf.find(shape);
         return at >= 0 && cands[at].ready;
     };
-    auto markReady = [&](void *key) {
-        const int at = slotOf.find(static_cast<const Shape *>(key));
-        if (at >= 0)
-            setReady(at, true);
+    // Where each node is the one the graph's map holds under its key, a path's node is kept
+    // with its slot as it becomes ready and released as itself, and the graph drops the map
+    // entries of the whole pass at once: a search of the map per path taken would reach into
+    // nodes all over memory.
+    const bool releaseByNode = graph && graph->keysUnique();
+    std::vector<OrderNode *> nodeOfSlot(releaseByNode ? static_cast<size_t>(count) : 0, nullptr);
+    auto markReady = [&](OrderNode *node) {
+        const int at = slotOf.find(static_cast<const Shape *>(node->key));
+        if (at < 0)
+            return;
+        setReady(at, true);
+        if (releaseByNode)
+            nodeOfSlot[static_cast<size_t>(at)] = node;
     };
+    struct ReleaseBatch
+    {
+        CutOrderGraph *graph;
+        explicit ReleaseBatch(CutOrderGraph *g) : graph(g)
+        {
+            if (graph)
+                graph->beginReleases();
+        }
+        ~ReleaseBatch()
+        {
+            if (graph)
+                graph->endReleases();
+        }
+        ReleaseBatch(const ReleaseBatch &) = delete;
+        ReleaseBatch &operator=(const ReleaseBatch &) = delete;
+    };
+    const ReleaseBatch releases(releaseByNode ? graph : nullptr);
 
-    // Releases key and everything its release frees: placeholders in turn, shapes become ready.
-    // One set for every release: it is empty between them, and a fresh one per path taken would
-    // be allocated and freed again each time.
+    // Releases a node and everything its release frees: placeholders in turn, shapes become
+    // ready. One set for every release: it is empty between them, and a fresh one per path taken
+    // would be allocated and freed again each time.
     QSet<OrderNode *> freed;
-    auto releaseAndDrain = [&](void *key) {
-        graph->release(key, freed);
+    auto release = [&](OrderNode *node) {
+        if (releaseByNode)
+            graph->release(node, freed);
+        else
+            graph->release(node->key, freed);
+    };
+    auto drain = [&]() {
         while (!freed.isEmpty()) {
             OrderNode *node = *freed.begin();
             freed.erase(freed.begin());
             if (node->kind == OrderNode::PlaceholderNode)
-                graph->release(node->key, freed);
+                release(node);
             else
-                markReady(node->key);
+                markReady(node);
         }
     };
 
-    // The least the entry search's penalties can add to a candidate's travel. The first vertex
-    // always sets the best entry, so a corner there rules the smooth-entry deduction out; without
-    // any corner, the deduction always comes and every entry that wins pays its smooth
-    // penalty, unless a turn bonus makes an entry win that would not have paid it.
-    for (Candidate &c : cands) {
+    // The least the entry search's penalties add to each candidate it scores, per approach (see
+    // PenaltyBound). The entry that wins pays the backlash of the direction it is cut in, and
+    // the alignment penalty when the approach leaves an axis unmoved; the first vertex always
+    // sets the best entry, so a corner there rules the smooth-entry deduction out, and a corner
+    // that wins was seen, which rules it out too. An entry wins without its smooth penalty only
+    // when an earlier best one scored no more than its plain travel: the earlier one paid its own
+    // smooth penalty (the first such win follows only paid ones), so that penalty was made up
+    // for by at most the candidate's spread and one turn bonus; a bonus never makes up for a
+    // backlash axis (see crudePenalties below).
+    for (size_t slot = 0; slot < penaltiesOf.size(); ++slot) {
+        const Candidate &c = cands[slot];
         if (c.kind == ScanIndex::Plain || c.unbounded)
             continue;
         const VertexTraits *vertex = traitsOf(c);
-        if (chooseCorners) {
-            const bool cornerFirst = vertex[0].smoothPenalty == 0.0f;
-            bool cornerAny = false;
-            float leastSmooth = kSmoothPenalty;
-            for (int j = 0; j < c.primitives; ++j) {
-                if (vertex[j].smoothPenalty == 0.0f)
-                    cornerAny = true;
-                else
-                    leastSmooth = std::min(leastSmooth, vertex[j].smoothPenalty);
+        const bool directionsKnown = hideBacklash && c.primitives <= kBacklashBoundMaxPrimitives;
+        const bool cornerFirst = chooseCorners && vertex[0].smoothPenalty == 0.0f;
+        const float deduction = chooseCorners && !cornerFirst ? -kSmoothPenalty : 0.0f;
+        bool cornerAny = false;
+        float leastSmooth = PenaltyBound::kNone;
+        PenaltyBound &p = penaltiesOf[slot];
+        for (int j = 0; j < c.primitives; ++j) {
+            const float smooth = chooseCorners ? vertex[j].smoothPenalty : 0.0f;
+            if (smooth == 0.0f)
+                cornerAny = true;
+            else
+                leastSmooth = std::min(leastSmooth, smooth);
+            EntryDirections dirs;
+            if (directionsKnown)
+                dirs = directionsOf(static_cast<int>(slot), j);
+            for (int a = 0; a < 9; ++a) {
+                const Point2 approach(static_cast<float>(a % 3 - 1), static_cast<float>(a / 3 - 1));
+                const float level = hideBacklash && (approach.x == 0.0f || approach.y == 0.0f) ? kAlignedPenalty : 0.0f;
+                const float against =
+                    directionsKnown ? kBacklashPenalty
+                                          * static_cast<float>(std::min(axesDiffering(approach, dirs.arrival),
+                                                                        axesDiffering(approach, -dirs.departure)))
+                                    : 0.0f;
+                const float fixed = level + against;
+                p.paid[a] = std::min(p.paid[a], smooth == 0.0f ? fixed : fixed + smooth + deduction);
+                if (against == 0.0f)
+                    p.free[a] = std::min(p.free[a], fixed + deduction);
             }
-            c.bound.penalties.smoothAny = cornerFirst ? 0.0f : -kSmoothPenalty;
-            c.bound.penalties.smoothNoFree = cornerFirst ? 0.0f
-                                   : cornerAny ? std::min(0.0f, leastSmooth - kSmoothPenalty)
-                                               : leastSmooth - kSmoothPenalty;
         }
-        if (hideBacklash && c.primitives <= kBacklashBoundMaxPrimitives) {
-            const int slot = static_cast<int>(&c - cands.data());
-            std::fill(std::begin(c.bound.penalties.backlash), std::end(c.bound.penalties.backlash), uint8_t(2));
-            for (int j = 0; j < c.primitives; ++j) {
-                const EntryDirections dirs = directionsOf(slot, j);
-                for (int a = 0; a < 9; ++a) {
-                    const Point2 approach(static_cast<float>(a % 3 - 1), static_cast<float>(a / 3 - 1));
-                    const int axes = std::min(axesDiffering(approach, dirs.arrival),
-                                              axesDiffering(approach, -dirs.departure));
-                    c.bound.penalties.backlash[a] = std::min(c.bound.penalties.backlash[a], static_cast<uint8_t>(axes));
-                }
-            }
-        } else {
-            std::fill(std::begin(c.bound.penalties.backlash), std::end(c.bound.penalties.backlash), uint8_t(0));
+        if (chooseCorners && reduceDirChanges) {
+            const double spread = std::hypot((static_cast<double>(c.box.x1) - c.box.x0) * std::fabs(weightX),
+                                             (static_cast<double>(c.box.y1) - c.box.y0) * std::fabs(weightY));
+            p.freeLimit = cornerAny ? -PenaltyBound::kNone : static_cast<float>(leastSmooth - spread);
         }
     }
 
@@ -746,15 +802,29 @@ void OrderContext::optimizeByScore(int start, int end)
         // A placeholder that waits for nothing stands for a sub-layer none of whose shapes is
         // left in the graph; nothing else would ever release it and its dependents would
         // wait for ever.
-        QList<void *> idlePlaceholders;
+        QList<OrderNode *> idlePlaceholders;
+        // The ready shapes are marked in list order: in the set's hash order each would reach
+        // into the candidates, the tree counts and the index at random.
+        std::vector<int> readySlots;
+        readySlots.reserve(static_cast<size_t>(graph->ready.size()));
         for (OrderNode *node : std::as_const(graph->ready)) {
-            if (node->kind == OrderNode::ShapeNode)
-                markReady(node->key);
-            else if (node->kind == OrderNode::PlaceholderNode)
-                idlePlaceholders.append(node->key);
+            if (node->kind == OrderNode::ShapeNode) {
+                if (const int at = slotOf.find(static_cast<const Shape *>(node->key)); at >= 0) {
+                    readySlots.push_back(at);
+                    if (releaseByNode)
+                        nodeOfSlot[static_cast<size_t>(at)] = node;
+                }
+            } else if (node->kind == OrderNode::PlaceholderNode) {
+                idlePlaceholders.append(node);
+            }
         }
-        for (void *key : std::as_const(idlePlaceholders))
-            releaseAndDrain(key);
+        std::sort(readySlots.begin(), readySlots.end());
+        for (int slot : readySlots)
+            setReady(slot, true);
+        for (OrderNode *node : std::as_const(idlePlaceholders)) {
+            release(node);
+            drain();
+        }
     } else {
         // Without a graph nothing waits for anything.
         for (int slot = 0; slot < count; ++slot)
@@ -903,7 +973,7 @@ void OrderContext::optimizeByScore(int start, int end)
                 if (entrySearch) {
                     float m = kNoEntryScore;
                     bool cornerSeen = false;
-                    const Point2 *ends = points.data() + cand.firstPoint; // entry, exit pairs
+                    const Point2 *entries = points.data() + cand.firstPoint;
                     const VertexTraits *vertex = traitsOf(cand);
                     const bool lastDirectionKnown = lastDirection.lengthSquared() > kMinDirectionSquared;
                     // With the travel alone counting, the weighted length never falls as its
@@ -912,7 +982,7 @@ void OrderContext::optimizeByScore(int start, int end)
                     const bool travelOnly = !chooseCorners && !reduceDirChanges && !hideBacklash;
                     float bestSquared = std::numeric_limits<float>::infinity();
                     for (int j = 0; j < n && travelOnly; ++j) {
-                        const Point2 entry = ends[2 * j];
+                        const Point2 entry = entries[j];
                         const Point2 w((entry.x - position.x) * weightX, (entry.y - position.y) * weightY);
                         const float squared = w.lengthSquared();
                         if (squared >= bestSquared)
@@ -927,7 +997,7 @@ void OrderContext::optimizeByScore(int start, int end)
                         }
                     }
                     for (int j = 0; j < n && !travelOnly; ++j) {
-                        const Point2 entry = ends[2 * j];
+                        const Point2 entry = entries[j];
                         float fj = weightedDistance(entry);
                         bool reverseJ = false;
                         if (m > fj && chooseCorners) {
@@ -1076,7 +1146,7 @@ void OrderContext::optimizeByScore(int start, int end)
         const double searchTurns = reduceDirChanges ? (hideBacklash ? 1.0 : 2.0) * turnAllowance : 0.0;
         const double fixedScale = std::fabs(px) + std::fabs(py) + std::fabs(farBand) + std::fabs(bandCut)
                                   + std::fabs(bandSize) + 2.0 * turnAllowance + kSmoothPenalty
-                                  + 2.0 * kBacklashPenalty;
+                                  + 2.0 * kBacklashPenalty + kAlignedPenalty;
         const double weightScale = 1.0 + wx + wy + std::fabs(vx) + std::fabs(vy);
         // Every box lies within boxReach of the origin, so this margin is at least the one a box's
         // own reach would ask for.
@@ -1084,19 +1154,28 @@ void OrderContext::optimizeByScore(int start, int end)
         auto snap = [&](float v) {
             return static_cast<double>(bandSize > 0.0f ? std::round(v / bandSize) * bandSize : v);
         };
-        // The fewest axes any entry in the box can be approached against, over the approach
-        // signs the box allows on each axis.
-        auto leastBacklash = [&](const ScanBox &box, const PenaltyBound &c) {
+        // A turn bonus this large could make up for a backlash axis: then only the smooth-entry
+        // deduction is counted, which no penalty can go below.
+        const bool crudePenalties = reduceDirChanges && turnAllowance + margin >= kBacklashPenalty;
+        // The least the penalties of any candidate in the box add, over the approach signs the
+        // box allows on each axis.
+        auto leastPenalty = [&](const ScanBox &box, const PenaltyBound &p) {
+            if (crudePenalties)
+                return chooseCorners ? -static_cast<double>(kSmoothPenalty) : 0.0;
+            const bool freeWins = reduceDirChanges && chooseCorners
+                                  && static_cast<double>(p.freeLimit) <= turnAllowance + margin;
             const bool xs[3] = {box.x0 < position.x, box.x0 <= position.x && position.x <= box.x1,
                                 box.x1 > position.x};
             const bool ys[3] = {box.y0 < position.y, box.y0 <= position.y && position.y <= box.y1,
                                 box.y1 > position.y};
-            int least = 2;
+            float least = PenaltyBound::kNone;
             for (int iy = 0; iy < 3; ++iy)
                 for (int ix = 0; ix < 3; ++ix)
-                    if (xs[ix] && ys[iy])
-                        least = std::min<int>(least, c.backlash[ix + 3 * iy]);
-            return least;
+                    if (xs[ix] && ys[iy]) {
+                        const int a = ix + 3 * iy;
+                        least = std::min(least, freeWins ? std::min(p.paid[a], p.free[a]) : p.paid[a]);
+                    }
+            return static_cast<double>(least);
         };
         // The score bound of one class of a node (a non-empty box), or with withCuts the larger
         // of it and the cut-off bounds. Without penalties the index keeps none: the options
@@ -1114,14 +1193,7 @@ void OrderContext::optimizeByScore(int start, int end)
             if (kind == ScanIndex::Plain) {
                 low -= plainTurns;
             } else {
-                const double backlash =
-                    hideBacklash && penalties ? kBacklashPenalty * leastBacklash(b, *penalties) : 0.0;
-                // Only a turn bonus lets an entry win without the smooth penalty it would pay, and
-                // a backlash penalty above the bonus rules that out.
-                const bool paysSmooth = !reduceDirChanges || backlash > turnAllowance + margin;
-                const double smooth =
-                    penalties ? (paysSmooth ? penalties->smoothNoFree : penalties->smoothAny) : 0.0;
-                low += backlash + smooth - searchTurns;
+                low += (penalties ? leastPenalty(b, *penalties) : 0.0) - searchTurns;
             }
             low -= margin;
             if (!withCuts)
@@ -1367,8 +1439,14 @@ void OrderContext::optimizeByScore(int start, int end)
         setReady(slot, false);
         cands[slot].taken = true;
         lastTaken = slot;
-        if (graph)
-            releaseAndDrain(path);
+        if (graph) {
+            OrderNode *node = releaseByNode ? nodeOfSlot[static_cast<size_t>(slot)] : nullptr;
+            if (node)
+                graph->release(node, freed);
+            else
+                graph->release(path, freed);
+            drain();
+        }
         --remaining;
     }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -431,4 +432,93 @@ TEST(CutOrderGraph, MatchesTheReferenceUnderRandomOperations)
             refFreed.clear();
         }
     }
+}
+
+namespace {
+
+std::set<void *> keysOf(const QSet<OrderNode *> &set)
+{
+    std::set<void *> out;
+    for (const OrderNode *n : set)
+        out.insert(n->key);
+    return out;
+}
+
+// Every node by key: its kind and the keys of its edges both ways.
+std::map<void *, std::tuple<int, std::set<void *>, std::set<void *>>> shapeOf(const CutOrderGraph &g)
+{
+    std::map<void *, std::tuple<int, std::set<void *>, std::set<void *>>> out;
+    for (auto it = g.nodes.cbegin(); it != g.nodes.cend(); ++it)
+        out[it.key()] = {it.value()->kind, keysOf(it.value()->prerequisites), keysOf(it.value()->dependents)};
+    return out;
+}
+
+} // namespace
+
+// A batch of releases, by key or by node, some of them twice (or just one), on random graphs
+// with placeholders and nodes that wait for themselves: each release frees what it frees one by
+// one, and the batch leaves the same nodes, edges and ready set.
+TEST(CutOrderGraph, ReleasesInABatchMatchReleasesOneByOne)
+{
+    std::mt19937 rng(29);
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
+    for (int round = 0; round < 40; ++round) {
+        Keys k;
+        CutOrderGraph single;
+        CutOrderGraph batched;
+        for (CutOrderGraph *g : {&single, &batched}) {
+            std::mt19937 same(static_cast<uint32_t>(round));
+            auto edge = [&](double p) { return std::bernoulli_distribution(p)(same); };
+            for (int i = 0; i < 16; ++i)
+                g->addNode(k[i], edge(0.25) ? kPlaceholder : kShape);
+            for (int i = 0; i < 16; ++i)
+                for (int j = 0; j <= i; ++j)
+                    if (edge(j == i ? 0.05 : 0.15))
+                        g->addDependency(k[i], kShape, k[j], kShape);
+            g->collectReady();
+            EXPECT_TRUE(g->keysUnique());
+        }
+        std::map<void *, OrderNode *> nodeOf;
+        for (auto it = batched.nodes.cbegin(); it != batched.nodes.cend(); ++it)
+            nodeOf[it.key()] = it.value();
+
+        batched.beginReleases();
+        // Now and then a single release: the batch's end then finds its entry rather than
+        // walking the map.
+        const int steps = round % 4 == 0 ? 1 : 24;
+        for (int step = 0; step < steps; ++step) {
+            void *key = k[std::uniform_int_distribution<int>(0, 15)(rng)];
+            QSet<OrderNode *> freedSingle;
+            QSet<OrderNode *> freedBatched;
+            single.release(key, freedSingle);
+            if (chance(0.5))
+                batched.release(key, freedBatched);
+            else
+                batched.release(nodeOf[key], freedBatched);
+            EXPECT_EQ(keysOf(freedSingle), keysOf(freedBatched)) << "round " << round << " step " << step;
+            EXPECT_EQ(keysOf(single.ready), keysOf(batched.ready)) << "round " << round << " step " << step;
+        }
+        batched.endReleases();
+        EXPECT_EQ(shapeOf(single), shapeOf(batched)) << "round " << round;
+        EXPECT_EQ(keysOf(single.ready), keysOf(batched.ready)) << "round " << round;
+    }
+}
+
+TEST(CutOrderGraph, KeysStayUniqueUntilANodeTakesAnothersKey)
+{
+    Keys k;
+    CutOrderGraph g;
+    g.addDependency(k[0], kShape, k[1], kShape);
+    g.replaceKey(k[1], k[2]);
+    QSet<OrderNode *> freed;
+    g.release(k[2], freed);
+    EXPECT_TRUE(g.keysUnique());
+    g.addNode(k[0], kShape); // pushes the first node out of the map
+    EXPECT_FALSE(g.keysUnique());
+    g.clear();
+    EXPECT_TRUE(g.keysUnique());
+    g.addNode(k[3], kShape);
+    g.addNode(k[4], kShape);
+    g.replaceKey(k[3], k[4]);
+    EXPECT_FALSE(g.keysUnique());
 }

@@ -1021,3 +1021,186 @@ TEST(OrderContextEquivalence, TracedPicturesOfTensOfThousandsOfOutlinesMatchTheF
 }
 
 } // namespace
+
+namespace {
+
+// A line of text beside a grid of holes, as a job is often laid out: "C"-like glyphs (an outer
+// and an inner arc joined across a gap, so four corners) that start on a corner or part-way
+// along an arc, and circles with no corner at all, small enough that only their diagonal
+// vertices have seam directions or large enough that all of them do, on lattices where the
+// head is often exactly level with an entry. The seed shifts the layout and the glyph turns.
+std::vector<Item> lettersAndCircles(uint32_t seed, int letters, int circles)
+{
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<Item> items;
+    const int letterColumns = 40;
+    for (int k = 0; k < letters; ++k) {
+        const Point2 centre(10.0f + 6.0f * static_cast<float>(k % letterColumns),
+                            380.0f - 6.0f * static_cast<float>(k / letterColumns));
+        const float turn = 0.37f * static_cast<float>(pick(0, 16));
+        constexpr int kArc = 12;
+        constexpr float kGap = 0.9f;
+        Item item;
+        for (int i = 0; i <= kArc; ++i) {
+            const float a = turn + kGap / 2 + (2 * std::numbers::pi_v<float> - kGap) * static_cast<float>(i) / kArc;
+            item.points.push_back(centre + Point2(std::cos(a), std::sin(a)) * 2.6f);
+        }
+        for (int i = kArc; i >= 0; --i) {
+            const float a = turn + kGap / 2 + (2 * std::numbers::pi_v<float> - kGap) * static_cast<float>(i) / kArc;
+            item.points.push_back(centre + Point2(std::cos(a), std::sin(a)) * 1.6f);
+        }
+        if (pick(0, 2) == 0) // the first vertex on an arc, the corners further on
+            std::rotate(item.points.begin(), item.points.begin() + pick(2, 10), item.points.end());
+        items.push_back(item);
+    }
+    const int circleColumns = 60;
+    for (int k = 0; k < circles; ++k) {
+        const Point2 centre(10.0f + 4.5f * static_cast<float>(k % circleColumns),
+                            10.0f + 4.5f * static_cast<float>(k / circleColumns));
+        const float radius = pick(0, 3) == 0 ? 2.0f : 1.5f;
+        Item item;
+        for (Point2 p : fixtures::regularPoints(centre, radius, 24))
+            item.points.push_back(p);
+        items.push_back(item);
+    }
+    return items;
+}
+
+// Where backlash, corners and turns all count, the search passes over subtrees by what the
+// penalties of their candidates add at least, per approach direction and entry together; the
+// full scan has no such bounds. Both must agree under every option set that reads a penalty,
+// from several starts, with and without a last cut direction to keep.
+TEST(OrderContextEquivalence, LettersAndCirclesUnderThePenaltiesMatchTheFullScan)
+{
+    fixtures::OrderingBed bed;
+    testsupport::LogCapture quiet;
+    using O = OrderContext;
+    const uint32_t search = O::ReduceTravel | O::OptimalEntryPoint;
+    const uint32_t flagSets[] = {
+        kAllFlags,
+        kAllFlags & ~O::ByDirection,
+        search | O::HideBacklash,
+        search | O::HideBacklash | O::ChooseCorners,
+        search | O::HideBacklash | O::ReduceDirChanges,
+        search | O::ChooseCorners | O::ReduceDirChanges,
+        search | O::ChooseCorners | O::ReduceDirChanges | O::HideBacklash | O::AllowReverse,
+    };
+    const Point2 starts[] = {{0.0f, 0.0f}, {100.0f, 10.0f}, {64.0f, 350.0f}};
+    uint32_t seed = 1301;
+    int run = 0;
+    for (uint32_t flags : flagSets)
+        for (Point2 start : starts) {
+            Setting s;
+            s.flags = flags;
+            s.start = start;
+            s.lastDirection = run % 2 ? Point2(1.0f, 0.0f) : Point2(0.0f, 0.0f);
+            s.direction = run % 3 == 2 ? Point2(0.0f, 1.0f) : Point2(1.0f, 0.0f);
+            ++run;
+            EXPECT_EQ(compare(lettersAndCircles(seed++, 200, 900), s), "")
+                << "flags 0x" << std::hex << flags << std::dec << " start " << start.x << "," << start.y;
+        }
+}
+
+// Circles of every size from a few millimetres to a hundred, so that the turn bonus after each
+// cut ranges from far below the smooth-entry penalty to far above it, and an entry sometimes wins
+// on its bonus alone without paying that penalty; polygons of few sides (corners only) and arcs
+// closed by a chord (a smooth first vertex, corners further on) among them. Random jobs under
+// the smooth-entry options, with and without backlash.
+TEST(OrderContextEquivalence, SmoothEntriesAfterCutsOfEverySizeMatchTheFullScan)
+{
+    fixtures::OrderingBed bed;
+    testsupport::LogCapture quiet;
+    using O = OrderContext;
+    const uint32_t smooth = O::ReduceTravel | O::OptimalEntryPoint | O::ChooseCorners | O::ReduceDirChanges;
+    const uint32_t flagSets[] = {smooth, smooth | O::HideBacklash, smooth | O::HideBacklash | O::InnerToOuter,
+                                 smooth | O::ByDirection | O::AllowReverse, kAllFlags};
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed * 131u);
+        auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        std::vector<Item> items;
+        for (int k = 0; k < 300; ++k) {
+            const Point2 centre(snapped(uniform(0.0f, 600.0f), 0.5f), snapped(uniform(0.0f, 400.0f), 0.5f));
+            const float radius = std::exp(uniform(std::log(1.0f), std::log(100.0f)));
+            Item item;
+            const int kind = pick(0, 5);
+            if (kind == 0) {
+                for (Point2 p : fixtures::regularPoints(centre, radius, pick(3, 8), pick(0, 1) == 0, uniform(0.0f, 6.3f)))
+                    item.points.push_back(p);
+            } else if (kind == 1) {
+                const float from = uniform(0.0f, 6.3f);
+                const int arc = pick(8, 30);
+                for (int i = 0; i <= arc; ++i) {
+                    const double a = from + 4.0 * i / arc;
+                    item.points.push_back(centre + Point2(float(std::cos(a)), float(std::sin(a))) * radius);
+                }
+                std::rotate(item.points.begin(), item.points.begin() + pick(1, arc - 1), item.points.end());
+            } else {
+                for (Point2 p : fixtures::regularPoints(centre, radius, pick(16, 48), pick(0, 1) == 0, uniform(0.0f, 6.3f)))
+                    item.points.push_back(p);
+            }
+            items.push_back(item);
+        }
+        for (uint32_t flags : flagSets) {
+            Setting s;
+            s.flags = flags;
+            s.start = Point2(snapped(uniform(0.0f, 600.0f), 0.5f), snapped(uniform(0.0f, 400.0f), 0.5f));
+            s.lastDirection = seed % 2 ? Point2(0.6f, 0.8f) : Point2(0.0f, 0.0f);
+            s.bandSize = seed % 3 ? OrderContext::kDefaultBandSize : 0.0f;
+            EXPECT_EQ(compare(items, s), "") << "seed " << seed << " flags 0x" << std::hex << flags;
+        }
+    }
+}
+
+// Large squares among hundreds of small circles with no corner: after each square the turn
+// bonus is at its cap, far above the smooth-entry penalty, so a circle near the head can win on
+// an entry whose bonus alone brings it under the best one without that penalty; after each
+// circle the bonus is small again and no entry can. The search must keep the circles that such
+// an entry could bring under the best score.
+TEST(OrderContextEquivalence, CirclesAroundLargeOutlinesMatchTheFullScan)
+{
+    fixtures::OrderingBed bed;
+    testsupport::LogCapture quiet;
+    using O = OrderContext;
+    const uint32_t smooth = O::ReduceTravel | O::OptimalEntryPoint | O::ChooseCorners | O::ReduceDirChanges;
+    const uint32_t flagSets[] = {smooth, smooth | O::AllowReverse, smooth | O::HideBacklash,
+                                 smooth | O::ByDirection, smooth | O::InnerToOuter};
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        std::mt19937 rng(seed * 977u);
+        auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        std::vector<Item> items;
+        std::vector<Point2> corners;
+        for (int k = 0; k < 30; ++k) {
+            const float side = snapped(uniform(60.0f, 110.0f), 0.5f);
+            const Point2 at(snapped(uniform(0.0f, 600.0f - side), 0.5f), snapped(uniform(0.0f, 400.0f - side), 0.5f));
+            Item square;
+            for (Point2 p : fixtures::rectPoints(at.x, at.y, side, side, pick(0, 1) == 0))
+                square.points.push_back(p);
+            corners.insert(corners.end(), square.points.begin(), square.points.end());
+            items.push_back(square);
+        }
+        for (int k = 0; k < 700; ++k) {
+            // Most circles close to a square's corner, where the head leaves the square.
+            const Point2 near = corners[static_cast<size_t>(pick(0, static_cast<int>(corners.size()) - 1))];
+            const Point2 centre = pick(0, 3) != 0 ? near + Point2(uniform(-25.0f, 25.0f), uniform(-25.0f, 25.0f))
+                                                  : Point2(uniform(0.0f, 600.0f), uniform(0.0f, 400.0f));
+            Item circle;
+            for (Point2 p : fixtures::regularPoints(centre, uniform(1.0f, 4.0f), pick(16, 40), pick(0, 1) == 0,
+                                                    uniform(0.0f, 6.3f)))
+                circle.points.push_back(p);
+            items.push_back(circle);
+        }
+        std::shuffle(items.begin(), items.end(), rng);
+        for (uint32_t flags : flagSets) {
+            Setting s;
+            s.flags = flags;
+            s.start = Point2(uniform(0.0f, 600.0f), uniform(0.0f, 400.0f));
+            s.lastDirection = Point2(1.0f, 0.0f);
+            EXPECT_EQ(compare(items, s), "") << "seed " << seed << " flags 0x" << std::hex << flags;
+        }
+    }
+}
+
+} // namespace

@@ -422,7 +422,7 @@ bool PathTree::removeNode(PathTreeNode *node)
     return true;
 }
 
-void PathTree::unlinkNode(PathTreeNode *node, qsizetype at)
+void PathTree::unlinkNode(PathTreeNode *node, qsizetype at, bool inNodeOf)
 {
     PathTreeNode *parent = node->parent;
     if (parent)
@@ -434,7 +434,7 @@ void PathTree::unlinkNode(PathTreeNode *node, qsizetype at)
     }
     if (ownedKnown)
         owned.remove(node);
-    if (node->shape)
+    if (node->shape && inNodeOf)
         nodeOf.remove(node->shape);
     node->children.clear();
     node->parent = nullptr;
@@ -467,7 +467,10 @@ void PathTree::endRemovals()
     const std::less<const PathTreeNode *> before;
     std::sort(removed.begin(), removed.end(), before);
     nodes.removeIf([&](const PathTreeNode *n) { return std::binary_search(removed.cbegin(), removed.cend(), n, before); });
-    qDeleteAll(removedInBatch);
+    // Deleted in address order too: the allocator walks the freed blocks far faster so than in
+    // the order the batch took them.
+    for (const PathTreeNode *node : removed)
+        delete node;
     removedInBatch.clear();
 }
 
@@ -476,13 +479,16 @@ bool PathTree::removeShape(Shape *shape)
     if (!shape)
         return false;
     if (uniqueShapes) {
-        PathTreeNode *node = nodeOf.value(shape, nullptr);
+        const auto it = nodeOf.find(shape);
+        PathTreeNode *node = it == nodeOf.end() ? nullptr : it.value();
         if (!node || node->shape != shape)
             return false;
         // nodeOf names only live nodes of this tree: within a batch such a node needs no
-        // ownership check, so a pass that takes every outline never fills the owned set.
+        // ownership check, so a pass that takes every outline never fills the owned set. Its
+        // entry, found once, is dropped here rather than looked up again.
         if (batching) {
-            unlinkNode(node, 0);
+            nodeOf.erase(it);
+            unlinkNode(node, 0, false);
             return true;
         }
         return removeNode(node);

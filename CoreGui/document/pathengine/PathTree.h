@@ -63,8 +63,9 @@ public:
 private:
     void setDepths(PathTreeNode *root);
     qsizetype positionOf(const PathTreeNode *node) const;
-    // Takes an owned node out (at: its position in `nodes`, unused within a batch).
-    void unlinkNode(PathTreeNode *node, qsizetype at);
+    // Takes an owned node out (at: its position in `nodes`, unused within a batch; inNodeOf
+    // false when the caller dropped its nodeOf entry already).
+    void unlinkNode(PathTreeNode *node, qsizetype at, bool inNodeOf = true);
 
     // Fills owned from nodes; a build or a copy leaves that to the first removal.
     void knowOwned();
