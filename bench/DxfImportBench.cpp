@@ -3,6 +3,7 @@
 // decomposition of the model space into plain entities.
 #include "document/DocumentPrefs.h"
 #include "document/shapes/GroupShape.h"
+#include "document/text/GlyphPathCache.h"
 #include "fileio/DXFTranslator.h"
 
 #include "support/PythonPeer.h"
@@ -116,7 +117,9 @@ QString fixture(const char *name, const char *script)
     return made[name] = ok ? file : QString();
 }
 
-void importFile(benchmark::State &state, const QString &file, float autoClose = 0.0f)
+// coldGlyphs: every import starts without held glyphs or line layouts, as a program's first
+// import of a drawing does; otherwise imports after the first reuse what the earlier held.
+void importFile(benchmark::State &state, const QString &file, float autoClose = 0.0f, bool coldGlyphs = false)
 {
     QFile f(file);
     if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) {
@@ -127,6 +130,11 @@ void importFile(benchmark::State &state, const QString &file, float autoClose = 
     DocumentPrefs::setDxfAutoClose(autoClose);
     int64_t shapes = 0;
     for (auto _ : state) {
+        if (coldGlyphs) {
+            state.PauseTiming();
+            GlyphPathCache::shared().clear();
+            state.ResumeTiming();
+        }
         DXFTranslator t;
         std::unique_ptr<GroupShape> root(t.importData(bytes.constData(), bytes.size()));
         shapes = root ? int64_t(root->leafShapes().size()) : 0;
@@ -176,6 +184,12 @@ void BM_DxfImportTexts(benchmark::State &state)
     importFile(state, fixture("texts", kMakeTexts));
 }
 
+// The same drawing as a first import: nothing held from the import before.
+void BM_DxfImportTextsFirst(benchmark::State &state)
+{
+    importFile(state, fixture("texts", kMakeTexts), 0.0f, true);
+}
+
 void BM_EzdxfReadTexts(benchmark::State &state)
 {
     timePythonPeer(state, kEzdxfRead, fixture("texts", kMakeTexts), "entities");
@@ -187,6 +201,7 @@ BENCHMARK(BM_DxfImportPlainEntities)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfImportPlainEntitiesJoined)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EzdxfReadPlainEntities)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfImportTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfImportTextsFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EzdxfReadTexts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfImportSplines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EzdxfReadSplines)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
