@@ -1,4 +1,4 @@
-#include "planning/RasterBurnCursor.h"
+#include "document/shapes/RasterBurnCursor.h"
 
 #include "document/shapes/PathShape.h"
 #include "planning/RasterScannerOutput.h"

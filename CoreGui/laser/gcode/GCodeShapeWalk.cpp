@@ -5,7 +5,7 @@
 #include "document/shapes/PathShape.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "planning/JobSetup.h"
-#include "planning/RasterBurnCursor.h"
+#include "document/shapes/RasterBurnCursor.h"
 
 #include <QDebug>
 

@@ -18,7 +18,7 @@
 #include "document/shapes/PathShape.h"
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
-#include "planning/RasterBurnCursor.h"
+#include "document/shapes/RasterBurnCursor.h"
 #include "document/pathengine/ThumbnailRenderer.h"
 
 #include <QBuffer>

@@ -42,6 +42,9 @@ public:
     int32_t p1() const { return m_p1; }
     // A single-point burn: from and to are one vertex.
     bool isPoint() const { return m_p0 == m_p1; }
+    // A cubic burn: only a fill source that carries the raster flag before it is scanned has
+    // them; its controls are from().c0() and to().c1().
+    bool isCubic() const { return m_prims && m_prims[m_index].isCubic(); }
     // The burn's place in the path's cutting order; -1 before the first next().
     int primitiveIndex() const { return m_index; }
 
@@ -51,6 +54,8 @@ public:
 
     // The number of burns, as the path's primitive count gives it.
     int burnCount() const { return m_count; }
+    // The number of vertices the burns' indices run over.
+    int vertexCount() const { return m_vertexCount; }
     // Whether this cursor reads `path` (the same lists, unchanged in size since it was made).
     bool reads(const PathShape &path) const;
 
@@ -61,6 +66,7 @@ private:
     const PathVertex *m_from = nullptr;
     const PathVertex *m_to = nullptr;
     int m_count = 0;
+    int m_vertexCount = 0;
     int m_index = -1;
     int32_t m_p0 = -1;
     int32_t m_p1 = -1;

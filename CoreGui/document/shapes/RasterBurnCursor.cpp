@@ -1,4 +1,4 @@
-#include "planning/RasterBurnCursor.h"
+#include "document/shapes/RasterBurnCursor.h"
 
 #include "document/shapes/PathShape.h"
 
@@ -8,7 +8,8 @@ RasterBurnCursor::RasterBurnCursor(const PathShape &path)
     : m_path(&path),
       m_prims(path.prims.items.constData()),
       m_verts(path.verts.items.constData()),
-      m_count(path.primCount())
+      m_count(path.primCount()),
+      m_vertexCount(path.vertCount())
 {
 }
 
