@@ -7,6 +7,7 @@
 #include "document/CutSetting.h"
 #include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
+#include "document/shapes/RasterBurnCursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +119,7 @@ Shape *PathShape::clone(CloneObserver *observer)
     auto *copy = new PathShape;
     copy->prims = prims;
     copy->verts = verts;
+    copy->rasterRows = rasterRows;
     copy->StartV = StartV;
     copy->Direction = Direction;
     copy->copyBaseFrom(*this);
@@ -134,6 +136,22 @@ Shape *PathShape::clone(CloneObserver *observer)
 void PathShape::updateBounds()
 {
     const Matrix2x3 w = worldTransform();
+    if (rasterRows) {
+        // Rows hold lines and points only, their first burn starting at vertex 0: the box the
+        // lists would give.
+        RasterBurnCursor burns(*this);
+        Rect2 box = Rect2::atPoint({0.0f, 0.0f});
+        if (burns.next()) {
+            box = Rect2::atPoint(w.map(burns.from().pos()));
+            do {
+                box.uniteWithPoint(w.map(burns.from().pos()));
+                box.uniteWithPoint(w.map(burns.to().pos()));
+            } while (burns.next());
+        }
+        cachedBounds = box;
+        cachedControlBounds = box;
+        return;
+    }
     const float tol = DocumentPrefs::outputTolerance();
     Rect2 tight = verts.isEmpty() ? Rect2::atPoint({0.0f, 0.0f}) : Rect2::atPoint(w.map(verts.at(0).pos()));
     Rect2 control = tight;
@@ -471,6 +489,7 @@ void PathShape::clearGeometry()
 {
     prims.items = {};
     verts.items = {};
+    rasterRows.reset();
     cacheFlags |= kListEditedCaches;
 }
 

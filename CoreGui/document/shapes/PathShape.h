@@ -10,6 +10,7 @@
 #include <memory>
 
 class LaserDocument;
+class RasterRows;
 struct CubicBezier;
 
 class PathShape : public Shape
@@ -66,7 +67,7 @@ public:
     // Appends the other's vertices and primitives untransformed; the caller marks changes.
     void appendPath(const PathShape &other);
     void insertVertex(const PathVertex &vertex, int index);
-    // Empties both lists and frees their memory; the pool references stay.
+    // Empties both lists and frees their memory, and lets go of the rows; the pool references stay.
     void clearGeometry();
     // Maps the vertices through `transform` and resets it. Mode 1 keeps a pure translation.
     void bakeTransform(int mode);
@@ -144,6 +145,9 @@ public:
     // --- The record. ---
     PooledPrimList prims;  // in cutting order
     PooledVertexList verts;
+    // A raster output may hold its burns as compact rows instead of the two lists, which then
+    // stay empty; RasterBurnCursor reads either. Copies share the record, which never changes.
+    std::shared_ptr<const RasterRows> rasterRows;
     int32_t StartV = -1;   // vertex the cut starts at, -1 for none
     int32_t Direction = 0; // non-zero: cut in reverse order
     uint8_t plannerFlags = 0;
