@@ -8,6 +8,7 @@
 #include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/RasterBurnCursor.h"
+#include "document/shapes/RasterRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,20 @@ Shape *PathShape::clone(CloneObserver *observer)
     if (observer)
         observer->shapeCloned(copy, this);
     return copy;
+}
+
+int PathShape::outputPrimCount() const
+{
+    return rasterRows ? rasterRows->primitiveCount : primCount();
+}
+
+Point2 PathShape::outputStart() const
+{
+    if (!rasterRows)
+        return verts.at(prims.at(0).p0).pos();
+    RasterBurnCursor first(*this);
+    first.next();
+    return first.from().pos();
 }
 
 void PathShape::updateBounds()

@@ -54,6 +54,11 @@ public:
     // Every p0/p1 names a vertex of this path: the readers call it on lists taken over by id.
     bool hasValidIndices() const { return prims.indicesWithin(verts.size()); }
     int primCount() const { return prims.size(); }
+    // What the output readers walk: the primitive count, or for a path holding raster rows the
+    // burns they hold.
+    int outputPrimCount() const;
+    // Where the first primitive (or burn) starts, local; the path must have one.
+    Point2 outputStart() const;
     int vertCount() const { return verts.size(); }
     Point2 vertexPos(int i) const { return verts.at(i).pos(); }
 
