@@ -26,9 +26,9 @@
 #include "planning/ImageScanner.h"
 #include "planning/LayerGroup.h"
 #include "planning/RasterScanner.h"
-#if __has_include("planning/RasterRows.h")
-#include "planning/RasterRowReader.h"
-#include "planning/RasterRows.h"
+#if __has_include("document/shapes/RasterRows.h")
+#include "document/shapes/RasterRowReader.h"
+#include "document/shapes/RasterRows.h"
 #define KF_HAS_RASTER_ROWS 1
 #endif
 #if __has_include("planning/RasterBufferPool.h")

@@ -11,7 +11,7 @@
 #include "planning/ImageModes.h"
 #include "planning/RasterBufferPool.h"
 #include "planning/RasterRowBuilder.h"
-#include "planning/RasterRows.h"
+#include "document/shapes/RasterRows.h"
 #include "planning/RasterScanner.h"
 #include "planning/RasterScannerGrey.h"
 #include "planning/RasterScannerOutput.h"

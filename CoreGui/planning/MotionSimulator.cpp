@@ -268,7 +268,7 @@ PathShape *MotionSimulator::pathOf(int index) const
 int MotionSimulator::primCountOf(int index) const
 {
     const PathShape *path = pathOf(index);
-    return path ? path->primCount() : 0;
+    return path ? path->outputPrimCount() : 0;
 }
 
 void MotionSimulator::startItem(int index)
@@ -450,7 +450,7 @@ int MotionSimulator::nextBlocks()
         }
         PathShape *path = pathOf(itemIndex);
         CutSetting *setting = items[size_t(itemIndex)].setting;
-        const int count = path ? path->primCount() : 0;
+        const int count = primCountOf(itemIndex);
         const bool pendingLeft = pendingIndex < int(pendingPoints.size());
         if (primIndex >= count && !pendingLeft) {
             finishPass();

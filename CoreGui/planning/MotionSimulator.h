@@ -6,7 +6,7 @@
 
 #include "core/geometry/Point2.h"
 #include "planning/MotionSimSettings.h"
-#include "planning/RasterBurnCursor.h"
+#include "document/shapes/RasterBurnCursor.h"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // for bit, and as the positions themselves otherwise. One scanner call, one thread.
 
 #include "core/geometry/Point2.h"
-#include "planning/RasterRows.h"
+#include "document/shapes/RasterRows.h"
 
 #include <cstdint>
 #include <unordered_map>

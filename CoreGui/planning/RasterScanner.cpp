@@ -9,7 +9,7 @@
 #include "planning/ImageLineSampler.h"
 #include "planning/RasterBufferPool.h"
 #include "planning/RasterRowBuilder.h"
-#include "planning/RasterRows.h"
+#include "document/shapes/RasterRows.h"
 #include "document/pathengine/PathTree.h"
 #include "planning/RasterScannerOutput.h"
 #include "planning/SLH_Threshold_ToPath.h"

@@ -1,13 +1,25 @@
-#include "planning/RasterBurnCursor.h"
+#include "document/shapes/RasterBurnCursor.h"
 
+#include "core/geometry/Matrix2x3.h"
+#include "document/CutSetting.h"
+#include "document/shapes/BitmapShape.h"
 #include "document/shapes/PathShape.h"
+#include "document/shapes/RasterRows.h"
+#include "planning/ImageScanner.h"
+#include "planning/RasterScanner.h"
 #include "planning/RasterScannerOutput.h"
+#include "support/PathBuilders.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -178,4 +190,275 @@ TEST(RasterBurnCursor, ReadsOnlyThePathItWasMadeOnAsItWas)
     RasterBurnCursor none;
     EXPECT_EQ(none.burnCount(), 0);
     EXPECT_FALSE(none.next());
+}
+
+namespace {
+
+// --- A path holding rows reads as the path holding the lists. ---
+
+constexpr float kPitch = 0.1f; // 254 dpi
+const Point2 kCentre{123.45f, 67.85f};
+
+QImage noisePicture(uint32_t seed, int w, int h)
+{
+    std::mt19937 rng(seed);
+    QImage image(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.scanLine(y)[x] = uint8_t(rng() >> 24);
+    return image;
+}
+
+// A ramp with a transparent disc: the alpha mask decides what burns.
+QImage gradientWithHolePicture()
+{
+    QImage image(50, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int g = 255 - x * 255 / 49;
+            const bool hole = (x - 32) * (x - 32) + (y - 14) * (y - 14) < 64;
+            row[x] = qRgba(g, g, g, hole ? 0 : 255);
+        }
+    }
+    return image;
+}
+
+struct Sweep
+{
+    const char *name;
+    bool bidirectional;
+    float overscan;
+    float lineShift;
+    float startAdjust;
+    float inset;
+    bool moveOnPreviousLine;
+};
+
+const Sweep kSweeps[] = {
+    {"oneway", false, 0.0f, 0.0f, 0.0f, 0.0f, false},
+    {"bidir-shifted-overscan", true, 2.5f, 0.037f, -0.011f, 0.0f, false},
+    {"oneway-inset-overscan-corner", false, 1.0f, 0.0f, 0.02f, 0.013f, true},
+};
+
+// One scan into lists, and the same scan into rows held by an otherwise empty path.
+struct Pair
+{
+    std::unique_ptr<PathShape> lists;
+    std::unique_ptr<PathShape> rows;
+};
+
+void setUp(RasterScanner &sc, const Sweep &s)
+{
+    sc.lineShift = s.lineShift;
+    sc.startAdjust = s.startAdjust;
+    sc.dotInset = s.inset;
+    sc.moveOnPreviousLine = s.moveOnPreviousLine;
+}
+
+Pair rasterizeBoth(const QList<Shape *> &shapes, float angle, float interval, const Sweep &s, bool floodFill)
+{
+    Pair pair;
+    for (const bool rows : {false, true}) {
+        RasterScanner sc;
+        setUp(sc, s);
+        sc.writeRows = rows;
+        sc.rasterize(shapes, angle, interval, s.overscan, s.bidirectional, floodFill, 0.0f);
+        std::unique_ptr<PathShape> out(sc.output);
+        sc.output = nullptr;
+        if (rows && out)
+            out->rasterRows = std::move(sc.outputRows);
+        (rows ? pair.rows : pair.lists) = std::move(out);
+    }
+    return pair;
+}
+
+Pair imageScanBoth(const QList<Shape *> &shapes, float angle, const Sweep &s)
+{
+    Pair pair;
+    for (const bool rows : {false, true}) {
+        ImageScanner sc;
+        sc.lineShift = s.lineShift;
+        sc.startAdjust = s.startAdjust;
+        sc.dotTrim = s.inset;
+        sc.moveOnPreviousLine = s.moveOnPreviousLine;
+        sc.writeRows = rows;
+        sc.Scan(shapes, angle, false, kPitch, s.overscan, s.bidirectional);
+        std::unique_ptr<PathShape> out(sc.output);
+        sc.output = nullptr;
+        if (rows && out)
+            out->rasterRows = std::move(sc.outputRows);
+        (rows ? pair.rows : pair.lists) = std::move(out);
+    }
+    return pair;
+}
+
+// Empty when `b` reads the burn `a` reads: indices, vertices by their bits, kind.
+std::string burnDifference(const RasterBurnCursor &a, const RasterBurnCursor &b)
+{
+    if (a.primitiveIndex() != b.primitiveIndex())
+        return "index " + std::to_string(b.primitiveIndex()) + " for " + std::to_string(a.primitiveIndex());
+    const std::string at = "burn " + std::to_string(a.primitiveIndex()) + ": ";
+    if (a.p0() != b.p0() || a.p1() != b.p1() || a.isPoint() != b.isPoint())
+        return at + "vertex indices";
+    if (!sameBits(a.from(), b.from()) || !sameBits(a.to(), b.to()))
+        return at + "vertices";
+    if (a.isCubic() || b.isCubic())
+        return at + "a cubic";
+    return {};
+}
+
+// Empty when the two cursors read the same burns from where they stand to the end.
+std::string sequenceDifference(RasterBurnCursor a, RasterBurnCursor b)
+{
+    while (true) {
+        const bool more = a.next();
+        if (b.next() != more)
+            return "ends at " + std::to_string(b.primitiveIndex()) + " for " + std::to_string(a.primitiveIndex());
+        if (!more)
+            break;
+        const std::string d = burnDifference(a, b);
+        if (!d.empty())
+            return d;
+    }
+    if (a.primitiveIndex() != b.primitiveIndex() || b.next())
+        return "the end";
+    return {};
+}
+
+// The rows path reads as the lists path: every burn, after every seek, through copies, and its
+// bounds and copies as well.
+void expectSameBurns(const Pair &pair)
+{
+    ASSERT_NE(pair.lists, nullptr);
+    ASSERT_NE(pair.rows, nullptr);
+    ASSERT_NE(pair.rows->rasterRows, nullptr);
+    ASSERT_TRUE(pair.rows->prims.isEmpty());
+    const RasterBurnCursor lists(*pair.lists);
+    const RasterBurnCursor rows(*pair.rows);
+    EXPECT_FALSE(lists.readsRows());
+    EXPECT_TRUE(rows.readsRows());
+    EXPECT_TRUE(rows.reads(*pair.rows));
+    EXPECT_FALSE(rows.reads(*pair.lists));
+    ASSERT_EQ(rows.burnCount(), lists.burnCount());
+    EXPECT_EQ(rows.vertexCount(), lists.vertexCount());
+    EXPECT_EQ(sequenceDifference(lists, rows), "");
+
+    const int n = lists.burnCount();
+    for (const int at : {-3, 0, 1, n / 3, n / 2, n - 2, n - 1, n, n + 5}) {
+        SCOPED_TRACE("seek " + std::to_string(at));
+        RasterBurnCursor a = lists;
+        RasterBurnCursor b = rows;
+        // Part way through first: a seek goes back as well as forth.
+        for (int k = 0; k < n / 4; ++k) {
+            a.next();
+            b.next();
+        }
+        a.seek(at);
+        b.seek(at);
+        EXPECT_EQ(sequenceDifference(a, b), "");
+    }
+
+    // A copy of a rows cursor holds its burn in its own reader and reads on by itself.
+    if (n >= 3) {
+        RasterBurnCursor a = lists;
+        RasterBurnCursor b = rows;
+        a.next();
+        b.next();
+        RasterBurnCursor copied = b;
+        RasterBurnCursor assigned;
+        assigned = b;
+        EXPECT_NE(&copied.from(), &b.from());
+        EXPECT_NE(&assigned.to(), &b.to());
+        // The original moves on; the copies still read the burn they were made at, then their next.
+        b.next();
+        EXPECT_EQ(burnDifference(a, copied), "");
+        EXPECT_EQ(burnDifference(a, assigned), "");
+        a.next();
+        EXPECT_EQ(burnDifference(a, b), "");
+        copied.next();
+        EXPECT_EQ(burnDifference(a, copied), "");
+    }
+
+    std::unique_ptr<PathShape> copy(static_cast<PathShape *>(pair.rows->clone(nullptr)));
+    EXPECT_EQ(copy->rasterRows, pair.rows->rasterRows) << "a copy shares the record";
+    EXPECT_EQ(sequenceDifference(lists, RasterBurnCursor(*copy)), "");
+
+    pair.lists->markContentChanged();
+    pair.rows->markContentChanged();
+    const Rect2 expected = pair.lists->bounds();
+    const Rect2 got = pair.rows->bounds();
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+        << got.x << " " << got.y << " " << got.width << " " << got.height << " for " << expected.x << " "
+        << expected.y << " " << expected.width << " " << expected.height;
+}
+
+} // namespace
+
+// Image scans of every mode and angle, through the line scanner and the merged image scan, and
+// outline fills: the cursor reads a path holding rows as it reads the path holding the lists.
+TEST(RasterBurnCursor, RowsReadAsTheListsInEveryModeAngleAndSweep)
+{
+    const QImage pictures[] = {noisePicture(8701, 48, 36), noisePicture(77, 13, 9), gradientWithHolePicture()};
+    const int32_t modes[] = {
+        DitherMode::Threshold, DitherMode::Ordered,  DitherMode::Atkinson, DitherMode::Dithered,
+        DitherMode::Stucki,    DitherMode::Jarvis,   DitherMode::Newsprint, DitherMode::Halftone,
+        DitherMode::Sketch,    DitherMode::Grayscale, DitherMode::DotMode, DitherMode::Hacktone,
+    };
+    const float angles[] = {0.0f, 30.0f, 90.0f, 180.0f};
+    int burns = 0;
+    for (size_t pic = 0; pic < std::size(pictures); ++pic) {
+        const QImage &pixels = pictures[pic];
+        for (const int32_t mode : modes) {
+            CutSetting layer;
+            layer.mainSubLayer().type = CutType::Image;
+            layer.ditherMode = mode;
+            layer.dpi = 254.0f;
+            layer.mainSubLayer().interval = kPitch;
+            auto bitmap = std::make_unique<BitmapShape>();
+            const bool alpha = pixels.hasAlphaChannel();
+            ASSERT_TRUE(bitmap->setImage(pixels, false, alpha, alpha));
+            bitmap->halfWidth = float(pixels.width()) * kPitch / 2;
+            bitmap->halfHeight = float(pixels.height()) * kPitch / 2;
+            Matrix2x3 m;
+            m.dx = kCentre.x;
+            m.dy = kCentre.y;
+            bitmap->setTransform(m);
+            bitmap->cutSetting = &layer;
+            const QList<Shape *> list{bitmap.get()};
+            for (const float angle : angles) {
+                for (const Sweep &s : kSweeps) {
+                    SCOPED_TRACE("picture " + std::to_string(pic) + " mode " + std::to_string(mode) + " angle "
+                                 + std::to_string(int(angle)) + " " + s.name);
+                    const Pair scanned = rasterizeBoth(list, angle, kPitch, s, false);
+                    expectSameBurns(scanned);
+                    burns += scanned.lists ? scanned.lists->primCount() : 0;
+                    SCOPED_TRACE("merged");
+                    expectSameBurns(imageScanBoth(list, angle, s));
+                }
+            }
+        }
+    }
+    EXPECT_GT(burns, 10000);
+
+    CutSetting fill;
+    fill.mainSubLayer().type = CutType::Fill;
+    std::vector<std::unique_ptr<PathShape>> owned;
+    owned.push_back(fixtures::polyline(fixtures::regularPoints({10.3f, 7.9f}, 6.1f, 23), true));
+    owned.push_back(fixtures::rect(14.0f, 2.0f, 8.5f, 5.25f));
+    QList<Shape *> outlines;
+    for (auto &p : owned) {
+        p->cutSetting = &fill;
+        for (PathVertex &v : p->verts.items)
+            v.c0x = 0.75f;
+        outlines.append(p.get());
+    }
+    for (const float angle : angles) {
+        for (const Sweep &s : kSweeps) {
+            for (const bool flood : {false, true}) {
+                SCOPED_TRACE("fill " + std::to_string(int(angle)) + " " + s.name + (flood ? " flood" : ""));
+                expectSameBurns(rasterizeBoth(outlines, angle, 0.13f, s, flood));
+            }
+        }
+    }
 }

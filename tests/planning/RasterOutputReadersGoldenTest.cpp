@@ -20,6 +20,9 @@
 #include "planning/JobSetup.h"
 #include "planning/MotionSimulator.h"
 #include "planning/OrderingPass.h"
+#include "planning/RasterRowBuilder.h"
+#include "document/shapes/RasterBurnCursor.h"
+#include "document/shapes/RasterRows.h"
 
 #include "support/ScriptedMessageBoxes.h"
 
@@ -149,6 +152,60 @@ QByteArray withoutVersionLine(const QByteArray &job)
     return job;
 }
 
+bool sameBits(const PathVertex &a, const PathVertex &b)
+{
+    return std::memcmp(&a.vx, &b.vx, 6 * sizeof(float)) == 0 && a.sm == b.sm;
+}
+
+// The burns of a raster output path as a rows record that keeps every position as given.
+std::shared_ptr<const RasterRows> rowsOf(const PathShape &path)
+{
+    auto rows = std::make_shared<RasterRows>();
+    RasterRowBuilder builder(*rows, RasterRowPlacement{Matrix2x3(), false, false, true});
+    builder.beginRow(RasterRowFrame{}); // no grid: every burn is stored as it is
+    RasterBurnCursor burns(path);
+    while (burns.next()) {
+        const PathVertex &a = burns.from();
+        if (burns.isPoint())
+            builder.point(a.pos(), a.c0x, a.sm != 0);
+        else
+            builder.stretch(a.pos(), burns.to().pos(), a.c0x, a.sm != 0);
+    }
+    builder.finish();
+    return rows;
+}
+
+// Every raster output of the plan holds its burns as rows instead of the lists. Fails (and
+// leaves the path as it was) where the rows would not read as the lists did.
+void holdRastersAsRows(CutBuilder &plan)
+{
+    int held = 0;
+    for (Shape *shape : plan.output) {
+        if (!shape || shape->kind() != ShapeKind::Path)
+            continue;
+        auto *path = static_cast<PathShape *>(shape);
+        if (!(path->plannerFlags & PathShape::rasterScanOutput) || path->primCount() == 0)
+            continue;
+        PathShape rowsPath;
+        rowsPath.rasterRows = rowsOf(*path);
+        RasterBurnCursor lists(*path);
+        RasterBurnCursor rows(rowsPath);
+        ASSERT_EQ(rows.burnCount(), lists.burnCount());
+        while (lists.next()) {
+            ASSERT_TRUE(rows.next());
+            ASSERT_EQ(rows.p0(), lists.p0());
+            ASSERT_EQ(rows.p1(), lists.p1());
+            ASSERT_TRUE(sameBits(rows.from(), lists.from()));
+            ASSERT_TRUE(sameBits(rows.to(), lists.to()));
+        }
+        path->clearGeometry();
+        path->rasterRows = rowsPath.rasterRows;
+        path->markContentChanged();
+        ++held;
+    }
+    EXPECT_GT(held, 0);
+}
+
 // One picture planned for one driver, whose device the caller may set up first.
 struct Planned
 {
@@ -163,7 +220,7 @@ struct Planned
     CutBuilder plan; // last: goes first
     JobSetup setup;
 
-    Planned(const Case &c, std::unique_ptr<Protocol> driver,
+    Planned(const Case &c, bool asRows, std::unique_ptr<Protocol> driver,
             const std::function<void(DeviceDefinition &, Protocol &)> &prepare = {})
         : protocol(std::move(driver))
     {
@@ -191,6 +248,8 @@ struct Planned
         bitmap->setTransform(Matrix2x3::fromTranslation(kCentre));
         doc.add(std::move(bitmap), &s);
         plan.buildCuts(doc.list(), {0, 0}, protocol.get(), Matrix2x3());
+        if (asRows)
+            holdRastersAsRows(plan);
         setup.originX = 0.0f;
         setup.originY = 0.0f;
     }
@@ -215,7 +274,7 @@ struct Planned
             const Shape *shape = plan.output.at(i);
             if (shape && shape->kind() == ShapeKind::Path
                 && (static_cast<const PathShape *>(shape)->plannerFlags & PathShape::rasterScanOutput)) {
-                primitives = static_cast<const PathShape *>(shape)->primCount();
+                primitives = static_cast<const PathShape *>(shape)->outputPrimCount();
                 return int(i);
             }
         }
@@ -247,17 +306,17 @@ QByteArray simulation(const CutBuilder &plan, const DeviceDefinition &device)
     return floatBits(estimate) + ' ' + QByteArray::number(segments) + ' ' + digest(moves);
 }
 
-QByteArray outputLine(const Case &c)
+QByteArray outputLine(const Case &c, bool asRows)
 {
     QByteArray line;
     {
-        Planned clustered(c, std::make_unique<Protocol_GRBL>(), [](DeviceDefinition &d, Protocol &) {
+        Planned clustered(c, asRows, std::make_unique<Protocol_GRBL>(), [](DeviceDefinition &d, Protocol &) {
             d.Settings.insert(QStringLiteral("GCodeClustering"), true);
         });
         line += "clustered " + clustered.program("; GCode clustering enabled");
     }
     {
-        Planned resumed(c, std::make_unique<Protocol_GRBL>());
+        Planned resumed(c, asRows, std::make_unique<Protocol_GRBL>());
         int primitives = 0;
         const int shape = resumed.firstRaster(primitives);
         resumed.setup.resumeJob = true;
@@ -267,13 +326,13 @@ QByteArray outputLine(const Case &c)
         line += " resumed " + (shape < 0 ? QByteArrayLiteral("none") : resumed.program());
     }
     {
-        Planned custom(c, std::make_unique<Protocol_GCode_Custom>(), [](DeviceDefinition &d, Protocol &) {
+        Planned custom(c, asRows, std::make_unique<Protocol_GCode_Custom>(), [](DeviceDefinition &d, Protocol &) {
             d.Settings = QJsonObject{{"GCodeFlavor", "grbl"}, {"S_Scale", 1000}};
         });
         line += " custom " + custom.program();
     }
     {
-        Planned xtool(c, std::make_unique<Protocol_XTool>(), [](DeviceDefinition &d, Protocol &p) {
+        Planned xtool(c, asRows, std::make_unique<Protocol_XTool>(), [](DeviceDefinition &d, Protocol &p) {
             d.Width = 400.0f;
             d.Height = 300.0f;
             auto &x = static_cast<Protocol_XTool &>(p);
@@ -284,7 +343,7 @@ QByteArray outputLine(const Case &c)
     }
     {
         // Neither streaming nor galvo: the controller scans rows itself.
-        Planned dsp(c, std::make_unique<Protocol_GRBL>());
+        Planned dsp(c, asRows, std::make_unique<Protocol_GRBL>());
         dsp.device.isStreaming = false;
         line += " dsp " + simulation(dsp.plan, dsp.device);
     }
@@ -687,7 +746,7 @@ TEST(RasterOutputReadersGolden, EveryModeAndAngleReadsTheRecordedOutput)
     int refused = 0;
     for (const Case &c : allCases()) {
         SCOPED_TRACE(c.name);
-        const std::string got = outputLine(c).toStdString();
+        const std::string got = outputLine(c, false).toStdString();
         refused += got.find("refused") != std::string::npos || got.find("none") != std::string::npos
                    || got.find("missing") != std::string::npos;
         printed += "    {\"" + c.name + "\", \"" + got + "\"},\n";
@@ -698,4 +757,16 @@ TEST(RasterOutputReadersGolden, EveryModeAndAngleReadsTheRecordedOutput)
     EXPECT_EQ(refused, 0);
     if (::testing::Test::HasFailure())
         std::printf("%s", printed.c_str());
+}
+
+// The same plans with every raster output holding its burns as rows: every reader writes and
+// plays what it does from the lists.
+TEST(RasterOutputReadersGolden, RastersHeldAsRowsReadTheRecordedOutput)
+{
+    for (const Case &c : allCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string got = outputLine(c, true).toStdString();
+        const auto found = kRecorded.find(c.name);
+        EXPECT_TRUE(found != kRecorded.end() && found->second == got) << got;
+    }
 }

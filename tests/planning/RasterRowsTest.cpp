@@ -6,8 +6,8 @@
 
 #include "planning/ImageScanner.h"
 #include "planning/RasterRowBuilder.h"
-#include "planning/RasterRowReader.h"
-#include "planning/RasterRows.h"
+#include "document/shapes/RasterRowReader.h"
+#include "document/shapes/RasterRows.h"
 #include "planning/RasterScanner.h"
 
 #include "core/geometry/Matrix2x3.h"

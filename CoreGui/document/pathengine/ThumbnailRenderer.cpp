@@ -7,6 +7,7 @@
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
+#include "document/shapes/RasterBurnCursor.h"
 #include "document/shapes/Shape.h"
 #include "document/shapes/ShapeFlags.h"
 #include "document/pathengine/DitherTables.h"
@@ -121,19 +122,15 @@ void ThumbnailRenderer::drawOutline(QPainter &painter, Shape *s)
     const LayerPaletteEntry *entry = s->paletteEntry();
     painter.setPen(QPen(entry ? entry->color : QColor(Qt::black)));
     const Matrix2x3 world = s->worldTransform();
-    const int vertexCount = outline->vertCount();
     QList<Point2> flat;
     QList<QPointF> line;
-    for (const PathPrimitive &p : outline->prims.items) {
-        if (p.p0 == p.p1 || p.p0 < 0 || p.p1 < 0 || p.p0 >= vertexCount || p.p1 >= vertexCount)
-            continue;
-        const PathVertex &a = outline->verts.at(p.p0);
-        const PathVertex &b = outline->verts.at(p.p1);
+    // Draws one primitive from a to b.
+    auto draw = [&](const PathVertex &a, const PathVertex &b, bool cubic) {
         const QPointF p0 = mapped(world, transform, a.pos());
         const QPointF p3 = mapped(world, transform, b.pos());
-        if (!p.isCubic()) {
+        if (!cubic) {
             painter.drawLine(p0, p3);
-            continue;
+            return;
         }
         const QPointF p1 = mapped(world, transform, a.c0());
         const QPointF p2 = mapped(world, transform, b.c1());
@@ -144,6 +141,25 @@ void ThumbnailRenderer::drawOutline(QPainter &painter, Shape *s)
         for (Point2 q : flat)
             line.append(QPointF(q.x, q.y));
         painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+    };
+    // Points and primitives naming a vertex outside the list are left out.
+    auto drawable = [](int32_t p0, int32_t p1, int vertexCount) {
+        return p0 != p1 && p0 >= 0 && p1 >= 0 && p0 < vertexCount && p1 < vertexCount;
+    };
+    if (outline->plannerFlags & PathShape::rasterScanOutput) {
+        // A raster output is read burn by burn, whichever way the path holds it.
+        RasterBurnCursor burns(*outline);
+        const int vertexCount = burns.vertexCount();
+        while (burns.next()) {
+            if (drawable(burns.p0(), burns.p1(), vertexCount))
+                draw(burns.from(), burns.to(), burns.isCubic());
+        }
+        return;
+    }
+    const int vertexCount = outline->vertCount();
+    for (const PathPrimitive &p : outline->prims.items) {
+        if (drawable(p.p0, p.p1, vertexCount))
+            draw(outline->verts.at(p.p0), outline->verts.at(p.p1), p.isCubic());
     }
 }
 

@@ -7,6 +7,8 @@
 #include "document/CutSetting.h"
 #include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
+#include "document/shapes/RasterBurnCursor.h"
+#include "document/shapes/RasterRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +120,7 @@ Shape *PathShape::clone(CloneObserver *observer)
     auto *copy = new PathShape;
     copy->prims = prims;
     copy->verts = verts;
+    copy->rasterRows = rasterRows;
     copy->StartV = StartV;
     copy->Direction = Direction;
     copy->copyBaseFrom(*this);
@@ -131,9 +134,39 @@ Shape *PathShape::clone(CloneObserver *observer)
     return copy;
 }
 
+int PathShape::outputPrimCount() const
+{
+    return rasterRows ? rasterRows->primitiveCount : primCount();
+}
+
+Point2 PathShape::outputStart() const
+{
+    if (!rasterRows)
+        return verts.at(prims.at(0).p0).pos();
+    RasterBurnCursor first(*this);
+    first.next();
+    return first.from().pos();
+}
+
 void PathShape::updateBounds()
 {
     const Matrix2x3 w = worldTransform();
+    if (rasterRows) {
+        // Rows hold lines and points only, their first burn starting at vertex 0: the box the
+        // lists would give.
+        RasterBurnCursor burns(*this);
+        Rect2 box = Rect2::atPoint({0.0f, 0.0f});
+        if (burns.next()) {
+            box = Rect2::atPoint(w.map(burns.from().pos()));
+            do {
+                box.uniteWithPoint(w.map(burns.from().pos()));
+                box.uniteWithPoint(w.map(burns.to().pos()));
+            } while (burns.next());
+        }
+        cachedBounds = box;
+        cachedControlBounds = box;
+        return;
+    }
     const float tol = DocumentPrefs::outputTolerance();
     Rect2 tight = verts.isEmpty() ? Rect2::atPoint({0.0f, 0.0f}) : Rect2::atPoint(w.map(verts.at(0).pos()));
     Rect2 control = tight;
@@ -471,6 +504,7 @@ void PathShape::clearGeometry()
 {
     prims.items = {};
     verts.items = {};
+    rasterRows.reset();
     cacheFlags |= kListEditedCaches;
 }
 

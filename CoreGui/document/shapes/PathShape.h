@@ -10,6 +10,7 @@
 #include <memory>
 
 class LaserDocument;
+class RasterRows;
 struct CubicBezier;
 
 class PathShape : public Shape
@@ -53,6 +54,11 @@ public:
     // Every p0/p1 names a vertex of this path: the readers call it on lists taken over by id.
     bool hasValidIndices() const { return prims.indicesWithin(verts.size()); }
     int primCount() const { return prims.size(); }
+    // What the output readers walk: the primitive count, or for a path holding raster rows the
+    // burns they hold.
+    int outputPrimCount() const;
+    // Where the first primitive (or burn) starts, local; the path must have one.
+    Point2 outputStart() const;
     int vertCount() const { return verts.size(); }
     Point2 vertexPos(int i) const { return verts.at(i).pos(); }
 
@@ -66,7 +72,7 @@ public:
     // Appends the other's vertices and primitives untransformed; the caller marks changes.
     void appendPath(const PathShape &other);
     void insertVertex(const PathVertex &vertex, int index);
-    // Empties both lists and frees their memory; the pool references stay.
+    // Empties both lists and frees their memory, and lets go of the rows; the pool references stay.
     void clearGeometry();
     // Maps the vertices through `transform` and resets it. Mode 1 keeps a pure translation.
     void bakeTransform(int mode);
@@ -144,6 +150,9 @@ public:
     // --- The record. ---
     PooledPrimList prims;  // in cutting order
     PooledVertexList verts;
+    // A raster output may hold its burns as compact rows instead of the two lists, which then
+    // stay empty; RasterBurnCursor reads either. Copies share the record, which never changes.
+    std::shared_ptr<const RasterRows> rasterRows;
     int32_t StartV = -1;   // vertex the cut starts at, -1 for none
     int32_t Direction = 0; // non-zero: cut in reverse order
     uint8_t plannerFlags = 0;

@@ -5,7 +5,7 @@
 #include "document/shapes/PathShape.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "planning/JobSetup.h"
-#include "planning/RasterBurnCursor.h"
+#include "document/shapes/RasterBurnCursor.h"
 
 #include <QDebug>
 
@@ -55,7 +55,7 @@ qsizetype GCodeShapeWalk::lastWrittenShape(const QList<Shape *> &output)
     for (qsizetype i = output.size() - 1; i >= 0; --i) {
         const Shape *shape = output.at(i);
         if (shape && shape->kind() == ShapeKind::Path && shape->cutSetting
-            && static_cast<const PathShape *>(shape)->primCount() > 0)
+            && static_cast<const PathShape *>(shape)->outputPrimCount() > 0)
             return i;
     }
     return -1;

@@ -839,7 +839,7 @@ void Protocol_GCode_Custom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSe
             continue;
         }
         PathShape &path = *static_cast<PathShape *>(shape);
-        const int primCount = path.primCount();
+        const int primCount = path.outputPrimCount();
         if (primCount == 0) {
             qWarning().noquote() << "GCode: an output path without primitives was skipped";
             continue;
@@ -886,7 +886,7 @@ void Protocol_GCode_Custom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSe
 
         // 5.
         power = walk.minPower;
-        emitMove(0, GCodeShapeWalk::vertexAt(path, path.prims.at(0).p0), out, false, 0.0f, true);
+        emitMove(0, path.outputStart(), out, false, 0.0f, true);
 
         // 6.
         if (laserMode == 1) {

@@ -18,7 +18,7 @@
 #include "document/shapes/PathShape.h"
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
-#include "planning/RasterBurnCursor.h"
+#include "document/shapes/RasterBurnCursor.h"
 #include "document/pathengine/ThumbnailRenderer.h"
 
 #include <QBuffer>
@@ -594,7 +594,7 @@ void Protocol_GCode::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
             continue;
         }
         PathShape &path = *static_cast<PathShape *>(shape);
-        const int primCount = path.primCount();
+        const int primCount = path.outputPrimCount();
         if (primCount == 0) {
             // Nothing to travel to: a path without primitives is skipped like a non-path.
             qWarning().noquote() << "GCode: an output path without primitives was skipped";
@@ -603,7 +603,7 @@ void Protocol_GCode::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
         walk.path = &path;
 
         // 5. To the start, both coordinates written.
-        CutMoveCommand(0, GCodeShapeWalk::vertexAt(path, path.prims.at(0).p0), out, false, 0.0f, true);
+        CutMoveCommand(0, path.outputStart(), out, false, 0.0f, true);
 
         // 6 and 7. Constant power.
         if (laserMode == 1) {

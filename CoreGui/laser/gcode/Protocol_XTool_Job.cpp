@@ -564,7 +564,7 @@ void Protocol_XTool::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
             continue;
         }
         PathShape &path = *static_cast<PathShape *>(shape);
-        const int primCount = path.primCount();
+        const int primCount = path.outputPrimCount();
         if (primCount == 0) {
             // Nothing to travel to: a path without primitives is skipped like a non-path.
             qWarning().noquote() << "GCode: an output path without primitives was skipped";
@@ -573,7 +573,7 @@ void Protocol_XTool::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
         walk.path = &path;
 
         // 5. To the start, both coordinates written.
-        MoveCommand(0, GCodeShapeWalk::vertexAt(path, path.prims.at(0).p0), out, true);
+        MoveCommand(0, path.outputStart(), out, true);
 
         // 6. The next cut's laser switch reads it.
         constantPower = layer.forceConstantPower;

@@ -213,6 +213,40 @@ TEST_F(ThumbnailRendererTest, FlatAndSinglePointDrawingsStayFinite)
     }
 }
 
+// A path marked as raster output is read burn by burn and draws what its lists draw: lines,
+// a cubic, and not the point.
+TEST_F(ThumbnailRendererTest, DrawsARasterOutputAsItsListsDrawIt)
+{
+    auto path = std::make_unique<PathShape>();
+    const Point2 pts[] = {{0, 0}, {60, 0}, {60, 40}, {0, 40}, {30, 20}};
+    for (Point2 p : pts)
+        path->verts.append(PathVertex::at(p));
+    path->verts[2].setC0({80, 50});
+    path->verts[3].setC1({20, 70});
+    path->prims.append(PathPrimitive{PathPrimitive::Line, 0, 1});
+    path->prims.append(PathPrimitive{PathPrimitive::Line, 1, 2});
+    path->prims.append(PathPrimitive{PathPrimitive::Cubic, 2, 3});
+    path->prims.append(PathPrimitive{PathPrimitive::Line, 4, 4});
+    path->prims.append(PathPrimitive{PathPrimitive::Line, 3, 4});
+    path = pathOn(std::move(path), &red.setting);
+
+    const auto render = [&](bool raster) {
+        if (raster)
+            path->plannerFlags |= PathShape::rasterScanOutput;
+        else
+            path->plannerFlags &= uint8_t(~PathShape::rasterScanOutput);
+        ThumbnailRenderer r;
+        r.setShapes({path.get()});
+        r.setSize(200, 160);
+        r.render(true, false);
+        return r.image;
+    };
+    const QImage lists = render(false);
+    const QImage raster = render(true);
+    EXPECT_FALSE(inkBox(lists).isEmpty());
+    EXPECT_EQ(raster, lists);
+}
+
 TEST_F(ThumbnailRendererTest, ScalesAndDithersToOneBit)
 {
     // Black, mid grey and white thirds, scaled down as the DSP previews are.

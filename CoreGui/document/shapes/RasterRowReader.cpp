@@ -1,6 +1,6 @@
-#include "planning/RasterRowReader.h"
+#include "document/shapes/RasterRowReader.h"
 
-#include "planning/RasterRows.h"
+#include "document/shapes/RasterRows.h"
 
 #include <algorithm>
 #include <cstring>
