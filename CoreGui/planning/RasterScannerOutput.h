@@ -8,26 +8,13 @@
 
 #include "core/geometry/Point2.h"
 #include "document/shapes/PathShape.h"
+#include "document/shapes/RasterRowReader.h"
 #include "planning/RasterRowBuilder.h"
 
 #include <QList>
 
 #include <cstdint>
 #include <vector>
-
-// A raster output vertex: power in both control-point x fields; sweepStart sets its flag.
-inline PathVertex rasterOutputVertex(Point2 position, float power, bool sweepStart)
-{
-    PathVertex v;
-    v.vx = position.x;
-    v.vy = position.y;
-    v.c0x = power;
-    v.c0y = 0.0f;
-    v.c1x = power;
-    v.c1y = 0.0f;
-    v.sm = sweepStart ? 1 : 0;
-    return v;
-}
 
 class RasterOutputLine
 {

@@ -9,19 +9,6 @@ namespace {
 
 using RasterRowReplay::At;
 
-PathVertex rowVertex(Point2 position, float power, bool sweepStart)
-{
-    PathVertex v;
-    v.vx = position.x;
-    v.vy = position.y;
-    v.c0x = power;
-    v.c0y = 0.0f;
-    v.c1x = power;
-    v.c1y = 0.0f;
-    v.sm = sweepStart ? 1 : 0;
-    return v;
-}
-
 } // namespace
 
 RasterRowReader::RasterRowReader(const RasterRows &rows) : record(&rows)
@@ -98,15 +85,15 @@ void RasterRowReader::readBurn()
         return RasterRowReplay::documentPosition(place, f.y, fixed, RasterRowReplay::scanPosition(f, where, j));
     };
     const auto setPoint = [&](Point2 p, float power, bool sweepStart) {
-        current.from = rowVertex(p, power, sweepStart);
+        current.from = rasterOutputVertex(p, power, sweepStart);
         current.to = current.from;
         current.p0 = vertex;
         current.p1 = vertex;
         vertex += 1;
     };
     const auto setStretch = [&](Point2 a, Point2 b, float power, bool sweepStart) {
-        current.from = rowVertex(a, power, sweepStart);
-        current.to = rowVertex(b, power, false);
+        current.from = rasterOutputVertex(a, power, sweepStart);
+        current.to = rasterOutputVertex(b, power, false);
         current.p0 = vertex;
         current.p1 = vertex + 1;
         vertex += 2;

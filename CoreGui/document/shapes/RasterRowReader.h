@@ -4,12 +4,27 @@
 // vertices that list holds (bit for bit: position, power in c0x and c1x, the sweep-start flag)
 // and the indices it gives them; a point has the same vertex twice. A reader is a small value.
 
+#include "core/geometry/Point2.h"
 #include "document/shapes/PooledLists.h"
 
 #include <cstdint>
 #include <cstddef>
 
 class RasterRows;
+
+// A raster output vertex: power in both control-point x fields; sweepStart sets its flag.
+inline PathVertex rasterOutputVertex(Point2 position, float power, bool sweepStart)
+{
+    PathVertex v;
+    v.vx = position.x;
+    v.vy = position.y;
+    v.c0x = power;
+    v.c0y = 0.0f;
+    v.c1x = power;
+    v.c1y = 0.0f;
+    v.sm = sweepStart ? 1 : 0;
+    return v;
+}
 
 struct RasterBurn
 {

@@ -319,6 +319,8 @@ private:
     QList<bool> droppedLines(const CustomGCodeProgram &program, const GCodeTemplateVars &vars) const;
     // The number of a variable token converted to the output units, with its decimals.
     float convertedNumber(int32_t index, float number, int32_t &decimals) const;
+    // The same for a compiled step, by its power, speed and axis flags.
+    float convertedStepNumber(uint8_t flags, float number, int32_t &decimals) const;
     QByteArray markerText(const CustomGCodeToken &token, const char *word) const;
 
     struct BlockTitle

@@ -303,6 +303,27 @@ float CustomGCodeBlocks::convertedNumber(int32_t index, float number, int32_t &d
     return number;
 }
 
+[[gnu::always_inline]] inline float CustomGCodeBlocks::convertedStepNumber(uint8_t flags, float number,
+                                                                          int32_t &decimals) const
+{
+    const DisplayUnits &units = appGlobals.deviceUnits;
+    if ((flags & CustomGCodeStep::kPower) != 0) {
+        decimals = m_powerDecimals;
+        return number;
+    }
+    if ((flags & CustomGCodeStep::kSpeed) != 0) {
+        decimals = m_coordinateDecimals - 1;
+        const float perMinute = number * kSecondsPerMinute;
+        if (units.kind >= kFirstInchLengthMmSpeedKind && units.kind <= kLastInchLengthMmSpeedKind)
+            return perMinute / geom::kMmPerInch;
+        return perMinute * units.lengthFactor;
+    }
+    decimals = m_coordinateDecimals;
+    if ((flags & CustomGCodeStep::kAxis) != 0)
+        return number * units.lengthFactor;
+    return number;
+}
+
 QByteArray CustomGCodeBlocks::markerText(const CustomGCodeToken &token, const char *word) const
 {
     if (token.cached && token.hasMark)
@@ -372,7 +393,6 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
     if (program.stepped) {
         const bool dropping = longProgram ? dropped.contains(true) : droppedBits != 0;
         const char *const pool = program.stepBytes.constData();
-        const DisplayUnits &units = appGlobals.deviceUnits;
         for (const CustomGCodeStep &step : program.steps) {
             if (dropping && step.line >= 0) {
                 const bool drop = longProgram
@@ -410,21 +430,8 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
                 }
                 if (!write)
                     continue;
-                // As convertedNumber does it.
-                int32_t decimals = m_coordinateDecimals;
-                float converted = value;
-                if ((step.flags & CustomGCodeStep::kPower) != 0) {
-                    decimals = m_powerDecimals;
-                } else if ((step.flags & CustomGCodeStep::kSpeed) != 0) {
-                    decimals = m_coordinateDecimals - 1;
-                    const float perMinute = value * kSecondsPerMinute;
-                    converted = units.kind >= kFirstInchLengthMmSpeedKind
-                            && units.kind <= kLastInchLengthMmSpeedKind
-                        ? perMinute / geom::kMmPerInch
-                        : perMinute * units.lengthFactor;
-                } else if ((step.flags & CustomGCodeStep::kAxis) != 0) {
-                    converted = value * units.lengthFactor;
-                }
+                int32_t decimals = 0;
+                const float converted = convertedStepNumber(step.flags, value, decimals);
                 block.append(bytes, step.beforeLength);
                 block.commit(
                     writeNumber(block.room(kNumberBufferSize), converted, decimals, m_numberError));
@@ -673,21 +680,8 @@ void CustomGCodeBlocks::runPlainProgram(const CustomGCodeProgram &program, QByte
             }
             if (!write)
                 continue;
-            int32_t decimals = m_coordinateDecimals;
-            float converted = value;
-            const DisplayUnits &units = appGlobals.deviceUnits;
-            if ((step.flags & CustomGCodeStep::kPower) != 0) {
-                decimals = m_powerDecimals;
-            } else if ((step.flags & CustomGCodeStep::kSpeed) != 0) {
-                decimals = m_coordinateDecimals - 1;
-                const float perMinute = value * kSecondsPerMinute;
-                converted = units.kind >= kFirstInchLengthMmSpeedKind
-                        && units.kind <= kLastInchLengthMmSpeedKind
-                    ? perMinute / geom::kMmPerInch
-                    : perMinute * units.lengthFactor;
-            } else if (axis) {
-                converted = value * units.lengthFactor;
-            }
+            int32_t decimals = 0;
+            const float converted = convertedStepNumber(step.flags, value, decimals);
             copyShort(at, bytes, step.beforeLength);
             at += step.beforeLength;
             at += writeNumber(at, converted, decimals, m_numberError);
@@ -755,21 +749,8 @@ bool CustomGCodeBlocks::runSingleWord(const CustomGCodeProgram &program, int32_t
 
     const CustomGCodeStep &step = program.steps[size_t(word.step)];
     const float value = held.delta;
-    int32_t decimals = m_coordinateDecimals;
-    float converted = value;
-    const DisplayUnits &units = appGlobals.deviceUnits;
-    if ((step.flags & CustomGCodeStep::kPower) != 0) {
-        decimals = m_powerDecimals;
-    } else if ((step.flags & CustomGCodeStep::kSpeed) != 0) {
-        decimals = m_coordinateDecimals - 1;
-        const float perMinute = value * kSecondsPerMinute;
-        converted = units.kind >= kFirstInchLengthMmSpeedKind
-                && units.kind <= kLastInchLengthMmSpeedKind
-            ? perMinute / geom::kMmPerInch
-            : perMinute * units.lengthFactor;
-    } else if ((step.flags & CustomGCodeStep::kAxis) != 0) {
-        converted = value * units.lengthFactor;
-    }
+    int32_t decimals = 0;
+    const float converted = convertedStepNumber(step.flags, value, decimals);
 
     uint32_t bits = 0;
     std::memcpy(&bits, &converted, sizeof bits);
