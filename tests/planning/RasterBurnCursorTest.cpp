@@ -202,16 +202,7 @@ const Point2 kCentre{123.45f, 67.85f};
 using testsupport::gradientWithHolePicture;
 using testsupport::noisePicture;
 
-struct Sweep
-{
-    const char *name;
-    bool bidirectional;
-    float overscan;
-    float lineShift;
-    float startAdjust;
-    float inset;
-    bool moveOnPreviousLine;
-};
+using Sweep = testsupport::RasterSweep;
 
 const Sweep kSweeps[] = {
     {"oneway", false, 0.0f, 0.0f, 0.0f, 0.0f, false},

@@ -20,15 +20,13 @@
 #include "planning/JobSetup.h"
 #include "planning/MotionSimulator.h"
 #include "planning/RasterBufferPool.h"
-#include "planning/OrderingPass.h"
 
 #include "support/Oracle.h"
 #include "support/PathBuilders.h"
 #include "support/RasterPictures.h"
 #include "support/RasterPlanDigests.h"
-#include "support/ScriptedMessageBoxes.h"
 
-#include "CutBuilderFixtures.h"
+#include "DriverPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -156,22 +154,10 @@ QByteArray digest(const QByteArray &bytes)
     return testsupport::shortDigest(bytes, 24);
 }
 
-struct Planned
+struct Planned : fixtures::DriverPlan<Protocol_GCode>
 {
-    fixtures::OrderingBed bed;
-    testsupport::ScriptedMessageBoxes boxes;
-    testsupport::InstalledMessageBoxes installed{boxes};
-    fixtures::PlanLayer layer;
-    fixtures::PlanDoc doc;
-    fixtures::PlanPrefs prefs;
-    DeviceDefinition device;
-    std::unique_ptr<Protocol_GCode> protocol;
-    CutBuilder plan; // last: goes first
-    JobSetup setup;
-
-    Planned(const Case &c, std::unique_ptr<Protocol_GCode> driver) : protocol(std::move(driver))
+    Planned(const Case &c, std::unique_ptr<Protocol_GCode> driver) : DriverPlan(std::move(driver))
     {
-        prefs.apply();
         protocol->setDevice(&device);
         protocol->LoadSettings();
         CutSetting &s = layer.setting;
@@ -185,7 +171,6 @@ struct Planned
         setup.originX = 0.0f;
         setup.originY = 0.0f;
     }
-    ~Planned() { plan.clear(); }
 
     QByteArray program()
     {

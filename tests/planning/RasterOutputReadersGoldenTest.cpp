@@ -18,16 +18,14 @@
 #include "laser/gcode/Protocol_XTool.h"
 #include "planning/JobSetup.h"
 #include "planning/MotionSimulator.h"
-#include "planning/OrderingPass.h"
 #include "planning/RasterRowBuilder.h"
 #include "document/shapes/RasterBurnCursor.h"
 #include "document/shapes/RasterRows.h"
 
 #include "support/RasterPictures.h"
 #include "support/RasterPlanDigests.h"
-#include "support/ScriptedMessageBoxes.h"
 
-#include "CutBuilderFixtures.h"
+#include "DriverPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -166,24 +164,12 @@ void holdRastersAsRows(CutBuilder &plan)
 }
 
 // One picture planned for one driver, whose device the caller may set up first.
-struct Planned
+struct Planned : fixtures::DriverPlan<Protocol>
 {
-    fixtures::OrderingBed bed;
-    testsupport::ScriptedMessageBoxes boxes;
-    testsupport::InstalledMessageBoxes installed{boxes};
-    fixtures::PlanLayer layer;
-    fixtures::PlanDoc doc;
-    fixtures::PlanPrefs prefs;
-    DeviceDefinition device;
-    std::unique_ptr<Protocol> protocol;
-    CutBuilder plan; // last: goes first
-    JobSetup setup;
-
     Planned(const Case &c, bool asRows, std::unique_ptr<Protocol> driver,
             const std::function<void(DeviceDefinition &, Protocol &)> &prepare = {})
-        : protocol(std::move(driver))
+        : DriverPlan(std::move(driver))
     {
-        prefs.apply();
         if (prepare)
             prepare(device, *protocol);
         protocol->setDevice(&device);
@@ -198,7 +184,6 @@ struct Planned
         setup.originX = 0.0f;
         setup.originY = 0.0f;
     }
-    ~Planned() { plan.clear(); }
 
     // The program's digest and size; "missing" when it lacks `expected`.
     QByteArray program(const char *expected = nullptr)

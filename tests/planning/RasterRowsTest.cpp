@@ -73,17 +73,7 @@ const int32_t kModes[] = {
 
 const float kAngles[] = {0.0f, 30.0f, 90.0f, 180.0f};
 
-// How the sweeps are set up, beyond the mode and angle.
-struct Sweep
-{
-    const char *name;
-    bool bidirectional;
-    float overscan;
-    float lineShift;
-    float startAdjust;
-    float inset;
-    bool moveOnPreviousLine;
-};
+using Sweep = testsupport::RasterSweep;
 
 const Sweep kSweeps[] = {
     {"oneway", false, 0.0f, 0.0f, 0.0f, 0.0f, false},

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures the raster tests scan, drawn the same way every run (random ones come straight from
-// mt19937's output, which the standard fixes), and the image modes they are scanned in.
+// mt19937's output, which the standard fixes), and the image modes and sweeps they are scanned
+// in.
 
 #include "document/CutSetting.h"
 
@@ -80,6 +81,18 @@ inline const RasterMode kRasterModes[] = {
     {"newsprint", DitherMode::Newsprint}, {"halftone", DitherMode::Halftone},
     {"sketch", DitherMode::Sketch},       {"grey", DitherMode::Grayscale},
     {"dot", DitherMode::DotMode},         {"hacktone", DitherMode::Hacktone},
+};
+
+// How the sweeps of a scan are set up, beyond the mode and angle.
+struct RasterSweep
+{
+    const char *name;
+    bool bidirectional;
+    float overscan;
+    float lineShift;
+    float startAdjust;
+    float inset;
+    bool moveOnPreviousLine;
 };
 
 } // namespace testsupport
