@@ -13,6 +13,7 @@
 #include "fileio/DxfTextCodes.h"
 
 #include "../document/text/PinnedFonts.h"
+#include "support/DxfTextPrefs.h"
 #include "support/ScopedFontRegistry.h"
 
 #include <gtest/gtest.h>
@@ -76,11 +77,7 @@ class DxfText : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DocumentPrefs::setDxfUnits(0);
-        DocumentPrefs::setDxfAutoDetectUnits(true);
-        DocumentPrefs::setDxfAutoClose(0.0f);
-        DocumentPrefs::setDxfIgnoreText(false);
-        DocumentPrefs::setMirror(false, false);
+        prefs.apply();
         liberation = pinnedfonts::systemFont(pinnedfonts::kLiberationSans);
         ASSERT_FALSE(liberation.name.isEmpty());
         fonts.addFont(liberation);
@@ -96,15 +93,13 @@ protected:
             else
                 singleLine = FontEntry();
         }
-        savedDefault = DocumentPrefs::defaultFontName();
         DocumentPrefs::setDefaultFontName(liberation.name);
     }
     void TearDown() override
     {
-        DocumentPrefs::setDefaultFontName(savedDefault);
+        prefs.restore();
         DocumentPrefs::setDxfIgnoreText(false);
         DocumentPrefs::setMirror(false, false);
-        DocumentPrefs::setDxfAutoClose(DocumentPrefs::kDefaultDxfAutoClose);
     }
 
     QList<TextShape *> import(const std::string &entities, const std::string &tables = "",
@@ -129,7 +124,7 @@ protected:
     testsupport::ScopedFontRegistry fonts;
     FontEntry liberation;
     FontEntry singleLine;
-    QString savedDefault;
+    testsupport::DxfTextPrefs prefs;
     std::unique_ptr<DXFTranslator> translator;
     std::unique_ptr<GroupShape> root;
 };

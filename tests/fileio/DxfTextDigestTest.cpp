@@ -12,6 +12,7 @@
 #include "fileio/DXFTranslator.h"
 
 #include "../document/text/PinnedFonts.h"
+#include "support/DxfTextPrefs.h"
 #include "support/ScopedFontRegistry.h"
 
 #include <gtest/gtest.h>
@@ -156,17 +157,11 @@ class DxfTextDigest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DocumentPrefs::setDxfUnits(0);
-        DocumentPrefs::setDxfAutoDetectUnits(true);
-        DocumentPrefs::setDxfAutoClose(0.0f);
-        DocumentPrefs::setDxfIgnoreText(false);
-        DocumentPrefs::setMirror(false, false);
-        savedDefault = DocumentPrefs::defaultFontName();
+        prefs.apply();
     }
     void TearDown() override
     {
-        DocumentPrefs::setDefaultFontName(savedDefault);
-        DocumentPrefs::setDxfAutoClose(DocumentPrefs::kDefaultDxfAutoClose);
+        prefs.restore();
     }
 
     // A system font entry as the font list makes it: the toolkit's own hinting and kerning.
@@ -208,7 +203,7 @@ protected:
     }
 
     testsupport::ScopedFontRegistry fonts;
-    QString savedDefault;
+    testsupport::DxfTextPrefs prefs;
 };
 
 } // namespace

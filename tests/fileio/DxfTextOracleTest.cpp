@@ -11,6 +11,7 @@
 
 #include "../document/text/PinnedFonts.h"
 #include "support/Oracle.h"
+#include "support/DxfTextPrefs.h"
 #include "support/ScopedFontRegistry.h"
 
 #include <gtest/gtest.h>
@@ -57,16 +58,11 @@ class DxfTextOracle : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DocumentPrefs::setDxfUnits(0);
-        DocumentPrefs::setDxfAutoDetectUnits(true);
-        DocumentPrefs::setDxfAutoClose(0.0f);
-        DocumentPrefs::setDxfIgnoreText(false);
-        DocumentPrefs::setMirror(false, false);
+        prefs.apply();
         const FontEntry liberation = pinnedfonts::systemFont(pinnedfonts::kLiberationSans);
         if (liberation.name.isEmpty())
             GTEST_SKIP() << "Liberation Sans missing";
         fonts.addFont(liberation);
-        savedDefault = DocumentPrefs::defaultFontName();
         DocumentPrefs::setDefaultFontName(liberation.name);
 
         QFile script(testsupport::dataPath(QStringLiteral("dxf/texts_oracle.py")));
@@ -78,8 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        DocumentPrefs::setDefaultFontName(savedDefault);
-        DocumentPrefs::setDxfAutoClose(DocumentPrefs::kDefaultDxfAutoClose);
+        prefs.restore();
     }
 
     // The text shapes of the file, in import order.
@@ -110,7 +105,7 @@ protected:
     };
 
     testsupport::ScopedFontRegistry fonts;
-    QString savedDefault;
+    testsupport::DxfTextPrefs prefs;
     QTemporaryDir dir;
     QJsonArray rows;
     QMap<QString, Import> imports;

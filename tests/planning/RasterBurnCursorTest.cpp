@@ -9,6 +9,7 @@
 #include "planning/RasterScanner.h"
 #include "planning/RasterScannerOutput.h"
 #include "support/PathBuilders.h"
+#include "support/RasterPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -199,41 +199,10 @@ namespace {
 constexpr float kPitch = 0.1f; // 254 dpi
 const Point2 kCentre{123.45f, 67.85f};
 
-QImage noisePicture(uint32_t seed, int w, int h)
-{
-    std::mt19937 rng(seed);
-    QImage image(w, h, QImage::Format_Grayscale8);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.scanLine(y)[x] = uint8_t(rng() >> 24);
-    return image;
-}
+using testsupport::gradientWithHolePicture;
+using testsupport::noisePicture;
 
-// A ramp with a transparent disc: the alpha mask decides what burns.
-QImage gradientWithHolePicture()
-{
-    QImage image(50, 30, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int g = 255 - x * 255 / 49;
-            const bool hole = (x - 32) * (x - 32) + (y - 14) * (y - 14) < 64;
-            row[x] = qRgba(g, g, g, hole ? 0 : 255);
-        }
-    }
-    return image;
-}
-
-struct Sweep
-{
-    const char *name;
-    bool bidirectional;
-    float overscan;
-    float lineShift;
-    float startAdjust;
-    float inset;
-    bool moveOnPreviousLine;
-};
+using Sweep = testsupport::RasterSweep;
 
 const Sweep kSweeps[] = {
     {"oneway", false, 0.0f, 0.0f, 0.0f, 0.0f, false},
@@ -247,6 +216,17 @@ struct Pair
     std::unique_ptr<PathShape> lists;
     std::unique_ptr<PathShape> rows;
 };
+
+// The scanner's output path, which then holds the rows it wrote if it wrote rows.
+template <typename Scanner>
+std::unique_ptr<PathShape> takeOutput(Scanner &sc, bool rows)
+{
+    std::unique_ptr<PathShape> out(sc.output);
+    sc.output = nullptr;
+    if (rows && out)
+        out->rasterRows = std::move(sc.outputRows);
+    return out;
+}
 
 void setUp(RasterScanner &sc, const Sweep &s)
 {
@@ -264,11 +244,7 @@ Pair rasterizeBoth(const QList<Shape *> &shapes, float angle, float interval, co
         setUp(sc, s);
         sc.writeRows = rows;
         sc.rasterize(shapes, angle, interval, s.overscan, s.bidirectional, floodFill, 0.0f);
-        std::unique_ptr<PathShape> out(sc.output);
-        sc.output = nullptr;
-        if (rows && out)
-            out->rasterRows = std::move(sc.outputRows);
-        (rows ? pair.rows : pair.lists) = std::move(out);
+        (rows ? pair.rows : pair.lists) = takeOutput(sc, rows);
     }
     return pair;
 }
@@ -284,11 +260,7 @@ Pair imageScanBoth(const QList<Shape *> &shapes, float angle, const Sweep &s)
         sc.moveOnPreviousLine = s.moveOnPreviousLine;
         sc.writeRows = rows;
         sc.Scan(shapes, angle, false, kPitch, s.overscan, s.bidirectional);
-        std::unique_ptr<PathShape> out(sc.output);
-        sc.output = nullptr;
-        if (rows && out)
-            out->rasterRows = std::move(sc.outputRows);
-        (rows ? pair.rows : pair.lists) = std::move(out);
+        (rows ? pair.rows : pair.lists) = takeOutput(sc, rows);
     }
     return pair;
 }

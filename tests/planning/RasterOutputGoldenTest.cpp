@@ -14,25 +14,23 @@
 #include "document/CutSetting.h"
 #include "document/DeviceDefinition.h"
 #include "document/pathengine/ThumbnailRenderer.h"
-#include "document/shapes/BitmapShape.h"
 #include "document/shapes/PathShape.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_Marlin.h"
 #include "planning/JobSetup.h"
 #include "planning/MotionSimulator.h"
 #include "planning/RasterBufferPool.h"
-#include "planning/OrderingPass.h"
 
 #include "support/Oracle.h"
 #include "support/PathBuilders.h"
-#include "support/ScriptedMessageBoxes.h"
+#include "support/RasterPictures.h"
+#include "support/RasterPlanDigests.h"
 
-#include "CutBuilderFixtures.h"
+#include "DriverPlan.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -40,9 +38,7 @@
 #include <QString>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -54,60 +50,7 @@ constexpr float kPitch = 0.1f;
 // Off the interval grid in both directions, so line placement and rounding show.
 const Point2 kCentre{123.45f, 67.85f};
 
-// --- Pictures. Random ones come straight from mt19937's output, which the standard fixes. ---
-
-QImage noisePicture()
-{
-    std::mt19937 rng(8701);
-    QImage image(48, 36, QImage::Format_Grayscale8);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.scanLine(y)[x] = uint8_t(rng() >> 24);
-    return image;
-}
-
-// Flat rectangles of random grey on white: long runs of equal value and sharp edges.
-QImage patchesPicture()
-{
-    std::mt19937 rng(8702);
-    QImage image(64, 40, QImage::Format_Grayscale8);
-    image.fill(255);
-    for (int i = 0; i < 14; ++i) {
-        const int x0 = int(rng() % 64), y0 = int(rng() % 40);
-        const int w = 1 + int(rng() % 20), h = 1 + int(rng() % 12);
-        const uint8_t g = uint8_t(rng() >> 24);
-        for (int y = y0; y < std::min(40, y0 + h); ++y)
-            for (int x = x0; x < std::min(64, x0 + w); ++x)
-                image.scanLine(y)[x] = g;
-    }
-    return image;
-}
-
-// A left-to-right ramp with a transparent disc: the alpha mask decides what burns.
-QImage gradientWithHolePicture()
-{
-    QImage image(50, 30, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int g = 255 - x * 255 / 49;
-            const bool hole = (x - 32) * (x - 32) + (y - 14) * (y - 14) < 64;
-            row[x] = qRgba(g, g, g, hole ? 0 : 255);
-        }
-    }
-    return image;
-}
-
-// A black block off centre both ways, on white.
-QImage blockPicture()
-{
-    QImage image(30, 20, QImage::Format_Grayscale8);
-    image.fill(255);
-    for (int y = 3; y <= 9; ++y)
-        for (int x = 4; x <= 19; ++x)
-            image.scanLine(y)[x] = 0;
-    return image;
-}
+// --- Pictures. ---
 
 // Grey that changes at every pixel: a stretch per pixel, so the output lists of one raster
 // pass a mebibyte and are kept for the next raster.
@@ -129,30 +72,15 @@ struct Picture
 };
 
 const Picture kPictures[] = {
-    {"noise", noisePicture, false},
-    {"patches", patchesPicture, false},
-    {"gradient-hole", gradientWithHolePicture, true},
-    {"block", blockPicture, false},
+    {"noise", [] { return testsupport::noisePicture(8701, 48, 36); }, false},
+    {"patches", testsupport::patchesPicture, false},
+    {"gradient-hole", testsupport::gradientWithHolePicture, true},
+    {"block", testsupport::blockPicture, false},
     {"large-grey", largeGreyPicture, false},
 };
 constexpr int kLargePicture = 4;
 
 // --- The cases. ---
-
-struct Mode
-{
-    const char *name;
-    int32_t ditherMode;
-};
-
-const Mode kModes[] = {
-    {"threshold", DitherMode::Threshold}, {"ordered", DitherMode::Ordered},
-    {"atkinson", DitherMode::Atkinson},   {"floyd", DitherMode::Dithered},
-    {"stucki", DitherMode::Stucki},       {"jarvis", DitherMode::Jarvis},
-    {"newsprint", DitherMode::Newsprint}, {"halftone", DitherMode::Halftone},
-    {"sketch", DitherMode::Sketch},       {"grey", DitherMode::Grayscale},
-    {"dot", DitherMode::DotMode},         {"hacktone", DitherMode::Hacktone},
-};
 
 const float kAngles[] = {0.0f, 30.0f, 90.0f, 180.0f};
 
@@ -185,7 +113,7 @@ std::vector<Case> allCases()
 {
     std::vector<Case> cases;
     for (int p = 0; p < kLargePicture; ++p)
-        for (const Mode &m : kModes)
+        for (const testsupport::RasterMode &m : testsupport::kRasterModes)
             for (const float a : kAngles)
                 for (const Route &r : kRoutes)
                     cases.push_back({QStringLiteral("%1/%2/%3/%4")
@@ -219,71 +147,30 @@ std::vector<Case> allCases()
 
 // --- One plan, written and simulated. ---
 
+using testsupport::floatBits;
+
 QByteArray digest(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(24);
+    return testsupport::shortDigest(bytes, 24);
 }
 
-QByteArray floatBits(double v)
+struct Planned : fixtures::DriverPlan<Protocol_GCode>
 {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    return QByteArray::number(qulonglong(bits), 16);
-}
-
-// The program minus its first line, which names the build's version.
-QByteArray withoutVersionLine(const QByteArray &job)
-{
-    const qsizetype end = job.indexOf('\n');
-    if (job.startsWith("; ") && end >= 0)
-        return job.mid(end + 1);
-    return job;
-}
-
-struct Planned
-{
-    fixtures::OrderingBed bed;
-    testsupport::ScriptedMessageBoxes boxes;
-    testsupport::InstalledMessageBoxes installed{boxes};
-    fixtures::PlanLayer layer;
-    fixtures::PlanDoc doc;
-    fixtures::PlanPrefs prefs;
-    DeviceDefinition device;
-    std::unique_ptr<Protocol_GCode> protocol;
-    CutBuilder plan; // last: goes first
-    JobSetup setup;
-
-    Planned(const Case &c, std::unique_ptr<Protocol_GCode> driver) : protocol(std::move(driver))
+    Planned(const Case &c, std::unique_ptr<Protocol_GCode> driver) : DriverPlan(std::move(driver))
     {
-        prefs.apply();
         protocol->setDevice(&device);
         protocol->LoadSettings();
         CutSetting &s = layer.setting;
-        SubLayer &main = s.mainSubLayer();
-        main.type = CutType::Image;
-        main.scanOpt = c.scanOpt;
-        main.angle = c.angle;
-        main.overscan = false;
-        main.speed = 150.0f;
-        main.maxPower = 60.0f;
-        main.minPower = 0.0f;
-        s.ditherMode = c.ditherMode;
-        s.dpi = kDpi;
+        testsupport::setImageLayer(s, c.scanOpt, c.angle, c.ditherMode, kDpi, 0.0f);
         if (c.variant)
             c.variant(s);
         const Picture &picture = kPictures[c.pictureIndex];
-        const QImage pixels = picture.make();
-        auto bitmap = std::make_unique<BitmapShape>();
-        bitmap->setImage(pixels, false, false, picture.alpha, nullptr);
-        bitmap->halfWidth = float(pixels.width()) * kPitch / 2;
-        bitmap->halfHeight = float(pixels.height()) * kPitch / 2;
-        bitmap->setTransform(Matrix2x3::fromTranslation(kCentre));
+        auto bitmap = testsupport::placedBitmap(picture.make(), picture.alpha, kPitch, kCentre);
         doc.add(std::move(bitmap), &s);
         plan.buildCuts(doc.list(), {0, 0}, protocol.get(), Matrix2x3());
         setup.originX = 0.0f;
         setup.originY = 0.0f;
     }
-    ~Planned() { plan.clear(); }
 
     QByteArray program()
     {
@@ -291,7 +178,7 @@ struct Planned
         QRectF bounds;
         if (plan.cancelled || !protocol->GenerateCuts(&plan, &setup, job, bounds))
             return QByteArrayLiteral("refused");
-        return withoutVersionLine(job);
+        return testsupport::withoutVersionLine(job);
     }
 };
 
@@ -300,23 +187,11 @@ QByteArray simulation(const CutBuilder &plan, const DeviceDefinition &device)
 {
     MotionSimulator sim;
     sim.loadSettings(&device);
-    for (Shape *shape : plan.output)
-        if (shape && shape->kind() == ShapeKind::Path)
-            sim.items.push_back({static_cast<PathShape *>(shape), shape->cutSetting});
+    testsupport::loadPlanPaths(sim, plan);
     const float estimate = sim.run();
     const QByteArray totals = floatBits(estimate) + ' ' + floatBits(sim.totalTime) + ' '
                               + floatBits(sim.cutDistance) + ' ' + QByteArray::number(sim.segmentCount);
-    QByteArray moves;
-    sim.restart(true);
-    sim.playbackTime = std::numeric_limits<double>::infinity();
-    while (sim.tail != sim.head) {
-        Point2 s, e;
-        float power = 0, fraction = 0;
-        if (!sim.step(s, e, power, fraction))
-            break;
-        const float words[] = {s.x, s.y, e.x, e.y, power};
-        moves.append(reinterpret_cast<const char *>(words), sizeof words);
-    }
+    const QByteArray moves = testsupport::playbackMoves(sim);
     return totals + ' ' + digest(moves);
 }
 

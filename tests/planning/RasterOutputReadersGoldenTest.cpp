@@ -12,26 +12,24 @@
 #include "core/geometry/Matrix2x3.h"
 #include "document/CutSetting.h"
 #include "document/DeviceDefinition.h"
-#include "document/shapes/BitmapShape.h"
 #include "document/shapes/PathShape.h"
 #include "laser/gcode/Protocol_GCode_Custom.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_XTool.h"
 #include "planning/JobSetup.h"
 #include "planning/MotionSimulator.h"
-#include "planning/OrderingPass.h"
 #include "planning/RasterRowBuilder.h"
 #include "document/shapes/RasterBurnCursor.h"
 #include "document/shapes/RasterRows.h"
 
-#include "support/ScriptedMessageBoxes.h"
+#include "support/RasterPictures.h"
+#include "support/RasterPlanDigests.h"
 
-#include "CutBuilderFixtures.h"
+#include "DriverPlan.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QImage>
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -40,7 +38,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -54,16 +51,6 @@ constexpr float kPitch = 0.1f;
 const Point2 kCentre{123.45f, 67.85f};
 // The share of the raster's primitives a resumed job skips.
 constexpr int kResumeDivisor = 3;
-
-QImage noisePicture()
-{
-    std::mt19937 rng(9101);
-    QImage image(40, 28, QImage::Format_Grayscale8);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.scanLine(y)[x] = uint8_t(rng() >> 24);
-    return image;
-}
 
 // Random grey with a transparent disc: the alpha mask splits rows into runs.
 QImage holePicture()
@@ -88,22 +75,8 @@ struct Picture
     bool alpha;
 };
 
-const Picture kPictures[] = {{"noise", noisePicture, false}, {"hole", holePicture, true}};
-
-struct Mode
-{
-    const char *name;
-    int32_t ditherMode;
-};
-
-const Mode kModes[] = {
-    {"threshold", DitherMode::Threshold}, {"ordered", DitherMode::Ordered},
-    {"atkinson", DitherMode::Atkinson},   {"floyd", DitherMode::Dithered},
-    {"stucki", DitherMode::Stucki},       {"jarvis", DitherMode::Jarvis},
-    {"newsprint", DitherMode::Newsprint}, {"halftone", DitherMode::Halftone},
-    {"sketch", DitherMode::Sketch},       {"grey", DitherMode::Grayscale},
-    {"dot", DitherMode::DotMode},         {"hacktone", DitherMode::Hacktone},
-};
+const Picture kPictures[] = {{"noise", [] { return testsupport::noisePicture(9101, 40, 28); }, false},
+                             {"hole", holePicture, true}};
 
 const float kAngles[] = {0.0f, 30.0f, 90.0f, 180.0f};
 
@@ -120,7 +93,7 @@ std::vector<Case> allCases()
 {
     std::vector<Case> cases;
     for (const Picture &p : kPictures)
-        for (const Mode &m : kModes)
+        for (const testsupport::RasterMode &m : testsupport::kRasterModes)
             for (const float a : kAngles) {
                 // The noise is merged, the picture with a hole scanned on its own; Hacktone is
                 // always scanned on its own, since its merged route writes nothing at 0 and 180.
@@ -133,23 +106,7 @@ std::vector<Case> allCases()
 
 QByteArray digest(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16);
-}
-
-QByteArray floatBits(double v)
-{
-    uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    return QByteArray::number(qulonglong(bits), 16);
-}
-
-// The program minus its first line, which names the build's version.
-QByteArray withoutVersionLine(const QByteArray &job)
-{
-    const qsizetype end = job.indexOf('\n');
-    if (job.startsWith("; ") && end >= 0)
-        return job.mid(end + 1);
-    return job;
+    return testsupport::shortDigest(bytes, 16);
 }
 
 bool sameBits(const PathVertex &a, const PathVertex &b)
@@ -207,45 +164,19 @@ void holdRastersAsRows(CutBuilder &plan)
 }
 
 // One picture planned for one driver, whose device the caller may set up first.
-struct Planned
+struct Planned : fixtures::DriverPlan<Protocol>
 {
-    fixtures::OrderingBed bed;
-    testsupport::ScriptedMessageBoxes boxes;
-    testsupport::InstalledMessageBoxes installed{boxes};
-    fixtures::PlanLayer layer;
-    fixtures::PlanDoc doc;
-    fixtures::PlanPrefs prefs;
-    DeviceDefinition device;
-    std::unique_ptr<Protocol> protocol;
-    CutBuilder plan; // last: goes first
-    JobSetup setup;
-
     Planned(const Case &c, bool asRows, std::unique_ptr<Protocol> driver,
             const std::function<void(DeviceDefinition &, Protocol &)> &prepare = {})
-        : protocol(std::move(driver))
+        : DriverPlan(std::move(driver))
     {
-        prefs.apply();
         if (prepare)
             prepare(device, *protocol);
         protocol->setDevice(&device);
         protocol->LoadSettings();
         CutSetting &s = layer.setting;
-        SubLayer &main = s.mainSubLayer();
-        main.type = CutType::Image;
-        main.scanOpt = c.scanOpt;
-        main.angle = c.angle;
-        main.overscan = false;
-        main.speed = 150.0f;
-        main.maxPower = 60.0f;
-        main.minPower = 5.0f;
-        s.ditherMode = c.ditherMode;
-        s.dpi = kDpi;
-        const QImage pixels = c.picture->make();
-        auto bitmap = std::make_unique<BitmapShape>();
-        bitmap->setImage(pixels, false, false, c.picture->alpha, nullptr);
-        bitmap->halfWidth = float(pixels.width()) * kPitch / 2;
-        bitmap->halfHeight = float(pixels.height()) * kPitch / 2;
-        bitmap->setTransform(Matrix2x3::fromTranslation(kCentre));
+        testsupport::setImageLayer(s, c.scanOpt, c.angle, c.ditherMode, kDpi, 5.0f);
+        auto bitmap = testsupport::placedBitmap(c.picture->make(), c.picture->alpha, kPitch, kCentre);
         doc.add(std::move(bitmap), &s);
         plan.buildCuts(doc.list(), {0, 0}, protocol.get(), Matrix2x3());
         if (asRows)
@@ -253,7 +184,6 @@ struct Planned
         setup.originX = 0.0f;
         setup.originY = 0.0f;
     }
-    ~Planned() { plan.clear(); }
 
     // The program's digest and size; "missing" when it lacks `expected`.
     QByteArray program(const char *expected = nullptr)
@@ -264,7 +194,7 @@ struct Planned
             return QByteArrayLiteral("refused");
         if (expected && !job.contains(expected))
             return QByteArrayLiteral("missing");
-        return digest(withoutVersionLine(job)) + ' ' + QByteArray::number(job.size());
+        return digest(testsupport::withoutVersionLine(job)) + ' ' + QByteArray::number(job.size());
     }
 
     // The first raster path of the output and its primitive count; -1 for none.
@@ -287,23 +217,11 @@ QByteArray simulation(const CutBuilder &plan, const DeviceDefinition &device)
 {
     MotionSimulator sim;
     sim.loadSettings(&device);
-    for (Shape *shape : plan.output)
-        if (shape && shape->kind() == ShapeKind::Path)
-            sim.items.push_back({static_cast<PathShape *>(shape), shape->cutSetting});
+    testsupport::loadPlanPaths(sim, plan);
     const float estimate = sim.run();
     const int32_t segments = sim.segmentCount;
-    QByteArray moves;
-    sim.restart(true);
-    sim.playbackTime = std::numeric_limits<double>::infinity();
-    while (sim.tail != sim.head) {
-        Point2 s, e;
-        float power = 0, fraction = 0;
-        if (!sim.step(s, e, power, fraction))
-            break;
-        const float words[] = {s.x, s.y, e.x, e.y, power};
-        moves.append(reinterpret_cast<const char *>(words), sizeof words);
-    }
-    return floatBits(estimate) + ' ' + QByteArray::number(segments) + ' ' + digest(moves);
+    const QByteArray moves = testsupport::playbackMoves(sim);
+    return testsupport::floatBits(estimate) + ' ' + QByteArray::number(segments) + ' ' + digest(moves);
 }
 
 QByteArray outputLine(const Case &c, bool asRows)

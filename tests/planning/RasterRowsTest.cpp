@@ -15,6 +15,7 @@
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/PathShape.h"
 #include "support/PathBuilders.h"
+#include "support/RasterPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,58 +39,10 @@ const Point2 kCentre{123.45f, 67.85f};
 
 // --- Pictures. ---
 
-QImage noisePicture(uint32_t seed, int w, int h)
-{
-    std::mt19937 rng(seed);
-    QImage image(w, h, QImage::Format_Grayscale8);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.scanLine(y)[x] = uint8_t(rng() >> 24);
-    return image;
-}
-
-// Flat rectangles of random grey on white: long runs of equal value and sharp edges.
-QImage patchesPicture()
-{
-    std::mt19937 rng(8702);
-    QImage image(64, 40, QImage::Format_Grayscale8);
-    image.fill(255);
-    for (int i = 0; i < 14; ++i) {
-        const int x0 = int(rng() % 64), y0 = int(rng() % 40);
-        const int w = 1 + int(rng() % 20), h = 1 + int(rng() % 12);
-        const uint8_t g = uint8_t(rng() >> 24);
-        for (int y = y0; y < std::min(40, y0 + h); ++y)
-            for (int x = x0; x < std::min(64, x0 + w); ++x)
-                image.scanLine(y)[x] = g;
-    }
-    return image;
-}
-
-// A left-to-right ramp with a transparent disc: the alpha mask decides what burns.
-QImage gradientWithHolePicture()
-{
-    QImage image(50, 30, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int g = 255 - x * 255 / 49;
-            const bool hole = (x - 32) * (x - 32) + (y - 14) * (y - 14) < 64;
-            row[x] = qRgba(g, g, g, hole ? 0 : 255);
-        }
-    }
-    return image;
-}
-
-// A black block off centre both ways, on white.
-QImage blockPicture()
-{
-    QImage image(30, 20, QImage::Format_Grayscale8);
-    image.fill(255);
-    for (int y = 3; y <= 9; ++y)
-        for (int x = 4; x <= 19; ++x)
-            image.scanLine(y)[x] = 0;
-    return image;
-}
+using testsupport::blockPicture;
+using testsupport::gradientWithHolePicture;
+using testsupport::noisePicture;
+using testsupport::patchesPicture;
 
 QImage flatPicture(int w, int h, int grey)
 {
@@ -121,17 +73,7 @@ const int32_t kModes[] = {
 
 const float kAngles[] = {0.0f, 30.0f, 90.0f, 180.0f};
 
-// How the sweeps are set up, beyond the mode and angle.
-struct Sweep
-{
-    const char *name;
-    bool bidirectional;
-    float overscan;
-    float lineShift;
-    float startAdjust;
-    float inset;
-    bool moveOnPreviousLine;
-};
+using Sweep = testsupport::RasterSweep;
 
 const Sweep kSweeps[] = {
     {"oneway", false, 0.0f, 0.0f, 0.0f, 0.0f, false},
