@@ -283,26 +283,6 @@ QList<bool> CustomGCodeBlocks::droppedLines(const CustomGCodeProgram &program,
     return dropped;
 }
 
-float CustomGCodeBlocks::convertedNumber(int32_t index, float number, int32_t &decimals) const
-{
-    const DisplayUnits &units = appGlobals.deviceUnits;
-    if (index == GCodeTemplateVars::kPower) {
-        decimals = m_powerDecimals;
-        return number;
-    }
-    if (index == GCodeTemplateVars::kSpeed) {
-        decimals = m_coordinateDecimals - 1;
-        const float perMinute = number * kSecondsPerMinute;
-        if (units.kind >= kFirstInchLengthMmSpeedKind && units.kind <= kLastInchLengthMmSpeedKind)
-            return perMinute / geom::kMmPerInch;
-        return perMinute * units.lengthFactor;
-    }
-    decimals = m_coordinateDecimals;
-    if (isAxis(index))
-        return number * units.lengthFactor;
-    return number;
-}
-
 [[gnu::always_inline]] inline float CustomGCodeBlocks::convertedStepNumber(uint8_t flags, float number,
                                                                           int32_t &decimals) const
 {
@@ -322,6 +302,18 @@ float CustomGCodeBlocks::convertedNumber(int32_t index, float number, int32_t &d
     if ((flags & CustomGCodeStep::kAxis) != 0)
         return number * units.lengthFactor;
     return number;
+}
+
+float CustomGCodeBlocks::convertedNumber(int32_t index, float number, int32_t &decimals) const
+{
+    uint8_t flags = 0;
+    if (index == GCodeTemplateVars::kPower)
+        flags = CustomGCodeStep::kPower;
+    else if (index == GCodeTemplateVars::kSpeed)
+        flags = CustomGCodeStep::kSpeed;
+    else if (isAxis(index))
+        flags = CustomGCodeStep::kAxis;
+    return convertedStepNumber(flags, number, decimals);
 }
 
 QByteArray CustomGCodeBlocks::markerText(const CustomGCodeToken &token, const char *word) const
