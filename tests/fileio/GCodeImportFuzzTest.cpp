@@ -112,8 +112,9 @@ TEST(GCodeImportFuzz, BrokenProgramsGiveWhatTheyStillSay)
             EXPECT_NEAR(r.lines[i].x1, c.lines[i].x1, tol);
             EXPECT_NEAR(r.lines[i].y1, c.lines[i].y1, tol);
         }
-        if (r.path)
+        if (r.path) {
             EXPECT_TRUE(finitePath(*r.path));
+        }
         EXPECT_TRUE(std::isfinite(t.positionX) && std::isfinite(t.positionY) && std::isfinite(t.positionZ));
     }
 }

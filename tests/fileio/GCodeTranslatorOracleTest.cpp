@@ -326,8 +326,9 @@ TEST(GCodeTranslatorOracle, JobWriterOutputReadsBackAsItsDrawing)
         // GRBL writes the raster as power lists, Marlin as one M106 per step.
         static const QRegularExpression powerList(QStringLiteral("S\\d+(\\.\\d+)?:\\d"));
         ASSERT_EQ(powerList.match(QString::fromLatin1(job)).hasMatch(), !dev.fanIsLaser);
-        if (dev.fanIsLaser)
+        if (dev.fanIsLaser) {
             ASSERT_TRUE(job.contains("M106")) << job.toStdString();
+        }
         if (qEnvironmentVariableIsSet("KF_GCODE_IMPORT_DUMP")) {
             QFile dump(qEnvironmentVariable("KF_GCODE_IMPORT_DUMP") + QLatin1Char('/') + QLatin1String(dev.name)
                        + QLatin1String(".gcode"));

@@ -385,8 +385,9 @@ TEST_F(SvgImport, BadFilesAreRefusedWithTheParsersMessage)
         const QString &text = boxes.shown[0].text;
         EXPECT_TRUE(text.startsWith(QStringLiteral("An error occurred while reading:\n"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.message))) << text.toStdString();
-        if (c.line > 0)
+        if (c.line > 0) {
             EXPECT_TRUE(text.contains(QStringLiteral(" - on line %1, column ").arg(c.line))) << text.toStdString();
+        }
     }
 
     // Quiet: a debug line and no box.

@@ -483,8 +483,9 @@ TEST_F(SvgShapes, HostileReferencesEndBoundedWithNothingDangling)
         }
         EXPECT_LE(units, SVGTranslator::kMaxCopiedUnits + 1000);
         EXPECT_EQ(log.contains(QStringLiteral("skipped")), c.capped);
-        if (QByteArray(c.name).startsWith("inside"))
+        if (QByteArray(c.name).startsWith("inside")) {
             EXPECT_FALSE(t.definitions().contains(QStringLiteral("a")));
+        }
     }
 }
 

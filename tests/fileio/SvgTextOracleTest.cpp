@@ -200,8 +200,9 @@ TEST(SvgTextOracle, GlyphsLandWhereRsvgDrawsThem)
         // ink differently (our runs align their ink, rsvg its advance box), so only the ink's
         // width and height are compared there.
         EXPECT_NEAR(ours.width, (right + 1 - left) / kPixelsPerMm, kTolMm);
-        if (c.centred)
+        if (c.centred) {
             EXPECT_NEAR(ours.x + ours.width / 2, (left + right + 1) / 2.0 / kPixelsPerMm, kTolMm);
+        }
         EXPECT_NEAR(ours.y + ours.height, -top / kPixelsPerMm, kTolMm);
         EXPECT_NEAR(ours.y, -(bottom + 1) / kPixelsPerMm, kTolMm);
     }

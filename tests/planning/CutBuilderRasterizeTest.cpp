@@ -335,8 +335,9 @@ struct Stage
                 EXPECT_TRUE(plan.orderGraph.findNode(s)) << "shape without a graph node";
             }
         for (const PathTreeNode *node : tree.nodes)
-            if (node->shape)
+            if (node->shape) {
                 EXPECT_TRUE(live.contains(node->shape)) << "tree entry of no live shape";
+            }
     }
 
     // Whether a waits (directly) for b.
@@ -932,8 +933,9 @@ TEST(CutBuilderRasterize, CancelAtEveryCheck)
         b.run();
         EXPECT_TRUE(b.plan.cancelled);
         EXPECT_EQ(b.plan.script.calls.size(), c.rasters);
-        if (c.rasters == 0)
+        if (c.rasters == 0) {
             EXPECT_EQ(b.plan.imageScans, 1);
+        }
         b.plan.clear(); // LSan reports anything left behind at exit
         EXPECT_TRUE(b.plan.output.isEmpty());
     }

@@ -131,8 +131,9 @@ TEST_F(RasterScannerRampTest, StretchesSplitIntoRunsOfConstantPower)
         for (const PathVertex &v : out.verts.items)
             EXPECT_EQ(v.sm, 0);
         // The run's last vertex is exactly the stretch's end.
-        if (!out.verts.isEmpty())
+        if (!out.verts.isEmpty()) {
             EXPECT_EQ(out.verts.items.last().pos(), c.to);
+        }
     }
 }
 

@@ -227,8 +227,9 @@ TEST_F(RasterScannerRegionTest, SnakeOverOneSquareIsOneBurningZigZag)
     for (int i = 0; i < pieces.size(); ++i) {
         SCOPED_TRACE(i);
         const RasterPiece &p = pieces[i];
-        if (i > 0)
+        if (i > 0) {
             EXPECT_TRUE(p.followsOn) << "the head never travels";
+        }
         if (i % 2 == 0) {
             // Stretch k = i / 2 alternates direction.
             const bool forward = (i / 2) % 2 == 0;

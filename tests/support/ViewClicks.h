@@ -100,7 +100,8 @@ public:
         ASSERT_FALSE(place.isEmpty()) << entry->objectName().toStdString() << " is not in the menu";
         ASSERT_TRUE(entry->isEnabled()) << entry->objectName().toStdString() << " is disabled";
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, place.center());
-        QTest::qWaitFor([&] { return !menu->isVisible(); }, kShownMs);
+        // The callers check what the entry did; the menu closing is only waited for.
+        static_cast<void>(QTest::qWaitFor([&] { return !menu->isVisible(); }, kShownMs));
         QCoreApplication::processEvents();
     }
 

@@ -427,8 +427,9 @@ TEST(LeafShapeList, DuplicatesRepeatAnotherShapeInAnyDirectionOrStart)
             EXPECT_NE(found.at(i), kept.at(i));
             EXPECT_FALSE(found.contains(kept.at(i)));
         }
-        if (c.duplicates == 2)
+        if (c.duplicates == 2) {
             EXPECT_EQ(kept.at(0), kept.at(1)); // the one that stays, found by each copy
+        }
         // Without a kept list only the duplicates come back.
         paths.list.detectDuplicates(LeafShapeList::kDuplicateTolerance, nullptr);
         EXPECT_EQ(paths.list.duplicates.size(), c.duplicates);

@@ -98,8 +98,9 @@ TEST(ShapeRegionsOracle, RegionsAreThePolygonizedFacesAndMergesTheirUnions)
         auto run = std::make_unique<fixtures::RegionRun>();
         f.build(*run);
         ShapeRegions &e = run->run();
-        if (f.regions >= 0)
+        if (f.regions >= 0) {
             EXPECT_EQ(e.regions.size(), f.regions) << f.name;
+        }
         QJsonObject c;
         QJsonArray rings;
         for (auto &s : run->shapes)

@@ -448,8 +448,9 @@ void checkRun(Interpreter &rs274, const OracleRun &run)
         const double y = pc.rotaryA ? got[i].a : got[i].y;
         EXPECT_NEAR(got[i].x, wanted[i].x, tol) << "move " << i;
         EXPECT_NEAR(y, wanted[i].y, pc.rotaryA ? 1e-3 : tol) << "move " << i;
-        if (pc.rotaryA)
+        if (pc.rotaryA) {
             EXPECT_NEAR(got[i].y, 0.0, tol) << "move " << i;
+        }
         if (kc.powerInS && got[i].feed) {
             if (wanted[i].power >= 0) {
                 EXPECT_NEAR(got[i].spindle, wanted[i].power * sScale / 100.0, sTol) << "move " << i;

@@ -229,8 +229,9 @@ TEST(CustomMachineCommands, ExactTextsPerOperationAndFlavour)
         for (int flags : rig.driver.jobFlags)
             EXPECT_EQ(flags, 1);
         EXPECT_TRUE(rig.driver.commands.isEmpty());
-        if (c.logLine)
+        if (c.logLine) {
             EXPECT_TRUE(log.messages().contains(QString::fromLatin1(c.logLine))) << c.logLine;
+        }
     }
 }
 

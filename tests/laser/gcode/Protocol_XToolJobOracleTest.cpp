@@ -340,8 +340,9 @@ void checkRun(Interpreter &rs274, int planIndex, int mode, Rotary rotary)
             EXPECT_NEAR(m.spindle, 0.0, kSTol) << "travel " << i << " with power";
         cutSeen = cutSeen || (m.feed && power > 0);
         // Every burning move, vector cut or raster scan, runs behind M3/M4.
-        if (m.feed && power > 0)
+        if (m.feed && power > 0) {
             EXPECT_TRUE(m.laserOn) << "cut " << i << " with the laser off";
+        }
     }
 }
 

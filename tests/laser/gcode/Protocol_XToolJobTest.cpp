@@ -285,8 +285,9 @@ TEST(XToolJob, LineWritersFollowTheMachinesRules)
         XToolRig rig;
         const QByteArray got = c.run(rig);
         EXPECT_TRUE(got.contains(c.contains)) << got.toStdString();
-        if (!c.lacks.isEmpty())
+        if (!c.lacks.isEmpty()) {
             EXPECT_FALSE(got.contains(c.lacks)) << got.toStdString();
+        }
     }
 }
 

@@ -413,8 +413,9 @@ TEST_F(MainWindowArraysTest, GridCloseTable)
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->editing, c.existing);
         EXPECT_EQ(window->ui->dwLaser->isEnabled(), !c.existing) << "an edit offers no job";
-        if (c.existing)
+        if (c.existing) {
             EXPECT_EQ(d->editedArray, array);
+        }
         d->cbVirtual->setChecked(c.isVirtual);
         d->sbColumns->setValue(c.cols);
         d->sbRows->setValue(c.rows);
@@ -429,8 +430,9 @@ TEST_F(MainWindowArraysTest, GridCloseTable)
             EXPECT_EQ(d->previewCopies.size(), d->sources.size() * (c.cols * c.rows - 1));
             for (Shape *copy : std::as_const(d->previewCopies))
                 EXPECT_TRUE(appGlobals.document->containsShape(copy));
-            if (c.existing)
+            if (c.existing) {
                 EXPECT_TRUE(array->displayInstances().isEmpty()) << "the edited array shows its copies too";
+            }
         }
         finish(d, c.accept);
 

@@ -342,8 +342,9 @@ TEST_F(MainWindowClipboardXvfb, PasteTakesTheFirstFormatThatYieldsSomething)
         ASSERT_EQ(shapes.size(), 1);
         Shape *pasted = shapes.first();
         EXPECT_EQ(pasted->kind(), row.kind);
-        if (row.placed != Placed::Anywhere)
+        if (row.placed != Placed::Anywhere) {
             EXPECT_EQ(newestUndo(), QString::fromLatin1(row.undoName));
+        }
         if (row.placed == Placed::Centre)
             expectCentre(pasted, point, row.kind == ShapeKind::Path ? kExactTol : kPosTol, row.name);
         if (row.placed == Placed::Translation) {
@@ -351,10 +352,12 @@ TEST_F(MainWindowClipboardXvfb, PasteTakesTheFirstFormatThatYieldsSomething)
             EXPECT_EQ(pasted->transform.dy, point.y);
             EXPECT_EQ(pasted->cutSetting, currentCutSetting(false));
         }
-        if (row.kind == ShapeKind::Bitmap)
+        if (row.kind == ShapeKind::Bitmap) {
             EXPECT_EQ(pasted->cutSetting, currentCutSetting(true));
-        if (row.kind == ShapeKind::Text)
+        }
+        if (row.kind == ShapeKind::Text) {
             EXPECT_FALSE(static_cast<TextShape *>(pasted)->text.isEmpty());
+        }
         EXPECT_EQ(appGlobals.undoStack.undoNames().size(), 1);
         appGlobals.undoStack.undo();
         EXPECT_TRUE(topShapes().isEmpty());

@@ -426,8 +426,9 @@ TEST_F(MainWindowGroupingXvfb, EachCommandFromItsMenuIsOneStepThatUndoRedoAndThe
         }
         const QStringList names = appGlobals.undoStack.undoNames();
         ASSERT_EQ(names.size(), 1) << names.join(QStringLiteral(", ")).toStdString();
-        if (row.step != kOneStep)
+        if (row.step != kOneStep) {
             EXPECT_EQ(names.first(), row.step);
+        }
         const DocumentSnapshot after = DocumentSnapshot::of(*appGlobals.document);
         const QList<Shape *> selectedAfter = selected();
         const QByteArray file = projectBytes(*appGlobals.document);

@@ -375,8 +375,9 @@ TEST_F(MainWindowJobTest, BoundsAreCheckedForJobsThatRunNowOrFromAFixedPlace)
                                           {QStringLiteral("Yes"), QStringLiteral("No")}, QStringLiteral("No")));
             // No ends the job: nothing is sent and a caller's plan is marked cancelled.
             EXPECT_TRUE(fake.sentJobs.isEmpty());
-            if (kinds[k] == JobKind::Prepare)
+            if (kinds[k] == JobKind::Prepare) {
                 EXPECT_TRUE(plan.cancelled);
+            }
         }
     }
 

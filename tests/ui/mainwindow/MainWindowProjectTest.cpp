@@ -535,11 +535,12 @@ TEST_F(MainWindowProjectTest, AProjectOfAnotherListedDeviceOffersTheSwitch)
         boxes.yesNoAnswers = {c.answer};
         window->openProject(path, true, true, c.silent);
         EXPECT_EQ(shownTitle(QStringLiteral("Switch devices?")), c.asks);
-        if (c.asks)
+        if (c.asks) {
             EXPECT_EQ(boxes.shown[0], Shown(QStringLiteral("question"), QStringLiteral("Switch devices?"),
                                             QStringLiteral("This file was created for the device called Shop Laser\n"
                                                            "Would you like to switch to that device?"),
                                             {QStringLiteral("Yes"), QStringLiteral("No")}, QStringLiteral("Yes")));
+        }
         ASSERT_NE(appGlobals.device, nullptr);
         EXPECT_EQ(appGlobals.device->DisplayName, QString::fromLatin1(c.deviceAfter));
         EXPECT_EQ(doc()->filePath, path);

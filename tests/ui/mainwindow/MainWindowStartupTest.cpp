@@ -186,8 +186,9 @@ TEST_F(MainWindowStartupTest, TheCommandLineOpensItsLastFileAndSelectsTheNamedDe
         ASSERT_NE(appGlobals.document, nullptr);
         EXPECT_EQ(appGlobals.document->filePath, row.opened);
         EXPECT_EQ(shapeCount(appGlobals.document), row.opened.isEmpty() ? 0 : 1);
-        if (!row.device.isEmpty())
+        if (!row.device.isEmpty()) {
             EXPECT_EQ(w->ui->cbDeviceList->currentText(), row.device);
+        }
         EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.first().title.toStdString();
         boxes.shown.clear();
     }
@@ -260,8 +261,9 @@ TEST_F(MainWindowStartupTest, TheFirstRunChecksFollowTheAgreementAndTheInitialDe
                 EXPECT_NE(shown.title, QStringLiteral("Restore File Found"));
             w->close();
         }
-        if (row.ended)
+        if (row.ended) {
             EXPECT_EQ(readBytes(scratch.prefsPath()), before) << "an ended run saved the preferences";
+        }
         boxes.shown.clear();
     }
 }

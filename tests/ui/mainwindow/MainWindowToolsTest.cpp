@@ -154,8 +154,9 @@ TEST_F(MainWindowToolsTest, EachToolSlotMakesItsToolTheViewsAndChecksItsAction)
         EXPECT_EQ(window->currentToolId, c.id);
         ASSERT_NE(window->ewEdit->tool, nullptr);
         EXPECT_EQ(window->selectionActionUpdates, updatesBefore + 1);
-        if (c.action)
+        if (c.action) {
             EXPECT_TRUE((window->ui->*c.action)->isChecked());
+        }
         EXPECT_FALSE(window->ui->actionRectangle->isChecked());
     }
 }

@@ -370,8 +370,9 @@ TEST_F(PreviewDialogTest, FirstShowRestoresTheWindowOnlyOntoAScreen)
         dialog.show();
         EXPECT_FALSE(dialog.firstShow);
         EXPECT_EQ(dialog.size() == QSize(700, 500), c.restored);
-        if (c.restored)
+        if (c.restored) {
             EXPECT_EQ(dialog.pos(), QPoint(int(c.x), int(c.y)));
+        }
         // A later show restores nothing.
         dialog.hide();
         dialog.resize(760, 520);

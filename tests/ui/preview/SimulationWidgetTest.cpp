@@ -162,8 +162,9 @@ TEST_F(SimulationWidgetTest, CutsShadesRapidsAndInversionGetTheirColours)
         EXPECT_TRUE(colourNear(image, fullEdge, c.full));
         EXPECT_TRUE(colourNear(image, halfEdge, c.half));
         EXPECT_TRUE(colourNear(image, rapid, c.rapidColour));
-        if (c.shade)
+        if (c.shade) {
             EXPECT_FALSE(colourNear(image, halfEdge, c.full)) << "the half-power square is lighter";
+        }
         EXPECT_TRUE(colourNear(image, empty, c.invert ? inverseGround : ground));
         const int rapidPixels = countColour(image, over(previewColour(kPreviewMove), c.invert ? inverseGround : ground).rgb());
         if (c.traversals)
@@ -407,8 +408,9 @@ TEST_F(SimulationWidgetTest, SavedPicturesPassTheToolsAndTransparentOnesHaveNoGr
         EXPECT_TRUE(pngcheckPasses(path));
         for (const QPoint &p : {inside, corner}) {
             EXPECT_EQ(identifyFx(path, px(p) + QStringLiteral(".a")), QLatin1String(c.groundAlpha));
-            if (!c.transparent)
+            if (!c.transparent) {
                 EXPECT_EQ(identifyFx(path, px(p) + QStringLiteral(".r")), QLatin1String(c.groundRed));
+            }
         }
         // On a full-power line: opaque, black on white and white on black; no marker.
         const QImage saved(path);

@@ -186,8 +186,9 @@ TEST_F(NodeExtend, EExtendsToTheFirstCrossingOrDoesNothing)
         EXPECT_EQ(after, c.after);
         // One step; a lone vertex edit is recorded under its own name, as every one-command group is.
         ASSERT_EQ(undoSteps(), 1);
-        if (c.replaced)
+        if (c.replaced) {
             EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Extend Path")});
+        }
         EXPECT_EQ(bed.document.shapes.contains(edited), !c.replaced);
         if (c.replaced) {
             ASSERT_EQ(bed.selection.shapes.size(), 1);

@@ -375,8 +375,9 @@ TEST_F(SelectTool, HandleLayoutAroundA20By10Box)
     bed.selection.setShapes({line});
     tool->rebuildHandles(false);
     for (const ToolHandle &h : tool->handles) {
-        if (h.kind == HandleScale)
+        if (h.kind == HandleScale) {
             EXPECT_EQ(h.position & HandleSide::YBits, 0);
+        }
     }
     // Locked shapes get four markers that nothing under the pointer reacts to.
     left->setState(ShapeState::locked, true);

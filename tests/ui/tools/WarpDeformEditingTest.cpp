@@ -160,8 +160,9 @@ TEST_F(MeshToolTest, WarpHandsEachCornerToTheMatchingCornerOfTheShape)
         EXPECT_NE(copy, square);
         EXPECT_TRUE(hasVertexNear(copy, to));
         for (int j = 0; j < 4; ++j)
-            if (j != i)
+            if (j != i) {
                 EXPECT_TRUE(hasVertexNear(copy, corners[j])) << j;
+            }
         bed.view->setTool(1);
         appGlobals.undoStack.undo();
     }
