@@ -283,6 +283,34 @@ QList<bool> CustomGCodeBlocks::droppedLines(const CustomGCodeProgram &program,
     return dropped;
 }
 
+namespace {
+
+// Takes a variable's pending delta, or its value, into value and says whether the run writes
+// it: a delta always (every variable in full output), a value when the step is not optional or
+// the value changed; never where the variable first shows in the run, which only marks it
+// present.
+[[gnu::always_inline]] inline bool takeForWriting(GCodeTemplateVars::Entry &held, uint8_t flags,
+                                                  bool relativeAxis, bool fullOutput, float &value)
+{
+    const bool deltaSet = held.deltaSet;
+    const bool valueSet = held.valueSet;
+    value = deltaSet ? held.delta : (valueSet && !relativeAxis ? held.value : 0.0f);
+    if (deltaSet) {
+        held.delta = 0.0f;
+        held.deltaSet = false;
+    }
+    bool write = deltaSet || fullOutput;
+    if (!write && !relativeAxis && valueSet)
+        write = (flags & CustomGCodeStep::kOptional) == 0 || !held.lastSet || value != held.last;
+    if (!held.present) {
+        held.present = true;
+        write = false;
+    }
+    return write;
+}
+
+} // namespace
+
 [[gnu::always_inline]] inline float CustomGCodeBlocks::convertedStepNumber(uint8_t flags, float number,
                                                                           int32_t &decimals) const
 {
@@ -400,27 +428,10 @@ bool CustomGCodeBlocks::runProgram(const CustomGCodeProgram &program, QByteArray
             if (step.kind == CustomGCodeStep::kVariable) {
                 const int32_t index = step.index;
                 GCodeTemplateVars::Entry &held = vars.entries[size_t(index)];
-                const bool deltaSet = held.deltaSet;
-                const bool valueSet = held.valueSet;
-                const bool lastSet = held.lastSet;
-                const bool present = held.present;
                 const bool relativeAxis =
                     m_relativeAxes && (step.flags & CustomGCodeStep::kAxis) != 0;
-                const float value =
-                    deltaSet ? held.delta : (valueSet && !relativeAxis ? held.value : 0.0f);
-                if (deltaSet) {
-                    held.delta = 0.0f;
-                    held.deltaSet = false;
-                }
-                bool write = deltaSet || fullOutput;
-                if (!write && !relativeAxis && valueSet)
-                    write = (step.flags & CustomGCodeStep::kOptional) == 0 || !lastSet
-                        || value != held.last;
-                if (!present) {
-                    held.present = true;
-                    write = false;
-                }
-                if (!write)
+                float value = 0.0f;
+                if (!takeForWriting(held, step.flags, relativeAxis, fullOutput, value))
                     continue;
                 int32_t decimals = 0;
                 const float converted = convertedStepNumber(step.flags, value, decimals);
@@ -653,24 +664,8 @@ void CustomGCodeBlocks::runPlainProgram(const CustomGCodeProgram &program, QByte
                 held.present = true;
                 continue;
             }
-            const bool deltaSet = held.deltaSet;
-            const bool valueSet = held.valueSet;
-            const bool relativeAxis = relativeAxes && axis;
-            const float value =
-                deltaSet ? held.delta : (valueSet && !relativeAxis ? held.value : 0.0f);
-            if (deltaSet) {
-                held.delta = 0.0f;
-                held.deltaSet = false;
-            }
-            bool write = deltaSet;
-            if (!write && !relativeAxis && valueSet)
-                write = (step.flags & CustomGCodeStep::kOptional) == 0 || !held.lastSet
-                    || value != held.last;
-            if (!held.present) {
-                held.present = true;
-                write = false;
-            }
-            if (!write)
+            float value = 0.0f;
+            if (!takeForWriting(held, step.flags, relativeAxes && axis, false, value))
                 continue;
             int32_t decimals = 0;
             const float converted = convertedStepNumber(step.flags, value, decimals);
