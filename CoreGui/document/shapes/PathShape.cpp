@@ -148,6 +148,25 @@ Point2 PathShape::outputStart() const
     return first.from().pos();
 }
 
+void PathShape::expandRasterRows()
+{
+    if (!rasterRows)
+        return;
+    RasterBurnCursor burns(*this);
+    QList<PathVertex> vertices(burns.vertexCount());
+    QList<PathPrimitive> primitives;
+    primitives.reserve(burns.burnCount());
+    while (burns.next()) {
+        vertices[burns.p0()] = burns.from();
+        vertices[burns.p1()] = burns.to();
+        primitives.append(PathPrimitive{PathPrimitive::Line, burns.p0(), burns.p1()});
+    }
+    rasterRows.reset();
+    verts.items = std::move(vertices);
+    prims.items = std::move(primitives);
+    cacheFlags |= kListEditedCaches;
+}
+
 void PathShape::updateBounds()
 {
     const Matrix2x3 w = worldTransform();
