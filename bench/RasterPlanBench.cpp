@@ -3,8 +3,9 @@
 // 254 dpi (6 Mpixel) in Grayscale and in Floyd-Steinberg is planned by CutBuilder::buildCuts for
 // a GRBL driver, as a job start plans it:
 // - the time of the raster stage inside the build (from the dialog's raster label to its
-//   ordering label): a first raster with the raster buffer pool emptied (the reported time), a
-//   second one while the first plan is still kept, and one after both plans were deleted. The
+//   ordering label): a first raster with the raster buffer pool emptied, a second one while
+//   the first plan is still kept, and one after both plans were deleted; both settings in
+//   turns in every iteration, the reported time that of the rows' first raster. The
 //   process's very first sequence runs untimed before them and is shown on its own: there the
 //   system hands the process its memory for the first time, which costs far more on a
 //   machine whose memory is full of page cache;
@@ -19,8 +20,8 @@
 // and the difference: the 6-Mpixel photo with both settings, and the 600 x 400 mm photo at
 // 508 dpi (96 Mpixel) with rows only. Its lists would need over 6 GB, so the child refuses the
 // large photo while the plan still gives lists with rasterRows on, and the summary fits the
-// lists' figure from the 6-Mpixel one instead; every child runs under a 6 GiB address space
-// cap. One child alone:
+// lists' figure from the 6-Mpixel one instead; a child may take at most 6 GiB of address space
+// beyond what it holds when it starts. One child alone:
 //   RasterPlanBench --peak-child rows large
 //
 // Run: RasterPlanBench (about a minute), or --benchmark_filter=Stage / --benchmark_filter=Peak.
@@ -76,12 +77,14 @@ constexpr int kLargeHeight = 8000;
 constexpr int kProbeWidth = 300; // the child's check that the plan really holds rows
 constexpr int kProbeHeight = 200;
 constexpr Point2 kBed{1000.0f, 800.0f};
+constexpr int kStageIterations = 5;
 constexpr double kHeldGoalBytesPerPixel = 4.0;
 constexpr double kRowsSpeedupGoal = 2.0;
 constexpr double kLargePeakGoalMB = 1536.0;
-// The child's address space is capped, so that a plan that grows past the goal by far fails
-// there instead of taking a shared machine's memory.
-constexpr rlim_t kChildAddressSpaceCap = rlim_t(6) << 30;
+// The child's address space is capped this far above its start (a sanitizer's reservations
+// included), so that a plan that grows past the goal by far fails there instead of taking a
+// shared machine's memory.
+constexpr rlim_t kChildAddressSpaceHeadroom = rlim_t(6) << 30;
 constexpr int kChildTimeoutMs = 240000;
 constexpr int kChildRefused = 3;
 
@@ -341,29 +344,14 @@ Sequence gCold;
 double gColdFloorMs = 0.0; // the floor right after it
 std::string gColdKey;
 
-void BM_Stage(benchmark::State &state, int32_t ditherMode, bool rows, const std::string &key)
+StageFigures figuresOf(const std::vector<Sequence> &runs, const std::vector<double> &floor)
 {
-    PhotoJob job(benchPhoto(), ditherMode, kDpi);
-    if (gColdKey.empty()) {
-        gColdKey = key;
-        gCold = planSequence(job, rows);
-        gColdFloorMs = freshMemorySeconds(size_t(gCold.held.listBytes)) * 1e3;
-    }
-    std::vector<double> first, kept, cleared, floor, build;
-    RasterHeld held;
-    for (auto _ : state) {
-        const Sequence q = planSequence(job, rows);
-        if (!q.ok) {
-            state.SkipWithError("the build gave no raster stage or no raster output");
-            return;
-        }
-        held = q.held;
+    std::vector<double> first, kept, cleared, build;
+    for (const Sequence &q : runs) {
         first.push_back(q.firstMs);
         kept.push_back(q.secondKeptMs);
         cleared.push_back(q.secondClearedMs);
         build.push_back(q.buildMs);
-        floor.push_back(freshMemorySeconds(size_t(held.listBytes)) * 1e3);
-        state.SetIterationTime(q.firstMs / 1e3);
     }
     StageFigures f;
     f.firstMs = median(first);
@@ -371,18 +359,58 @@ void BM_Stage(benchmark::State &state, int32_t ditherMode, bool rows, const std:
     f.secondClearedMs = median(cleared);
     f.floorMs = median(floor);
     f.buildMs = median(build);
-    f.heldPerPixel = held.heldBytes / (double(kPhotoWidth) * kPhotoHeight);
-    f.listMB = held.listBytes / 1e6;
-    f.heldAsRows = held.rowsOutputs > 0;
-    gStage[key] = f;
-    state.counters["first_ms"] = f.firstMs;
-    state.counters["2nd_kept_ms"] = f.secondKeptMs;
-    state.counters["2nd_cleared_ms"] = f.secondClearedMs;
-    state.counters["floor_ms"] = f.floorMs;
-    state.counters["build_ms"] = f.buildMs;
-    state.counters["held_B/px"] = f.heldPerPixel;
-    state.counters["lists_MB"] = f.listMB;
-    state.counters["as_rows"] = f.heldAsRows ? 1.0 : 0.0;
+    if (!runs.empty()) {
+        const RasterHeld &held = runs.back().held;
+        f.heldPerPixel = held.heldBytes / (double(kPhotoWidth) * kPhotoHeight);
+        f.listMB = held.listBytes / 1e6;
+        f.heldAsRows = held.rowsOutputs > 0;
+    }
+    return f;
+}
+
+// Both settings in every iteration, in turns (lists first, then rows first), each followed by
+// the floor, so that what the system's memory costs at the moment falls on both alike. The
+// reported time is the rows' first raster.
+void BM_Stage(benchmark::State &state, int32_t ditherMode, const std::string &mode)
+{
+    PhotoJob job(benchPhoto(), ditherMode, kDpi);
+    if (gColdKey.empty()) {
+        gColdKey = mode + "/Lists";
+        gCold = planSequence(job, false);
+        gColdFloorMs = freshMemorySeconds(size_t(gCold.held.listBytes)) * 1e3;
+    }
+    std::vector<Sequence> runs[2];
+    std::vector<double> floor;
+    int turn = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const bool rows = (turn + k) % 2 == 1;
+            const Sequence q = planSequence(job, rows);
+            if (!q.ok) {
+                state.SkipWithError("the build gave no raster stage or no raster output");
+                return;
+            }
+            runs[rows ? 1 : 0].push_back(q);
+            floor.push_back(freshMemorySeconds(size_t(q.held.listBytes)) * 1e3);
+        }
+        ++turn;
+        state.SetIterationTime(runs[1].back().firstMs / 1e3);
+    }
+    const StageFigures lists = figuresOf(runs[0], floor);
+    const StageFigures rows = figuresOf(runs[1], floor);
+    gStage[mode + "/Lists"] = lists;
+    gStage[mode + "/Rows"] = rows;
+    state.counters["lists_first_ms"] = lists.firstMs;
+    state.counters["rows_first_ms"] = rows.firstMs;
+    state.counters["lists/rows"] = rows.firstMs > 0 ? lists.firstMs / rows.firstMs : 0.0;
+    state.counters["floor_ms"] = lists.floorMs;
+    state.counters["lists_2nd_kept_ms"] = lists.secondKeptMs;
+    state.counters["rows_2nd_kept_ms"] = rows.secondKeptMs;
+    state.counters["lists_2nd_clr_ms"] = lists.secondClearedMs;
+    state.counters["rows_2nd_clr_ms"] = rows.secondClearedMs;
+    state.counters["lists_B/px"] = lists.heldPerPixel;
+    state.counters["rows_B/px"] = rows.heldPerPixel;
+    state.counters["lists_MB"] = lists.listMB;
 }
 
 // --- Peak resident size of one plan, in a process of its own. ---
@@ -410,8 +438,12 @@ bool resetPeakRss()
 // refused when a small one planned with rows on still gives lists.
 int runPeakChild(bool rows, bool large)
 {
-    rlimit cap{kChildAddressSpaceCap, kChildAddressSpaceCap};
-    setrlimit(RLIMIT_AS, &cap);
+    const long startVmKb = statusKb("VmSize:");
+    if (startVmKb > 0) {
+        const rlim_t limit = rlim_t(startVmKb) * 1024u + kChildAddressSpaceHeadroom;
+        rlimit cap{limit, limit};
+        setrlimit(RLIMIT_AS, &cap);
+    }
     rlimit noCore{0, 0}; // a child stopped by the cap leaves no core of that size behind
     setrlimit(RLIMIT_CORE, &noCore);
     if (large && rows) {
@@ -470,7 +502,7 @@ void BM_Peak(benchmark::State &state, bool rows, bool large, const std::string &
         }
         const QByteArray out = child.readAllStandardOutput().trimmed();
         if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-            f.note = out.isEmpty() ? "the child failed (address space capped at 6 GiB)" : out.toStdString();
+            f.note = out.isEmpty() ? "the child failed (6 GiB address space cap?)" : out.toStdString();
             break;
         }
         std::map<std::string, double> v;
@@ -480,7 +512,7 @@ void BM_Peak(benchmark::State &state, bool rows, bool large, const std::string &
                 v[field.left(eq).toStdString()] = field.mid(eq + 1).toDouble();
         }
         if (v["cancelled"] != 0.0 || v["outputs"] < 1.0) {
-            f.note = "the plan gave no raster output (out of memory under the child's 6 GiB cap?)";
+            f.note = "the plan gave no raster output (out of memory under the 6 GiB cap?)";
             break;
         }
         if (v["reset"] != 1.0)
@@ -509,7 +541,8 @@ void BM_Peak(benchmark::State &state, bool rows, bool large, const std::string &
 
 void printSummary()
 {
-    std::printf("\nRaster stage of a 300 x 200 mm photo at 254 dpi planned for GRBL (medians; ms):\n");
+    std::printf("\nRaster stage of a 300 x 200 mm photo at 254 dpi planned for GRBL (medians of %d; ms):\n",
+                kStageIterations);
     std::printf("%-6s %-6s %7s %9s %8s %9s %12s %9s %8s  %s\n", "mode", "plan", "rows?", "held B/px",
                 "first", "2nd kept", "2nd cleared", "floor", "lists MB", "first / floor");
     for (const char *mode : {"Grey", "Floyd"}) {
@@ -570,15 +603,13 @@ void registerCases()
         int32_t ditherMode;
     };
     for (const Mode m : {Mode{"Grey", DitherMode::Grayscale}, Mode{"Floyd", DitherMode::Dithered}}) {
-        for (const bool rows : {false, true}) {
-            const std::string key = std::string(m.name) + "/" + (rows ? "Rows" : "Lists");
-            const int32_t mode = m.ditherMode;
-            benchmark::RegisterBenchmark(("Plan/Stage/" + key).c_str(),
-                                         [mode, rows, key](benchmark::State &s) { BM_Stage(s, mode, rows, key); })
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime()
-                ->Iterations(3);
-        }
+        const std::string mode = m.name;
+        const int32_t dither = m.ditherMode;
+        benchmark::RegisterBenchmark(("Plan/Stage/" + mode).c_str(),
+                                     [dither, mode](benchmark::State &s) { BM_Stage(s, dither, mode); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(kStageIterations);
     }
     struct Peak
     {
