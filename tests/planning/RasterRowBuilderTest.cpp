@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -247,4 +248,29 @@ TEST(RasterRowBuilder, HandFedRecordKeepsItsBytes)
     d.record(rows);
     EXPECT_EQ(rows.palette.size(), size_t(RasterRows::kRawPower));
     EXPECT_EQ(d.result(), 0x966ba7229039dfefull) << "0x" << std::hex << d.result();
+}
+
+// Far from the origin with a fine pitch, the estimate from a stretch's start can land one
+// index past the one that replays it: the line is still stored on the grid, with that index.
+TEST(RasterRowBuilder, AnEstimateOneIndexOffStillStoresTheLineOnTheGrid)
+{
+    RasterRows rows;
+    RasterRowBuilder builder(rows, RasterRowPlacement{Matrix2x3(), false, true, true});
+    RasterRowFrame f;
+    f.y = 2.0f;
+    f.base = 1000.3f;
+    f.inset = 0.000031f;
+    f.left = 0.1f;
+    f.pitch = 0.0001f;
+    builder.beginRow(f);
+    // Crossings 5 and 2000; from 5 after the inset the estimate gives 6.
+    const float from = f.base + (f.left + 5.0f * f.pitch) + f.inset;
+    const float to = f.base + (f.left + 2000.0f * f.pitch) - f.inset;
+    builder.stretch({from, 2.0f}, {to, 2.0f}, 0.5f, true);
+    builder.finish();
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0].flags & RasterRows::kAsGiven, 0);
+    // Index 5 and then 1995 further on (zigzag varints), then palette entry 0.
+    const std::vector<uint8_t> expected{0x0A, 0x96, 0x1F, 0x00};
+    EXPECT_EQ(rows.bytes, expected);
 }
