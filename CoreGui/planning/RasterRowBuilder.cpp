@@ -120,8 +120,7 @@ inline void RasterRowBuilder::putFloat(float v)
 
 uint8_t RasterRowBuilder::powerCode(uint32_t bits, float power)
 {
-    uint32_t slot = (bits * 2654435761u) >> 20; // Fibonacci hashing into kPowerSlots
-    static_assert(kPowerSlots == 1u << 12 && kPowerSlots > 2 * RasterRows::kRawPower);
+    uint32_t slot = powerSlot(bits);
     while (powerSlotCode[slot] != RasterRows::kRawPower) {
         if (powerSlotBits[slot] == bits)
             return powerSlotCode[slot];
@@ -140,7 +139,10 @@ inline void RasterRowBuilder::putPower(float power)
 {
     const uint32_t bits = std::bit_cast<uint32_t>(power);
     if (!lastPowerKnown || bits != lastPowerBits) {
-        lastPowerCode = powerCode(bits, power);
+        // Most powers are found in their first slot; probing and adding are out of line.
+        const uint32_t slot = powerSlot(bits);
+        const bool found = powerSlotBits[slot] == bits && powerSlotCode[slot] != RasterRows::kRawPower;
+        lastPowerCode = found ? powerSlotCode[slot] : powerCode(bits, power);
         lastPowerBits = bits;
         lastPowerKnown = true;
     }

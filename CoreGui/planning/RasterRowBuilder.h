@@ -62,6 +62,12 @@ private:
     void storeAsGiven(RasterRows::Row &row);
     // The grid index whose replay at `at` gives exactly p; false if none does.
     template <RasterRowReplay::At at> bool indexOf(Point2 p, int32_t &index) const;
+    // Fibonacci hashing of a power's bits into kPowerSlots.
+    static uint32_t powerSlot(uint32_t bits)
+    {
+        static_assert(kPowerSlots == 1u << 12 && kPowerSlots > 2 * RasterRows::kRawPower);
+        return (bits * 2654435761u) >> 20;
+    }
     uint8_t powerCode(uint32_t bits, float power);
     void putPower(float power);
     void putFloat(float v);
