@@ -431,9 +431,9 @@ void BM_Scan_LargeGreyRows_Peak(benchmark::State &state)
 }
 
 // The row builder alone: the scan's lines (their frames from the rows, their points and
-// stretches from the lists) fed to a fresh builder, as the scanner feeds it. The scan into rows
-// minus this is what the rows route shares with the lists: sampling or dithering, crossings and
-// positions, the route's floor.
+// stretches from the lists) fed to a fresh builder, as the scanner feeds it. Reading the lists
+// costs what BM_Read_*_Lists takes; the scan into rows minus the builder's own share is what the
+// rows route shares with the lists: sampling or dithering, crossings and positions, its floor.
 void runBuild(benchmark::State &state, int32_t ditherMode, Scanner which)
 {
     ScanInput input(ditherMode);
