@@ -491,9 +491,18 @@ void PathShape::addBulge(Point2 from, Point2 to, float height)
 void PathShape::appendPath(const PathShape &other)
 {
     cacheFlags |= ShapeCache::boundsDirty;
-    // Copies first: the other path may be this one.
-    const QList<PathVertex> otherVerts = other.verts.items;
-    const QList<PathPrimitive> otherPrims = other.prims.items;
+    // Copies first: the other path may be this one. Rows, of either, are read as the lists
+    // they stand for: the appended path holds lists.
+    PathShape expanded;
+    const PathShape *source = &other;
+    if (other.rasterRows) {
+        expanded.rasterRows = other.rasterRows;
+        expanded.expandRasterRows();
+        source = &expanded;
+    }
+    expandRasterRows();
+    const QList<PathVertex> otherVerts = source->verts.items;
+    const QList<PathPrimitive> otherPrims = source->prims.items;
     const int32_t base = verts.size();
     verts.items.append(otherVerts);
     // Grown geometrically: a path built by appending piece after piece must not copy all it
@@ -510,6 +519,7 @@ void PathShape::appendPath(const PathShape &other)
 
 void PathShape::insertVertex(const PathVertex &vertex, int index)
 {
+    expandRasterRows();
     verts.items.insert(index, vertex);
     for (PathPrimitive &p : prims.items) {
         if (p.p0 >= index)
