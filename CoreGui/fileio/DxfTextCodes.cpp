@@ -40,6 +40,9 @@ qsizetype findUnescaped(const QString &text, QChar c, qsizetype from)
 // The value text of the first "\<code>" up to the next ";"; false without one.
 bool firstCodeValue(const QString &text, QChar code, QString &value)
 {
+    // Most texts hold no code at all.
+    if (!text.contains(QLatin1Char('\\')))
+        return false;
     const QString opener = QStringLiteral("\\") + code;
     const qsizetype at = text.indexOf(opener);
     if (at < 0)
@@ -59,6 +62,9 @@ void parseFontCodes(QString &text, QString &fontName, bool &bold, bool &italic)
         text = text.mid(1, text.size() - 2);
     bold = false;
     italic = false;
+    // Without a backslash there is no code to take out: the text stays as it is.
+    if (!text.contains(QLatin1Char('\\')))
+        return;
     QString out;
     out.reserve(text.size());
     bool first = true;

@@ -53,6 +53,43 @@ inline float segmentDistance(Point2 p, Point2 a, Point2 b)
     return distanceToSegment(p, a, b);
 }
 
+// Rect2's uniteWithPoint and containsPoint with the far edges kept beside the box: the same
+// floats (each edge is the sum Rect2 forms), added up once per change instead of per point.
+class GrowingBox
+{
+public:
+    explicit GrowingBox(const Rect2 &r)
+        : m_x(r.x), m_y(r.y), m_width(r.width), m_height(r.height), m_right(r.x + r.width), m_top(r.y + r.height)
+    {
+    }
+
+    void unite(Point2 p)
+    {
+        if (p.x < m_x || p.x > m_right) {
+            const float x1 = std::max(m_right, p.x);
+            m_x = std::min(m_x, p.x);
+            m_width = x1 - m_x;
+            m_right = m_x + m_width;
+        }
+        if (p.y < m_y || p.y > m_top) {
+            const float y1 = std::max(m_top, p.y);
+            m_y = std::min(m_y, p.y);
+            m_height = y1 - m_y;
+            m_top = m_y + m_height;
+        }
+    }
+    bool contains(Point2 p) const { return m_x <= p.x && p.x <= m_right && m_y <= p.y && p.y <= m_top; }
+    Rect2 rect() const { return {m_x, m_y, m_width, m_height}; }
+
+private:
+    float m_x;
+    float m_y;
+    float m_width;
+    float m_height;
+    float m_right;
+    float m_top;
+};
+
 } // namespace
 
 PathShape::PathShape()
@@ -187,34 +224,40 @@ void PathShape::updateBounds()
         return;
     }
     const float tol = DocumentPrefs::outputTolerance();
-    Rect2 tight = verts.isEmpty() ? Rect2::atPoint({0.0f, 0.0f}) : Rect2::atPoint(w.map(verts.at(0).pos()));
-    Rect2 control = tight;
+    const Rect2 start = verts.isEmpty() ? Rect2::atPoint({0.0f, 0.0f}) : Rect2::atPoint(w.map(verts.at(0).pos()));
+    GrowingBox tight(start);
+    GrowingBox control(start);
     QList<Point2> flat;
+    // A primitive mostly starts where the one before ended; its mapped end serves again.
+    int mappedIndex = -1;
+    Point2 mapped;
     for (const PathPrimitive &p : std::as_const(prims.items)) {
         const PathVertex &s = verts.at(p.p0);
         const PathVertex &e = verts.at(p.p1);
-        const Point2 a = w.map(s.pos());
+        const Point2 a = p.p0 == mappedIndex ? mapped : w.map(s.pos());
         const Point2 b = w.map(e.pos());
-        tight.uniteWithPoint(a);
-        tight.uniteWithPoint(b);
-        control.uniteWithPoint(a);
-        control.uniteWithPoint(b);
+        mappedIndex = p.p1;
+        mapped = b;
+        tight.unite(a);
+        tight.unite(b);
+        control.unite(a);
+        control.unite(b);
         if (!p.isCubic())
             continue;
         const Point2 c0 = w.map(s.c0());
         const Point2 c1 = w.map(e.c1());
-        control.uniteWithPoint(c0);
-        control.uniteWithPoint(c1);
+        control.unite(c0);
+        control.unite(c1);
         // Most curves stay inside the box of their ends and cost no flattening.
-        if (!tight.containsPoint(c0) || !tight.containsPoint(c1)) {
+        if (!tight.contains(c0) || !tight.contains(c1)) {
             flat.clear();
             flattenBezier(a, c0, c1, b, tol, flat);
             for (const Point2 &q : flat)
-                tight.uniteWithPoint(q);
+                tight.unite(q);
         }
     }
-    cachedBounds = tight;
-    cachedControlBounds = control;
+    cachedBounds = tight.rect();
+    cachedControlBounds = control.rect();
 }
 
 void PathShape::addToOutputBounds(const Matrix2x3 *extra, Rect2 &bounds, bool &started, bool anyOutput,

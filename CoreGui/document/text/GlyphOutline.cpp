@@ -86,6 +86,88 @@ private:
     int last = -1;
 };
 
+// ContourWriter over lists sized for the most a copy can add, written through their storage
+// and trimmed to what was written when done: the same vertices, primitives and merges.
+class ReservedContourWriter
+{
+public:
+    ReservedContourWriter(PathShape &outline, qsizetype moreVerts, qsizetype morePrims)
+        : m_verts(outline.verts.items), m_prims(outline.prims.items), m_vertCount(m_verts.size()),
+          m_primCount(m_prims.size())
+    {
+        // Grown geometrically, as appending would.
+        if (m_verts.capacity() < m_vertCount + moreVerts)
+            m_verts.reserve(std::max(m_vertCount + moreVerts, 2 * m_verts.capacity()));
+        if (m_prims.capacity() < m_primCount + morePrims)
+            m_prims.reserve(std::max(m_primCount + morePrims, 2 * m_prims.capacity()));
+        m_verts.resize(m_vertCount + moreVerts);
+        m_prims.resize(m_primCount + morePrims);
+        v = m_verts.data();
+        p = m_prims.data();
+    }
+    ~ReservedContourWriter()
+    {
+        m_verts.resize(m_vertCount);
+        m_prims.resize(m_primCount);
+    }
+
+    void moveTo(Point2 q)
+    {
+        close(false);
+        first = last = append(PathVertex::at(q));
+    }
+    void lineTo(Point2 q)
+    {
+        if (last < 0) {
+            moveTo(q);
+            return;
+        }
+        const int n = append(PathVertex::at(q));
+        p[m_primCount++] = {PathPrimitive::Line, last, n};
+        last = n;
+    }
+    void curveTo(Point2 c1, Point2 c2, Point2 end)
+    {
+        if (last < 0) {
+            moveTo(end);
+            return;
+        }
+        v[last].setC0(c1);
+        PathVertex e = PathVertex::at(end);
+        e.setC1(c2);
+        const int n = append(e);
+        p[m_primCount++] = {PathPrimitive::Cubic, last, n};
+        last = n;
+    }
+    void close(bool singleLineFont)
+    {
+        if (first >= 0 && last >= 0 && first != last && m_primCount > 0 && v[last].pos() == v[first].pos()) {
+            v[first].setC1(v[last].c1());
+            --m_vertCount;
+            p[m_primCount - 1].p1 = first;
+            if (singleLineFont && p[m_primCount - 1].isLine())
+                --m_primCount;
+        }
+        first = last = -1;
+    }
+
+private:
+    int append(const PathVertex &vertex)
+    {
+        v[m_vertCount] = vertex;
+        return int(m_vertCount++);
+    }
+
+    QList<PathVertex> &m_verts;
+    QList<PathPrimitive> &m_prims;
+    qsizetype m_vertCount;
+    qsizetype m_primCount;
+    PathVertex *v = nullptr;
+    PathPrimitive *p = nullptr;
+    int first = -1;
+    int last = -1;
+};
+
 // The wrap of mapped points round the bend centre.
 struct Bend
 {
@@ -209,12 +291,10 @@ struct CachedElements
     }
 };
 
-template <class Elements>
-void appendStraight(PathShape &outline, const Elements &glyphs, Point2 scale, const Matrix2x3 &m,
-                    bool singleLineFont)
+template <class Writer, class Elements>
+void appendStraight(Writer &w, const Elements &glyphs, Point2 scale, const Matrix2x3 &m, bool singleLineFont)
 {
     const PointMap map(scale, m);
-    ContourWriter w(outline);
     const int n = glyphs.count();
     auto isData = [&](int i) { return i < n && glyphs.at(i).type == QPainterPath::CurveToDataElement; };
     for (int i = 0; i < n; ++i) {
@@ -255,14 +335,14 @@ namespace glyphoutline {
 void appendGlyphs(PathShape &outline, const QPainterPath &glyphs, Point2 scale, const Matrix2x3 &m,
                   bool singleLineFont)
 {
-    appendStraight(outline, PainterPathElements{glyphs}, scale, m, singleLineFont);
+    ContourWriter w(outline);
+    appendStraight(w, PainterPathElements{glyphs}, scale, m, singleLineFont);
 }
 
 void appendGlyphs(PathShape &outline, const std::vector<GlyphPathCache::PathElement> &glyphs, Point2 scale,
                   const Matrix2x3 &m, bool singleLineFont)
 {
-    // At most a vertex per move, line and curve, and a primitive per line and curve; grown
-    // geometrically, as appending would.
+    // At most a vertex per move, line and curve, and a primitive per line and curve.
     qsizetype moves = 0, segments = 0;
     for (const GlyphPathCache::PathElement &e : glyphs) {
         if (e.type == QPainterPath::MoveToElement)
@@ -270,13 +350,8 @@ void appendGlyphs(PathShape &outline, const std::vector<GlyphPathCache::PathElem
         else if (e.type != QPainterPath::CurveToDataElement)
             ++segments;
     }
-    QList<PathVertex> &verts = outline.verts.items;
-    if (verts.capacity() < verts.size() + moves + segments)
-        verts.reserve(std::max(verts.size() + moves + segments, 2 * verts.capacity()));
-    QList<PathPrimitive> &prims = outline.prims.items;
-    if (prims.capacity() < prims.size() + segments)
-        prims.reserve(std::max(prims.size() + segments, 2 * prims.capacity()));
-    appendStraight(outline, CachedElements{glyphs}, scale, m, singleLineFont);
+    ReservedContourWriter w(outline, moves + segments, segments);
+    appendStraight(w, CachedElements{glyphs}, scale, m, singleLineFont);
 }
 
 void appendBentGlyphs(PathShape &outline, const QPainterPath &glyphs, Point2 scale, const Matrix2x3 &m,

@@ -20,6 +20,10 @@ namespace {
 constexpr qsizetype kMaxGlyphs = 20000;
 // Likewise for the layouts of whole lines.
 constexpr qsizetype kMaxLines = 20000;
+// A held line keeps the elements it was composed into from its second composition on, up to
+// this many elements over all lines (24 bytes each).
+constexpr int kComposedBeforeHolding = 1;
+constexpr size_t kMaxHeldElements = size_t(1) << 20;
 
 // The toolkit builds a glyph from FreeType points in 1/64 units placed at a pen position in
 // 1/64 units: its points and their midpoints land on a 1/128 grid and stay exact whatever
@@ -232,8 +236,10 @@ void GlyphPathCache::clear()
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_fonts.clear();
     m_glyphCount = 0;
+    ++m_glyphGeneration;
     m_lines.clear();
     m_lineCount = 0;
+    m_heldElements = 0;
 }
 
 qsizetype GlyphPathCache::glyphCount() const
@@ -381,7 +387,9 @@ bool GlyphPathCache::shapeLine(ShapedLine &shaped, const QFont &font, const QStr
         if (m_lineCount >= kMaxLines) {
             m_lines.clear();
             m_lineCount = 0;
+            m_heldElements = 0;
         }
+        shaped.held = std::make_shared<HeldComposition>();
         QHash<QString, ShapedLine> &forFont = m_lines[font];
         if (!forFont.contains(text))
             ++m_lineCount;
@@ -399,6 +407,8 @@ GlyphPathCache::Composed GlyphPathCache::composeLine(std::vector<PathElement> &e
     ShapedLine shaped;
     if (!shapeLine(shaped, font, text))
         return Composed::No;
+    if (shaped.held && heldComposition(*shaped.held, elements, tightBounds))
+        return Composed::FromGlyphs;
     const double baseline = shaped.baseline;
     const QList<ShapedRun> &runs = shaped.runs;
 
@@ -411,6 +421,7 @@ GlyphPathCache::Composed GlyphPathCache::composeLine(std::vector<PathElement> &e
         if (m_glyphCount > kMaxGlyphs) {
             m_fonts.clear();
             m_glyphCount = 0;
+            ++m_glyphGeneration;
         }
         // Every glyph is held first, so that the references taken below stay put.
         qsizetype elementCount = 0;
@@ -552,5 +563,44 @@ GlyphPathCache::Composed GlyphPathCache::composeLine(std::vector<PathElement> &e
     }
     const std::lock_guard<std::mutex> lock(m_mutex);
     ++m_composedLines;
+    // Only a composition made after the engine's first line was checked is kept, for later
+    // ones come out the same way. Its bounds are kept when they would come out the same way
+    // too: from the toolkit whatever the checks, or from the boxes once their checks are over.
+    const bool settledBounds = tightBounds && (!boundsComposed || boundsUnchecked.isEmpty());
+    if (shaped.held && unchecked.isEmpty()) {
+        HeldComposition &held = *shaped.held;
+        const bool better = !held.ready || (settledBounds && !held.hasBounds);
+        if (++held.timesComposed > kComposedBeforeHolding && better) {
+            const size_t before = held.ready ? held.elements.size() : 0;
+            if (m_heldElements - before + elements.size() <= kMaxHeldElements) {
+                held.ready = true;
+                held.glyphGeneration = m_glyphGeneration;
+                held.elements = elements;
+                m_heldElements = m_heldElements - before + elements.size();
+                held.hasBounds = settledBounds;
+                held.boundsFromGlyphs = settledBounds && boundsComposed;
+                if (settledBounds)
+                    held.bounds = *tightBounds;
+            }
+        }
+    }
     return Composed::FromGlyphs;
+}
+
+bool GlyphPathCache::heldComposition(const HeldComposition &held, std::vector<PathElement> &elements,
+                                     QRectF *tightBounds)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    // Glyphs about to be let go are checked afresh by the composition itself.
+    if (!held.ready || held.glyphGeneration != m_glyphGeneration || m_glyphCount > kMaxGlyphs
+        || (tightBounds && !held.hasBounds))
+        return false;
+    elements = held.elements;
+    if (tightBounds) {
+        *tightBounds = held.bounds;
+        if (held.boundsFromGlyphs)
+            ++m_composedBounds;
+    }
+    ++m_composedLines;
+    return true;
 }

@@ -16,6 +16,7 @@
 #include <QRawFont>
 #include <QRectF>
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -86,10 +87,24 @@ private:
         QList<quint32> indexes;
         QList<QPointF> positions;
     };
+    // The elements (and tight bounds) a held line was composed into, kept once the line comes
+    // again, while its font engine has passed its checks and its glyphs are still the ones held.
+    struct HeldComposition
+    {
+        int timesComposed = 0;
+        bool ready = false;
+        quint64 glyphGeneration = 0;
+        std::vector<PathElement> elements;
+        bool hasBounds = false;
+        bool boundsFromGlyphs = false;
+        QRectF bounds;
+    };
     struct ShapedLine
     {
         QList<ShapedRun> runs;
         double baseline = 0.0;
+        // Shared with the held copy; only for held lines.
+        std::shared_ptr<HeldComposition> held;
     };
 
     // The layout of a line: held for lines set wholly in the font's own engine (which the
@@ -102,12 +117,19 @@ private:
     Composed composeLine(std::vector<PathElement> &elements, QPainterPath *reference, const QFont &font,
                          const QString &text, QRectF *tightBounds);
     const Glyph &glyph(FontGlyphs &glyphs, const QRawFont &font, quint32 index);
+    // The held composition of a line into *elements and *tightBounds (when asked for), if it
+    // is still good; false leaves both alone.
+    bool heldComposition(const HeldComposition &held, std::vector<PathElement> &elements, QRectF *tightBounds);
 
     mutable std::mutex m_mutex;
     // The key holds its font engine alive, so an engine's address never comes back for
     // another font while its glyphs are here.
     QHash<QRawFont, FontGlyphs> m_fonts;
     qsizetype m_glyphCount = 0;
+    // Counts the times the held glyphs were let go; a held composition is good for one count.
+    quint64 m_glyphGeneration = 0;
+    // Elements kept in held compositions, over all lines.
+    size_t m_heldElements = 0;
     QHash<QFont, QHash<QString, ShapedLine>> m_lines;
     qsizetype m_lineCount = 0;
     qsizetype m_composedLines = 0;

@@ -1,4 +1,6 @@
 #include "core/geometry/CubicBezier.h"
+#include "core/geometry/CurveFlattening.h"
+#include "document/DocumentPrefs.h"
 #include "document/CutSetting.h"
 #include "document/shapes/PathShape.h"
 
@@ -8,8 +10,12 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QRandomGenerator>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <functional>
 #include <memory>
 
@@ -110,6 +116,100 @@ TEST(PathShape, BoundsHugCurvesAndControlBoundsHoldControlPoints)
     flat.addCurve({0, 0}, {1, 0.5f}, {2, 0.5f}, {3, 1});
     EXPECT_EQ(flat.bounds(), Rect2(0, 0, 3, 1));
     EXPECT_EQ(flat.controlBounds(), Rect2(0, 0, 3, 1));
+}
+
+// The bounds as they were measured before the far edges were kept beside the box and mapped
+// ends reused: every point through Rect2::uniteWithPoint, every end mapped on its own.
+void referenceBounds(PathShape &path, Rect2 &tightOut, Rect2 &controlOut)
+{
+    const Matrix2x3 w = path.worldTransform();
+    const float tol = DocumentPrefs::outputTolerance();
+    const PooledVertexList &verts = path.verts;
+    Rect2 tight = verts.isEmpty() ? Rect2::atPoint({0.0f, 0.0f}) : Rect2::atPoint(w.map(verts.at(0).pos()));
+    Rect2 control = tight;
+    QList<Point2> flat;
+    for (const PathPrimitive &p : std::as_const(path.prims.items)) {
+        const PathVertex &s = verts.at(p.p0);
+        const PathVertex &e = verts.at(p.p1);
+        const Point2 a = w.map(s.pos());
+        const Point2 b = w.map(e.pos());
+        tight.uniteWithPoint(a);
+        tight.uniteWithPoint(b);
+        control.uniteWithPoint(a);
+        control.uniteWithPoint(b);
+        if (!p.isCubic())
+            continue;
+        const Point2 c0 = w.map(s.c0());
+        const Point2 c1 = w.map(e.c1());
+        control.uniteWithPoint(c0);
+        control.uniteWithPoint(c1);
+        if (!tight.containsPoint(c0) || !tight.containsPoint(c1)) {
+            flat.clear();
+            flattenBezier(a, c0, c1, b, tol, flat);
+            for (const Point2 &q : flat)
+                tight.uniteWithPoint(q);
+        }
+    }
+    tightOut = tight;
+    controlOut = control;
+}
+
+bool sameBits(const Rect2 &a, const Rect2 &b)
+{
+    return std::memcmp(&a, &b, sizeof(Rect2)) == 0;
+}
+
+std::string describe(const Rect2 &r)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "(%.9g, %.9g, %.9g, %.9g)", double(r.x), double(r.y), double(r.width),
+                  double(r.height));
+    return text;
+}
+
+// Bounds are compared bit for bit with the reference over paths whose boxes round on every
+// growth: far-off and tiny coordinates mixed, rotated and mirrored transforms, contours that
+// run on from the primitive before and ones that jump, curves that bulge out of their ends.
+TEST(PathShape, BoundsAreTheSameFloatsAsPointByPointUnion)
+{
+    QRandomGenerator random(20261229);
+    const auto coordinate = [&](float scale) {
+        return float((random.generateDouble() * 2.0 - 1.0) * scale);
+    };
+    const float scales[] = {1e-3f, 1.0f, 3.7f, 1e4f, 1e7f};
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        PathShape path;
+        const float scale = scales[round % 5];
+        const int count = 2 + int(random.bounded(40));
+        for (int i = 0; i < count; ++i) {
+            PathVertex v = PathVertex::at({coordinate(scale), coordinate(scale) + 1e5f * float(round % 3)});
+            v.setC0({coordinate(scale * 2.0f), coordinate(scale * 2.0f)});
+            v.setC1({coordinate(scale * 2.0f), coordinate(scale * 2.0f)});
+            path.verts.append(v);
+        }
+        int from = 0;
+        for (int i = 0; i < count + 5; ++i) {
+            // Mostly on from the last end, sometimes a jump, sometimes back to the start.
+            const quint32 pick = random.bounded(10);
+            if (pick == 0)
+                from = int(random.bounded(count));
+            const int to = pick == 1 ? 0 : int(random.bounded(count));
+            path.prims.append({random.bounded(3) ? PathPrimitive::Cubic : PathPrimitive::Line, from, to});
+            from = to;
+        }
+        Matrix2x3 m;
+        m.fromRotation(float(random.generateDouble() * 6.3));
+        m.scaleByPoint({round % 2 ? -1.3f : 0.7f, 1.1f});
+        m.setTranslation({coordinate(scale * 10.0f), coordinate(scale * 10.0f)});
+        path.setTransform(m);
+        Rect2 tight, control;
+        referenceBounds(path, tight, control);
+        const Rect2 bounds = path.bounds();
+        EXPECT_TRUE(sameBits(bounds, tight)) << describe(bounds) << " instead of " << describe(tight);
+        const Rect2 controlBounds = path.controlBounds();
+        EXPECT_TRUE(sameBits(controlBounds, control)) << describe(controlBounds) << " instead of " << describe(control);
+    }
 }
 
 TEST(PathShape, LineBuilderReusesTheLastVertex)

@@ -11,11 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <QDataStream>
+#include <QFont>
 #include <QIODevice>
 #include <QPainterPath>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -257,4 +260,80 @@ TEST(GlyphOutline, BentCopiesLogTheLineRadiusWhileFileLoggingIsOn)
     fileLoggingOn = was;
     EXPECT_TRUE(log.contains(QStringLiteral("lineRad")));
     EXPECT_TRUE(log.contains(QStringLiteral("38")));
+}
+
+// The copy of the glyph cache's elements against the copy of a painter path with the same
+// elements: the same vertices and primitives bit for bit, into an empty outline and after
+// contours already there, for closed and open contours, stroke fonts, a curve short of its
+// data, a stray data element and a contour that starts without a move.
+TEST(GlyphOutline, CachedElementsCopyAsThePainterPathWithTheSameElements)
+{
+    using E = QPainterPath::ElementType;
+    QPainterPath text;
+    QFont font;
+    font.setPixelSize(100);
+    text.addText(0.0, 0.0, font, QStringLiteral("AVAWAY Oo8% &@"));
+    QPainterPath curves;
+    curves.moveTo(0, 0);
+    curves.cubicTo(5, -3, 10, 3, 10, 0);
+    curves.cubicTo(12, 8, -2, 8, 0, 0);
+    curves.moveTo(20, 0);
+    curves.lineTo(25, 5);
+    curves.lineTo(20, 0);
+    const QPainterPath odd = rawPath({{E::LineToElement, {1, 1}},
+                                      {E::CurveToDataElement, {2, 2}},
+                                      {E::LineToElement, {3, 1}},
+                                      {E::CurveToElement, {4, 0}},
+                                      {E::CurveToDataElement, {5, 0}},
+                                      {E::MoveToElement, {1, 1}},
+                                      {E::CurveToElement, {2, 3}},
+                                      {E::CurveToDataElement, {3, 3}},
+                                      {E::CurveToDataElement, {1, 1}},
+                                      {E::CurveToElement, {9, 9}}});
+    struct Case
+    {
+        const char *name;
+        QPainterPath glyphs;
+    };
+    const Case cases[] = {
+        {"text", text}, {"closed square", square()}, {"open square", square(1.0f)},
+        {"curves closing on their start", curves}, {"odd elements", odd},
+    };
+    Matrix2x3 m;
+    m.fromRotation(0.7f);
+    m.scaleByPoint({0.93f, 1.0f});
+    m.setTranslation({-3.25f, 17.5f});
+    const auto sameLists = [](const PathShape &a, const PathShape &b) {
+        if (a.vertCount() != b.vertCount() || a.primCount() != b.primCount())
+            return false;
+        for (int i = 0; i < a.vertCount(); ++i) {
+            const PathVertex &x = a.verts.at(i), &y = b.verts.at(i);
+            if (std::memcmp(&x.vx, &y.vx, 6 * sizeof(float)) != 0 || x.sm != y.sm)
+                return false;
+        }
+        return a.prims.items == b.prims.items;
+    };
+    for (const Case &c : cases) {
+        std::vector<GlyphPathCache::PathElement> elements;
+        for (int i = 0; i < c.glyphs.elementCount(); ++i) {
+            const QPainterPath::Element e = c.glyphs.elementAt(i);
+            elements.push_back({e.x, e.y, e.type});
+        }
+        for (const bool singleLine : {false, true}) {
+            for (const bool filled : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (singleLine ? ", stroke font" : "")
+                             + (filled ? ", after other contours" : ""));
+                PathShape expected;
+                PathShape actual;
+                if (filled) {
+                    glyphoutline::appendGlyphs(expected, square(), {1, 1}, Matrix2x3(), singleLine);
+                    glyphoutline::appendGlyphs(actual, square(), {1, 1}, Matrix2x3(), singleLine);
+                }
+                glyphoutline::appendGlyphs(expected, c.glyphs, {0.5f, -0.25f}, m, singleLine);
+                glyphoutline::appendGlyphs(actual, elements, {0.5f, -0.25f}, m, singleLine);
+                EXPECT_GT(actual.vertCount(), filled ? 4 : 0);
+                EXPECT_TRUE(sameLists(expected, actual));
+            }
+        }
+    }
 }

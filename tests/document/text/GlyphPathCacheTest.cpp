@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -166,6 +167,60 @@ TEST(GlyphPathCache, AnswersTheToolkitsTightBoundsExactly)
         }
         // Most lines are plain Latin-1; past the first checked ones they come from held boxes.
         EXPECT_GT(cache.composedBounds() - composedBefore, 200);
+    }
+}
+
+// Lines set again and again, asked for their elements with and without their tight bounds:
+// every answer the toolkit's, from a font engine's first checked lines on, after the glyphs
+// were let go, and for lines whose bounds the held boxes leave to the toolkit.
+TEST(GlyphPathCache, LinesSetAgainAnswerAsTheToolkitEveryTime)
+{
+    const FontCase cases[] = {
+        {"Liberation Sans", pinnedfonts::kLiberationSans, 4096, false, false, 0.0, true},
+        {"DejaVu Sans bold, letter spaced", pinnedfonts::kDejaVuSans, 100, true, false, 7.5, true},
+    };
+    GlyphPathCache &cache = GlyphPathCache::shared();
+    const QStringList lines = {QStringLiteral("second line"), QStringLiteral("Label 17"), QStringLiteral("AVAWAY To"),
+                               QStringLiteral("office fluff"), QStringLiteral("\u0391\u0392 Greek"),
+                               QStringLiteral("  spaced  ")};
+    for (const FontCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (pinnedfonts::familyOf(c.file).isEmpty())
+            GTEST_SKIP() << "font file missing: " << c.file.toStdString();
+        const QFont font = fontFor(c);
+        const QFontMetricsF metrics(font);
+        for (int round = 0; round < 2; ++round) {
+            cache.clear();
+            for (int pass = 0; pass < 6; ++pass) {
+                for (const QString &line : lines) {
+                    SCOPED_TRACE(line.toStdString() + " pass " + std::to_string(pass));
+                    QPainterPath expected;
+                    expected.addText(0.0, 0.0, font, line);
+                    std::vector<GlyphPathCache::PathElement> elements;
+                    QRectF tight(-1, -1, -1, -1);
+                    // Without bounds on every third call, so that a line held without them is
+                    // asked for them later.
+                    const bool withBounds = (pass + round) % 3 != 1;
+                    const qsizetype composedBefore = cache.composedLines();
+                    cache.lineElements(elements, font, line, withBounds ? &tight : nullptr);
+                    EXPECT_EQ(cache.composedLines(), composedBefore + 1);
+                    ASSERT_EQ(size_t(expected.elementCount()), elements.size());
+                    for (int i = 0; i < expected.elementCount(); ++i) {
+                        const QPainterPath::Element e = expected.elementAt(i);
+                        ASSERT_TRUE(e.type == elements[size_t(i)].type && e.x == elements[size_t(i)].x
+                                    && e.y == elements[size_t(i)].y)
+                            << "element " << i;
+                    }
+                    if (withBounds) {
+                        const QRectF r = metrics.tightBoundingRect(line);
+                        EXPECT_TRUE(tight.x() == r.x() && tight.y() == r.y() && tight.width() == r.width()
+                                    && tight.height() == r.height());
+                    } else {
+                        EXPECT_EQ(tight, QRectF(-1, -1, -1, -1));
+                    }
+                }
+            }
+        }
     }
 }
 
