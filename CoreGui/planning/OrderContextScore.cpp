@@ -318,6 +318,7 @@ struct Candidate
     bool fill = false;
     bool nodeClosed = false;
     bool closedOutline = false; // node closed and the path closed
+    bool chained = false;       // every primitive starts at the vertex the one before ends at
     bool ready = false;
     bool taken = false;
     // For the scan index: its class, the box of every point the score reads (the bounds as
@@ -520,9 +521,12 @@ void OrderContext::optimizeByScore(int start, int end)
         };
         bool pointsBounded = true;
         c.firstPoint = static_cast<int>(points.size());
+        c.chained = true;
         for (int k = 0; k < c.primitives; ++k) {
             const Point2 entry = entryOf(*u, k);
             const Point2 exit = exitOf(*u, k);
+            if (k > 0 && u->prims.at(k - 1).p1 != u->prims.at(k).p0)
+                c.chained = false;
             points.push_back(entry);
             if (vertexTraitsRead)
                 exits.push_back(exit);
@@ -887,6 +891,33 @@ void OrderContext::optimizeByScore(int start, int end)
     int searchMisses = 0;
     int lastTaken = -1; // slot of the path taken last
 
+    // The entry, direction and key of each path taken are given to the paths at the end of the
+    // pass, in list order: rotated as it is taken, every path would be reached into once more at
+    // a random place in memory. The head's new place comes from the gathered points meanwhile.
+    // A shape listed twice is turned again on top of its first turn and keeps its last key, so
+    // such a pass turns each path as it is taken.
+    struct Turn
+    {
+        int32_t key = 0;
+        int32_t g = 0;
+        bool reverse = false;
+    };
+    const bool deferTurns = slotOf.size() == count;
+    std::vector<Turn> turns(deferTurns ? static_cast<size_t>(count) : 0);
+    auto applyTurns = [&]() {
+        for (size_t slot = 0; slot < turns.size(); ++slot) {
+            if (!cands[slot].taken)
+                continue;
+            const Turn &turn = turns[slot];
+            PathShape *path = cands[slot].path;
+            if (turn.g > 0)
+                path->rotatePrimitives(turn.g);
+            if (turn.reverse)
+                path->reverse();
+            path->orderKey = turn.key;
+        }
+    };
+
     while (remaining > 0) {
         if (progressDialog && progressTimer.elapsed() > kProgressIntervalMs) {
             progressTimer.restart();
@@ -894,8 +925,10 @@ void OrderContext::optimizeByScore(int start, int end)
                 progressBase
                 + static_cast<int>(static_cast<float>(end - remaining) / listSize
                                    * static_cast<float>(progressSpan)));
-            if (progressDialog->wasCanceled())
+            if (progressDialog->wasCanceled()) {
+                applyTurns();
                 return;
+            }
         }
 
         Choice best;
@@ -1406,10 +1439,14 @@ void OrderContext::optimizeByScore(int start, int end)
 
         const int slot = best.candidate;
         PathShape *path = cands[slot].path;
-        if (best.g > 0)
-            path->rotatePrimitives(best.g);
-        if (best.reverse)
-            path->reverse();
+        if (deferTurns) {
+            turns[static_cast<size_t>(slot)] = Turn{start + (end - start - remaining), best.g, best.reverse};
+        } else {
+            if (best.g > 0)
+                path->rotatePrimitives(best.g);
+            if (best.reverse)
+                path->reverse();
+        }
 
         if (reduceDirChanges && pathTree) {
             if (const PathTreeNode *node = pathTree->nodeOf.value(path, nullptr); node && node->path) {
@@ -1429,12 +1466,36 @@ void OrderContext::optimizeByScore(int start, int end)
             }
         }
 
-        const int n = path->primCount();
-        if (n > 0) {
-            position = exitOf(*path, n - 1);
-            lastDirection = (exitOf(*path, n - 1) - entryOf(*path, n - 1)).normalized();
+        if (!deferTurns) {
+            const int n = path->primCount();
+            if (n > 0) {
+                position = exitOf(*path, n - 1);
+                lastDirection = (exitOf(*path, n - 1) - entryOf(*path, n - 1)).normalized();
+            }
+            path->orderKey = start + (end - start - remaining);
+        } else if (const Candidate &c = cands[slot]; c.primitives > 0) {
+            // The last primitive once turned, read from the path as it was gathered: primitive
+            // g - 1 as it is, or primitive g backwards.
+            const int n = c.primitives;
+            const Point2 *entries = points.data() + c.firstPoint;
+            auto exitAt = [&](int k) {
+                if (k == n - 1)
+                    return c.tail;
+                return c.chained ? entries[k + 1] : exitOf(*path, k);
+            };
+            Point2 lastEntry;
+            Point2 lastExit;
+            if (best.reverse) {
+                lastEntry = exitAt(best.g);
+                lastExit = entries[best.g];
+            } else {
+                const int k = (best.g + n - 1) % n;
+                lastEntry = entries[k];
+                lastExit = exitAt(k);
+            }
+            position = lastExit;
+            lastDirection = (lastExit - lastEntry).normalized();
         }
-        path->orderKey = start + (end - start - remaining);
 
         setReady(slot, false);
         cands[slot].taken = true;
@@ -1449,6 +1510,7 @@ void OrderContext::optimizeByScore(int start, int end)
         }
         --remaining;
     }
+    applyTurns();
 
     qDebug().noquote() << "Optimize by score:" << timer.elapsed() << "ms";
 }
