@@ -905,7 +905,22 @@ void OrderContext::optimizeByScore(int start, int end)
     const bool deferTurns = slotOf.size() == count;
     std::vector<Turn> turns(deferTurns ? static_cast<size_t>(count) : 0);
     auto applyTurns = [&]() {
+        // Each path's record is fetched some paths ahead and its primitives once the record is
+        // in, so that the misses of neighbouring paths overlap rather than follow one another.
+        constexpr size_t kRecordsAhead = 16;
+        constexpr size_t kPrimitivesAhead = 8;
+        constexpr size_t kLine = 64;
         for (size_t slot = 0; slot < turns.size(); ++slot) {
+            if (const size_t ahead = slot + kRecordsAhead; ahead < turns.size() && cands[ahead].taken) {
+                __builtin_prefetch(&cands[ahead].path->prims, 1);
+                __builtin_prefetch(&cands[ahead].path->orderKey, 1);
+            }
+            if (const size_t ahead = slot + kPrimitivesAhead; ahead < turns.size() && cands[ahead].taken) {
+                const char *first = reinterpret_cast<const char *>(cands[ahead].path->prims.items.constData());
+                const size_t bytes = static_cast<size_t>(cands[ahead].primitives) * sizeof(PathPrimitive);
+                for (size_t at = 0; at < bytes; at += kLine)
+                    __builtin_prefetch(first + at, 1);
+            }
             if (!cands[slot].taken)
                 continue;
             const Turn &turn = turns[slot];
