@@ -427,34 +427,42 @@ EntryDirections decodeDirections(uint8_t code)
     return {{sign[0], sign[1]}, {sign[2], sign[3]}};
 }
 
-} // namespace
-
-EntryDirections entryDirections(const PathShape &path, int g)
+// entryDirections with the entry and exit points of primitive k of an outline of n primitives
+// read through entryAt(k) and exitAt(k).
+template <typename EntryAt, typename ExitAt>
+EntryDirections walkEntryDirections(int n, int g, const EntryAt &entryAt, const ExitAt &exitAt)
 {
     EntryDirections out;
-    const int n = path.primCount();
     if (n <= 0)
         return out;
-    const Point2 p = entryOf(path, g);
+    const Point2 p = entryAt(g);
     auto steps = [](Point2 v) {
         return std::fabs(v.x) >= kDirectionStep && std::fabs(v.y) >= kDirectionStep;
     };
 
     Point2 v;
     for (int step = 0; step < n; ++step) {
-        v = exitOf(path, (g + step) % n) - p;
+        v = exitAt((g + step) % n) - p;
         if (steps(v))
             break;
     }
     out.departure = sgn(v);
 
     for (int step = 1; step <= n; ++step) {
-        v = p - entryOf(path, ((g - step) % n + n) % n);
+        v = p - entryAt(((g - step) % n + n) % n);
         if (steps(v))
             break;
     }
     out.arrival = sgn(v);
     return out;
+}
+
+} // namespace
+
+EntryDirections entryDirections(const PathShape &path, int g)
+{
+    return walkEntryDirections(
+        path.primCount(), g, [&path](int k) { return entryOf(path, k); }, [&path](int k) { return exitOf(path, k); });
 }
 
 void OrderContext::optimizeByScore(int start, int end)
@@ -476,8 +484,9 @@ void OrderContext::optimizeByScore(int start, int end)
     // VertexTraits below) is made only for the corner choice and the turn terms.
     const bool vertexTraitsRead = chooseCorners || reduceDirChanges;
     // entry(j) of every candidate in a row, the entry search's walk; exit(j) beside it in a
-    // pool of its own, kept only where the vertex traits read it, so that a pass searched by
-    // travel alone neither faults in nor walks pages it never reads.
+    // pool of its own, kept only where the vertex traits or the seam directions read it, so that
+    // a pass searched by travel alone neither faults in nor walks pages it never reads.
+    const bool exitsRead = vertexTraitsRead || hideBacklash;
     std::vector<Point2> points;
     std::vector<Point2> exits;
     size_t pointCount = 0;
@@ -485,11 +494,26 @@ void OrderContext::optimizeByScore(int start, int end)
         if (const Shape *shape = shapes[start + slot]; shape->kind() == ShapeKind::Path)
             pointCount += static_cast<size_t>(static_cast<const PathShape *>(shape)->primCount());
     points.reserve(pointCount);
-    if (vertexTraitsRead)
+    if (exitsRead)
         exits.reserve(pointCount);
     SlotMap slotOf(count);
+    // The primitives and vertices of a path some paths ahead are fetched while this one is read:
+    // the count above brought the paths' records in, but not the lists they point to.
+    constexpr int kGatherAhead = 6;
+    constexpr size_t kLine = 64;
+    auto fetch = [](const void *data, size_t bytes) {
+        for (size_t at = 0; at < bytes; at += kLine)
+            __builtin_prefetch(static_cast<const char *>(data) + at);
+    };
     for (int slot = 0; slot < count; ++slot) {
         Shape *shape = shapes[start + slot];
+        if (slot + kGatherAhead < count) {
+            if (const Shape *ahead = shapes[start + slot + kGatherAhead]; ahead->kind() == ShapeKind::Path) {
+                const auto *p = static_cast<const PathShape *>(ahead);
+                fetch(p->prims.items.constData(), static_cast<size_t>(p->prims.size()) * sizeof(PathPrimitive));
+                fetch(p->verts.items.constData(), static_cast<size_t>(p->verts.size()) * sizeof(PathVertex));
+            }
+        }
         slotOf.insert(shape, slot);
         if (shape->kind() != ShapeKind::Path)
             continue;
@@ -528,7 +552,7 @@ void OrderContext::optimizeByScore(int start, int end)
             if (k > 0 && u->prims.at(k - 1).p1 != u->prims.at(k).p0)
                 c.chained = false;
             points.push_back(entry);
-            if (vertexTraitsRead)
+            if (exitsRead)
                 exits.push_back(exit);
             box.add(entry);
             box.add(exit);
@@ -688,10 +712,23 @@ void OrderContext::optimizeByScore(int start, int end)
     // entryDirections walks the outline; a candidate is scored again at every step, so each
     // entry's answer is kept until the candidate is taken. Only the backlash terms ask.
     std::vector<uint8_t> directionCodes(hideBacklash ? points.size() : 0, 0); // 0: not known yet
+    // Walked over the gathered points, which hold what the path does while no path of the pass
+    // is turned before its end; a shape listed twice is turned as it is taken, so then the walk
+    // reads the path.
+    const bool directionsFromPoints = slotOf.size() == count;
     auto directionsOf = [&](int slot, int prim) {
-        uint8_t &code = directionCodes[static_cast<size_t>(cands[slot].firstPoint + prim)];
-        if (code == 0)
-            code = encodeDirections(entryDirections(*cands[slot].path, prim));
+        const Candidate &c = cands[slot];
+        uint8_t &code = directionCodes[static_cast<size_t>(c.firstPoint + prim)];
+        if (code == 0) {
+            if (directionsFromPoints) {
+                const Point2 *entries = points.data() + c.firstPoint;
+                const Point2 *exitsOf = exits.data() + c.firstPoint;
+                code = encodeDirections(walkEntryDirections(
+                    c.primitives, prim, [entries](int k) { return entries[k]; }, [exitsOf](int k) { return exitsOf[k]; }));
+            } else {
+                code = encodeDirections(entryDirections(*c.path, prim));
+            }
+        }
         return decodeDirections(code);
     };
     auto isReady = [&](const Shape *shape) {
