@@ -497,6 +497,8 @@ void OrderContext::optimizeByScore(int start, int end)
     if (exitsRead)
         exits.reserve(pointCount);
     SlotMap slotOf(count);
+    bool classPresent[ScanIndex::ClassCount] = {};
+    double boxReach = 0.0; // the largest coordinate of a bounded candidate's box
     // The primitives and vertices of a path some paths ahead are fetched while this one is read:
     // the count above brought the paths' records in, but not the lists they point to.
     constexpr int kGatherAhead = 6;
@@ -583,16 +585,12 @@ void OrderContext::optimizeByScore(int start, int end)
                       || !bounded({c.bounds.x, c.bounds.y}) || !bounded({right, top}) || !pointsBounded;
         if (reduceTravel && !c.fixedStart && optimalEntry && !c.fill && c.closedOutline)
             c.kind = c.vertices > kEntrySearchPruneVertices ? ScanIndex::SearchReach : ScanIndex::Search;
-    }
-
-    bool classPresent[ScanIndex::ClassCount] = {};
-    double boxReach = 0.0; // the largest coordinate of a bounded candidate's box
-    for (const Candidate &c : cands) {
-        if (c.path && !c.unbounded) {
+        // Noted while the box is at hand: a walk over the candidates afterwards would bring each
+        // one in again.
+        if (!c.unbounded) {
             classPresent[c.kind] = true;
-            const ScanBox &b = c.box;
-            boxReach = std::max({boxReach, std::fabs(static_cast<double>(b.x0)), std::fabs(static_cast<double>(b.x1)),
-                                 std::fabs(static_cast<double>(b.y0)), std::fabs(static_cast<double>(b.y1))});
+            boxReach = std::max({boxReach, std::fabs(static_cast<double>(box.x0)), std::fabs(static_cast<double>(box.x1)),
+                                 std::fabs(static_cast<double>(box.y0)), std::fabs(static_cast<double>(box.y1))});
         }
     }
     const bool keepPenalties = hideBacklash || chooseCorners;
