@@ -10,8 +10,10 @@
 //   RasterRecordBench --benchmark_filter=LargePhoto
 //
 // BM_Scan_* time the scanner alone on the same photo, writing its usual lists or the compact
-// rows (the scanner's writeRows), with the bytes each form holds per pixel; BM_Read_* walk every
-// burn of each form once: the lists through their primitives, the rows through their reader.
+// rows (the scanner's writeRows), with the bytes each form holds per pixel; BM_Build_* time the
+// row builder alone on the same lines (the scan into rows less this is the rows route's floor);
+// BM_Read_* walk every burn of each form once: the lists through their primitives, the rows
+// through their reader.
 //
 // The file also builds against trees without the raster buffer pool, so that the same cases can
 // be run on an older build beside this one.
@@ -29,6 +31,7 @@
 #if __has_include("document/shapes/RasterRows.h")
 #include "document/shapes/RasterRowReader.h"
 #include "document/shapes/RasterRows.h"
+#include "planning/RasterRowBuilder.h"
 #define KF_HAS_RASTER_ROWS 1
 #endif
 #if __has_include("planning/RasterBufferPool.h")
@@ -427,6 +430,54 @@ void BM_Scan_LargeGreyRows_Peak(benchmark::State &state)
     state.counters["held_B/px"] = held / (double(kLargeWidth) * kLargeHeight);
 }
 
+// The row builder alone: the scan's lines (their frames from the rows, their points and
+// stretches from the lists) fed to a fresh builder, as the scanner feeds it. Reading the lists
+// costs what BM_Read_*_Lists takes; the scan into rows minus the builder's own share is what the
+// rows route shares with the lists: sampling or dithering, crossings and positions, its floor.
+void runBuild(benchmark::State &state, int32_t ditherMode, Scanner which)
+{
+    ScanInput input(ditherMode);
+    std::unique_ptr<PathShape> path;
+    std::unique_ptr<RasterRows> record;
+    scanOnce(input, which, false, path, record);
+    std::unique_ptr<PathShape> rowsPath;
+    std::unique_ptr<RasterRows> rows;
+    scanOnce(input, which, true, rowsPath, rows);
+    const PathVertex *verts = path->verts.items.constData();
+    const PathPrimitive *prims = path->prims.items.constData();
+    const auto at = [](const PathVertex &v) { return Point2{v.vx, v.vy}; };
+    bool same = true;
+    double held = 0.0;
+    for (auto _ : state) {
+        RasterRows built;
+        RasterRowBuilder builder(built, rows->placement);
+        for (const RasterRows::Row &row : rows->rows) {
+            builder.beginRow(row.frame);
+            for (int32_t k = 0; k < row.burns; ++k) {
+                const PathPrimitive &p = prims[row.firstPrimitive + k];
+                const PathVertex &from = verts[p.p0];
+                if (p.p0 == p.p1)
+                    builder.point(at(from), from.c0x, from.sm != 0);
+                else
+                    builder.stretch(at(from), at(verts[p.p1]), from.c0x, from.sm != 0);
+            }
+            builder.flush();
+        }
+        builder.finish();
+        state.PauseTiming();
+        same = same && built.bytes == rows->bytes && built.rows.size() == rows->rows.size();
+        held = double(built.heldBytes());
+        state.ResumeTiming();
+    }
+    if (!same)
+        state.SkipWithError("the builder fed from the lists wrote other bytes than the scan");
+    state.counters["burns"] = double(rows->primitiveCount);
+    state.counters["held_MB"] = held / 1e6;
+}
+
+void BM_Build_Grey_Rows(benchmark::State &state) { runBuild(state, DitherMode::Grayscale, Scanner::Raster); }
+void BM_Build_Floyd_Rows(benchmark::State &state) { runBuild(state, DitherMode::Dithered, Scanner::Image); }
+
 void BM_Read_Grey_Lists(benchmark::State &state) { runRead(state, DitherMode::Grayscale, Scanner::Raster, false); }
 void BM_Read_Grey_Rows(benchmark::State &state) { runRead(state, DitherMode::Grayscale, Scanner::Raster, true); }
 void BM_Read_Floyd_Lists(benchmark::State &state) { runRead(state, DitherMode::Dithered, Scanner::Image, false); }
@@ -440,6 +491,8 @@ BENCHMARK(BM_Scan_Grey_Lists)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 BENCHMARK(BM_Scan_Grey_Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Scan_Floyd_Lists)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Scan_Floyd_Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Build_Grey_Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Build_Floyd_Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Read_Grey_Lists)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Read_Grey_Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Read_Floyd_Lists)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -1,6 +1,7 @@
 #include "planning/BandSlicing.h"
 
 #include "document/shapes/PathShape.h"
+#include "document/shapes/RasterBurnCursor.h"
 
 #include <memory>
 #include <utility>
@@ -49,9 +50,12 @@ std::unique_ptr<PathShape> clipToBand(PathShape &source, float from, float to, b
 {
     auto clipped = std::make_unique<PathShape>();
     clipped->copyBaseFrom(source);
-    for (const PathPrimitive &prim : std::as_const(source.prims.items)) {
-        const Point2 p0 = source.vertexPos(prim.p0);
-        const Point2 p1 = source.vertexPos(prim.p1);
+    // The cursor reads a raster output held as rows as the lists it stands for; every other
+    // path it reads primitive by primitive from the lists.
+    RasterBurnCursor burns(source);
+    while (burns.next()) {
+        const Point2 p0 = burns.from().pos();
+        const Point2 p1 = burns.to().pos();
         const float c0 = along(p0, alongX);
         const float c1 = along(p1, alongX);
         if ((c0 < from && c1 < from) || (c0 >= to && c1 >= to))

@@ -127,6 +127,9 @@ public:
     bool cancelled = false;    // the last build gave no usable plan
     bool problemShown = false; // the user chose "Show me" in a pre-flight dialog
     float fastPauseInterval = 0.0f; // seconds, 0 = off
+    // Raster outputs held as compact rows (PathShape::rasterRows) rather than vertex and
+    // primitive lists; off plans them into the lists, which read the same.
+    bool rasterRows = true;
     CutOrderGraph orderGraph;
     std::map<CutSetting *, std::unique_ptr<LayerGroup>> layerGroups; // of the current pass
     QList<LayerGroup *> layerGroupList;                               // the same, in creation order

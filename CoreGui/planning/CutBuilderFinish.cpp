@@ -16,6 +16,7 @@
 #include "document/shapeops/LeafShapeList.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
+#include "document/shapes/RasterRows.h"
 #include "document/shapes/Shape.h"
 #include "laser/Protocol.h"
 #include "planning/BandSlicing.h"
@@ -310,8 +311,11 @@ void removeOverlaps(CutBuilder &plan, QProgressDialog *dialog, int passCount)
     int removed = 0;
     for (qsizetype i = plan.output.size() - 1; i >= 0; --i) {
         Shape *shape = plan.output.at(i);
-        if (!shape || shape->kind() != ShapeKind::Path
-            || static_cast<PathShape *>(shape)->vertCount() >= 2)
+        if (!shape || shape->kind() != ShapeKind::Path)
+            continue;
+        // A raster output held as rows has its vertices in the record.
+        const auto *path = static_cast<const PathShape *>(shape);
+        if ((path->rasterRows ? path->rasterRows->vertexCount : path->vertCount()) >= 2)
             continue;
         plan.output.removeAt(i);
         dropRepeatVariants(plan, shape);

@@ -12,6 +12,8 @@
 #include "document/LayerPaletteEntry.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
+#include "document/shapes/RasterBurnCursor.h"
+#include "document/shapes/RasterRows.h"
 #include "document/shapes/Shape.h"
 #include "document/shapes/ShapeFlags.h"
 #include "document/undo/UndoChangeSelection.h"
@@ -133,6 +135,14 @@ int32_t documentPassCount(const CutSetting &setting)
 
 bool hasVertexPower(const PathShape &outline)
 {
+    if (outline.rasterRows) {
+        // Every vertex of a raster output held as rows is an end of one of its burns.
+        RasterBurnCursor burns(outline);
+        while (burns.next())
+            if (burns.from().c0x != kFullVertexPower || burns.to().c0x != kFullVertexPower)
+                return true;
+        return false;
+    }
     for (int i = 0; i < outline.vertCount(); ++i)
         if (outline.verts.at(i).c0x != kFullVertexPower)
             return true;
@@ -344,7 +354,7 @@ bool CutBuilder::checkLayers(Protocol *protocol, QProgressDialog *dialog)
             continue;
         }
         PathShape *outline = shape->outlinePath();
-        if (!outline || outline->vertCount() < 1)
+        if (!outline || (outline->rasterRows ? outline->rasterRows->vertexCount : outline->vertCount()) < 1)
             continue;
         if (minPower) {
             if (powerRangeEmpty(main) && hasVertexPower(*outline))

@@ -15,6 +15,7 @@
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
+#include "document/shapes/RasterRows.h"
 #include "document/shapes/Shape.h"
 #include "laser/Protocol.h"
 #include "planning/ImageScanner.h"
@@ -100,7 +101,21 @@ bool isEmptyPath(const Shape *shape)
     if (!isPath(shape))
         return false;
     const auto *path = static_cast<const PathShape *>(shape);
-    return path->primCount() == 0 && path->vertCount() == 0;
+    const int vertices = path->rasterRows ? path->rasterRows->vertexCount : path->vertCount();
+    return path->outputPrimCount() == 0 && vertices == 0;
+}
+
+// The scanner's record of its last call becomes the rows of the path that call gave. A call
+// that failed or wrote lists left no record, so no path takes rows that are not its own.
+void takeRows(PathShape *out, std::unique_ptr<RasterRows> &rows)
+{
+    // An empty record stands for nothing the empty lists do not already say.
+    if (!out || !rows || (rows->primitiveCount == 0 && rows->vertexCount == 0)) {
+        rows.reset();
+        return;
+    }
+    out->rasterRows = std::move(rows);
+    out->cacheFlags |= ShapeCache::kAnyBoundsDirty | ShapeCache::closedDirty | ShapeCache::subpathsClosedDirty;
 }
 
 Shape *outermostGroup(const Shape *shape)
@@ -204,8 +219,11 @@ float dotInsetOf(const SubLayer &main)
     return main.useDotCorrection ? main.dotWidth * kHalfDotWidth : 0.0f;
 }
 
+// Rows are one scan's record and cannot take a second raster's lines: a path that gathers
+// several (angle steps, cross-hatch, slices) holds lists.
 void appendGeometry(PathShape *to, const PathShape &from)
 {
+    to->expandRasterRows();
     to->appendPath(from);
     to->cacheFlags |= ShapeCache::kAnyBoundsDirty | ShapeCache::closedDirty
                       | ShapeCache::subpathsClosedDirty;
@@ -320,6 +338,7 @@ private:
     {
         PathShape *out = scanner.output;
         scanner.output = nullptr;
+        takeRows(out, scanner.outputRows);
         return out;
     }
 
@@ -495,7 +514,7 @@ private:
                         PathShape *out = raster(child, angle + kCrossHatchTurn, main.interval, p, true);
                         if (!out)
                             continue;
-                        if (out->primCount() == 0) {
+                        if (out->outputPrimCount() == 0) {
                             delete out;
                             continue;
                         }
@@ -740,7 +759,7 @@ private:
                 }
                 if (main.crossHatch) {
                     PathShape *hatch = raster(source, angle + kCrossHatchTurn, main.interval, p, p.floodFill);
-                    if (hatch && hatch->primCount() == 0) {
+                    if (hatch && hatch->outputPrimCount() == 0) {
                         delete hatch;
                         hatch = nullptr;
                     }
@@ -848,7 +867,7 @@ private:
             if (main.crossHatch) {
                 scanner.rasterizeSlice(source, angle + kCrossHatchTurn, interval, main.bidir);
                 PathShape *hatch = takeOutput();
-                if (!hatch || hatch->primCount() == 0) {
+                if (!hatch || hatch->outputPrimCount() == 0) {
                     delete hatch;
                     last = true;
                 } else {
@@ -922,6 +941,7 @@ void CutBuilder::rasterizeLayers(Protocol *protocol, const QList<GroupShape *> &
     if (!protocol)
         return;
     std::unique_ptr<RasterScanner> scanner = createRasterScanner();
+    scanner->writeRows = rasterRows;
     RasterPass pass(*this, *scanner, *protocol, groups, tree, dialog, progressBase);
     pass.run();
 }
@@ -939,6 +959,7 @@ PathShape *CutBuilder::scanImages(const QList<Shape *> &bitmaps, CutSetting *set
     scanner.startAdjust = offsets.StartAdjust;
     scanner.moveOnPreviousLine = protocol->IsXTool();
     scanner.dotTrim = dotInsetOf(main);
+    scanner.writeRows = rasterRows;
 
     const int count = static_cast<int>(bitmaps.size());
     const int share = total > 0 ? static_cast<int>(static_cast<float>(done) / static_cast<float>(total)
@@ -953,6 +974,7 @@ PathShape *CutBuilder::scanImages(const QList<Shape *> &bitmaps, CutSetting *set
 
     PathShape *out = scanner.output;
     scanner.output = nullptr;
+    takeRows(out, scanner.outputRows);
     Shape *first = bitmaps.first();
     if (!out) {
         // A scan with a usable line interval that gave nothing ran out of memory; the job must

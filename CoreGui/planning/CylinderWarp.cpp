@@ -201,6 +201,8 @@ void CylinderWarp::subdivide(PathShape *path) const
 {
     if (!path)
         return;
+    // The warp moves every vertex and adds new ones: rows go back into the lists first.
+    path->expandRasterRows();
     const bool alongX = axis == 0;
     const QList<PathVertex> &verts = path->verts.items;
     const QList<PathPrimitive> &prims = path->prims.items;

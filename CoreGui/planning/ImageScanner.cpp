@@ -307,6 +307,8 @@ void ImageScanner::GenerateTargetImage(const Shape *shape, float interval)
 void ImageScanner::Scan(const QList<Shape *> &bitmaps, float angle, bool mirrorY, float interval,
                         float overscan, bool bidirectional)
 {
+    // Whatever way this call ends, the record of an earlier one is not its output.
+    outputRows.reset();
     if (bitmaps.isEmpty())
         return;
     try {

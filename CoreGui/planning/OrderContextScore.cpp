@@ -7,6 +7,8 @@
 #include "document/pathengine/PathTree.h"
 
 #include "document/shapes/PathShape.h"
+#include "document/shapes/RasterBurnCursor.h"
+#include "document/shapes/RasterRows.h"
 #include "document/shapes/Shape.h"
 
 #include <QDebug>
@@ -77,6 +79,17 @@ Point2 entryOf(const PathShape &path, int primitive)
 Point2 exitOf(const PathShape &path, int primitive)
 {
     return path.vertexPos(path.prims.at(primitive).p1);
+}
+
+// The last burn's two ends of a raster output held as rows, read through the cursor.
+void lastBurnOf(const PathShape &path, Point2 &entry, Point2 &exit)
+{
+    RasterBurnCursor burns(path);
+    burns.seek(burns.burnCount() - 1);
+    if (burns.next()) {
+        entry = burns.from().pos();
+        exit = burns.to().pos();
+    }
 }
 
 // An axis-aligned box grown point by point; empty until the first point.
@@ -319,6 +332,7 @@ struct Candidate
     bool nodeClosed = false;
     bool closedOutline = false; // node closed and the path closed
     bool chained = false;       // every primitive starts at the vertex the one before ends at
+    bool rows = false;          // a raster output held as rows: none of its points in the pools
     bool ready = false;
     bool taken = false;
     // For the scan index: its class, the box of every point the score reads (the bounds as
@@ -524,15 +538,26 @@ void OrderContext::optimizeByScore(int start, int end)
         c.path = u;
         c.node = pathTree ? pathTree->nodeOf.value(u, nullptr) : nullptr;
         c.fill = (u->plannerFlags & kFillPathBits) != 0;
-        c.primitives = u->primCount();
-        c.vertices = u->vertCount();
+        // A raster output held as rows keeps its points in the record: the search reads its
+        // first and last burns and checks the rest through the cursor, and gathers none of its
+        // points into the pools. Only the entry search and the seam terms read the pools, and
+        // never for a raster output, which is a fill entered at its first burn.
+        const bool rows = u->rasterRows != nullptr;
+        c.primitives = u->outputPrimCount();
+        c.vertices = rows ? u->rasterRows->vertexCount : u->vertCount();
         if (c.primitives == 0)
             continue;
         c.bounds = u->bounds();
         c.nodeClosed = c.node && c.node->closed;
         c.closedOutline = c.nodeClosed && u->isClosed();
-        c.entry = entryOf(*u, 0);
-        c.tail = exitOf(*u, c.primitives - 1);
+        if (rows) {
+            Point2 lastEntry;
+            c.entry = u->outputStart();
+            lastBurnOf(*u, lastEntry, c.tail);
+        } else {
+            c.entry = entryOf(*u, 0);
+            c.tail = exitOf(*u, c.primitives - 1);
+        }
         // Rotating or reversing a path never moves its points, so the box holds until it is
         // taken. clampPoint answers a bound's edge or the point itself. The points are boxed and
         // checked as they are gathered: a pass of many outlines would otherwise walk them thrice.
@@ -547,8 +572,16 @@ void OrderContext::optimizeByScore(int start, int end)
         };
         bool pointsBounded = true;
         c.firstPoint = static_cast<int>(points.size());
+        c.rows = rows;
         c.chained = true;
-        for (int k = 0; k < c.primitives; ++k) {
+        for (RasterBurnCursor burns(*u); rows && burns.next();) {
+            const Point2 entry = burns.from().pos();
+            const Point2 exit = burns.to().pos();
+            box.add(entry);
+            box.add(exit);
+            pointsBounded = pointsBounded && bounded(entry) && bounded(exit);
+        }
+        for (int k = 0; k < c.primitives && !rows; ++k) {
             const Point2 entry = entryOf(*u, k);
             const Point2 exit = exitOf(*u, k);
             if (k > 0 && u->prims.at(k - 1).p1 != u->prims.at(k).p0)
@@ -564,7 +597,24 @@ void OrderContext::optimizeByScore(int start, int end)
         // on an open path ending there, the path backwards.
         const int s = u->StartV;
         c.fixedStart = s >= 0 && s < c.vertices;
-        if (c.fixedStart) {
+        if (c.fixedStart && rows) {
+            RasterBurnCursor burns(*u);
+            while (burns.next()) {
+                if (burns.p0() == s) {
+                    c.g = burns.primitiveIndex();
+                    c.entry = burns.from().pos();
+                    c.reverse = u->Direction != 0;
+                    break;
+                }
+            }
+            RasterBurnCursor last(*u);
+            last.seek(c.primitives - 1);
+            if (c.node && !c.node->closed && last.next() && s == last.p1()) {
+                c.entry = last.to().pos();
+                c.g = 0;
+                c.reverse = true;
+            }
+        } else if (c.fixedStart) {
             for (int k = 0; k < c.primitives; ++k)
                 if (u->prims.at(k).p0 == s) {
                     c.g = k;
@@ -682,7 +732,7 @@ void OrderContext::optimizeByScore(int start, int end)
         return vertexTraitsRead ? traits.data() + c.firstPoint : nullptr;
     };
     for (const Candidate &c : cands) {
-        if (!c.path || c.primitives == 0 || !vertexTraitsRead)
+        if (!c.path || c.primitives == 0 || !vertexTraitsRead || c.path->rasterRows)
             continue;
         const Point2 *entries = points.data() + c.firstPoint;
         const Point2 *exitsOf = exits.data() + c.firstPoint;
@@ -950,14 +1000,15 @@ void OrderContext::optimizeByScore(int start, int end)
                 __builtin_prefetch(&cands[ahead].path->prims, 1);
                 __builtin_prefetch(&cands[ahead].path->orderKey, 1);
             }
-            if (const size_t ahead = slot + kPrimitivesAhead; ahead < turns.size() && cands[ahead].taken) {
+            if (const size_t ahead = slot + kPrimitivesAhead;
+                ahead < turns.size() && cands[ahead].taken && !cands[ahead].rows) {
                 const char *first = reinterpret_cast<const char *>(cands[ahead].path->prims.items.constData());
                 const size_t bytes = static_cast<size_t>(cands[ahead].primitives) * sizeof(PathPrimitive);
                 for (size_t at = 0; at < bytes; at += kLine)
                     __builtin_prefetch(first + at, 1);
             }
-            if (!cands[slot].taken)
-                continue;
+            if (!cands[slot].taken || cands[slot].rows)
+                continue; // not taken, or turned as it was taken
             const Turn &turn = turns[slot];
             PathShape *path = cands[slot].path;
             if (turn.g > 0)
@@ -1489,7 +1540,10 @@ void OrderContext::optimizeByScore(int start, int end)
 
         const int slot = best.candidate;
         PathShape *path = cands[slot].path;
-        if (deferTurns) {
+        // A raster output held as rows has no points in the pools to read the head's place from,
+        // so it is turned as it is taken.
+        const bool turnLater = deferTurns && !cands[slot].rows;
+        if (turnLater) {
             turns[static_cast<size_t>(slot)] = Turn{start + (end - start - remaining), best.g, best.reverse};
         } else {
             if (best.g > 0)
@@ -1516,9 +1570,13 @@ void OrderContext::optimizeByScore(int start, int end)
             }
         }
 
-        if (!deferTurns) {
-            const int n = path->primCount();
-            if (n > 0) {
+        if (!turnLater) {
+            const int n = path->outputPrimCount();
+            if (n > 0 && path->rasterRows) {
+                Point2 lastEntry;
+                lastBurnOf(*path, lastEntry, position);
+                lastDirection = (position - lastEntry).normalized();
+            } else if (n > 0) {
                 position = exitOf(*path, n - 1);
                 lastDirection = (exitOf(*path, n - 1) - entryOf(*path, n - 1)).normalized();
             }

@@ -21,38 +21,75 @@ bool usableGrid(const RasterRowFrame &f)
            && std::isfinite(f.inset) && std::isfinite(f.lead) && std::isfinite(f.y);
 }
 
+// What a line's first-try check reads, copied out of the builder so that its loop keeps it in
+// registers instead of reading it again after every store.
+struct LineGuess
+{
+    RasterRowFrame frame;
+    RasterRowPlacement placement;
+    Point2 fixed;
+    double originX;
+    double originY;
+    double alongX;
+    double alongY;
+};
+
+// RasterRowBuilder::indexOf's first try without its branches: the same estimate, clamped to 0
+// when out of range (which fails the check); true if its replay gives p's bits. index is the
+// try either way.
+template <At at> inline bool firstGuessReplays(const LineGuess &g, Point2 p, int32_t &index)
+{
+    const double s = (p.x - g.originX) * g.alongX + (p.y - g.originY) * g.alongY;
+    double x = s;
+    if constexpr (at == At::AfterInset)
+        x = s - g.frame.base - g.frame.inset;
+    else if constexpr (at == At::BeforeInset)
+        x = s - g.frame.base + g.frame.inset;
+    static_assert(at == At::AfterInset || at == At::BeforeInset);
+    const double t = (x - g.frame.left) / g.frame.pitch + 0.5;
+    const bool inRange =
+        t >= -double(std::numeric_limits<int32_t>::max() - 2) && t < double(std::numeric_limits<int32_t>::max() - 1);
+    const double clamped = inRange ? t : 0.0;
+    int64_t estimate = int64_t(clamped);
+    estimate -= double(estimate) > clamped ? 1 : 0;
+    const auto j = int32_t(estimate);
+    const Point2 q = RasterRowReplay::documentPosition(g.placement, g.frame.y, g.fixed,
+                                                       RasterRowReplay::scanPosition(g.frame, at, j));
+    index = j;
+    return inRange & (std::bit_cast<uint32_t>(q.x) == std::bit_cast<uint32_t>(p.x))
+           & (std::bit_cast<uint32_t>(q.y) == std::bit_cast<uint32_t>(p.y));
+}
+
 } // namespace
 
 RasterRowBuilder::RasterRowBuilder(RasterRows &target, const RasterRowPlacement &placement) : out(target)
 {
     out = RasterRows();
     out.placement = placement;
+    powerSlotCode.fill(RasterRows::kRawPower);
 }
 
-bool RasterRowBuilder::indexOf(Point2 p, At at, int32_t &index) const
+template <At at> inline bool RasterRowBuilder::indexOf(Point2 p, int32_t &index) const
 {
     // The scan position back from the document one; round-off leaves it within an index.
     const double s = (p.x - originX) * alongX + (p.y - originY) * alongY;
     double x = s;
-    switch (at) {
-    case At::Dot:
-        break;
-    case At::AfterInset:
+    if constexpr (at == At::AfterInset)
         x = s - frame.base - frame.inset;
-        break;
-    case At::BeforeInset:
+    else if constexpr (at == At::BeforeInset)
         x = s - frame.base + frame.inset;
-        break;
-    case At::BeforeLead:
+    else if constexpr (at == At::BeforeLead)
         x = s - frame.base + frame.lead;
-        break;
-    case At::AfterLead:
+    else if constexpr (at == At::AfterLead)
         x = s - frame.base - frame.lead;
-        break;
-    }
-    const double estimate = std::floor((x - frame.left) / frame.pitch + 0.5);
-    if (!(std::fabs(estimate) < double(std::numeric_limits<int32_t>::max() - 1)))
+    // floor(t) within (-(2^31 - 2), 2^31 - 2), taken by truncation: the same index as
+    // std::floor gives, without its call, and NaN fails the range test.
+    const double t = (x - frame.left) / frame.pitch + 0.5;
+    if (!(t >= -double(std::numeric_limits<int32_t>::max() - 2) && t < double(std::numeric_limits<int32_t>::max() - 1)))
         return false;
+    int64_t estimate = int64_t(t);
+    if (double(estimate) > t)
+        --estimate;
     const auto replays = [&](int32_t j) {
         const float scan = RasterRowReplay::scanPosition(frame, at, j);
         if (!sameBits(RasterRowReplay::documentPosition(out.placement, frame.y, fixed, scan), p))
@@ -64,42 +101,101 @@ bool RasterRowBuilder::indexOf(Point2 p, At at, int32_t &index) const
     return replays(j) || replays(j - 1) || replays(j + 1);
 }
 
-void RasterRowBuilder::putUnsigned(uint64_t v)
+inline void RasterRowBuilder::putUnsigned(uint64_t v)
 {
+    uint8_t *w = cursor;
     while (v >= 0x80u) {
-        out.bytes.push_back(uint8_t(v | 0x80u));
+        *w++ = uint8_t(v | 0x80u);
         v >>= 7;
     }
-    out.bytes.push_back(uint8_t(v));
+    *w++ = uint8_t(v);
+    cursor = w;
 }
 
-void RasterRowBuilder::putFloat(float v)
+inline void RasterRowBuilder::putFloat(float v)
 {
-    uint8_t b[sizeof v];
-    std::memcpy(b, &v, sizeof v);
-    out.bytes.insert(out.bytes.end(), b, b + sizeof v);
+    std::memcpy(cursor, &v, sizeof v);
+    cursor += sizeof v;
 }
 
-void RasterRowBuilder::putPower(float power)
+uint8_t RasterRowBuilder::powerCode(uint32_t bits, float power)
+{
+    uint32_t slot = powerSlot(bits);
+    while (powerSlotCode[slot] != RasterRows::kRawPower) {
+        if (powerSlotBits[slot] == bits)
+            return powerSlotCode[slot];
+        slot = (slot + 1) & (kPowerSlots - 1);
+    }
+    if (out.palette.size() >= RasterRows::kRawPower)
+        return RasterRows::kRawPower;
+    const auto code = uint8_t(out.palette.size());
+    out.palette.push_back(power);
+    powerSlotBits[slot] = bits;
+    powerSlotCode[slot] = code;
+    return code;
+}
+
+inline void RasterRowBuilder::putPower(float power)
 {
     const uint32_t bits = std::bit_cast<uint32_t>(power);
     if (!lastPowerKnown || bits != lastPowerBits) {
-        uint8_t code = RasterRows::kRawPower;
-        const auto found = paletteIndex.find(bits);
-        if (found != paletteIndex.end()) {
-            code = found->second;
-        } else if (out.palette.size() < RasterRows::kRawPower) {
-            code = uint8_t(out.palette.size());
-            out.palette.push_back(power);
-            paletteIndex.emplace(bits, code);
-        }
+        // Most powers are found in their first slot; probing and adding are out of line.
+        const uint32_t slot = powerSlot(bits);
+        const bool found = powerSlotBits[slot] == bits && powerSlotCode[slot] != RasterRows::kRawPower;
+        lastPowerCode = found ? powerSlotCode[slot] : powerCode(bits, power);
         lastPowerBits = bits;
-        lastPowerCode = code;
         lastPowerKnown = true;
     }
-    out.bytes.push_back(lastPowerCode);
+    *cursor++ = lastPowerCode;
     if (lastPowerCode == RasterRows::kRawPower)
         putFloat(power);
+}
+
+template <bool reversed>
+bool RasterRowBuilder::storeStretches(size_t first, size_t end, bool leads, int32_t &prev)
+{
+    constexpr At fromAt = reversed ? At::BeforeInset : At::AfterInset;
+    constexpr At toAt = reversed ? At::AfterInset : At::BeforeInset;
+    // Nearly every vertex of a photo replays from its first estimate. Checking the whole line
+    // that way first, with no branch to mispredict, lets the stretches overlap; a line where
+    // one does not is searched vertex by vertex as before, and the record is the same.
+    const size_t count = end - first;
+    if (lineIndices.size() < 2 * count)
+        lineIndices.resize(2 * count);
+    int32_t *indices = lineIndices.data();
+    const LineGuess g{frame, out.placement, fixed, originX, originY, alongX, alongY};
+    bool all = true;
+    for (size_t k = 0; k < count; ++k) {
+        const Item &it = pending[first + k];
+        all &= it.stretch & (it.sweepStart == (!leads && k == 0));
+        all &= firstGuessReplays<fromAt>(g, it.from, indices[2 * k]);
+        all &= firstGuessReplays<toAt>(g, it.to, indices[2 * k + 1]);
+    }
+    if (all) {
+        for (size_t k = 0; k < count; ++k) {
+            const int32_t a = indices[2 * k];
+            const int32_t b = indices[2 * k + 1];
+            putSigned(int64_t(a) - prev);
+            putSigned(int64_t(b) - a);
+            putPower(pending[first + k].power);
+            prev = b;
+        }
+        return true;
+    }
+    for (size_t k = first; k < end; ++k) {
+        const Item &it = pending[k];
+        if (!it.stretch || it.sweepStart != (!leads && k == first))
+            return false;
+        int32_t a = 0;
+        int32_t b = 0;
+        if (!indexOf<fromAt>(it.from, a) || !indexOf<toAt>(it.to, b))
+            return false;
+        putSigned(int64_t(a) - prev);
+        putSigned(int64_t(b) - a);
+        putPower(it.power);
+        prev = b;
+    }
+    return true;
 }
 
 bool RasterRowBuilder::storeOnGrid(RasterRows::Row &row)
@@ -126,7 +222,7 @@ bool RasterRowBuilder::storeOnGrid(RasterRows::Row &row)
         for (size_t i = 0; i < n; ++i) {
             const Item &it = pending[i];
             int32_t j = 0;
-            if (it.stretch || it.sweepStart != (i == 0) || !indexOf(it.from, At::Dot, j))
+            if (it.stretch || it.sweepStart != (i == 0) || !indexOf<At::Dot>(it.from, j))
                 return false;
             putSigned(int64_t(j) - prev);
             putPower(it.power);
@@ -152,7 +248,7 @@ bool RasterRowBuilder::storeOnGrid(RasterRows::Row &row)
         if (!in.sweepStart || n - i < 2 || last.stretch || last.sweepStart)
             return false;
         int32_t j = 0;
-        if (!indexOf(in.from, reversed ? At::AfterLead : At::BeforeLead, j))
+        if (!(reversed ? indexOf<At::AfterLead>(in.from, j) : indexOf<At::BeforeLead>(in.from, j)))
             return false;
         row.flags |= RasterRows::kLeadIn | RasterRows::kLeadOut;
         putSigned(j);
@@ -162,25 +258,12 @@ bool RasterRowBuilder::storeOnGrid(RasterRows::Row &row)
         end = n - 1;
     }
     const bool leads = (row.flags & RasterRows::kLeadIn) != 0;
-    const At fromAt = reversed ? At::BeforeInset : At::AfterInset;
-    const At toAt = reversed ? At::AfterInset : At::BeforeInset;
-    for (size_t k = i; k < end; ++k) {
-        const Item &it = pending[k];
-        if (!it.stretch || it.sweepStart != (!leads && k == i))
-            return false;
-        int32_t a = 0;
-        int32_t b = 0;
-        if (!indexOf(it.from, fromAt, a) || !indexOf(it.to, toAt, b))
-            return false;
-        putSigned(int64_t(a) - prev);
-        putSigned(int64_t(b) - a);
-        putPower(it.power);
-        prev = b;
-    }
+    if (!(reversed ? storeStretches<true>(i, end, leads, prev) : storeStretches<false>(i, end, leads, prev)))
+        return false;
     if (leads) {
         const Item &last = pending[n - 1];
         int32_t j = 0;
-        if (!indexOf(last.from, reversed ? At::BeforeLead : At::AfterLead, j))
+        if (!(reversed ? indexOf<At::BeforeLead>(last.from, j) : indexOf<At::AfterLead>(last.from, j)))
             return false;
         putSigned(int64_t(j) - prev);
         putPower(last.power);
@@ -192,7 +275,7 @@ void RasterRowBuilder::storeAsGiven(RasterRows::Row &row)
 {
     row.flags = uint8_t((row.flags & (RasterRows::kReversed | RasterRows::kDots)) | RasterRows::kAsGiven);
     for (const Item &it : pending) {
-        out.bytes.push_back(uint8_t((it.stretch ? 1u : 0u) | (it.sweepStart ? 2u : 0u)));
+        *cursor++ = uint8_t((it.stretch ? 1u : 0u) | (it.sweepStart ? 2u : 0u));
         putFloat(it.from.x);
         putFloat(it.from.y);
         if (it.stretch) {
@@ -215,12 +298,17 @@ void RasterRowBuilder::flush()
     row.burns = int32_t(pending.size());
     row.flags = uint8_t((frame.reversed ? RasterRows::kReversed : 0) | (frame.dots ? RasterRows::kDots : 0));
     fixed = RasterRowReplay::fixedPoint(out.placement, frame.y);
+    const size_t room = pending.size() * kMaxBurnBytes;
+    if (lineBytes.size() < room)
+        lineBytes.resize(room);
+    cursor = lineBytes.data();
     const uint8_t flags = row.flags;
     if (!storeOnGrid(row)) {
-        out.bytes.resize(size_t(row.byteOffset));
+        cursor = lineBytes.data();
         row.flags = flags;
         storeAsGiven(row);
     }
+    out.bytes.insert(out.bytes.end(), lineBytes.data(), cursor);
     int32_t vertices = 0;
     for (const Item &it : pending)
         vertices += it.stretch ? 2 : 1;
@@ -237,4 +325,7 @@ void RasterRowBuilder::finish()
     out.bytes.shrink_to_fit();
     out.palette.shrink_to_fit();
     std::vector<Item>().swap(pending);
+    std::vector<uint8_t>().swap(lineBytes);
+    std::vector<int32_t>().swap(lineIndices);
+    cursor = nullptr;
 }

@@ -7,8 +7,9 @@
 #include "core/geometry/Point2.h"
 #include "document/shapes/RasterRows.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class RasterRowBuilder
@@ -50,10 +51,24 @@ private:
         bool sweepStart;
     };
 
+    // The most bytes one burn takes in either form: a flag byte, four floats and a raw power.
+    static constexpr size_t kMaxBurnBytes = 32;
+    // Open-addressed slots for the palette's powers: sixteen times the palette, so a lookup
+    // nearly always ends at its first slot.
+    static constexpr uint32_t kPowerSlots = 4096;
+
     bool storeOnGrid(RasterRows::Row &row);
+    template <bool reversed> bool storeStretches(size_t first, size_t end, bool leads, int32_t &prev);
     void storeAsGiven(RasterRows::Row &row);
     // The grid index whose replay at `at` gives exactly p; false if none does.
-    bool indexOf(Point2 p, RasterRowReplay::At at, int32_t &index) const;
+    template <RasterRowReplay::At at> bool indexOf(Point2 p, int32_t &index) const;
+    // Fibonacci hashing of a power's bits into kPowerSlots.
+    static uint32_t powerSlot(uint32_t bits)
+    {
+        static_assert(kPowerSlots == 1u << 12 && kPowerSlots > 2 * RasterRows::kRawPower);
+        return (bits * 2654435761u) >> 20;
+    }
+    uint8_t powerCode(uint32_t bits, float power);
     void putPower(float power);
     void putFloat(float v);
     void putUnsigned(uint64_t v);
@@ -63,6 +78,11 @@ private:
     RasterRowFrame frame;
     std::vector<Item> pending;
     float lastY = 0.0f;
+    // The line being encoded, written through put* at `cursor` and appended to the record's
+    // bytes in one copy when it is whole; a line the grid cannot give starts over here.
+    std::vector<uint8_t> lineBytes;
+    uint8_t *cursor = nullptr;
+    std::vector<int32_t> lineIndices; // the grid indices of a line's stretch ends
     // Of the current line: toDocument of (0, y), and the scan position of a document one,
     // s = (p - origin) . along, to estimate a vertex's grid index before replaying it.
     Point2 fixed;
@@ -70,7 +90,9 @@ private:
     double originY = 0.0;
     double alongX = 1.0;
     double alongY = 0.0;
-    std::unordered_map<uint32_t, uint8_t> paletteIndex; // by the power's bits
+    // The palette index of a power by its bits; kRawPower marks an empty slot.
+    std::array<uint32_t, kPowerSlots> powerSlotBits{};
+    std::array<uint8_t, kPowerSlots> powerSlotCode;
     uint32_t lastPowerBits = 0;
     uint8_t lastPowerCode = RasterRows::kRawPower;
     bool lastPowerKnown = false;

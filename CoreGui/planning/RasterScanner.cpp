@@ -166,6 +166,8 @@ void RasterScanner::rasterizeSlice(BitmapShape *bitmap, float angleDegrees, floa
 {
     delete output;
     output = nullptr;
+    // A slice is written to the lists: no record of an earlier call may pass for its rows.
+    outputRows.reset();
     if (!bitmap)
         return;
     if (!std::isfinite(angleDegrees)) {
@@ -234,6 +236,8 @@ void RasterScanner::rasterize(const QList<Shape *> &list, float angleDegrees, fl
 {
     qint64 crossingMs = 0;
     QElapsedTimer outputTimer;
+    // Whatever way this call ends, the record of an earlier one is not its output.
+    outputRows.reset();
     // Every failure ends here, also in the table and crossing steps: a large fill at a fine
     // interval must not take the program down with it.
     try {

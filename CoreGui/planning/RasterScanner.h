@@ -170,7 +170,7 @@ public:
     int32_t threshold = 128;
     // The sweeps and dots of rasterize go into `outputRows` instead of output's lists, which stay
     // empty; output still carries the layer, angle and flags. Ramped fills and the galvo snake
-    // are written to the lists as always, and leave `outputRows` null.
+    // are written to the lists as always, and leave `outputRows` null, as rasterizeSlice does.
     bool writeRows = false;
 
     // The result of the last call; the caller takes it and clears the field.

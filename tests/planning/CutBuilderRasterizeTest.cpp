@@ -15,6 +15,7 @@
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
+#include "document/shapes/RasterBurnCursor.h"
 #include "planning/ImageScanner.h"
 #include "planning/LayerGroup.h"
 #include "planning/OrderingPass.h"
@@ -182,10 +183,11 @@ std::unique_ptr<PathShape> withHoles(const QList<QList<Point2>> &rings)
 float burnedLength(const PathShape &path)
 {
     double sum = 0.0;
-    for (int i = 0; i < path.primCount(); ++i) {
-        const PathPrimitive &p = path.prims.at(i);
-        const Point2 a = path.vertexPos(p.p0);
-        const Point2 b = path.vertexPos(p.p1);
+    // Through the cursor: the plan holds its raster outputs as rows or as lists.
+    RasterBurnCursor burns(path);
+    while (burns.next()) {
+        const Point2 a = burns.from().pos();
+        const Point2 b = burns.to().pos();
         sum += std::hypot(double(b.x - a.x), double(b.y - a.y));
     }
     return static_cast<float>(sum);
@@ -402,7 +404,7 @@ TEST(CutBuilderRasterize, EdgeCasesWithTheRealEngines)
                         EXPECT_EQ(st.rasterAngles(), want);
                         const LayerGroup &g = *st.plan.layerGroupList.first();
                         ASSERT_EQ(g.shapes.size(), 1);
-                        EXPECT_GT(static_cast<PathShape *>(g.shapes[0])->primCount(), 0);
+                        EXPECT_GT(static_cast<PathShape *>(g.shapes[0])->outputPrimCount(), 0);
                     }};
     };
     auto crossHatch = [](bool streaming, bool galvo) {
@@ -421,11 +423,11 @@ TEST(CutBuilderRasterize, EdgeCasesWithTheRealEngines)
                         if (streaming || galvo) {
                             ASSERT_EQ(g.shapes.size(), 1);
                             // 100 lines each way.
-                            EXPECT_EQ(static_cast<PathShape *>(g.shapes[0])->primCount(), 200);
+                            EXPECT_EQ(static_cast<PathShape *>(g.shapes[0])->outputPrimCount(), 200);
                         } else {
                             ASSERT_EQ(g.shapes.size(), 2);
-                            EXPECT_EQ(static_cast<PathShape *>(g.shapes[0])->primCount(), 100);
-                            EXPECT_EQ(static_cast<PathShape *>(g.shapes[1])->primCount(), 100);
+                            EXPECT_EQ(static_cast<PathShape *>(g.shapes[0])->outputPrimCount(), 100);
+                            EXPECT_EQ(static_cast<PathShape *>(g.shapes[1])->outputPrimCount(), 100);
                             EXPECT_TRUE(st.waitsFor(g.shapes[1], g.shapes[0]));
                             EXPECT_TRUE(st.waitsFor(g.setting, g.shapes[1]));
                         }
@@ -468,7 +470,7 @@ TEST(CutBuilderRasterize, EdgeCasesWithTheRealEngines)
              const LayerGroup &g = *st.plan.layerGroupList.at(1);
              ASSERT_EQ(g.shapes.size(), 2);
              auto *out = static_cast<PathShape *>(g.shapes.last());
-             EXPECT_GT(out->primCount(), 0);
+             EXPECT_GT(out->outputPrimCount(), 0);
              EXPECT_TRUE(st.waitsFor(out, st.plan.layerGroupList.at(0)->shapes[0]));
              EXPECT_TRUE(st.waitsFor(out, st.plan.jobSettings[0]));
              EXPECT_TRUE(st.waitsFor(g.setting, out));
@@ -617,7 +619,7 @@ TEST(CutBuilderRasterize, FloodGroupsAndRepeats)
     ASSERT_EQ(g.shapes.size(), 1);
     auto *out = static_cast<PathShape *>(g.shapes[0]);
     // Three children, 100 lines each way, the snake joining them: at least 600 stretches.
-    EXPECT_GE(out->primCount(), 600);
+    EXPECT_GE(out->outputPrimCount(), 600);
     ASSERT_EQ(st.plan.repeatVariants.count(out), 1u);
     EXPECT_EQ(st.plan.repeatVariants.at(out)->variants.size(), 1);
     EXPECT_EQ(st.plan.script.calls.size(), 12u); // 2 repeats x 3 children x 2 directions
@@ -1056,10 +1058,10 @@ Burned burned(const QList<Shape *> &output, bool alongY)
         if (shape->kind() != ShapeKind::Path)
             continue;
         const auto *path = static_cast<const PathShape *>(shape);
-        for (const PathPrimitive &p : path->prims.items) {
-            const Point2 a = path->vertexPos(p.p0);
-            const Point2 e = path->vertexPos(p.p1);
-            if (p.p0 == p.p1 || (alongY ? a.x != e.x : a.y != e.y))
+        for (RasterBurnCursor burns(*path); burns.next();) {
+            const Point2 a = burns.from().pos();
+            const Point2 e = burns.to().pos();
+            if (burns.isPoint() || (alongY ? a.x != e.x : a.y != e.y))
                 continue;
             const double across = alongY ? a.x : a.y;
             lines.insert(std::lround(across * 1e4));

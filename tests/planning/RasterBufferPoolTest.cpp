@@ -185,6 +185,8 @@ struct PhotoPass
 
     PhotoPass()
     {
+        // The pool keeps the storage of rasters held as lists; rows have none to keep.
+        plan.rasterRows = false;
         protocol.setDevice(&device);
         slot.owned = false;
         layer = new CutSetting;

@@ -356,6 +356,19 @@ void expectSameBurns(const Pair &pair)
     EXPECT_EQ(copy->rasterRows, pair.rows->rasterRows) << "a copy shares the record";
     EXPECT_EQ(sequenceDifference(lists, RasterBurnCursor(*copy)), "");
 
+    // Put back into lists, the rows give the lists the scanner wrote, vertex for vertex.
+    std::unique_ptr<PathShape> expanded(static_cast<PathShape *>(pair.rows->clone(nullptr)));
+    expanded->expandRasterRows();
+    EXPECT_EQ(expanded->rasterRows, nullptr);
+    EXPECT_EQ(expanded->prims.items, pair.lists->prims.items);
+    ASSERT_EQ(expanded->verts.size(), pair.lists->verts.size());
+    for (int v = 0; v < expanded->verts.size(); ++v) {
+        if (!sameBits(expanded->verts[v], pair.lists->verts[v])) {
+            ADD_FAILURE() << "expanded vertex " << v;
+            break;
+        }
+    }
+
     pair.lists->markContentChanged();
     pair.rows->markContentChanged();
     const Rect2 expected = pair.lists->bounds();

@@ -156,8 +156,10 @@ QByteArray digest(const QByteArray &bytes)
 
 struct Planned : fixtures::DriverPlan<Protocol_GCode>
 {
-    Planned(const Case &c, std::unique_ptr<Protocol_GCode> driver) : DriverPlan(std::move(driver))
+    // rows: the plan holds its raster outputs as rows (its default), else as lists.
+    Planned(const Case &c, std::unique_ptr<Protocol_GCode> driver, bool rows) : DriverPlan(std::move(driver))
     {
+        plan.rasterRows = rows;
         protocol->setDevice(&device);
         protocol->LoadSettings();
         CutSetting &s = layer.setting;
@@ -205,18 +207,18 @@ QByteArray thumbnail(const CutBuilder &plan)
     return digest(QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
 }
 
-QByteArray outputLine(const Case &c)
+QByteArray outputLine(const Case &c, bool rows = true)
 {
     QByteArray line = c.name.toUtf8();
     {
-        Planned grbl(c, std::make_unique<Protocol_GRBL>());
+        Planned grbl(c, std::make_unique<Protocol_GRBL>(), rows);
         const QByteArray job = grbl.program();
         line += " grbl " + digest(job) + ' ' + QByteArray::number(job.size());
         line += " sim " + simulation(grbl.plan, grbl.device);
         line += " thumb " + thumbnail(grbl.plan);
     }
     {
-        Planned marlin(c, std::make_unique<Protocol_Marlin>());
+        Planned marlin(c, std::make_unique<Protocol_Marlin>(), rows);
         const QByteArray job = marlin.program();
         line += " marlin " + digest(job) + ' ' + QByteArray::number(job.size());
     }
@@ -269,7 +271,8 @@ TEST(RasterOutputGolden, EveryModeAngleAndRouteWritesTheRecordedOutput)
 }
 
 // A raster planned right after another one was discarded writes into the storage the first
-// one left behind; what it writes must not depend on that.
+// one left behind; what it writes must not depend on that. Only rasters held as lists keep
+// such storage.
 TEST(RasterOutputGolden, RastersPlannedAgainInKeptStorageWriteTheRecordedOutput)
 {
     bool found = false;
@@ -281,10 +284,10 @@ TEST(RasterOutputGolden, RastersPlannedAgainInKeptStorageWriteTheRecordedOutput)
         if (c.pictureIndex != kLargePicture)
             continue;
         SCOPED_TRACE(c.name.toStdString());
-        EXPECT_EQ(outputLine(c), golden.value(c.name.toUtf8()));
+        EXPECT_EQ(outputLine(c, false), golden.value(c.name.toUtf8()));
         // The plans of the first line are gone and their storage is kept.
         EXPECT_GT(pool.keptLists(), 0);
-        EXPECT_EQ(outputLine(c), golden.value(c.name.toUtf8()));
+        EXPECT_EQ(outputLine(c, false), golden.value(c.name.toUtf8()));
     }
     pool.release();
 }

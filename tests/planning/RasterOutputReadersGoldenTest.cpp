@@ -163,13 +163,28 @@ void holdRastersAsRows(CutBuilder &plan)
     EXPECT_GT(held, 0);
 }
 
+// The plan's own rows are what the readers read: at least one raster output holds them.
+void expectRowsHeld(const CutBuilder &plan)
+{
+    int held = 0;
+    for (const Shape *shape : plan.output)
+        if (shape && shape->kind() == ShapeKind::Path && static_cast<const PathShape *>(shape)->rasterRows)
+            ++held;
+    EXPECT_GT(held, 0);
+}
+
+// How the plan's raster outputs are held: as lists, as rows this test makes of the lists, or
+// as the rows the plan itself makes.
+enum class Held { Lists, TestRows, PlanRows };
+
 // One picture planned for one driver, whose device the caller may set up first.
 struct Planned : fixtures::DriverPlan<Protocol>
 {
-    Planned(const Case &c, bool asRows, std::unique_ptr<Protocol> driver,
+    Planned(const Case &c, Held held, std::unique_ptr<Protocol> driver,
             const std::function<void(DeviceDefinition &, Protocol &)> &prepare = {})
         : DriverPlan(std::move(driver))
     {
+        plan.rasterRows = held == Held::PlanRows;
         if (prepare)
             prepare(device, *protocol);
         protocol->setDevice(&device);
@@ -179,8 +194,10 @@ struct Planned : fixtures::DriverPlan<Protocol>
         auto bitmap = testsupport::placedBitmap(c.picture->make(), c.picture->alpha, kPitch, kCentre);
         doc.add(std::move(bitmap), &s);
         plan.buildCuts(doc.list(), {0, 0}, protocol.get(), Matrix2x3());
-        if (asRows)
+        if (held == Held::TestRows)
             holdRastersAsRows(plan);
+        if (held == Held::PlanRows)
+            expectRowsHeld(plan);
         setup.originX = 0.0f;
         setup.originY = 0.0f;
     }
@@ -224,17 +241,17 @@ QByteArray simulation(const CutBuilder &plan, const DeviceDefinition &device)
     return testsupport::floatBits(estimate) + ' ' + QByteArray::number(segments) + ' ' + digest(moves);
 }
 
-QByteArray outputLine(const Case &c, bool asRows)
+QByteArray outputLine(const Case &c, Held held)
 {
     QByteArray line;
     {
-        Planned clustered(c, asRows, std::make_unique<Protocol_GRBL>(), [](DeviceDefinition &d, Protocol &) {
+        Planned clustered(c, held, std::make_unique<Protocol_GRBL>(), [](DeviceDefinition &d, Protocol &) {
             d.Settings.insert(QStringLiteral("GCodeClustering"), true);
         });
         line += "clustered " + clustered.program("; GCode clustering enabled");
     }
     {
-        Planned resumed(c, asRows, std::make_unique<Protocol_GRBL>());
+        Planned resumed(c, held, std::make_unique<Protocol_GRBL>());
         int primitives = 0;
         const int shape = resumed.firstRaster(primitives);
         resumed.setup.resumeJob = true;
@@ -244,13 +261,13 @@ QByteArray outputLine(const Case &c, bool asRows)
         line += " resumed " + (shape < 0 ? QByteArrayLiteral("none") : resumed.program());
     }
     {
-        Planned custom(c, asRows, std::make_unique<Protocol_GCode_Custom>(), [](DeviceDefinition &d, Protocol &) {
+        Planned custom(c, held, std::make_unique<Protocol_GCode_Custom>(), [](DeviceDefinition &d, Protocol &) {
             d.Settings = QJsonObject{{"GCodeFlavor", "grbl"}, {"S_Scale", 1000}};
         });
         line += " custom " + custom.program();
     }
     {
-        Planned xtool(c, asRows, std::make_unique<Protocol_XTool>(), [](DeviceDefinition &d, Protocol &p) {
+        Planned xtool(c, held, std::make_unique<Protocol_XTool>(), [](DeviceDefinition &d, Protocol &p) {
             d.Width = 400.0f;
             d.Height = 300.0f;
             auto &x = static_cast<Protocol_XTool &>(p);
@@ -261,7 +278,7 @@ QByteArray outputLine(const Case &c, bool asRows)
     }
     {
         // Neither streaming nor galvo: the controller scans rows itself.
-        Planned dsp(c, asRows, std::make_unique<Protocol_GRBL>());
+        Planned dsp(c, held, std::make_unique<Protocol_GRBL>());
         dsp.device.isStreaming = false;
         line += " dsp " + simulation(dsp.plan, dsp.device);
     }
@@ -664,7 +681,7 @@ TEST(RasterOutputReadersGolden, EveryModeAndAngleReadsTheRecordedOutput)
     int refused = 0;
     for (const Case &c : allCases()) {
         SCOPED_TRACE(c.name);
-        const std::string got = outputLine(c, false).toStdString();
+        const std::string got = outputLine(c, Held::Lists).toStdString();
         refused += got.find("refused") != std::string::npos || got.find("none") != std::string::npos
                    || got.find("missing") != std::string::npos;
         printed += "    {\"" + c.name + "\", \"" + got + "\"},\n";
@@ -683,7 +700,18 @@ TEST(RasterOutputReadersGolden, RastersHeldAsRowsReadTheRecordedOutput)
 {
     for (const Case &c : allCases()) {
         SCOPED_TRACE(c.name);
-        const std::string got = outputLine(c, true).toStdString();
+        const std::string got = outputLine(c, Held::TestRows).toStdString();
+        const auto found = kRecorded.find(c.name);
+        EXPECT_TRUE(found != kRecorded.end() && found->second == got) << got;
+    }
+}
+
+// The same plans as the plan itself holds them by default, rows from the scanners.
+TEST(RasterOutputReadersGolden, RastersThePlanHoldsAsRowsReadTheRecordedOutput)
+{
+    for (const Case &c : allCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string got = outputLine(c, Held::PlanRows).toStdString();
         const auto found = kRecorded.find(c.name);
         EXPECT_TRUE(found != kRecorded.end() && found->second == got) << got;
     }

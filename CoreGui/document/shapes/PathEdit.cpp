@@ -4,6 +4,7 @@
 #include "document/shapes/PathShape.h"
 
 #include "core/LogHandler.h"
+#include "document/shapes/RasterBurnCursor.h"
 
 #include <QDebug>
 
@@ -362,13 +363,18 @@ int compactInto(PathShape &path)
 
 } // namespace
 
+// The methods below edit the two lists. A raster output held as rows has them empty, so each
+// first puts its rows back into them; a call that would change nothing keeps the rows.
+
 void PathShape::compactVertices()
 {
+    expandRasterRows();
     compactInto(*this);
 }
 
 bool PathShape::chainPrimitives()
 {
+    expandRasterRows();
     const int n = prims.size();
     if (n < 2)
         return true;
@@ -420,6 +426,7 @@ bool PathShape::chainPrimitives()
 
 void PathShape::reverse()
 {
+    expandRasterRows();
     for (PathVertex &v : verts.items) {
         std::swap(v.c0x, v.c1x);
         std::swap(v.c0y, v.c1y);
@@ -431,6 +438,9 @@ void PathShape::reverse()
 
 void PathShape::rotatePrimitives(int count)
 {
+    if (!(count > 0 && count < outputPrimCount()))
+        return;
+    expandRasterRows();
     if (count > 0 && count < prims.size())
         std::rotate(prims.items.begin(), prims.items.begin() + count, prims.items.end());
 }
@@ -628,6 +638,16 @@ void PathShape::subdivide(float maxLength)
     // A non-positive length would ask for endless pieces.
     if (!(maxLength > 0.0f))
         return;
+    if (rasterRows) {
+        // Only a burn longer than maxLength is split; without one the rows stay.
+        RasterBurnCursor burns(*this);
+        bool longer = false;
+        while (!longer && burns.next())
+            longer = maxLength < (burns.to().pos() - burns.from().pos()).length();
+        if (!longer)
+            return;
+        expandRasterRows();
+    }
     QList<PathPrimitive> out;
     out.reserve(prims.size());
     bool split = false;
@@ -673,6 +693,7 @@ void PathShape::subdivide(float maxLength)
 
 bool PathShape::simplify(float minLength)
 {
+    expandRasterRows();
     const int vertsBefore = verts.size();
     bool dropped = false;
     int n = prims.size();

@@ -148,6 +148,25 @@ Point2 PathShape::outputStart() const
     return first.from().pos();
 }
 
+void PathShape::expandRasterRows()
+{
+    if (!rasterRows)
+        return;
+    RasterBurnCursor burns(*this);
+    QList<PathVertex> vertices(burns.vertexCount());
+    QList<PathPrimitive> primitives;
+    primitives.reserve(burns.burnCount());
+    while (burns.next()) {
+        vertices[burns.p0()] = burns.from();
+        vertices[burns.p1()] = burns.to();
+        primitives.append(PathPrimitive{PathPrimitive::Line, burns.p0(), burns.p1()});
+    }
+    rasterRows.reset();
+    verts.items = std::move(vertices);
+    prims.items = std::move(primitives);
+    cacheFlags |= kListEditedCaches;
+}
+
 void PathShape::updateBounds()
 {
     const Matrix2x3 w = worldTransform();
@@ -472,9 +491,18 @@ void PathShape::addBulge(Point2 from, Point2 to, float height)
 void PathShape::appendPath(const PathShape &other)
 {
     cacheFlags |= ShapeCache::boundsDirty;
-    // Copies first: the other path may be this one.
-    const QList<PathVertex> otherVerts = other.verts.items;
-    const QList<PathPrimitive> otherPrims = other.prims.items;
+    // Copies first: the other path may be this one. Rows, of either, are read as the lists
+    // they stand for: the appended path holds lists.
+    PathShape expanded;
+    const PathShape *source = &other;
+    if (other.rasterRows) {
+        expanded.rasterRows = other.rasterRows;
+        expanded.expandRasterRows();
+        source = &expanded;
+    }
+    expandRasterRows();
+    const QList<PathVertex> otherVerts = source->verts.items;
+    const QList<PathPrimitive> otherPrims = source->prims.items;
     const int32_t base = verts.size();
     verts.items.append(otherVerts);
     // Grown geometrically: a path built by appending piece after piece must not copy all it
@@ -491,6 +519,7 @@ void PathShape::appendPath(const PathShape &other)
 
 void PathShape::insertVertex(const PathVertex &vertex, int index)
 {
+    expandRasterRows();
     verts.items.insert(index, vertex);
     for (PathPrimitive &p : prims.items) {
         if (p.p0 >= index)

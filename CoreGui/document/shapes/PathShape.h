@@ -153,6 +153,10 @@ public:
     // A raster output may hold its burns as compact rows instead of the two lists, which then
     // stay empty; RasterBurnCursor reads either. Copies share the record, which never changes.
     std::shared_ptr<const RasterRows> rasterRows;
+    // Puts a raster output held as rows back into the two lists, with the indices the rows read
+    // back as, and drops the rows: for the stages that edit an output's vertices or primitives.
+    // Nothing happens to a path that holds no rows.
+    void expandRasterRows();
     int32_t StartV = -1;   // vertex the cut starts at, -1 for none
     int32_t Direction = 0; // non-zero: cut in reverse order
     uint8_t plannerFlags = 0;

@@ -184,6 +184,9 @@ void MainWindow::on_actionConvert_to_cut_triggered()
         const CutSetting *jobSetting = s->cutSetting;
         const int32_t index = jobSetting && jobSetting->paletteEntry ? jobSetting->paletteEntry->index : 0;
         s->cutSetting = cutSettingAt(index, false);
+        // A document path is edited through its lists: a raster held as rows gets them back.
+        if (s->kind() == ShapeKind::Path)
+            static_cast<PathShape *>(s)->expandRasterRows();
         group->addChild(s, false);
         s = nullptr; // the plan gives it up
     }
