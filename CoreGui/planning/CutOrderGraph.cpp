@@ -95,6 +95,14 @@ void CutOrderGraph::endReleases()
     batching = false;
     if (releasedInBatch.empty())
         return;
+    // The nodes left close up in `owned`; a pass that released them all leaves it empty.
+    if (releasedInBatch.size() == owned.size()) {
+        owned.clear();
+    } else {
+        owned.erase(std::remove(owned.begin(), owned.end(), nullptr), owned.end());
+        for (size_t i = 0; i < owned.size(); ++i)
+            owned[i]->ownedAt = static_cast<int32_t>(i);
+    }
     if (releasedInBatch.size() == static_cast<size_t>(nodes.size())) {
         nodes.clear(); // the usual end of a pass: every node released
     } else if (releasedInBatch.size() * kSweepShare < static_cast<size_t>(nodes.size())) {
@@ -206,15 +214,18 @@ void CutOrderGraph::destroyNode(OrderNode *node)
     const QSet<OrderNode *> dependents = node->dependents;
     for (OrderNode *dependent : dependents)
         dependent->prerequisites.remove(node);
+    if (batching) {
+        // Within a batch the place stays empty until endReleases() closes the list up: moving
+        // the last node into it would reach into one more node, anywhere in memory, per release.
+        owned[static_cast<size_t>(node->ownedAt)] = nullptr;
+        node->ownedAt = -1; // released: its entry in `nodes` goes at endReleases()
+        releasedInBatch.push_back(node);
+        return;
+    }
     // The last node takes the freed place.
     OrderNode *last = owned.back();
     owned[static_cast<size_t>(node->ownedAt)] = last;
     last->ownedAt = node->ownedAt;
     owned.pop_back();
-    if (batching) {
-        node->ownedAt = -1; // released: its entry in `nodes` goes at endReleases()
-        releasedInBatch.push_back(node);
-        return;
-    }
     delete node;
 }

@@ -62,6 +62,7 @@ private:
     // Every node alive, also those that addNode or replaceKey pushed out of `nodes` by
     // entering another node under their key: the graph still owns and frees them. Each node
     // knows its place here, so a pass that releases every node never hashes one to drop it.
+    // Within a batch of releases a released node's place is left null until the batch ends.
     std::vector<OrderNode *> owned;
     bool uniqueKeys = true;
     bool batching = false;

@@ -331,6 +331,8 @@ struct Candidate
     bool fill = false;
     bool nodeClosed = false;
     bool closedOutline = false; // node closed and the path closed
+    bool chained = false;       // every primitive starts at the vertex the one before ends at
+    bool rows = false;          // a raster output held as rows: none of its points in the pools
     bool ready = false;
     bool taken = false;
     // For the scan index: its class, the box of every point the score reads (the bounds as
@@ -439,34 +441,42 @@ EntryDirections decodeDirections(uint8_t code)
     return {{sign[0], sign[1]}, {sign[2], sign[3]}};
 }
 
-} // namespace
-
-EntryDirections entryDirections(const PathShape &path, int g)
+// entryDirections with the entry and exit points of primitive k of an outline of n primitives
+// read through entryAt(k) and exitAt(k).
+template <typename EntryAt, typename ExitAt>
+EntryDirections walkEntryDirections(int n, int g, const EntryAt &entryAt, const ExitAt &exitAt)
 {
     EntryDirections out;
-    const int n = path.primCount();
     if (n <= 0)
         return out;
-    const Point2 p = entryOf(path, g);
+    const Point2 p = entryAt(g);
     auto steps = [](Point2 v) {
         return std::fabs(v.x) >= kDirectionStep && std::fabs(v.y) >= kDirectionStep;
     };
 
     Point2 v;
     for (int step = 0; step < n; ++step) {
-        v = exitOf(path, (g + step) % n) - p;
+        v = exitAt((g + step) % n) - p;
         if (steps(v))
             break;
     }
     out.departure = sgn(v);
 
     for (int step = 1; step <= n; ++step) {
-        v = p - entryOf(path, ((g - step) % n + n) % n);
+        v = p - entryAt(((g - step) % n + n) % n);
         if (steps(v))
             break;
     }
     out.arrival = sgn(v);
     return out;
+}
+
+} // namespace
+
+EntryDirections entryDirections(const PathShape &path, int g)
+{
+    return walkEntryDirections(
+        path.primCount(), g, [&path](int k) { return entryOf(path, k); }, [&path](int k) { return exitOf(path, k); });
 }
 
 void OrderContext::optimizeByScore(int start, int end)
@@ -488,8 +498,9 @@ void OrderContext::optimizeByScore(int start, int end)
     // VertexTraits below) is made only for the corner choice and the turn terms.
     const bool vertexTraitsRead = chooseCorners || reduceDirChanges;
     // entry(j) of every candidate in a row, the entry search's walk; exit(j) beside it in a
-    // pool of its own, kept only where the vertex traits read it, so that a pass searched by
-    // travel alone neither faults in nor walks pages it never reads.
+    // pool of its own, kept only where the vertex traits or the seam directions read it, so that
+    // a pass searched by travel alone neither faults in nor walks pages it never reads.
+    const bool exitsRead = vertexTraitsRead || hideBacklash;
     std::vector<Point2> points;
     std::vector<Point2> exits;
     size_t pointCount = 0;
@@ -497,11 +508,28 @@ void OrderContext::optimizeByScore(int start, int end)
         if (const Shape *shape = shapes[start + slot]; shape->kind() == ShapeKind::Path)
             pointCount += static_cast<size_t>(static_cast<const PathShape *>(shape)->primCount());
     points.reserve(pointCount);
-    if (vertexTraitsRead)
+    if (exitsRead)
         exits.reserve(pointCount);
     SlotMap slotOf(count);
+    bool classPresent[ScanIndex::ClassCount] = {};
+    double boxReach = 0.0; // the largest coordinate of a bounded candidate's box
+    // The primitives and vertices of a path some paths ahead are fetched while this one is read:
+    // the count above brought the paths' records in, but not the lists they point to.
+    constexpr int kGatherAhead = 6;
+    constexpr size_t kLine = 64;
+    auto fetch = [](const void *data, size_t bytes) {
+        for (size_t at = 0; at < bytes; at += kLine)
+            __builtin_prefetch(static_cast<const char *>(data) + at);
+    };
     for (int slot = 0; slot < count; ++slot) {
         Shape *shape = shapes[start + slot];
+        if (slot + kGatherAhead < count) {
+            if (const Shape *ahead = shapes[start + slot + kGatherAhead]; ahead->kind() == ShapeKind::Path) {
+                const auto *p = static_cast<const PathShape *>(ahead);
+                fetch(p->prims.items.constData(), static_cast<size_t>(p->prims.size()) * sizeof(PathPrimitive));
+                fetch(p->verts.items.constData(), static_cast<size_t>(p->verts.size()) * sizeof(PathVertex));
+            }
+        }
         slotOf.insert(shape, slot);
         if (shape->kind() != ShapeKind::Path)
             continue;
@@ -544,6 +572,8 @@ void OrderContext::optimizeByScore(int start, int end)
         };
         bool pointsBounded = true;
         c.firstPoint = static_cast<int>(points.size());
+        c.rows = rows;
+        c.chained = true;
         for (RasterBurnCursor burns(*u); rows && burns.next();) {
             const Point2 entry = burns.from().pos();
             const Point2 exit = burns.to().pos();
@@ -554,8 +584,10 @@ void OrderContext::optimizeByScore(int start, int end)
         for (int k = 0; k < c.primitives && !rows; ++k) {
             const Point2 entry = entryOf(*u, k);
             const Point2 exit = exitOf(*u, k);
+            if (k > 0 && u->prims.at(k - 1).p1 != u->prims.at(k).p0)
+                c.chained = false;
             points.push_back(entry);
-            if (vertexTraitsRead)
+            if (exitsRead)
                 exits.push_back(exit);
             box.add(entry);
             box.add(exit);
@@ -603,16 +635,12 @@ void OrderContext::optimizeByScore(int start, int end)
                       || !bounded({c.bounds.x, c.bounds.y}) || !bounded({right, top}) || !pointsBounded;
         if (reduceTravel && !c.fixedStart && optimalEntry && !c.fill && c.closedOutline)
             c.kind = c.vertices > kEntrySearchPruneVertices ? ScanIndex::SearchReach : ScanIndex::Search;
-    }
-
-    bool classPresent[ScanIndex::ClassCount] = {};
-    double boxReach = 0.0; // the largest coordinate of a bounded candidate's box
-    for (const Candidate &c : cands) {
-        if (c.path && !c.unbounded) {
+        // Noted while the box is at hand: a walk over the candidates afterwards would bring each
+        // one in again.
+        if (!c.unbounded) {
             classPresent[c.kind] = true;
-            const ScanBox &b = c.box;
-            boxReach = std::max({boxReach, std::fabs(static_cast<double>(b.x0)), std::fabs(static_cast<double>(b.x1)),
-                                 std::fabs(static_cast<double>(b.y0)), std::fabs(static_cast<double>(b.y1))});
+            boxReach = std::max({boxReach, std::fabs(static_cast<double>(box.x0)), std::fabs(static_cast<double>(box.x1)),
+                                 std::fabs(static_cast<double>(box.y0)), std::fabs(static_cast<double>(box.y1))});
         }
     }
     const bool keepPenalties = hideBacklash || chooseCorners;
@@ -732,10 +760,23 @@ void OrderContext::optimizeByScore(int start, int end)
     // entryDirections walks the outline; a candidate is scored again at every step, so each
     // entry's answer is kept until the candidate is taken. Only the backlash terms ask.
     std::vector<uint8_t> directionCodes(hideBacklash ? points.size() : 0, 0); // 0: not known yet
+    // Walked over the gathered points, which hold what the path does while no path of the pass
+    // is turned before its end; a shape listed twice is turned as it is taken, so then the walk
+    // reads the path.
+    const bool directionsFromPoints = slotOf.size() == count;
     auto directionsOf = [&](int slot, int prim) {
-        uint8_t &code = directionCodes[static_cast<size_t>(cands[slot].firstPoint + prim)];
-        if (code == 0)
-            code = encodeDirections(entryDirections(*cands[slot].path, prim));
+        const Candidate &c = cands[slot];
+        uint8_t &code = directionCodes[static_cast<size_t>(c.firstPoint + prim)];
+        if (code == 0) {
+            if (directionsFromPoints) {
+                const Point2 *entries = points.data() + c.firstPoint;
+                const Point2 *exitsOf = exits.data() + c.firstPoint;
+                code = encodeDirections(walkEntryDirections(
+                    c.primitives, prim, [entries](int k) { return entries[k]; }, [exitsOf](int k) { return exitsOf[k]; }));
+            } else {
+                code = encodeDirections(entryDirections(*c.path, prim));
+            }
+        }
         return decodeDirections(code);
     };
     auto isReady = [&](const Shape *shape) {
@@ -935,6 +976,49 @@ void OrderContext::optimizeByScore(int start, int end)
     int searchMisses = 0;
     int lastTaken = -1; // slot of the path taken last
 
+    // The entry, direction and key of each path taken are given to the paths at the end of the
+    // pass, in list order: rotated as it is taken, every path would be reached into once more at
+    // a random place in memory. The head's new place comes from the gathered points meanwhile.
+    // A shape listed twice is turned again on top of its first turn and keeps its last key, so
+    // such a pass turns each path as it is taken.
+    struct Turn
+    {
+        int32_t key = 0;
+        int32_t g = 0;
+        bool reverse = false;
+    };
+    const bool deferTurns = slotOf.size() == count;
+    std::vector<Turn> turns(deferTurns ? static_cast<size_t>(count) : 0);
+    auto applyTurns = [&]() {
+        // Each path's record is fetched some paths ahead and its primitives once the record is
+        // in, so that the misses of neighbouring paths overlap rather than follow one another.
+        constexpr size_t kRecordsAhead = 16;
+        constexpr size_t kPrimitivesAhead = 8;
+        constexpr size_t kLine = 64;
+        for (size_t slot = 0; slot < turns.size(); ++slot) {
+            if (const size_t ahead = slot + kRecordsAhead; ahead < turns.size() && cands[ahead].taken) {
+                __builtin_prefetch(&cands[ahead].path->prims, 1);
+                __builtin_prefetch(&cands[ahead].path->orderKey, 1);
+            }
+            if (const size_t ahead = slot + kPrimitivesAhead;
+                ahead < turns.size() && cands[ahead].taken && !cands[ahead].rows) {
+                const char *first = reinterpret_cast<const char *>(cands[ahead].path->prims.items.constData());
+                const size_t bytes = static_cast<size_t>(cands[ahead].primitives) * sizeof(PathPrimitive);
+                for (size_t at = 0; at < bytes; at += kLine)
+                    __builtin_prefetch(first + at, 1);
+            }
+            if (!cands[slot].taken || cands[slot].rows)
+                continue; // not taken, or turned as it was taken
+            const Turn &turn = turns[slot];
+            PathShape *path = cands[slot].path;
+            if (turn.g > 0)
+                path->rotatePrimitives(turn.g);
+            if (turn.reverse)
+                path->reverse();
+            path->orderKey = turn.key;
+        }
+    };
+
     while (remaining > 0) {
         if (progressDialog && progressTimer.elapsed() > kProgressIntervalMs) {
             progressTimer.restart();
@@ -942,8 +1026,10 @@ void OrderContext::optimizeByScore(int start, int end)
                 progressBase
                 + static_cast<int>(static_cast<float>(end - remaining) / listSize
                                    * static_cast<float>(progressSpan)));
-            if (progressDialog->wasCanceled())
+            if (progressDialog->wasCanceled()) {
+                applyTurns();
                 return;
+            }
         }
 
         Choice best;
@@ -1454,10 +1540,17 @@ void OrderContext::optimizeByScore(int start, int end)
 
         const int slot = best.candidate;
         PathShape *path = cands[slot].path;
-        if (best.g > 0)
-            path->rotatePrimitives(best.g);
-        if (best.reverse)
-            path->reverse();
+        // A raster output held as rows has no points in the pools to read the head's place from,
+        // so it is turned as it is taken.
+        const bool turnLater = deferTurns && !cands[slot].rows;
+        if (turnLater) {
+            turns[static_cast<size_t>(slot)] = Turn{start + (end - start - remaining), best.g, best.reverse};
+        } else {
+            if (best.g > 0)
+                path->rotatePrimitives(best.g);
+            if (best.reverse)
+                path->reverse();
+        }
 
         if (reduceDirChanges && pathTree) {
             if (const PathTreeNode *node = pathTree->nodeOf.value(path, nullptr); node && node->path) {
@@ -1477,16 +1570,40 @@ void OrderContext::optimizeByScore(int start, int end)
             }
         }
 
-        const int n = path->outputPrimCount();
-        if (n > 0 && path->rasterRows) {
+        if (!turnLater) {
+            const int n = path->outputPrimCount();
+            if (n > 0 && path->rasterRows) {
+                Point2 lastEntry;
+                lastBurnOf(*path, lastEntry, position);
+                lastDirection = (position - lastEntry).normalized();
+            } else if (n > 0) {
+                position = exitOf(*path, n - 1);
+                lastDirection = (exitOf(*path, n - 1) - entryOf(*path, n - 1)).normalized();
+            }
+            path->orderKey = start + (end - start - remaining);
+        } else if (const Candidate &c = cands[slot]; c.primitives > 0) {
+            // The last primitive once turned, read from the path as it was gathered: primitive
+            // g - 1 as it is, or primitive g backwards.
+            const int n = c.primitives;
+            const Point2 *entries = points.data() + c.firstPoint;
+            auto exitAt = [&](int k) {
+                if (k == n - 1)
+                    return c.tail;
+                return c.chained ? entries[k + 1] : exitOf(*path, k);
+            };
             Point2 lastEntry;
-            lastBurnOf(*path, lastEntry, position);
-            lastDirection = (position - lastEntry).normalized();
-        } else if (n > 0) {
-            position = exitOf(*path, n - 1);
-            lastDirection = (exitOf(*path, n - 1) - entryOf(*path, n - 1)).normalized();
+            Point2 lastExit;
+            if (best.reverse) {
+                lastEntry = exitAt(best.g);
+                lastExit = entries[best.g];
+            } else {
+                const int k = (best.g + n - 1) % n;
+                lastEntry = entries[k];
+                lastExit = exitAt(k);
+            }
+            position = lastExit;
+            lastDirection = (lastExit - lastEntry).normalized();
         }
-        path->orderKey = start + (end - start - remaining);
 
         setReady(slot, false);
         cands[slot].taken = true;
@@ -1501,6 +1618,7 @@ void OrderContext::optimizeByScore(int start, int end)
         }
         --remaining;
     }
+    applyTurns();
 
     qDebug().noquote() << "Optimize by score:" << timer.elapsed() << "ms";
 }

@@ -1204,3 +1204,77 @@ TEST(OrderContextEquivalence, CirclesAroundLargeOutlinesMatchTheFullScan)
 }
 
 } // namespace
+
+namespace {
+
+// A square cut first from its corner at the head, then a corner-less circle far below the head
+// and a small polygon near it, in either list order, and a triangle waiting for the circle. The
+// square's size sets the turn weight after it, and so the bonus for going on downwards: at the
+// circle's side, where the cut runs downwards too, an entry can then win on its bonus alone
+// without paying its smooth-entry penalty, and the circle's one score comes out well below what
+// its paid penalties would give. The polygon, scored between the two, is the candidate the
+// search would settle on if it passed over the circle.
+std::vector<Item> freeWinPass(uint32_t seed, float sideLo, float sideHi)
+{
+    std::mt19937 rng(seed);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const Point2 head(250.0f, 290.0f);
+    std::vector<Item> items;
+    Item square;
+    const float side = snapped(uniform(sideLo, sideHi), 0.5f);
+    for (Point2 p : fixtures::rectPoints(head.x, head.y, side, side, true))
+        square.points.push_back(p);
+    items.push_back(square);
+    Item waiting;
+    for (Point2 p : fixtures::regularPoints({580.0f, 380.0f}, 3.0f, 3))
+        waiting.points.push_back(p);
+    items.push_back(waiting);
+    const float distance = uniform(20.0f, 270.0f);
+    const float radius = std::exp(uniform(std::log(2.0f), std::log(40.0f)));
+    Item circle;
+    for (Point2 p : fixtures::regularPoints({head.x + uniform(-40.0f, 40.0f), head.y - distance - radius}, radius,
+                                            pick(16, 48), pick(0, 1) == 0, uniform(0.0f, 6.3f)))
+        circle.points.push_back(p);
+    circle.after.push_back(0);
+    Item polygon;
+    const float near = uniform(1.0f, distance);
+    for (Point2 p : fixtures::regularPoints({head.x + uniform(-10.0f, 10.0f), head.y - near}, uniform(0.5f, 10.0f),
+                                            pick(3, 6), pick(0, 1) == 0, uniform(0.0f, 6.3f)))
+        polygon.points.push_back(p);
+    polygon.after.push_back(0);
+    const bool circleFirst = pick(0, 3) != 0;
+    items.push_back(circleFirst ? circle : polygon);
+    items.push_back(circleFirst ? polygon : circle);
+    items[1].after.push_back(circleFirst ? 2 : 3);
+    return items;
+}
+
+// Where the turn bonus lets an entry win without its smooth-entry penalty, the search's penalty
+// bound for an outline without a corner must fall to the free entries' value; whether such a win
+// can happen depends on the outline's spread next to the bonus. Squares of 100 to 120 mm put
+// the bonus at its cap, far above every smooth penalty; squares of 40 to 65 mm put it just below
+// the smooth-turn penalty, where only a circle of some spread can win free.
+TEST(OrderContextEquivalence, EntriesWinningWithoutTheirSmoothPenaltyMatchTheFullScan)
+{
+    fixtures::OrderingBed bed;
+    testsupport::LogCapture quiet;
+    using O = OrderContext;
+    const uint32_t flags = O::ReduceTravel | O::OptimalEntryPoint | O::ChooseCorners | O::ReduceDirChanges;
+    struct Sides
+    {
+        float lo;
+        float hi;
+    };
+    for (const Sides sides : {Sides{100.0f, 120.0f}, Sides{40.0f, 65.0f}}) {
+        for (uint32_t seed = 1; seed <= 2000; ++seed) {
+            Setting s;
+            s.flags = flags;
+            s.start = Point2(250.0f, 290.0f);
+            EXPECT_EQ(compare(freeWinPass(seed, sides.lo, sides.hi), s), "")
+                << "squares " << sides.lo << " to " << sides.hi << " mm, seed " << seed;
+        }
+    }
+}
+
+} // namespace

@@ -466,7 +466,12 @@ void PathTree::endRemovals()
     std::vector<const PathTreeNode *> removed(removedInBatch.cbegin(), removedInBatch.cend());
     const std::less<const PathTreeNode *> before;
     std::sort(removed.begin(), removed.end(), before);
-    nodes.removeIf([&](const PathTreeNode *n) { return std::binary_search(removed.cbegin(), removed.cend(), n, before); });
+    // Each node of the batch is one of `nodes` (its shape is gone, so no search finds it twice):
+    // a batch as large as the list took all of them.
+    if (removed.size() == static_cast<size_t>(nodes.size()))
+        nodes.clear();
+    else
+        nodes.removeIf([&](const PathTreeNode *n) { return std::binary_search(removed.cbegin(), removed.cend(), n, before); });
     // Deleted in address order too: the allocator walks the freed blocks far faster so than in
     // the order the batch took them.
     for (const PathTreeNode *node : removed)
