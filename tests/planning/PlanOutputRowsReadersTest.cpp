@@ -26,6 +26,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -69,8 +70,10 @@ struct Picture
     bool alpha;
 };
 
+// The wide noise gives outputs of more burns than the simulator reads back at a time.
 const Picture kPictures[] = {{"noise", [] { return testsupport::noisePicture(9201, 30, 20); }, false},
-                             {"hole", holePicture, true}};
+                             {"hole", holePicture, true},
+                             {"wide", [] { return testsupport::noisePicture(9202, 96, 40); }, false}};
 
 const float kAngles[] = {0.0f, 30.0f, 90.0f, 180.0f};
 
@@ -298,6 +301,15 @@ protected:
 TEST_F(PlanOutputRowsReaders, SimulatorReversedAlternatePassesMatchTheLists)
 {
     compare(reversedPasses);
+    // Some output must span more than one of the simulator's blocks of burns (1024).
+    int most = 0;
+    for (const Case &c : allCases())
+        if (c.picture == &kPictures[2] && c.ditherMode == DitherMode::Dithered) {
+            const Planned planned(c, false);
+            for (const PathShape *path : planned.rasters())
+                most = std::max(most, path->outputPrimCount());
+        }
+    EXPECT_GT(most, 1024);
 }
 
 TEST_F(PlanOutputRowsReaders, SimulatorWobbleRunsMatchTheLists)
@@ -320,6 +332,9 @@ TEST_F(PlanOutputRowsReaders, HitRectangleAndBoundsQueriesMatchTheLists)
     int hits = 0;
     int misses = 0;
     for (const Case &c : allCases()) {
+        // Every probe looks at every burn: the wide picture would only take long.
+        if (c.picture == &kPictures[2])
+            continue;
         SCOPED_TRACE(c.name);
         Planned lists(c, false);
         Planned rows(c, true);
