@@ -31,6 +31,8 @@ constexpr double kAxisAngleTolerance = 1e-5;
 // A wobble circle's chord may cut this far inside the circle.
 constexpr float kWobbleChordDepth = 0.025f;
 constexpr int kMinWobbleSegments = 4;
+// Burns a reversed pass over raster rows reads at a time (about 64 kB).
+constexpr int kHeldBurnBlock = 1024;
 constexpr float kDefaultJumpSpeed = 4000.0f;
 constexpr float kFullCircleDegrees = 360.0f;
 constexpr float kHalfCircleDegrees = 180.0f;
@@ -172,6 +174,8 @@ void MotionSimulator::reset(bool resetTotals)
     lastSetting = nullptr;
     rasterItem = false;
     rasterBurns = RasterBurnCursor();
+    heldBurns.clear();
+    heldRows = nullptr;
     // A deeper controller than the ring is planned over the ring's depth.
     capacity = std::clamp(int(plannerBlocks), 1, kRingSize - 1);
 }
@@ -539,6 +543,10 @@ int MotionSimulator::nextBlocks()
 
 const PathVertex &MotionSimulator::walkVertex(const PathShape &path, bool raster, int prim, bool end)
 {
+    if (!raster && path.rasterRows) {
+        const RasterBurn &burn = heldBurn(path, prim);
+        return end ? burn.to : burn.from;
+    }
     if (!raster) {
         const PathPrimitive &pr = path.prims.at(prim);
         return path.verts.at(end ? pr.p1 : pr.p0);
@@ -553,6 +561,21 @@ const PathVertex &MotionSimulator::walkVertex(const PathShape &path, bool raster
         rasterBurns.next();
     }
     return end ? rasterBurns.to() : rasterBurns.from();
+}
+
+const RasterBurn &MotionSimulator::heldBurn(const PathShape &path, int prim)
+{
+    const int held = int(heldBurns.size());
+    if (heldRows != path.rasterRows.get() || prim < heldFirst || prim >= heldFirst + held) {
+        RasterBurnCursor burns(path);
+        heldRows = path.rasterRows.get();
+        heldFirst = prim - prim % kHeldBurnBlock;
+        heldBurns.clear();
+        burns.seek(heldFirst);
+        while (int(heldBurns.size()) < kHeldBurnBlock && burns.next())
+            heldBurns.push_back(RasterBurn{burns.from(), burns.to(), burns.p0(), burns.p1()});
+    }
+    return heldBurns[size_t(prim - heldFirst)];
 }
 
 void MotionSimulator::buildScanRow(const PathShape &path, const CutSetting &setting)
@@ -646,7 +669,7 @@ void MotionSimulator::buildWobbleRun(PathShape &path, const CutSetting &setting)
     } while (walker.advance(main.wobbleStep));
 
     atEnd = 0;
-    primIndex = path.primCount();
+    primIndex = path.outputPrimCount();
     pendingIndex = 0;
 }
 

@@ -174,8 +174,12 @@ private:
     bool wobbleAllowed(const CutSetting &setting) const;
     void buildScanRow(const PathShape &path, const CutSetting &setting);
     // The start (or end) vertex of primitive `prim` of the walk: a raster's read through
-    // rasterBurns, which moves on with the walk, a vector's from the lists.
+    // rasterBurns, which moves on with the walk, a vector's from the lists, and a raster held
+    // as rows but walked otherwise (a reversed pass) through heldBurns.
     const PathVertex &walkVertex(const PathShape &path, bool raster, int prim, bool end);
+    // Burn `prim` of a path holding raster rows, from a block of burns read forward around it,
+    // so that a pass walking the burns backwards reads each block once.
+    const RasterBurn &heldBurn(const PathShape &path, int prim);
     void buildWobbleRun(PathShape &path, const CutSetting &setting);
     void logTotals() const;
 
@@ -190,4 +194,8 @@ private:
     const CutSetting *lastSetting = nullptr; // of the last item started, for GRBL's state changes
     bool rasterItem = false;      // the item startItem last started is an image or fill
     RasterBurnCursor rasterBurns; // the raster burn the walk is at
+    // The block heldBurn last read: burns heldFirst.. of heldRows.
+    std::vector<RasterBurn> heldBurns;
+    int heldFirst = 0;
+    const RasterRows *heldRows = nullptr;
 };

@@ -12,15 +12,44 @@ constexpr float kDistanceEpsilon = 1e-9f;
 constexpr float kControlOnEndSq = 0.01f;
 constexpr float kNearEndParameter = 0.98f;
 
-float chordLength(const PathShape &path, int index)
+} // namespace
+
+PathWalker::Segment PathWalker::segment(int index) const
 {
-    const PathPrimitive &p = path.prims.items[index];
-    const PathVertex &a = path.verts.items[p.p0];
-    const PathVertex &b = path.verts.items[p.p1];
-    return (Point2(b.vx, b.vy) - Point2(a.vx, a.vy)).length();
+    if (!path->rasterRows) {
+        const PathPrimitive &p = path->prims.items[index];
+        return {&path->verts.items[p.p0], &path->verts.items[p.p1], p.p0, p.p1, p.T};
+    }
+    // A raster output held as rows: the walk reads its burns in order, so the cursor mostly
+    // steps on by one; a wrap or a fresh walker seeks.
+    if (!burns.reads(*path))
+        burns = RasterBurnCursor(*path);
+    if (burns.primitiveIndex() != index) {
+        if (burns.primitiveIndex() + 1 != index)
+            burns.seek(index);
+        burns.next();
+    }
+    return {&burns.from(), &burns.to(), burns.p0(), burns.p1(), PathPrimitive::Line};
 }
 
-} // namespace
+float PathWalker::chordLength(int index) const
+{
+    const Segment p = segment(index);
+    return (Point2(p.b->vx, p.b->vy) - Point2(p.a->vx, p.a->vy)).length();
+}
+
+bool PathWalker::startsAway(int previous, int next) const
+{
+    // The previous one's end is read before the next one moves a rows cursor on.
+    const Segment prev = segment(previous);
+    const int32_t prevEnd = prev.p1;
+    const Point2 a = prev.b->pos();
+    const Segment following = segment(next);
+    if (following.p0 == prevEnd)
+        return false;
+    const PathVertex &b = *following.a;
+    return a.x != b.vx || a.y != b.vy;
+}
 
 PathWalker::PathWalker(const Shape *shape)
     : path(shape ? const_cast<Shape *>(shape)->outlinePath() : nullptr)
@@ -38,11 +67,11 @@ bool PathWalker::advance(float distance, bool allowNegative)
         return true;
 
     bool result = true;
-    const int count = static_cast<int>(path->prims.items.size());
+    const int count = path->outputPrimCount();
     // With wrap, a path whose primitives all have zero length would otherwise cycle forever.
     int zeroLengthSteps = 0;
     while (distance > kDistanceEpsilon && primitive < count) {
-        const float length = chordLength(*path, primitive);
+        const float length = chordLength(primitive);
         if (length > offset + distance) {
             offset += distance;
             walked += distance;
@@ -64,14 +93,8 @@ bool PathWalker::advance(float distance, bool allowNegative)
             primitive = 0;
             result = false;
         }
-        const PathPrimitive &prev = path->prims.items[previous];
-        const PathPrimitive &next = path->prims.items[primitive];
-        if (next.p0 != prev.p1) {
-            const PathVertex &a = path->verts.items[prev.p1];
-            const PathVertex &b = path->verts.items[next.p0];
-            if (a.vx != b.vx || a.vy != b.vy)
-                jumped = true;
-        }
+        if (startsAway(previous, primitive))
+            jumped = true;
         const float consumed = length - oldOffset;
         distance -= consumed;
         zeroLengthSteps = consumed > 0.0f ? 0 : zeroLengthSteps + 1;
@@ -83,11 +106,11 @@ bool PathWalker::advance(float distance, bool allowNegative)
 
 void PathWalker::position(Point2 &out) const
 {
-    if (!path || primitive < 0 || primitive >= path->prims.items.size())
+    if (!path || primitive < 0 || primitive >= path->outputPrimCount())
         return;
-    const PathPrimitive &p = path->prims.items[primitive];
-    const PathVertex &a = path->verts.items[p.p0];
-    const PathVertex &b = path->verts.items[p.p1];
+    const Segment p = segment(primitive);
+    const PathVertex &a = *p.a;
+    const PathVertex &b = *p.b;
     Point2 local;
     if (p.T == PathPrimitive::Line)
         local = Point2::lerp(Point2(a.vx, a.vy), Point2(b.vx, b.vy), t);
@@ -108,11 +131,11 @@ Point2 PathWalker::position() const
 
 float PathWalker::primitiveLength() const
 {
-    if (!path || primitive < 0 || primitive >= path->prims.size())
+    if (!path || primitive < 0 || primitive >= path->outputPrimCount())
         return 0.0f;
-    const PathPrimitive &p = path->prims.items[primitive];
-    const PathVertex &a = path->verts.items[p.p0];
-    const PathVertex &b = path->verts.items[p.p1];
+    const Segment p = segment(primitive);
+    const PathVertex &a = *p.a;
+    const PathVertex &b = *p.b;
     const Matrix2x3 &m = path->transform;
     if (p.T == PathPrimitive::Line)
         return (m.map(b.pos()) - m.map(a.pos())).length();
@@ -123,7 +146,7 @@ float PathWalker::primitiveLength() const
 
 bool PathWalker::nextPrimitive()
 {
-    const int count = path ? path->prims.size() : 0;
+    const int count = path ? path->outputPrimCount() : 0;
     if (count == 0 || primitive < 0 || primitive >= count)
         return false;
     const float length = primitiveLength();
@@ -136,24 +159,19 @@ bool PathWalker::nextPrimitive()
         primitive = 0;
         result = false;
     }
-    const PathPrimitive &prev = path->prims.items[previous];
-    const PathPrimitive &next = path->prims.items[primitive];
-    if (next.p0 != prev.p1) {
-        const PathVertex &a = path->verts.items[prev.p1];
-        const PathVertex &b = path->verts.items[next.p0];
-        if (a.vx != b.vx || a.vy != b.vy)
-            jumped = true;
-    }
+    if (startsAway(previous, primitive))
+        jumped = true;
     return result;
 }
 
 void PathWalker::endTangent(Point2 &point, Point2 &direction) const
 {
-    if (!path || path->prims.isEmpty())
+    const int count = path ? path->outputPrimCount() : 0;
+    if (count == 0)
         return;
-    const PathPrimitive &p = path->prims.items.last();
-    const PathVertex &a = path->verts.items[p.p0];
-    const PathVertex &b = path->verts.items[p.p1];
+    const Segment p = segment(count - 1);
+    const PathVertex &a = *p.a;
+    const PathVertex &b = *p.b;
     const Matrix2x3 &m = path->transform;
     const Point2 start = m.map(a.pos());
     const Point2 end = m.map(b.pos());

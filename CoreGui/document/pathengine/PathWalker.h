@@ -3,6 +3,7 @@
 // A value type; the path belongs to the shape.
 
 #include "core/geometry/Point2.h"
+#include "document/shapes/RasterBurnCursor.h"
 
 #include <cstdint>
 
@@ -46,4 +47,22 @@ public:
     int32_t primitive = 0;
     bool jumped = true;        // the last advance started a new connected run
     bool wrap = false;
+
+private:
+    // One primitive's ends, from the lists or, for a raster output held as rows, from `burns`
+    // (valid until the next segment() call).
+    struct Segment
+    {
+        const PathVertex *a;
+        const PathVertex *b;
+        int32_t p0;
+        int32_t p1;
+        int32_t T;
+    };
+    Segment segment(int index) const;
+    float chordLength(int index) const;
+    // Whether primitive `next` starts at another position than `previous` ends.
+    bool startsAway(int previous, int next) const;
+
+    mutable RasterBurnCursor burns; // reads path's rows, at the primitive last read
 };

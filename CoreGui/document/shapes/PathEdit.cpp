@@ -82,11 +82,13 @@ bool PathShape::allSubpathsClosed()
 {
     if (!hasCache(ShapeCache::subpathsClosedDirty))
         return hasCache(ShapeCache::subpathsClosedValue);
-    const int n = prims.size();
+    const int n = outputPrimCount();
     if (n < 2) {
         cacheFlags |= ShapeCache::closedDirty;
         return isClosed();
     }
+    if (rasterRows)
+        return rasterSubpathsClosed();
     int32_t runStart = prims.at(0).p0;
     for (int i = 1; i < n; ++i) {
         const PathVertex &end = verts.at(prims.at(i - 1).p1);

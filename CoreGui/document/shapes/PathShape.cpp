@@ -117,7 +117,28 @@ bool PathShape::isClosed()
     const int n = prims.size();
     bool closed = false;
     bool fromWalk = false;
-    if (n == 1 && prims.at(0).isCubic()) {
+    if (rasterRows) {
+        // Rows hold lines and points only: the same index walk, read burn by burn.
+        RasterBurnCursor burns(*this);
+        if (burns.burnCount() >= 2 && burns.next()) {
+            fromWalk = true;
+            closed = true;
+            int32_t runStart = burns.p0();
+            int32_t previousEnd = burns.p1();
+            while (burns.next()) {
+                if (burns.p0() != previousEnd) {
+                    if (previousEnd != runStart) {
+                        closed = false;
+                        break;
+                    }
+                    runStart = burns.p0();
+                }
+                previousEnd = burns.p1();
+            }
+            if (closed)
+                closed = previousEnd == runStart;
+        }
+    } else if (n == 1 && prims.at(0).isCubic()) {
         const PathVertex &a = verts.at(prims.at(0).p0);
         const PathVertex &b = verts.at(prims.at(0).p1);
         closed = a.vx == b.vx && a.vy == b.vy;
@@ -204,6 +225,34 @@ void PathShape::expandRasterRows()
     cacheFlags |= kListEditedCaches;
 }
 
+bool PathShape::rasterSubpathsClosed()
+{
+    // allSubpathsClosed's walk over burns: a run goes on where the last burn ended, and a new
+    // one may start only where the run returned to its first vertex.
+    RasterBurnCursor burns(*this);
+    if (!burns.next())
+        return false;
+    PathVertex runStart = burns.from();
+    PathVertex end = burns.to();
+    while (burns.next()) {
+        if (burns.from() == end) {
+            end = burns.to();
+            continue;
+        }
+        if (end == runStart) {
+            runStart = burns.from();
+            end = burns.to();
+            continue;
+        }
+        return false; // not cached: the next call looks again
+    }
+    const bool closed = end.pos() == runStart.pos();
+    cacheFlags &= static_cast<uint8_t>(~(ShapeCache::subpathsClosedDirty | ShapeCache::subpathsClosedValue));
+    if (closed)
+        cacheFlags |= ShapeCache::subpathsClosedValue;
+    return closed;
+}
+
 void PathShape::updateBounds()
 {
     const Matrix2x3 w = worldTransform();
@@ -268,6 +317,22 @@ void PathShape::addToOutputBounds(const Matrix2x3 *extra, Rect2 &bounds, bool &s
     Matrix2x3 m = worldTransform();
     if (extra)
         Matrix2x3::multiply(m, &m, *extra);
+    if (rasterRows) {
+        // Lines and points only, in the order the lists would give them.
+        RasterBurnCursor burns(*this);
+        while (burns.next()) {
+            const Point2 a = m.map(burns.from().pos());
+            const Point2 b = m.map(burns.to().pos());
+            if (!started) {
+                bounds = Rect2(a, b);
+                started = true;
+            } else {
+                bounds.uniteWithPoint(a);
+                bounds.uniteWithPoint(b);
+            }
+        }
+        return;
+    }
     const float tol = DocumentPrefs::outputTolerance();
     QList<Point2> flat;
     for (const PathPrimitive &p : std::as_const(prims.items)) {
@@ -300,6 +365,18 @@ bool PathShape::intersectsRect(const Rect2 &rect, bool includeHidden)
     if (!includeHidden && isHidden())
         return false;
     const Matrix2x3 w = worldTransform();
+    if (rasterRows) {
+        // Every vertex of a raster output is an end of a burn, and every burn a line or a point:
+        // an end inside or a line crossing the rectangle answers as the two list loops would.
+        RasterBurnCursor burns(*this);
+        while (burns.next()) {
+            const Point2 a = w.map(burns.from().pos());
+            const Point2 b = w.map(burns.to().pos());
+            if (rect.containsPoint(a) || rect.containsPoint(b) || segmentIntersectsRect(a, b, rect))
+                return true;
+        }
+        return false;
+    }
     for (const PathVertex &v : std::as_const(verts.items)) {
         if (rect.containsPoint(w.map(v.pos())))
             return true;
@@ -331,9 +408,22 @@ bool PathShape::hitTest(Point2 point, float tolerance, Shape **hit, bool include
     if (!includeHidden && isHidden())
         return false;
     bounds();
-    if (!Rect2::containsPointTolerant(cachedBounds, point, tolerance) || prims.isEmpty())
+    if (!Rect2::containsPointTolerant(cachedBounds, point, tolerance) || outputPrimCount() == 0)
         return false;
     const Matrix2x3 w = worldTransform();
+    if (rasterRows) {
+        RasterBurnCursor burns(*this);
+        while (burns.next()) {
+            const Point2 a = w.map(burns.from().pos());
+            const Point2 b = w.map(burns.to().pos());
+            if (segmentDistance(point, a, b) < tolerance) {
+                if (hit)
+                    *hit = this;
+                return true;
+            }
+        }
+        return false;
+    }
     for (const PathPrimitive &p : std::as_const(prims.items)) {
         const PathVertex &s = verts.at(p.p0);
         const PathVertex &e = verts.at(p.p1);

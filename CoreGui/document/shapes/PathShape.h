@@ -175,4 +175,8 @@ public:
     bool sharpCornersOnly() const { return allTurnsAtLeastRightAngle(); }
     // splitByShape with a cutter path: true, with two new paths, when parts lie on both sides.
     bool splitByCutter(const PathShape &cutter, Shape **inside, Shape **outside);
+
+private:
+    // allSubpathsClosed for a path holding raster rows (two burns or more).
+    bool rasterSubpathsClosed();
 };

@@ -457,7 +457,7 @@ int Shape::primitiveCount()
         return n;
     }
     PathShape *path = outlinePath();
-    return path ? path->prims.size() : 0;
+    return path ? path->outputPrimCount() : 0;
 }
 
 bool Shape::containsPoint(Point2 p, bool *onEdge)

@@ -70,6 +70,7 @@ class QSoundEffect;
 class QTreeWidget;
 class QTreeWidgetItem;
 class BitmapShape;
+class GroupShape;
 class Shape;
 class TraceImageDialog;
 class Translator;
@@ -940,6 +941,9 @@ public:
     // the workspace (it was left out of the bounds).
     bool computeOutputBounds(Rect2 &bounds, bool allShapes, bool checkBounds, bool &outOfBounds);
     bool computeOutputBounds(Rect2 &bounds, bool allShapes, bool checkBounds);
+    // Convert-to-cut's result: the plan's output paths, taken from the plan, as one group on the
+    // document's layers, every path in lists; null when the plan has none.
+    std::unique_ptr<GroupShape> takePlanOutput(CutBuilder &plan);
     // The shapes a job outputs; false, after telling the user why, when there are none.
     bool collectOutputShapes(QList<Shape *> &list);
     // 0 passes, 1 impossible (not asked), 2 continue anyway, 3 cancel, 4 show the valid area.

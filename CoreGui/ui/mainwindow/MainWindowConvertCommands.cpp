@@ -177,24 +177,33 @@ void MainWindow::on_actionConvert_to_cut_triggered()
     if (plan->cancelled)
         return;
 
+    std::unique_ptr<GroupShape> group = takePlanOutput(*plan);
+    // Nothing planned: an empty group would only be a stray entry in the drawing.
+    if (!group)
+        return;
+    appGlobals.undoStack.push(new UndoImportShape(group.release(), QStringLiteral("Cut Path"), nullptr));
+}
+
+std::unique_ptr<GroupShape> MainWindow::takePlanOutput(CutBuilder &plan)
+{
     auto group = std::make_unique<GroupShape>();
-    for (Shape *&s : plan->output) {
+    for (Shape *&s : plan.output) {
         if (!s)
             continue;
         const CutSetting *jobSetting = s->cutSetting;
         const int32_t index = jobSetting && jobSetting->paletteEntry ? jobSetting->paletteEntry->index : 0;
         s->cutSetting = cutSettingAt(index, false);
-        // A document path is edited through its lists: a raster held as rows gets them back.
+        // The drawing edits its paths through the lists: a raster held as rows goes back
+        // into them.
         if (s->kind() == ShapeKind::Path)
             static_cast<PathShape *>(s)->expandRasterRows();
         group->addChild(s, false);
         s = nullptr; // the plan gives it up
     }
-    // Nothing planned: an empty group would only be a stray entry in the drawing.
     if (!group->firstChild())
-        return;
+        return nullptr;
     group->markChanged();
-    appGlobals.undoStack.push(new UndoImportShape(group.release(), QStringLiteral("Cut Path"), nullptr));
+    return group;
 }
 
 void MainWindow::on_actionApply_Crop_Path_to_Image_triggered()

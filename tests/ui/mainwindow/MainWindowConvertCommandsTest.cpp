@@ -26,6 +26,7 @@
 #include "support/LogCapture.h"
 #include "support/ModalScript.h"
 #include "support/PathBuilders.h"
+#include "support/RastersAsRows.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "ui/dialogs/ConvertToBitmapDialog.h"
@@ -409,6 +410,51 @@ TEST_F(MainWindowConvertToCutTest, ThePlansPathsBecomeOneGroupOnTheDocumentsLaye
 
     appGlobals.undoStack.undo();
     EXPECT_EQ(DocumentSnapshot::of(*appGlobals.document), start);
+}
+
+TEST_F(MainWindowConvertToCutTest, ScanLinesHeldAsRowsBecomeTheSameDocumentPaths)
+{
+    Shape *outline = addRect(10, 10, 30, 20, lineLayer);
+    Shape *filled = addRect(60, 10, 20, 12, fillLayer);
+    window->rebuildCutList();
+    const float savedAngle = fillLayer->subLayers[0].angle;
+    for (const float angle : {0.0f, 30.0f, 90.0f, 180.0f}) {
+        SCOPED_TRACE(angle);
+        fillLayer->subLayers[0].angle = angle;
+        // One plan as the planner leaves it, one with its scan lines held as rows.
+        std::unique_ptr<GroupShape> groups[2];
+        for (int asRows = 0; asRows < 2; ++asRows) {
+            CutBuilder plan;
+            plan.buildCuts({outline, filled}, {0.0f, 0.0f}, &fake, Matrix2x3());
+            ASSERT_FALSE(plan.cancelled);
+            if (asRows) {
+                ASSERT_GT(testsupport::holdRastersAsRows(plan), 0);
+            }
+            groups[asRows] = window->takePlanOutput(plan);
+            ASSERT_TRUE(groups[asRows]);
+        }
+        int scanPaths = 0;
+        Shape *b = groups[1]->firstChild();
+        for (Shape *a = groups[0]->firstChild(); a; a = a->nextShape(), b = b->nextShape()) {
+            ASSERT_TRUE(b);
+            EXPECT_EQ(b->cutSetting, a->cutSetting);
+            ASSERT_EQ(a->kind(), ShapeKind::Path);
+            ASSERT_EQ(b->kind(), ShapeKind::Path);
+            const auto *pa = static_cast<PathShape *>(a);
+            const auto *pb = static_cast<PathShape *>(b);
+            EXPECT_FALSE(pb->rasterRows) << "the document's paths hold lists";
+            EXPECT_EQ(pb->plannerFlags, pa->plannerFlags);
+            EXPECT_TRUE(pb->prims.items == pa->prims.items);
+            ASSERT_EQ(pb->vertCount(), pa->vertCount());
+            for (int i = 0; i < pa->vertCount(); ++i)
+                ASSERT_TRUE(testsupport::sameVertexBits(pb->verts.at(i), pa->verts.at(i))) << "vertex " << i;
+            if (pa->plannerFlags & PathShape::rasterScanOutput)
+                ++scanPaths;
+        }
+        EXPECT_FALSE(b) << "as many paths";
+        EXPECT_GT(scanPaths, 0);
+    }
+    fillLayer->subLayers[0].angle = savedAngle;
 }
 
 TEST_F(MainWindowConvertToCutTest, WithoutADeviceNothingIsRecorded)
