@@ -39,6 +39,7 @@
 #include "laser/gcode/Protocol_GRBL.h"
 #include "planning/CutBuilder.h"
 #include "planning/RasterBufferPool.h"
+#include "support/GrainyPhoto.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,24 +92,6 @@ constexpr int kChildRefused = 3;
 // The labels the build shows before and after its raster stage.
 const char *const kRasterLabel = "Rasterizing vectors / images...";
 const char *const kOrderLabel = "Optimizing cut plan...";
-
-// Rings with grain, the photo of RasterRecordBench: grey runs of a pixel or two, as a real
-// photo gives.
-QImage grainyPhoto(int width, int height)
-{
-    QImage image(width, height, QImage::Format_Grayscale8);
-    uint32_t state = 12345;
-    for (int y = 0; y < height; ++y) {
-        uint8_t *row = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            state = state * 1664525u + 1013904223u;
-            const float r = std::hypot(float(x - width / 2), float(y - height * 2 / 5)) * 0.01f;
-            const float v = 128.0f + 90.0f * std::sin(r) + float(x) * 0.01f + float((state >> 24) & 31) - 16.0f;
-            row[x] = uint8_t(std::clamp(v, 0.0f, 255.0f));
-        }
-    }
-    return image;
-}
 
 const QImage &benchPhoto()
 {

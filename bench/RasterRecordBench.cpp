@@ -40,6 +40,7 @@
 #endif
 
 #include "support/BenchScenes.h"
+#include "support/GrainyPhoto.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,23 +66,6 @@ constexpr int kLargeWidth = 12000; // 600 mm at 508 dpi
 constexpr int kLargeHeight = 8000;
 constexpr double kHeldGoalBytesPerPixel = 4.0;
 constexpr double kLargePeakGoalMB = 1536.0;
-
-// Rings with grain, like the shared photo: grey runs of a pixel or two, as a real photo gives.
-QImage grainyPhoto(int width, int height)
-{
-    QImage image(width, height, QImage::Format_Grayscale8);
-    uint32_t state = 12345;
-    for (int y = 0; y < height; ++y) {
-        uint8_t *row = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            state = state * 1664525u + 1013904223u;
-            const float r = std::hypot(float(x - width / 2), float(y - height * 2 / 5)) * 0.01f;
-            const float v = 128.0f + 90.0f * std::sin(r) + float(x) * 0.01f + float((state >> 24) & 31) - 16.0f;
-            row[x] = uint8_t(std::clamp(v, 0.0f, 255.0f));
-        }
-    }
-    return image;
-}
 
 const QImage &benchPhoto()
 {

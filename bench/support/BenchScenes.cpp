@@ -4,6 +4,7 @@
 #include "document/CutLayerLists.h"
 #include "document/shapes/EllipseShape.h"
 #include "document/shapes/PathShape.h"
+#include "support/GrainyPhoto.h"
 
 #include <QFontDatabase>
 
@@ -123,19 +124,6 @@ std::vector<Point2> box(float x, float y, float w, float h, bool ccw)
 
 const QImage &photo()
 {
-    static const QImage image = [] {
-        QImage img(kPhotoPixels, kPhotoPixels, QImage::Format_Grayscale8);
-        uint32_t state = 12345;
-        for (int y = 0; y < kPhotoPixels; ++y) {
-            uint8_t *row = img.scanLine(y);
-            for (int x = 0; x < kPhotoPixels; ++x) {
-                state = state * 1664525u + 1013904223u;
-                const float r = std::hypot(float(x - 1500), float(y - 1200)) * 0.01f;
-                const float v = 128.0f + 90.0f * std::sin(r) + float(x) * 0.01f + float((state >> 24) & 31) - 16.0f;
-                row[x] = uint8_t(std::clamp(v, 0.0f, 255.0f));
-            }
-        }
-        return img;
-    }();
+    static const QImage image = grainyPhoto(kPhotoPixels, kPhotoPixels);
     return image;
 }

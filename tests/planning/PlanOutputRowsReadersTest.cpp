@@ -47,28 +47,8 @@ constexpr int kProbeEvery = 7;
 constexpr float kWalkStep = 0.07f;
 constexpr int kMaxWalkSteps = 200000;
 
-// Random grey with a transparent disc: the alpha mask splits rows into runs.
-QImage holePicture()
-{
-    std::mt19937 rng(9102);
-    QImage image(36, 24, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int g = int(rng() >> 24);
-            const bool hole = (x - 20) * (x - 20) + (y - 11) * (y - 11) < 49;
-            row[x] = qRgba(g, g, g, hole ? 0 : 255);
-        }
-    }
-    return image;
-}
-
-struct Picture
-{
-    const char *name;
-    QImage (*make)();
-    bool alpha;
-};
+using Picture = testsupport::NamedPicture;
+using testsupport::holePicture;
 
 // The wide noise gives outputs of more burns than the simulator reads back at a time.
 const Picture kPictures[] = {{"noise", [] { return testsupport::noisePicture(9201, 30, 20); }, false},
@@ -105,6 +85,8 @@ struct Planned : fixtures::DriverPlan<Protocol>
         protocol->LoadSettings();
         testsupport::setImageLayer(layer.setting, ScanOpt::Individual, c.angle, c.ditherMode, kDpi, 5.0f);
         doc.add(testsupport::placedBitmap(c.picture->make(), c.picture->alpha, kPitch, kCentre), &layer.setting);
+        // Planned into lists both times; the rows are the lists' own burns rebuilt.
+        plan.rasterRows = false;
         plan.buildCuts(doc.list(), {0, 0}, protocol.get(), Matrix2x3());
         if (asRows) {
             EXPECT_GT(testsupport::holdRastersAsRows(plan), 0);

@@ -24,6 +24,7 @@
 
 #include "support/RasterPictures.h"
 #include "support/RasterPlanDigests.h"
+#include "support/RastersAsRows.h"
 
 #include "DriverPlan.h"
 
@@ -52,28 +53,8 @@ const Point2 kCentre{123.45f, 67.85f};
 // The share of the raster's primitives a resumed job skips.
 constexpr int kResumeDivisor = 3;
 
-// Random grey with a transparent disc: the alpha mask splits rows into runs.
-QImage holePicture()
-{
-    std::mt19937 rng(9102);
-    QImage image(36, 24, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int g = int(rng() >> 24);
-            const bool hole = (x - 20) * (x - 20) + (y - 11) * (y - 11) < 49;
-            row[x] = qRgba(g, g, g, hole ? 0 : 255);
-        }
-    }
-    return image;
-}
-
-struct Picture
-{
-    const char *name;
-    QImage (*make)();
-    bool alpha;
-};
+using Picture = testsupport::NamedPicture;
+using testsupport::holePicture;
 
 const Picture kPictures[] = {{"noise", [] { return testsupport::noisePicture(9101, 40, 28); }, false},
                              {"hole", holePicture, true}};
@@ -109,58 +90,10 @@ QByteArray digest(const QByteArray &bytes)
     return testsupport::shortDigest(bytes, 16);
 }
 
-bool sameBits(const PathVertex &a, const PathVertex &b)
-{
-    return std::memcmp(&a.vx, &b.vx, 6 * sizeof(float)) == 0 && a.sm == b.sm;
-}
-
-// The burns of a raster output path as a rows record that keeps every position as given.
-std::shared_ptr<const RasterRows> rowsOf(const PathShape &path)
-{
-    auto rows = std::make_shared<RasterRows>();
-    RasterRowBuilder builder(*rows, RasterRowPlacement{Matrix2x3(), false, false, true});
-    builder.beginRow(RasterRowFrame{}); // no grid: every burn is stored as it is
-    RasterBurnCursor burns(path);
-    while (burns.next()) {
-        const PathVertex &a = burns.from();
-        if (burns.isPoint())
-            builder.point(a.pos(), a.c0x, a.sm != 0);
-        else
-            builder.stretch(a.pos(), burns.to().pos(), a.c0x, a.sm != 0);
-    }
-    builder.finish();
-    return rows;
-}
-
-// Every raster output of the plan holds its burns as rows instead of the lists. Fails (and
-// leaves the path as it was) where the rows would not read as the lists did.
+// Every raster output of the plan holds its burns as rows instead of the lists.
 void holdRastersAsRows(CutBuilder &plan)
 {
-    int held = 0;
-    for (Shape *shape : plan.output) {
-        if (!shape || shape->kind() != ShapeKind::Path)
-            continue;
-        auto *path = static_cast<PathShape *>(shape);
-        if (!(path->plannerFlags & PathShape::rasterScanOutput) || path->primCount() == 0)
-            continue;
-        PathShape rowsPath;
-        rowsPath.rasterRows = rowsOf(*path);
-        RasterBurnCursor lists(*path);
-        RasterBurnCursor rows(rowsPath);
-        ASSERT_EQ(rows.burnCount(), lists.burnCount());
-        while (lists.next()) {
-            ASSERT_TRUE(rows.next());
-            ASSERT_EQ(rows.p0(), lists.p0());
-            ASSERT_EQ(rows.p1(), lists.p1());
-            ASSERT_TRUE(sameBits(rows.from(), lists.from()));
-            ASSERT_TRUE(sameBits(rows.to(), lists.to()));
-        }
-        path->clearGeometry();
-        path->rasterRows = rowsPath.rasterRows;
-        path->markContentChanged();
-        ++held;
-    }
-    EXPECT_GT(held, 0);
+    EXPECT_GT(testsupport::holdRastersAsRows(plan), 0);
 }
 
 // The plan's own rows are what the readers read: at least one raster output holds them.

@@ -90,26 +90,12 @@ private:
     uint64_t h = 1469598103934665603ull;
 };
 
-struct ImageInput
+// The scanners' input, on this file's grid.
+struct ImageInput : testsupport::ImageInput
 {
-    CutSetting layer;
-    std::unique_ptr<BitmapShape> bitmap = std::make_unique<BitmapShape>();
-
     ImageInput(const QImage &pixels, int32_t mode)
+        : testsupport::ImageInput(pixels, mode, kDpi, kPitch, kCentre)
     {
-        layer.mainSubLayer().type = CutType::Image;
-        layer.ditherMode = mode;
-        layer.dpi = kDpi;
-        layer.mainSubLayer().interval = kPitch;
-        const bool alpha = pixels.hasAlphaChannel();
-        EXPECT_TRUE(bitmap->setImage(pixels, false, alpha, alpha));
-        bitmap->halfWidth = float(pixels.width()) * kPitch / 2;
-        bitmap->halfHeight = float(pixels.height()) * kPitch / 2;
-        Matrix2x3 m;
-        m.dx = kCentre.x;
-        m.dy = kCentre.y;
-        bitmap->setTransform(m);
-        bitmap->cutSetting = &layer;
     }
 };
 

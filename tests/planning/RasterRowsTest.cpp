@@ -83,27 +83,12 @@ const Sweep kSweeps[] = {
     {"bidir-inset-corner", true, 1.5f, -0.05f, 0.0f, 0.031f, true},
 };
 
-struct ImageInput
+// The scanners' input, on this file's grid.
+struct ImageInput : testsupport::ImageInput
 {
-    CutSetting layer;
-    std::unique_ptr<BitmapShape> bitmap = std::make_unique<BitmapShape>();
-
     ImageInput(const QImage &pixels, int32_t mode, float rotationDegrees = 0.0f)
+        : testsupport::ImageInput(pixels, mode, kDpi, kPitch, kCentre, rotationDegrees)
     {
-        layer.mainSubLayer().type = CutType::Image;
-        layer.ditherMode = mode;
-        layer.dpi = kDpi;
-        layer.mainSubLayer().interval = kPitch;
-        const bool alpha = pixels.hasAlphaChannel();
-        EXPECT_TRUE(bitmap->setImage(pixels, false, alpha, alpha));
-        bitmap->halfWidth = float(pixels.width()) * kPitch / 2;
-        bitmap->halfHeight = float(pixels.height()) * kPitch / 2;
-        Matrix2x3 m;
-        m.rotate(rotationDegrees * 0.017453292f);
-        m.dx = kCentre.x;
-        m.dy = kCentre.y;
-        bitmap->setTransform(m);
-        bitmap->cutSetting = &layer;
     }
 };
 

@@ -3,12 +3,18 @@
 // mt19937's output, which the standard fixes), and the image modes and sweeps they are scanned
 // in.
 
+#include "core/geometry/Matrix2x3.h"
+#include "core/geometry/Point2.h"
 #include "document/CutSetting.h"
+#include "document/shapes/BitmapShape.h"
+
+#include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 
 namespace testsupport {
@@ -56,6 +62,30 @@ inline QImage gradientWithHolePicture()
     return image;
 }
 
+// Random grey with a transparent disc: the alpha mask splits rows into runs.
+inline QImage holePicture()
+{
+    std::mt19937 rng(9102);
+    QImage image(36, 24, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int g = int(rng() >> 24);
+            const bool hole = (x - 20) * (x - 20) + (y - 11) * (y - 11) < 49;
+            row[x] = qRgba(g, g, g, hole ? 0 : 255);
+        }
+    }
+    return image;
+}
+
+// A named picture of a table of cases, and whether it is placed with its alpha channel.
+struct NamedPicture
+{
+    const char *name;
+    QImage (*make)();
+    bool alpha;
+};
+
 // A black block off centre both ways, on white.
 inline QImage blockPicture()
 {
@@ -93,6 +123,33 @@ struct RasterSweep
     float startAdjust;
     float inset;
     bool moveOnPreviousLine;
+};
+
+// A bitmap of `pixels` on an image layer of its own in `mode`, one line per pixel at `pitch`,
+// centred on `centre` and turned by `rotationDegrees`: what the scanners are handed.
+struct ImageInput
+{
+    CutSetting layer;
+    std::unique_ptr<BitmapShape> bitmap = std::make_unique<BitmapShape>();
+
+    ImageInput(const QImage &pixels, int32_t mode, float dpi, float pitch, Point2 centre, float rotationDegrees = 0.0f)
+    {
+        layer.mainSubLayer().type = CutType::Image;
+        layer.ditherMode = mode;
+        layer.dpi = dpi;
+        layer.mainSubLayer().interval = pitch;
+        const bool alpha = pixels.hasAlphaChannel();
+        EXPECT_TRUE(bitmap->setImage(pixels, false, alpha, alpha));
+        bitmap->halfWidth = float(pixels.width()) * pitch / 2;
+        bitmap->halfHeight = float(pixels.height()) * pitch / 2;
+        Matrix2x3 m;
+        if (rotationDegrees != 0.0f)
+            m.rotate(rotationDegrees * 0.017453292f);
+        m.dx = centre.x;
+        m.dy = centre.y;
+        bitmap->setTransform(m);
+        bitmap->cutSetting = &layer;
+    }
 };
 
 } // namespace testsupport

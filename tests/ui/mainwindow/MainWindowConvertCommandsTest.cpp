@@ -421,10 +421,11 @@ TEST_F(MainWindowConvertToCutTest, ScanLinesHeldAsRowsBecomeTheSameDocumentPaths
     for (const float angle : {0.0f, 30.0f, 90.0f, 180.0f}) {
         SCOPED_TRACE(angle);
         fillLayer->subLayers[0].angle = angle;
-        // One plan as the planner leaves it, one with its scan lines held as rows.
+        // One plan of lists, one with its scan lines rebuilt as rows.
         std::unique_ptr<GroupShape> groups[2];
         for (int asRows = 0; asRows < 2; ++asRows) {
             CutBuilder plan;
+            plan.rasterRows = false;
             plan.buildCuts({outline, filled}, {0.0f, 0.0f}, &fake, Matrix2x3());
             ASSERT_FALSE(plan.cancelled);
             if (asRows) {
