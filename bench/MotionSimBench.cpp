@@ -10,6 +10,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/shapes/PathShape.h"
 #include "planning/MotionSimulator.h"
+#include "support/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,29 +61,6 @@ RasterPlan &plan()
     return p;
 }
 
-// Resident set figures of this process in kB, from /proc/self/status.
-long statusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-// Resets the peak resident size to the current one.
-void resetPeak()
-{
-    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
 void runEstimate(benchmark::State &state, bool streaming, bool grbl = false)
 {
     constexpr int kGrblPlannerBlocks = 15;
@@ -102,7 +80,7 @@ void runEstimate(benchmark::State &state, bool streaming, bool grbl = false)
     double peakMb = 0.0;
     for (auto _ : state) {
         const long before = statusKb("VmRSS");
-        resetPeak();
+        resetPeakRss();
         benchmark::DoNotOptimize(sim.run());
         const long peak = statusKb("VmHWM");
         peakMb = std::max(peakMb, double(peak - before) / 1024.0);

@@ -40,6 +40,7 @@
 #include "planning/CutBuilder.h"
 #include "planning/RasterBufferPool.h"
 #include "support/GrainyPhoto.h"
+#include "support/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -398,30 +399,11 @@ void BM_Stage(benchmark::State &state, int32_t ditherMode, const std::string &mo
 
 // --- Peak resident size of one plan, in a process of its own. ---
 
-long statusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-// Starts a new peak-resident-size count for this process (Linux: 5 to clear_refs).
-bool resetPeakRss()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
 // The child: plans one photo and prints one line of figures. A large photo with rows is
 // refused when a small one planned with rows on still gives lists.
 int runPeakChild(bool rows, bool large)
 {
-    const long startVmKb = statusKb("VmSize:");
+    const long startVmKb = statusKb("VmSize");
     if (startVmKb > 0) {
         const rlim_t limit = rlim_t(startVmKb) * 1024u + kChildAddressSpaceHeadroom;
         rlimit cap{limit, limit};
@@ -443,9 +425,9 @@ int runPeakChild(bool rows, bool large)
     RasterBufferPool::instance().release();
     malloc_trim(0);
     const bool reset = resetPeakRss();
-    const long startKb = statusKb("VmRSS:");
+    const long startKb = statusKb("VmRSS");
     Planned p = planPhoto(job, rows);
-    const long peakKb = statusKb("VmHWM:");
+    const long peakKb = statusKb("VmHWM");
     const RasterHeld held = rasterHeld(*p.plan);
     std::printf("peak start_kb=%ld peak_kb=%ld reset=%d build_ms=%.1f raster_ms=%.1f held_bytes=%.0f "
                 "outputs=%d rows_outputs=%d cancelled=%d\n",

@@ -41,6 +41,7 @@
 
 #include "support/BenchScenes.h"
 #include "support/GrainyPhoto.h"
+#include "support/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -210,25 +211,6 @@ void BM_FreshMemoryFloor(benchmark::State &state)
     state.counters["MB"] = double(bytes) / 1e6;
 }
 
-long statusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-// Starts a new peak-resident-size count for this process (Linux: 5 to clear_refs).
-bool resetPeakRss()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
 void BM_LargePhotoPeak(benchmark::State &state)
 {
     BenchProtocol protocol;
@@ -241,11 +223,11 @@ void BM_LargePhotoPeak(benchmark::State &state)
         auto pass = std::make_unique<PhotoPass>(pixels, DitherMode::Grayscale, kLargeDpi);
         malloc_trim(0);
         const bool reset = resetPeakRss();
-        startKb = statusKb("VmRSS:");
+        startKb = statusKb("VmRSS");
         state.ResumeTiming();
         pass->raster(protocol);
         state.PauseTiming();
-        peakKb = reset ? statusKb("VmHWM:") : -1;
+        peakKb = reset ? statusKb("VmHWM") : -1;
         pass.reset();
         state.ResumeTiming();
     }
@@ -398,13 +380,13 @@ void BM_Scan_LargeGreyRows_Peak(benchmark::State &state)
         dropPooledBuffers();
         malloc_trim(0);
         const bool reset = resetPeakRss();
-        startKb = statusKb("VmRSS:");
+        startKb = statusKb("VmRSS");
         std::unique_ptr<PathShape> path;
         std::unique_ptr<RasterRows> record;
         state.ResumeTiming();
         scanOnce(input, Scanner::Raster, true, path, record);
         state.PauseTiming();
-        peakKb = reset ? statusKb("VmHWM:") : -1;
+        peakKb = reset ? statusKb("VmHWM") : -1;
         held = record ? double(record->heldBytes()) : 0.0;
         state.ResumeTiming();
     }
