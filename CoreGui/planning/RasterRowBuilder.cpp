@@ -198,6 +198,107 @@ bool RasterRowBuilder::storeStretches(size_t first, size_t end, bool leads, int3
     return true;
 }
 
+bool RasterRowBuilder::takesGridIndices(const RasterRowFrame &f) const
+{
+    if (!usableGrid(f))
+        return false;
+    if (!out.placement.mapped)
+        return true;
+    const Matrix2x3 &m = out.placement.toDocument;
+    return double(m.m11) * m.m11 + double(m.m12) * m.m12 > 0.0;
+}
+
+Point2 RasterRowBuilder::gridPosition(const GridItem &item, bool last) const
+{
+    const bool reversed = frame.reversed;
+    At at = At::Dot;
+    int32_t j = last ? item.to : item.from;
+    switch (item.kind & ~kGridSweepStart) {
+    case kGridLeadIn:
+        at = reversed ? At::AfterLead : At::BeforeLead;
+        break;
+    case kGridLeadOut:
+        at = reversed ? At::BeforeLead : At::AfterLead;
+        break;
+    case kGridStretch:
+        at = (reversed != last) ? At::BeforeInset : At::AfterInset;
+        break;
+    default:
+        break;
+    }
+    const Point2 lineFixed = RasterRowReplay::fixedPoint(out.placement, frame.y);
+    return RasterRowReplay::documentPosition(out.placement, frame.y, lineFixed,
+                                             RasterRowReplay::scanPosition(frame, at, j));
+}
+
+void RasterRowBuilder::replayGridItems()
+{
+    for (const GridItem &g : gridPending) {
+        const bool sweepStart = (g.kind & (kGridSweepStart | kGridLeadIn)) != 0;
+        if (g.kind & kGridStretch)
+            stretch(gridPosition(g, false), gridPosition(g, true), g.power, sweepStart);
+        else
+            point(gridPosition(g, false), g.power, sweepStart);
+    }
+    gridPending.clear();
+}
+
+bool RasterRowBuilder::storeGridIndices(RasterRows::Row &row)
+{
+    const size_t n = gridPending.size();
+    const GridItem *items = gridPending.data();
+    int32_t prev = 0;
+    if (frame.dots) {
+        if (!pending.empty())
+            return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (items[i].kind != (i == 0 ? kGridDot | kGridSweepStart : kGridDot))
+                return false;
+            putSigned(int64_t(items[i].from) - prev);
+            putPower(items[i].power);
+            prev = items[i].from;
+        }
+        return true;
+    }
+    if (!pending.empty()) {
+        // Along the previous line before the lead-in, as given.
+        const Item &corner = pending[0];
+        if (pending.size() != 1 || corner.stretch || corner.sweepStart || n == 0 || items[0].kind != kGridLeadIn)
+            return false;
+        row.flags |= RasterRows::kCorner;
+        putFloat(corner.from.x);
+        putFloat(corner.from.y);
+        putPower(corner.power);
+    }
+    size_t i = 0;
+    size_t end = n;
+    if (n > 0 && items[0].kind == kGridLeadIn) {
+        if (n < 2 || items[n - 1].kind != kGridLeadOut)
+            return false;
+        row.flags |= RasterRows::kLeadIn | RasterRows::kLeadOut;
+        putSigned(items[0].from);
+        putPower(items[0].power);
+        prev = items[0].from;
+        i = 1;
+        end = n - 1;
+    }
+    const bool leads = (row.flags & RasterRows::kLeadIn) != 0;
+    for (size_t k = i; k < end; ++k) {
+        const GridItem &g = items[k];
+        if (g.kind != (!leads && k == i ? kGridStretch | kGridSweepStart : kGridStretch))
+            return false;
+        putSigned(int64_t(g.from) - prev);
+        putSigned(int64_t(g.to) - g.from);
+        putPower(g.power);
+        prev = g.to;
+    }
+    if (leads) {
+        putSigned(int64_t(items[n - 1].from) - prev);
+        putPower(items[n - 1].power);
+    }
+    return true;
+}
+
 bool RasterRowBuilder::storeOnGrid(RasterRows::Row &row)
 {
     if (!usableGrid(frame))
@@ -288,30 +389,48 @@ void RasterRowBuilder::storeAsGiven(RasterRows::Row &row)
 
 void RasterRowBuilder::flush()
 {
-    if (pending.empty())
+    if (pending.empty() && gridPending.empty())
         return;
     RasterRows::Row row;
     row.frame = frame;
     row.byteOffset = out.bytes.size();
     row.firstPrimitive = out.primitiveCount;
     row.firstVertex = out.vertexCount;
-    row.burns = int32_t(pending.size());
     row.flags = uint8_t((frame.reversed ? RasterRows::kReversed : 0) | (frame.dots ? RasterRows::kDots : 0));
     fixed = RasterRowReplay::fixedPoint(out.placement, frame.y);
-    const size_t room = pending.size() * kMaxBurnBytes;
+    const size_t room = (pending.size() + gridPending.size()) * kMaxBurnBytes;
     if (lineBytes.size() < room)
         lineBytes.resize(room);
     cursor = lineBytes.data();
     const uint8_t flags = row.flags;
-    if (!storeOnGrid(row)) {
+    int32_t burns = 0;
+    int32_t vertices = 0;
+    bool stored = false;
+    if (!gridPending.empty()) {
+        lastY = gridPosition(gridPending.back(), true).y;
+        if (takesGridIndices(frame) && storeGridIndices(row)) {
+            stored = true;
+            burns = int32_t(gridPending.size());
+            for (const GridItem &g : gridPending)
+                vertices += (g.kind & kGridStretch) ? 2 : 1;
+            gridPending.clear();
+        } else {
+            // Not a line the grid form takes as handed: stored from the positions it stands for.
+            cursor = lineBytes.data();
+            row.flags = flags;
+            replayGridItems();
+        }
+    }
+    if (!stored && !storeOnGrid(row)) {
         cursor = lineBytes.data();
         row.flags = flags;
         storeAsGiven(row);
     }
     out.bytes.insert(out.bytes.end(), lineBytes.data(), cursor);
-    int32_t vertices = 0;
+    burns += int32_t(pending.size());
     for (const Item &it : pending)
         vertices += it.stretch ? 2 : 1;
+    row.burns = burns;
     out.primitiveCount += row.burns;
     out.vertexCount += vertices;
     out.rows.push_back(row);
@@ -325,6 +444,7 @@ void RasterRowBuilder::finish()
     out.bytes.shrink_to_fit();
     out.palette.shrink_to_fit();
     std::vector<Item>().swap(pending);
+    std::vector<GridItem>().swap(gridPending);
     std::vector<uint8_t>().swap(lineBytes);
     std::vector<int32_t>().swap(lineIndices);
     cursor = nullptr;

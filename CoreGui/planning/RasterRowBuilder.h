@@ -2,7 +2,9 @@
 // Writes raster output into a RasterRows record (not owned) instead of vertex and primitive
 // lists: RasterOutputLine hands it a line's frame and then its points and stretches, and at
 // each flush the line is stored as grid indices when replaying them gives every position bit
-// for bit, and as the positions themselves otherwise. One scanner call, one thread.
+// for bit, and as the positions themselves otherwise. A scanner whose crossings are the grid's
+// own (left + j x pitch, as the replay works them out) hands the indices instead of positions,
+// and the line is stored from them as they are. One scanner call, one thread.
 
 #include "core/geometry/Point2.h"
 #include "document/shapes/RasterRows.h"
@@ -32,10 +34,34 @@ public:
         pending.push_back({from, to, power, true, sweepStart});
         lastY = to.y;
     }
+    // Whether a line with this frame can be handed as grid indices: its grid is usable and the
+    // placement maps scan positions onto document ones along a line.
+    bool takesGridIndices(const RasterRowFrame &frame) const;
+    // A line's burns by the grid indices of their crossings, for a frame takesGridIndices
+    // accepts; every position is the one the replay gives for it. Lead points and stretches
+    // come in the order they are swept: the lead-in (the sweep start), the stretches (the
+    // first one the sweep start when there is no lead-in), the lead-out; a dot line has dots
+    // only, the first the sweep start. A point() before the lead-in may stand for the corner
+    // on the previous line. from and to are the indices of the crossings the stretch starts
+    // after and ends before, in the order the stretch is swept.
+    void gridLeadIn(int32_t j, float power)
+    {
+        gridPending.push_back({j, j, power, kGridLeadIn});
+    }
+    void gridStretch(int32_t from, int32_t to, float power, bool sweepStart)
+    {
+        gridPending.push_back({from, to, power, uint8_t(sweepStart ? kGridStretch | kGridSweepStart : kGridStretch)});
+    }
+    void gridLeadOut(int32_t j, float power) { gridPending.push_back({j, j, power, kGridLeadOut}); }
+    void gridDot(int32_t j, float power, bool sweepStart)
+    {
+        gridPending.push_back({j, j, power, uint8_t(sweepStart ? kGridDot | kGridSweepStart : kGridDot)});
+    }
+
     // Stores the line gathered since the last flush.
     void flush();
 
-    bool noVertexYet() const { return pending.empty() && out.vertexCount == 0; }
+    bool noVertexYet() const { return pending.empty() && gridPending.empty() && out.vertexCount == 0; }
     float lastVertexY() const { return lastY; }
 
     // Gives the record's buffers back what they do not use; call once after the last flush.
@@ -57,7 +83,28 @@ private:
     // nearly always ends at its first slot.
     static constexpr uint32_t kPowerSlots = 4096;
 
+    // What a grid item is.
+    static constexpr uint8_t kGridLeadIn = 1;
+    static constexpr uint8_t kGridStretch = 2;
+    static constexpr uint8_t kGridLeadOut = 4;
+    static constexpr uint8_t kGridDot = 8;
+    static constexpr uint8_t kGridSweepStart = 16;
+    struct GridItem
+    {
+        int32_t from;
+        int32_t to;
+        float power;
+        uint8_t kind;
+    };
+
     bool storeOnGrid(RasterRows::Row &row);
+    // Stores a line handed as grid indices; false (nothing kept) if its items are not in the
+    // order gridLeadIn and the rest describe.
+    bool storeGridIndices(RasterRows::Row &row);
+    // Where the replay puts a grid item's first vertex (at its start) or its last.
+    Point2 gridPosition(const GridItem &item, bool last) const;
+    // Hands a line's grid items to the position route as the positions the replay gives.
+    void replayGridItems();
     template <bool reversed> bool storeStretches(size_t first, size_t end, bool leads, int32_t &prev);
     void storeAsGiven(RasterRows::Row &row);
     // The grid index whose replay at `at` gives exactly p; false if none does.
@@ -77,6 +124,7 @@ private:
     RasterRows &out;
     RasterRowFrame frame;
     std::vector<Item> pending;
+    std::vector<GridItem> gridPending;
     float lastY = 0.0f;
     // The line being encoded, written through put* at `cursor` and appended to the record's
     // bytes in one copy when it is whole; a line the grid cannot give starts over here.

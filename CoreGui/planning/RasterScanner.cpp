@@ -22,6 +22,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -491,6 +492,7 @@ void RasterScanner::clearTables()
 {
     std::vector<ScanCrossing>().swap(rowScratch);
     std::vector<ScanCrossing>().swap(lineScratch);
+    std::vector<int32_t>().swap(lineScratchIndices);
     pendingRows = PendingImageRows();
     streamImageRows = false;
     lines.clear();
@@ -646,16 +648,24 @@ qsizetype RasterScanner::lineCrossingCount(int32_t i) const
     return r < 0 ? lines.at(i).size() : pendingRows.counts[size_t(r)];
 }
 
-const ScanCrossing *RasterScanner::lineCrossings(int32_t i, qsizetype &count, bool dropNearEqualPairs)
+const ScanCrossing *RasterScanner::lineCrossings(int32_t i, qsizetype &count, bool dropNearEqualPairs,
+                                                 const int32_t **gridIndices)
 {
     const int32_t r = pendingRowOf(i);
     if (r < 0) {
         const QList<ScanCrossing> &xs = lines.at(i);
         count = xs.size();
+        if (gridIndices)
+            *gridIndices = nullptr;
         return xs.constData();
     }
     std::vector<ScanCrossing> &row = lineScratch;
-    makeImageRow(r, row);
+    // The row's crossings lie on the grid the frames name only if it is the pending image's.
+    const PendingImageRows &p = pendingRows;
+    const bool onFrameGrid = std::bit_cast<uint32_t>(p.left) == std::bit_cast<uint32_t>(crossingGrid.left)
+                             && std::bit_cast<uint32_t>(p.pitch) == std::bit_cast<uint32_t>(crossingGrid.pitch);
+    std::vector<int32_t> *indices = gridIndices && onFrameGrid ? &lineScratchIndices : nullptr;
+    makeImageRow(r, row, indices);
     if (dropNearEqualPairs && row.size() >= 2) {
         // What removeNearEqualPairs leaves: every complete pair narrower than the tolerance goes.
         const size_t pairs = row.size() / 2 * 2;
@@ -665,13 +675,24 @@ const ScanCrossing *RasterScanner::lineCrossings(int32_t i, qsizetype &count, bo
                 continue;
             row[kept] = row[k];
             row[kept + 1] = row[k + 1];
+            if (indices) {
+                (*indices)[kept] = (*indices)[k];
+                (*indices)[kept + 1] = (*indices)[k + 1];
+            }
             kept += 2;
         }
-        for (size_t k = pairs; k < row.size(); ++k)
+        for (size_t k = pairs; k < row.size(); ++k) {
+            if (indices)
+                (*indices)[kept] = (*indices)[k];
             row[kept++] = row[k];
+        }
         row.resize(kept);
+        if (indices)
+            indices->resize(kept);
     }
     count = qsizetype(row.size());
+    if (gridIndices)
+        *gridIndices = indices ? indices->data() : nullptr;
     return row.data();
 }
 
@@ -710,7 +731,8 @@ void RasterScanner::sweepLines(PathShape *out, int32_t firstIndex, int32_t lastI
     const int32_t end = std::min<qsizetype>({static_cast<qsizetype>(lastIndex) + 1, lineCount, lines.size()});
     for (int32_t i = std::max(firstIndex, 0); i < end; ++i) {
         qsizetype n = 0;
-        const ScanCrossing *c = lineCrossings(i, n, true);
+        const int32_t *grid = nullptr;
+        const ScanCrossing *c = lineCrossings(i, n, true, rowBuilder && !ramp ? &grid : nullptr);
         if (n < 2)
             continue;
         const float y = lineOffset + lineY.at(i);
@@ -718,45 +740,51 @@ void RasterScanner::sweepLines(PathShape *out, int32_t firstIndex, int32_t lastI
         const Point2 offset{shift * toDocument.m11, shift * toDocument.m12};
         const float base = startAdjust + shift;
         const qsizetype lastPair = (n / 2 - 1) * 2;
+        const RasterRowFrame frame{y, base, dotInset, overscan, crossingGrid.left, crossingGrid.pitch, reversed, false};
         line.reserve(static_cast<size_t>(n) + 3);
-        line.beginRow({y, base, dotInset, overscan, crossingGrid.left, crossingGrid.pitch, reversed, false});
-
-        bool needsStartFlag = true;
-        if (overscan > 0.0f) {
-            const float s = reversed ? base + c[n - 1].x + overscan : base + c[0].x - overscan;
-            const Point2 leadIn = toDoc(s, y, fixed);
-            if (moveOnPreviousLine && horizontal && !line.noVertexYet()) {
-                // Along the previous line first, then across to the new one.
-                const Point2 corner{leadIn.x, line.lastVertexY()};
-                line.point(corner, kLeadPointPower, false);
-            }
-            line.point(leadIn, kLeadPointPower, true);
-            needsStartFlag = false;
-        }
-
-        for (qsizetype j = 0; j <= lastPair; j += 2) {
-            const qsizetype k = reversed ? lastPair - j : j;
-            const float s0 = base + c[k].x + dotInset;
-            const float s1 = base + c[k + 1].x - dotInset;
-            if (s0 >= s1)
-                continue;
-            const float power = c[k].value;
-            Point2 from = toDoc(s0, y, fixed);
-            Point2 to = toDoc(s1, y, fixed);
-            if (reversed)
-                std::swap(from, to);
-            if (ramp) {
-                line.flush();
-                emitRampSegment(out, from, to, offset, power, rampLength, index);
-            } else {
-                line.stretch(from, to, power, needsStartFlag);
+        line.beginRow(frame);
+        if (grid && line.takesGridIndices(frame)) {
+            // An image row's crossings are the grid's own: the rows take their indices, and
+            // give back the very positions the lists would hold.
+            sweepGridLine(line, c, grid, n, y, fixed, base, reversed);
+        } else {
+            bool needsStartFlag = true;
+            if (overscan > 0.0f) {
+                const float s = reversed ? base + c[n - 1].x + overscan : base + c[0].x - overscan;
+                const Point2 leadIn = toDoc(s, y, fixed);
+                if (moveOnPreviousLine && horizontal && !line.noVertexYet()) {
+                    // Along the previous line first, then across to the new one.
+                    const Point2 corner{leadIn.x, line.lastVertexY()};
+                    line.point(corner, kLeadPointPower, false);
+                }
+                line.point(leadIn, kLeadPointPower, true);
                 needsStartFlag = false;
             }
-        }
 
-        if (overscan > 0.0f) {
-            const float s = reversed ? base + c[0].x - overscan : base + c[n - 1].x + overscan;
-            line.point(toDoc(s, y, fixed), kLeadPointPower, false);
+            for (qsizetype j = 0; j <= lastPair; j += 2) {
+                const qsizetype k = reversed ? lastPair - j : j;
+                const float s0 = base + c[k].x + dotInset;
+                const float s1 = base + c[k + 1].x - dotInset;
+                if (s0 >= s1)
+                    continue;
+                const float power = c[k].value;
+                Point2 from = toDoc(s0, y, fixed);
+                Point2 to = toDoc(s1, y, fixed);
+                if (reversed)
+                    std::swap(from, to);
+                if (ramp) {
+                    line.flush();
+                    emitRampSegment(out, from, to, offset, power, rampLength, index);
+                } else {
+                    line.stretch(from, to, power, needsStartFlag);
+                    needsStartFlag = false;
+                }
+            }
+
+            if (overscan > 0.0f) {
+                const float s = reversed ? base + c[0].x - overscan : base + c[n - 1].x + overscan;
+                line.point(toDoc(s, y, fixed), kLeadPointPower, false);
+            }
         }
         line.flush();
 
@@ -771,23 +799,63 @@ void RasterScanner::sweepLines(PathShape *out, int32_t firstIndex, int32_t lastI
     }
 }
 
+void RasterScanner::sweepGridLine(RasterOutputLine &line, const ScanCrossing *c, const int32_t *grid, qsizetype n,
+                                  float y, Point2 fixed, float base, bool reversed)
+{
+    // The same burns as the position route of sweepLines, by index.
+    const qsizetype lastPair = (n / 2 - 1) * 2;
+    bool needsStartFlag = true;
+    if (overscan > 0.0f) {
+        if (moveOnPreviousLine && horizontal && !line.noVertexYet()) {
+            const float s = reversed ? base + c[n - 1].x + overscan : base + c[0].x - overscan;
+            const Point2 corner{toDoc(s, y, fixed).x, line.lastVertexY()};
+            line.point(corner, kLeadPointPower, false);
+        }
+        line.gridLeadIn(reversed ? grid[n - 1] : grid[0], kLeadPointPower);
+        needsStartFlag = false;
+    }
+    for (qsizetype j = 0; j <= lastPair; j += 2) {
+        const qsizetype k = reversed ? lastPair - j : j;
+        const float s0 = base + c[k].x + dotInset;
+        const float s1 = base + c[k + 1].x - dotInset;
+        if (s0 >= s1)
+            continue;
+        if (reversed)
+            line.gridStretch(grid[k + 1], grid[k], c[k].value, needsStartFlag);
+        else
+            line.gridStretch(grid[k], grid[k + 1], c[k].value, needsStartFlag);
+        needsStartFlag = false;
+    }
+    if (overscan > 0.0f)
+        line.gridLeadOut(reversed ? grid[0] : grid[n - 1], kLeadPointPower);
+}
+
 void RasterScanner::emitDots(PathShape *out, float lineOffset, bool bidirectional)
 {
     bool reversed = false;
     RasterOutputLine line(*out, rowBuilder.get());
     for (int32_t i = 0; i < lineCount && i < lines.size(); ++i) {
         qsizetype n = 0;
-        const ScanCrossing *c = lineCrossings(i, n, false);
+        const int32_t *grid = nullptr;
+        const ScanCrossing *c = lineCrossings(i, n, false, rowBuilder ? &grid : nullptr);
         if (n < 1)
             continue;
         const float y = lineOffset + lineY.at(i);
         const Point2 fixed = toDocument.map({0.0f, y});
         const bool backwards = bidirectional && reversed;
+        const RasterRowFrame frame{y, 0.0f, 0.0f, 0.0f, crossingGrid.left, crossingGrid.pitch, backwards, true};
         line.reserve(static_cast<size_t>(n));
-        line.beginRow({y, 0.0f, 0.0f, 0.0f, crossingGrid.left, crossingGrid.pitch, backwards, true});
-        for (qsizetype j = 0; j < n; ++j) {
-            const ScanCrossing &dot = c[backwards ? n - 1 - j : j];
-            line.point(toDoc(dot.x, y, fixed), dot.value, j == 0);
+        line.beginRow(frame);
+        if (grid && line.takesGridIndices(frame)) {
+            for (qsizetype j = 0; j < n; ++j) {
+                const qsizetype k = backwards ? n - 1 - j : j;
+                line.gridDot(grid[k], c[k].value, j == 0);
+            }
+        } else {
+            for (qsizetype j = 0; j < n; ++j) {
+                const ScanCrossing &dot = c[backwards ? n - 1 - j : j];
+                line.point(toDoc(dot.x, y, fixed), dot.value, j == 0);
+            }
         }
         line.flush();
         reportProgress(i);

@@ -23,6 +23,7 @@ class PathShape;
 class QTransform;
 class QElapsedTimer;
 class QProgressDialog;
+class RasterOutputLine;
 class RasterRowBuilder;
 class RasterRows;
 class Shape;
@@ -230,6 +231,9 @@ private:
     // passed over, so any range holding every pair writes what the whole table would.
     void sweepLines(PathShape *output, int32_t first, int32_t last, float lineOffset, bool bidirectional, bool ramp,
                     float rampLength, SpatialQuery *index);
+    // One line of sweepLines into rows, its n crossings c on the grid at indices grid.
+    void sweepGridLine(RasterOutputLine &line, const ScanCrossing *c, const int32_t *grid, qsizetype n, float y,
+                       Point2 fixed, float base, bool reversed);
     // The snake fill's last resort: whatever pairs remain, line by line in index order.
     void writeRemainingPairs(float lineOffset, bool &forward);
 
@@ -283,11 +287,15 @@ private:
                         float pitch, float power);
     // The pending image row that fills line i, or -1 when none does.
     int32_t pendingRowOf(int32_t i) const;
-    // The crossings of row r of the pending image.
-    void makeImageRow(int32_t r, std::vector<ScanCrossing> &row) const;
+    // The crossings of row r of the pending image, and with gridIndices the grid index of each
+    // (crossing k lies at left + gridIndices[k] x pitch).
+    void makeImageRow(int32_t r, std::vector<ScanCrossing> &row, std::vector<int32_t> *gridIndices = nullptr) const;
     // Line i's crossings: its list, or the pending image row made into lineScratch, without the
     // near-equal pairs when dropNearEqualPairs is set (as removeNearEqualPairs leaves a list).
-    const ScanCrossing *lineCrossings(int32_t i, qsizetype &count, bool dropNearEqualPairs);
+    // With gridIndices, a pending row's crossings also give their grid indices there (null for
+    // a line of a list, whose crossings need not lie on the grid).
+    const ScanCrossing *lineCrossings(int32_t i, qsizetype &count, bool dropNearEqualPairs,
+                                      const int32_t **gridIndices = nullptr);
     // How many crossings line i holds, pending ones included.
     qsizetype lineCrossingCount(int32_t i) const;
     // Ramp mode: the index of the outline edges that count (all of them with rampOuter; else
@@ -314,6 +322,7 @@ private:
     bool imageRowsPlaced = false;
     PendingImageRows pendingRows;
     std::vector<ScanCrossing> lineScratch;
+    std::vector<int32_t> lineScratchIndices; // the grid indices of lineScratch's crossings
     // The grid the image rows' crossings lie on (left + j x pitch), for the row builder; a
     // pitch of 0 when no image was placed.
     struct CrossingGrid

@@ -586,7 +586,7 @@ bool RasterScanner::deferImageRows(PendingImageRows::Kind kind, const QImage &im
     return true;
 }
 
-void RasterScanner::makeImageRow(int32_t r, std::vector<ScanCrossing> &row) const
+void RasterScanner::makeImageRow(int32_t r, std::vector<ScanCrossing> &row, std::vector<int32_t> *gridIndices) const
 {
     const PendingImageRows &p = pendingRows;
     const uint8_t *line = p.image.constScanLine(r);
@@ -594,11 +594,21 @@ void RasterScanner::makeImageRow(int32_t r, std::vector<ScanCrossing> &row) cons
     const float left = p.left;
     row.clear();
     row.reserve(size_t(p.counts[size_t(r)]));
+    if (gridIndices) {
+        gridIndices->clear();
+        gridIndices->reserve(size_t(p.counts[size_t(r)]));
+    }
+    const auto index = [gridIndices](int j) {
+        if (gridIndices)
+            gridIndices->push_back(int32_t(j));
+    };
     switch (p.kind) {
     case PendingImageRows::Kind::Bits:
         forEachBurnedRun(line, p.width, [&](int j, int k) {
             row.push_back({left + float(j) * pitch, 1, p.power});
             row.push_back({left + float(k) * pitch, -1, p.power});
+            index(j);
+            index(k);
         });
         break;
     case PendingImageRows::Kind::GreyRuns:
@@ -606,12 +616,16 @@ void RasterScanner::makeImageRow(int32_t r, std::vector<ScanCrossing> &row) cons
             const float power = greyPower(value, p.power);
             row.push_back({left + float(start) * pitch, 1, power});
             row.push_back({left + float(end) * pitch, 1, power});
+            index(start);
+            index(end);
         });
         break;
     case PendingImageRows::Kind::GreyDots:
         for (int i = 0; i < p.width; ++i) {
-            if (line[i] != kNoBurnGrey)
+            if (line[i] != kNoBurnGrey) {
                 row.push_back({left + float(i) * pitch, 1, greyPower(line[i], p.power)});
+                index(i);
+            }
         }
         break;
     case PendingImageRows::Kind::None:

@@ -30,6 +30,17 @@ public:
             rows->beginRow(frame);
     }
 
+    // Whether the line begun with frame can be written by the grid indices of its crossings
+    // (into rows only), with gridLeadIn and the rest instead of point and stretch.
+    bool takesGridIndices(const RasterRowFrame &frame) const { return rows && rows->takesGridIndices(frame); }
+    void gridLeadIn(int32_t j, float power) { rows->gridLeadIn(j, power); }
+    void gridStretch(int32_t from, int32_t to, float power, bool sweepStart)
+    {
+        rows->gridStretch(from, to, power, sweepStart);
+    }
+    void gridLeadOut(int32_t j, float power) { rows->gridLeadOut(j, power); }
+    void gridDot(int32_t j, float power, bool sweepStart) { rows->gridDot(j, power, sweepStart); }
+
     // Room for a line of up to vertices vertices and as many primitives.
     void reserve(size_t vertices)
     {

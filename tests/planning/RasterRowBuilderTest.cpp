@@ -14,6 +14,7 @@
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/PathShape.h"
 #include "support/RasterPictures.h"
+#include "support/RastersAsRows.h"
 
 #include <gtest/gtest.h>
 
@@ -259,4 +260,202 @@ TEST(RasterRowBuilder, AnEstimateOneIndexOffStillStoresTheLineOnTheGrid)
     // Index 5 and then 1995 further on (zigzag varints), then palette entry 0.
     const std::vector<uint8_t> expected{0x0A, 0x96, 0x1F, 0x00};
     EXPECT_EQ(rows.bytes, expected);
+}
+
+namespace {
+
+// One line as a scanner hands it by grid index, and the positions the same line has in the
+// lists, worked out as the scanners do.
+struct GridLine
+{
+    RasterRowFrame frame;
+    bool corner = false;
+    bool leads = false;
+    std::vector<std::pair<int32_t, int32_t>> stretches; // crossing indices in sweep order
+    int32_t leadIn = 0;                                 // the crossings beside the lead points
+    int32_t leadOut = 0;
+    bool firstWithoutSweepStart = false; // a line the grid form does not take
+};
+
+float crossingAt(const RasterRowFrame &f, int32_t j) { return f.left + float(j) * f.pitch; }
+
+Point2 placed(const RasterRowPlacement &p, float y, float s)
+{
+    const Point2 fixed = p.toDocument.map({0.0f, y});
+    Point2 q = p.toDocument.map({s, y});
+    if (p.vertical)
+        q.x = fixed.x;
+    if (p.horizontal)
+        q.y = fixed.y;
+    return q;
+}
+
+void feedByIndex(RasterRowBuilder &b, const GridLine &l, Point2 corner)
+{
+    b.beginRow(l.frame);
+    if (l.frame.dots) {
+        for (size_t k = 0; k < l.stretches.size(); ++k)
+            b.gridDot(l.stretches[k].first, 0.25f + float(k) / 64.0f, k == 0 && !l.firstWithoutSweepStart);
+    } else {
+        if (l.corner)
+            b.point(corner, 0.0f, false);
+        if (l.leads)
+            b.gridLeadIn(l.leadIn, 0.0f);
+        for (size_t k = 0; k < l.stretches.size(); ++k)
+            b.gridStretch(l.stretches[k].first, l.stretches[k].second, 0.25f + float(k) / 64.0f,
+                          k == 0 && !l.leads && !l.firstWithoutSweepStart);
+        if (l.leads)
+            b.gridLeadOut(l.leadOut, 0.0f);
+    }
+    b.flush();
+}
+
+void feedByPosition(RasterRowBuilder &b, const RasterRowPlacement &p, const GridLine &l, Point2 corner)
+{
+    const RasterRowFrame &f = l.frame;
+    const auto at = [&](float s) { return placed(p, f.y, s); };
+    b.beginRow(f);
+    if (f.dots) {
+        for (size_t k = 0; k < l.stretches.size(); ++k)
+            b.point(at(crossingAt(f, l.stretches[k].first)), 0.25f + float(k) / 64.0f,
+                    k == 0 && !l.firstWithoutSweepStart);
+    } else {
+        const float lead = f.reversed ? f.lead : -f.lead;
+        if (l.corner)
+            b.point(corner, 0.0f, false);
+        if (l.leads)
+            b.point(at(f.base + crossingAt(f, l.leadIn) + lead), 0.0f, true);
+        const float inset = f.reversed ? -f.inset : f.inset;
+        for (size_t k = 0; k < l.stretches.size(); ++k)
+            b.stretch(at(f.base + crossingAt(f, l.stretches[k].first) + inset),
+                      at(f.base + crossingAt(f, l.stretches[k].second) - inset), 0.25f + float(k) / 64.0f,
+                      k == 0 && !l.leads && !l.firstWithoutSweepStart);
+        if (l.leads)
+            b.point(at(f.base + crossingAt(f, l.leadOut) - lead), 0.0f, false);
+    }
+    b.flush();
+}
+
+} // namespace
+
+// Lines handed by grid index give the record the same lines give from their positions, byte
+// for byte, and the same last vertex: forward and reversed, with and without leads, a corner,
+// dots, a line out of the grid form's order and a line whose frame has no grid (both stored
+// from the positions the indices stand for).
+TEST(RasterRowBuilder, LinesHandedByIndexKeepTheRecordOfTheirPositions)
+{
+    RasterRowFrame forward;
+    forward.y = 2.5f;
+    forward.base = 0.037f;
+    forward.inset = 0.013f;
+    forward.lead = 1.5f;
+    forward.left = 10.2f;
+    forward.pitch = 0.1f;
+    RasterRowFrame reversed = forward;
+    reversed.reversed = true;
+    reversed.y = 2.6f;
+    reversed.base = -0.037f;
+    RasterRowFrame dots = forward;
+    dots.dots = true;
+    dots.base = 0.0f;
+    dots.inset = 0.0f;
+    dots.lead = 0.0f;
+    RasterRowFrame reversedDots = dots;
+    reversedDots.reversed = true;
+    RasterRowFrame noGrid = forward;
+    noGrid.pitch = 0.0f;
+    const std::vector<GridLine> lines{
+        {forward, false, true, {{3, 7}, {9, 10}, {15, 40}}, 3, 40},
+        {reversed, true, true, {{40, 15}, {10, 9}, {7, 3}}, 40, 3},
+        {forward, false, false, {{0, 1}, {2, 900}}},
+        {reversed, false, false, {{900, 2}, {1, 0}}},
+        {forward, true, true, {}, 12, 30},
+        {dots, false, false, {{4, 4}, {5, 5}, {17, 17}}},
+        {reversedDots, false, false, {{17, 17}, {5, 5}, {4, 4}}},
+        {forward, false, false, {{3, 7}, {9, 10}}, 0, 0, true},
+        {dots, false, false, {{4, 4}, {6, 6}}, 0, 0, true},
+        {noGrid, false, true, {{3, 7}}, 3, 7},
+    };
+    Matrix2x3 turned = Matrix2x3::fromTranslation({40.0f, -7.5f});
+    turned.rotate(30.0f * 3.14159265f / 180.0f);
+    const RasterRowPlacement placements[] = {
+        {turned, false, false, true},
+        {Matrix2x3::fromTranslation({5.0f, 0.0f}), false, true, true},
+        {Matrix2x3(), false, false, false},
+    };
+    for (const RasterRowPlacement &p : placements) {
+        SCOPED_TRACE(p.mapped ? (p.horizontal ? "horizontal" : "turned") : "unmapped");
+        RasterRows byIndex;
+        RasterRows byPosition;
+        RasterRowBuilder a(byIndex, p);
+        RasterRowBuilder b(byPosition, p);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE("line " + std::to_string(i));
+            const Point2 corner{1.25f + float(i), b.noVertexYet() ? 0.0f : b.lastVertexY()};
+            feedByIndex(a, lines[i], corner);
+            feedByPosition(b, p, lines[i], corner);
+            EXPECT_EQ(std::bit_cast<uint32_t>(a.lastVertexY()), std::bit_cast<uint32_t>(b.lastVertexY()));
+            EXPECT_EQ(a.noVertexYet(), b.noVertexYet());
+        }
+        a.finish();
+        b.finish();
+        Digest da;
+        da.record(byIndex);
+        Digest db;
+        db.record(byPosition);
+        EXPECT_EQ(da.result(), db.result());
+        EXPECT_EQ(byIndex.bytes, byPosition.bytes);
+        ASSERT_EQ(byIndex.rows.size(), byPosition.rows.size());
+        for (size_t r = 0; r < byIndex.rows.size(); ++r) {
+            EXPECT_EQ(byIndex.rows[r].flags, byPosition.rows[r].flags) << "row " << r;
+            EXPECT_EQ(byIndex.rows[r].burns, byPosition.rows[r].burns) << "row " << r;
+        }
+        // The out-of-order and gridless lines really went the position way.
+        EXPECT_NE(byIndex.rows[9].flags & RasterRows::kAsGiven, 0);
+    }
+}
+
+// At a pitch finer than the narrowest pair the sweeps keep, whole runs of a row are dropped
+// before its burns are written: what the rows hold still reads back as the lists, burn for
+// burn and bit for bit, so the grid indices were dropped with their crossings.
+TEST(RasterRowBuilder, ScansFinerThanTheNarrowestKeptPairReadAsTheirLists)
+{
+    constexpr float kFinePitch = 0.006f;
+    const QImage picture = testsupport::noisePicture(515, 40, 30);
+    for (const int32_t mode : {DitherMode::Grayscale, DitherMode::Threshold, DitherMode::Hacktone}) {
+        for (const float angle : {0.0f, 30.0f, 180.0f}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + " angle " + std::to_string(angle));
+            testsupport::ImageInput in(picture, mode, 25.4f / kFinePitch, kFinePitch, kCentre);
+            const QList<Shape *> list{in.bitmap.get()};
+            PathShape forms[2];
+            for (const bool rows : {false, true}) {
+                RasterScanner sc;
+                sc.dotInset = 0.001f;
+                sc.writeRows = rows;
+                sc.rasterize(list, angle, kFinePitch, 0.05f, true, false, 0.0f);
+                std::unique_ptr<PathShape> out(sc.output);
+                sc.output = nullptr;
+                ASSERT_TRUE(out);
+                if (rows) {
+                    ASSERT_TRUE(sc.outputRows);
+                    forms[1].rasterRows = std::shared_ptr<const RasterRows>(std::move(sc.outputRows));
+                } else {
+                    forms[0].verts = out->verts;
+                    forms[0].prims = out->prims;
+                }
+            }
+            RasterBurnCursor lists(forms[0]);
+            RasterBurnCursor rows(forms[1]);
+            ASSERT_GT(lists.burnCount(), 0);
+            ASSERT_EQ(rows.burnCount(), lists.burnCount());
+            int32_t differing = 0;
+            while (lists.next()) {
+                ASSERT_TRUE(rows.next());
+                if (!testsupport::sameVertexBits(rows.from(), lists.from())
+                    || !testsupport::sameVertexBits(rows.to(), lists.to()) || rows.p0() != lists.p0())
+                    ++differing;
+            }
+            EXPECT_EQ(differing, 0);
+        }
+    }
 }
