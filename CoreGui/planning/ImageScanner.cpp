@@ -23,6 +23,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -452,6 +453,65 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
     }
 }
 
+bool ImageScanner::gridIndicesOf(const ScanSegment *segments, qsizetype n, std::vector<int32_t> &indices) const
+{
+    // A segment of the first bitmap ends at float(j) x interval + its left, the grid's crossing
+    // j; the estimate only has to come near, the check is exact. Other bitmaps' segments lie
+    // off the grid and send their line the position way.
+    const float left = gridLeft;
+    const float pitch = gridPitch;
+    const double inverse = 1.0 / double(pitch);
+    const auto indexOf = [&](float x, int32_t &j) {
+        const double t = (double(x) - left) * inverse;
+        if (!(t > -double(1 << 30) && t < double(1 << 30)))
+            return false;
+        const auto e = int32_t(t + 0.5);
+        for (const int32_t c : {e, e - 1, e + 1}) {
+            if (std::bit_cast<uint32_t>(left + float(c) * pitch) == std::bit_cast<uint32_t>(x)) {
+                j = c;
+                return true;
+            }
+        }
+        return false;
+    };
+    indices.resize(2 * size_t(n));
+    for (qsizetype m = 0; m < n; ++m) {
+        if (!indexOf(segments[m].x0, indices[2 * size_t(m)]) || !indexOf(segments[m].x1, indices[2 * size_t(m) + 1]))
+            return false;
+    }
+    return true;
+}
+
+void ImageScanner::emitGridLine(RasterOutputLine &line, const ScanSegment *segments, const int32_t *grid, qsizetype n,
+                                float f, bool rightToLeft, float overscan)
+{
+    // The burns of emitRasterPath's position route, by the segments' grid indices.
+    bool first = true;
+    if (overscan > 0.0f) {
+        if (moveOnPreviousLine && !line.noVertexYet()) {
+            const float leadIn = rightToLeft ? f + segments[n - 1].x1 + overscan : f + segments[0].x0 - overscan;
+            line.point({leadIn, line.lastVertexY()}, kMovePower, false);
+        }
+        line.gridLeadIn(rightToLeft ? grid[2 * n - 1] : grid[0], kMovePower);
+        first = false;
+    }
+    for (qsizetype m = 0; m < n; ++m) {
+        const qsizetype k = rightToLeft ? n - 1 - m : m;
+        const ScanSegment &seg = segments[k];
+        const float a = f + seg.x0 + dotTrim;
+        const float b = f + seg.x1 - dotTrim;
+        if (a >= b)
+            continue;
+        if (rightToLeft)
+            line.gridStretch(grid[2 * k + 1], grid[2 * k], seg.powerScale, first);
+        else
+            line.gridStretch(grid[2 * k], grid[2 * k + 1], seg.powerScale, first);
+        first = false;
+    }
+    if (overscan > 0.0f)
+        line.gridLeadOut(rightToLeft ? grid[0] : grid[2 * n - 1], kMovePower);
+}
+
 void ImageScanner::emitRasterPath(int lineCount, float yOffset, bool bidirectional, float overscan)
 {
     if (!output)
@@ -472,6 +532,7 @@ void ImageScanner::emitRasterPath(int lineCount, float yOffset, bool bidirection
                                              out.prims.items.size() + vertexBound / 2 + 2 * lineCount);
     }
     RasterOutputLine line(out, builder.get());
+    std::vector<int32_t> gridIndices; // a line's segment ends on the grid, two a segment
     bool reversed = false;
     float shift = lineShift;
     for (int i = 0; i < lineCount && i < lines.size(); ++i) {
@@ -481,33 +542,38 @@ void ImageScanner::emitRasterPath(int lineCount, float yOffset, bool bidirection
             const ScanSegment *segments = s.constData();
             const float y = yOffset + linePositions.at(i);
             const float f = startAdjust + shift;
-            bool first = true;
             const bool rightToLeft = bidirectional && reversed;
             line.reserve(2 * size_t(n) + 3);
-            line.beginRow({y, f, dotTrim, overscan, gridLeft, gridPitch, rightToLeft, false});
-            if (overscan > 0.0f) {
-                const float leadIn = rightToLeft ? f + segments[n - 1].x1 + overscan : f + segments[0].x0 - overscan;
-                if (moveOnPreviousLine && !line.noVertexYet())
-                    line.point({leadIn, line.lastVertexY()}, kMovePower, false);
-                line.point({leadIn, y}, kMovePower, true);
-                first = false;
-            }
-            for (qsizetype m = 0; m < n; ++m) {
-                const ScanSegment &seg = segments[rightToLeft ? n - 1 - m : m];
-                const float a = f + seg.x0 + dotTrim;
-                const float b = f + seg.x1 - dotTrim;
-                if (a >= b)
-                    continue;
-                if (rightToLeft)
-                    line.stretch({b, y}, {a, y}, seg.powerScale, first);
-                else
-                    line.stretch({a, y}, {b, y}, seg.powerScale, first);
-                first = false;
-            }
-            if (overscan > 0.0f) {
-                const float leadOut =
-                    rightToLeft ? f + segments[0].x0 - overscan : f + segments[n - 1].x1 + overscan;
-                line.point({leadOut, y}, kMovePower, false);
+            const RasterRowFrame frame{y, f, dotTrim, overscan, gridLeft, gridPitch, rightToLeft, false};
+            line.beginRow(frame);
+            if (line.takesGridIndices(frame) && gridIndicesOf(segments, n, gridIndices)) {
+                emitGridLine(line, segments, gridIndices.data(), n, f, rightToLeft, overscan);
+            } else {
+                bool first = true;
+                if (overscan > 0.0f) {
+                    const float leadIn = rightToLeft ? f + segments[n - 1].x1 + overscan : f + segments[0].x0 - overscan;
+                    if (moveOnPreviousLine && !line.noVertexYet())
+                        line.point({leadIn, line.lastVertexY()}, kMovePower, false);
+                    line.point({leadIn, y}, kMovePower, true);
+                    first = false;
+                }
+                for (qsizetype m = 0; m < n; ++m) {
+                    const ScanSegment &seg = segments[rightToLeft ? n - 1 - m : m];
+                    const float a = f + seg.x0 + dotTrim;
+                    const float b = f + seg.x1 - dotTrim;
+                    if (a >= b)
+                        continue;
+                    if (rightToLeft)
+                        line.stretch({b, y}, {a, y}, seg.powerScale, first);
+                    else
+                        line.stretch({a, y}, {b, y}, seg.powerScale, first);
+                    first = false;
+                }
+                if (overscan > 0.0f) {
+                    const float leadOut =
+                        rightToLeft ? f + segments[0].x0 - overscan : f + segments[n - 1].x1 + overscan;
+                    line.point({leadOut, y}, kMovePower, false);
+                }
             }
             line.flush();
             if (bidirectional) {

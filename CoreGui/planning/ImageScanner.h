@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class PathShape;
+class RasterOutputLine;
 class RasterRows;
 class QProgressDialog;
 class Shape;
@@ -71,6 +73,12 @@ public:
     void scanLines(const QList<Shape *> &bitmaps, float angle, bool mirrorY, float interval,
                    bool bidirectional, float overscan);
     void emitRasterPath(int lineCount, float yOffset, bool bidirectional, float overscan);
+    // The grid indices of the n segments' ends (two a segment), when every end is a crossing
+    // of the grid (gridLeft + j x gridPitch); false otherwise.
+    bool gridIndicesOf(const ScanSegment *segments, qsizetype n, std::vector<int32_t> &indices) const;
+    // One line of emitRasterPath into rows by those indices.
+    void emitGridLine(RasterOutputLine &line, const ScanSegment *segments, const int32_t *grid, qsizetype n, float f,
+                      bool rightToLeft, float overscan);
 
     float lineShift = 0.0f;
     float startAdjust = 0.0f;
