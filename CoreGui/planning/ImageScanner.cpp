@@ -26,6 +26,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <new>
@@ -132,6 +133,27 @@ int runStart(const uint8_t *row, int x, int width)
         ++x;
     }
     return width;
+}
+
+// The first column in [x, limit) whose bit is set (set) or clear (!set), or limit; x itself
+// when x >= limit. Sixty-four columns at a time; limit is at most the row's width and rowBytes
+// its bytes.
+template <bool set> int firstBit(const uint8_t *row, int rowBytes, int x, int limit)
+{
+    if (x >= limit)
+        return x;
+    while (x < limit) {
+        const int byte = x >> 3;
+        uint64_t w = 0;
+        std::memcpy(&w, row + byte, size_t(std::min(8, rowBytes - byte)));
+        if constexpr (!set)
+            w = ~w; // bytes past the row read as set: past the limit either way
+        w >>= (x & 7);
+        if (w != 0)
+            return std::min(x + std::countr_zero(w), limit);
+        x += 64 - (x & 7);
+    }
+    return limit;
 }
 
 } // namespace
@@ -397,6 +419,7 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
             const uint8_t *mrow = t->mask.constScanLine(row);
             const uint8_t *rrow = t->result.constScanLine(row);
             const int width = t->mask.width();
+            const int rowBytes = std::min(int(t->result.bytesPerLine()), (t->result.width() + 7) / 8);
             int col = runStart(mrow, 0, width);
             while (col < width) {
                 const int runL = col;
@@ -409,14 +432,15 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
                     // Float error can put end just past the run; its last column is runN - 1.
                     const float end = std::min(float(rasterIntervals(part.x1 - x0, interval)), float(runN));
                     int j = std::max(int(rasterTargetPixels(part.x0 - x0, interval)), 0);
+                    if (!(end > float(j)))
+                        continue;
+                    // The columns below end, as whole numbers.
+                    const int below = int(std::ceil(end));
                     for (;;) {
-                        while (j < end && BitonalImage::isWhite(rrow, j))
-                            ++j;
+                        j = firstBit<false>(rrow, rowBytes, j, below);
                         if (j >= end)
                             break;
-                        int k = j + 1;
-                        while (k < end && !BitonalImage::isWhite(rrow, k))
-                            ++k;
+                        int k = firstBit<true>(rrow, rowBytes, j + 1, below);
                         if (k > end)
                             k = int(end);
                         if (j < k)
@@ -475,8 +499,24 @@ bool ImageScanner::gridIndicesOf(const ScanSegment *segments, qsizetype n, std::
         return false;
     };
     indices.resize(2 * size_t(n));
+    int32_t *out = indices.data();
+    // Nearly every end is met by its first estimate: the whole line is tried that way first,
+    // without a branch, and searched end by end only when one is not.
+    bool all = true;
     for (qsizetype m = 0; m < n; ++m) {
-        if (!indexOf(segments[m].x0, indices[2 * size_t(m)]) || !indexOf(segments[m].x1, indices[2 * size_t(m) + 1]))
+        for (int end = 0; end < 2; ++end) {
+            const float x = end == 0 ? segments[m].x0 : segments[m].x1;
+            const double t = (double(x) - left) * inverse + 0.5;
+            const bool inRange = t > -double(1 << 30) && t < double(1 << 30);
+            const auto e = int32_t(inRange ? t : 0.0);
+            out[2 * m + end] = e;
+            all &= inRange & (std::bit_cast<uint32_t>(left + float(e) * pitch) == std::bit_cast<uint32_t>(x));
+        }
+    }
+    if (all)
+        return true;
+    for (qsizetype m = 0; m < n; ++m) {
+        if (!indexOf(segments[m].x0, out[2 * m]) || !indexOf(segments[m].x1, out[2 * m + 1]))
             return false;
     }
     return true;
