@@ -135,25 +135,47 @@ int runStart(const uint8_t *row, int x, int width)
     return width;
 }
 
-// The first column in [x, limit) whose bit is set (set) or clear (!set), or limit; x itself
-// when x >= limit. Sixty-four columns at a time; limit is at most the row's width and rowBytes
-// its bytes.
-template <bool set> int firstBit(const uint8_t *row, int rowBytes, int x, int limit)
+// Calls run(j, k) for every maximal run of clear bits (black pixels) j .. k - 1 within columns
+// first .. limit - 1, in order; limit is at most the row's width and rowBytes its bytes. Sixty-
+// four columns at a time: each run costs a couple of bit scans, however short it is.
+template <typename Run> void forEachClearRun(const uint8_t *row, int rowBytes, int first, int limit, Run &&run)
 {
-    if (x >= limit)
-        return x;
-    while (x < limit) {
-        const int byte = x >> 3;
+    if (first >= limit)
+        return;
+    bool inRun = false;
+    int runStart = 0;
+    for (int block = first & ~63; block < limit; block += 64) {
+        const int byte = block >> 3;
         uint64_t w = 0;
         std::memcpy(&w, row + byte, size_t(std::min(8, rowBytes - byte)));
-        if constexpr (!set)
-            w = ~w; // bytes past the row read as set: past the limit either way
-        w >>= (x & 7);
-        if (w != 0)
-            return std::min(x + std::countr_zero(w), limit);
-        x += 64 - (x & 7);
+        uint64_t clear = ~w;
+        if (block < first)
+            clear &= ~uint64_t(0) << (first - block);
+        if (limit - block < 64)
+            clear &= (uint64_t(1) << (limit - block)) - 1;
+        int pos = 0;
+        for (;;) {
+            if (!inRun) {
+                const uint64_t starts = pos < 64 ? clear & (~uint64_t(0) << pos) : 0;
+                if (starts == 0)
+                    break;
+                pos = std::countr_zero(starts);
+                runStart = block + pos;
+                inRun = true;
+            } else {
+                const uint64_t ends = pos < 64 ? ~clear & (~uint64_t(0) << pos) : 0;
+                if (ends == 0)
+                    break;
+                pos = std::countr_zero(ends);
+                if (block + pos >= limit)
+                    break;
+                run(runStart, block + pos);
+                inRun = false;
+            }
+        }
     }
-    return limit;
+    if (inRun)
+        run(runStart, limit);
 }
 
 } // namespace
@@ -391,6 +413,11 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
     const int lineCount = int(count);
     lines.resize(lineCount);
     linePositions.resize(lineCount);
+    // Rows take a line's segments by the grid indices of their ends; the first bitmap's
+    // segments lie on the grid, so a line of its segments alone keeps their indices.
+    gridEnds.clear();
+    lineGridStart.assign(writeRows ? size_t(lineCount) : 0, -1);
+    std::vector<int32_t> lineEnds;
     for (int n = 0; n < lineCount; ++n)
         linePositions[n] = float(n) * interval + gridFirst * interval - kLineBelowGrid;
 
@@ -407,6 +434,8 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
         const float y = linePositions.at(n);
         covered.clear();
         line.clear();
+        lineEnds.clear();
+        bool onGrid = writeRows;
         for (const TargetImage *t : work) {
             const Rect2 &bb = t->bounds;
             if (!(bb.y <= y && y < bb.y + bb.height))
@@ -420,6 +449,7 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
             const uint8_t *rrow = t->result.constScanLine(row);
             const int width = t->mask.width();
             const int rowBytes = std::min(int(t->result.bytesPerLine()), (t->result.width() + 7) / 8);
+            const bool gridBitmap = std::bit_cast<uint32_t>(x0) == std::bit_cast<uint32_t>(gridLeft);
             int col = runStart(mrow, 0, width);
             while (col < width) {
                 const int runL = col;
@@ -431,22 +461,18 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
                 for (const CoveredSpans::Span &part : parts) {
                     // Float error can put end just past the run; its last column is runN - 1.
                     const float end = std::min(float(rasterIntervals(part.x1 - x0, interval)), float(runN));
-                    int j = std::max(int(rasterTargetPixels(part.x0 - x0, interval)), 0);
+                    const int j = std::max(int(rasterTargetPixels(part.x0 - x0, interval)), 0);
                     if (!(end > float(j)))
                         continue;
-                    // The columns below end, as whole numbers.
-                    const int below = int(std::ceil(end));
-                    for (;;) {
-                        j = firstBit<false>(rrow, rowBytes, j, below);
-                        if (j >= end)
-                            break;
-                        int k = firstBit<true>(rrow, rowBytes, j + 1, below);
-                        if (k > end)
-                            k = int(end);
-                        if (j < k)
-                            line.push_back({float(j) * interval + x0, float(k) * interval + x0, power});
-                        j = k + 1;
-                    }
+                    // A run reaching past a fractional end stops at the whole column below it.
+                    forEachClearRun(rrow, rowBytes, j, int(end), [&](int from, int to) {
+                        line.push_back({float(from) * interval + x0, float(to) * interval + x0, power});
+                        if (onGrid) {
+                            onGrid = gridBitmap;
+                            lineEnds.push_back(from);
+                            lineEnds.push_back(to);
+                        }
+                    });
                 }
                 covered.add(o, p);
                 col = runStart(mrow, runN, width);
@@ -454,10 +480,16 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
         }
         const auto byStart = [](const ScanSegment &l, const ScanSegment &r) { return l.x0 < r.x0; };
         // One bitmap's segments come in order already; a stable sort would leave them so.
-        if (!std::is_sorted(line.begin(), line.end(), byStart))
+        if (!std::is_sorted(line.begin(), line.end(), byStart)) {
             std::stable_sort(line.begin(), line.end(), byStart);
+            onGrid = false;
+        }
         if (!line.empty())
             lines[n] = QList<ScanSegment>(line.begin(), line.end());
+        if (onGrid && !line.empty()) {
+            lineGridStart[size_t(n)] = int64_t(gridEnds.size());
+            gridEnds.insert(gridEnds.end(), lineEnds.begin(), lineEnds.end());
+        }
         if (progress && n % kProgressEvery == kProgressEvery - 1)
             progress->setValue(int(int64_t(n) * progressSpan / 2 / lineCount) + progressBase);
     }
@@ -466,6 +498,7 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
     if (halfTurn != mirrorY && lineCount >= 2) {
         std::reverse(lines.begin(), lines.end());
         std::reverse(linePositions.begin(), linePositions.end());
+        std::reverse(lineGridStart.begin(), lineGridStart.end());
     }
 
     try {
@@ -475,51 +508,6 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
         qWarning().noquote() << QString::fromUtf8(e.what()) + QStringLiteral(": ran out of memory allocating output data");
         throw;
     }
-}
-
-bool ImageScanner::gridIndicesOf(const ScanSegment *segments, qsizetype n, std::vector<int32_t> &indices) const
-{
-    // A segment of the first bitmap ends at float(j) x interval + its left, the grid's crossing
-    // j; the estimate only has to come near, the check is exact. Other bitmaps' segments lie
-    // off the grid and send their line the position way.
-    const float left = gridLeft;
-    const float pitch = gridPitch;
-    const double inverse = 1.0 / double(pitch);
-    const auto indexOf = [&](float x, int32_t &j) {
-        const double t = (double(x) - left) * inverse;
-        if (!(t > -double(1 << 30) && t < double(1 << 30)))
-            return false;
-        const auto e = int32_t(t + 0.5);
-        for (const int32_t c : {e, e - 1, e + 1}) {
-            if (std::bit_cast<uint32_t>(left + float(c) * pitch) == std::bit_cast<uint32_t>(x)) {
-                j = c;
-                return true;
-            }
-        }
-        return false;
-    };
-    indices.resize(2 * size_t(n));
-    int32_t *out = indices.data();
-    // Nearly every end is met by its first estimate: the whole line is tried that way first,
-    // without a branch, and searched end by end only when one is not.
-    bool all = true;
-    for (qsizetype m = 0; m < n; ++m) {
-        for (int end = 0; end < 2; ++end) {
-            const float x = end == 0 ? segments[m].x0 : segments[m].x1;
-            const double t = (double(x) - left) * inverse + 0.5;
-            const bool inRange = t > -double(1 << 30) && t < double(1 << 30);
-            const auto e = int32_t(inRange ? t : 0.0);
-            out[2 * m + end] = e;
-            all &= inRange & (std::bit_cast<uint32_t>(left + float(e) * pitch) == std::bit_cast<uint32_t>(x));
-        }
-    }
-    if (all)
-        return true;
-    for (qsizetype m = 0; m < n; ++m) {
-        if (!indexOf(segments[m].x0, out[2 * m]) || !indexOf(segments[m].x1, out[2 * m + 1]))
-            return false;
-    }
-    return true;
 }
 
 void ImageScanner::emitGridLine(RasterOutputLine &line, const ScanSegment *segments, const int32_t *grid, qsizetype n,
@@ -572,7 +560,6 @@ void ImageScanner::emitRasterPath(int lineCount, float yOffset, bool bidirection
                                              out.prims.items.size() + vertexBound / 2 + 2 * lineCount);
     }
     RasterOutputLine line(out, builder.get());
-    std::vector<int32_t> gridIndices; // a line's segment ends on the grid, two a segment
     bool reversed = false;
     float shift = lineShift;
     for (int i = 0; i < lineCount && i < lines.size(); ++i) {
@@ -586,8 +573,9 @@ void ImageScanner::emitRasterPath(int lineCount, float yOffset, bool bidirection
             line.reserve(2 * size_t(n) + 3);
             const RasterRowFrame frame{y, f, dotTrim, overscan, gridLeft, gridPitch, rightToLeft, false};
             line.beginRow(frame);
-            if (line.takesGridIndices(frame) && gridIndicesOf(segments, n, gridIndices)) {
-                emitGridLine(line, segments, gridIndices.data(), n, f, rightToLeft, overscan);
+            const int64_t gridStart = size_t(i) < lineGridStart.size() ? lineGridStart[size_t(i)] : -1;
+            if (gridStart >= 0 && line.takesGridIndices(frame)) {
+                emitGridLine(line, segments, gridEnds.data() + gridStart, n, f, rightToLeft, overscan);
             } else {
                 bool first = true;
                 if (overscan > 0.0f) {
@@ -626,4 +614,6 @@ void ImageScanner::emitRasterPath(int lineCount, float yOffset, bool bidirection
     }
     if (builder)
         builder->finish();
+    std::vector<int32_t>().swap(gridEnds);
+    std::vector<int64_t>().swap(lineGridStart);
 }

@@ -73,10 +73,8 @@ public:
     void scanLines(const QList<Shape *> &bitmaps, float angle, bool mirrorY, float interval,
                    bool bidirectional, float overscan);
     void emitRasterPath(int lineCount, float yOffset, bool bidirectional, float overscan);
-    // The grid indices of the n segments' ends (two a segment), when every end is a crossing
-    // of the grid (gridLeft + j x gridPitch); false otherwise.
-    bool gridIndicesOf(const ScanSegment *segments, qsizetype n, std::vector<int32_t> &indices) const;
-    // One line of emitRasterPath into rows by those indices.
+    // One line of emitRasterPath into rows, its n segments' ends at grid indices grid (two a
+    // segment, in the order of the segments).
     void emitGridLine(RasterOutputLine &line, const ScanSegment *segments, const int32_t *grid, qsizetype n, float f,
                       bool rightToLeft, float overscan);
 
@@ -92,6 +90,11 @@ public:
     QMap<const Shape *, TargetImage> targets;
     QList<QList<ScanSegment>> lines;
     QList<float> linePositions;
+    // While rows are written: the grid indices of the segment ends of the lines whose segments
+    // all lie on the grid (gridLeft + j x gridPitch), and where each line's start in it (-1 for
+    // the other lines).
+    std::vector<int32_t> gridEnds;
+    std::vector<int64_t> lineGridStart;
     QProgressDialog *progress = nullptr; // not owned
     int32_t progressBase = 0;
     int32_t progressSpan = 1;
