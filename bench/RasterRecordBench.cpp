@@ -21,7 +21,11 @@
 #include "core/geometry/Matrix2x3.h"
 #include "document/CutSetting.h"
 #include "document/LayerPaletteEntry.h"
+#if __has_include("document/pathengine/PathTree.h")
 #include "document/pathengine/PathTree.h"
+#else
+#include "planning/PathTree.h" // where older trees keep it
+#endif
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/PathShape.h"
 #include "planning/CutBuilder.h"

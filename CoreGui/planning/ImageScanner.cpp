@@ -417,7 +417,6 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
     // segments lie on the grid, so a line of its segments alone keeps their indices.
     gridEnds.clear();
     lineGridStart.assign(writeRows ? size_t(lineCount) : 0, -1);
-    std::vector<int32_t> lineEnds;
     for (int n = 0; n < lineCount; ++n)
         linePositions[n] = float(n) * interval + gridFirst * interval - kLineBelowGrid;
 
@@ -426,76 +425,40 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
         t->lastLine = int32_t((t->bounds.y + t->bounds.height) / interval);
     }
 
-    CoveredSpans covered;
-    QList<CoveredSpans::Span> parts;
-    // One line's segments before they are sorted and stored at their final size.
-    std::vector<ScanSegment> line;
+    const bool halfTurn = std::fabs(angle - kHalfTurnDegrees) < kHalfTurnTolerance;
+    const bool upsideDown = halfTurn != mirrorY && lineCount >= 2;
+    if (writeRows && work.size() == 1) {
+        // A lone bitmap's lines are made as they are written: no line is kept past its turn.
+        if (upsideDown)
+            std::reverse(linePositions.begin(), linePositions.end());
+        streamTarget = work.first();
+        streamInterval = interval;
+        try {
+            emitRasterPath(lineCount, 0.0f, bidirectional, overscan);
+        } catch (const std::bad_alloc &e) {
+            streamTarget = nullptr;
+            qWarning().noquote() << QString::fromUtf8(e.what()) + QStringLiteral(": ran out of memory allocating output data");
+            throw;
+        }
+        streamTarget = nullptr;
+        return;
+    }
+
+    LineScratch scratch;
+    std::vector<ScanSegment> &line = scratch.segments;
     for (int n = 0; n < lineCount; ++n) {
-        const float y = linePositions.at(n);
-        covered.clear();
-        line.clear();
-        lineEnds.clear();
-        bool onGrid = writeRows;
-        for (const TargetImage *t : work) {
-            const Rect2 &bb = t->bounds;
-            if (!(bb.y <= y && y < bb.y + bb.height))
-                continue;
-            const int row = int((y - bb.y) / interval);
-            if (row < 0 || row >= t->result.height() || row >= t->mask.height())
-                continue;
-            const float x0 = bb.x;
-            const float power = t->shape->powerScale;
-            const uint8_t *mrow = t->mask.constScanLine(row);
-            const uint8_t *rrow = t->result.constScanLine(row);
-            const int width = t->mask.width();
-            const int rowBytes = std::min(int(t->result.bytesPerLine()), (t->result.width() + 7) / 8);
-            const bool gridBitmap = std::bit_cast<uint32_t>(x0) == std::bit_cast<uint32_t>(gridLeft);
-            int col = runStart(mrow, 0, width);
-            while (col < width) {
-                const int runL = col;
-                const int runN = runEnd(mrow, col, width);
-                const float o = float(runL) * interval + x0;
-                const float p = float(runN) * interval + x0;
-                parts.clear();
-                covered.uncoveredParts({o, p}, parts);
-                for (const CoveredSpans::Span &part : parts) {
-                    // Float error can put end just past the run; its last column is runN - 1.
-                    const float end = std::min(float(rasterIntervals(part.x1 - x0, interval)), float(runN));
-                    const int j = std::max(int(rasterTargetPixels(part.x0 - x0, interval)), 0);
-                    if (!(end > float(j)))
-                        continue;
-                    // A run reaching past a fractional end stops at the whole column below it.
-                    forEachClearRun(rrow, rowBytes, j, int(end), [&](int from, int to) {
-                        line.push_back({float(from) * interval + x0, float(to) * interval + x0, power});
-                        if (onGrid) {
-                            onGrid = gridBitmap;
-                            lineEnds.push_back(from);
-                            lineEnds.push_back(to);
-                        }
-                    });
-                }
-                covered.add(o, p);
-                col = runStart(mrow, runN, width);
-            }
-        }
-        const auto byStart = [](const ScanSegment &l, const ScanSegment &r) { return l.x0 < r.x0; };
-        // One bitmap's segments come in order already; a stable sort would leave them so.
-        if (!std::is_sorted(line.begin(), line.end(), byStart)) {
-            std::stable_sort(line.begin(), line.end(), byStart);
-            onGrid = false;
-        }
+        const bool onGrid = makeLineSegments(work, linePositions.at(n), interval, scratch) && writeRows;
         if (!line.empty())
             lines[n] = QList<ScanSegment>(line.begin(), line.end());
         if (onGrid && !line.empty()) {
             lineGridStart[size_t(n)] = int64_t(gridEnds.size());
-            gridEnds.insert(gridEnds.end(), lineEnds.begin(), lineEnds.end());
+            gridEnds.insert(gridEnds.end(), scratch.ends.begin(), scratch.ends.end());
         }
         if (progress && n % kProgressEvery == kProgressEvery - 1)
             progress->setValue(int(int64_t(n) * progressSpan / 2 / lineCount) + progressBase);
     }
 
-    const bool halfTurn = std::fabs(angle - kHalfTurnDegrees) < kHalfTurnTolerance;
-    if (halfTurn != mirrorY && lineCount >= 2) {
+    if (upsideDown) {
         std::reverse(lines.begin(), lines.end());
         std::reverse(linePositions.begin(), linePositions.end());
         std::reverse(lineGridStart.begin(), lineGridStart.end());
@@ -508,6 +471,68 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
         qWarning().noquote() << QString::fromUtf8(e.what()) + QStringLiteral(": ran out of memory allocating output data");
         throw;
     }
+}
+
+bool ImageScanner::makeLineSegments(const QList<TargetImage *> &work, float y, float interval,
+                                    LineScratch &scratch) const
+{
+    CoveredSpans &covered = scratch.covered;
+    QList<CoveredSpans::Span> &parts = scratch.parts;
+    std::vector<ScanSegment> &line = scratch.segments;
+    std::vector<int32_t> &lineEnds = scratch.ends;
+    covered.clear();
+    line.clear();
+    lineEnds.clear();
+    bool onGrid = true;
+    for (const TargetImage *t : work) {
+        const Rect2 &bb = t->bounds;
+        if (!(bb.y <= y && y < bb.y + bb.height))
+            continue;
+        const int row = int((y - bb.y) / interval);
+        if (row < 0 || row >= t->result.height() || row >= t->mask.height())
+            continue;
+        const float x0 = bb.x;
+        const float power = t->shape->powerScale;
+        const uint8_t *mrow = t->mask.constScanLine(row);
+        const uint8_t *rrow = t->result.constScanLine(row);
+        const int width = t->mask.width();
+        const int rowBytes = std::min(int(t->result.bytesPerLine()), (t->result.width() + 7) / 8);
+        const bool gridBitmap = std::bit_cast<uint32_t>(x0) == std::bit_cast<uint32_t>(gridLeft);
+        int col = runStart(mrow, 0, width);
+        while (col < width) {
+            const int runL = col;
+            const int runN = runEnd(mrow, col, width);
+            const float o = float(runL) * interval + x0;
+            const float p = float(runN) * interval + x0;
+            parts.clear();
+            covered.uncoveredParts({o, p}, parts);
+            for (const CoveredSpans::Span &part : parts) {
+                // Float error can put end just past the run; its last column is runN - 1.
+                const float end = std::min(float(rasterIntervals(part.x1 - x0, interval)), float(runN));
+                const int j = std::max(int(rasterTargetPixels(part.x0 - x0, interval)), 0);
+                if (!(end > float(j)))
+                    continue;
+                // A run reaching past a fractional end stops at the whole column below it.
+                forEachClearRun(rrow, rowBytes, j, int(end), [&](int from, int to) {
+                    line.push_back({float(from) * interval + x0, float(to) * interval + x0, power});
+                    if (onGrid) {
+                        onGrid = gridBitmap;
+                        lineEnds.push_back(from);
+                        lineEnds.push_back(to);
+                    }
+                });
+            }
+            covered.add(o, p);
+            col = runStart(mrow, runN, width);
+        }
+    }
+    const auto byStart = [](const ScanSegment &l, const ScanSegment &r) { return l.x0 < r.x0; };
+    // One bitmap's segments come in order already; a stable sort would leave them so.
+    if (!std::is_sorted(line.begin(), line.end(), byStart)) {
+        std::stable_sort(line.begin(), line.end(), byStart);
+        onGrid = false;
+    }
+    return onGrid;
 }
 
 void ImageScanner::emitGridLine(RasterOutputLine &line, const ScanSegment *segments, const int32_t *grid, qsizetype n,
@@ -560,22 +585,38 @@ void ImageScanner::emitRasterPath(int lineCount, float yOffset, bool bidirection
                                              out.prims.items.size() + vertexBound / 2 + 2 * lineCount);
     }
     RasterOutputLine line(out, builder.get());
+    LineScratch scratch;
+    QList<TargetImage *> streamed;
+    if (streamTarget)
+        streamed.append(streamTarget);
     bool reversed = false;
     float shift = lineShift;
-    for (int i = 0; i < lineCount && i < lines.size(); ++i) {
-        const QList<ScanSegment> &s = lines.at(i);
-        const qsizetype n = s.size();
+    const int lineEnd = streamTarget ? std::min(lineCount, int(linePositions.size())) : std::min(lineCount, int(lines.size()));
+    for (int i = 0; i < lineEnd; ++i) {
+        const ScanSegment *segments = nullptr;
+        qsizetype n = 0;
+        const int32_t *grid = nullptr;
+        if (streamTarget) {
+            const bool onGrid = makeLineSegments(streamed, linePositions.at(i), streamInterval, scratch);
+            segments = scratch.segments.data();
+            n = qsizetype(scratch.segments.size());
+            grid = onGrid ? scratch.ends.data() : nullptr;
+        } else {
+            const QList<ScanSegment> &s = lines.at(i);
+            segments = s.constData();
+            n = s.size();
+            const int64_t gridStart = size_t(i) < lineGridStart.size() ? lineGridStart[size_t(i)] : -1;
+            grid = gridStart >= 0 ? gridEnds.data() + gridStart : nullptr;
+        }
         if (n > 0) {
-            const ScanSegment *segments = s.constData();
             const float y = yOffset + linePositions.at(i);
             const float f = startAdjust + shift;
             const bool rightToLeft = bidirectional && reversed;
             line.reserve(2 * size_t(n) + 3);
             const RasterRowFrame frame{y, f, dotTrim, overscan, gridLeft, gridPitch, rightToLeft, false};
             line.beginRow(frame);
-            const int64_t gridStart = size_t(i) < lineGridStart.size() ? lineGridStart[size_t(i)] : -1;
-            if (gridStart >= 0 && line.takesGridIndices(frame)) {
-                emitGridLine(line, segments, gridEnds.data() + gridStart, n, f, rightToLeft, overscan);
+            if (grid && line.takesGridIndices(frame)) {
+                emitGridLine(line, segments, grid, n, f, rightToLeft, overscan);
             } else {
                 bool first = true;
                 if (overscan > 0.0f) {
@@ -609,8 +650,12 @@ void ImageScanner::emitRasterPath(int lineCount, float yOffset, bool bidirection
                 shift = -shift;
             }
         }
-        if (progress && i % kProgressEvery == kProgressEvery - 1)
-            progress->setValue(int(int64_t(i) * progressSpan / 2 / lineCount) + progressSpan / 2 + progressBase);
+        if (progress && i % kProgressEvery == kProgressEvery - 1) {
+            // Lines made as they are written have the whole span; kept ones its second half.
+            progress->setValue(streamTarget ? int(int64_t(i) * progressSpan / lineCount) + progressBase
+                                            : int(int64_t(i) * progressSpan / 2 / lineCount) + progressSpan / 2
+                                                  + progressBase);
+        }
     }
     if (builder)
         builder->finish();

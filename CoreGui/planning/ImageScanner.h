@@ -73,6 +73,18 @@ public:
     void scanLines(const QList<Shape *> &bitmaps, float angle, bool mirrorY, float interval,
                    bool bidirectional, float overscan);
     void emitRasterPath(int lineCount, float yOffset, bool bidirectional, float overscan);
+    // What making one line's segments reuses from line to line.
+    struct LineScratch
+    {
+        CoveredSpans covered;
+        QList<CoveredSpans::Span> parts;
+        std::vector<ScanSegment> segments;
+        std::vector<int32_t> ends; // the grid indices of the segments' ends, two a segment
+    };
+    // The segments of the line at y from the targets of work (topmost first) into scratch, in
+    // order; true when they are all the first target's, whose ends lie on the grid, and then
+    // scratch.ends holds their indices.
+    bool makeLineSegments(const QList<TargetImage *> &work, float y, float interval, LineScratch &scratch) const;
     // One line of emitRasterPath into rows, its n segments' ends at grid indices grid (two a
     // segment, in the order of the segments).
     void emitGridLine(RasterOutputLine &line, const ScanSegment *segments, const int32_t *grid, qsizetype n, float f,
@@ -95,6 +107,9 @@ public:
     // the other lines).
     std::vector<int32_t> gridEnds;
     std::vector<int64_t> lineGridStart;
+    // While a lone bitmap's lines are made as they are written (rows only): its target.
+    TargetImage *streamTarget = nullptr;
+    float streamInterval = 0.0f;
     QProgressDialog *progress = nullptr; // not owned
     int32_t progressBase = 0;
     int32_t progressSpan = 1;
