@@ -10,6 +10,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -172,6 +173,13 @@ std::string describe(const Rect2 &r)
 // run on from the primitive before and ones that jump, curves that bulge out of their ends.
 TEST(PathShape, BoundsAreTheSameFloatsAsPointByPointUnion)
 {
+    // Curves a thousand kilometres long flatten to the depth limit millions of times, and each
+    // time the flattening says so at debug level: ten million lines, most of this test's time.
+    QLoggingCategory::setFilterRules(QStringLiteral("kerfora.geometry.debug=false"));
+    struct Restore
+    {
+        ~Restore() { QLoggingCategory::setFilterRules(QString()); }
+    } restore;
     QRandomGenerator random(20261229);
     const auto coordinate = [&](float scale) {
         return float((random.generateDouble() * 2.0 - 1.0) * scale);
