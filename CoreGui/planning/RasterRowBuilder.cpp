@@ -1,5 +1,6 @@
 #include "planning/RasterRowBuilder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -248,6 +249,13 @@ bool RasterRowBuilder::storeGridIndices(RasterRows::Row &row)
     const size_t n = gridPending.size();
     const GridItem *items = gridPending.data();
     int32_t prev = 0;
+    gridRanges = {};
+    const auto note = [this](size_t place, int32_t j) {
+        IndexRange &r = gridRanges[place];
+        r.low = r.any ? std::min(r.low, j) : j;
+        r.high = r.any ? std::max(r.high, j) : j;
+        r.any = true;
+    };
     if (frame.dots) {
         if (!pending.empty())
             return false;
@@ -257,6 +265,7 @@ bool RasterRowBuilder::storeGridIndices(RasterRows::Row &row)
             putSigned(int64_t(items[i].from) - prev);
             putPower(items[i].power);
             prev = items[i].from;
+            note(1, prev);
         }
         return true;
     }
@@ -279,6 +288,7 @@ bool RasterRowBuilder::storeGridIndices(RasterRows::Row &row)
         putSigned(items[0].from);
         putPower(items[0].power);
         prev = items[0].from;
+        note(0, prev);
         i = 1;
         end = n - 1;
     }
@@ -291,12 +301,122 @@ bool RasterRowBuilder::storeGridIndices(RasterRows::Row &row)
         putSigned(int64_t(g.to) - g.from);
         putPower(g.power);
         prev = g.to;
+        note(1, g.from);
+        note(2, g.to);
     }
     if (leads) {
         putSigned(int64_t(items[n - 1].from) - prev);
         putPower(items[n - 1].power);
+        note(3, items[n - 1].from);
     }
     return true;
+}
+
+void RasterRowBuilder::uniteBoxX(float x)
+{
+    // The halves of Rect2::uniteWithPoint, one coordinate at a time: they do not touch each
+    // other's fields, so a coordinate's points can be united apart from the other's.
+    Rect2 &b = out.identityBox;
+    if (x < b.x || x > b.x + b.width) {
+        const float x1 = std::max(b.x + b.width, x);
+        b.x = std::min(b.x, x);
+        b.width = x1 - b.x;
+    }
+}
+
+void RasterRowBuilder::uniteBoxY(float y)
+{
+    Rect2 &b = out.identityBox;
+    if (y < b.y || y > b.y + b.height) {
+        const float y1 = std::max(b.y + b.height, y);
+        b.y = std::min(b.y, y);
+        b.height = y1 - b.y;
+    }
+}
+
+void RasterRowBuilder::uniteBoxPoint(Point2 p)
+{
+    const Point2 q = Matrix2x3().map(p);
+    if (!out.identityBoxKnown) {
+        out.identityBox = Rect2::atPoint(q);
+        out.identityBoxKnown = true;
+    }
+    uniteBoxX(q.x);
+    uniteBoxY(q.y);
+}
+
+void RasterRowBuilder::uniteBoxItems(size_t first)
+{
+    for (size_t i = first; i < pending.size(); ++i) {
+        uniteBoxPoint(pending[i].from);
+        uniteBoxPoint(pending[i].to);
+    }
+}
+
+void RasterRowBuilder::uniteBoxGridLine()
+{
+    if (gridPending.empty())
+        return;
+    const Matrix2x3 identity;
+    const auto placed = [&](const GridItem &g, bool last) { return identity.map(gridPosition(g, last)); };
+    if (!out.identityBoxKnown) {
+        out.identityBox = Rect2::atPoint(placed(gridPending.front(), false));
+        out.identityBoxKnown = true;
+    }
+    // Along a line the position of a vertex at one place (a lead point, a stretch start or
+    // end) moves one way as its grid index grows: every float step of the replay and the maps
+    // is monotone. So each coordinate of the line's vertices lies between the least and
+    // greatest of those at the extreme indices of each place, and a line whose extremes leave
+    // a coordinate of the box as it is leaves it as it is with every vertex.
+    const bool reversed = frame.reversed;
+    const At places[4] = {
+        reversed ? At::AfterLead : At::BeforeLead,
+        frame.dots ? At::Dot : (reversed ? At::BeforeInset : At::AfterInset),
+        reversed ? At::AfterInset : At::BeforeInset,
+        reversed ? At::BeforeLead : At::AfterLead,
+    };
+    const Point2 lineFixed = RasterRowReplay::fixedPoint(out.placement, frame.y);
+    float low[2] = {0.0f, 0.0f};
+    float high[2] = {0.0f, 0.0f};
+    bool started = false;
+    bool finite = true;
+    for (size_t place = 0; place < gridRanges.size(); ++place) {
+        const IndexRange &r = gridRanges[place];
+        if (!r.any)
+            continue;
+        for (const int32_t j : {r.low, r.high}) {
+            const Point2 q = identity.map(RasterRowReplay::documentPosition(
+                out.placement, frame.y, lineFixed, RasterRowReplay::scanPosition(frame, places[place], j)));
+            finite = finite && std::isfinite(q.x) && std::isfinite(q.y);
+            const float c[2] = {q.x, q.y};
+            for (int k = 0; k < 2; ++k) {
+                low[k] = started ? std::min(low[k], c[k]) : c[k];
+                high[k] = started ? std::max(high[k], c[k]) : c[k];
+            }
+            started = true;
+        }
+    }
+    const Rect2 &b = out.identityBox;
+    const float boxLow[2] = {b.x, b.y};
+    const float boxHigh[2] = {b.x + b.width, b.y + b.height};
+    for (int k = 0; k < 2; ++k) {
+        const auto unite = [&](float v) { k == 0 ? uniteBoxX(v) : uniteBoxY(v); };
+        if (finite && started && !(low[k] < boxLow[k]) && !(high[k] > boxHigh[k]))
+            continue; // inside the box already
+        // The identity map leaves no -0, so equal bits at both ends mean one value for the line.
+        if (finite && started && std::bit_cast<uint32_t>(low[k]) == std::bit_cast<uint32_t>(high[k])) {
+            unite(low[k]); // uniting it again would change nothing
+            continue;
+        }
+        for (const GridItem &g : gridPending) {
+            const Point2 a = placed(g, false);
+            unite(k == 0 ? a.x : a.y);
+            if (g.kind & kGridStretch) {
+                const Point2 e = placed(g, true);
+                unite(k == 0 ? e.x : e.y);
+            }
+        }
+    }
 }
 
 bool RasterRowBuilder::storeOnGrid(RasterRows::Row &row)
@@ -413,6 +533,8 @@ void RasterRowBuilder::flush()
             burns = int32_t(gridPending.size());
             for (const GridItem &g : gridPending)
                 vertices += (g.kind & kGridStretch) ? 2 : 1;
+            uniteBoxItems(0); // the corner before the lead-in
+            uniteBoxGridLine();
             gridPending.clear();
         } else {
             // Not a line the grid form takes as handed: stored from the positions it stands for.
@@ -421,10 +543,13 @@ void RasterRowBuilder::flush()
             replayGridItems();
         }
     }
-    if (!stored && !storeOnGrid(row)) {
-        cursor = lineBytes.data();
-        row.flags = flags;
-        storeAsGiven(row);
+    if (!stored) {
+        if (!storeOnGrid(row)) {
+            cursor = lineBytes.data();
+            row.flags = flags;
+            storeAsGiven(row);
+        }
+        uniteBoxItems(0);
     }
     out.bytes.insert(out.bytes.end(), lineBytes.data(), cursor);
     burns += int32_t(pending.size());

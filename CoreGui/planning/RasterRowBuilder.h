@@ -101,6 +101,13 @@ private:
     // Stores a line handed as grid indices; false (nothing kept) if its items are not in the
     // order gridLeadIn and the rest describe.
     bool storeGridIndices(RasterRows::Row &row);
+    // The record's identity box (see RasterRows::identityBox) grown by one vertex, by the
+    // positions of the line's position items in order, and by a grid line's vertices.
+    void uniteBoxX(float x);
+    void uniteBoxY(float y);
+    void uniteBoxPoint(Point2 p);
+    void uniteBoxItems(size_t first);
+    void uniteBoxGridLine();
     // Where the replay puts a grid item's first vertex (at its start) or its last.
     Point2 gridPosition(const GridItem &item, bool last) const;
     // Hands a line's grid items to the position route as the positions the replay gives.
@@ -125,6 +132,15 @@ private:
     RasterRowFrame frame;
     std::vector<Item> pending;
     std::vector<GridItem> gridPending;
+    // Of the grid line being stored: the least and greatest grid index of the vertices at each
+    // place on the line (lead-in, stretch starts, stretch ends, lead-out; dots as starts).
+    struct IndexRange
+    {
+        int32_t low;
+        int32_t high;
+        bool any;
+    };
+    std::array<IndexRange, 4> gridRanges{};
     float lastY = 0.0f;
     // The line being encoded, written through put* at `cursor` and appended to the record's
     // bytes in one copy when it is whole; a line the grid cannot give starts over here.

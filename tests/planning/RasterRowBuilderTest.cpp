@@ -459,3 +459,167 @@ TEST(RasterRowBuilder, ScansFinerThanTheNarrowestKeptPairReadAsTheirLists)
         }
     }
 }
+
+namespace {
+
+// The box a path holding the record finds by reading every burn back, as it did before the
+// builder kept one: the first position, then each burn's two positions in order.
+Rect2 readBackBox(const std::shared_ptr<const RasterRows> &record)
+{
+    PathShape holder;
+    holder.rasterRows = record;
+    const Matrix2x3 identity;
+    RasterBurnCursor burns(holder);
+    Rect2 box = Rect2::atPoint({0.0f, 0.0f});
+    if (burns.next()) {
+        box = Rect2::atPoint(identity.map(burns.from().pos()));
+        do {
+            box.uniteWithPoint(identity.map(burns.from().pos()));
+            box.uniteWithPoint(identity.map(burns.to().pos()));
+        } while (burns.next());
+    }
+    return box;
+}
+
+std::string boxBits(const Rect2 &r)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%08x %08x %08x %08x", std::bit_cast<uint32_t>(r.x), std::bit_cast<uint32_t>(r.y),
+                  std::bit_cast<uint32_t>(r.width), std::bit_cast<uint32_t>(r.height));
+    return text;
+}
+
+} // namespace
+
+// The box the builder keeps is the read-back box to the bit: for the scanners' records of
+// every sweep and angle, and for hand-fed lines whose places on the line overlap (a negative
+// inset), far from the origin, turned, with a corner, zero and NaN positions; a path holding
+// the record answers its bounds with it, and reads back when it has a transform of its own.
+TEST(RasterRowBuilder, TheKeptBoxIsTheBoxTheBurnsReadBackTo)
+{
+    int records = 0;
+    const auto check = [&records](const std::shared_ptr<const RasterRows> &record, const std::string &what) {
+        SCOPED_TRACE(what);
+        ++records;
+        ASSERT_EQ(record->identityBoxKnown, record->vertexCount > 0);
+        if (!record->identityBoxKnown)
+            return;
+        EXPECT_EQ(boxBits(record->identityBox), boxBits(readBackBox(record)));
+        PathShape holder;
+        holder.rasterRows = record;
+        EXPECT_EQ(boxBits(holder.bounds()), boxBits(readBackBox(record)));
+    };
+
+    for (const int32_t mode : {DitherMode::Grayscale, DitherMode::Dithered, DitherMode::DotMode, DitherMode::Threshold}) {
+        ImageInput in(testsupport::noisePicture(4242, 37, 23), mode);
+        const QList<Shape *> list{in.bitmap.get()};
+        for (const float angle : kAngles) {
+            for (const Sweep &s : kSweeps) {
+                const std::string what = "mode " + std::to_string(mode) + " angle " + std::to_string(angle) + " " + s.name;
+                RasterScanner sc;
+                sc.lineShift = s.lineShift;
+                sc.startAdjust = s.startAdjust;
+                sc.dotInset = s.inset;
+                sc.moveOnPreviousLine = s.moveOnPreviousLine;
+                sc.writeRows = true;
+                sc.rasterize(list, angle, kPitch, s.overscan, s.bidirectional, false, 0.0f);
+                std::unique_ptr<PathShape> out(sc.output);
+                sc.output = nullptr;
+                ASSERT_TRUE(sc.outputRows);
+                check(std::shared_ptr<const RasterRows>(std::move(sc.outputRows)), "raster " + what);
+                ImageScanner im;
+                im.lineShift = s.lineShift;
+                im.startAdjust = s.startAdjust;
+                im.dotTrim = s.inset;
+                im.moveOnPreviousLine = s.moveOnPreviousLine;
+                im.writeRows = true;
+                im.Scan(list, angle, angle == 90.0f, kPitch, s.overscan, s.bidirectional);
+                std::unique_ptr<PathShape> imageOut(im.output);
+                im.output = nullptr;
+                ASSERT_TRUE(im.outputRows);
+                check(std::shared_ptr<const RasterRows>(std::move(im.outputRows)), "image " + what);
+            }
+        }
+    }
+
+    // Hand-fed lines by index: a negative inset puts stretch ends beyond the next start, lead
+    // points inside the line, a far-off grid, a corner; then positions of their own.
+    Matrix2x3 turned = Matrix2x3::fromTranslation({-3000.0f, 12000.0f});
+    turned.rotate(-0.7f);
+    const RasterRowPlacement placements[] = {
+        {turned, false, false, true},
+        {Matrix2x3::fromTranslation({0.5f, -0.25f}), false, true, true},
+        {Matrix2x3(0.0f, 1.0f, -1.0f, 0.0f, 7.0f, 9.0f), true, false, true},
+        {Matrix2x3(), false, false, false},
+    };
+    for (size_t p = 0; p < std::size(placements); ++p) {
+        auto record = std::make_shared<RasterRows>();
+        RasterRowBuilder b(*record, placements[p]);
+        for (int line = 0; line < 12; ++line) {
+            RasterRowFrame f;
+            f.y = float(line) * 0.1f - 0.3f;
+            f.base = line % 3 == 0 ? 0.0f : 0.041f * float(line % 4 - 1);
+            f.inset = line % 2 == 0 ? 0.03f : -0.07f;
+            f.lead = line % 4 == 1 ? -0.2f : 1.5f;
+            f.left = line < 6 ? 0.25f : 40000.5f;
+            f.pitch = 0.1f;
+            f.reversed = line % 2 == 1;
+            f.dots = line == 5;
+            b.beginRow(f);
+            const int32_t first = 3 * line % 7;
+            const int32_t count = 2 + line % 5;
+            if (f.dots) {
+                for (int32_t k = 0; k < count; ++k)
+                    b.gridDot(first + 2 * k, 0.5f, k == 0);
+            } else {
+                const bool leads = line % 3 != 2;
+                if (line % 4 == 3 && leads && !b.noVertexYet())
+                    b.point({-1.0f - float(line), b.lastVertexY()}, 0.0f, false);
+                std::vector<std::pair<int32_t, int32_t>> stretches;
+                for (int32_t k = 0; k < count; ++k)
+                    stretches.push_back({first + 3 * k, first + 3 * k + 1 + (k % 2)});
+                if (f.reversed) {
+                    std::reverse(stretches.begin(), stretches.end());
+                    for (auto &s : stretches)
+                        std::swap(s.first, s.second);
+                }
+                if (leads)
+                    b.gridLeadIn(stretches.front().first, 0.0f);
+                for (size_t k = 0; k < stretches.size(); ++k)
+                    b.gridStretch(stretches[k].first, stretches[k].second, 0.25f, k == 0 && !leads);
+                if (leads)
+                    b.gridLeadOut(stretches.back().second, 0.0f);
+            }
+            b.flush();
+        }
+        b.finish();
+        check(record, "hand-fed, placement " + std::to_string(p));
+    }
+    auto positions = std::make_shared<RasterRows>();
+    {
+        RasterRowBuilder b(*positions, RasterRowPlacement{Matrix2x3(), false, false, true});
+        RasterRowFrame none;
+        none.y = 5.0f;
+        b.beginRow(none);
+        b.point({-0.0f, 0.0f}, 1.0f, true);
+        b.stretch({std::nanf(""), 1.0f}, {2.0f, std::nanf("")}, 1.0f, false);
+        b.stretch({1e30f, -1e30f}, {-0.0f, -0.0f}, 1.0f, false);
+        b.finish();
+    }
+    check(positions, "positions of their own");
+    EXPECT_EQ(records, 4 * 4 * 4 * 2 + 5);
+
+    // With a transform of its own the path reads its burns back through that transform.
+    ImageInput in(testsupport::noisePicture(77, 20, 10), DitherMode::Grayscale);
+    RasterScanner sc;
+    sc.writeRows = true;
+    sc.rasterize({in.bitmap.get()}, 30.0f, kPitch, 0.5f, true, false, 0.0f);
+    std::unique_ptr<PathShape> out(sc.output);
+    sc.output = nullptr;
+    ASSERT_TRUE(sc.outputRows);
+    PathShape moved;
+    moved.rasterRows = std::shared_ptr<const RasterRows>(std::move(sc.outputRows));
+    moved.setTransform(Matrix2x3::fromTranslation({10.0f, 0.0f}));
+    const Rect2 kept = moved.rasterRows->identityBox;
+    EXPECT_EQ(moved.bounds().x, kept.x + 10.0f);
+}

@@ -11,6 +11,7 @@
 #include "document/shapes/RasterRows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -257,6 +258,16 @@ void PathShape::updateBounds()
 {
     const Matrix2x3 w = worldTransform();
     if (rasterRows) {
+        // The builder united the record's positions as below for a path with no transform.
+        const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+        const Matrix2x3 identity;
+        if (rasterRows->identityBoxKnown && bits(w.m11) == bits(identity.m11) && bits(w.m12) == bits(identity.m12)
+            && bits(w.m21) == bits(identity.m21) && bits(w.m22) == bits(identity.m22)
+            && bits(w.dx) == bits(identity.dx) && bits(w.dy) == bits(identity.dy)) {
+            cachedBounds = rasterRows->identityBox;
+            cachedControlBounds = cachedBounds;
+            return;
+        }
         // Rows hold lines and points only, their first burn starting at vertex 0: the box the
         // lists would give.
         RasterBurnCursor burns(*this);

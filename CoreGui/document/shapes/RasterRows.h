@@ -8,6 +8,7 @@
 
 #include "core/geometry/Matrix2x3.h"
 #include "core/geometry/Point2.h"
+#include "core/geometry/Rect2.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -116,6 +117,11 @@ public:
     std::vector<float> palette; // at most kRawPower entries
     int32_t primitiveCount = 0;
     int32_t vertexCount = 0;
+    // The box of every burn's positions mapped by the identity and united point by point in
+    // burn order (from, then to), as a path holding the record with no transform of its own
+    // finds its bounds; known once the builder has written a vertex.
+    Rect2 identityBox;
+    bool identityBoxKnown = false;
 
     // Bytes the record holds (capacity, not size).
     size_t heldBytes() const
