@@ -312,27 +312,24 @@ bool RasterRowBuilder::storeGridIndices(RasterRows::Row &row)
     return true;
 }
 
-void RasterRowBuilder::uniteBoxX(float x)
+namespace {
+
+// One half of Rect2::uniteWithPoint: the halves do not touch each other's fields, so each
+// coordinate's points can be united apart from the other's.
+void uniteAxis(float &start, float &length, float v)
 {
-    // The halves of Rect2::uniteWithPoint, one coordinate at a time: they do not touch each
-    // other's fields, so a coordinate's points can be united apart from the other's.
-    Rect2 &b = out.identityBox;
-    if (x < b.x || x > b.x + b.width) {
-        const float x1 = std::max(b.x + b.width, x);
-        b.x = std::min(b.x, x);
-        b.width = x1 - b.x;
+    if (v < start || v > start + length) {
+        const float end = std::max(start + length, v);
+        start = std::min(start, v);
+        length = end - start;
     }
 }
 
-void RasterRowBuilder::uniteBoxY(float y)
-{
-    Rect2 &b = out.identityBox;
-    if (y < b.y || y > b.y + b.height) {
-        const float y1 = std::max(b.y + b.height, y);
-        b.y = std::min(b.y, y);
-        b.height = y1 - b.y;
-    }
-}
+} // namespace
+
+void RasterRowBuilder::uniteBoxX(float x) { uniteAxis(out.identityBox.x, out.identityBox.width, x); }
+
+void RasterRowBuilder::uniteBoxY(float y) { uniteAxis(out.identityBox.y, out.identityBox.height, y); }
 
 void RasterRowBuilder::uniteBoxPoint(Point2 p)
 {

@@ -107,6 +107,36 @@ public:
     explicit KeptRowsScanner(bool kept) { keepImageRows = kept; }
 };
 
+// The record of one sweep of list through the raster scanner (its image rows streamed or kept
+// in the line table) and through the merged image scan; null when the scan gave none.
+std::unique_ptr<RasterRows> rasterScanRows(const QList<Shape *> &list, float angle, const Sweep &s, bool kept)
+{
+    KeptRowsScanner sc(kept);
+    sc.lineShift = s.lineShift;
+    sc.startAdjust = s.startAdjust;
+    sc.dotInset = s.inset;
+    sc.moveOnPreviousLine = s.moveOnPreviousLine;
+    sc.writeRows = true;
+    sc.rasterize(list, angle, kPitch, s.overscan, s.bidirectional, false, 0.0f);
+    std::unique_ptr<PathShape> out(sc.output);
+    sc.output = nullptr;
+    return std::move(sc.outputRows);
+}
+
+std::unique_ptr<RasterRows> imageScanRows(const QList<Shape *> &list, float angle, const Sweep &s)
+{
+    ImageScanner im;
+    im.lineShift = s.lineShift;
+    im.startAdjust = s.startAdjust;
+    im.dotTrim = s.inset;
+    im.moveOnPreviousLine = s.moveOnPreviousLine;
+    im.writeRows = true;
+    im.Scan(list, angle, angle == 90.0f, kPitch, s.overscan, s.bidirectional);
+    std::unique_ptr<PathShape> out(im.output);
+    im.output = nullptr;
+    return std::move(im.outputRows);
+}
+
 // Every angle and sweep of one picture and mode through the raster scanner (streamed and
 // kept image rows) and the merged image scan, into one digest.
 uint64_t scansDigest(const QImage &pixels, int32_t mode, int &rowCount)
@@ -117,37 +147,21 @@ uint64_t scansDigest(const QImage &pixels, int32_t mode, int &rowCount)
     for (const float angle : kAngles) {
         for (const Sweep &s : kSweeps) {
             for (const bool kept : {false, true}) {
-                KeptRowsScanner sc(kept);
-                sc.lineShift = s.lineShift;
-                sc.startAdjust = s.startAdjust;
-                sc.dotInset = s.inset;
-                sc.moveOnPreviousLine = s.moveOnPreviousLine;
-                sc.writeRows = true;
-                sc.rasterize(list, angle, kPitch, s.overscan, s.bidirectional, false, 0.0f);
-                std::unique_ptr<PathShape> out(sc.output);
-                sc.output = nullptr;
-                if (!sc.outputRows) {
+                const std::unique_ptr<RasterRows> rows = rasterScanRows(list, angle, s, kept);
+                if (!rows) {
                     ADD_FAILURE() << "no rows";
                     return 0;
                 }
-                d.record(*sc.outputRows);
-                rowCount += int(sc.outputRows->rows.size());
+                d.record(*rows);
+                rowCount += int(rows->rows.size());
             }
-            ImageScanner im;
-            im.lineShift = s.lineShift;
-            im.startAdjust = s.startAdjust;
-            im.dotTrim = s.inset;
-            im.moveOnPreviousLine = s.moveOnPreviousLine;
-            im.writeRows = true;
-            im.Scan(list, angle, angle == 90.0f, kPitch, s.overscan, s.bidirectional);
-            std::unique_ptr<PathShape> out(im.output);
-            im.output = nullptr;
-            if (!im.outputRows) {
+            const std::unique_ptr<RasterRows> rows = imageScanRows(list, angle, s);
+            if (!rows) {
                 ADD_FAILURE() << "no image rows";
                 return 0;
             }
-            d.record(*im.outputRows);
-            rowCount += int(im.outputRows->rows.size());
+            d.record(*rows);
+            rowCount += int(rows->rows.size());
         }
     }
     return d.result();
@@ -516,28 +530,12 @@ TEST(RasterRowBuilder, TheKeptBoxIsTheBoxTheBurnsReadBackTo)
         for (const float angle : kAngles) {
             for (const Sweep &s : kSweeps) {
                 const std::string what = "mode " + std::to_string(mode) + " angle " + std::to_string(angle) + " " + s.name;
-                RasterScanner sc;
-                sc.lineShift = s.lineShift;
-                sc.startAdjust = s.startAdjust;
-                sc.dotInset = s.inset;
-                sc.moveOnPreviousLine = s.moveOnPreviousLine;
-                sc.writeRows = true;
-                sc.rasterize(list, angle, kPitch, s.overscan, s.bidirectional, false, 0.0f);
-                std::unique_ptr<PathShape> out(sc.output);
-                sc.output = nullptr;
-                ASSERT_TRUE(sc.outputRows);
-                check(std::shared_ptr<const RasterRows>(std::move(sc.outputRows)), "raster " + what);
-                ImageScanner im;
-                im.lineShift = s.lineShift;
-                im.startAdjust = s.startAdjust;
-                im.dotTrim = s.inset;
-                im.moveOnPreviousLine = s.moveOnPreviousLine;
-                im.writeRows = true;
-                im.Scan(list, angle, angle == 90.0f, kPitch, s.overscan, s.bidirectional);
-                std::unique_ptr<PathShape> imageOut(im.output);
-                im.output = nullptr;
-                ASSERT_TRUE(im.outputRows);
-                check(std::shared_ptr<const RasterRows>(std::move(im.outputRows)), "image " + what);
+                std::unique_ptr<RasterRows> raster = rasterScanRows(list, angle, s, false);
+                ASSERT_TRUE(raster);
+                check(std::shared_ptr<const RasterRows>(std::move(raster)), "raster " + what);
+                std::unique_ptr<RasterRows> image = imageScanRows(list, angle, s);
+                ASSERT_TRUE(image);
+                check(std::shared_ptr<const RasterRows>(std::move(image)), "image " + what);
             }
         }
     }
