@@ -108,6 +108,15 @@ struct ScanBox
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
     }
+    // What adding points one by one gives when low and high are their least and greatest
+    // coordinates, taken in the same order.
+    void addRange(Point2 low, Point2 high)
+    {
+        x0 = std::min(x0, low.x);
+        y0 = std::min(y0, low.y);
+        x1 = std::max(x1, high.x);
+        y1 = std::max(y1, high.y);
+    }
     void add(const ScanBox &o)
     {
         x0 = std::min(x0, o.x0);
@@ -574,7 +583,16 @@ void OrderContext::optimizeByScore(int start, int end)
         c.firstPoint = static_cast<int>(points.size());
         c.rows = rows;
         c.chained = true;
-        for (RasterBurnCursor burns(*u); rows && burns.next();) {
+        if (rows && u->rasterRows->identityBoxKnown) {
+            // The record's builder kept its points' range: the same box and check without a
+            // walk over every burn.
+            const RasterRows &record = *u->rasterRows;
+            box.addRange(record.pointsLow, record.pointsHigh);
+            pointsBounded = !record.anyNaN && record.pointsLow.x >= -kBoundedCoordinate
+                            && record.pointsHigh.x <= kBoundedCoordinate && record.pointsLow.y >= -kBoundedCoordinate
+                            && record.pointsHigh.y <= kBoundedCoordinate;
+        }
+        for (RasterBurnCursor burns(*u); rows && !u->rasterRows->identityBoxKnown && burns.next();) {
             const Point2 entry = burns.from().pos();
             const Point2 exit = burns.to().pos();
             box.add(entry);

@@ -340,6 +340,22 @@ void RasterRowBuilder::uniteBoxPoint(Point2 p)
     }
     uniteBoxX(q.x);
     uniteBoxY(q.y);
+    notePointX(p.x);
+    notePointY(p.y);
+}
+
+void RasterRowBuilder::notePointX(float x)
+{
+    out.pointsLow.x = std::min(out.pointsLow.x, x);
+    out.pointsHigh.x = std::max(out.pointsHigh.x, x);
+    out.anyNaN = out.anyNaN || std::isnan(x);
+}
+
+void RasterRowBuilder::notePointY(float y)
+{
+    out.pointsLow.y = std::min(out.pointsLow.y, y);
+    out.pointsHigh.y = std::max(out.pointsHigh.y, y);
+    out.anyNaN = out.anyNaN || std::isnan(y);
 }
 
 void RasterRowBuilder::uniteBoxItems(size_t first)
@@ -373,8 +389,12 @@ void RasterRowBuilder::uniteBoxGridLine()
         reversed ? At::BeforeLead : At::AfterLead,
     };
     const Point2 lineFixed = RasterRowReplay::fixedPoint(out.placement, frame.y);
+    // Of the extremes: the mapped coordinates (for the box) and the positions as they are (for
+    // the points' range).
     float low[2] = {0.0f, 0.0f};
     float high[2] = {0.0f, 0.0f};
+    float rawLow[2] = {0.0f, 0.0f};
+    float rawHigh[2] = {0.0f, 0.0f};
     bool started = false;
     bool finite = true;
     for (size_t place = 0; place < gridRanges.size(); ++place) {
@@ -382,15 +402,41 @@ void RasterRowBuilder::uniteBoxGridLine()
         if (!r.any)
             continue;
         for (const int32_t j : {r.low, r.high}) {
-            const Point2 q = identity.map(RasterRowReplay::documentPosition(
-                out.placement, frame.y, lineFixed, RasterRowReplay::scanPosition(frame, places[place], j)));
-            finite = finite && std::isfinite(q.x) && std::isfinite(q.y);
+            const Point2 p = RasterRowReplay::documentPosition(out.placement, frame.y, lineFixed,
+                                                               RasterRowReplay::scanPosition(frame, places[place], j));
+            const Point2 q = identity.map(p);
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y);
             const float c[2] = {q.x, q.y};
+            const float raw[2] = {p.x, p.y};
             for (int k = 0; k < 2; ++k) {
                 low[k] = started ? std::min(low[k], c[k]) : c[k];
                 high[k] = started ? std::max(high[k], c[k]) : c[k];
+                rawLow[k] = started ? std::min(rawLow[k], raw[k]) : raw[k];
+                rawHigh[k] = started ? std::max(rawHigh[k], raw[k]) : raw[k];
             }
             started = true;
+        }
+    }
+    // The points' range: a line whose values of a coordinate are all of one sign (none a zero
+    // of either sign) adds its least and greatest, whichever vertex has them; otherwise every
+    // vertex is taken in order, as a zero's sign depends on which comes first.
+    Point2 &pointsLow = out.pointsLow;
+    Point2 &pointsHigh = out.pointsHigh;
+    for (int k = 0; k < 2; ++k) {
+        if (finite && started && (rawLow[k] > 0.0f || rawHigh[k] < 0.0f)) {
+            float &lo = k == 0 ? pointsLow.x : pointsLow.y;
+            float &hi = k == 0 ? pointsHigh.x : pointsHigh.y;
+            lo = std::min(lo, rawLow[k]);
+            hi = std::max(hi, rawHigh[k]);
+            continue;
+        }
+        for (const GridItem &g : gridPending) {
+            const Point2 a = gridPosition(g, false);
+            k == 0 ? notePointX(a.x) : notePointY(a.y);
+            if (g.kind & kGridStretch) {
+                const Point2 e = gridPosition(g, true);
+                k == 0 ? notePointX(e.x) : notePointY(e.y);
+            }
         }
     }
     const Rect2 &b = out.identityBox;

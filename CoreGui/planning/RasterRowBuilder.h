@@ -106,6 +106,9 @@ private:
     void uniteBoxX(float x);
     void uniteBoxY(float y);
     void uniteBoxPoint(Point2 p);
+    // The record's points' range (see RasterRows::pointsLow) grown by one coordinate.
+    void notePointX(float x);
+    void notePointY(float y);
     void uniteBoxItems(size_t first);
     void uniteBoxGridLine();
     // Where the replay puts a grid item's first vertex (at its start) or its last.

@@ -519,6 +519,22 @@ TEST(RasterRowBuilder, TheKeptBoxIsTheBoxTheBurnsReadBackTo)
         if (!record->identityBoxKnown)
             return;
         EXPECT_EQ(boxBits(record->identityBox), boxBits(readBackBox(record)));
+        // The points' range, as the order search used to take it burn by burn.
+        PathShape reader;
+        reader.rasterRows = record;
+        Point2 low{RasterRows::kNoPointYet, RasterRows::kNoPointYet};
+        Point2 high{-RasterRows::kNoPointYet, -RasterRows::kNoPointYet};
+        bool nan = false;
+        for (RasterBurnCursor burns(reader); burns.next();) {
+            for (const Point2 p : {burns.from().pos(), burns.to().pos()}) {
+                low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+                high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+                nan = nan || std::isnan(p.x) || std::isnan(p.y);
+            }
+        }
+        EXPECT_EQ(boxBits({record->pointsLow.x, record->pointsLow.y, record->pointsHigh.x, record->pointsHigh.y}),
+                  boxBits({low.x, low.y, high.x, high.y}));
+        EXPECT_EQ(record->anyNaN, nan);
         PathShape holder;
         holder.rasterRows = record;
         EXPECT_EQ(boxBits(holder.bounds()), boxBits(readBackBox(record)));
@@ -547,6 +563,7 @@ TEST(RasterRowBuilder, TheKeptBoxIsTheBoxTheBurnsReadBackTo)
     const RasterRowPlacement placements[] = {
         {turned, false, false, true},
         {Matrix2x3::fromTranslation({0.5f, -0.25f}), false, true, true},
+        {Matrix2x3(1.0f, 0.0f, 0.0f, 1.0f, -0.0f, -0.0f), false, false, true},
         {Matrix2x3(0.0f, 1.0f, -1.0f, 0.0f, 7.0f, 9.0f), true, false, true},
         {Matrix2x3(), false, false, false},
     };
@@ -605,7 +622,7 @@ TEST(RasterRowBuilder, TheKeptBoxIsTheBoxTheBurnsReadBackTo)
         b.finish();
     }
     check(positions, "positions of their own");
-    EXPECT_EQ(records, 4 * 4 * 4 * 2 + 5);
+    EXPECT_EQ(records, 4 * 4 * 4 * 2 + 6);
 
     // With a transform of its own the path reads its burns back through that transform.
     ImageInput in(testsupport::noisePicture(77, 20, 10), DitherMode::Grayscale);

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // How scan-space positions become document positions, the same for every line of a raster.
@@ -98,6 +99,8 @@ public:
     static constexpr uint8_t kLeadIn = 16;
     static constexpr uint8_t kLeadOut = 32;
 
+    static constexpr float kNoPointYet = std::numeric_limits<float>::infinity();
+
     // A power code below this is an index into the palette; this one has the float after it.
     static constexpr uint8_t kRawPower = 255;
 
@@ -122,6 +125,12 @@ public:
     // finds its bounds; known once the builder has written a vertex.
     Rect2 identityBox;
     bool identityBoxKnown = false;
+    // The least and greatest x and y of every burn's positions as they are, taken in burn order
+    // by std::min and std::max from infinities (a NaN passes unnoticed, as there), and whether
+    // any coordinate is NaN.
+    Point2 pointsLow{kNoPointYet, kNoPointYet};
+    Point2 pointsHigh{-kNoPointYet, -kNoPointYet};
+    bool anyNaN = false;
 
     // Bytes the record holds (capacity, not size).
     size_t heldBytes() const
