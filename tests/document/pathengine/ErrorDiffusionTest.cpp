@@ -292,11 +292,15 @@ DitherTables readyTables()
 }
 
 // Levels 0..255 and outside: the threshold takes any int. INT_MIN gives a threshold no tone
-// reaches (every pixel black, the error climbs), 0x10000000 one below every tone (every pixel
-// white, the error falls); both carry the 16-bit errors round their range.
-constexpr int kParams[] = {0, 127, 128, 255, -1, 256, 1000, INT_MIN, 0x10000000};
+// reaches (every pixel black) and 0x10000000 one below every tone (every pixel white); 4000
+// and -1048500 give thresholds of 32125 and -32158, near the ends of the 16-bit range, where
+// the errors of a white or a black picture climb or fall until they wrap round, and the
+// wrapped errors decide bits.
+constexpr int kWrapHigh = 4000;
+constexpr int kWrapLow = -1048500;
+constexpr int kParams[] = {0, 127, 128, 255, -1, 256, 1000, INT_MIN, 0x10000000, kWrapHigh, kWrapLow};
 constexpr int kWidths[] = {1, 2, 7, 8, 9, 63, 64, 65, 301};
-constexpr int kHeights[] = {1, 2, 5, 13, 40};
+constexpr int kHeights[] = {1, 2, 5, 13, 45};
 
 TEST(ErrorDiffusion, MatchesThePlainLoopBitForBit)
 {
@@ -323,20 +327,21 @@ TEST(ErrorDiffusion, MatchesThePlainLoopBitForBit)
             }
         }
     }
-    EXPECT_EQ(compared, 3 * 5 * 9 * 5 * 4 * 9);
+    EXPECT_EQ(compared, 3 * 5 * 9 * 5 * 4 * 11);
 }
 
-// The extreme levels on flat pictures of the table's tallest height do take the errors past 16
-// bits, so the comparison above covers the wrap-around. Atkinson passes on only six eighths of
-// each error, which keeps it within four times the tone range: it cannot wrap.
-TEST(ErrorDiffusion, ExtremeLevelsWrapTheErrors)
+// The levels near the ends of the 16-bit range on flat pictures of the table's tallest height
+// take the errors past 16 bits, so the comparison above covers the wrap-around. Atkinson passes
+// on only six eighths of each error, which keeps it within four times the tone range: it
+// cannot wrap.
+TEST(ErrorDiffusion, LevelsNearTheRangeEndsWrapTheErrors)
 {
     const DitherTables t = readyTables();
     for (const Kernel &k : kKernels) {
         if (k.expected == reference::diffuse<reference::Atkinson>)
             continue;
-        for (int param : {INT_MIN, 0x10000000}) {
-            const QImage input = picture(param == INT_MIN ? Picture::White : Picture::Black, 65, 40,
+        for (int param : {kWrapHigh, kWrapLow}) {
+            const QImage input = picture(param == kWrapHigh ? Picture::White : Picture::Black, 65, 45,
                                          QImage::Format_ARGB32, 1);
             reference::wrapCount = 0;
             (void)k.expected(t, input, param);
