@@ -350,7 +350,7 @@ TEST(ErrorDiffusion, LevelsNearTheRangeEndsWrapTheErrors)
     }
 }
 
-// A photo-sized row count with a long row: the rolling rows and the last partial byte.
+// A longer row and a row count that leaves rows past the last whole band of eight.
 TEST(ErrorDiffusion, MatchesThePlainLoopOnALargerPicture)
 {
     const DitherTables t = readyTables();
