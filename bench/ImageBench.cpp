@@ -7,6 +7,7 @@
 #include "document/image/ImageProcessing.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/pathengine/DitherTables.h"
+#include "document/pathengine/ErrorDiffusion.h"
 #include "planning/HT_Worker.h"
 #include "planning/Halftone.h"
 #include "planning/ImageModes.h"
@@ -243,6 +244,27 @@ void BM_HacktoneArgb(benchmark::State &state)
         benchmark::Counter(double(state.iterations()) * side * side / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HacktoneArgb)->Arg(kPhotoSide254)->Arg(kPhotoSide508)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Floyd-Steinberg alone on a 3000 x 2000 photo as the planner hands it (a 32-bit canvas) and as
+// a grey preview, without the dispatcher, in nanoseconds per pixel.
+constexpr int kDiffusionWidth = 3000;
+constexpr int kDiffusionHeight = 2000;
+
+void BM_FloydSteinberg(benchmark::State &state)
+{
+    const QImage::Format format = state.range(0) ? QImage::Format_ARGB32 : QImage::Format_Grayscale8;
+    const QImage photo = photoGrey(kDiffusionWidth, format).copy(0, 0, kDiffusionWidth, kDiffusionHeight);
+    DitherTables tables;
+    tables.init(1.0f);
+    for (auto _ : state) {
+        const QImage out = floydSteinbergDither(tables, photo, kScannerLevel);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    state.counters["ns/pixel"] = benchmark::Counter(double(state.iterations()) * kDiffusionWidth * kDiffusionHeight,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel(state.range(0) ? "ARGB32" : "Grayscale8");
+}
+BENCHMARK(BM_FloydSteinberg)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GreyCopyFloor(benchmark::State &state)
 {

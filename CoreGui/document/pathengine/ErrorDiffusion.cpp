@@ -6,8 +6,15 @@
 
 #include <QtGlobal>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -171,6 +178,200 @@ struct Jarvis
     }
 };
 
+// One image row: cur is its error from above, next and next2 the rows below it (next2 only for
+// the kernels that reach two rows down).
+template<typename Kernel>
+void diffuseRow(const DitherTables &tables, const uint8_t *src, int step, int w, int threshold, const int16_t *cur,
+                int16_t *__restrict next, int16_t *__restrict next2, uint8_t *dst)
+{
+    int pending0 = 0; // shares for column x from the pixels before it
+    int pending1 = 0; // and for column x + 1
+    // Output bits gather in a byte and are stored once per eight pixels.
+    unsigned bits = 0;
+    for (int x = 0; x < w; ++x) {
+        const int16_t error = int16_t(cur[x] + pending0);
+        int16_t s = int16_t(tables.gamma[src[x * step]] + error);
+        // Without a branch: on noisy tones the outcome cannot be predicted.
+        const unsigned white = s >= threshold;
+        bits |= white << (x & 7);
+        s = int16_t(s - int(white) * kWhiteTone);
+        const Ahead ahead = Kernel::spread(next, next2, x, s);
+        pending0 = pending1 + ahead.one;
+        pending1 = ahead.two;
+        if ((x & 7) == 7) {
+            dst[x >> 3] = uint8_t(bits);
+            bits = 0;
+        }
+    }
+    if (w & 7)
+        dst[w >> 3] = uint8_t(bits);
+}
+
+#if defined(__SSE2__)
+// Floyd-Steinberg on a band of eight rows at once, one row to each 16-bit lane. Lane r walks
+// row y + r two columns behind lane r - 1: at step t it takes column t - 2r, whose error from
+// above lane r - 1 closed at step t - 1. So every step is one vector of eight pixels on eight
+// independent chains. All sums are taken in 16 bits, where they wrap as the row entries do;
+// only the quotients need more, and they come out exact from the high half of a product.
+class FloydSteinbergBand
+{
+public:
+    static constexpr int kLanes = 8;
+    static constexpr int kLag = 2;                          // columns between neighbouring lanes
+    static constexpr int kSkew = kLag * (kLanes - 1);       // lane 7 starts this many steps late
+    static constexpr int kMaxWidth = INT16_MAX - 2 * kSkew; // columns stay 16-bit in a lane
+
+    // The bytes past the last step let the bit gathering read whole words.
+    explicit FloydSteinbergBand(int width) : w(width), steps(width + kSkew + kLag), whites(size_t(steps) + 8) {}
+
+    // Rows y .. y + 7: src[r] is row y + r's pixels, cur row y's error from above; writes row
+    // y + 8's error into below (columns 0 .. w - 1) and the rows' bits into dst[r].
+    template<int Step>
+    void run(const DitherTables &tables, const uint8_t *const *src, int pixelStep, int threshold,
+             const int16_t *__restrict cur, int16_t *__restrict below, uint8_t *const *dst)
+    {
+        const int step = Step != 0 ? Step : pixelStep;
+        const int16_t *gamma = tables.gamma;
+        const __m128i white = _mm_set1_epi16(int16_t(kWhiteTone));
+        const __m128i level = _mm_set1_epi16(int16_t(std::max(threshold, int(INT16_MIN))));
+        const __m128i fifteen = _mm_set1_epi16(15);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i one = _mm_set1_epi16(1);
+        const __m128i width = _mm_set1_epi16(int16_t(w));
+        const __m128i before = _mm_set1_epi16(-1);
+        // 3/16, 5/16 and 7/16 as fractions of 2^16: the high half of s times these is the
+        // floor of the share.
+        const __m128i three = _mm_set1_epi16(3 << 12);
+        const __m128i five = _mm_set1_epi16(5 << 12);
+        const __m128i seven = _mm_set1_epi16(7 << 12);
+        __m128i column = _mm_setr_epi16(0, -2, -4, -6, -8, -10, -12, -14);
+        __m128i pending = zero;
+        __m128i left1 = zero;               // 3/16 shares of the last step
+        __m128i down1 = zero, down2 = zero; // 5/16 shares of the last two steps
+        __m128i right1 = zero, right2 = zero, right3 = zero;
+
+        // Step t. At the edges (edge true), a lane before its first column or past its last takes a
+        // tone of 0 and its error is masked off, so it leaves no share anywhere.
+        const auto walk = [&](int t, auto edge) {
+            // Lane r's entry from above closes now: the lane before it left its last share
+            // there at the last step. Lane 7's is row y + 8's, column t - 16.
+            const __m128i closed = _mm_add_epi16(_mm_add_epi16(left1, down2), right3);
+            if (t >= kSkew + kLag)
+                below[t - kSkew - kLag] = int16_t(_mm_extract_epi16(closed, kLanes - 1));
+            __m128i tone;
+            if constexpr (decltype(edge)::value) {
+                alignas(16) int16_t lanes[kLanes];
+                for (int r = 0; r < kLanes; ++r) {
+                    const int x = t - kLag * r;
+                    lanes[r] = int16_t(x >= 0 && x < w ? gamma[src[r][x * step]] + (r == 0 ? cur[x] : 0) : 0);
+                }
+                tone = _mm_load_si128(reinterpret_cast<const __m128i *>(lanes));
+            } else {
+                tone = _mm_cvtsi32_si128(gamma[src[0][t * step]] + cur[t]);
+                tone = _mm_insert_epi16(tone, gamma[src[1][(t - 2) * step]], 1);
+                tone = _mm_insert_epi16(tone, gamma[src[2][(t - 4) * step]], 2);
+                tone = _mm_insert_epi16(tone, gamma[src[3][(t - 6) * step]], 3);
+                tone = _mm_insert_epi16(tone, gamma[src[4][(t - 8) * step]], 4);
+                tone = _mm_insert_epi16(tone, gamma[src[5][(t - 10) * step]], 5);
+                tone = _mm_insert_epi16(tone, gamma[src[6][(t - 12) * step]], 6);
+                tone = _mm_insert_epi16(tone, gamma[src[7][(t - 14) * step]], 7);
+            }
+            const __m128i base = _mm_add_epi16(tone, _mm_slli_si128(closed, 2));
+
+            const __m128i sum = _mm_add_epi16(base, pending);
+            const __m128i black = _mm_cmplt_epi16(sum, level);
+            whites[size_t(t)] = uint8_t(~_mm_movemask_epi8(_mm_packs_epi16(black, black)));
+            __m128i error = _mm_sub_epi16(sum, _mm_andnot_si128(black, white));
+            if constexpr (decltype(edge)::value) {
+                const __m128i active = _mm_and_si128(_mm_cmpgt_epi16(column, before), _mm_cmpgt_epi16(width, column));
+                error = _mm_and_si128(error, active);
+            }
+            column = _mm_add_epi16(column, one);
+
+            // Quotients round toward zero: a negative error whose low four bits are not all
+            // clear gets one added to its floor (3, 5 and 7 are odd, so the same test does for
+            // every share).
+            const __m128i inexact = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(error, fifteen), zero),
+                                                     _mm_srai_epi16(error, 15));
+            pending = _mm_sub_epi16(_mm_mulhi_epi16(error, seven), inexact);
+            right3 = right2;
+            right2 = right1;
+            right1 = _mm_sub_epi16(_mm_srai_epi16(error, 4), inexact);
+            down2 = down1;
+            down1 = _mm_sub_epi16(_mm_mulhi_epi16(error, five), inexact);
+            left1 = _mm_sub_epi16(_mm_mulhi_epi16(error, three), inexact);
+        };
+        // Every lane is inside the image from step kSkew to step w - 1.
+        const int inner = std::max(w, kSkew);
+        int t = 0;
+        for (; t < kSkew; ++t)
+            walk(t, std::true_type());
+        for (; t < inner; ++t)
+            walk(t, std::false_type());
+        for (; t < steps; ++t)
+            walk(t, std::true_type());
+
+        // Lane r's bit for column x is bit r of the byte of step x + 2r. Eight such bytes make
+        // one output byte: each bit is moved down to bit 0 of its byte, and the product with
+        // 0x0102040810204080 gathers byte k's bit into bit 56 + k without carries.
+        constexpr uint64_t kByteBits = 0x0101010101010101ull;
+        constexpr uint64_t kGather = 0x0102040810204080ull;
+        for (int r = 0; r < kLanes; ++r) {
+            const uint8_t *lane = whites.data() + kLag * r;
+            uint8_t *row = dst[r];
+            for (int x0 = 0; x0 < w; x0 += 8) {
+                uint64_t bytes;
+                std::memcpy(&bytes, lane + x0, sizeof bytes);
+                row[x0 >> 3] = uint8_t((((bytes >> r) & kByteBits) * kGather) >> 56);
+            }
+            if (w & 7)
+                row[w >> 3] = uint8_t(row[w >> 3] & ((1u << (w & 7)) - 1u));
+        }
+    }
+
+private:
+    int w;
+    int steps;
+    std::vector<uint8_t> whites;
+};
+#endif
+
+// Floyd-Steinberg by bands of eight rows where the band can take the image; the rows left over,
+// and images the band cannot take, one row at a time.
+template<int Step>
+void diffuseFloydSteinberg(const DitherTables &tables, const QImage &input, int threshold, QImage &out)
+{
+    const int w = input.width();
+    const int h = input.height();
+    const int pixelStep = BitonalImage::pixelStep(input);
+    ErrorRows errors(w, FloydSteinberg::rowCount);
+    seedErrorRow(errors.row(0), w);
+    int y = 0;
+#if defined(__SSE2__)
+    // A level above every 16-bit tone leaves every pixel black whatever the errors; the band
+    // compares in 16 bits and leaves that case to the row walk.
+    if (w <= FloydSteinbergBand::kMaxWidth && threshold <= INT16_MAX && h >= FloydSteinbergBand::kLanes) {
+        FloydSteinbergBand band(w);
+        for (; y + FloydSteinbergBand::kLanes <= h; y += FloydSteinbergBand::kLanes) {
+            const uint8_t *src[FloydSteinbergBand::kLanes];
+            uint8_t *dst[FloydSteinbergBand::kLanes];
+            for (int r = 0; r < FloydSteinbergBand::kLanes; ++r) {
+                src[r] = input.constScanLine(y + r);
+                dst[r] = out.scanLine(y + r);
+            }
+            band.run<Step>(tables, src, pixelStep, threshold, errors.row(0), errors.row(1), dst);
+            errors.roll();
+        }
+    }
+#endif
+    for (; y < h; ++y) {
+        errors.clearFarthest();
+        diffuseRow<FloydSteinberg>(tables, input.constScanLine(y), pixelStep, w, threshold, errors.row(0),
+                                   errors.row(1), nullptr, out.scanLine(y));
+        errors.roll();
+    }
+}
+
 template<typename Kernel>
 QImage diffuse(const DitherTables &tables, const QImage &input, int param)
 {
@@ -187,33 +388,32 @@ QImage diffuse(const DitherTables &tables, const QImage &input, int param)
 
     for (int y = 0; y < input.height(); ++y) {
         errors.clearFarthest();
-        const int16_t *cur = errors.row(0);
-        int16_t *__restrict next = errors.row(1);
-        int16_t *__restrict next2 = Kernel::rowCount > 2 ? errors.row(2) : nullptr;
-        const uint8_t *src = input.constScanLine(y);
-        uint8_t *dst = out.scanLine(y);
-        int pending0 = 0; // shares for column x from the pixels before it
-        int pending1 = 0; // and for column x + 1
-        // Output bits gather in a byte and are stored once per eight pixels.
-        unsigned bits = 0;
-        for (int x = 0; x < w; ++x) {
-            const int16_t error = int16_t(cur[x] + pending0);
-            int16_t s = int16_t(tables.gamma[src[x * step]] + error);
-            // Without a branch: on noisy tones the outcome cannot be predicted.
-            const unsigned white = s >= threshold;
-            bits |= white << (x & 7);
-            s = int16_t(s - int(white) * kWhiteTone);
-            const Ahead ahead = Kernel::spread(next, next2, x, s);
-            pending0 = pending1 + ahead.one;
-            pending1 = ahead.two;
-            if ((x & 7) == 7) {
-                dst[x >> 3] = uint8_t(bits);
-                bits = 0;
-            }
-        }
-        if (w & 7)
-            dst[w >> 3] = uint8_t(bits);
+        diffuseRow<Kernel>(tables, input.constScanLine(y), step, w, threshold, errors.row(0), errors.row(1),
+                           Kernel::rowCount > 2 ? errors.row(2) : nullptr, out.scanLine(y));
         errors.roll();
+    }
+    return out;
+}
+
+// Floyd-Steinberg, the mode the planner uses most, has walks of its own; the step of the
+// input's pixels is a constant for the two formats it hands them in.
+template<>
+QImage diffuse<FloydSteinberg>(const DitherTables &tables, const QImage &input, int param)
+{
+    QImage out = BitonalImage::create(input.width(), input.height());
+    if (out.isNull())
+        return out;
+    const int threshold = toneThreshold(param);
+    switch (BitonalImage::pixelStep(input)) {
+    case 1:
+        diffuseFloydSteinberg<1>(tables, input, threshold, out);
+        break;
+    case 4:
+        diffuseFloydSteinberg<4>(tables, input, threshold, out);
+        break;
+    default:
+        diffuseFloydSteinberg<0>(tables, input, threshold, out);
+        break;
     }
     return out;
 }
