@@ -417,13 +417,22 @@ void RasterRowBuilder::uniteBoxGridLine()
             started = true;
         }
     }
-    // The points' range: a line whose values of a coordinate are all of one sign (none a zero
-    // of either sign) adds its least and greatest, whichever vertex has them; otherwise every
-    // vertex is taken in order, as a zero's sign depends on which comes first.
+    // The points' range: a line adds the least and greatest value of a coordinate, whichever
+    // vertex has them, when that value has one bit pattern: when it is not zero, or when no
+    // vertex can come out as -0. A scan position is never -0 (no sum in its replay has two
+    // -0 terms), so only a map whose offset is -0 can give one, on a coordinate the placement
+    // does not fix. Otherwise every vertex is taken in order, as the sign a zero keeps depends
+    // on which comes first.
+    const RasterRowPlacement &placement = out.placement;
+    const auto negativeZero = [](float v) { return std::bit_cast<uint32_t>(v) == 0x80000000u; };
+    const bool mayBeNegativeZero[2] = {
+        placement.mapped && !placement.vertical && negativeZero(placement.toDocument.dx),
+        placement.mapped && !placement.horizontal && negativeZero(placement.toDocument.dy),
+    };
     Point2 &pointsLow = out.pointsLow;
     Point2 &pointsHigh = out.pointsHigh;
     for (int k = 0; k < 2; ++k) {
-        if (finite && started && (rawLow[k] > 0.0f || rawHigh[k] < 0.0f)) {
+        if (finite && started && (!mayBeNegativeZero[k] || (rawLow[k] != 0.0f && rawHigh[k] != 0.0f))) {
             float &lo = k == 0 ? pointsLow.x : pointsLow.y;
             float &hi = k == 0 ? pointsHigh.x : pointsHigh.y;
             lo = std::min(lo, rawLow[k]);
