@@ -530,7 +530,9 @@ void printSummary()
                             it->second.secondClearedMs / it->second.firstMs);
         }
         if (lists != gStage.end() && rows != gStage.end() && rows->second.firstMs > 0)
-            std::printf("%-6s first raster lists / rows: %.2f (goal >= %.0f); rows held %.2f B/px (goal <= %.0f)\n",
+            std::printf("%-6s first raster lists / rows: %.2f (the lists with their pool in this process; the %.0fx "
+                        "goal is against the old build's raster, RasterRecordBench beside it); rows held %.2f B/px "
+                        "(goal <= %.0f)\n",
                         mode, lists->second.firstMs / rows->second.firstMs, kRowsSpeedupGoal,
                         rows->second.heldPerPixel, kHeldGoalBytesPerPixel);
     }
