@@ -427,26 +427,16 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
 
     const bool halfTurn = std::fabs(angle - kHalfTurnDegrees) < kHalfTurnTolerance;
     const bool upsideDown = halfTurn != mirrorY && lineCount >= 2;
+    // A lone bitmap's lines are made as they are written into rows: no line is kept past its
+    // turn.
     if (writeRows && work.size() == 1) {
-        // A lone bitmap's lines are made as they are written: no line is kept past its turn.
-        if (upsideDown)
-            std::reverse(linePositions.begin(), linePositions.end());
         streamTarget = work.first();
         streamInterval = interval;
-        try {
-            emitRasterPath(lineCount, 0.0f, bidirectional, overscan);
-        } catch (const std::bad_alloc &e) {
-            streamTarget = nullptr;
-            qWarning().noquote() << QString::fromUtf8(e.what()) + QStringLiteral(": ran out of memory allocating output data");
-            throw;
-        }
-        streamTarget = nullptr;
-        return;
     }
 
     LineScratch scratch;
     std::vector<ScanSegment> &line = scratch.segments;
-    for (int n = 0; n < lineCount; ++n) {
+    for (int n = 0; n < lineCount && !streamTarget; ++n) {
         const bool onGrid = makeLineSegments(work, linePositions.at(n), interval, scratch) && writeRows;
         if (!line.empty())
             lines[n] = QList<ScanSegment>(line.begin(), line.end());
@@ -467,10 +457,12 @@ void ImageScanner::scanLines(const QList<Shape *> &bitmaps, float angle, bool mi
     try {
         emitRasterPath(lineCount, 0.0f, bidirectional, overscan);
     } catch (const std::bad_alloc &e) {
+        streamTarget = nullptr;
         // A partial raster would engrave part of the image as if it were whole: Scan drops it.
         qWarning().noquote() << QString::fromUtf8(e.what()) + QStringLiteral(": ran out of memory allocating output data");
         throw;
     }
+    streamTarget = nullptr;
 }
 
 bool ImageScanner::makeLineSegments(const QList<TargetImage *> &work, float y, float interval,

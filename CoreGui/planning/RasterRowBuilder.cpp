@@ -227,9 +227,7 @@ Point2 RasterRowBuilder::gridPosition(const GridItem &item, bool last) const
     default:
         break;
     }
-    const Point2 lineFixed = RasterRowReplay::fixedPoint(out.placement, frame.y);
-    return RasterRowReplay::documentPosition(out.placement, frame.y, lineFixed,
-                                             RasterRowReplay::scanPosition(frame, at, j));
+    return RasterRowReplay::documentPosition(out.placement, frame.y, fixed, RasterRowReplay::scanPosition(frame, at, j));
 }
 
 void RasterRowBuilder::replayGridItems()
@@ -388,7 +386,6 @@ void RasterRowBuilder::uniteBoxGridLine()
         reversed ? At::AfterInset : At::BeforeInset,
         reversed ? At::BeforeLead : At::AfterLead,
     };
-    const Point2 lineFixed = RasterRowReplay::fixedPoint(out.placement, frame.y);
     // Of the extremes: the mapped coordinates (for the box) and the positions as they are (for
     // the points' range).
     float low[2] = {0.0f, 0.0f};
@@ -402,7 +399,7 @@ void RasterRowBuilder::uniteBoxGridLine()
         if (!r.any)
             continue;
         for (const int32_t j : {r.low, r.high}) {
-            const Point2 p = RasterRowReplay::documentPosition(out.placement, frame.y, lineFixed,
+            const Point2 p = RasterRowReplay::documentPosition(out.placement, frame.y, fixed,
                                                                RasterRowReplay::scanPosition(frame, places[place], j));
             const Point2 q = identity.map(p);
             finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y);

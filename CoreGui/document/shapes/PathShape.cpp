@@ -259,11 +259,7 @@ void PathShape::updateBounds()
     const Matrix2x3 w = worldTransform();
     if (rasterRows) {
         // The builder united the record's positions as below for a path with no transform.
-        const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
-        const Matrix2x3 identity;
-        if (rasterRows->identityBoxKnown && bits(w.m11) == bits(identity.m11) && bits(w.m12) == bits(identity.m12)
-            && bits(w.m21) == bits(identity.m21) && bits(w.m22) == bits(identity.m22)
-            && bits(w.dx) == bits(identity.dx) && bits(w.dy) == bits(identity.dy)) {
+        if (rasterRows->identityBoxKnown && w.isIdentity()) {
             cachedBounds = rasterRows->identityBox;
             cachedControlBounds = cachedBounds;
             return;
