@@ -667,6 +667,37 @@ bool Protocol::Stop()
     return false;
 }
 
+bool Protocol::IsControllerLocked(int &alarmCode)
+{
+    alarmCode = 0;
+    return false;
+}
+
+QByteArray Protocol::UnlockCommand()
+{
+    return {};
+}
+
+bool Protocol::LaserModeOff()
+{
+    return false;
+}
+
+bool Protocol::ControllerAnswering()
+{
+    return true;
+}
+
+ProtocolJobEnd Protocol::LastJobEnd()
+{
+    return {};
+}
+
+QString Protocol::ConnectionProblem()
+{
+    return {};
+}
+
 bool Protocol::ShowTightFrame(const QList<Shape *> &, const QRectF &, CutSetting *, float, int)
 {
     return false;

@@ -48,6 +48,25 @@ public:
     static constexpr int kLevelMachineSize = -3; // the controller reports another bed size
 };
 
+// How a job on a driver ended; the driver counts endings in `serial` so that a reader can
+// tell a new ending from the one it saw last.
+struct ProtocolJobEnd
+{
+    enum Kind : int {
+        None = 0,      // no job has ended yet
+        Completed,     // every line sent and answered "ok"
+        Stopped,       // ended by the operator's Stop
+        Refused,       // the controller answered lines with errors
+        Halted,        // an alarm or another fault ended it on the controller
+        Silent,        // the controller stopped answering
+        LinkLost,      // the link dropped
+    };
+    Kind kind = None;
+    uint64_t serial = 0;
+    int32_t line = 0; // the line the ending is at, 0 when unknown
+    QString text;     // as the status bar shows it
+};
+
 struct WorkOffsets
 {
     float x = 0.0f, y = 0.0f, z = 0.0f, a = 0.0f;
@@ -256,6 +275,24 @@ public:
     virtual bool Pause();
     virtual bool Resume(bool flag);
     virtual bool Stop();
+
+    // What the operator must know of the controller beyond ready and busy. The base knows
+    // none of it: never locked, always answering, no job ended, no link problem.
+    // True while the controller refuses motion after an alarm or a locked start-up, until a
+    // report shows it unlocked; alarmCode is the reported alarm number, 0 when none was given.
+    virtual bool IsControllerLocked(int &alarmCode);
+    // The text that unlocks a locked controller; empty when the kind has none.
+    virtual QByteArray UnlockCommand();
+    // The controller reported that its laser mode is off (GRBL "$32=0") on this connection:
+    // rapid moves of a job would run with the beam on.
+    virtual bool LaserModeOff();
+    // False from a job's ending on a silent controller until it answers again.
+    virtual bool ControllerAnswering();
+    // How the last job ended (ProtocolJobEnd below); serial 0 before any job ended.
+    virtual ProtocolJobEnd LastJobEnd();
+    // Where the link goes and why it is not open ("127.0.0.1:2323: connection refused"), for
+    // the status line; empty while it is open or when nothing is known.
+    virtual QString ConnectionProblem();
 
     // Framing and the galvo frame loop.
     virtual bool ShowTightFrame(const QList<Shape *> &shapes, const QRectF &bounds,
