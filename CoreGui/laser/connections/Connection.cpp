@@ -38,3 +38,8 @@ void Connection::ClearBuffers() {}
 void Connection::WaitForWritesDone(int32_t) {}
 
 void Connection::setNetworkPorts(uint16_t, uint16_t) {}
+
+uint64_t Connection::LinkGeneration()
+{
+    return 0;
+}

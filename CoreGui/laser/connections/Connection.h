@@ -52,6 +52,10 @@ public:
     virtual bool ReadLine(QByteArray &buffer) = 0;
     // The local and the peer's port of a network kind; the other kinds ignore them.
     virtual void setNetworkPorts(uint16_t localPort, uint16_t remotePort);
+    // Counts the links made so far. A kind that reconnects by itself counts each new link, so
+    // a reader that saw IsOpen all along can still tell a link that dropped and came back.
+    // The base counts nothing (0).
+    virtual uint64_t LinkGeneration();
 
     // Leases held on this connection; only ConnectionLease reads or writes it, on the thread
     // of the driver operation that holds the lease.

@@ -143,6 +143,11 @@ bool Connection_TCP::ReadLine(QByteArray &buffer)
     return true;
 }
 
+uint64_t Connection_TCP::LinkGeneration()
+{
+    return linkGeneration.load();
+}
+
 void Connection_TCP::setNetworkPorts(uint16_t local, uint16_t remote)
 {
     localPort = local;

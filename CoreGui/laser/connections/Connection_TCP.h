@@ -10,6 +10,7 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -37,6 +38,7 @@ public:
     bool Read(QByteArray &buffer) override;
     bool ReadLine(QByteArray &buffer) override;
     void setNetworkPorts(uint16_t localPort, uint16_t remotePort) override;
+    uint64_t LinkGeneration() override;
 
     // Closes, then takes `host` as a numeric IPv4 or IPv6 address; a host name is not looked
     // up and leaves a null address that never connects. `port` is not used: the ports come
@@ -53,6 +55,8 @@ public:
     uint16_t localPort = 0;
     ByteRing readRing;  // filled by the worker
     ByteRing writeRing; // emptied by the worker
+    // Raised by the worker on every link it makes.
+    std::atomic<uint64_t> linkGeneration{0};
 
 private:
     void stopWorker();

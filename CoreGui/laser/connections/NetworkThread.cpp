@@ -58,6 +58,8 @@ bool NetworkThread::connectSocket()
     const bool ok = socket->state() == QAbstractSocket::ConnectedState;
     if (!ok)
         discardSocket();
+    else
+        ++owner->linkGeneration; // before connected: whoever sees the link sees its number
     connected = ok;
     return ok;
 }
