@@ -513,45 +513,67 @@ bool Protocol_GCode_Base::SendCommand(const QByteArray &text, bool wait)
 
 bool Protocol_GCode_Base::sendCommandWithTimeout(const QByteArray &text, bool wait)
 {
+    uint64_t sequence = 0;
+    if (!leaveCommand(text, sequence))
+        return false;
+    if (!wait)
+        return true;
+    qDebug() << "GCode: Command sending with timeout";
+    return awaitAnswer(sequence, text) == CommandAnswer::Ok;
+}
+
+bool Protocol_GCode_Base::leaveCommand(const QByteArray &text, uint64_t &sequence)
+{
     if (IsBusy() || !IsConnected() || text.isEmpty())
         return false;
     if (!waitForRequestSlot())
         return false;
+    QMutexLocker lock(&requestLock);
+    // The worker withdraws requests under this lock when the link drops.
+    if (!workerListening() || !ready)
+        return false;
+    pendingText = text;
+    requestIsJob = false;
+    ready = false;
+    sequence = ++requestSequence;
+    requestPending = true;
+    return true;
+}
+
+Protocol_GCode_Base::CommandAnswer Protocol_GCode_Base::awaitAnswer(uint64_t sequence, const QByteArray &text)
+{
+    // The worker answers requests in the order they were left, each once: an answer of this
+    // sequence number is this command's and no other's.
+    const auto answered = [&](bool &ok) {
+        const uint64_t answer = requestAnswer.load();
+        ok = (answer & 1u) != 0;
+        return (answer >> 1) == sequence;
+    };
     Protocol_GCode_Thread *worker = workerThread;
-
-    {
-        QMutexLocker lock(&requestLock);
-        // The worker withdraws requests under this lock when the link drops.
-        if (!workerListening() || !ready)
-            return false;
-        pendingText = text;
-        requestIsJob = false;
-        ready = false;
-        ++requestSequence;
-        requestPending = true;
-    }
-    if (!wait)
-        return true;
-
-    qDebug() << "GCode: Command sending with timeout";
-    if (ready)
-        return lastReplyOk;
+    if (!worker)
+        return CommandAnswer::Pending; // nobody to answer it
+    bool ok = false;
     float lastProgress = worker->progress;
     int unchanged = 0;
     while (IsConnected()) {
+        if (answered(ok))
+            return ok ? CommandAnswer::Ok : CommandAnswer::Refused;
         QThread::msleep(kReadyPollMs);
-        if (ready)
-            return lastReplyOk;
+        if (answered(ok))
+            return ok ? CommandAnswer::Ok : CommandAnswer::Refused;
         const float now = worker->progress;
         if (now != lastProgress) {
             lastProgress = now;
             unchanged = 0;
         } else if (++unchanged >= kUnchangedChecks) {
             qDebug().noquote() << "GCode: Command" << QString::fromLatin1(text).trimmed() << "timed out.";
-            return false;
+            return CommandAnswer::Pending;
         }
     }
-    return lastReplyOk;
+    // The link went: the worker answered the request on its way down, or withdrew it.
+    if (answered(ok) && ok)
+        return CommandAnswer::Ok;
+    return CommandAnswer::Refused;
 }
 
 void Protocol_GCode_Base::stopWorker()
@@ -666,6 +688,12 @@ bool Protocol_GCode_Base::Stop()
     Protocol_GCode_Thread *worker = workerThread;
     {
         QMutexLocker lock(&requestLock);
+        if (!requestPending && !worker->busy && IsGrbl() && worker->motionReported) {
+            // A jog or a move outside a job: the worker holds the machine before the reset.
+            worker->abortSequence = requestSequence;
+            worker->abortRequest = true;
+            return true;
+        }
         if (requestPending) {
             // Accepted and not yet taken: the worker takes requests under this lock, so the
             // request is withdrawn whole and nothing of it reaches the controller. The stop
@@ -696,4 +724,55 @@ bool Protocol_GCode_Base::Stop()
         sendCommandWithTimeout(text, false);
     }
     return true;
+}
+
+// ---- What the worker learnt of the controller ---------------------------------------------
+
+bool Protocol_GCode_Base::IsControllerLocked(int &alarmCode)
+{
+    alarmCode = 0;
+    const Protocol_GCode_Thread *worker = workerThread;
+    if (!worker || !worker->connected || !worker->controllerLocked)
+        return false;
+    alarmCode = worker->alarmCode;
+    return true;
+}
+
+QByteArray Protocol_GCode_Base::UnlockCommand()
+{
+    return IsGrbl() ? QByteArrayLiteral("$X\n") : QByteArray();
+}
+
+bool Protocol_GCode_Base::LaserModeOff()
+{
+    // Programs that switch the laser off around every cut (laser mode 0) leave it off through
+    // the rapids whatever the controller's setting.
+    const Protocol_GCode_Thread *worker = workerThread;
+    return worker && worker->connected && worker->laserModeOffReported && laserMode == 1;
+}
+
+bool Protocol_GCode_Base::ControllerAnswering()
+{
+    const Protocol_GCode_Thread *worker = workerThread;
+    return !worker || worker->controllerAnswering;
+}
+
+bool Protocol_GCode_Base::IsReady()
+{
+    return IsConnected() && ControllerAnswering();
+}
+
+ProtocolJobEnd Protocol_GCode_Base::LastJobEnd()
+{
+    QMutexLocker lock(&m_jobEndLock);
+    return m_jobEnd;
+}
+
+void Protocol_GCode_Base::storeJobEnd(ProtocolJobEnd::Kind kind, int32_t line, const QString &text)
+{
+    QMutexLocker lock(&m_jobEndLock);
+    m_jobEnd.kind = kind;
+    ++m_jobEnd.serial;
+    m_jobEnd.line = line;
+    m_jobEnd.text = text;
 }

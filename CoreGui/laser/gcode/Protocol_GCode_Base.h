@@ -79,6 +79,8 @@ public:
     using Protocol::StopContinuousJog;
     bool GetPosition(OptionalFloat &x, OptionalFloat &y, OptionalFloat &z,
                      OptionalFloat &u) override;
+    // Waits up to a second for the homing's answer: false when the controller refuses it,
+    // true when it answers "ok" or is still homing.
     bool Home() override;
     bool AutoFocus() override;
     // "$J=" jogs of the GRBL family; speed 0 takes the controller's maximum rate. An A jog
@@ -258,6 +260,9 @@ public:
     // Counts the requests left so far (under requestLock): a stop names the request it was
     // raised for, so the start of a later request can tell a stale stop from its own.
     uint64_t requestSequence = 0;
+    // The answer to the last command request the worker answered: its sequence number shifted
+    // left by one, with the lowest bit set for "ok". A waited command takes only its own.
+    std::atomic<uint64_t> requestAnswer{0};
     // Guards pendingText, jobStreams and reportedControllerName, and makes leaving a request
     // and withdrawing it on a lost link one step each.
     mutable QMutex requestLock;
@@ -280,7 +285,8 @@ public:
     // Leaves `text` for the worker. False when busy, not connected, before the firmware has
     // answered, for an empty text, or when the previous request is not answered within 1 s.
     // With `wait`, waits for the reply while the worker shows progress (1 s without it times
-    // out) and answers whether it was "ok".
+    // out) and answers whether it was "ok": only this command's own answer counts, never a
+    // line that answers the worker's polls or an earlier command.
     bool sendCommandWithTimeout(const QByteArray &text, bool wait);
     // The worker is connected and its firmware has answered.
     bool workerListening() const;
@@ -307,7 +313,23 @@ public:
     bool IsPaused() override;
     bool Pause() override;
     bool Resume(bool flag) override;
+    // On GRBL a stop of motion (a running job, or a report of a run or jog) goes through the
+    // feed hold, so the controller keeps its position and raises no alarm.
     bool Stop() override;
+
+    // What the worker learnt of the controller on this connection (all false, 0 or true
+    // without a worker), and how the last job ended.
+    bool IsControllerLocked(int &alarmCode) override;
+    // GRBL's "$X\n"; nothing for other firmware.
+    QByteArray UnlockCommand() override;
+    // Setting 32 reported as 0 while the programs keep the laser powered between cuts.
+    bool LaserModeOff() override;
+    bool ControllerAnswering() override;
+    ProtocolJobEnd LastJobEnd() override;
+    // Connected, and the controller has not gone quiet since it last answered.
+    bool IsReady() override;
+    // Stores how a job ended (worker side); the serial counts the endings of this driver.
+    void storeJobEnd(ProtocolJobEnd::Kind kind, int32_t line, const QString &text);
 
     // The positions last reported by the controller. The worker writes them and other threads
     // read them, so both go through one lock and always see a whole record.
@@ -328,6 +350,16 @@ protected:
     void appendUnitsWord(QByteArray &out);
     bool sendSmallJob(const QByteArray &text, bool log);
     bool queueOverride(int code, bool feed);
+    // How a command left for the worker fared: answered "ok", refused (an error, given up by
+    // the worker, or the link went first), or not answered within the wait (or no worker to
+    // answer it).
+    enum class CommandAnswer { Ok, Refused, Pending };
+    // Leaves `text` as a command request as sendCommandWithTimeout does; `sequence` is its
+    // number. False when it could not be left.
+    bool leaveCommand(const QByteArray &text, uint64_t &sequence);
+    // Waits for the answer to request `sequence` while the worker shows progress (1 s without
+    // it ends the wait).
+    CommandAnswer awaitAnswer(uint64_t sequence, const QByteArray &text);
 
     // SetConnection's two steps that differ by firmware: the settings read for every kind of
     // connection, then the options of a serial port. The base reads nothing and only marks
@@ -344,4 +376,6 @@ protected:
 private:
     mutable QMutex m_axisRecordsLock; // guards m_axisRecords
     GCodeWorkOffsetRecords m_axisRecords;
+    mutable QMutex m_jobEndLock; // guards m_jobEnd
+    ProtocolJobEnd m_jobEnd;
 };

@@ -442,7 +442,16 @@ bool Protocol_GCode_Base::Home()
     const QByteArray text = HomeCommand();
     if (text.isEmpty())
         return false;
-    return SendCommand(text, false);
+    if (!SendCommand(text, false))
+        return false;
+    uint64_t sequence = 0;
+    {
+        QMutexLocker lock(&requestLock);
+        sequence = requestSequence;
+    }
+    // A homing cycle is answered when it is over, which may be long after this wait; a
+    // controller that cannot home (homing off, locked by a door) refuses at once.
+    return awaitAnswer(sequence, text) != CommandAnswer::Refused;
 }
 
 bool Protocol_GCode_Base::AutoFocus()

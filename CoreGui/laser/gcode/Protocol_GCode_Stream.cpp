@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kAbortSettleMs = 200;     // around the abort command that ends a job
 constexpr int kIdlePassMs = 1;          // a buffered pass that could send nothing
 constexpr int kAckRetryMs = 50;         // send-and-wait: between reads that found no reply
 constexpr int kPausedCheckMs = 10;      // how often a paused send-and-wait stream looks at its flags
@@ -103,110 +102,6 @@ QString Protocol_GCode_Thread::sendAndWaitCompletionText(float seconds)
                              whole % kSecondsPerMinute);
 }
 
-void Protocol_GCode_Thread::runJobRequest()
-{
-    message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Starting stream")), ProtocolMsgCallback::kLevelInfo);
-    state = Streaming;
-    transferMode = protocol->transferMode ? 1 : 0;
-    {
-        QMutexLocker lock(&realtimeLock);
-        realtimeQueue.clear();
-    }
-    streamError = false;
-    m_awaitingAnswer = false;
-    m_judgedSilent = false;
-    // A stop raised before this job was left belongs to nothing that runs now; one raised
-    // for it (between SendJob and this start) ends it before its first line. A pause raised
-    // while no job ran is stale either way.
-    if (abortSequence < takenSequence)
-        abortRequest = false;
-    pauseRequest = false;
-    runStreams();
-
-    // A stopped job, and one the controller refused, alarmed on or stopped answering, is
-    // ended on the controller too: it would otherwise work through the lines it holds, with
-    // the laser possibly on.
-    const bool stopped = abortRequest;
-    const bool failed = streamError && !stopped;
-    const bool completed = protocol->lastReplyOk;
-    if ((stopped || failed) && !stopRequest) {
-        {
-            QMutexLocker lock(&protocol->requestLock);
-            protocol->requestIsJob = false;
-            protocol->requestPending = false;
-            protocol->ready = false;
-        }
-        if (stopped)
-            qDebug() << "GCode: User abort";
-        else
-            qDebug() << "GCode: Stream failed - aborting on the controller";
-        abortController(stopped);
-    }
-    abortRequest = false;
-    // The answers to the abort texts say nothing about the job.
-    protocol->lastReplyOk = completed && !stopped && !failed;
-    if (state == Streaming || state == AwaitingReply)
-        state = Ready;
-    busy = false;
-    protocol->ready = true;
-    if (protocol->positionTimer)
-        pollTimer.restart();
-}
-
-void Protocol_GCode_Thread::abortController(bool settleFirst)
-{
-    struct Ending
-    {
-        bool &flag;
-        ~Ending() { flag = false; }
-    } ending{m_ending};
-    m_ending = true;
-    m_endingAnswered = false;
-    const auto linkUp = [this] { return connection && connection->IsOpen(); };
-    if (!linkUp())
-        return;
-    if (settleFirst && (!nap(kAbortSettleMs) || !linkUp()))
-        return;
-    writeDirect(protocol->AbortCommand(), true);
-    if (!nap(kAbortSettleMs) || !linkUp())
-        return;
-    const QByteArray laserOff = protocol->LaserOffCommand(false, true);
-    if (laserOff.isEmpty())
-        return;
-    // What the controller said since the abort (GRBL's banner after its reset) does not
-    // answer the laser-off text.
-    QByteArray line;
-    while (!stopRequest && readReplyLine(line))
-        handleReplyLine(line);
-    m_endingAnswered = false;
-    writeDirect(laserOff, true);
-    // A controller already found silent, or halted, is not expected to answer: the link is
-    // given back soon instead of after a second stall bound.
-    const int32_t waitMs = m_judgedSilent || needsReset ? std::min<int32_t>(stallBoundMs, kQuietEndingWaitMs)
-                                                        : int32_t(stallBoundMs);
-    QElapsedTimer wait;
-    wait.start();
-    while (!m_endingAnswered && linkUp() && !stopRequest && wait.elapsed() < waitMs)
-        readReplies();
-    if (!m_endingAnswered)
-        qDebug() << "GCode: no answer to the laser-off text after the abort";
-}
-
-void Protocol_GCode_Thread::answerAbortRequest()
-{
-    qDebug() << "GCode: User abort while a command is outstanding";
-    // The reset ends whatever was asked; a status query must not be sent again meanwhile.
-    statusQueryOutstanding = false;
-    busy = true;
-    protocol->ready = false;
-    abortController(false);
-    abortRequest = false;
-    protocol->lastReplyOk = false;
-    state = Ready;
-    busy = false;
-    protocol->ready = true;
-}
-
 void Protocol_GCode_Thread::runStreams()
 {
     accumulatedStreamTime = 0.0f;
@@ -276,7 +171,7 @@ void Protocol_GCode_Thread::writeRealtimeQueue()
 void Protocol_GCode_Thread::writeStreamText(const QByteArray &raw, const QByteArray &echo)
 {
     qsizetype done = 0;
-    while (done < raw.size() && connection && connection->IsOpen() && !stopRequest) {
+    while (done < raw.size() && linkUp() && !stopRequest) {
         const auto rest = int32_t(raw.size() - done);
         connection->WaitForSpace(rest);
         const int32_t written = connection->Write(raw.constData() + done, rest);
@@ -416,6 +311,7 @@ bool Protocol_GCode_Thread::streamStalled()
             ProtocolMsgCallback::kLevelError);
     streamError = true;
     m_judgedSilent = true;
+    controllerAnswering = false;
     return true;
 }
 
@@ -443,7 +339,7 @@ void Protocol_GCode_Thread::streamBuffered()
     qsizetype pos = 0;
     const qsizetype size = text.size();
     while (!stopRequest && !streamError && !abortRequest && (pos < size || streamBytesInFlight > 0)) {
-        if (!connection || !connection->IsOpen())
+        if (!linkUp())
             break;
         if (!pauseRequest && !paused)
             updateStreamTimes(streamSeconds());
@@ -474,6 +370,7 @@ void Protocol_GCode_Thread::streamBuffered()
                             .arg(budget),
                         ProtocolMsgCallback::kLevelError);
                 streamError = true;
+                m_haltLine = int32_t(lineNumber);
                 break;
             } else if (streamBytesInFlight + int32_t(line.size()) + 1 < budget) {
                 writeStreamLine(line);
@@ -516,17 +413,22 @@ void Protocol_GCode_Thread::streamBuffered()
         }
 
         readStreamReplies();
-        if (streamReplyCount > streamLinesSent || streamStalled())
+        // More answers than lines: the controller and the stream no longer agree on which
+        // line it works on, so nothing it holds can be trusted to be the job's.
+        if (streamReplyCount > streamLinesSent)
+            protocolFault();
+        if (streamError || streamStalled())
             break;
     }
 
     logStreamStatistics(size);
     // Override bytes queued during the last pass still reach the controller.
     writeRealtimeQueue();
-    while ((deviceWorking || streamBytesInFlight > 0) && connection && connection->IsOpen() && !stopRequest
-           && !streamError && !abortRequest) {
+    while ((deviceWorking || streamBytesInFlight > 0) && linkUp() && !stopRequest && !streamError && !abortRequest) {
         readStreamReplies();
-        if (streamStalled())
+        if (streamReplyCount > streamLinesSent)
+            protocolFault();
+        if (streamError || streamStalled())
             break;
         QThread::msleep(kIdlePassMs);
     }
@@ -534,13 +436,21 @@ void Protocol_GCode_Thread::streamBuffered()
     const float seconds = streamSeconds();
     accumulatedStreamTime += seconds;
     const bool unsent = textLeft(text, pos);
+    const bool unfinished = unsent || !pendingLengths.isEmpty();
+    if (unfinished && !stopRequest && !abortRequest && !linkUp())
+        m_linkLost = true;
     if (unsent && !stopRequest) {
+        if (!streamError && !abortRequest && !m_linkLost) {
+            // No other way out leaves text unsent; should one appear, the job still ends as
+            // a halt on a controller that is still there.
+            qDebug() << "GCode: buffered stream ended early with the link up";
+            streamError = true;
+        }
         if (streamError || abortRequest)
             message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Job halted")), ProtocolMsgCallback::kLevelError);
         else
             message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Connection lost")), ProtocolMsgCallback::kLevelError);
     }
-    message(bufferedCompletionText(seconds), ProtocolMsgCallback::kLevelStatus);
 
     // Completed only when everything was sent and every counted line was answered "ok".
     finishStream(!unsent && pendingLengths.isEmpty() && !streamError && !abortRequest && !stopRequest);
@@ -563,16 +473,16 @@ void Protocol_GCode_Thread::readStreamReplies()
         bool acknowledges = parseReply(line, false, !ownQuery);
         if (!received.startsWith("ok")) {
             bool failed = false;
-            if (received.startsWith("error") || IsFirmwareError(received)) {
+            if (noteRefusal(received)) {
                 ++streamReplyCount;
                 failed = true;
                 acknowledges = true;
             } else if (received.startsWith("ALARM:")) {
                 failed = true;
-            } else if (received.startsWith("Cannot run") && protocol->GetName() == QLatin1String("Glowmark Pro")) {
-                ++streamReplyCount;
-                failed = true;
-                acknowledges = true;
+                if (m_haltReply.isEmpty()) {
+                    m_haltReply = received;
+                    m_haltLine = streamOkCount + 1;
+                }
             }
             if (failed) {
                 streamError = true;
@@ -583,6 +493,12 @@ void Protocol_GCode_Thread::readStreamReplies()
             if (!acknowledges)
                 continue;
         } else {
+            // The late "ok" of a status poll made before the job answers none of its lines.
+            if (m_lastOkOwed)
+                continue;
+            // Every line GRBL answers is counted: an answer with none in flight has no line.
+            if (UsesGrblReplies() && pendingLengths.isEmpty())
+                protocolFault();
             if (received == "ok") {
                 ++streamReplyCount;
                 ++streamOkCount;
@@ -606,8 +522,9 @@ void Protocol_GCode_Thread::streamSendAndWait()
     const StreamTexts texts = buildStreamTexts();
 
     QByteArray stale;
-    while (connection && connection->IsOpen() && !stopRequest && !streamError && !abortRequest
-           && readReplyLine(stale)) {
+    while (linkUp() && !stopRequest && !streamError && !abortRequest && readReplyLine(stale)) {
+        if (stale.startsWith("ok"))
+            takeOwedAnswer();
     }
 
     setSystemSleepAllowed(false);
@@ -619,8 +536,31 @@ void Protocol_GCode_Thread::streamSendAndWait()
     bool replyMissing = false; // a written line never got its answer
     float timeOffset = 0.0f;   // seconds streamed before the last resume
     const auto streamSeconds = [&] { return timeOffset + (paused ? 0.0f : float(streamClockSeconds())); };
+    // An answer that comes while no line is in flight belongs to none: the next line would
+    // take it for its own.
+    const auto strayAnswers = [&] {
+        QByteArray reply;
+        while (!stopRequest && !streamError && readReplyLine(reply)) {
+            chopSpace(reply);
+            if (reply.isEmpty())
+                continue;
+            const QByteArray received = reply;
+            parseReply(reply, false, true);
+            if (received.startsWith("ALARM:")) {
+                m_haltReply = received;
+                m_haltLine = streamOkCount + 1;
+                streamError = true;
+            } else if ((received.startsWith("ok") && !m_lastOkOwed) || received.startsWith("error")
+                       || IsFirmwareError(received)) {
+                protocolFault();
+            }
+        }
+    };
     // One text in flight at a time: written, then its reply awaited.
     const auto sendAndAwait = [&](const QByteArray &raw, const QByteArray &echo) {
+        strayAnswers();
+        if (streamError)
+            return;
         writeStreamText(raw, echo);
         ++streamLinesSent;
         streamBytesInFlight = int32_t(raw.size());
@@ -634,7 +574,7 @@ void Protocol_GCode_Thread::streamSendAndWait()
 
     qsizetype pos = 0;
     const qsizetype size = text.size();
-    while (!stopRequest && !streamError && !abortRequest && pos < size && connection && connection->IsOpen()) {
+    while (!stopRequest && !streamError && !abortRequest && pos < size && linkUp()) {
         writeRealtimeQueue();
         if (!pauseRequest && !paused) {
             verboseEcho = protocol->verbose;
@@ -672,16 +612,25 @@ void Protocol_GCode_Thread::streamSendAndWait()
         }
     }
     writeRealtimeQueue();
+    if (!stopRequest && !abortRequest && linkUp())
+        strayAnswers(); // after the last line
 
     const float seconds = streamSeconds();
     accumulatedStreamTime += seconds;
     logStreamStatistics(size);
 
     const bool unsent = textLeft(text, pos);
-    // A lost link is reported as the buffered stream reports it.
-    if ((unsent || replyMissing) && !stopRequest && !streamError && !abortRequest)
-        message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Connection lost")), ProtocolMsgCallback::kLevelError);
-    message(sendAndWaitCompletionText(seconds), ProtocolMsgCallback::kLevelInfo);
+    if ((unsent || replyMissing) && !stopRequest && !streamError && !abortRequest) {
+        if (linkUp()) {
+            // The link is up: no way out should leave the job like this; it is a halt.
+            qDebug() << "GCode: send-and-wait stream ended early with the link up";
+            streamError = true;
+        } else {
+            // A lost link is reported as the buffered stream reports it.
+            m_linkLost = true;
+            message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Connection lost")), ProtocolMsgCallback::kLevelError);
+        }
+    }
 
     finishStream(!streamError && !abortRequest && !stopRequest && !unsent && !replyMissing);
 }
@@ -691,7 +640,7 @@ bool Protocol_GCode_Thread::waitForLineAck(int32_t lineNumber)
     const int emptyReadLimit = std::max(1, int(stallBoundMs) / kAckRetryMs);
     int emptyReads = 0;
     for (;;) {
-        if (!connection || !connection->IsOpen() || stopRequest || streamError || abortRequest)
+        if (!linkUp() || stopRequest || streamError || abortRequest)
             return false;
         QByteArray line;
         if (!readReplyLine(line)) {
@@ -702,6 +651,8 @@ bool Protocol_GCode_Thread::waitForLineAck(int32_t lineNumber)
                 message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Controller stopped answering")),
                         ProtocolMsgCallback::kLevelError);
                 streamError = true;
+                m_judgedSilent = true;
+                controllerAnswering = false;
                 return false;
             }
             continue;
@@ -711,9 +662,20 @@ bool Protocol_GCode_Thread::waitForLineAck(int32_t lineNumber)
             continue;
         const QByteArray received = line;
         parseReply(line, false, true);
-        if (received.startsWith("ok"))
+        if (received.startsWith("ok")) {
+            if (m_lastOkOwed)
+                continue; // a status poll's, late
             return true;
-        if (received.startsWith("error") || received.startsWith("ALARM:") || IsFirmwareError(received)) {
+        }
+        const bool alarm = received.startsWith("ALARM:");
+        if (alarm && m_haltReply.isEmpty()) {
+            m_haltReply = received;
+            m_haltLine = streamOkCount + 1;
+        }
+        const bool refused = received.startsWith("error") || IsFirmwareError(received);
+        if (refused)
+            noteRefusal(received);
+        if (refused || alarm) {
             streamError = true;
             message(QString::asprintf("On or near line %d:", lineNumber), ProtocolMsgCallback::kLevelDetail);
             return false;

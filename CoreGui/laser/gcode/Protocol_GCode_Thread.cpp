@@ -117,6 +117,11 @@ QString Protocol_GCode_Thread::translated(const char *text)
     return QCoreApplication::translate("gcode_thread", text);
 }
 
+bool Protocol_GCode_Thread::linkUp() const
+{
+    return connection && connection->IsOpen() && connection->LinkGeneration() == m_linkGeneration;
+}
+
 bool Protocol_GCode_Thread::nap(int ms)
 {
     QElapsedTimer timer;
@@ -162,6 +167,11 @@ void Protocol_GCode_Thread::run()
     firmwareIdentified = false;
     firmwareAnswered = false;
     statusQueryOutstanding = false;
+    controllerLocked = false;
+    alarmCode = 0;
+    controllerAnswering = true;
+    laserModeOffReported = false;
+    motionReported = false;
     clearProbeResults();
 
     const QByteArray probe = probeLine();
@@ -198,7 +208,9 @@ void Protocol_GCode_Thread::run()
             m_awaitingAnswer = false;
         if (m_awaitingAnswer && (state == Ready || state == AwaitingReply))
             checkCommandStall();
-        if (state != Disconnected && !(connection && connection->IsOpen()))
+        // A link that dropped and came back between two passes is a new link all the same:
+        // its controller may have been reset or replaced.
+        if (state != Disconnected && !linkUp())
             dropConnection();
     }
     busy = false;
@@ -208,6 +220,7 @@ void Protocol_GCode_Thread::run()
 void Protocol_GCode_Thread::whileDisconnected()
 {
     if (connection && connection->IsOpen()) {
+        m_linkGeneration = connection->LinkGeneration();
         state = Connecting;
         nap(100);
         startupStep = 0;
@@ -270,6 +283,14 @@ void Protocol_GCode_Thread::whileReady(bool polling)
     // Override bytes queued while no job streams go out at once; the stream loops send their
     // own between lines.
     writeRealtimeQueue();
+    if (!pending && !controllerAnswering && firmwareAnswered && UsesGrblReplies() && !pollingSuppressed
+        && m_sinceStallQuery.isValid() && m_sinceStallQuery.elapsed() >= kStallQueryMs) {
+        // A controller given up as silent is asked for its state now and then, so that it
+        // shows as answering again as soon as it does.
+        writeDirect(QByteArrayLiteral("?"), false);
+        m_stallQueries = 1; // one report to hide: a quiet controller answers at most the last
+        m_sinceStallQuery.restart();
+    }
     if (pending) {
         bool asStream = false;
         if (!takeRequest(asStream))
@@ -304,6 +325,8 @@ bool Protocol_GCode_Thread::takeRequest(bool &asStream)
     // Taken in one step with the busy flag, so Stop finds it either still pending (and
     // withdraws it) or running (and ends it).
     takenSequence = protocol->requestSequence;
+    // A command is answered by its own reply; a stream by its ending.
+    m_awaitedSequence = asStream ? 0 : takenSequence;
     busy = true;
     protocol->ready = false;
     protocol->requestPending = false;
@@ -330,6 +353,16 @@ void Protocol_GCode_Thread::dropConnection()
         // the request withdrawn.
         connected = false;
     }
+    // A command still waiting gets no answer on this link; the next link learns the
+    // controller anew.
+    answerRequest(false);
+    controllerLocked = false;
+    alarmCode = 0;
+    controllerAnswering = true;
+    laserModeOffReported = false;
+    motionReported = false;
+    m_owedAnswers = 0;
+    m_unlockSent = false;
     busy = false;
     deviceWorking = false;
     statusQueryOutstanding = false;
@@ -407,6 +440,7 @@ void Protocol_GCode_Thread::readReplies()
             } else {
                 // Firmware that never sends a status report: give the request up.
                 statusQueryOutstanding = false;
+                answerRequest(false);
                 busy = false;
                 protocol->ready = true;
                 if (state == AwaitingReply)
@@ -440,8 +474,10 @@ bool Protocol_GCode_Thread::readReplyLine(QByteArray &line)
             line.remove(0, rest);
             if (line.isEmpty())
                 continue;
+            controllerAnswering = true;
             return true;
         }
+        controllerAnswering = true;
         if (end == line.size() && line.size() > kGarbledReplyChars) {
             m_garbledRun = true;
             const QString marker = translated(QT_TRANSLATE_NOOP("gcode_thread", "Garbled reply: "));
@@ -479,8 +515,10 @@ void Protocol_GCode_Thread::checkCommandStall()
             ProtocolMsgCallback::kLevelError);
     m_awaitingAnswer = false;
     m_judgedSilent = true;
+    controllerAnswering = false;
     statusQueryOutstanding = false;
     protocol->lastReplyOk = false;
+    answerRequest(false);
     if (state == AwaitingReply)
         state = Ready;
     busy = false;
@@ -501,13 +539,15 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
         line.chop(1);
     if (line.size() < 2)
         return;
+    // The "ok" of a poll's line end answers nothing the worker is waiting for.
+    const bool owed = m_lastOkOwed && line.startsWith("ok");
 
     if (!firmwareIdentified)
         identifyFirmware(line);
 
     if (line.startsWith("ALARM"))
         m_alarmSeen = true;
-    bool answer = line.startsWith("ok") || line.startsWith("er") || line.startsWith("AL")
+    bool answer = (line.startsWith("ok") && !owed) || line.startsWith("er") || line.startsWith("AL")
                   || IsFirmwareError(line) || statusReply;
     if (xToolDialect && line.at(0) == 'M' && std::isdigit(static_cast<unsigned char>(line.at(1))))
         answer = true;
@@ -518,11 +558,22 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
     }
     if (m_awaitingAnswer)
         noteStreamReply(line, answer);
+    if (owed)
+        firmwareAnswered = true;
     if (answer) {
         firmwareAnswered = true;
         if (m_ending) {
             m_endingAnswered = true;
         } else {
+            // GRBL answers the line end of "?\n" with an "ok" after the report.
+            if (statusReply && m_statusQueryOwesOk)
+                oweAnswer();
+            // A refused unlock or homing leaves the lock as it is.
+            if (m_awaitedSequence != 0)
+                m_unlockSent = false;
+            const bool positive = line.startsWith("ok") || statusReply
+                || (xToolDialect && line.at(0) == 'M');
+            answerRequest(positive);
             protocol->ready = true;
             busy = false;
         }
@@ -658,7 +709,8 @@ void Protocol_GCode_Thread::pollPosition()
     writeDirect(query, false);
     QElapsedTimer window;
     window.start();
-    while (window.elapsed() < kPollReplyWindowMs && !stopRequest && connection->IsOpen()) {
+    bool answered = false;
+    while (window.elapsed() < kPollReplyWindowMs && !stopRequest && linkUp()) {
         QByteArray line;
         if (!readReplyLine(line)) {
             QThread::msleep(5);
@@ -666,10 +718,19 @@ void Protocol_GCode_Thread::pollPosition()
         }
         chopTrailingSpace(line);
         const bool ok = line.startsWith("ok");
+        if (ok && takeOwedAnswer())
+            continue; // an earlier poll's, late
+        m_pollReading = ok;
         parseReply(line, false, false);
-        if (ok)
+        m_pollReading = false;
+        if (ok) {
+            answered = true;
             break;
+        }
     }
+    // GRBL answers the poll's line end in any case: a late "ok" is still the poll's.
+    if (!answered && UsesGrblReplies() && query.endsWith('\n'))
+        oweAnswer();
 }
 
 // ---- Reply parser ---------------------------------------------------------------------------
@@ -692,8 +753,16 @@ bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showT
     }
 
     if (text.startsWith("ok")) {
-        if (protocol)
+        // A poll's own "ok", or one it left owing, says nothing of the commands and jobs.
+        m_lastOkOwed = !m_pollReading && takeOwedAnswer();
+        if (protocol && !m_pollReading && !m_lastOkOwed) {
             protocol->lastReplyOk = true;
+            if (m_unlockSent) {
+                m_unlockSent = false;
+                controllerLocked = false;
+                alarmCode = 0;
+            }
+        }
         if (echoOk)
             message(QString::fromLatin1(text), ProtocolMsgCallback::kLevelInfo);
         captureOn = false;
@@ -706,6 +775,10 @@ bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showT
         }
         return true;
     }
+
+    m_lastOkOwed = false;
+    if (UsesGrblReplies())
+        trackControllerState(text);
 
     const bool firmwareError = IsFirmwareError(text);
     if (text.size() >= 2 && (text.startsWith("er") || text.startsWith("AL") || firmwareError)) {
@@ -738,6 +811,8 @@ bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showT
             if (!ok)
                 value = 0.0f;
             storeSetting(number, value);
+            if (number == kLaserModeSetting && UsesGrblReplies())
+                laserModeOffReported = value == 0.0f;
             // Without laser mode GRBL keeps the spindle output on through the G0 moves of a
             // variable-power program.
             if (number == kLaserModeSetting && value == 0.0f && !m_laserModeWarned && UsesGrblReplies()
@@ -784,6 +859,87 @@ bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showT
         captureText += '\n';
     }
     return false;
+}
+
+QByteArray Protocol_GCode_Thread::reportState(const QByteArray &line)
+{
+    if (!line.startsWith('<'))
+        return {};
+    qsizetype end = 1;
+    while (end < line.size() && line.at(end) != '|' && line.at(end) != ',' && line.at(end) != '>')
+        ++end;
+    return line.mid(1, end - 1);
+}
+
+void Protocol_GCode_Thread::trackControllerState(const QByteArray &text)
+{
+    // GRBL's own words: an alarm locks it; it says so at start-up and after a reset while
+    // locked, refuses G-code with error 9 while locked, and confirms an unlock.
+    static const QByteArray kAlarm = QByteArrayLiteral("ALARM:");
+    if (text.startsWith(kAlarm)) {
+        bool ok = false;
+        const int32_t code = text.mid(kAlarm.size()).toInt(&ok, 10);
+        alarmCode = ok ? code : 0;
+        controllerLocked = true;
+        motionReported = false;
+    } else if (text == "[MSG:'$H'|'$X' to unlock]" || text == "['$H'|'$X' to unlock]" || text == "error:9") {
+        controllerLocked = true;
+    } else if (text == "[MSG:Caution: Unlocked]" || text == "[Caution: Unlocked]") {
+        controllerLocked = false;
+        alarmCode = 0;
+    } else if (text.startsWith("Grbl ")) {
+        motionReported = false; // a reset stops every motion
+    } else if (text.startsWith('<')) {
+        const QByteArray state = reportState(text);
+        if (state.isEmpty())
+            return;
+        if (state.startsWith("Alarm")) {
+            controllerLocked = true;
+            bool ok = false;
+            const int32_t code = state.mid(6).toInt(&ok, 10); // "Alarm:n" on some builds
+            if (state.size() > 6 && state.at(5) == ':' && ok)
+                alarmCode = code;
+        } else {
+            controllerLocked = false;
+            alarmCode = 0;
+        }
+        // A hold still braking ("Hold:1") is motion: a reset now would lose the position.
+        motionReported = state == "Run" || state == "Jog" || state == "Hold:1";
+        if (m_holdWatch && (state == "Hold:0" || state == "Idle"))
+            m_holdSettled = true;
+    }
+}
+
+void Protocol_GCode_Thread::answerRequest(bool ok)
+{
+    if (m_awaitedSequence == 0 || !protocol)
+        return;
+    protocol->requestAnswer = (m_awaitedSequence << 1) | (ok ? 1u : 0u);
+    m_awaitedSequence = 0;
+}
+
+void Protocol_GCode_Thread::oweAnswer()
+{
+    ++m_owedAnswers;
+    m_owedSince.start();
+}
+
+bool Protocol_GCode_Thread::takeOwedAnswer()
+{
+    if (m_owedAnswers <= 0)
+        return false;
+    if (m_owedSince.elapsed() > kOwedAnswerMs) {
+        m_owedAnswers = 0;
+        return false;
+    }
+    --m_owedAnswers;
+    return true;
+}
+
+void Protocol_GCode_Thread::noteUnlockText(const QByteArray &text)
+{
+    if (text.startsWith('$') && UsesGrblReplies() && (text.startsWith("$H") || text.trimmed() == "$X"))
+        m_unlockSent = true;
 }
 
 // ---- Worker operations: what a worker without a dialect of its own answers -----------------
@@ -1018,6 +1174,7 @@ void Protocol_GCode_Thread::writeDirect(const QByteArray &text, bool echo)
 {
     if (text.isEmpty() || !connection)
         return;
+    noteUnlockText(text);
     connection->WaitForSpace(int32_t(text.size()));
     connection->Write(text.constData(), int32_t(text.size()));
     if (echo && verboseEcho)
@@ -1059,6 +1216,8 @@ void Protocol_GCode_Thread::sendPendingText()
         protocol->lastReplyOk = false;
     }
     statusQueryOutstanding = false;
+    m_statusQueryOwesOk = false;
+    noteUnlockText(text);
 
     if (!text.isEmpty() && text.size() < kLargeTextBytes) {
         if (connection) {
@@ -1070,6 +1229,7 @@ void Protocol_GCode_Thread::sendPendingText()
         // Bytes the firmware takes without a reply: nothing will answer them.
         if ((text.size() <= kShortRequestBytes && text.at(0) == kSoftReset)
             || (UsesGrblReplies() && isSilentRealtime(text))) {
+            answerRequest(false);
             protocol->ready = true;
             busy = false;
             return;
@@ -1077,6 +1237,7 @@ void Protocol_GCode_Thread::sendPendingText()
         if (text.size() <= kShortRequestBytes && text.at(0) == '?') {
             statusQueryOutstanding = true;
             statusQueryTimer.restart();
+            m_statusQueryOwesOk = UsesGrblReplies() && text.endsWith('\n');
         }
     } else if (connection) {
         qsizetype sent = 0;

@@ -5,6 +5,7 @@
 // read their own status, probe and tool-length reports.
 
 #include "core/ToolModel.h"
+#include "laser/Protocol.h"
 #include "laser/gcode/GCodeAxisRecords.h"
 
 #include <QByteArray>
@@ -65,6 +66,9 @@ public:
     // GRBL explanations of error and alarm codes, untranslated; null for a code without one.
     static const char *grblErrorText(int code);
     static const char *grblAlarmText(int code);
+    // The machine state of a GRBL status report ("Idle", "Hold:0", "Alarm"...): the text from
+    // "<" up to the first "|" or ",", or ">"; empty for a line that is no report.
+    static QByteArray reportState(const QByteArray &line);
 
     // Writes the driver's pending text, marks the worker busy and waits for a reply.
     void sendPendingText();
@@ -126,6 +130,18 @@ public:
     std::atomic<bool> pauseRequest{false};
     std::atomic<bool> deviceWorking{false};
     std::atomic<bool> pollingSuppressed{false};
+    // What this connection's replies told of the controller, for any thread (cleared when the
+    // link drops). Locked from an alarm, an unlock request or a refusal for the lock until a
+    // report shows another state or an unlock or homing is answered; alarmCode is the last
+    // alarm's number (0 when none was given).
+    std::atomic<bool> controllerLocked{false};
+    std::atomic<int32_t> alarmCode{0};
+    // False from the moment a stall clock gave the controller up until its next reply line.
+    std::atomic<bool> controllerAnswering{true};
+    // The controller reported setting 32 (laser mode) as 0.
+    std::atomic<bool> laserModeOffReported{false};
+    // The last status report showed the machine moving: a run, a jog or a hold still braking.
+    std::atomic<bool> motionReported{false};
     std::atomic<float> progress{1.0f};
     float accumulatedStreamTime = 0.0f; // seconds
     std::atomic<float> elapsed{-1.0f};    // seconds, -1 when no job runs
@@ -155,6 +171,15 @@ public:
     static constexpr int32_t kQuietEndingWaitMs = 2000;
     // A piece without a line end longer than this is no reply; it is shown once, this long.
     static constexpr int32_t kGarbledReplyChars = 256;
+    // GRBL's Stop during motion: the feed hold is given this long to bring the machine to
+    // rest, with a status query every kHoldPollMs, before the reset goes out regardless.
+    static constexpr int32_t kHoldSettleMs = 1000;
+    static constexpr int32_t kHoldPollMs = 100;
+    // The "ok" GRBL owes for the line end of a "?\n" poll whose report came first is taken
+    // for the poll's only this long; later it is nobody's.
+    static constexpr int32_t kOwedAnswerMs = 2000;
+    // The distinct refusals a failed job's ending names before it cuts the list.
+    static constexpr int kRefusalsNamed = 3;
     // GRBL's laser mode setting: 0 keeps the laser on through rapid moves of an M4 program.
     static constexpr int32_t kLaserModeSetting = 32;
 
@@ -239,12 +264,25 @@ protected:
     bool streamStalled();
 
     // Ends what the controller is doing after a stop or a failed stream: the abort command
-    // (after 200 ms when `settleFirst`), 200 ms later the laser-off text, and a wait of at
-    // most stallBoundMs for its answer. Nothing is written once the link has dropped, so
-    // nothing reaches a later link.
-    void abortController(bool settleFirst);
+    // (after 200 ms when `settleFirst`, or after GRBL's feed hold when `holdFirst`), 200 ms
+    // later the laser-off text, and a wait of at most stallBoundMs for its answer. Nothing is
+    // written once the link has dropped, so nothing reaches a later link.
+    void abortController(bool settleFirst, bool holdFirst = false);
+    // GRBL's feed hold ("!") and a wait of at most kHoldSettleMs for a report of the machine
+    // at rest; true when it came. A reset after a settled hold keeps the position and raises
+    // no alarm.
+    bool holdBeforeReset();
+    // A stop of GRBL motion goes through the feed hold; other firmware is reset at once.
+    bool holdsBeforeReset();
     // A stop raised while a command or the start-up homing is outstanding, acted on at once.
     void answerAbortRequest();
+    // How the job that just ran ended, from what its streams and its ending saw; stored in the
+    // driver and sent at level -1 (the completion text of send-and-wait at its own level 0).
+    void recordJobEnd(bool stopped, bool completed, bool sendAndWait);
+    // Notes an answer that refuses a job line (an error reply); true for one.
+    bool noteRefusal(const QByteArray &received);
+    // A buffered stream's protocol fault: an answer no line sent can own.
+    void protocolFault();
     QByteArray probeLine() const;
     // Handles one reply line that ReadLine delivered.
     void handleReplyLine(QByteArray line);
@@ -253,10 +291,22 @@ protected:
     void readClusterReport(const QByteArray &line);
     // Leaves `text` as the pending text and sends it with sendPendingText.
     void sendWorkerText(const QByteArray &text);
+    // What a reply tells of the controller's lock, motion and laser mode (GRBL dialects).
+    void trackControllerState(const QByteArray &text);
+    // The answer a waited command request gets; published for the GUI thread once.
+    void answerRequest(bool ok);
+    // True for an "ok" that belongs to a status poll written earlier (and takes it).
+    bool takeOwedAnswer();
+    void oweAnswer();
+    // Notes that `text` unlocks the controller once it is answered "ok".
+    void noteUnlockText(const QByteArray &text);
     // Writes `text` straight to the controller, outside the request block.
     void writeDirect(const QByteArray &text, bool echo);
     // Sleeps `ms` milliseconds in short slices; false when a stop was requested meanwhile.
     bool nap(int ms);
+    // The link the handshake ran on is still open: not closed, nor closed and made anew by a
+    // connection that reconnects by itself.
+    bool linkUp() const;
     // Takes the request the GUI thread left, under the request lock: false when there is none
     // (Stop withdrew it). `asStream` tells a job (or a command too big for one write).
     bool takeRequest(bool &asStream);
@@ -274,6 +324,9 @@ public:
     // "m:ss" or "h:mm:ss") and the send-and-wait form ("m:ss", minutes past 59 kept).
     static QString bufferedCompletionText(float seconds);
     static QString sendAndWaitCompletionText(float seconds);
+    // The texts of a job that did not complete (translated).
+    static QString refusedText(int lines, const QList<QByteArray> &refusals);
+    static QString protocolFaultText();
 protected:
 
     // Sends text to the driver's message callback, when there is one.
@@ -304,6 +357,27 @@ private:
     bool m_judgedSilent = false;    // the last stall clock gave the controller up
     bool m_garbledRun = false;      // dropping the rest of a piece without a line end
     bool m_alarmSeen = false;       // since the connection opened
+    uint64_t m_linkGeneration = 0;  // the connection's link the handshake started on
+    // The request sequence number of the command whose answer the GUI thread waits for; 0 when
+    // none is outstanding.
+    uint64_t m_awaitedSequence = 0;
+    bool m_unlockSent = false;      // "$X" or a homing is out: its "ok" unlocks
+    bool m_pollReading = false;     // pollPosition reads its own answer
+    int32_t m_owedAnswers = 0;      // "ok" lines GRBL owes for polls answered by their report
+    QElapsedTimer m_owedSince;
+    bool m_lastOkOwed = false;      // parseReply took the last "ok" for a poll's
+    bool m_statusQueryOwesOk = false; // the status request out is "?\n" on GRBL
+    bool m_holdWatch = false;       // the Stop's feed hold waits for a report of rest
+    bool m_holdSettled = false;
+    // What the running job's replies and its ending saw (worker only).
+    bool m_protocolFault = false;
+    bool m_linkLost = false;
+    bool m_countRefusals = false;   // refusals count from the job's start to its laser-off text
+    int32_t m_refusedLines = 0;
+    int32_t m_firstRefusedLine = 0;
+    QList<QByteArray> m_refusals;   // distinct refusal replies, in order
+    QByteArray m_haltReply;         // the alarm that ended the job
+    int32_t m_haltLine = 0;         // the line the job's halt is at
     bool m_laserModeWarned = false; // since the connection opened
     bool m_settingsAsked = false;   // the start-up settings query is out, the NGC query due
     // While a job's ending writes its abort texts, answers are noted here instead of freeing

@@ -8,7 +8,7 @@
 #include "laser/gcode/Protocol_Marlin.h"
 
 #include "GCodeJobRig.h"
-#include "support/LoopbackPeer.h"
+#include "GCodeTcpRig.h"
 
 #include <gtest/gtest.h>
 
@@ -18,97 +18,15 @@
 #include <memory>
 
 using namespace gcodetest;
-using testsupport::LoopbackPeer;
 
 namespace {
 
-constexpr int kReceiveBuffer = 128;
 constexpr int kSlowDollarMs = 600;
 constexpr int kFaultLineIndex = 499; // the 500th line
 constexpr int kJobLines = 3000;
 // Slack for a bound under the sanitizers with many tests running side by side.
 constexpr int kSlackMs = 1000;
 const QByteArray kUnlockMessage = QByteArrayLiteral("[MSG:'$H'|'$X' to unlock]");
-
-// The scripted controller behind a socket, and a driver talking to it through Connection_TCP.
-// Members go in reverse: the driver (and its worker) first, the controller last.
-struct TcpRig
-{
-    explicit TcpRig(Protocol_GCode *gcode)
-        : sink(controller)
-        , driver(gcode)
-    {
-        controller.receiveBuffer = kReceiveBuffer;
-        controller.resetClearsBuffer = true;
-        socket.setServer([this](const QByteArray &received, bool opened) {
-            return controller.serve(received, opened);
-        });
-        driver->messageCallback = &sink;
-        tcp.setNetworkPorts(socket.port(), socket.port());
-        tcp.setAddress(QStringLiteral("127.0.0.1"), socket.port());
-    }
-    ~TcpRig() { driver.reset(); }
-
-    bool start(int stallMs, int startupMs = kStartupMs)
-    {
-        driver->SetConnection(&tcp);
-        if (!driver->Initialize())
-            return false;
-        worker()->stallBoundMs = stallMs;
-        return ScriptedGrblPeer::waitFor([this] { return testsupport::workerStartedUp(*driver); }, startupMs);
-    }
-    Protocol_GCode_Thread *worker() const { return driver->workerThread; }
-    bool idle(int ms) const
-    {
-        return ScriptedGrblPeer::waitFor([this] { return testsupport::workerJobDone(*driver); }, ms);
-    }
-    void mark()
-    {
-        m_messageMark = sink.messages().size();
-        m_lineMark = controller.lines().size();
-        m_writeMark = controller.writes().size();
-    }
-    QList<TimedSink::Message> messages() const { return sink.messages().mid(m_messageMark); }
-    QList<QByteArray> lines() const { return controller.lines().mid(m_lineMark); }
-    QByteArray written() const
-    {
-        QByteArray all;
-        for (const auto &w : controller.writes().mid(m_writeMark))
-            all += w.bytes;
-        return all;
-    }
-    // The time of the first message since the mark that starts with `start` at `level`, or -1.
-    qint64 messageAt(const QString &start, int level) const
-    {
-        for (const auto &m : messages()) {
-            if (m.level == level && m.text.startsWith(start))
-                return m.atMs;
-        }
-        return -1;
-    }
-    bool waitForMessage(const QString &start, int level, int ms) const
-    {
-        return ScriptedGrblPeer::waitFor([&] { return messageAt(start, level) >= 0; }, ms);
-    }
-    // Injects a line the worker shows at level 0 and waits until it was read: every line the
-    // controller said before it has been handled by then.
-    bool handled(const QByteArray &marker, int ms = 3000)
-    {
-        controller.inject(marker);
-        return waitForMessage(QString::fromLatin1(marker), ProtocolMsgCallback::kLevelInfo, ms);
-    }
-
-    ScriptedGrblPeer controller;
-    LoopbackPeer socket;
-    Connection_TCP tcp;
-    TimedSink sink;
-    std::unique_ptr<Protocol_GCode> driver;
-
-private:
-    qsizetype m_messageMark = 0;
-    qsizetype m_lineMark = 0;
-    qsizetype m_writeMark = 0;
-};
 
 int jobLinesTaken(const QList<QByteArray> &lines)
 {
@@ -323,6 +241,8 @@ TEST(GCodeControllerFaults, LaserModeWarningOnlyForVariablePowerPrograms)
         for (const auto &m : rig.sink.messages())
             warnings += m.text == warning ? 1 : 0;
         EXPECT_EQ(warnings, c.warnings);
+        // Nothing to ask the operator either: the rapids run with the beam off.
+        EXPECT_FALSE(rig.driver->LaserModeOff());
     }
 }
 

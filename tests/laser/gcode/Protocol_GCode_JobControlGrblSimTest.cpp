@@ -171,6 +171,42 @@ TEST_F(GCodeJobControlGrblSim, StopResetsTheSimulatorAndTheNextJobRuns)
     EXPECT_LE(end.maxBytesInFlight, kGrblBuffer);
 }
 
+// The operator's walk: start a job, stop it while the head moves, start again. GRBL is held to
+// rest before its reset, so it keeps its position, raises no alarm and takes the next job
+// without an unlock.
+TEST_F(GCodeJobControlGrblSim, StopMidMoveThenStartAgainRunsToTheEnd)
+{
+    startRig(1);
+    startJob(longRaster());
+
+    const GrblSimRelay::Counts before = rig.relay().counts();
+    const int64_t holds = rig.relay().realtimeForwarded('!');
+    const int64_t resets = rig.relay().realtimeForwarded(kReset);
+    ASSERT_TRUE(rig.driver->Stop());
+    ASSERT_TRUE(forwarded('!', holds + 1)) << "no feed hold before the reset";
+    ASSERT_TRUE(forwarded(kReset, resets + 1)) << "no soft reset after the hold";
+    ASSERT_TRUE(rig.jobDone(kStopMs)) << "the worker did not end the job";
+    EXPECT_FALSE(bool(rig.driver->lastReplyOk));
+    EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::Stopped);
+    ASSERT_TRUE(waitUntil([&] { return reportState() == "Idle"; }, kAfterResetMs));
+    EXPECT_EQ(rig.relay().counts().alarms, before.alarms) << "the reset raised an alarm";
+    int code = 0;
+    EXPECT_FALSE(rig.driver->IsControllerLocked(code)) << "alarm " << code;
+
+    jobplans::Plan plan;
+    rasterPlan(plan, 4, 30, 0.1f);
+    const QByteArray second = writeProgram(rig.device, plan);
+    const int lines = int(countedLines(second).size());
+    const GrblSimRelay::Counts start = rig.relay().counts();
+    ASSERT_EQ(rig.driver->SendJob(second, QString(), 0), Protocol::kJobSent);
+    ASSERT_TRUE(rig.jobDone(testsupport::grblSimProgramBudgetMs(second))) << "the second job did not end";
+    const GrblSimRelay::Counts end = rig.relay().counts();
+    EXPECT_TRUE(bool(rig.driver->lastReplyOk));
+    EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::Completed);
+    EXPECT_EQ(end.oks - start.oks, lines);
+    EXPECT_EQ(end.errors - start.errors, 0);
+}
+
 TEST_F(GCodeJobControlGrblSim, ARefusedLineEndsTheJobAsAnError)
 {
     startRig(100);
@@ -190,18 +226,20 @@ TEST_F(GCodeJobControlGrblSim, ARefusedLineEndsTheJobAsAnError)
     ASSERT_TRUE(rig.jobDone(testsupport::grblSimProgramBudgetMs(job))) << "the worker did not end the job";
     EXPECT_FALSE(bool(rig.driver->lastReplyOk));
 
-    // The error, its explanation, the line, then the halt and the completion, in that order.
+    // The error, its explanation, the line, then the halt and the job's ending, in that order.
     const qsizetype error = messageIndex(QStringLiteral("error:20"), 2, mark);
     const qsizetype explanation
         = messageIndex(QStringLiteral("Unsupported or invalid g-code command found in block."), 1, mark);
     const qsizetype line = messageIndex(QStringLiteral("On or near line %1:").arg(kRefused), 1, mark);
     const qsizetype halted = messageIndex(QStringLiteral("Job halted"), 2, mark);
-    const qsizetype completed = messageIndex(QStringLiteral("Stream completed in "), -1, mark, true);
+    const qsizetype ended = messageIndex(QStringLiteral("Stream failed: "), -1, mark, true);
     ASSERT_GE(error, 0);
     EXPECT_LT(error, explanation);
     EXPECT_LT(explanation, line);
     EXPECT_LT(line, halted);
-    EXPECT_LT(halted, completed);
+    EXPECT_LT(halted, ended);
+    EXPECT_LT(messageIndex(QStringLiteral("Stream completed in "), -1, mark, true), 0);
+    EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::Refused);
 
     // The error ends the job the way Stop does: the controller is reset.
     EXPECT_TRUE(forwarded(kReset, resets + 1)) << "no soft reset after the error";

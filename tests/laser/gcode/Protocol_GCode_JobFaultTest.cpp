@@ -1,7 +1,7 @@
 // How a streamed G-code job ends when the controller refuses a line, raises an alarm, garbles
-// or withholds its answers, or the link goes: always reported as not completed, and, while the
-// link is up, with the controller reset and its laser switched off. Every wait is on a
-// condition with a time-out.
+// or withholds its answers, or the link goes: always reported as not completed but as what
+// ended it, and, while the link is up, with the controller reset and its laser switched off.
+// Every wait is on a condition with a time-out.
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "laser/gcode/Protocol_GRBL.h"
 
@@ -28,7 +28,6 @@ TEST(GCodeJobFaults, EveryFaultEndsTheJobSafely)
     }
     garbage[0] = char(0xC3); // not the start of any answer the worker knows
 
-    const QString completion = QStringLiteral("-1 Stream completed in ");
     const QString halted = QStringLiteral("2 Job halted");
     const QString stalled = QStringLiteral("2 Controller stopped answering");
     struct Row
@@ -36,26 +35,28 @@ TEST(GCodeJobFaults, EveryFaultEndsTheJobSafely)
         const char *name;
         ScriptedGrblPeer::Fault fault;
         QByteArray reply;
-        QStringList reported; // the non-echo messages in order; the completion by its start
+        QStringList reported; // the non-echo messages in order, the last one the job's ending
+        ProtocolJobEnd::Kind end;
+        int endLine;
         bool linkUp;
     };
     const Row rows[] = {
         {"the link closes", ScriptedGrblPeer::Fault::CloseLink, {},
-         {"2 Connection lost", completion}, false},
+         {"2 Connection lost", "-1 Connection lost"}, ProtocolJobEnd::LinkLost, 0, false},
         {"one ok is replaced by random bytes", ScriptedGrblPeer::Fault::ReplaceAnswer, garbage,
-         {stalled, completion}, true},
+         {stalled, "-1 Controller stopped answering"}, ProtocolJobEnd::Silent, 0, true},
         {"the controller stops answering", ScriptedGrblPeer::Fault::FallSilent, {},
-         {stalled, halted, completion}, true},
+         {stalled, halted, "-1 Controller stopped answering"}, ProtocolJobEnd::Silent, 0, true},
         {"ALARM:1", ScriptedGrblPeer::Fault::ReplaceAnswer, "ALARM:1",
          {"2 ALARM:1",
           QStringLiteral("1 ") + QString::fromLatin1(Protocol_GCode_Thread::grblAlarmText(1)),
-          "1 On or near line 5001:", halted, completion},
-         true},
+          "1 On or near line 5001:", halted, "-1 Stream halted by ALARM:1 at line 5001"},
+         ProtocolJobEnd::Halted, 5001, true},
         {"error:20", ScriptedGrblPeer::Fault::ReplaceAnswer, "error:20",
          {"2 error:20",
           QStringLiteral("1 ") + QString::fromLatin1(Protocol_GCode_Thread::grblErrorText(20)),
-          "1 On or near line 5001:", halted, completion},
-         true},
+          "1 On or near line 5001:", halted, "-1 Stream failed: 1 lines refused (error:20)"},
+         ProtocolJobEnd::Refused, 5001, true},
     };
     QList<QByteArray> lines;
     const QByteArray job = plainJob(kLines, &lines);
@@ -64,6 +65,7 @@ TEST(GCodeJobFaults, EveryFaultEndsTheJobSafely)
     ASSERT_TRUE(rig.start(kShortStallMs));
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
+        const uint64_t endsBefore = rig.driver->LastJobEnd().serial;
         const qsizetype linesBefore = rig.peer.lines().size();
         rig.peer.set([&](ScriptedGrblPeer &p) {
             p.fault = row.fault;
@@ -96,6 +98,11 @@ TEST(GCodeJobFaults, EveryFaultEndsTheJobSafely)
             EXPECT_TRUE(reported.at(i).startsWith(row.reported.at(i)))
                 << reported.at(i).toStdString() << " vs " << row.reported.at(i).toStdString();
         }
+        const ProtocolJobEnd end = rig.driver->LastJobEnd();
+        EXPECT_EQ(end.serial, endsBefore + 1);
+        EXPECT_EQ(end.kind, row.end);
+        EXPECT_EQ(end.line, row.endLine);
+        EXPECT_EQ(QStringLiteral("-1 ") + end.text, reported.last());
 
         const qint64 reset = rig.writtenAt(QByteArray(1, kSoftReset));
         const qint64 laserOff = rig.writtenAt(kLaserOff);
@@ -103,7 +110,13 @@ TEST(GCodeJobFaults, EveryFaultEndsTheJobSafely)
             ASSERT_GE(reset, 0);
             EXPECT_GE(laserOff - reset, kSpacingMinMs);
             EXPECT_LE(laserOff - reset, kSpacingMaxMs);
-            EXPECT_GE(reset, rig.messageAt(QStringLiteral("Stream completed in ")));
+            // The ending is named once the controller was halted.
+            qint64 endAt = -1;
+            for (const auto &m : rig.messages()) {
+                if (m.level == ProtocolMsgCallback::kLevelStatus)
+                    endAt = m.atMs;
+            }
+            EXPECT_GE(endAt, laserOff);
         } else {
             EXPECT_EQ(reset, -1);
             EXPECT_EQ(laserOff, -1);
@@ -124,4 +137,37 @@ TEST(GCodeJobFaults, EveryFaultEndsTheJobSafely)
         EXPECT_FALSE(after.contains("M5"));
         EXPECT_FALSE(after.contains("G1 X"));
     }
+}
+
+// ---- Answers no line owns -------------------------------------------------------------------
+
+// A controller that answers one line twice is one line ahead of the stream from then on: every
+// later answer would be taken for the wrong line. The job is halted, not taken for a lost link.
+TEST(GCodeJobFaults, AnAnswerTooManyHaltsTheJobInBothModes)
+{
+    QList<QByteArray> lines;
+    const QByteArray job = plainJob(400, &lines);
+    const QByteArray doubled = lines.at(199);
+    JobRig rig(new Protocol_GRBL);
+    ASSERT_TRUE(rig.start());
+    for (const bool sendAndWait : {false, true}) {
+        SCOPED_TRACE(sendAndWait ? "send-and-wait" : "buffered");
+        rig.driver->transferMode = sendAndWait;
+        rig.peer.set([&](ScriptedGrblPeer &p) { p.answers[doubled] = {"ok", "ok"}; });
+        ASSERT_TRUE(rig.send(job));
+        ASSERT_TRUE(rig.jobDone());
+        ASSERT_TRUE(rig.waitForWrite(kLaserOff));
+        EXPECT_GE(rig.writtenAt(QByteArray(1, kSoftReset)), 0);
+        const QString fault = Protocol_GCode_Thread::protocolFaultText();
+        const QStringList reported = rig.reported();
+        EXPECT_EQ(reported.filter(QStringLiteral("2 ") + fault).size(), 1) << reported.join(" | ").toStdString();
+        EXPECT_EQ(reported.filter(QStringLiteral("Connection lost")).size(), 0);
+        EXPECT_EQ(reported.filter(QStringLiteral("Stream completed")).size(), 0);
+        const ProtocolJobEnd end = rig.driver->LastJobEnd();
+        EXPECT_EQ(end.kind, ProtocolJobEnd::Halted);
+        EXPECT_EQ(end.text, fault);
+        EXPECT_FALSE(rig.driver->lastReplyOk);
+        EXPECT_EQ(rig.taken(lines.last()), 0);
+    }
+    rig.driver->transferMode = false;
 }

@@ -1,7 +1,7 @@
 // Pausing, resuming and stopping streamed G-code jobs against a scripted GRBL controller: the
 // pause and resume texts by laser mode, the pause reserve, the elapsed time across a pause,
-// the abort texts and their spacing, and a stop raised while a command or the homing is
-// outstanding. Every wait is on a condition with a time-out.
+// the feed hold and the abort texts with their spacing, and a stop raised while a command or
+// the homing is outstanding. Every wait is on a condition with a time-out.
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_GRBL_M3.h"
@@ -115,16 +115,16 @@ TEST(GCodeStop, StopEndsTheJobThenResetsTheController)
         bool sendAndWait;
         bool textLeft;   // stopped with lines unsent, or in the final wait for answers
         bool halted;     // "Job halted" is reported
-        int completionLevel;
     };
     const Row rows[] = {
-        {"buffered with text left", false, true, true, ProtocolMsgCallback::kLevelStatus},
-        {"buffered in the final wait", false, false, false, ProtocolMsgCallback::kLevelStatus},
-        {"send-and-wait with text left", true, true, false, ProtocolMsgCallback::kLevelInfo},
+        {"buffered with text left", false, true, true},
+        {"buffered in the final wait", false, false, false},
+        {"send-and-wait with text left", true, true, false},
     };
     JobRig rig(new Protocol_GRBL);
     ASSERT_TRUE(rig.start());
     const QByteArray held = "G4 P9";
+    const QByteArray hold = "!";
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         rig.driver->transferMode = row.sendAndWait;
@@ -137,34 +137,34 @@ TEST(GCodeStop, StopEndsTheJobThenResetsTheController)
         const QByteArray job = "G1 X1\n" + held + "\n" + (row.textLeft ? plainJob(50) : QByteArray());
         ASSERT_TRUE(rig.send(job));
         ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return rig.taken(held) > 0; }));
+        const uint64_t endsBefore = rig.driver->LastJobEnd().serial;
         ASSERT_TRUE(rig.driver->Stop());
-        rig.peer.setSilent(false); // it answers again once reset
+        rig.peer.setSilent(false); // it answers again, its status reports showing it at rest
         ASSERT_TRUE(rig.jobDone());
         ASSERT_TRUE(rig.waitForWrite(kLaserOff));
         EXPECT_FALSE(rig.driver->lastReplyOk);
 
+        // The operator's stop names itself, last, and never as a completion.
         const QStringList reported = rig.reported();
-        const QString completion = QStringLiteral("Stream completed in ");
-        if (row.halted) {
-            ASSERT_EQ(reported.size(), 2) << reported.join(QLatin1String(" | ")).toStdString();
-            EXPECT_EQ(reported.at(0), QStringLiteral("2 Job halted"));
-            EXPECT_TRUE(reported.at(1).startsWith(QStringLiteral("-1 ") + completion));
-        } else {
-            EXPECT_EQ(reported.filter(QStringLiteral("Job halted")).size(), 0);
-            EXPECT_EQ(reported.filter(QStringLiteral("Connection lost")).size(), 0);
-        }
-        qint64 completedAt = -1;
-        for (const auto &m : rig.messages()) {
-            if (m.level == row.completionLevel && m.text.startsWith(completion))
-                completedAt = m.atMs;
-        }
-        ASSERT_GE(completedAt, 0);
-        const qint64 reset = rig.writtenAt(QByteArray(1, kSoftReset));
-        const qint64 laserOff = rig.writtenAt(kLaserOff);
-        EXPECT_GE(reset - completedAt, kSpacingMinMs);
-        EXPECT_LE(reset - completedAt, kSpacingMaxMs);
-        EXPECT_GE(laserOff - reset, kSpacingMinMs);
-        EXPECT_LE(laserOff - reset, kSpacingMaxMs);
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_EQ(reported.last(), QStringLiteral("-1 Stream stopped"));
+        EXPECT_EQ(reported.filter(QStringLiteral("Stream completed")).size(), 0);
+        EXPECT_EQ(reported.filter(QStringLiteral("Job halted")).size(), row.halted ? 1 : 0);
+        EXPECT_EQ(reported.filter(QStringLiteral("Connection lost")).size(), 0);
+        const ProtocolJobEnd end = rig.driver->LastJobEnd();
+        EXPECT_EQ(end.kind, ProtocolJobEnd::Stopped);
+        EXPECT_EQ(end.serial, endsBefore + 1);
+
+        // GRBL is held first, reset once the hold has settled, and its laser switched off.
+        const qint64 holdAt = rig.writtenAt(hold);
+        const qint64 resetAt = rig.writtenAt(QByteArray(1, kSoftReset));
+        const qint64 laserOffAt = rig.writtenAt(kLaserOff);
+        ASSERT_GE(holdAt, 0);
+        EXPECT_GE(resetAt, holdAt);
+        EXPECT_LE(resetAt - holdAt, Protocol_GCode_Thread::kHoldSettleMs);
+        EXPECT_GE(laserOffAt - resetAt, kSpacingMinMs);
+        EXPECT_LE(laserOffAt - resetAt, kSpacingMaxMs);
+        EXPECT_GE(rig.messageAt(QStringLiteral("Stream stopped")), laserOffAt);
 
         // The stop is spent: the next job runs to its end.
         QList<QByteArray> lines;
@@ -172,6 +172,7 @@ TEST(GCodeStop, StopEndsTheJobThenResetsTheController)
         ASSERT_TRUE(rig.run(plainJob(20, &lines)));
         EXPECT_TRUE(rig.driver->lastReplyOk);
         EXPECT_EQ(rig.peer.lines().mid(before), lines);
+        EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::Completed);
     }
     rig.driver->transferMode = false;
 }

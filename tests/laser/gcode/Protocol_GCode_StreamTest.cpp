@@ -229,6 +229,7 @@ struct EdgeCase
     int32_t maxInFlight; // -1: not checked
     QString errorStart;  // a level-2 message that must appear
     bool halted;
+    QString ending = {}; // the level -1 text that ends a halted job
 };
 
 TEST(GCodeStream, EdgeCases)
@@ -255,9 +256,9 @@ TEST(GCodeStream, EdgeCases)
         // GRBL answers "$" lines too: counting them keeps its buffer from overrunning.
         {"$H then 200 lines", 128, -3, homeThen200, homeLines, true, -1, {}, false},
         {"a line too long for the buffer ends the job", 128, 1, "G1 X1\n" + line200 + "\nG1 X3\n",
-         {"G1 X1"}, false, -1, "Line 2 is too long", true},
+         {"G1 X1"}, false, -1, "Line 2 is too long", true, "Stream halted by an error at line 2"},
         {"an error ends the job", 128, 1, "G1 X1\nG1 BAD\nG1 X3\nG1 X4\n", {"G1 X1", "G1 BAD"}, false, -1,
-         "error:2", true},
+         "error:2", true, "Stream failed: 1 lines refused (error:2)"},
     };
     rig.peer.set([](ScriptedGrblPeer &p) { p.answers["G1 BAD"] = {"error:2"}; });
     for (const EdgeCase &c : cases) {
@@ -289,7 +290,12 @@ TEST(GCodeStream, EdgeCases)
             EXPECT_EQ(rig.messagesStartingWith(c.errorStart, 2), 1);
         }
         EXPECT_EQ(rig.messagesWith("Job halted", 2), c.halted ? 1 : 0);
-        EXPECT_EQ(rig.messagesStartingWith("Stream completed in ", -1), 1);
+        // A halted job never reads as completed: its ending is named instead.
+        EXPECT_EQ(rig.messagesStartingWith("Stream completed in ", -1), c.halted ? 0 : 1);
+        if (c.halted) {
+            EXPECT_EQ(rig.messagesWith(c.ending, -1), 1);
+            EXPECT_EQ(rig.driver->LastJobEnd().text, c.ending);
+        }
         EXPECT_FLOAT_EQ(rig.driver->GetJobProgress(), 1.0f);
     }
     // The error's line number follows the error and its explanation.
@@ -429,8 +435,10 @@ TEST(GCodeStream, LinkLostWithTextLeftIsNotACompletion)
         rig.peer.set([&](ScriptedGrblPeer &) { rig.peer.closeAfter = wide; });
         rig.mark();
         ASSERT_EQ(rig.driver->SendJob("G1 X1\n" + wide + "\nG1 X2\nG1 X3\n", QString(), 0), Protocol::kJobSent);
-        ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return rig.messagesStartingWith("Stream completed in ", sendAndWait ? 0 : -1) == 1; }));
+        ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return rig.messagesWith("Connection lost", -1) == 1; }));
         ASSERT_TRUE(rig.jobDone());
+        EXPECT_EQ(rig.messagesStartingWith("Stream completed in ", sendAndWait ? 0 : -1), 0);
+        EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::LinkLost);
         EXPECT_EQ(rig.messagesWith("Connection lost", 2), 1);
         EXPECT_EQ(rig.messagesWith("Job halted", 2), 0);
         EXPECT_FALSE(rig.driver->lastReplyOk);
