@@ -5,7 +5,10 @@
 // reading, close and reopen, on its own or as a fault when it reaches a given line, and chatter
 // as a busy controller does, and take its time over lines of a given start. Real-time bytes ("?", 0x18, "~", "!", 0x80 and above) are taken
 // as GRBL takes them, at once and outside the line buffer. A line is answered only when the
-// host reads, as a controller that works through its buffer while the host listens.
+// host reads, as a controller that works through its buffer while the host listens. With
+// modelMotion it also keeps GRBL's states: motion lines run it, the feed hold brakes it to
+// "Hold:0", a reset in motion raises ALARM:3 and locks it, and a locked controller refuses
+// G-code with error:9 until "$X" or "$H".
 // Safe to call from the worker and the test thread at once. `serve` puts the same controller
 // behind a real socket (LoopbackPeer::setServer).
 
@@ -19,6 +22,7 @@
 #include <QMap>
 #include <QThread>
 
+#include <cctype>
 #include <functional>
 #include <mutex>
 
@@ -41,6 +45,13 @@ public:
     int32_t kind = ConnectionKindId::TCP;
     // A soft reset (0x18) empties the line buffer, as GRBL's does.
     bool resetClearsBuffer = false;
+
+    // ---- GRBL's machine states (off: statusReport as it is, and no states) ----
+    bool modelMotion = false;
+    int moveMs = 400;          // a motion line ("G0" to "G3") keeps the machine running this long
+    int holdBrakeMs = 60;      // a feed hold reports "Hold:1" this long, then "Hold:0"
+    bool holdNeverSettles = false;
+    bool locked = false;       // refusing G-code after an alarm (change it under set())
 
     // ---- Faults: one, hitting the controller when it takes `faultLine` ----
     enum class Fault {
@@ -209,6 +220,10 @@ public:
             if (grblRealtime && (c == '?' || c == 0x18 || c == '~' || c == '!' || byte >= 0x80)) {
                 if (c == 0x18 && resetClearsBuffer)
                     m_rx.clear();
+                if (modelMotion) {
+                    realtimeInModel(c);
+                    continue;
+                }
                 if (m_silent)
                     continue;
                 if (c == '?' && !statusReport.isEmpty())
@@ -244,7 +259,8 @@ public:
                 m_replies.append(m_held);
             m_held.clear();
         }
-        if (m_replies.isEmpty() && m_holdUntilMs < 0)
+        // A held machine plans no further line: its buffer fills.
+        if (m_replies.isEmpty() && m_holdUntilMs < 0 && !(modelMotion && m_holdSinceMs >= 0))
             takeLine();
         if (m_replies.isEmpty() && chatterEveryMs > 0 && !m_silent
             && m_clock.elapsed() - m_lastChatterMs >= chatterEveryMs) {
@@ -257,8 +273,103 @@ public:
         return true;
     }
 
+    // The state a status report of the modelled controller shows now.
+    QByteArray modelState() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        const qint64 now = m_clock.elapsed();
+        if (m_holdSinceMs >= 0)
+            return holdNeverSettles || now - m_holdSinceMs < holdBrakeMs ? "Hold:1" : "Hold:0";
+        if (locked)
+            return "Alarm";
+        return now < m_runUntilMs ? "Run" : "Idle";
+    }
+
 private:
     static constexpr int kSpaceWaitMs = 300;
+    static constexpr qint64 kNotHeld = -1;
+
+    bool inMotion() const
+    {
+        const qint64 now = m_clock.elapsed();
+        if (m_holdSinceMs >= 0)
+            return holdNeverSettles || now - m_holdSinceMs < holdBrakeMs;
+        return now < m_runUntilMs;
+    }
+    // Real-time bytes as GRBL 1.1 takes them, states included.
+    void realtimeInModel(char c)
+    {
+        const qint64 now = m_clock.elapsed();
+        if (c == '!') {
+            // Idle or running, the machine ends up held; only a running one brakes first.
+            if (m_holdSinceMs < 0 && !locked)
+                m_holdSinceMs = now < m_runUntilMs ? now : now - holdBrakeMs;
+            return;
+        }
+        if (c == '~') {
+            if (m_holdSinceMs >= 0) {
+                m_holdSinceMs = kNotHeld;
+                m_runUntilMs = now + moveMs;
+            }
+            return;
+        }
+        if (c == 0x18) {
+            const bool moving = inMotion();
+            m_holdSinceMs = kNotHeld;
+            m_runUntilMs = -1;
+            if (resetClearsBuffer) {
+                // A line being worked on is abandoned with the rest of the buffer.
+                m_held.clear();
+                m_holdUntilMs = -1;
+            }
+            if (m_silent)
+                return;
+            // A reset in motion loses the position: GRBL says so and locks itself.
+            if (moving) {
+                locked = true;
+                m_replies.append(QByteArrayLiteral("ALARM:3"));
+            }
+            if (!banner.isEmpty())
+                m_replies.append(banner);
+            if (locked)
+                m_replies.append(QByteArrayLiteral("[MSG:'$H'|'$X' to unlock]"));
+            return;
+        }
+        if (c == '?' && !m_silent && !statusReport.isEmpty()) {
+            QByteArray report = statusReport;
+            const qsizetype bar = report.indexOf('|');
+            report.replace(1, (bar < 0 ? report.size() - 1 : bar) - 1, modelState());
+            m_replies.append(report);
+        }
+    }
+    // A line as the modelled controller answers it; false when the script answers it.
+    bool answerInModel(const QByteArray &line)
+    {
+        if (!modelMotion)
+            return false;
+        if (line == "$X" && locked) {
+            locked = false;
+            m_replies.append({QByteArrayLiteral("[MSG:Caution: Unlocked]"), QByteArrayLiteral("ok")});
+            return true;
+        }
+        // A homing the script does not refuse succeeds and unlocks.
+        if (line.startsWith("$H") && !answers.contains(line)) {
+            locked = false;
+            return false;
+        }
+        const bool gcode = !line.isEmpty() && !line.startsWith('$');
+        if (locked && gcode) {
+            m_replies.append(QByteArrayLiteral("error:9"));
+            return true;
+        }
+        // A move: "G0" to "G3" with an axis word (a bare "G0" probes, it does not move).
+        const bool move = line.size() > 2 && line.at(0) == 'G' && line.at(1) >= '0' && line.at(1) <= '3'
+            && !std::isdigit(static_cast<unsigned char>(line.at(2)))
+            && (line.contains('X') || line.contains('Y') || line.contains('Z'));
+        if (move)
+            m_runUntilMs = m_clock.elapsed() + moveMs;
+        return false;
+    }
 
     // The controller works off one line of its buffer.
     void takeLine()
@@ -294,6 +405,8 @@ private:
         }
         if (m_silent)
             return;
+        if (answerInModel(line))
+            return;
         const auto it = answers.constFind(line);
         const QList<QByteArray> answer = it == answers.constEnd() ? QList<QByteArray>{QByteArrayLiteral("ok")}
                                                                   : it.value();
@@ -318,6 +431,8 @@ private:
     qint64 m_lastChatterMs = 0;
     qint64 m_holdUntilMs = -1; // a slow line's answer is due then
     QList<QByteArray> m_held;
+    qint64 m_runUntilMs = -1;       // the modelled machine runs until then
+    qint64 m_holdSinceMs = kNotHeld; // the modelled feed hold began then
 };
 
 } // namespace testsupport
