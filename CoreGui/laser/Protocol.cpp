@@ -695,7 +695,13 @@ ProtocolJobEnd Protocol::LastJobEnd()
 
 QString Protocol::ConnectionProblem()
 {
-    return {};
+    if (!m_connection || m_connection->IsOpen())
+        return {};
+    const QString target = m_connection->TargetText();
+    const QString error = m_connection->GetErrorText();
+    if (target.isEmpty() || error.isEmpty())
+        return target.isEmpty() ? error : target;
+    return target + QStringLiteral(": ") + error;
 }
 
 bool Protocol::ShowTightFrame(const QList<Shape *> &, const QRectF &, CutSetting *, float, int)

@@ -29,6 +29,11 @@ QString Connection::GetErrorText()
     return QString();
 }
 
+QString Connection::TargetText()
+{
+    return QString();
+}
+
 void Connection::Reopen() {}
 
 void Connection::WaitForSpace(int32_t) {}

@@ -36,7 +36,12 @@ public:
     // Stops after queued output has been sent; without a queue of its own, the same as
     // Disconnect.
     virtual void Shutdown();
+    // Why the link last failed, in plain words ("connection refused", "port busy"); empty when
+    // nothing failed since it last opened, or for a kind that does not tell. Any thread.
     virtual QString GetErrorText();
+    // Where the link goes, as the operator names it ("192.168.1.20:23", "/dev/ttyUSB0");
+    // empty for a kind that does not tell. Any thread.
+    virtual QString TargetText();
     // Resets the link to the machine.
     virtual void Reopen();
     // Sends or queues bytes; answers how many were accepted.

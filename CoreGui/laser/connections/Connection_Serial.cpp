@@ -61,6 +61,7 @@ bool namesPort(const QSerialPortInfo &info, const QString &target)
 Connection_Serial::Connection_Serial(QObject *parent)
     : Connection(parent)
 {
+    clock.start();
 }
 
 Connection_Serial::~Connection_Serial() = default;
@@ -81,8 +82,30 @@ bool Connection_Serial::IsAvailable()
     return false;
 }
 
+QString Connection_Serial::GetErrorText()
+{
+    return failure.text();
+}
+
+QString Connection_Serial::TargetText()
+{
+    if (!targetPort.isEmpty())
+        return targetPort;
+    if (usbIds.isEmpty())
+        return tr("automatic serial port");
+    QStringList pairs;
+    for (const uint32_t pair : usbIds)
+        // Vendor first, as the system's USB listings write a pair.
+        pairs << QStringLiteral("%1:%2")
+                     .arg(pair >> 16, 4, 16, QLatin1Char('0'))
+                     .arg(pair & 0xFFFFu, 4, 16, QLatin1Char('0'));
+    return tr("USB %1").arg(pairs.join(QLatin1String(", ")));
+}
+
 void Connection_Serial::setTargetPort(const QString &spec)
 {
+    backoff.reset();
+    failure.clear();
     usbIds.clear();
     if (!spec.contains(QLatin1Char(':'))) {
         targetPort = spec;
@@ -131,6 +154,8 @@ Connection_Serial::OpenedPort Connection_Serial::searchAndOpenPort(const SearchO
 
     const QList<uint32_t> pairs = usbIds.isEmpty() ? QList<uint32_t>{0u} : usbIds;
     const bool anyPort = targetPort.isEmpty() && manufacturers.isEmpty();
+    // Without a candidate that refused to open, the search simply found nothing.
+    QString why = serialFailureText(QSerialPort::DeviceNotFoundError, QString());
     for (const uint32_t pair : pairs) {
         for (const QSerialPortInfo &info : std::as_const(ports)) {
             if (abandoned())
@@ -184,14 +209,18 @@ Connection_Serial::OpenedPort Connection_Serial::searchAndOpenPort(const SearchO
                 lastPort = info.portName();
                 if (options.threaded)
                     targetPortOpenFailed = false;
+                failure.clear();
                 return opened;
             }
+            why = serialFailureText(port.error(), port.errorString());
             if (logging)
                 qDebug() << "Port open failed";
             if (options.threaded && namesPort(info, targetPort))
                 targetPortOpenFailed = true;
         }
     }
+    if (!abandoned())
+        failure.note(why);
     return {};
 }
 

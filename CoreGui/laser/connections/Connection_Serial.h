@@ -4,8 +4,11 @@
 // same search.
 
 #include "laser/connections/Connection.h"
+#include "laser/connections/ConnectionFailure.h"
+#include "laser/connections/ReconnectBackoff.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -31,11 +34,22 @@ public:
     bool IsAvailable() override;
     // Like ReadLine, waiting at most `timeoutMs` for a whole line.
     virtual bool ReadLineTimeout(QByteArray &buffer, int32_t timeoutMs) = 0;
+    // Why the last search found or opened no port, or why the open port went away; cleared
+    // when a port opens.
+    QString GetErrorText() override;
+    // The port asked for ("/dev/ttyUSB0"), the identifier pairs ("USB 1a86:7523"), or
+    // "automatic serial port".
+    QString TargetText() override;
 
     // A port name ("COM3", "ttyUSB0") or a ','-separated list of "product:vendor" pairs, each
     // part decimal or "0x" hexadecimal; malformed pairs are skipped. A pair list keeps the
-    // earlier port name. Applies at the next open.
+    // earlier port name. Applies at the next open, which is tried at once.
     void setTargetPort(const QString &spec);
+
+    // Milliseconds on the clock the threaded kind's search schedule runs on; any thread.
+    int64_t clockMs() const { return clock.elapsed(); }
+    // Between the threaded kind's first searches after a working port or a new target.
+    static constexpr int32_t kQuickRetryMs = 250;
 
     // The threaded kind found the target port but could not open it; written by its I/O
     // thread.
@@ -49,6 +63,10 @@ public:
     QString targetPort;
     QList<QByteArray> manufacturers;
     QString lastPort;             // tried first at the next search
+    // The threaded kind's search schedule: used by its I/O thread while that runs, reset by
+    // setTargetPort while it does not.
+    ReconnectBackoff backoff{kQuickRetryMs};
+    ConnectionFailure failure; // noted by the search and the I/O thread
 
 protected:
     struct OpenedPort
@@ -73,4 +91,7 @@ protected:
     // `wait` waits the given milliseconds; the threaded kind's stops early on a stop request.
     void settlePort(QSerialPort &port, bool raiseDtr,
                     const std::function<void(int32_t)> &wait) const;
+
+private:
+    QElapsedTimer clock;
 };

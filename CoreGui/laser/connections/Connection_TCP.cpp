@@ -1,6 +1,7 @@
 #include "laser/connections/Connection_TCP.h"
 
 #include "laser/ConnectionKind.h"
+#include "laser/connections/HostAddressValidation.h"
 #include "laser/connections/NetworkThread.h"
 
 #include <QDeadlineTimer>
@@ -23,6 +24,7 @@ Connection_TCP::Connection_TCP(QObject *parent)
 {
     readRing.allocate(kReadRingSize);
     writeRing.allocate(kWriteRingSize);
+    clock.start();
 }
 
 Connection_TCP::~Connection_TCP()
@@ -99,6 +101,19 @@ void Connection_TCP::Shutdown()
     Disconnect();
 }
 
+QString Connection_TCP::GetErrorText()
+{
+    return failure.text();
+}
+
+QString Connection_TCP::TargetText()
+{
+    const QString shown = host.isEmpty() && !address.isNull() ? address.toString() : host;
+    if (shown.isEmpty())
+        return QString();
+    return networkTargetText(shown, remotePort);
+}
+
 int32_t Connection_TCP::Write(const char *data, int32_t length)
 {
     if (!data || length <= 0)
@@ -154,11 +169,14 @@ void Connection_TCP::setNetworkPorts(uint16_t local, uint16_t remote)
     remotePort = remote;
 }
 
-void Connection_TCP::setAddress(const QString &host, uint16_t)
+void Connection_TCP::setAddress(const QString &hostText, uint16_t)
 {
     Close();
+    host = hostText;
     // The constructor parses numeric forms only; it never resolves a name.
     address = QHostAddress(host);
+    backoff.reset();
+    failure.clear();
     if (localPort == 0)
         qWarning().noquote() << "Connection failed - ports not set";
 }

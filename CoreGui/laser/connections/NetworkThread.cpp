@@ -1,10 +1,12 @@
 #include "laser/connections/NetworkThread.h"
 
 #include "laser/connections/ByteRing.h"
+#include "laser/connections/ConnectionFailure.h"
 #include "laser/connections/ConnectionTrafficLog.h"
 #include "laser/connections/Connection_TCP.h"
 #include "laser/connections/StoppableWaits.h"
 
+#include <QCoreApplication>
 #include <QTcpSocket>
 #include <QtDebug>
 
@@ -45,23 +47,49 @@ void NetworkThread::discardSocket()
 
 void NetworkThread::loseLink()
 {
+    if (connected.load()) {
+        owner->failure.note(socket ? socketFailureText(socket->error(), socket->errorString())
+                                   : socketFailureText(QAbstractSocket::RemoteHostClosedError, QString()));
+        owner->backoff.linkLost(owner->clockMs());
+    }
     discardSocket();
     writeRing->reset();
+}
+
+void NetworkThread::failAttempt(const QString &why)
+{
+    owner->failure.note(why);
+    owner->backoff.attemptFailed();
 }
 
 bool NetworkThread::connectSocket()
 {
     connected = false;
+    owner->backoff.attemptStarted(owner->clockMs());
+    if (address.isNull()) {
+        // A host name is never looked up: no attempt could reach it.
+        failAttempt(QCoreApplication::translate("Connection", "not a numeric IP address"));
+        return false;
+    }
     socket = std::make_unique<QTcpSocket>();
     socket->connectToHost(address, remotePort, QIODevice::ReadWrite);
     waitForConnection(*socket, stopRequested, kConnectWaitMs);
     const bool ok = socket->state() == QAbstractSocket::ConnectedState;
-    if (!ok)
+    if (!ok) {
+        // A stop request cut the attempt short: that is not the peer's failure.
+        if (!stopRequested.load()) {
+            const bool timedOut = socket->state() != QAbstractSocket::UnconnectedState;
+            failAttempt(timedOut ? socketFailureText(QAbstractSocket::SocketTimeoutError, QString())
+                                 : socketFailureText(socket->error(), socket->errorString()));
+        }
         discardSocket();
-    else
-        ++owner->linkGeneration; // before connected: whoever sees the link sees its number
-    connected = ok;
-    return ok;
+        return false;
+    }
+    owner->failure.clear();
+    owner->backoff.linkOpened(owner->clockMs());
+    ++owner->linkGeneration; // before connected: whoever sees the link sees its number
+    connected = true;
+    return true;
 }
 
 int32_t NetworkThread::sendStep(uint8_t *scratch)
@@ -128,14 +156,21 @@ void NetworkThread::run()
 {
     std::vector<uint8_t> scratch(size_t(std::max(readRing->capacity(), writeRing->capacity())));
     while (!stopRequested.load()) {
-        if (!socket && !connectSocket()) {
-            sleepUnlessStopped(kRetryPauseMs);
-            continue;
+        if (!socket) {
+            const int32_t wait = owner->backoff.waitMs(owner->clockMs());
+            if (wait > 0) {
+                sleepUnlessStopped(wait);
+                continue;
+            }
+            if (!connectSocket())
+                continue;
         }
         const int32_t sent = sendStep(scratch.data());
         const int32_t received = receiveStep(scratch.data());
         if (sent == 0 && received == 0)
             QThread::msleep(kIdleSleepMs);
     }
+    if (connected.load())
+        owner->backoff.linkClosed();
     discardSocket();
 }

@@ -12,6 +12,7 @@
 
 class ByteRing;
 class Connection_TCP;
+class QString;
 class QTcpSocket;
 
 class NetworkThread : public QThread
@@ -30,7 +31,6 @@ public:
     ByteRing *const writeRing;
 
     static constexpr int32_t kConnectWaitMs = 1500;
-    static constexpr int32_t kRetryPauseMs = 100;
     static constexpr int32_t kSendChunk = 256;
     static constexpr int32_t kReadChunk = 1024;
     static constexpr int32_t kIoWaitMs = 1;
@@ -47,9 +47,11 @@ private:
     int32_t receiveStep(uint8_t *scratch);
     // Stores `piece` whole in the read ring, waiting while it is full; false on a stop request.
     bool storeReceived(const uint8_t *piece, int32_t length);
-    // The link went down: discards the socket and drops what was queued for it, so a
-    // reconnected controller never receives the tail of an interrupted stream.
+    // The link went down: notes why, discards the socket and drops what was queued for it, so
+    // a reconnected controller never receives the tail of an interrupted stream.
     void loseLink();
+    // The attempt failed: notes why and counts it for the reconnect schedule.
+    void failAttempt(const QString &why);
     void discardSocket();
     // Sleeps `ms` in short steps; false when a stop request cut it short.
     bool sleepUnlessStopped(int32_t ms) const;

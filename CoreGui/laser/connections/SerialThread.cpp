@@ -1,6 +1,7 @@
 #include "laser/connections/SerialThread.h"
 
 #include "core/LogHandler.h"
+#include "laser/connections/ConnectionFailure.h"
 #include "laser/connections/ConnectionTrafficLog.h"
 #include "laser/connections/Connection_Serial_Async.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kSearchRetryMs = 250;
 constexpr int32_t kDtrPulseMs = 200;
 constexpr int32_t kIoWaitMs = 1;        // the waits for input and output of one pass
 constexpr int32_t kBlockWaitMs = 15;    // after writing a block
@@ -94,11 +94,15 @@ bool SerialThread::searchAndOpen()
     Connection_Serial_Async::SearchOptions options;
     options.threaded = true;
     options.abandon = [this] { return stopRequested.load() || drainRequested.load(); };
+    owner->backoff.attemptStarted(owner->clockMs());
     Connection_Serial_Async::OpenedPort found = owner->searchAndOpenPort(options);
     if (!found.port) {
+        if (!options.abandon())
+            owner->backoff.attemptFailed();
         searchDone = true;
         return false;
     }
+    owner->backoff.linkOpened(owner->clockMs());
     owner->settlePort(*found.port, owner->enableDTR,
                       [this](int32_t ms) { sleepUnlessStopped(ms); });
     port = std::move(found.port);
@@ -116,6 +120,8 @@ void SerialThread::pulseReset()
     // A pseudo-terminal refuses the modem lines; that is no fault of the port.
     port->clearError();
     closePort();
+    // Closed on purpose: the port is searched again at once.
+    owner->backoff.linkClosed();
 }
 
 bool SerialThread::deviceGone() const
@@ -127,8 +133,10 @@ bool SerialThread::deviceGone() const
     return error == QSerialPort::ReadError && port->bytesAvailable() == 0;
 }
 
-void SerialThread::losePort()
+void SerialThread::losePort(const QString &why)
 {
+    owner->failure.note(why);
+    owner->backoff.linkLost(owner->clockMs());
     port->clearError();
     // The port's own buffer dies with it; nothing queued may reach the next device.
     closePort(0);
@@ -195,7 +203,7 @@ void SerialThread::writeStep(int32_t pending)
         } else if (error != QSerialPort::NoError) {
             qWarning().noquote() << " Serial write error:" << port->errorString();
             logConnectionTraffic("O:", writeCarry.constData(), int32_t(done), trafficFormat(isText));
-            losePort();
+            losePort(serialFailureText(error, port->errorString()));
             return;
         }
         if (n == 0)
@@ -259,10 +267,13 @@ void SerialThread::run()
         if (!port) {
             if (owner->readRing.count() > 0)
                 owner->readRing.reset(); // stale input of a closed port
-            if (!searchAndOpen() && !stopRequested.load() && !drainRequested.load()) {
-                sleepUnlessStopped(kSearchRetryMs);
+            const int32_t wait = owner->backoff.waitMs(owner->clockMs());
+            if (wait > 0 && !drainRequested.load()) {
+                sleepUnlessStopped(wait);
                 continue;
             }
+            if (!searchAndOpen() && !stopRequested.load() && !drainRequested.load())
+                continue;
         }
         if (port && resetRequested.load()) {
             pulseReset();
@@ -275,7 +286,8 @@ void SerialThread::run()
         if (port && !stopRequested.load()) {
             if (deviceGone()) {
                 qWarning().noquote() << " Serial device became unavailable:" << port->errorString();
-                losePort();
+                // Whatever error the port gives for it, the device has gone.
+                losePort(serialFailureText(QSerialPort::ResourceError, QString()));
                 continue;
             }
             if (port->bytesToWrite() == 0) {
@@ -315,6 +327,8 @@ void SerialThread::run()
             QThread::msleep(kIdleSleepMs);
     }
     noteEndRequest();
+    if (port)
+        owner->backoff.linkClosed();
 
     if (port && port->bytesToWrite() > 0) {
         const int32_t wait = std::min(kFinalFlushMs, endBudgetLeft());

@@ -16,6 +16,7 @@
 class Connection_Serial_Async;
 class QSerialPort;
 class QSerialPortInfo;
+class QString;
 
 class SerialThread : public QThread
 {
@@ -47,9 +48,10 @@ protected:
 private:
     bool searchAndOpen();
     void pulseReset();
-    // The port has gone or a write failed: close it and drop everything queued both ways, so
-    // a re-plugged (and so reset) controller never receives the tail of an interrupted job.
-    void losePort();
+    // The port has gone or a write failed (`why`, for the status line): close it and drop
+    // everything queued both ways, so a re-plugged (and so reset) controller never receives
+    // the tail of an interrupted job.
+    void losePort(const QString &why);
     // Deletes the port after waiting at most `budgetMs` for its pending output.
     void closePort(int32_t budgetMs = 2000);
     // Whether the open port reports that its device went away.

@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
+#include <QJsonObject>
 #include <QList>
 #include <QMainWindow>
 #include <QMutex>
@@ -141,6 +142,12 @@ public:
     // Deletes the current protocol and connection (deferred, then flushed unless an activation
     // is under way further up the stack) and stops the galvo input timer.
     void releaseDevice();
+    // What the current device's link is opened with, as its driver reads it: kind, address,
+    // network port, serial port, baud rate and line settings.
+    QJsonObject deviceLinkSettings() const;
+    // Activates the current device again on the port the selector shows, so that changed link
+    // settings are used from now on.
+    void reopenDeviceLink();
     // Reads the rotary switch back from the protocol; with apply also sets the output mirror.
     void updateRotaryOutput(bool apply);
     // Mirrors the job output top to bottom within the workspace, or back to the identity.

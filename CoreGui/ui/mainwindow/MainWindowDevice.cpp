@@ -24,6 +24,7 @@
 #include "ui/prefs/DeviceDockStates.h"
 #include "ui/view/EditWindow.h"
 #include "ui/widgets/LaserStatus.h"
+#include "ui/widgets/QDynamicComboBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,6 +33,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -52,6 +54,12 @@ constexpr int kGalvoInputPollMs = 50;
 constexpr unsigned long kConnectSettleMs = 50;
 // The bridge relay listens on one port for both directions.
 constexpr uint16_t kRelayPort = 5005;
+// The device settings a link is opened with besides the kind and the address.
+const char *const kCommPortKey = "CommPort";
+const char *const kNetworkPortKey = "NetworkPort";
+const char *const kBaudRateKey = "BaudRate";
+const char *const kEnableDtrKey = "EnableDTR";
+const char *const kHardwareFlowKey = "UseHardwareFlow";
 // The frequency range of a galvo source whose device names none, in kHz.
 constexpr float kDefaultMinFrequency = 20.0f;
 constexpr float kDefaultMaxFrequency = 80.0f;
@@ -644,6 +652,56 @@ void MainWindow::addressConnection(ActivationContext &ctx)
     default:
         break;
     }
+}
+
+QJsonObject MainWindow::deviceLinkSettings() const
+{
+    QJsonObject link;
+    const DeviceDefinition *device = appGlobals.device;
+    if (!device)
+        return link;
+    link.insert(QStringLiteral("Type"), int(device->connectionKind));
+    link.insert(QStringLiteral("Info"), device->Info);
+    QString commPort;
+    device->getString(QLatin1String(kCommPortKey), commPort);
+    link.insert(QLatin1String(kCommPortKey), commPort);
+    // As the driver reads them, defaults included: a dialog that writes a default it showed
+    // changes nothing of the link.
+    if (Protocol *protocol = appGlobals.protocol) {
+        uint16_t port = 0;
+        if (protocol->GetTCPPort(port))
+            link.insert(QLatin1String(kNetworkPortKey), int(port));
+        if (protocol->SupportsBaudRate())
+            link.insert(QLatin1String(kBaudRateKey), protocol->GetBaudRate());
+    }
+    link.insert(QLatin1String(kEnableDtrKey), deviceBool(device, kEnableDtrKey, false));
+    link.insert(QLatin1String(kHardwareFlowKey), deviceBool(device, kHardwareFlowKey, false));
+    return link;
+}
+
+void MainWindow::reopenDeviceLink()
+{
+    DeviceDefinition *device = appGlobals.device;
+    if (!device)
+        return;
+    QString portName;
+    bool connectNow = true;
+    switch (device->connectionKind) {
+    case ConnectionKindId::Serial:
+    case ConnectionKindId::CDM:
+    case ConnectionKindId::LibUSB: {
+        // The port the selector shows, taken as its own slot takes it.
+        const QString data = ui->cbSerialPort->currentData().toString();
+        if (data == QLatin1String(kChoosePortData))
+            connectNow = false;
+        else if (data != QLatin1String(kAutoPortData))
+            portName = data;
+        break;
+    }
+    default:
+        break;
+    }
+    activateDevice(device, portName, connectNow);
 }
 
 bool MainWindow::wantsRotaryControls() const

@@ -147,6 +147,9 @@ void MainWindow::on_actionDevice_Settings_triggered()
         prefs->ViewMirrorY = device->MirrorY;
     };
 
+    // A link setting changed at OK is used from then on: the device is opened again on it.
+    const QJsonObject linkBefore = deviceLinkSettings();
+
     if (protocol->IsGalvo()) {
         if (!accepted(runDeviceSettingsDialog(true)))
             return;
@@ -157,6 +160,8 @@ void MainWindow::on_actionDevice_Settings_triggered()
                                   deviceFloat(device, "Laser_MaxFreq", kDefaultMaxFrequency));
         protocol->LoadSettings();
         applyUiMode(prefs->SimpleMode);
+        if (deviceLinkSettings() != linkBefore)
+            reopenDeviceLink();
         return;
     }
 
@@ -172,6 +177,9 @@ void MainWindow::on_actionDevice_Settings_triggered()
         appGlobals.toolModel.settings()->loadFromDevice(device);
         protocol->LoadSettings();
         applyLaserFireOptions(device);
+        // The driver and connection above are replaced here; nothing below may use them.
+        if (deviceLinkSettings() != linkBefore)
+            reopenDeviceLink();
     }
     sendLaserEvent(LaserEventType::SettingsChanged);
     sendLaserEvent(LaserEventType::ViewChanged);

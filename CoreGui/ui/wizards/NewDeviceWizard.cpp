@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "laser/ConnectionKind.h"
+#include "laser/Protocol.h"
 #include "laser/ProtocolDescriptor.h"
 #include "laser/connections/HostAddressValidation.h"
 #include "ui/prefs/AppPrefs.h"
@@ -17,9 +18,11 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QStackedWidget>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -28,6 +31,8 @@ const char *const kUnitsKey = "Units";
 const char *const kJczFiber = "JCZFiber";
 const char *const kTarvoFiber = "TARVOFiber";
 const char *const kCustomGCode = "Custom GCode";
+// The device setting the TCP drivers read their port from.
+const char *const kNetworkPortKey = "NetworkPort";
 constexpr int kMinShowWidth = 640;
 constexpr int kMinShowHeight = 480;
 
@@ -53,7 +58,7 @@ NewDeviceWizard::NewDeviceWizard(QWidget *parent)
 
     ui->setupUi(this);
     setWindowIcon(QIcon(QLatin1String(kWindowIcon)));
-    ui->tbAddress->setValidator(isValidHostAddress);
+    ui->tbAddress->setValidator([this](const QString &text) { return addressAcceptable(text); });
     ui->addressStatWidget->setStatus(tr("Invalid IP Address/Hostname"), StatusWidget::Warning);
     QMetaObject::connectSlotsByName(this);
     setNextEnabled(false);
@@ -75,6 +80,48 @@ bool NewDeviceWizard::isFiberType(const QString &name) const
 bool NewDeviceWizard::isNetworkKind(int32_t kind) const
 {
     return networkKinds.contains(kind);
+}
+
+uint16_t NewDeviceWizard::defaultTypePort() const
+{
+    // Only a plain TCP link takes its port from the device; the other network kinds use fixed
+    // ports of their drivers.
+    if (answers.connectionKind != ConnectionKindId::TCP)
+        return 0;
+    // The driver knows its port; one made for the question holds no device and opens nothing.
+    const std::unique_ptr<Protocol> driver(createProtocol(answers.key));
+    uint16_t port = 0;
+    if (!driver || !driver->GetTCPPort(port))
+        return 0;
+    return port;
+}
+
+bool NewDeviceWizard::addressAcceptable(const QString &text) const
+{
+    if (typePort == 0)
+        return isValidHostAddress(text);
+    QString host;
+    uint16_t port = 0;
+    return splitHostAndPort(text, host, port);
+}
+
+void NewDeviceWizard::takeAddressField()
+{
+    const QString text = ui->tbAddress->text();
+    if (typePort == 0) {
+        answers.address = text;
+        return;
+    }
+    QString host;
+    uint16_t port = 0;
+    if (!splitHostAndPort(text, host, port))
+        return;
+    answers.address = host;
+    if (port != 0) {
+        // The field keeps the address and the box shows the port, as if typed there.
+        ui->sbAddressPort->setValue(port);
+        ui->tbAddress->setTextValidated(host);
+    }
 }
 
 int NewDeviceWizard::nextAfterTypePage(const QString &name) const
@@ -187,6 +234,13 @@ bool NewDeviceWizard::validateCurrentPage()
         units.setKind(kind);
         return accept;
     }
+    case kPageAddress:
+        if (typePort != 0) {
+            if (addressAcceptable(ui->tbAddress->text()))
+                takeAddressField();
+            answers.settings.insert(QLatin1String(kNetworkPortKey), ui->sbAddressPort->value());
+        }
+        return true;
     case kPageFlavor:
         storeFlavorOptions();
         return true;
@@ -309,7 +363,7 @@ void NewDeviceWizard::on_tbAddress_lineEditChanged(bool isValid, KFLineEdit::Eve
         ui->addressStatWidget->hide();
         setNextEnabled(true);
         if (event == KFLineEdit::EditingDone)
-            answers.address = ui->tbAddress->text();
+            takeAddressField();
     } else {
         ui->addressStatWidget->show();
         setNextEnabled(false);

@@ -75,6 +75,9 @@ public:
     bool unitsUpdating = false;
     QList<int32_t> networkKinds;
     DisplayUnits units;
+    // The port the chosen type connects to when the device stores none, while the address page
+    // asks for one; 0 when the chosen connection takes no port from the device.
+    uint16_t typePort = 0;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -130,6 +133,12 @@ private:
     int nextAfterTypePage(const QString &name) const;
     bool isFiberType(const QString &name) const;
     bool isNetworkKind(int32_t kind) const;
+    // The chosen type's own port for the chosen connection, 0 when it takes none.
+    uint16_t defaultTypePort() const;
+    // Whether the address field's text is one the chosen connection takes.
+    bool addressAcceptable(const QString &text) const;
+    // Reads the address field into the answers: the host, and a port typed after it.
+    void takeAddressField();
     // The length in millimetres a size field holds. A field still showing the recorded length
     // at its own precision keeps that length, so a change of units loses nothing to rounding.
     float recordedLength(const QDoubleSpinBox *box, float recordedMm) const;

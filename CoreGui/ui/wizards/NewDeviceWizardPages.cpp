@@ -6,6 +6,7 @@
 #include "laser/ConnectionKind.h"
 #include "laser/DeviceCatalog.h"
 #include "laser/ProtocolDescriptor.h"
+#include "laser/connections/HostAddressValidation.h"
 #include "ui/widgets/KFLineEdit.h"
 #include "ui/widgets/StatusWidget.h"
 #include "ui/wizards/Ui_NewDeviceWizard.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 
 #include <cmath>
@@ -27,6 +29,7 @@ namespace {
 const char *const kNoMachine = "No Machine";
 const char *const kCustomGCode = "Custom GCode";
 const char *const kSnapMaker = "SnapMaker";
+const char *const kNetworkPortKey = "NetworkPort";
 constexpr int kPictureSize = 32;
 constexpr float kSizeMin = 0.0f;
 constexpr float kSizeMax = 15000.0f; // mm
@@ -184,6 +187,17 @@ void NewDeviceWizard::initAddressPage()
         ui->lblIcon_2->setPixmap(smallPicture(picture));
         ui->lblDeviceName_2->setText(answers.key);
     }
+    // Before the address is shown: the port decides which texts the field takes.
+    typePort = defaultTypePort();
+    const bool withPort = typePort != 0;
+    ui->lblAddressPort->setVisible(withPort);
+    ui->sbAddressPort->setVisible(withPort);
+    if (withPort) {
+        // A port stored earlier (a preset device, a visit before) stays; else the type's own.
+        const int stored = answers.settings.value(QLatin1String(kNetworkPortKey)).toInt(0);
+        const bool storedPort = stored >= ui->sbAddressPort->minimum() && stored <= ui->sbAddressPort->maximum();
+        ui->sbAddressPort->setValue(storedPort ? stored : int(typePort));
+    }
     if (findConnectionKind(answers.connectionKind) && isNetworkKind(answers.connectionKind)) {
         ui->tbAddress->setTextValidated(answers.address);
         if (ui->tbAddress->text().isEmpty()) {
@@ -332,7 +346,12 @@ void NewDeviceWizard::initSummaryPage()
     ui->lblSummary->setText(tr("%1, origin at %2 %3")
                                 .arg(size, answers.originRear ? tr("rear") : tr("front"),
                                      answers.originRight ? tr("right") : tr("left")));
-    ui->lblSummary2->setText(answers.address);
+    // A device that takes its port from the record shows it with the address.
+    const int port = answers.settings.value(QLatin1String(kNetworkPortKey)).toInt(0);
+    if (port > 0 && !answers.address.isEmpty() && defaultTypePort() != 0)
+        ui->lblSummary2->setText(networkTargetText(answers.address, uint16_t(port)));
+    else
+        ui->lblSummary2->setText(answers.address);
 }
 
 DeviceDefinition NewDeviceWizard::buildDevice() const

@@ -44,6 +44,7 @@ constexpr int kTargetBufferInitial = 128;
 constexpr int kNetworkPortMin = 0;
 constexpr int kNetworkPortMax = 65535;
 constexpr int kNetworkPortInitial = 23; // Telnet
+constexpr int kAddressPortMin = 1;      // port 0 names no port to connect to
 // The baud rates as people write them; the stored rate is read back with digitsToInt.
 const char *const kBaudRates[] = {"9,600",   "19,200",  "38,400",  "57,600",
                                   "115,200", "230,400", "250,000", "460,800",
@@ -231,10 +232,20 @@ void Ui_NewDeviceWizard::setupUi(QWizard *wizard)
         tbAddress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         addressStatWidget = new StatusWidget(wpNetworkAddress);
         addressStatWidget->setObjectName(QStringLiteral("addressStatWidget"));
+        lblAddressPort = newLabel(wpNetworkAddress, "lblAddressPort");
+        sbAddressPort = newSpinBox(wpNetworkAddress, "sbAddressPort", kAddressPortMin,
+                                   kNetworkPortMax, kNetworkPortInitial);
+        setPointSize(sbAddressPort, kPromptPointSize);
+        auto *portRow = new QHBoxLayout;
+        portRow->addStretch(1);
+        portRow->addWidget(lblAddressPort);
+        portRow->addWidget(sbAddressPort);
+        portRow->addStretch(1);
         layout->addLayout(newHeader(lblIcon_2, lblDeviceName_2));
         layout->addWidget(label_4);
         layout->addWidget(tbAddress);
         layout->addWidget(addressStatWidget);
+        layout->addLayout(portRow);
         layout->addStretch(1);
     }
 
@@ -505,6 +516,11 @@ void Ui_NewDeviceWizard::retranslateUi(QWizard *wizard)
     const QString addressTip = tr("IP Address/Hostname to use for an ethernet device");
     tbAddress->setToolTip(addressTip);
     addressStatWidget->setToolTip(addressTip);
+    lblAddressPort->setText(tr("Port"));
+    const QString addressPortTip =
+        tr("The network port the device listens on; \"address:port\" typed above sets it too");
+    lblAddressPort->setToolTip(addressPortTip);
+    sbAddressPort->setToolTip(addressPortTip);
 
     label_7->setText(tr("What would you like to call it?"));
     label_9->setText(tr("(If you have more than one, use this to tell them apart)"));

@@ -50,6 +50,9 @@ public:
     QLabel *label_4 = nullptr;
     KFLineEdit *tbAddress = nullptr;
     StatusWidget *addressStatWidget = nullptr;
+    // The port, for the connection kinds that take one from the device.
+    QLabel *lblAddressPort = nullptr;
+    QSpinBox *sbAddressPort = nullptr;
     // Page 4: the galvo configuration import.
     QWizardPage *wp_ConfigImport = nullptr;
     QTextEdit *textEZCadSummary = nullptr;

@@ -289,6 +289,38 @@ TEST_F(Connection_Serial_AsyncTest, OpenWaitEndsAfterTheFirstFailedSearch)
     EXPECT_EQ(connection->writeRing.count(), 0);
 }
 
+// What the status line is told while no port is open: the port asked for and why it is not
+// open, nothing once it is.
+TEST_F(Connection_Serial_AsyncTest, SaysWhichPortAndWhyItIsNotOpen)
+{
+    EXPECT_EQ(connection->TargetText(), QStringLiteral("USB 1a86:7523"));
+    EXPECT_FALSE(connection->OpenWait(1000));
+    EXPECT_EQ(connection->GetErrorText(), QStringLiteral("port not found"));
+
+    Peer peer = plug(0);
+    ASSERT_TRUE(waitFor([&] { return connection->IsOpen(); }, 3000));
+    EXPECT_TRUE(connection->GetErrorText().isEmpty());
+
+    // A second program's connection to the same port finds it taken.
+    Connection_Serial_Async second;
+    const QString node = QStringLiteral("/dev/") + QString::fromStdString(tty(0));
+    second.setTargetPort(node);
+    second.enableDTR = true;
+    EXPECT_EQ(second.TargetText(), node);
+    EXPECT_FALSE(second.OpenWait(1000));
+    EXPECT_EQ(second.GetErrorText(), QStringLiteral("port busy or not permitted"));
+    second.Close();
+
+    // Unplugged, the adapter is looked for again and not found.
+    unplug(peer, 0);
+    EXPECT_TRUE(waitFor([&] { return connection->GetErrorText() == QStringLiteral("port not found"); }, 2000))
+        << connection->GetErrorText().toStdString();
+    EXPECT_FALSE(connection->IsOpen());
+    connection->Close();
+    Connection_Serial_Async automatic;
+    EXPECT_EQ(automatic.TargetText(), QStringLiteral("automatic serial port"));
+}
+
 TEST_F(Connection_Serial_AsyncTest, BytesWrittenBeforeThePortAppearedWaitForIt)
 {
     EXPECT_FALSE(connection->OpenWait(100));

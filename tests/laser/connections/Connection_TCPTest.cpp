@@ -4,16 +4,22 @@
 #include "laser/connections/Connection_TCP.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackPeer.h"
+#include "support/MinimalProtocol.h"
 
 #include "support/RefusingPort.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using testsupport::LogCapture;
 using testsupport::LoopbackPeer;
@@ -46,6 +52,56 @@ int64_t msToClose(Connection &c)
     c.Close();
     return timer.elapsed();
 }
+
+// A peer that takes every connection and closes it at once, noting when each came.
+class DroppingPeer
+{
+public:
+    DroppingPeer()
+    {
+        thread = std::thread([this] {
+            QTcpServer server;
+            if (!server.listen(QHostAddress::LocalHost, 0))
+                return;
+            number = server.serverPort();
+            while (!quit.load()) {
+                if (!server.waitForNewConnection(5))
+                    continue;
+                while (QTcpSocket *socket = server.nextPendingConnection()) {
+                    socket->abort();
+                    delete socket;
+                    QMutexLocker lock(&mutex);
+                    acceptedAt.push_back(clock.elapsed());
+                }
+            }
+        });
+        LoopbackPeer::waitFor([this] { return number.load() != 0; }, 5000);
+    }
+    ~DroppingPeer()
+    {
+        quit = true;
+        thread.join();
+    }
+    uint16_t port() const { return number.load(); }
+    std::vector<int64_t> accepts() const
+    {
+        QMutexLocker lock(&mutex);
+        return acceptedAt;
+    }
+    int64_t elapsed() const { return clock.elapsed(); }
+
+private:
+    QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    std::atomic<uint16_t> number{0};
+    std::atomic<bool> quit{false};
+    mutable QMutex mutex;
+    std::vector<int64_t> acceptedAt;
+    std::thread thread;
+};
 
 } // namespace
 
@@ -274,4 +330,92 @@ TEST(Connection_TCP, APeerThatStopsReadingBoundsWaitForSpaceAndClose)
     EXPECT_GE(timer.elapsed(), 1990);
     EXPECT_LT(timer.elapsed(), 2000 + kSlackMs);
     EXPECT_LT(msToClose(tcp), 2000);
+}
+
+TEST(Connection_TCP, SaysWhereItGoesAndWhyTheLinkIsDown)
+{
+    const testsupport::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    const QString refusedAt = QStringLiteral("127.0.0.1:%1").arg(refusing.port());
+    const struct
+    {
+        QString host;
+        uint16_t port;
+        QString target;
+        QString error;
+    } cases[] = {
+        {"127.0.0.1", refusing.port(), refusedAt, "connection refused"},
+        // Names are not looked up: the status line says so instead of trying in vain.
+        {"laser.local", 23, "laser.local:23", "not a numeric IP address"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        Connection_TCP tcp;
+        testsupport::MinimalProtocol protocol;
+        protocol.SetConnection(&tcp);
+        tcp.setNetworkPorts(c.port, c.port);
+        tcp.setAddress(c.host, c.port);
+        EXPECT_EQ(tcp.TargetText(), c.target);
+        EXPECT_TRUE(tcp.GetErrorText().isEmpty()); // nothing tried yet
+        EXPECT_EQ(protocol.ConnectionProblem(), c.target);
+        EXPECT_FALSE(tcp.OpenWait(300));
+        ASSERT_TRUE(LoopbackPeer::waitFor([&] { return !tcp.GetErrorText().isEmpty(); }, kConnectMs));
+        EXPECT_EQ(tcp.GetErrorText(), c.error);
+        EXPECT_EQ(protocol.ConnectionProblem(), c.target + QStringLiteral(": ") + c.error);
+    }
+
+    Connection_TCP v6;
+    v6.setNetworkPorts(8080, 8080);
+    v6.setAddress(QStringLiteral("::1"), 8080);
+    EXPECT_EQ(v6.TargetText(), QStringLiteral("[::1]:8080"));
+
+    // Open, nothing is wrong; once the controller goes away the reason comes back.
+    LoopbackPeer peer;
+    Connection_TCP tcp;
+    testsupport::MinimalProtocol protocol;
+    protocol.SetConnection(&tcp);
+    aimAt(tcp, peer.port());
+    ASSERT_TRUE(tcp.OpenWait(kConnectMs));
+    EXPECT_TRUE(tcp.GetErrorText().isEmpty());
+    EXPECT_TRUE(protocol.ConnectionProblem().isEmpty());
+    peer.stopListening();
+    const QString refusedNow = QStringLiteral("127.0.0.1:%1: connection refused").arg(peer.port());
+    EXPECT_TRUE(LoopbackPeer::waitFor([&] { return protocol.ConnectionProblem() == refusedNow; }, kConnectMs))
+        << protocol.ConnectionProblem().toStdString();
+}
+
+// Against a controller that takes each connection and drops it at once (as one that refuses,
+// but visible to the test), the worker tries a few times quickly and then at most once every
+// two seconds; a new address starts the quick attempts again.
+TEST(Connection_TCP, RetriesBackOffAfterTheFirstFewAttempts)
+{
+    DroppingPeer peer;
+    ASSERT_NE(peer.port(), 0);
+    Connection_TCP tcp;
+    aimAt(tcp, peer.port());
+    tcp.Open();
+    // Three quick attempts, then one at about 2.2 s and one at 4.2 s, where retrying at once
+    // would make hundreds.
+    constexpr size_t kSeen = ReconnectBackoff::kQuickAttempts + 2;
+    ASSERT_TRUE(LoopbackPeer::waitFor([&] { return peer.accepts().size() >= kSeen; },
+                                      2 * ReconnectBackoff::kSlowIntervalMs + 2000));
+    const std::vector<int64_t> accepts = peer.accepts();
+    for (size_t i = 1; i < kSeen; ++i) {
+        SCOPED_TRACE(i);
+        const int64_t gap = accepts[i] - accepts[i - 1];
+        if (i < ReconnectBackoff::kQuickAttempts)
+            EXPECT_LT(gap, ReconnectBackoff::kSlowIntervalMs / 2);
+        else
+            EXPECT_GE(gap, ReconnectBackoff::kSlowIntervalMs - 50);
+    }
+    EXPECT_EQ(peer.accepts().size(), kSeen) << "more attempts than the schedule allows";
+
+    // A new address (here the same one given again) is tried at once.
+    const size_t before = peer.accepts().size();
+    const int64_t setAt = peer.elapsed();
+    aimAt(tcp, peer.port());
+    tcp.Open();
+    ASSERT_TRUE(LoopbackPeer::waitFor([&] { return peer.accepts().size() > before; }, kConnectMs));
+    EXPECT_LT(peer.accepts()[before] - setAt, 500);
+    tcp.Close();
 }

@@ -1,5 +1,5 @@
-// Which typed device addresses are accepted, and the validators and the address
-// normalisation on random text.
+// Which typed device addresses are accepted, an address with its port, and the validators
+// and the address normalisation on random text.
 
 #include "laser/connections/Connection_UDP.h"
 #include "laser/connections/HostAddressValidation.h"
@@ -79,6 +79,66 @@ TEST(HostAddressValidation, AcceptsNamesIPv4AndFullIPv6Only)
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(isValidHostName(c.text), c.name);
         EXPECT_EQ(isValidHostAddress(c.text), c.address);
+    }
+}
+
+TEST(HostAddressValidation, SplitsAPortTypedAfterTheAddressAndJoinsItBack)
+{
+    const QString v6 = QStringLiteral("fe80:0:0:0:202:b3ff:fe1e:8329");
+    // A port only after an address the field takes, and never a port that names none.
+    const struct
+    {
+        QString text;
+        bool ok;
+        QString host;
+        uint16_t port;
+    } cases[] = {
+        {"127.0.0.1:2323", true, "127.0.0.1", 2323},
+        {"laser-1:23", true, "laser-1", 23},
+        {"192.168.1.20", true, "192.168.1.20", 0},
+        {v6, true, v6, 0},
+        {QLatin1Char('[') + v6 + "]:8080", true, v6, 8080},
+        {QLatin1Char('[') + v6 + ']', true, v6, 0},
+        {"127.0.0.1:65535", true, "127.0.0.1", 65535},
+        // Bad ports.
+        {"127.0.0.1:0", false, {}, 0},
+        {"127.0.0.1:65536", false, {}, 0},
+        {"127.0.0.1:", false, {}, 0},
+        {"127.0.0.1:+23", false, {}, 0},
+        {"127.0.0.1: 23", false, {}, 0},
+        {"127.0.0.1:023456", false, {}, 0},
+        {"127.0.0.1:23:24", false, {}, 0},
+        // Bad addresses, and brackets where no IPv6 address is.
+        {"a..b:23", false, {}, 0},
+        {":23", false, {}, 0},
+        {"[127.0.0.1]:23", false, {}, 0},
+        {"[laser-1]:23", false, {}, 0},
+        {QLatin1Char('[') + v6 + "]:", false, {}, 0},
+        {QLatin1Char('[') + v6 + "]23", false, {}, 0},
+        {QLatin1Char('[') + v6, false, {}, 0},
+        {v6 + ":23", false, {}, 0}, // nine groups, not an address with a port
+        {"[2001:db8::1]:23", false, {}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QString host = QStringLiteral("kept");
+        uint16_t port = 7;
+        ASSERT_EQ(splitHostAndPort(c.text, host, port), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(host, QStringLiteral("kept"));
+            EXPECT_EQ(port, 7);
+            continue;
+        }
+        EXPECT_EQ(host, c.host);
+        EXPECT_EQ(port, c.port);
+        if (port == 0)
+            continue;
+        // What the status line shows reads back as the same address and port.
+        QString again;
+        uint16_t portAgain = 0;
+        ASSERT_TRUE(splitHostAndPort(networkTargetText(host, port), again, portAgain));
+        EXPECT_EQ(again, host);
+        EXPECT_EQ(portAgain, port);
     }
 }
 

@@ -1,6 +1,7 @@
 // The new-device wizard offscreen, stepped through with QTest as an operator does: the page
 // order on the real device-type registry, going back and forth, a type with presets after a
-// size typed for another type, bad names and addresses, identifiers and the preset wizard.
+// size typed for another type, bad names and addresses, a TCP device's port, identifiers and
+// the preset wizard.
 
 #include "ui/wizards/NewDeviceWizard.h"
 
@@ -19,6 +20,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -505,6 +507,103 @@ TEST_F(NewDeviceWizardTest, AddressIsStoredOnlyWhenValidAndLeft)
             EXPECT_EQ(ui->addressStatWidget->textLabel()->text(),
                       QStringLiteral("Invalid IP Address/Hostname"));
         }
+    }
+}
+
+// A TCP device takes its port on the address page, in the port box or typed after the
+// address, starting from its type's own port; the record keeps it where the driver reads it.
+TEST_F(NewDeviceWizardTest, TcpAddressPageTakesThePortInItsBoxOrAfterTheAddress)
+{
+    const QString v6 = QStringLiteral("fe80:0:0:0:202:b3ff:fe1e:8329");
+    struct Case
+    {
+        const char *story;
+        const char *type;
+        QString typed;
+        int boxPort; // typed into the port box afterwards; -1: left as shown
+        bool accepted;
+        QString info;
+        int port;
+        QString summary;
+    };
+    const Case cases[] = {
+        {"the type's own port when none is typed", "GRBL", "127.0.0.1", -1, true, "127.0.0.1", 23,
+         "127.0.0.1:23"},
+        {"a port typed in the box", "GRBL", "127.0.0.1", 2323, true, "127.0.0.1", 2323,
+         "127.0.0.1:2323"},
+        {"a port typed after the address goes to the box", "GRBL", "127.0.0.1:2323", -1, true,
+         "127.0.0.1", 2323, "127.0.0.1:2323"},
+        {"a name with its port", "GRBL", "laser-1:8023", -1, true, "laser-1", 8023, "laser-1:8023"},
+        {"an IPv6 address with its port in brackets", "GRBL", QLatin1Char('[') + v6 + "]:8080", -1,
+         true, v6, 8080, QLatin1Char('[') + v6 + "]:8080"},
+        {"a custom G-code device's option page shows the same port", "Custom GCode",
+         "192.168.1.30:2323", -1, true, "192.168.1.30", 2323, "192.168.1.30:2323"},
+        {"port 0 names no port", "GRBL", "127.0.0.1:0", -1, false, {}, 0, {}},
+        {"no port after a bare IPv6 address", "GRBL", v6 + ":23", -1, false, {}, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.story);
+        auto w = open();
+        Ui_NewDeviceWizard *ui = w->form();
+        ASSERT_TRUE(answerPage(*w, QLatin1String(c.type), kTcp, {}));
+        ASSERT_TRUE(answerPage(*w, QLatin1String(c.type), kTcp, {}));
+        ASSERT_EQ(w->currentId(), NewDeviceWizard::kPageAddress);
+        EXPECT_FALSE(ui->sbAddressPort->isHidden());
+        EXPECT_FALSE(ui->lblAddressPort->isHidden());
+        EXPECT_EQ(ui->sbAddressPort->value(), 23);
+        typeInto(ui->tbAddress, c.typed);
+        leaveWithTab(ui->tbAddress);
+        EXPECT_EQ(nextEnabled(*w), c.accepted);
+        EXPECT_EQ(ui->addressStatWidget->isHidden(), c.accepted);
+        if (!c.accepted)
+            continue;
+        if (c.boxPort >= 0) {
+            ui->sbAddressPort->setFocus(Qt::OtherFocusReason);
+            ui->sbAddressPort->selectAll();
+            QTest::keyClicks(ui->sbAddressPort, QString::number(c.boxPort));
+        }
+        EXPECT_EQ(ui->tbAddress->text(), c.info);
+        EXPECT_EQ(ui->sbAddressPort->value(), c.port);
+        pressNext(*w);
+        ASSERT_EQ(w->currentId(), NewDeviceWizard::kPageName);
+        walkToSummary(*w, QLatin1String(c.type), kTcp);
+        EXPECT_EQ(ui->lblSummary2->text(), c.summary);
+        if (QLatin1String(c.type) == QLatin1String("Custom GCode")) {
+            EXPECT_EQ(ui->sbNetworkPort->value(), c.port);
+        }
+        const DeviceDefinition device = finish(*w);
+        EXPECT_EQ(device.connectionKind, kTcp);
+        EXPECT_EQ(device.Info, c.info);
+        EXPECT_EQ(device.Settings.value(QStringLiteral("NetworkPort")), QJsonValue(c.port));
+    }
+}
+
+// The other network kinds take no port from the device: no box, and no port in the address.
+TEST_F(NewDeviceWizardTest, OtherNetworkKindsAskForNoPort)
+{
+    const struct
+    {
+        const char *type;
+        int kind;
+    } cases[] = {{"Cubiio 2", kNoChoice}, {"Ruida", kUdp}, {"Ruida", kRelay}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " kind " + std::to_string(c.kind));
+        auto w = open();
+        Ui_NewDeviceWizard *ui = w->form();
+        while (w->currentId() != NewDeviceWizard::kPageAddress)
+            ASSERT_TRUE(answerPage(*w, QLatin1String(c.type), c.kind, {}));
+        EXPECT_TRUE(ui->sbAddressPort->isHidden());
+        typeInto(ui->tbAddress, QStringLiteral("192.168.1.20:2323"));
+        leaveWithTab(ui->tbAddress);
+        EXPECT_FALSE(nextEnabled(*w));
+        typeInto(ui->tbAddress, QStringLiteral("192.168.1.20"));
+        leaveWithTab(ui->tbAddress);
+        ASSERT_TRUE(nextEnabled(*w));
+        pressNext(*w);
+        walkToSummary(*w, QLatin1String(c.type), c.kind);
+        EXPECT_EQ(ui->lblSummary2->text(), QStringLiteral("192.168.1.20"));
+        const DeviceDefinition device = finish(*w);
+        EXPECT_FALSE(device.Settings.contains(QStringLiteral("NetworkPort")));
     }
 }
 
