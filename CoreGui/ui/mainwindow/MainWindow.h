@@ -777,6 +777,9 @@ private:
     // Takes the oldest queued message under the lock; false when none is left.
     bool takeMessage(QString &text, int &level);
     void routeMessage(Protocol *protocol, const QString &text, int level);
+    // The status line's state from the driver's run state, its lock and whether the
+    // controller answers.
+    void showMachineState(Protocol *protocol, bool ready, bool busy, float elapsed);
     // Whether a layer of either list will output: the external Start has something to mark.
     static bool anyLayerWillOutput();
     void refuseExternalStart(const QString &why);

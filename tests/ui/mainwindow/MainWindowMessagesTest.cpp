@@ -358,6 +358,45 @@ TEST_F(MainWindowMessagesTest, TheStatusLinePauseButtonAndPanelsFollowTheDriver)
     }
 }
 
+// The rows run in order on one window, so each also shows the way out of the row before.
+TEST_F(MainWindowMessagesTest, TheStatusLineTellsALockedOrSilentControllerFromOneReadyForWork)
+{
+    using Tone = LaserStatus::Tone;
+    struct Case
+    {
+        const char *label;
+        bool ready, busy, locked;
+        int alarm;
+        bool answering;
+        const char *text;
+        Tone tone;
+    };
+    const Case cases[] = {
+        {"idle", true, false, false, 0, true, "Ready", Tone::Good},
+        {"locked after ALARM:3", true, false, true, 3, true, "Locked (alarm 3)", Tone::Warning},
+        {"unlocked again", true, false, false, 0, true, "Ready", Tone::Good},
+        {"locked by a report that names no alarm", true, false, true, 0, true, "Locked", Tone::Warning},
+        {"locked while the driver still runs the job", true, true, true, 9, true, "Locked (alarm 9)", Tone::Warning},
+        {"running", true, true, false, 0, true, "Busy", Tone::Working},
+        {"silent after a job", true, false, false, 0, false, "Not answering", Tone::Warning},
+        {"silent says more than a stale lock", true, false, true, 3, false, "Not answering", Tone::Warning},
+        {"answering again", true, false, false, 0, true, "Ready", Tone::Good},
+        {"the link is down, whatever was known", false, false, true, 3, false, "Disconnected", Tone::Offline},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        protocol->ready = c.ready;
+        protocol->busy = c.busy;
+        protocol->locked = c.locked;
+        protocol->alarmCode = c.alarm;
+        protocol->answers[QStringLiteral("ControllerAnswering")] = c.answering;
+        window->housekeepingSteps();
+        const LaserStatus *status = window->ui->lsLaserStatus;
+        EXPECT_EQ(status->text(), QLatin1String(c.text));
+        EXPECT_EQ(status->tone(), c.tone);
+    }
+}
+
 TEST_F(MainWindowMessagesTest, TheRotarySwitchWaitsForTheMachineOnlyWhenTheControllerTurnsIt)
 {
     struct Case
