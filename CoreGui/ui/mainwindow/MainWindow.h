@@ -780,6 +780,9 @@ private:
     // The status line's state from the driver's run state, its lock and whether the
     // controller answers.
     void showMachineState(Protocol *protocol, bool ready, bool busy, float elapsed);
+    // While the link is down, the status line's tool tip says why, and so does one console
+    // line each time the reason changes.
+    void showConnectionProblem(Protocol *protocol, bool ready);
     // Whether a layer of either list will output: the external Start has something to mark.
     static bool anyLayerWillOutput();
     void refuseExternalStart(const QString &why);
@@ -791,6 +794,8 @@ private:
     int64_t toolClockStartMs = 0;
     // The translated "Connection lost" of the G-code link, taken once when the window is made.
     QString connectionLostText;
+    // The link problem the console was last told of; empty while the link is up.
+    QString shownConnectionProblem;
 
     // --- The layer palette (MainWindowPalette.cpp) ---
 public:

@@ -156,6 +156,8 @@ void MainWindow::releaseDevice()
         appGlobals.protocol->deleteLater();
         appGlobals.protocol = nullptr;
         appGlobals.rotaryStateRead = false;
+        // The next driver knows its link problems afresh.
+        shownConnectionProblem.clear();
     }
     if (appGlobals.connection) {
         appGlobals.connection->Close();

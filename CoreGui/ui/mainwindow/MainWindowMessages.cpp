@@ -2,7 +2,8 @@
 // to the queue; the housekeeping tick takes the messages on the GUI thread, keeps the status
 // line, the Pause button and the overrides page in step with the machine, and the galvo input
 // timer turns the controller's Start and Frame inputs into the job buttons. The tick also shows
-// a controller that is locked or does not answer, whatever the driver's run state says.
+// what the driver knows beyond its run state: a locked or silent controller, and why the link
+// is down.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -107,6 +108,7 @@ void MainWindow::housekeepingSteps()
     if (!protocol) {
         // The queue keeps its messages for the next device.
         status->setState(kStatusNotReady);
+        showConnectionProblem(nullptr, false);
         return;
     }
 
@@ -121,6 +123,7 @@ void MainWindow::housekeepingSteps()
         pauseShowsPause = true;
     }
     showMachineState(protocol, ready, busy, elapsed);
+    showConnectionProblem(protocol, ready);
 
     if (protocol->SupportsRotary())
         ui->cbRotaryEnabled->setEnabled(ready || !protocol->RotaryIsOnController());
@@ -160,6 +163,20 @@ void MainWindow::showMachineState(Protocol *protocol, bool ready, bool busy, flo
         state = kStatusLocked;
     status->setAlarmCode(alarmCode);
     status->setState(state);
+}
+
+void MainWindow::showConnectionProblem(Protocol *protocol, bool ready)
+{
+    const QString problem = protocol && !ready ? protocol->ConnectionProblem() : QString();
+    LaserStatus *status = ui->lsLaserStatus;
+    if (status->toolTip() != problem)
+        status->setToolTip(problem);
+    // The driver retries many times a second; the console hears of a problem once per change.
+    if (problem == shownConnectionProblem)
+        return;
+    shownConnectionProblem = problem;
+    if (!problem.isEmpty() && protocol->HasConsole())
+        appendConsoleMessage(problem, false);
 }
 
 void MainWindow::autoSaveTick()

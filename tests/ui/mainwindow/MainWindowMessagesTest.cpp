@@ -397,6 +397,49 @@ TEST_F(MainWindowMessagesTest, TheStatusLineTellsALockedOrSilentControllerFromOn
     }
 }
 
+TEST_F(MainWindowMessagesTest, ADownLinkSaysWhyInTheToolTipAndOnceInTheConsole)
+{
+    const QString refused = QStringLiteral("127.0.0.1:2323: connection refused");
+    const QString noRoute = QStringLiteral("127.0.0.1:2323: no route to host");
+    struct Case
+    {
+        const char *label;
+        bool haveDriver, console, ready;
+        QString problem;
+        QString toolTip;
+        QStringList newLines; // what the console gets over five ticks
+    };
+    const Case cases[] = {
+        {"refused, tried again and again", true, true, false, refused, refused, {refused}},
+        {"still refused", true, true, false, refused, refused, {}},
+        {"a new reason", true, true, false, noRoute, noRoute, {noRoute}},
+        {"connected: a stale problem is not shown", true, true, true, noRoute, {}, {}},
+        {"down again for the same reason", true, true, false, noRoute, noRoute, {noRoute}},
+        {"down without a known reason", true, true, false, {}, {}, {}},
+        {"a driver without a console: the tool tip alone", true, false, false, refused, refused, {}},
+        {"no driver", false, true, false, refused, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        appGlobals.protocol = c.haveDriver ? protocol.get() : nullptr;
+        protocol->console = c.console;
+        protocol->ready = c.ready;
+        protocol->connectionProblem = c.problem;
+        window->console.clear();
+        for (int tick = 0; tick < 5; ++tick)
+            window->housekeepingSteps();
+        EXPECT_EQ(window->ui->lsLaserStatus->toolTip(), c.toolTip);
+        QStringList lines;
+        for (const auto &line : window->console) {
+            EXPECT_FALSE(line.error) << line.text.toStdString();
+            lines << line.text;
+        }
+        EXPECT_EQ(lines, c.newLines);
+        EXPECT_EQ(window->ui->lsLaserStatus->state(),
+                  c.ready && c.haveDriver ? LaserStatus::Ready : LaserStatus::Disconnected);
+    }
+}
+
 TEST_F(MainWindowMessagesTest, TheRotarySwitchWaitsForTheMachineOnlyWhenTheControllerTurnsIt)
 {
     struct Case
