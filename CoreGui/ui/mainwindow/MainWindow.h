@@ -1323,8 +1323,8 @@ protected:
 
     // --- The job buttons and the job log (MainWindowJobButtons.cpp) ---
 public:
-    // The checklist question, the connection checks, test fire off and the rotary state,
-    // then the job starts.
+    // The locked-controller refusal, the checklist question, the connection checks, the
+    // laser-mode question, test fire off and the rotary state, then the job starts.
     void confirmAndStartJob();
     // The display is off, as the platform's power notifications last told.
     bool monitorOff = false;
@@ -1343,6 +1343,13 @@ protected:
 private:
     // Start and Resume restart the beam: with the display off they may be set to be ignored.
     bool ignoredWhileMonitorOff();
+    // A locked controller refuses the job: the operator is offered Home and Unlock instead,
+    // each sent only when pressed. True when the job must not go.
+    bool refusedWhileLocked(Protocol *protocol);
+    // Laser mode is on, or the operator starts anyway (the default is not to).
+    bool laserModeAccepted(Protocol *protocol);
+    // Both of the above: a job may go to this controller.
+    bool controllerTakesJob(Protocol *protocol);
     // The device talks over a serial port and the port chooser still reads "(Choose)".
     bool serialPortUnchosen() const;
     // Polls the driver until it reports paused (or not) or the confirmation time is over.

@@ -79,6 +79,11 @@ void warnNothingSelected()
         MainWindow::tr("You have 'Cut Selected Graphics' enabled, but have not selected anything."), false, false);
 }
 
+// Offered on a locked controller; Cancel is the default and what Escape answers.
+constexpr int kLockedHome = 0;
+constexpr int kLockedUnlock = 1;
+constexpr int kDefaultThirdButton = 1;
+
 // The device's "Checklist" question; true when the job may go on.
 bool checklistConfirmed(const DeviceDefinition *device)
 {
@@ -176,10 +181,50 @@ void MainWindow::on_pbStart_clicked()
     confirmAndStartJob();
 }
 
+bool MainWindow::refusedWhileLocked(Protocol *protocol)
+{
+    int alarmCode = 0;
+    if (!protocol->IsControllerLocked(alarmCode))
+        return false;
+    // Every line of a job would be refused. What frees the controller is the operator's to
+    // choose, and it is sent only when chosen.
+    const int answer = MessageBoxes::installed().showWarningThreeChoice(
+        tr("Controller locked"),
+        tr("The controller is locked after an alarm. Home the machine, or unlock it, then start again."),
+        tr("Home"), tr("Unlock"), tr("Cancel"), kDefaultThirdButton);
+    if (answer == kLockedHome) {
+        machineControl->HomeXY_clicked();
+    } else if (answer == kLockedUnlock) {
+        const QByteArray unlock = protocol->UnlockCommand();
+        if (unlock.isEmpty())
+            qDebug().noquote() << "Start: the driver has no command that unlocks its controller";
+        else
+            protocol->SendCommand(unlock, false);
+    }
+    return true;
+}
+
+bool MainWindow::laserModeAccepted(Protocol *protocol)
+{
+    if (!protocol->LaserModeOff())
+        return true;
+    return MessageBoxes::installed().showWarningMessage(
+        tr("Laser mode is off"),
+        tr("Laser mode is off on the controller ($32=0): the beam stays on during rapid moves between "
+           "shapes and will mark the work. Start anyway?"),
+        true, false);
+}
+
+bool MainWindow::controllerTakesJob(Protocol *protocol)
+{
+    return !refusedWhileLocked(protocol) && laserModeAccepted(protocol);
+}
+
 void MainWindow::confirmAndStartJob()
 {
     Protocol *protocol = appGlobals.protocol;
-    if (!protocol || !checklistConfirmed(appGlobals.device))
+    // Nothing is asked of the operator for a job the controller would refuse.
+    if (!protocol || refusedWhileLocked(protocol) || !checklistConfirmed(appGlobals.device))
         return;
     if (!protocol->CanSend()) {
         if (!protocol->IsConnectionAvailable()) {
@@ -191,6 +236,8 @@ void MainWindow::confirmAndStartJob()
             return;
         }
     }
+    if (!laserModeAccepted(protocol))
+        return;
     // A beam left on by the test-fire button must not run into the job.
     if (!machineControl->stopTestFire()) {
         qDebug().noquote() << "Start: test firing could not be switched off; the job was not started";

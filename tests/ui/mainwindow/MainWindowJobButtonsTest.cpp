@@ -361,6 +361,104 @@ TEST_F(MainWindowJobButtonsTest, WithTheDisplayOffStartAndResumeAreIgnoredButSto
     EXPECT_EQ(fake.sentJobs.size(), 1);
 }
 
+TEST_F(MainWindowJobButtonsTest, ALockedControllerRefusesTheStartAndSendsOnlyWhatTheOperatorPresses)
+{
+    addRect({100, 50});
+    const ScriptedMessageBoxes::Shown refusal(
+        "warning", "Controller locked",
+        "The controller is locked after an alarm. Home the machine, or unlock it, then start again.",
+        {"Home", "Unlock", "Cancel"}, "Cancel");
+    const QJsonObject checklistOn{{"Checklist", true}};
+    struct Case
+    {
+        const char *label;
+        QList<int> answers; // none: the box was closed
+        QByteArray unlockText;
+        QJsonObject settings;
+        QStringList operations;
+    };
+    const Case cases[] = {
+        {"cancel", {2}, "$X\n", {}, {}},
+        {"closed", {}, "$X\n", {}, {}},
+        {"unlock", {1}, "$X\n", {}, {"SendCommand($X\n, nowait)"}},
+        {"home", {0}, "$X\n", {}, {"Home(...)"}},
+        {"unlock on a driver without an unlock command", {1}, "", {}, {}},
+        {"refused before the checklist is asked", {2}, "$X\n", checklistOn, {}},
+    };
+    fake.locked = true;
+    fake.alarmCode = 3;
+    device.Checklist = QStringLiteral("Goggles on?");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        fake.unlockText = c.unlockText;
+        device.Settings = c.settings;
+        fake.log.clear();
+        ScriptedMessageBoxes boxes;
+        boxes.choiceAnswers = c.answers;
+        InstalledMessageBoxes installed(boxes);
+        click(window->ui->pbStart);
+        EXPECT_EQ(boxes.shown, QList<ScriptedMessageBoxes::Shown>{refusal});
+        // Nothing of the job: not planned, not encoded, not sent.
+        EXPECT_TRUE(fake.generated.isEmpty());
+        EXPECT_TRUE(fake.sentJobs.isEmpty());
+        QStringList ops = fake.operations();
+        for (QString &op : ops)
+            if (op.startsWith(QLatin1String("Home(")))
+                op = QStringLiteral("Home(...)");
+        EXPECT_EQ(ops, c.operations);
+    }
+
+    // Unlocked, the same button starts the job.
+    fake.locked = false;
+    device.Settings = {};
+    click(window->ui->pbStart);
+    EXPECT_EQ(fake.sentJobs.size(), 1);
+}
+
+TEST_F(MainWindowJobButtonsTest, ALaserModeOffAsksBeforeTheJobAndDeclinesByDefault)
+{
+    addRect({100, 50});
+    const ScriptedMessageBoxes::Shown question(
+        "warning", "Laser mode is off",
+        "Laser mode is off on the controller ($32=0): the beam stays on during rapid moves between shapes "
+        "and will mark the work. Start anyway?",
+        {"Yes", "No"}, "No");
+    struct Case
+    {
+        const char *label;
+        bool laserModeOff;
+        bool locked;
+        QList<bool> answers; // none: the box was closed
+        QStringList shown;
+        int started;
+    };
+    const Case cases[] = {
+        {"declined", true, false, {false}, {"Laser mode is off"}, 0},
+        {"closed", true, false, {}, {"Laser mode is off"}, 0},
+        {"started anyway", true, false, {true}, {"Laser mode is off"}, 1},
+        {"laser mode on asks nothing", false, false, {}, {}, 1},
+        {"a lock is refused first", true, true, {true}, {"Controller locked"}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        fake.answers = {{"LaserModeOff", c.laserModeOff}};
+        fake.locked = c.locked;
+        fake.sentJobs.clear();
+        fake.generated.clear();
+        ScriptedMessageBoxes boxes;
+        boxes.yesNoAnswers = c.answers;
+        boxes.choiceAnswers = {2};
+        InstalledMessageBoxes installed(boxes);
+        click(window->ui->pbStart);
+        EXPECT_EQ(titles(boxes), c.shown);
+        if (c.shown == QStringList{"Laser mode is off"}) {
+            EXPECT_EQ(boxes.shown[0], question);
+        }
+        EXPECT_EQ(fake.sentJobs.size(), c.started);
+        EXPECT_EQ(fake.generated.size(), c.started);
+    }
+}
+
 TEST_F(MainWindowJobButtonsTest, RemoteStartIsRefusedUnlessAllowedAndThenMeetsTheStartChecks)
 {
     addRect({100, 50});
@@ -397,6 +495,13 @@ TEST_F(MainWindowJobButtonsTest, RemoteStartIsRefusedUnlessAllowedAndThenMeetsTh
 
     fake.answers = {};
     EXPECT_EQ(ask("START"), "OK");
+    EXPECT_EQ(fake.sentJobs.size(), 1);
+
+    // A locked controller refuses a remote start as it refuses the button.
+    fake.locked = true;
+    boxes.shown.clear();
+    EXPECT_EQ(ask("START"), "OK");
+    EXPECT_EQ(titles(boxes), QStringList{"Controller locked"});
     EXPECT_EQ(fake.sentJobs.size(), 1);
 }
 
