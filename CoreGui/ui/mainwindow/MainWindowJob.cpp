@@ -448,6 +448,9 @@ void MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
             sim.startPoint = jobOrigin;
             protocol->SetEstimatedTime(sim.run());
         }
+        // The endings so far are earlier jobs'; this one's is the first after them.
+        noticeJobEnd(protocol);
+        jobEndsBeforeSend = protocol->LastJobEnd().serial;
         jobBusy = true;
         const int sent = protocol->SendJob(output, QString(), 0);
         jobBusy = false;

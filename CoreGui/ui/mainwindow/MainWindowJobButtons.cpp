@@ -512,11 +512,65 @@ void MainWindow::on_pbSendFile_clicked()
 
 // --- The job log ---
 
+namespace {
+
+void writeJobLogLine(const JobLog::Entry &entry)
+{
+    if (!JobLog::append(JobLog::filePath(), JobLog::entryLine(entry)))
+        qDebug().noquote() << "Job log: could not write to" << JobLog::filePath();
+}
+
+} // namespace
+
 void MainWindow::logJob(const QString &fileName)
 {
-    const QString device = appGlobals.device ? appGlobals.device->DisplayName : QString();
-    const QString project = document ? document->filePath : QString();
-    const QString line = JobLog::entryLine(QDateTime::currentDateTime(), device, project, fileName);
-    if (!JobLog::append(JobLog::filePath(), line))
-        qDebug().noquote() << "Job log: could not write to" << JobLog::filePath();
+    JobLog::Entry entry;
+    entry.started = QDateTime::currentDateTime();
+    entry.device = appGlobals.device ? appGlobals.device->DisplayName : QString();
+    entry.project = document ? document->filePath : QString();
+    entry.sentFile = fileName;
+    if (!fileName.isEmpty()) {
+        // Stored in the controller's memory: what happens to it later is the controller's.
+        entry.result = tr("Sent");
+        writeJobLogLine(entry);
+        return;
+    }
+    // Only one job runs at a time: one still open here is one its driver never said the end of.
+    finishJobLogEntry(tr("Unknown: the driver did not say how the job ended"));
+    runningJobLog = std::make_unique<JobLog::Entry>(entry);
+    runningJobEndsAfter = jobEndsBeforeSend;
+    if (appGlobals.protocol)
+        noticeJobEnd(appGlobals.protocol);
+}
+
+void MainWindow::noticeJobEnd(Protocol *protocol)
+{
+    const ProtocolJobEnd end = protocol->LastJobEnd();
+    if (end.serial != seenJobEndSerial) {
+        seenJobEndSerial = end.serial;
+        statusLabel2->setText(end.text);
+    }
+    if (runningJobLog && end.serial > runningJobEndsAfter)
+        finishJobLogEntry(end.text);
+}
+
+void MainWindow::finishJobLogEntry(const QString &result)
+{
+    if (!runningJobLog)
+        return;
+    const std::unique_ptr<JobLog::Entry> entry = std::move(runningJobLog);
+    entry->result = result;
+    writeJobLogLine(*entry);
+}
+
+void MainWindow::closeJobLogOnRelease(Protocol *protocol)
+{
+    if (protocol)
+        noticeJobEnd(protocol);
+    if (!runningJobLog)
+        return;
+    if (protocol && !protocol->IsBusy())
+        finishJobLogEntry(tr("Unknown: the driver did not say how the job ended"));
+    else
+        finishJobLogEntry(tr("Unknown: the program let the device go while the job ran"));
 }

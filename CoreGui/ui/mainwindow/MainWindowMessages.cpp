@@ -2,8 +2,8 @@
 // to the queue; the housekeeping tick takes the messages on the GUI thread, keeps the status
 // line, the Pause button and the overrides page in step with the machine, and the galvo input
 // timer turns the controller's Start and Frame inputs into the job buttons. The tick also shows
-// what the driver knows beyond its run state: a locked or silent controller, and why the link
-// is down.
+// what the driver knows beyond its run state: a locked or silent controller, why the link is
+// down, and how the last job ended.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -143,6 +143,10 @@ void MainWindow::housekeepingSteps()
     int level = 0;
     while (appGlobals.protocol && takeMessage(text, level))
         routeMessage(appGlobals.protocol, text, level);
+    // After the messages, so the status bar ends on how the job ended, whatever the driver
+    // queued before it.
+    if (appGlobals.protocol)
+        noticeJobEnd(appGlobals.protocol);
 }
 
 void MainWindow::showMachineState(Protocol *protocol, bool ready, bool busy, float elapsed)

@@ -440,6 +440,27 @@ TEST_F(MainWindowMessagesTest, ADownLinkSaysWhyInTheToolTipAndOnceInTheConsole)
     }
 }
 
+TEST_F(MainWindowMessagesTest, TheStatusBarEndsOnHowTheJobEnded)
+{
+    MessagesWindow &w = *window;
+    const QString halted = QStringLiteral("Stream halted at line 7: ALARM:3");
+    // The driver's last status lines and its ending arrive between two ticks.
+    w.ProtocolMessage(QStringLiteral("Layer Cut 2"), ProtocolMsgCallback::kLevelStatus);
+    protocol->endJob(ProtocolJobEnd::Halted, halted, 7);
+    w.ProtocolMessage(QStringLiteral("<Alarm|MPos:1,2,0>"), ProtocolMsgCallback::kLevelStatus);
+    w.housekeepingSteps();
+    EXPECT_EQ(w.statusLabel2->text(), halted);
+
+    // Shown once: a later status line stands until the next ending, even one with the same text.
+    w.ProtocolMessage(QStringLiteral("Homing"), ProtocolMsgCallback::kLevelStatus);
+    w.housekeepingSteps();
+    w.housekeepingSteps();
+    EXPECT_EQ(w.statusLabel2->text(), QStringLiteral("Homing"));
+    protocol->endJob(ProtocolJobEnd::Halted, halted, 7);
+    w.housekeepingSteps();
+    EXPECT_EQ(w.statusLabel2->text(), halted);
+}
+
 TEST_F(MainWindowMessagesTest, TheRotarySwitchWaitsForTheMachineOnlyWhenTheControllerTurnsIt)
 {
     struct Case
