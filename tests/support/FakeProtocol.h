@@ -455,6 +455,31 @@ public:
     bool Stop() override { return operation("Stop", {}); }
     bool IsDoorOpen() override { return unlogged("IsDoorOpen", Protocol::IsDoorOpen()); }
 
+    // --- The controller beyond ready and busy: locked while `locked` (with `alarmCode`),
+    // unlocked by `unlockText`, how the last job ended, and why the link is down. Laser mode
+    // and whether the controller answers come from `answers` ("LaserModeOff",
+    // "ControllerAnswering"). None is logged; unset, each answers as the base class does.
+    bool locked = false;
+    int alarmCode = 0;
+    QByteArray unlockText;
+    ProtocolJobEnd jobEnd;
+    QString connectionProblem;
+    bool IsControllerLocked(int &code) override
+    {
+        code = locked ? alarmCode : 0;
+        return locked;
+    }
+    QByteArray UnlockCommand() override { return unlockText; }
+    bool LaserModeOff() override { return unlogged("LaserModeOff", Protocol::LaserModeOff()); }
+    bool ControllerAnswering() override { return unlogged("ControllerAnswering", Protocol::ControllerAnswering()); }
+    ProtocolJobEnd LastJobEnd() override { return jobEnd; }
+    QString ConnectionProblem() override { return connectionProblem; }
+    // A job ends as a driver counts its endings.
+    void endJob(ProtocolJobEnd::Kind kind, const QString &text, int32_t line = 0)
+    {
+        jobEnd = {kind, jobEnd.serial + 1, line, text};
+    }
+
     // --- Framing: each outline frame as handed over; `frameResult` is what it answers. The
     // continuous-frame answer comes from `answers`, unlogged.
     struct OutlineFrame

@@ -66,13 +66,15 @@ ConsoleWidget::~ConsoleWidget() = default;
 void ConsoleWidget::appendText(const QString &text, bool error)
 {
     QPlainTextEdit *view = ui->teConsole;
+    QScrollBar *bar = view->verticalScrollBar();
     if (error) {
         view->appendHtml(QStringLiteral("<p style=\"color:darkred\">%1</p>").arg(text.toHtmlEscaped()));
+        // A halt or an alarm is what the operator must see, wherever the view was scrolled to.
+        bar->setValue(bar->maximum());
         return;
     }
     // Added with formats of its own at the end: appendPlainText would take the colour of the
     // line the view's cursor stands in, which is an error line once the operator clicks one.
-    QScrollBar *bar = view->verticalScrollBar();
     const bool followingTheEnd = bar->value() == bar->maximum();
     QTextCursor end(view->document());
     end.movePosition(QTextCursor::End);

@@ -18,7 +18,8 @@ public:
     ~ConsoleWidget() override;
 
     // A line of the driver's: plain text, or for an error the text itself (never markup) in
-    // dark red.
+    // dark red. The view follows new lines while it shows the end; an error line is scrolled
+    // into view even when the operator had scrolled away.
     void appendText(const QString &text, bool error);
     // The view, the command line and the switch together.
     void setInputEnabled(bool on);

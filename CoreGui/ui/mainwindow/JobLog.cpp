@@ -44,10 +44,10 @@ QString field(const QString &text)
     return out;
 }
 
-QString entryLine(const QDateTime &when, const QString &device, const QString &project,
-                  const QString &sentFile)
+QString entryLine(const Entry &entry)
 {
-    const QStringList fields{when.toString(Qt::ISODate), field(device), field(project), field(sentFile)};
+    const QStringList fields{entry.started.toString(Qt::ISODate), field(entry.device), field(entry.project),
+                             field(entry.sentFile), field(entry.result)};
     return fields.join(QLatin1Char(','));
 }
 

@@ -18,6 +18,7 @@
 #include "ui/mainwindow/DockRegistry.h"
 #include "ui/mainwindow/HelpCommands.h"
 #include "ui/mainwindow/HotkeyRegistry.h"
+#include "ui/mainwindow/JobLog.h"
 #include "ui/mainwindow/MainWindowPointer.h"
 #include "ui/mainwindow/PasteAvailability.h"
 #include "ui/mainwindow/Ui_MainWindow.h"

@@ -84,6 +84,9 @@ class ArrayShape;
 class QDialog;
 class UndoGroup;
 struct SubLayer;
+namespace JobLog {
+struct Entry;
+}
 
 Q_DECLARE_INTERFACE(QNumEditChange, "QNumEditChange")
 Q_DECLARE_INTERFACE(QXYControlChange, "QXYControlChange")
@@ -784,6 +787,12 @@ private:
     // Takes the oldest queued message under the lock; false when none is left.
     bool takeMessage(QString &text, int &level);
     void routeMessage(Protocol *protocol, const QString &text, int level);
+    // The status line's state from the driver's run state, its lock and whether the
+    // controller answers.
+    void showMachineState(Protocol *protocol, bool ready, bool busy, float elapsed);
+    // While the link is down, the status line's tool tip says why, and so does one console
+    // line each time the reason changes.
+    void showConnectionProblem(Protocol *protocol, bool ready);
     // Whether a layer of either list will output: the external Start has something to mark.
     static bool anyLayerWillOutput();
     void refuseExternalStart(const QString &why);
@@ -795,6 +804,8 @@ private:
     int64_t toolClockStartMs = 0;
     // The translated "Connection lost" of the G-code link, taken once when the window is made.
     QString connectionLostText;
+    // The link problem the console was last told of; empty while the link is up.
+    QString shownConnectionProblem;
 
     // --- The layer palette (MainWindowPalette.cpp) ---
 public:
@@ -1129,7 +1140,8 @@ protected:
     virtual JobPreviewAnswer runJobPreview(CutBuilder *plan, Point2 jobOrigin, QWidget *parent);
     // A galvo rotary job runs slice by slice in its own modal dialog.
     virtual void runGalvoRotaryJob(CutBuilder *plan, const QList<Shape *> &shapes);
-    // The job log's entry for a job the driver took; fileName empty for a direct start.
+    // The job log's entry for a job the driver took; fileName empty for a direct start, whose
+    // entry is written once the driver tells how the job ended (or the device is let go).
     virtual void logJob(const QString &fileName);
     // The keyboard state a Send is judged by (Shift alone asks the driver's upload variant).
     virtual Qt::KeyboardModifiers jobKeyboardModifiers() const;
@@ -1322,8 +1334,8 @@ protected:
 
     // --- The job buttons and the job log (MainWindowJobButtons.cpp) ---
 public:
-    // The checklist question, the connection checks, test fire off and the rotary state,
-    // then the job starts.
+    // The locked-controller refusal, the checklist question, the connection checks, the
+    // laser-mode question, test fire off and the rotary state, then the job starts.
     void confirmAndStartJob();
     // The display is off, as the platform's power notifications last told.
     bool monitorOff = false;
@@ -1342,11 +1354,35 @@ protected:
 private:
     // Start and Resume restart the beam: with the display off they may be set to be ignored.
     bool ignoredWhileMonitorOff();
+    // A locked controller refuses the job: the operator is offered Home and Unlock instead,
+    // each sent only when pressed. True when the job must not go.
+    bool refusedWhileLocked(Protocol *protocol);
+    // Laser mode is on, or the operator starts anyway (the default is not to).
+    bool laserModeAccepted(Protocol *protocol);
+    // Both of the above: a job may go to this controller.
+    bool controllerTakesJob(Protocol *protocol);
+    // The driver's newest job ending, when it is one the window has not shown yet: its text in
+    // the status bar; and the running job's log entry written with it once its job has ended.
+    void noticeJobEnd(Protocol *protocol);
+    // Writes the running job's entry with result and forgets it; nothing when none is open.
+    void finishJobLogEntry(const QString &result);
+    // The running job's entry when the device goes: how the driver says it ended, else unknown.
+    void closeJobLogOnRelease(Protocol *protocol);
     // The device talks over a serial port and the port chooser still reads "(Choose)".
     bool serialPortUnchosen() const;
     // Polls the driver until it reports paused (or not) or the confirmation time is over.
     bool waitForPausedState(Protocol *protocol, bool paused);
     void primeRotaryState();
+
+    // The log entry of the directly started job still running; null when none is.
+    std::unique_ptr<JobLog::Entry> runningJobLog;
+    // Its ending is the driver's first one past this count.
+    uint64_t runningJobEndsAfter = 0;
+    // The driver's ending count just before a job is handed over, for the entry logJob opens:
+    // a short job may have ended before the driver's hand-over returns.
+    uint64_t jobEndsBeforeSend = 0;
+    // The ending the status bar last showed; the count starts again with each driver.
+    uint64_t seenJobEndSerial = 0;
 
     // --- Cut, Copy, Paste, Delete and the design view's context menu (MainWindowClipboard.cpp) ---
 public:

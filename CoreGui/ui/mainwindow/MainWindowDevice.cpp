@@ -153,6 +153,8 @@ void MainWindow::buildRedLightSwitch()
 
 void MainWindow::releaseDevice()
 {
+    // A job still open in the log is written while its driver can still say how it ended.
+    closeJobLogOnRelease(appGlobals.protocol);
     statusLabel2->clear();
     if (inputTimerId) {
         killTimer(inputTimerId);
@@ -164,6 +166,9 @@ void MainWindow::releaseDevice()
         appGlobals.protocol->deleteLater();
         appGlobals.protocol = nullptr;
         appGlobals.rotaryStateRead = false;
+        // The next driver counts its job endings and knows its link problems afresh.
+        seenJobEndSerial = 0;
+        shownConnectionProblem.clear();
     }
     if (appGlobals.connection) {
         appGlobals.connection->Close();

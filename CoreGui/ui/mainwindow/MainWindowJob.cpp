@@ -448,6 +448,9 @@ void MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
             sim.startPoint = jobOrigin;
             protocol->SetEstimatedTime(sim.run());
         }
+        // The endings so far are earlier jobs'; this one's is the first after them.
+        noticeJobEnd(protocol);
+        jobEndsBeforeSend = protocol->LastJobEnd().serial;
         jobBusy = true;
         const int sent = protocol->SendJob(output, QString(), 0);
         jobBusy = false;
@@ -476,7 +479,9 @@ void MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
         jobBusy = false;
         const bool rerunKind = answer.action == JobKind::Start || answer.action == JobKind::Send
                                || answer.action == JobKind::Save;
-        if (answer.accepted && answer.hasStartPoint && rerunKind) {
+        // A start from the preview meets the controller's own refusals as the Start button does.
+        if (answer.accepted && answer.hasStartPoint && rerunKind
+            && (answer.action != JobKind::Start || controllerTakesJob(protocol))) {
             std::copy(std::begin(answer.startPoint), std::end(answer.startPoint), previewStartPoint);
             hasPreviewStartPoint = true;
             job->clear();

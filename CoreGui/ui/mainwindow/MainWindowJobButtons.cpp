@@ -79,6 +79,11 @@ void warnNothingSelected()
         MainWindow::tr("You have 'Cut Selected Graphics' enabled, but have not selected anything."), false, false);
 }
 
+// Offered on a locked controller; Cancel is the default and what Escape answers.
+constexpr int kLockedHome = 0;
+constexpr int kLockedUnlock = 1;
+constexpr int kDefaultThirdButton = 1;
+
 // The device's "Checklist" question; true when the job may go on.
 bool checklistConfirmed(const DeviceDefinition *device)
 {
@@ -176,10 +181,50 @@ void MainWindow::on_pbStart_clicked()
     confirmAndStartJob();
 }
 
+bool MainWindow::refusedWhileLocked(Protocol *protocol)
+{
+    int alarmCode = 0;
+    if (!protocol->IsControllerLocked(alarmCode))
+        return false;
+    // Every line of a job would be refused. What frees the controller is the operator's to
+    // choose, and it is sent only when chosen.
+    const int answer = MessageBoxes::installed().showWarningThreeChoice(
+        tr("Controller locked"),
+        tr("The controller is locked after an alarm. Home the machine, or unlock it, then start again."),
+        tr("Home"), tr("Unlock"), tr("Cancel"), kDefaultThirdButton);
+    if (answer == kLockedHome) {
+        machineControl->HomeXY_clicked();
+    } else if (answer == kLockedUnlock) {
+        const QByteArray unlock = protocol->UnlockCommand();
+        if (unlock.isEmpty())
+            qDebug().noquote() << "Start: the driver has no command that unlocks its controller";
+        else
+            protocol->SendCommand(unlock, false);
+    }
+    return true;
+}
+
+bool MainWindow::laserModeAccepted(Protocol *protocol)
+{
+    if (!protocol->LaserModeOff())
+        return true;
+    return MessageBoxes::installed().showWarningMessage(
+        tr("Laser mode is off"),
+        tr("Laser mode is off on the controller ($32=0): the beam stays on during rapid moves between "
+           "shapes and will mark the work. Start anyway?"),
+        true, false);
+}
+
+bool MainWindow::controllerTakesJob(Protocol *protocol)
+{
+    return !refusedWhileLocked(protocol) && laserModeAccepted(protocol);
+}
+
 void MainWindow::confirmAndStartJob()
 {
     Protocol *protocol = appGlobals.protocol;
-    if (!protocol || !checklistConfirmed(appGlobals.device))
+    // Nothing is asked of the operator for a job the controller would refuse.
+    if (!protocol || refusedWhileLocked(protocol) || !checklistConfirmed(appGlobals.device))
         return;
     if (!protocol->CanSend()) {
         if (!protocol->IsConnectionAvailable()) {
@@ -191,6 +236,8 @@ void MainWindow::confirmAndStartJob()
             return;
         }
     }
+    if (!laserModeAccepted(protocol))
+        return;
     // A beam left on by the test-fire button must not run into the job.
     if (!machineControl->stopTestFire()) {
         qDebug().noquote() << "Start: test firing could not be switched off; the job was not started";
@@ -465,11 +512,65 @@ void MainWindow::on_pbSendFile_clicked()
 
 // --- The job log ---
 
+namespace {
+
+void writeJobLogLine(const JobLog::Entry &entry)
+{
+    if (!JobLog::append(JobLog::filePath(), JobLog::entryLine(entry)))
+        qDebug().noquote() << "Job log: could not write to" << JobLog::filePath();
+}
+
+} // namespace
+
 void MainWindow::logJob(const QString &fileName)
 {
-    const QString device = appGlobals.device ? appGlobals.device->DisplayName : QString();
-    const QString project = document ? document->filePath : QString();
-    const QString line = JobLog::entryLine(QDateTime::currentDateTime(), device, project, fileName);
-    if (!JobLog::append(JobLog::filePath(), line))
-        qDebug().noquote() << "Job log: could not write to" << JobLog::filePath();
+    JobLog::Entry entry;
+    entry.started = QDateTime::currentDateTime();
+    entry.device = appGlobals.device ? appGlobals.device->DisplayName : QString();
+    entry.project = document ? document->filePath : QString();
+    entry.sentFile = fileName;
+    if (!fileName.isEmpty()) {
+        // Stored in the controller's memory: what happens to it later is the controller's.
+        entry.result = tr("Sent");
+        writeJobLogLine(entry);
+        return;
+    }
+    // Only one job runs at a time: one still open here is one its driver never said the end of.
+    finishJobLogEntry(tr("Unknown: the driver did not say how the job ended"));
+    runningJobLog = std::make_unique<JobLog::Entry>(entry);
+    runningJobEndsAfter = jobEndsBeforeSend;
+    if (appGlobals.protocol)
+        noticeJobEnd(appGlobals.protocol);
+}
+
+void MainWindow::noticeJobEnd(Protocol *protocol)
+{
+    const ProtocolJobEnd end = protocol->LastJobEnd();
+    if (end.serial != seenJobEndSerial) {
+        seenJobEndSerial = end.serial;
+        statusLabel2->setText(end.text);
+    }
+    if (runningJobLog && end.serial > runningJobEndsAfter)
+        finishJobLogEntry(end.text);
+}
+
+void MainWindow::finishJobLogEntry(const QString &result)
+{
+    if (!runningJobLog)
+        return;
+    const std::unique_ptr<JobLog::Entry> entry = std::move(runningJobLog);
+    entry->result = result;
+    writeJobLogLine(*entry);
+}
+
+void MainWindow::closeJobLogOnRelease(Protocol *protocol)
+{
+    if (protocol)
+        noticeJobEnd(protocol);
+    if (!runningJobLog)
+        return;
+    if (protocol && !protocol->IsBusy())
+        finishJobLogEntry(tr("Unknown: the driver did not say how the job ended"));
+    else
+        finishJobLogEntry(tr("Unknown: the program let the device go while the job ran"));
 }

@@ -1,7 +1,9 @@
 // The protocol message queue and the window's periodic work: the drivers' threads only append
 // to the queue; the housekeeping tick takes the messages on the GUI thread, keeps the status
 // line, the Pause button and the overrides page in step with the machine, and the galvo input
-// timer turns the controller's Start and Frame inputs into the job buttons.
+// timer turns the controller's Start and Frame inputs into the job buttons. The tick also shows
+// what the driver knows beyond its run state: a locked or silent controller, why the link is
+// down, and how the last job ended.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -30,12 +32,14 @@ constexpr int kRefusalShownMs = 2000;
 // A modal widget pushes the auto-save back by one tick of the auto-save timer.
 constexpr int64_t kAutoSavePushBackSeconds = 10;
 constexpr int kSelectionToolId = 1;
-// The status line's states: no machine, idle, running, and a galvo job that runs without an
-// end time (a frame loop).
-constexpr int kStatusNotReady = 0;
-constexpr int kStatusIdle = 1;
-constexpr int kStatusBusy = 2;
-constexpr int kStatusOpenEnded = 3;
+// The status line's states: no machine, idle, running, a galvo job that runs without an
+// end time (a frame loop), a controller locked after an alarm, and one that stopped answering.
+constexpr int kStatusNotReady = LaserStatus::Disconnected;
+constexpr int kStatusIdle = LaserStatus::Ready;
+constexpr int kStatusBusy = LaserStatus::Busy;
+constexpr int kStatusOpenEnded = LaserStatus::BusyUntimed;
+constexpr int kStatusLocked = LaserStatus::Locked;
+constexpr int kStatusNotAnswering = LaserStatus::NotAnswering;
 // The override kind is not looked at by any driver.
 constexpr int kAnyOverride = 0;
 
@@ -104,6 +108,7 @@ void MainWindow::housekeepingSteps()
     if (!protocol) {
         // The queue keeps its messages for the next device.
         status->setState(kStatusNotReady);
+        showConnectionProblem(nullptr, false);
         return;
     }
 
@@ -113,23 +118,12 @@ void MainWindow::housekeepingSteps()
     const float elapsed = protocol->GetElapsedTime();
     const float total = protocol->GetTotalTime();
 
-    const auto showPause = [this] {
-        if (!pauseShowsPause) {
-            ui->pbPause->setText(tr("Pause"));
-            pauseShowsPause = true;
-        }
-    };
-    if (ready) {
-        if (!busy)
-            showPause();
-        int state = busy ? kStatusBusy : kStatusIdle;
-        if (elapsed == -1.0f && protocol->IsGalvo() && !protocol->IsPaused() && busy)
-            state = kStatusOpenEnded;
-        status->setState(state);
-    } else {
-        status->setState(kStatusNotReady);
-        showPause();
+    if ((!ready || !busy) && !pauseShowsPause) {
+        ui->pbPause->setText(tr("Pause"));
+        pauseShowsPause = true;
     }
+    showMachineState(protocol, ready, busy, elapsed);
+    showConnectionProblem(protocol, ready);
 
     if (protocol->SupportsRotary())
         ui->cbRotaryEnabled->setEnabled(ready || !protocol->RotaryIsOnController());
@@ -149,6 +143,44 @@ void MainWindow::housekeepingSteps()
     int level = 0;
     while (appGlobals.protocol && takeMessage(text, level))
         routeMessage(appGlobals.protocol, text, level);
+    // After the messages, so the status bar ends on how the job ended, whatever the driver
+    // queued before it.
+    if (appGlobals.protocol)
+        noticeJobEnd(appGlobals.protocol);
+}
+
+void MainWindow::showMachineState(Protocol *protocol, bool ready, bool busy, float elapsed)
+{
+    LaserStatus *status = ui->lsLaserStatus;
+    if (!ready) {
+        status->setState(kStatusNotReady);
+        return;
+    }
+    int state = busy ? kStatusBusy : kStatusIdle;
+    if (elapsed == -1.0f && protocol->IsGalvo() && !protocol->IsPaused() && busy)
+        state = kStatusOpenEnded;
+    // The driver's run state alone would call a silent or locked controller ready for work.
+    int alarmCode = 0;
+    if (!protocol->ControllerAnswering())
+        state = kStatusNotAnswering;
+    else if (protocol->IsControllerLocked(alarmCode))
+        state = kStatusLocked;
+    status->setAlarmCode(alarmCode);
+    status->setState(state);
+}
+
+void MainWindow::showConnectionProblem(Protocol *protocol, bool ready)
+{
+    const QString problem = protocol && !ready ? protocol->ConnectionProblem() : QString();
+    LaserStatus *status = ui->lsLaserStatus;
+    if (status->toolTip() != problem)
+        status->setToolTip(problem);
+    // The driver retries many times a second; the console hears of a problem once per change.
+    if (problem == shownConnectionProblem)
+        return;
+    shownConnectionProblem = problem;
+    if (!problem.isEmpty() && protocol->HasConsole())
+        appendConsoleMessage(problem, false);
 }
 
 void MainWindow::autoSaveTick()

@@ -10,6 +10,7 @@
 #include "core/MessageBoxes.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
+#include "laser/ConnectionKind.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/DeviceCutLayers.h"
@@ -436,13 +437,36 @@ void MainWindow::ShowAlarm2Help()
 
 void MainWindow::ShowConnectionLostHelp()
 {
-    const bool askAgain = helpPrompt(
-        tr("Connection Lost - Common hardware issue"),
-        tr("Connection lost means that your USB connection was dropped, either\n"
-           "by your controller, or your computer. This is relatively common and\n"
-           "there are a number of things that can cause it.  Would you like to\n"
-           "see help on troubleshooting this issue?"),
-        QStringLiteral("ConnLost"));
+    // The help names the link the operator set up: a network device has no USB cable to check.
+    const Protocol *protocol = appGlobals.protocol;
+    const DeviceDefinition *device = protocol && protocol->device() ? protocol->device() : appGlobals.device;
+    QString text;
+    switch (device ? device->connectionKind : ConnectionKindId::None) {
+    case ConnectionKindId::UDP:
+    case ConnectionKindId::TCP:
+    case ConnectionKindId::TCP_R:
+    case ConnectionKindId::HTTP:
+        text = tr("Connection lost means that your network connection was dropped,\n"
+                  "either by your controller, or your computer. This is relatively common and\n"
+                  "there are a number of things that can cause it.  Would you like to\n"
+                  "see help on troubleshooting this issue?");
+        break;
+    case ConnectionKindId::Serial:
+    case ConnectionKindId::CDM:
+    case ConnectionKindId::LibUSB:
+        text = tr("Connection lost means that your USB connection was dropped, either\n"
+                  "by your controller, or your computer. This is relatively common and\n"
+                  "there are a number of things that can cause it.  Would you like to\n"
+                  "see help on troubleshooting this issue?");
+        break;
+    default:
+        text = tr("Connection lost means that the connection to your laser was dropped,\n"
+                  "either by your controller, or your computer. This is relatively common and\n"
+                  "there are a number of things that can cause it.  Would you like to\n"
+                  "see help on troubleshooting this issue?");
+        break;
+    }
+    const bool askAgain = helpPrompt(tr("Connection Lost - Common hardware issue"), text, QStringLiteral("ConnLost"));
     if (!askAgain && prefs)
         prefs->ShowConnectionLostHelper = false;
 }

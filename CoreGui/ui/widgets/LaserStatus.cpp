@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -14,14 +15,17 @@ constexpr int kTextMargin = 4;
 constexpr int kHintWidth = 300;
 constexpr int kHintHeight = 20;
 
-// One colour per state: grey when there is no machine, green when it waits, and the busy
-// states in the colour of work in progress.
+// One colour per state: grey when there is no machine, green when it waits, the busy states
+// in the colour of work in progress, and red where the operator has to act before a job runs.
 const QColor kStateColours[] = {
     QColor(0x9e, 0x9e, 0x9e),
     QColor(0x4c, 0xaf, 0x50),
     QColor(0xff, 0xa0, 0x00),
     QColor(0xff, 0x70, 0x43),
+    QColor(0xe5, 0x39, 0x35),
+    QColor(0xe5, 0x39, 0x35),
 };
+static_assert(std::size(kStateColours) == LaserStatus::NotAnswering + 1, "one colour per state");
 
 QString clockText(float seconds)
 {
@@ -41,10 +45,40 @@ LaserStatus::LaserStatus(QWidget *parent) : QFrame(parent)
 
 void LaserStatus::setState(int state)
 {
-    if (state < Disconnected || state > BusyUntimed || state == currentState)
+    if (state < Disconnected || state > NotAnswering || state == currentState)
         return;
     currentState = state;
     update();
+}
+
+void LaserStatus::setAlarmCode(int alarmCode)
+{
+    const int code = std::max(alarmCode, 0);
+    if (code == alarm)
+        return;
+    alarm = code;
+    update();
+}
+
+LaserStatus::Tone LaserStatus::tone() const
+{
+    switch (currentState) {
+    case Ready:
+        return Tone::Good;
+    case Busy:
+    case BusyUntimed:
+        return Tone::Working;
+    case Locked:
+    case NotAnswering:
+        return Tone::Warning;
+    default:
+        return Tone::Offline;
+    }
+}
+
+QColor LaserStatus::stateColour() const
+{
+    return kStateColours[currentState];
 }
 
 void LaserStatus::setProgress(float progress)
@@ -108,6 +142,10 @@ QString LaserStatus::stateText() const
         return tr("Busy");
     case BusyUntimed:
         return tr("Running");
+    case Locked:
+        return alarm > 0 ? tr("Locked (alarm %1)").arg(alarm) : tr("Locked");
+    case NotAnswering:
+        return tr("Not answering");
     default:
         return tr("Disconnected");
     }
@@ -160,7 +198,7 @@ void LaserStatus::paintEvent(QPaintEvent *event)
     QFrame::paintEvent(event);
     QPainter p(this);
     const QRect area = contentsRect();
-    const QColor colour = kStateColours[currentState];
+    const QColor colour = stateColour();
     p.fillRect(area, colour.lighter(170));
     // The done part of the job fills from the left in the state's own colour.
     if (jobProgress > 0.0f && (currentState == Busy || currentState == BusyUntimed)) {

@@ -3,6 +3,7 @@
 // feeder, print and cut, auto-feed and mirrored output. Painted by itself; owned by its
 // parent widget; GUI thread only.
 
+#include <QColor>
 #include <QFrame>
 #include <QString>
 
@@ -10,13 +11,25 @@ class LaserStatus : public QFrame
 {
     Q_OBJECT
 public:
-    // The states the window's status tick reports.
-    enum State : int { Disconnected = 0, Ready = 1, Busy = 2, BusyUntimed = 3 };
+    // The states the window's status tick reports. Locked: the controller refuses motion
+    // after an alarm; NotAnswering: it has not answered since a job ended on its silence.
+    enum State : int {
+        Disconnected = 0,
+        Ready = 1,
+        Busy = 2,
+        BusyUntimed = 3,
+        Locked = 4,
+        NotAnswering = 5,
+    };
+    // What a state's colour tells the operator at a glance.
+    enum class Tone : int { Offline, Good, Working, Warning };
 
     explicit LaserStatus(QWidget *parent = nullptr);
 
-    // 0-3; other values are ignored.
+    // 0-5; other values are ignored.
     void setState(int state);
+    // The alarm number Locked names; 0 when the controller gave none.
+    void setAlarmCode(int alarmCode);
     // 0 to 1, clamped; a negative progress means none is known.
     void setProgress(float progress);
     // Seconds; a negative time means none is known.
@@ -30,6 +43,9 @@ public:
     void retranslate();
 
     int state() const { return currentState; }
+    Tone tone() const;
+    // The colour the state is painted in.
+    QColor stateColour() const;
     float progress() const { return jobProgress; }
     // The text the line shows: the state, the time and the tags.
     QString text() const;
@@ -45,6 +61,7 @@ private:
     QStringList tags() const;
 
     int currentState = Disconnected;
+    int alarm = 0;
     float jobProgress = -1.0f;
     float elapsedSeconds = -1.0f;
     float totalSeconds = -1.0f;

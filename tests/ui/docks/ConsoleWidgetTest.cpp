@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 using testsupport::FakeProtocol;
 
@@ -141,6 +142,35 @@ TEST_F(ConsoleWidgetTest, KeepsTheNewest2000Lines)
     bar->setValue(10);
     dock.appendText(QStringLiteral("one more"), false);
     EXPECT_LE(bar->value(), 10);
+}
+
+TEST_F(ConsoleWidgetTest, AnErrorLineIsScrolledIntoViewWhereverTheOperatorScrolled)
+{
+    QPlainTextEdit *view = viewOf(dock);
+    QScrollBar *bar = view->verticalScrollBar();
+    const auto visibleBlocks = [&] {
+        const QRect area = view->viewport()->rect();
+        return std::pair{view->cursorForPosition(area.topLeft()).blockNumber(),
+                         view->cursorForPosition(area.bottomLeft()).blockNumber()};
+    };
+    for (int n = 0; n < 300; ++n)
+        dock.appendText(QStringLiteral("<Run|MPos:%1,0,0>").arg(n), false);
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(3);
+    const auto [firstBefore, lastBefore] = visibleBlocks();
+    ASSERT_LT(lastBefore, 299);
+
+    // Plain lines leave the operator where they are; the halt's red line is brought into view.
+    dock.appendText(QStringLiteral("ok"), false);
+    EXPECT_EQ(visibleBlocks().first, firstBefore);
+    dock.appendText(QStringLiteral("ALARM:3"), true);
+    const int alarm = view->document()->blockCount() - 1;
+    const auto [first, last] = visibleBlocks();
+    EXPECT_LE(first, alarm);
+    EXPECT_GE(last, alarm);
+    // And the view goes on following what the controller says after it.
+    dock.appendText(QStringLiteral("[MSG:'$H'|'$X' to unlock]"), false);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(ConsoleWidgetTest, ContextMenuOffersCopyOnlyWithASelection)

@@ -1,5 +1,5 @@
 // The job log read back the way a spreadsheet user's tools read it: Python's csv module gives
-// each entry's four fields back, and csvclean (csvkit) finds nothing wrong with the file.
+// each entry's five fields back, and csvclean (csvkit) finds nothing wrong with the file.
 #include "ui/mainwindow/JobLog.h"
 
 #include <gtest/gtest.h>
@@ -47,27 +47,30 @@ TEST(JobLogOracle, FieldsWithSeparatorsQuotesAndFormulasReadBackAsOneFieldEach)
 
     struct Case
     {
-        QString device, project, sent;
+        QString device, project, sent, result;
         // What a reader gets back: the text as written, a formula behind an apostrophe.
-        QString deviceBack, projectBack, sentBack;
+        QString deviceBack, projectBack, sentBack, resultBack;
     };
     const Case cases[] = {
-        {"Plain", "/home/u/a.kfpj2", "", "Plain", "/home/u/a.kfpj2", ""},
-        {"=HYPERLINK(1)", "/home/u/a,b.kfpj2", "JOB1", "'=HYPERLINK(1)", "/home/u/a,b.kfpj2", "JOB1"},
-        {"Say \"hi\"", "line\nbreak", "-1+2", "Say \"hi\"", "line\nbreak", "'-1+2"},
-        {"+cmd", "@SUM(A1)", "\tTAB", "'+cmd", "'@SUM(A1)", "'\tTAB"},
-        {"Gerät ÄÖ", "/tmp/r\rr", "x\"y", "Gerät ÄÖ", "/tmp/r\rr", "x\"y"},
+        {"Plain", "/home/u/a.kfpj2", "", "Stream completed in 0:44", "Plain", "/home/u/a.kfpj2", "",
+         "Stream completed in 0:44"},
+        {"=HYPERLINK(1)", "/home/u/a,b.kfpj2", "JOB1", "Sent", "'=HYPERLINK(1)", "/home/u/a,b.kfpj2", "JOB1",
+         "Sent"},
+        {"Say \"hi\"", "line\nbreak", "-1+2", "Stream failed: 2 lines refused (error:9, error:9)", "Say \"hi\"",
+         "line\nbreak", "'-1+2", "Stream failed: 2 lines refused (error:9, error:9)"},
+        {"+cmd", "@SUM(A1)", "\tTAB", "-halted", "'+cmd", "'@SUM(A1)", "'\tTAB", "'-halted"},
+        {"Gerät ÄÖ", "/tmp/r\rr", "x\"y", "", "Gerät ÄÖ", "/tmp/r\rr", "x\"y", ""},
     };
     for (const Case &c : cases)
-        ASSERT_TRUE(JobLog::append(path, JobLog::entryLine(when, c.device, c.project, c.sent)));
+        ASSERT_TRUE(JobLog::append(path, JobLog::entryLine({when, c.device, c.project, c.sent, c.result})));
 
-    // A line without special fields is as plain as it ever was; a direct start ends in ",".
+    // A line without special fields is as plain as it ever was.
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], QByteArray(JobLog::kHeader));
-    EXPECT_EQ(lines[1], QByteArray("2024-05-01T14:03:22,Plain,/home/u/a.kfpj2,"));
+    EXPECT_EQ(lines[1], QByteArray("2024-05-01T14:03:22,Plain,/home/u/a.kfpj2,,Stream completed in 0:44"));
 
     const QString script = QStringLiteral(
         "import csv, json, sys\n"
@@ -79,12 +82,12 @@ TEST(JobLogOracle, FieldsWithSeparatorsQuotesAndFormulasReadBackAsOneFieldEach)
     const QJsonArray rows = QJsonDocument::fromJson(out).array();
     ASSERT_EQ(rows.size(), qsizetype(std::size(cases)) + 1) << out.toStdString();
     EXPECT_EQ(rows[0].toVariant().toStringList(),
-              (QStringList{"Timestamp", "Device", "Project", "Sent File"}));
+              (QStringList{"Timestamp", "Device", "Project", "Sent File", "Result"}));
     for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
         const Case &c = cases[i];
         SCOPED_TRACE(c.device.toStdString());
         EXPECT_EQ(rows[i + 1].toVariant().toStringList(),
-                  (QStringList{"2024-05-01T14:03:22", c.deviceBack, c.projectBack, c.sentBack}));
+                  (QStringList{"2024-05-01T14:03:22", c.deviceBack, c.projectBack, c.sentBack, c.resultBack}));
     }
 
     if (QStandardPaths::findExecutable(QStringLiteral("csvclean")).isEmpty()) {

@@ -18,14 +18,33 @@ TEST(JobLog, HeaderOnlyWhenTheFileIsCreatedAndNothingWhenItCannotBeOpened)
     };
     ASSERT_TRUE(JobLog::append(path, QStringLiteral("a,b,c,")));
     ASSERT_TRUE(JobLog::append(path, QStringLiteral("d,e,f,G")));
-    EXPECT_EQ(content(), QByteArray("Timestamp,Device,Project,Sent File\na,b,c,\nd,e,f,G\n"));
+    EXPECT_EQ(content(), QByteArray("Timestamp,Device,Project,Sent File,Result\na,b,c,\nd,e,f,G\n"));
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(JobLog::append(path, QStringLiteral("h,i,j,")));
-    EXPECT_EQ(content(), QByteArray("Timestamp,Device,Project,Sent File\nh,i,j,\n"));
+    EXPECT_EQ(content(), QByteArray("Timestamp,Device,Project,Sent File,Result\nh,i,j,\n"));
 
     // A missing folder: the entry is lost and nothing is made.
     const QString nowhere = dir.filePath(QStringLiteral("no/such/KerforaJobs.csv"));
     EXPECT_FALSE(JobLog::append(nowhere, QStringLiteral("k,l,m,")));
     EXPECT_FALSE(QFile::exists(nowhere));
     EXPECT_TRUE(JobLog::filePath().endsWith(QStringLiteral("/KerforaJobs.csv")));
+}
+
+TEST(JobLog, AFileFromBeforeTheResultColumnKeepsItsHeaderAndLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("KerforaJobs.csv"));
+    const QByteArray older = "Timestamp,Device,Project,Sent File\n2024-05-01T14:03:22,Old,/p.kfpj2,\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(older), older.size());
+    }
+    const JobLog::Entry entry{QDateTime(QDate(2024, 6, 2), QTime(9, 5, 7, 999)), QStringLiteral("New"),
+                              QStringLiteral("/q.kfpj2"), QString(), QStringLiteral("Stream stopped")};
+    ASSERT_TRUE(JobLog::append(path, JobLog::entryLine(entry)));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), older + "2024-06-02T09:05:07,New,/q.kfpj2,,Stream stopped\n");
 }

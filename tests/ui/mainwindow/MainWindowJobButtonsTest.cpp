@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -361,6 +362,104 @@ TEST_F(MainWindowJobButtonsTest, WithTheDisplayOffStartAndResumeAreIgnoredButSto
     EXPECT_EQ(fake.sentJobs.size(), 1);
 }
 
+TEST_F(MainWindowJobButtonsTest, ALockedControllerRefusesTheStartAndSendsOnlyWhatTheOperatorPresses)
+{
+    addRect({100, 50});
+    const ScriptedMessageBoxes::Shown refusal(
+        "warning", "Controller locked",
+        "The controller is locked after an alarm. Home the machine, or unlock it, then start again.",
+        {"Home", "Unlock", "Cancel"}, "Cancel");
+    const QJsonObject checklistOn{{"Checklist", true}};
+    struct Case
+    {
+        const char *label;
+        QList<int> answers; // none: the box was closed
+        QByteArray unlockText;
+        QJsonObject settings;
+        QStringList operations;
+    };
+    const Case cases[] = {
+        {"cancel", {2}, "$X\n", {}, {}},
+        {"closed", {}, "$X\n", {}, {}},
+        {"unlock", {1}, "$X\n", {}, {"SendCommand($X\n, nowait)"}},
+        {"home", {0}, "$X\n", {}, {"Home(...)"}},
+        {"unlock on a driver without an unlock command", {1}, "", {}, {}},
+        {"refused before the checklist is asked", {2}, "$X\n", checklistOn, {}},
+    };
+    fake.locked = true;
+    fake.alarmCode = 3;
+    device.Checklist = QStringLiteral("Goggles on?");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        fake.unlockText = c.unlockText;
+        device.Settings = c.settings;
+        fake.log.clear();
+        ScriptedMessageBoxes boxes;
+        boxes.choiceAnswers = c.answers;
+        InstalledMessageBoxes installed(boxes);
+        click(window->ui->pbStart);
+        EXPECT_EQ(boxes.shown, QList<ScriptedMessageBoxes::Shown>{refusal});
+        // Nothing of the job: not planned, not encoded, not sent.
+        EXPECT_TRUE(fake.generated.isEmpty());
+        EXPECT_TRUE(fake.sentJobs.isEmpty());
+        QStringList ops = fake.operations();
+        for (QString &op : ops)
+            if (op.startsWith(QLatin1String("Home(")))
+                op = QStringLiteral("Home(...)");
+        EXPECT_EQ(ops, c.operations);
+    }
+
+    // Unlocked, the same button starts the job.
+    fake.locked = false;
+    device.Settings = {};
+    click(window->ui->pbStart);
+    EXPECT_EQ(fake.sentJobs.size(), 1);
+}
+
+TEST_F(MainWindowJobButtonsTest, ALaserModeOffAsksBeforeTheJobAndDeclinesByDefault)
+{
+    addRect({100, 50});
+    const ScriptedMessageBoxes::Shown question(
+        "warning", "Laser mode is off",
+        "Laser mode is off on the controller ($32=0): the beam stays on during rapid moves between shapes "
+        "and will mark the work. Start anyway?",
+        {"Yes", "No"}, "No");
+    struct Case
+    {
+        const char *label;
+        bool laserModeOff;
+        bool locked;
+        QList<bool> answers; // none: the box was closed
+        QStringList shown;
+        int started;
+    };
+    const Case cases[] = {
+        {"declined", true, false, {false}, {"Laser mode is off"}, 0},
+        {"closed", true, false, {}, {"Laser mode is off"}, 0},
+        {"started anyway", true, false, {true}, {"Laser mode is off"}, 1},
+        {"laser mode on asks nothing", false, false, {}, {}, 1},
+        {"a lock is refused first", true, true, {true}, {"Controller locked"}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        fake.answers = {{"LaserModeOff", c.laserModeOff}};
+        fake.locked = c.locked;
+        fake.sentJobs.clear();
+        fake.generated.clear();
+        ScriptedMessageBoxes boxes;
+        boxes.yesNoAnswers = c.answers;
+        boxes.choiceAnswers = {2};
+        InstalledMessageBoxes installed(boxes);
+        click(window->ui->pbStart);
+        EXPECT_EQ(titles(boxes), c.shown);
+        if (c.shown == QStringList{"Laser mode is off"}) {
+            EXPECT_EQ(boxes.shown[0], question);
+        }
+        EXPECT_EQ(fake.sentJobs.size(), c.started);
+        EXPECT_EQ(fake.generated.size(), c.started);
+    }
+}
+
 TEST_F(MainWindowJobButtonsTest, RemoteStartIsRefusedUnlessAllowedAndThenMeetsTheStartChecks)
 {
     addRect({100, 50});
@@ -397,6 +496,13 @@ TEST_F(MainWindowJobButtonsTest, RemoteStartIsRefusedUnlessAllowedAndThenMeetsTh
 
     fake.answers = {};
     EXPECT_EQ(ask("START"), "OK");
+    EXPECT_EQ(fake.sentJobs.size(), 1);
+
+    // A locked controller refuses a remote start as it refuses the button.
+    fake.locked = true;
+    boxes.shown.clear();
+    EXPECT_EQ(ask("START"), "OK");
+    EXPECT_EQ(titles(boxes), QStringList{"Controller locked"});
     EXPECT_EQ(fake.sentJobs.size(), 1);
 }
 
@@ -587,14 +693,28 @@ TEST_F(MainWindowJobButtonsTest, StartedJobsWriteTheLogWithItsHeaderOnceAndSurvi
         return out;
     };
 
+    // A direct start is written once its driver tells how it ended.
+    const auto runToItsEnd = [&](ProtocolJobEnd::Kind kind, const QString &text) {
+        click(window->ui->pbStart);
+        window->housekeepingSteps();
+        fake.endJob(kind, text);
+        window->housekeepingSteps();
+    };
     click(window->ui->pbStart);
-    click(window->ui->pbStart);
+    window->housekeepingSteps();
+    EXPECT_EQ(lines(), QList<QByteArray>{"<missing>"});
+    fake.endJob(ProtocolJobEnd::Completed, QStringLiteral("Stream completed in 0:01"));
+    window->housekeepingSteps();
+    runToItsEnd(ProtocolJobEnd::Refused, QStringLiteral("Stream failed: 2 lines refused (error:9, error:9)"));
     QList<QByteArray> log = lines();
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[0], QByteArray(JobLog::kHeader));
-    // A direct start: no sent file, so the line ends in ",".
-    const QRegularExpression entry(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,'=HYPERLINK\(1\),"/home/u/a,b\.kfpj2",$)"));
+    // No sent file; the result is the ending's own text.
+    const QRegularExpression entry(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,'=HYPERLINK\(1\),"/home/u/a,b\.kfpj2",,)"));
     EXPECT_TRUE(entry.match(QString::fromUtf8(log[1])).hasMatch()) << log[1].toStdString();
+    EXPECT_TRUE(log[1].endsWith(",,Stream completed in 0:01")) << log[1].toStdString();
+    EXPECT_TRUE(log[2].endsWith(",,\"Stream failed: 2 lines refused (error:9, error:9)\"")) << log[2].toStdString();
 
     // A transfer the driver refused writes nothing.
     fake.sendJobResult = Protocol::kJobRefused;
@@ -608,7 +728,7 @@ TEST_F(MainWindowJobButtonsTest, StartedJobsWriteTheLogWithItsHeaderOnceAndSurvi
 
     // Deleted between jobs: the header again.
     ASSERT_TRUE(QFile::remove(path));
-    click(window->ui->pbStart);
+    runToItsEnd(ProtocolJobEnd::Stopped, QStringLiteral("Stream stopped"));
     log = lines();
     ASSERT_EQ(log.size(), 2);
     EXPECT_EQ(log[0], QByteArray(JobLog::kHeader));
@@ -628,4 +748,62 @@ TEST_F(MainWindowJobButtonsTest, StartedJobsWriteTheLogWithItsHeaderOnceAndSurvi
     EXPECT_EQ(fake.sentJobs.size(), sentBefore + 1);
     EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_TRUE(QFileInfo(documents).isFile());
+}
+
+TEST_F(MainWindowJobButtonsTest, EachJobLogEntrySaysHowTheJobEndedOrThatNobodyKnows)
+{
+    addRect({100, 50});
+    appGlobals.prefs->SaveJobLog = true;
+    appGlobals.document->controllerFileName = "PLATE";
+    const QString path = JobLog::filePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile::remove(path);
+    const auto lastLine = [&] {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArray("<missing>");
+        const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+        return lines.size() < 2 ? QByteArray("<no entry>") : lines.last();
+    };
+
+    // Stored in the controller's memory: written as the upload ends.
+    click(window->ui->pbSendFile);
+    ASSERT_EQ(fake.uploadedJobs.size(), 1);
+    EXPECT_TRUE(lastLine().endsWith(",PLATE,Sent")) << lastLine().toStdString();
+
+    // A job started directly, on a driver the device release takes down (so one of its own).
+    enum Then { RunsOn, EndsUnseen, NeverSaid, WindowCloses };
+    struct Case
+    {
+        const char *label;
+        Then then;
+        QByteArray result;
+    };
+    const Case cases[] = {
+        {"released while it runs", RunsOn, ",,Unknown: the program let the device go while the job ran"},
+        {"released after an ending no tick saw yet", EndsUnseen, ",,Stream stopped"},
+        {"released after a driver that never says", NeverSaid, ",,Unknown: the driver did not say how the job ended"},
+        {"the window closes while it runs", WindowCloses, ",,Unknown: the program let the device go while the job ran"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QPointer<FakeProtocol> driver = new FakeProtocol;
+        driver->generatedOutput = fake.generatedOutput;
+        appGlobals.protocol = driver;
+        click(window->ui->pbStart);
+        ASSERT_EQ(driver->sentJobs.size(), 1);
+        window->housekeepingSteps();
+        const QByteArray before = lastLine();
+        if (c.then == EndsUnseen)
+            driver->endJob(ProtocolJobEnd::Stopped, QStringLiteral("Stream stopped"));
+        else if (c.then != NeverSaid)
+            driver->answers[QStringLiteral("IsBusy")] = true;
+        EXPECT_EQ(lastLine(), before) << "not written while the job may still run";
+        if (c.then == WindowCloses)
+            window.reset();
+        else
+            window->releaseDevice();
+        EXPECT_TRUE(driver.isNull()) << "the release deletes the driver";
+        EXPECT_TRUE(lastLine().endsWith(c.result)) << lastLine().toStdString();
+    }
 }

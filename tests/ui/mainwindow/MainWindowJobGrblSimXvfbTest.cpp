@@ -2,8 +2,8 @@
 // real window, Start clicked from outside with xdotool, and grbl-sim behind an emulated USB
 // serial adapter running the job. Every line is answered "ok" and none "error:", the planner's
 // window of 127 bytes is never overrun, the simulated head ends where the job ends, the status
-// line reports the finished stream and the job log gets its one line. The test runs itself again
-// under xvfb-run; skipped without the simulator (KF_GRBL_SIM) or the X tools.
+// line reports the finished stream and the job log gets its one line, which says so. The test
+// runs itself again under xvfb-run; skipped without the simulator (KF_GRBL_SIM) or the X tools.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -67,12 +67,14 @@ std::optional<XY> lastPoint(const QList<QByteArray> &lines)
     return at;
 }
 
-int jobLogLines()
+QList<QByteArray> jobLogLines()
 {
     QFile file(JobLog::filePath());
     if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return int(file.readAll().count('\n'));
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    lines.removeLast();
+    return lines;
 }
 
 } // namespace
@@ -126,7 +128,7 @@ TEST(MainWindowJobGrblSimXvfb, ImportedDrawingRunsToTheEnd)
     appGlobals.prefs->SaveJobLog = true;
     ASSERT_TRUE(window->importIntoDocument(svg, QPointF(), false));
     ASSERT_NE(appGlobals.document->firstShape(), nullptr);
-    const int logBefore = jobLogLines();
+    const qsizetype logBefore = jobLogLines().size();
 
     const int64_t mark = rig.relay().hostLineMark();
     const auto before = rig.relay().counts();
@@ -167,15 +169,21 @@ TEST(MainWindowJobGrblSimXvfb, ImportedDrawingRunsToTheEnd)
     EXPECT_TRUE(arrived) << (at ? at->x : -1) << ", " << (at ? at->y : -1) << " against " << end->x << ", "
                          << end->y;
 
-    // The finished stream reaches the status line through the window's message queue.
+    // The finished stream reaches the status line through the window's message queue, and the
+    // job log line is written once the driver has told how the job ended.
+    const qsizetype logWanted = logBefore == 0 ? 2 : logBefore + 1;
     const bool reported = testsupport::waitUntil(
         [&] {
             QCoreApplication::processEvents();
-            return window->statusLabel2->text().startsWith(QLatin1String("Stream completed"));
+            return window->statusLabel2->text().startsWith(QLatin1String("Stream completed"))
+                   && jobLogLines().size() >= logWanted;
         },
         5000);
     EXPECT_TRUE(reported) << window->statusLabel2->text().toStdString();
-    EXPECT_EQ(jobLogLines(), (logBefore == 0 ? 2 : logBefore + 1)) << "header and one line, or one more line";
+    const QList<QByteArray> log = jobLogLines();
+    ASSERT_EQ(log.size(), logWanted) << "header and one line, or one more line";
+    EXPECT_TRUE(log.last().endsWith(JobLog::field(window->statusLabel2->text()).toUtf8()))
+        << "the entry's result is the ending the status line shows: " << log.last().toStdString();
 
     testsupport::keepWidgetShot(window.get(), "job_grblsim_finished.png");
 

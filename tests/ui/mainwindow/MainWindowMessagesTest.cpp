@@ -358,6 +358,109 @@ TEST_F(MainWindowMessagesTest, TheStatusLinePauseButtonAndPanelsFollowTheDriver)
     }
 }
 
+// The rows run in order on one window, so each also shows the way out of the row before.
+TEST_F(MainWindowMessagesTest, TheStatusLineTellsALockedOrSilentControllerFromOneReadyForWork)
+{
+    using Tone = LaserStatus::Tone;
+    struct Case
+    {
+        const char *label;
+        bool ready, busy, locked;
+        int alarm;
+        bool answering;
+        const char *text;
+        Tone tone;
+    };
+    const Case cases[] = {
+        {"idle", true, false, false, 0, true, "Ready", Tone::Good},
+        {"locked after ALARM:3", true, false, true, 3, true, "Locked (alarm 3)", Tone::Warning},
+        {"unlocked again", true, false, false, 0, true, "Ready", Tone::Good},
+        {"locked by a report that names no alarm", true, false, true, 0, true, "Locked", Tone::Warning},
+        {"locked while the driver still runs the job", true, true, true, 9, true, "Locked (alarm 9)", Tone::Warning},
+        {"running", true, true, false, 0, true, "Busy", Tone::Working},
+        {"silent after a job", true, false, false, 0, false, "Not answering", Tone::Warning},
+        {"silent says more than a stale lock", true, false, true, 3, false, "Not answering", Tone::Warning},
+        {"answering again", true, false, false, 0, true, "Ready", Tone::Good},
+        {"the link is down, whatever was known", false, false, true, 3, false, "Disconnected", Tone::Offline},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        protocol->ready = c.ready;
+        protocol->busy = c.busy;
+        protocol->locked = c.locked;
+        protocol->alarmCode = c.alarm;
+        protocol->answers[QStringLiteral("ControllerAnswering")] = c.answering;
+        window->housekeepingSteps();
+        const LaserStatus *status = window->ui->lsLaserStatus;
+        EXPECT_EQ(status->text(), QLatin1String(c.text));
+        EXPECT_EQ(status->tone(), c.tone);
+    }
+}
+
+TEST_F(MainWindowMessagesTest, ADownLinkSaysWhyInTheToolTipAndOnceInTheConsole)
+{
+    const QString refused = QStringLiteral("127.0.0.1:2323: connection refused");
+    const QString noRoute = QStringLiteral("127.0.0.1:2323: no route to host");
+    struct Case
+    {
+        const char *label;
+        bool haveDriver, console, ready;
+        QString problem;
+        QString toolTip;
+        QStringList newLines; // what the console gets over five ticks
+    };
+    const Case cases[] = {
+        {"refused, tried again and again", true, true, false, refused, refused, {refused}},
+        {"still refused", true, true, false, refused, refused, {}},
+        {"a new reason", true, true, false, noRoute, noRoute, {noRoute}},
+        {"connected: a stale problem is not shown", true, true, true, noRoute, {}, {}},
+        {"down again for the same reason", true, true, false, noRoute, noRoute, {noRoute}},
+        {"down without a known reason", true, true, false, {}, {}, {}},
+        {"a driver without a console: the tool tip alone", true, false, false, refused, refused, {}},
+        {"no driver", false, true, false, refused, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        appGlobals.protocol = c.haveDriver ? protocol.get() : nullptr;
+        protocol->console = c.console;
+        protocol->ready = c.ready;
+        protocol->connectionProblem = c.problem;
+        window->console.clear();
+        for (int tick = 0; tick < 5; ++tick)
+            window->housekeepingSteps();
+        EXPECT_EQ(window->ui->lsLaserStatus->toolTip(), c.toolTip);
+        QStringList lines;
+        for (const auto &line : window->console) {
+            EXPECT_FALSE(line.error) << line.text.toStdString();
+            lines << line.text;
+        }
+        EXPECT_EQ(lines, c.newLines);
+        EXPECT_EQ(window->ui->lsLaserStatus->state(),
+                  c.ready && c.haveDriver ? LaserStatus::Ready : LaserStatus::Disconnected);
+    }
+}
+
+TEST_F(MainWindowMessagesTest, TheStatusBarEndsOnHowTheJobEnded)
+{
+    MessagesWindow &w = *window;
+    const QString halted = QStringLiteral("Stream halted at line 7: ALARM:3");
+    // The driver's last status lines and its ending arrive between two ticks.
+    w.ProtocolMessage(QStringLiteral("Layer Cut 2"), ProtocolMsgCallback::kLevelStatus);
+    protocol->endJob(ProtocolJobEnd::Halted, halted, 7);
+    w.ProtocolMessage(QStringLiteral("<Alarm|MPos:1,2,0>"), ProtocolMsgCallback::kLevelStatus);
+    w.housekeepingSteps();
+    EXPECT_EQ(w.statusLabel2->text(), halted);
+
+    // Shown once: a later status line stands until the next ending, even one with the same text.
+    w.ProtocolMessage(QStringLiteral("Homing"), ProtocolMsgCallback::kLevelStatus);
+    w.housekeepingSteps();
+    w.housekeepingSteps();
+    EXPECT_EQ(w.statusLabel2->text(), QStringLiteral("Homing"));
+    protocol->endJob(ProtocolJobEnd::Halted, halted, 7);
+    w.housekeepingSteps();
+    EXPECT_EQ(w.statusLabel2->text(), halted);
+}
+
 TEST_F(MainWindowMessagesTest, TheRotarySwitchWaitsForTheMachineOnlyWhenTheControllerTurnsIt)
 {
     struct Case

@@ -512,6 +512,48 @@ TEST_F(MainWindowStatusTest, TheHelpPromptsOpenTheirPageOrStopAsking)
     EXPECT_FALSE(appGlobals.prefs->ShowConnectionLostHelper);
 }
 
+TEST_F(MainWindowStatusTest, TheConnectionLostHelpNamesTheLinkTheDeviceUses)
+{
+    const char *network = "your network connection was dropped";
+    const char *usb = "your USB connection was dropped";
+    const char *unknown = "the connection to your laser was dropped";
+    struct Case
+    {
+        const char *label;
+        bool device;
+        int32_t kind;
+        const char *link;
+    };
+    const Case cases[] = {
+        {"TCP", true, ConnectionKindId::TCP, network},
+        {"UDP", true, ConnectionKindId::UDP, network},
+        {"TCP relay", true, ConnectionKindId::TCP_R, network},
+        {"HTTP", true, ConnectionKindId::HTTP, network},
+        {"serial", true, ConnectionKindId::Serial, usb},
+        {"FTDI", true, ConnectionKindId::CDM, usb},
+        {"LibUSB", true, ConnectionKindId::LibUSB, usb},
+        {"no link", true, ConnectionKindId::None, unknown},
+        {"no device", false, ConnectionKindId::TCP, unknown},
+    };
+    DeviceDefinition *device = addDevice(QStringLiteral("Bench"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        device->connectionKind = c.kind;
+        appGlobals.device = c.device ? device : nullptr;
+        ScriptedMessageBoxes boxes;
+        boxes.choiceAnswers = {1};
+        testsupport::InstalledMessageBoxes installed(boxes);
+        window->ShowConnectionLostHelp();
+        ASSERT_EQ(boxes.shown.size(), 1);
+        const QString text = boxes.shown[0].text;
+        EXPECT_TRUE(text.startsWith(QLatin1String("Connection lost means that ") + QLatin1String(c.link)))
+            << text.toStdString();
+        EXPECT_EQ(text.contains(QLatin1String("USB")), c.link == usb) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("cause it.  Would you like to\nsee help on troubleshooting this issue?"));
+    }
+    EXPECT_TRUE(appGlobals.prefs->ShowConnectionLostHelper);
+}
+
 TEST_F(MainWindowStatusTest, TheMachineSizePromptAsksOnlyForAPlausibleDifferentSize)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -30,6 +30,13 @@ TEST(LaserStatus, ShowsTheStateTimesAndTags)
         {"untimed run", [](LaserStatus &s) { s.setState(3); s.setTimes(-1, -1); }, "Running"},
         {"state out of range ignored", [](LaserStatus &s) { s.setState(1); s.setState(7); },
          "Ready"},
+        {"locked with its alarm", [](LaserStatus &s) { s.setState(4); s.setAlarmCode(3); }, "Locked (alarm 3)"},
+        {"locked without an alarm number", [](LaserStatus &s) { s.setState(4); s.setAlarmCode(-1); }, "Locked"},
+        {"locked keeps the last job's times, not its progress",
+         [](LaserStatus &s) { s.setState(4); s.setProgress(0.5f); s.setTimes(44, 60); },
+         "Locked  0:00:44 / 0:01:00"},
+        {"the alarm number belongs to Locked alone",
+         [](LaserStatus &s) { s.setAlarmCode(9); s.setState(5); }, "Not answering"},
         {"all tags",
          [](LaserStatus &s) {
              s.setFeederEnabled(true);
@@ -53,6 +60,33 @@ TEST(LaserStatus, ShowsTheStateTimesAndTags)
         LaserStatus s;
         c.set(s);
         EXPECT_EQ(s.text(), QString::fromLatin1(c.text));
+    }
+}
+
+// The colour says what the operator has to do: a controller that must be unlocked or that
+// does not answer is painted in the warning colour, never like one waiting for work.
+TEST(LaserStatus, EachStateHasTheToneOfWhatItAsks)
+{
+    using Tone = LaserStatus::Tone;
+    struct Case
+    {
+        int state;
+        Tone tone;
+    };
+    const Case cases[] = {
+        {LaserStatus::Disconnected, Tone::Offline}, {LaserStatus::Ready, Tone::Good},
+        {LaserStatus::Busy, Tone::Working},         {LaserStatus::BusyUntimed, Tone::Working},
+        {LaserStatus::Locked, Tone::Warning},       {LaserStatus::NotAnswering, Tone::Warning},
+    };
+    LaserStatus s;
+    s.setState(LaserStatus::Locked);
+    const QColor warning = s.stateColour();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        s.setState(c.state);
+        ASSERT_EQ(s.state(), c.state);
+        EXPECT_EQ(s.tone(), c.tone);
+        EXPECT_EQ(s.stateColour() == warning, c.tone == Tone::Warning) << s.stateColour().name().toStdString();
     }
 }
 
