@@ -152,7 +152,10 @@ void MainWindow::housekeepingSteps()
 void MainWindow::showMachineState(Protocol *protocol, bool ready, bool busy, float elapsed)
 {
     LaserStatus *status = ui->lsLaserStatus;
-    if (!ready) {
+    // A driver may count a silent controller as not ready while its link is still up: that is
+    // no lost link, and the operator must see that the controller is what went quiet.
+    const bool answering = protocol->ControllerAnswering();
+    if (!ready && (answering || !protocol->IsConnected())) {
         status->setState(kStatusNotReady);
         return;
     }
@@ -161,7 +164,7 @@ void MainWindow::showMachineState(Protocol *protocol, bool ready, bool busy, flo
         state = kStatusOpenEnded;
     // The driver's run state alone would call a silent or locked controller ready for work.
     int alarmCode = 0;
-    if (!protocol->ControllerAnswering())
+    if (!answering)
         state = kStatusNotAnswering;
     else if (protocol->IsControllerLocked(alarmCode))
         state = kStatusLocked;

@@ -51,6 +51,8 @@ class MachineProtocol : public FakeProtocol
 public:
     bool console = true;
     bool ready = true;
+    // Not ready, yet the link is up: a driver that counts a silent controller as not ready.
+    bool linkUpWhileNotReady = false;
     bool busy = false;
     bool paused = false;
     bool doorOpen = false;
@@ -64,6 +66,7 @@ public:
 
     bool HasConsole() override { return console; }
     bool IsReady() override { return ready; }
+    bool IsConnected() override { return ready || linkUpWhileNotReady; }
     bool IsBusy() override { return busy; }
     bool IsPaused() override { return paused; }
     bool IsDoorOpen() override { return doorOpen; }
@@ -370,6 +373,7 @@ TEST_F(MainWindowMessagesTest, TheStatusLineTellsALockedOrSilentControllerFromOn
         bool answering;
         const char *text;
         Tone tone;
+        bool linkUp = false; // while not ready
     };
     const Case cases[] = {
         {"idle", true, false, false, 0, true, "Ready", Tone::Good},
@@ -380,12 +384,15 @@ TEST_F(MainWindowMessagesTest, TheStatusLineTellsALockedOrSilentControllerFromOn
         {"running", true, true, false, 0, true, "Busy", Tone::Working},
         {"silent after a job", true, false, false, 0, false, "Not answering", Tone::Warning},
         {"silent says more than a stale lock", true, false, true, 3, false, "Not answering", Tone::Warning},
+        {"silent, the driver not ready on a link still up", false, false, false, 0, false, "Not answering",
+         Tone::Warning, true},
         {"answering again", true, false, false, 0, true, "Ready", Tone::Good},
         {"the link is down, whatever was known", false, false, true, 3, false, "Disconnected", Tone::Offline},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         protocol->ready = c.ready;
+        protocol->linkUpWhileNotReady = c.linkUp;
         protocol->busy = c.busy;
         protocol->locked = c.locked;
         protocol->alarmCode = c.alarm;
