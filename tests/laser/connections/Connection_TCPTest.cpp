@@ -2,6 +2,7 @@
 
 #include "laser/ConnectionKind.h"
 #include "laser/connections/Connection_TCP.h"
+#include "support/DroppingPeer.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackPeer.h"
 #include "support/MinimalProtocol.h"
@@ -11,16 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
+using testsupport::DroppingPeer;
 using testsupport::LogCapture;
 using testsupport::LoopbackPeer;
 
@@ -52,56 +50,6 @@ int64_t msToClose(Connection &c)
     c.Close();
     return timer.elapsed();
 }
-
-// A peer that takes every connection and closes it at once, noting when each came.
-class DroppingPeer
-{
-public:
-    DroppingPeer()
-    {
-        thread = std::thread([this] {
-            QTcpServer server;
-            if (!server.listen(QHostAddress::LocalHost, 0))
-                return;
-            number = server.serverPort();
-            while (!quit.load()) {
-                if (!server.waitForNewConnection(5))
-                    continue;
-                while (QTcpSocket *socket = server.nextPendingConnection()) {
-                    socket->abort();
-                    delete socket;
-                    QMutexLocker lock(&mutex);
-                    acceptedAt.push_back(clock.elapsed());
-                }
-            }
-        });
-        LoopbackPeer::waitFor([this] { return number.load() != 0; }, 5000);
-    }
-    ~DroppingPeer()
-    {
-        quit = true;
-        thread.join();
-    }
-    uint16_t port() const { return number.load(); }
-    std::vector<int64_t> accepts() const
-    {
-        QMutexLocker lock(&mutex);
-        return acceptedAt;
-    }
-    int64_t elapsed() const { return clock.elapsed(); }
-
-private:
-    QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    std::atomic<uint16_t> number{0};
-    std::atomic<bool> quit{false};
-    mutable QMutex mutex;
-    std::vector<int64_t> acceptedAt;
-    std::thread thread;
-};
 
 } // namespace
 
