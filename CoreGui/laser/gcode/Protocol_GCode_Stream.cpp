@@ -473,9 +473,11 @@ void Protocol_GCode_Thread::readStreamReplies()
         bool acknowledges = parseReply(line, false, !ownQuery);
         if (!received.startsWith("ok")) {
             bool failed = false;
+            bool refused = false;
             if (noteRefusal(received)) {
                 ++streamReplyCount;
                 failed = true;
+                refused = true;
                 acknowledges = true;
             } else if (received.startsWith("ALARM:")) {
                 failed = true;
@@ -486,7 +488,10 @@ void Protocol_GCode_Thread::readStreamReplies()
             }
             if (failed) {
                 streamError = true;
-                message(translated(QT_TRANSLATE_NOOP("gcode_thread", "On or near line %1:")).arg(streamOkCount + 1),
+                // Answers come in the order of the lines in flight: a refusal is the answer to
+                // the line its count names, an alarm stops the line after the last answered.
+                const int32_t nearLine = refused ? streamReplyCount : streamReplyCount + 1;
+                message(translated(QT_TRANSLATE_NOOP("gcode_thread", "On or near line %1:")).arg(nearLine),
                         ProtocolMsgCallback::kLevelDetail);
             }
             noteStreamReply(received, acknowledges);

@@ -157,8 +157,17 @@ TEST(GCodeControllerState, EachBehaviourShowsInTheDriverAndOnTheWire)
              ASSERT_GE(refused, 1);
              EXPECT_EQ(end.text, QStringLiteral("Stream failed: %1 lines refused (error:9)").arg(refused));
              EXPECT_GE(rig.messageAt(end.text, ProtocolMsgCallback::kLevelStatus), 0);
-             for (const auto &m : rig.messages())
+             // Each refusal names the line it answers, one after another from the first.
+             QStringList near;
+             for (const auto &m : rig.messages()) {
                  EXPECT_FALSE(m.text.startsWith(QLatin1String("Stream completed"))) << m.text.toStdString();
+                 if (m.level == ProtocolMsgCallback::kLevelDetail && m.text.startsWith(QLatin1String("On or near line ")))
+                     near.append(m.text);
+             }
+             QStringList expectedNear;
+             for (int line = 1; line <= refused; ++line)
+                 expectedNear.append(QStringLiteral("On or near line %1:").arg(line));
+             EXPECT_EQ(near, expectedNear);
              EXPECT_FALSE(rig.driver->lastReplyOk);
              int code = -1;
              EXPECT_TRUE(locked(*rig.driver, code));
