@@ -1,7 +1,8 @@
 // The link the operator set up is the link the window opens: a TCP device made with the
 // new-device wizard connects to the port typed there, and Device Settings' OK with a changed
 // port reopens the link on it at once, while OK with other changes leaves the link alone.
-// Real GRBL drivers and TCP connections against loopback listeners, offscreen.
+// Real GRBL drivers and TCP connections against loopback listeners, offscreen and again under
+// a real X server (MainWindowDeviceLinkXvfbRun).
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -15,6 +16,7 @@
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/XvfbRun.h"
 #include "ui/dialogs/DeviceSettingsDialog.h"
 #include "ui/dialogs/Ui_DeviceSettingsDialog.h"
 #include "ui/wizards/NewDeviceWizard.h"
@@ -35,6 +37,7 @@ namespace {
 using testsupport::LoopbackPeer;
 
 constexpr int kConnectMs = 5000;
+constexpr char kChildVariable[] = "KF_DEVICE_LINK_XVFB_CHILD";
 
 class LinkWindow : public MainWindow
 {
@@ -207,4 +210,13 @@ TEST_F(MainWindowDeviceLinkTest, DeviceSettingsOkWithoutALinkChangeLeavesTheLink
         }
         window->activateDevice(nullptr, QString(), false);
     }
+}
+
+TEST(MainWindowDeviceLinkXvfbRun, UnderARealXServer)
+{
+    if (qEnvironmentVariableIsSet(kChildVariable))
+        GTEST_SKIP() << "already the run under xvfb-run";
+    if (testsupport::xvfbToolsMissing())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps.sh installs them)";
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("MainWindowDeviceLinkTest.*"));
 }
