@@ -648,6 +648,9 @@ void CustomGCodeBlocks::buildSteps(CustomGCodeProgram &program)
         buildWords(program);
 }
 
+// Steps carry only template variables, so a word's table of the others holds them all.
+static_assert(GCodeTemplateVars::kEntryCount <= CustomGCodeToken::kNoVariable);
+
 void CustomGCodeBlocks::buildWords(CustomGCodeProgram &program)
 {
     const char *const pool = program.stepBytes.constData();
@@ -685,10 +688,19 @@ void CustomGCodeBlocks::buildWords(CustomGCodeProgram &program)
         if (lead.size() > UINT16_MAX || tail.size() > UINT16_MAX)
             continue;
         CustomGCodeWord &entry = program.words[size_t(word.index)];
+        // One entry per other variable however often the block names it, so a long block
+        // cannot outgrow the table. A variable keeps its optional flag only where every use
+        // of it is optional: any plain use already keeps its value out of the line.
         entry.otherCount = 0;
         for (const CustomGCodeStep &step : program.steps) {
             if (step.kind != CustomGCodeStep::kVariable || step.index == word.index)
                 continue;
+            const auto listed = entry.others.begin() + entry.otherCount;
+            const auto found = std::find(entry.others.begin(), listed, step.index);
+            if (found != listed) {
+                entry.otherFlags[size_t(found - entry.others.begin())] &= step.flags;
+                continue;
+            }
             entry.others[size_t(entry.otherCount)] = step.index;
             entry.otherFlags[size_t(entry.otherCount)] = step.flags;
             ++entry.otherCount;

@@ -102,8 +102,8 @@ struct CustomGCodeWord
     uint32_t tailOffset = 0;
     uint16_t leadLength = 0;
     uint16_t tailLength = 0;
-    // The program's other variables, which have to stay out of the line: their indexes and
-    // their steps' flags.
+    // The program's other variables, which have to stay out of the line: their indexes, each
+    // once, and their steps' flags (kOptional only where every use is optional).
     int32_t otherCount = 0;
     std::array<int8_t, CustomGCodeToken::kNoVariable> others{};
     std::array<uint8_t, CustomGCodeToken::kNoVariable> otherFlags{};

@@ -659,3 +659,104 @@ TEST(CustomGCodeBlocksRun, PlainRunsWriteWhatTheStepsWrite)
     // Most runs above are the single-word case; a runner that never took it would prove nothing.
     EXPECT_GT(singleRuns, 1500);
 }
+
+namespace {
+
+// `word` for each of `count` variables after a leading "G1 X{x}", cycling through `others`.
+QString longBlock(int count, const QStringList &others, const QString &separator)
+{
+    QString text = QStringLiteral("G1 X{x}");
+    for (int i = 1; i < count; ++i) {
+        const QString &name = others.at((i - 1) % others.size());
+        text += separator + name.at(0).toUpper() + u'{' + name + u'}';
+    }
+    return text;
+}
+
+} // namespace
+
+// Blocks naming many more variables than the template has: they compile, write every word they
+// name, and the single-word shortcut writes what the steps write for each axis (a raster block
+// of a fill job runs both ways).
+TEST(CustomGCodeBlocksRun, LongBlocksWriteEveryWordTheyName)
+{
+    const QStringList ys{QStringLiteral("y")};
+    const QStringList axes{QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("rot"),
+                           QStringLiteral("tool")};
+    QString kilobytes;
+    while (kilobytes.size() < 4096)
+        kilobytes += QStringLiteral("G1 X{x} [Y]{y} [A]{rot} [Z]{z} T{tool}\n");
+    kilobytes.chop(1);
+    struct LongCase
+    {
+        const char *name;
+        QString text;
+    };
+    const LongCase cases[] = {
+        {"25 in one line", longBlock(25, ys, QStringLiteral(" "))},
+        {"64 in one line", longBlock(64, ys, QStringLiteral(" "))},
+        {"65 in one line", longBlock(65, axes, QStringLiteral(" "))},
+        {"65 on lines", longBlock(65, axes, QStringLiteral("\n"))},
+        {"4 KB", kilobytes},
+    };
+    const float values[] = {10.0f, 20.0f, 30.0f, 40.0f, 2.0f};
+    const int indexes[] = {kX, kY, GCodeTemplateVars::kZ, GCodeTemplateVars::kRotary,
+                           GCodeTemplateVars::kTool};
+    for (const LongCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedUnitKind unitKind(kMm);
+        CustomGCodeBlocks plain;
+        CustomGCodeBlocks stepped;
+        stepped.setPlainRuns(false);
+        for (CustomGCodeBlocks *blocks : {&plain, &stepped}) {
+            blocks->setFlavor(kGrbl);
+            blocks->setRelativeAxes(true);
+            blocks->compileAll({{QStringLiteral("raster"), c.text}});
+            ASSERT_TRUE(blocks->allCompiled()) << blocks->errors().value(QStringLiteral("raster")).toStdString();
+        }
+        const CustomGCodeProgram *program = plain.runnableProgram(QStringLiteral("raster"));
+        ASSERT_NE(program, nullptr);
+        EXPECT_TRUE(program->plain);
+
+        // Every value set: the full run is the text with its variables filled in.
+        QString want = c.text;
+        want.replace(QStringLiteral("[Y]"), QStringLiteral("Y"))
+            .replace(QStringLiteral("[A]"), QStringLiteral("A"))
+            .replace(QStringLiteral("[Z]"), QStringLiteral("Z"));
+        const char *const names[] = {"x", "y", "z", "rot", "tool"};
+        for (int i = 0; i < 5; ++i)
+            want.replace(u'{' + QLatin1StringView(names[i]) + u'}', QString::number(values[i]));
+        want += u'\n';
+        GCodeTemplateVars full;
+        for (int i = 0; i < 5; ++i)
+            full.setValue(indexes[i], values[i], false);
+        QByteArray fullOut;
+        plain.setRelativeAxes(false);
+        EXPECT_TRUE(plain.runProgram(*program, fullOut, full, true));
+        plain.setRelativeAxes(true);
+        EXPECT_EQ(shown(fullOut), shown(want.toUtf8()));
+
+        // A scan: one axis delta a run, both ways.
+        GCodeTemplateVars plainVars;
+        GCodeTemplateVars steppedVars;
+        QByteArray plainOut;
+        QByteArray steppedOut;
+        int singleRuns = 0;
+        for (int run = 0; run < 12; ++run) {
+            const int axis = indexes[run % 4];
+            const float delta = run % 3 == 0 ? -0.5f : 1.25f;
+            plainVars.setValue(axis, delta, true);
+            steppedVars.setValue(axis, delta, true);
+            if (plain.runSingleWord(*program, axis, plainOut, plainVars))
+                ++singleRuns;
+            else
+                EXPECT_TRUE(plain.runProgram(*program, plainOut, plainVars));
+            EXPECT_TRUE(stepped.runProgram(*stepped.runnableProgram(QStringLiteral("raster")),
+                                           steppedOut, steppedVars));
+            ASSERT_EQ(shown(plainOut), shown(steppedOut)) << "run " << run;
+        }
+        // The x word stands once in the one-line blocks: its runs take the shortcut.
+        if (!c.text.contains(u'\n'))
+            EXPECT_GT(singleRuns, 0);
+    }
+}
