@@ -154,6 +154,9 @@ QString positioned(const char *message, const QString &text, qsizetype position)
     return QString::fromLatin1(message).arg(line).arg(column);
 }
 
+// The position of a message whose text carries its own arguments.
+constexpr char kPositionSuffix[] = " @ Line %1, Column %2";
+
 } // namespace
 
 CustomGCodeBlocks::CustomGCodeBlocks()
@@ -373,6 +376,14 @@ bool CustomGCodeBlocks::readToken(const Piece &piece, const QString &text,
 
     if (first == kSemicolon || first == u'(' ||
         (!m_commentOpening.isNull() && first == m_commentOpening)) {
+        // A comment that opened a group has to close it on its line: the controller would
+        // take an unclosed one for a broken line.
+        const bool toLineEnd = first == kSemicolon
+            || (first == m_commentOpening && m_commentClosing.isNull());
+        if (!toLineEnd && (p.size() < 2 || !p.endsWith(m_groupPairs.value(first)))) {
+            error = positioned("Failed to close comment @ Line %1, Column %2", text, piece.start);
+            return false;
+        }
         token.isComment = true;
         token.text = p;
         return true;
@@ -419,6 +430,9 @@ bool CustomGCodeBlocks::readToken(const Piece &piece, const QString &text,
 
     bool inBracket = false;
     bool inBrace = false;
+    // Where the last "[" and "{" opened, for the errors about them.
+    qsizetype bracketAt = 0;
+    qsizetype braceAt = 0;
     QString command;
     QString name;
     QString out;
@@ -437,9 +451,11 @@ bool CustomGCodeBlocks::readToken(const Piece &piece, const QString &text,
             if (c == u'[') {
                 token.optional = true;
                 inBracket = true;
+                bracketAt = at;
             } else {
                 out.append(c);
                 inBrace = true;
+                braceAt = at;
             }
         } else if (inBracket) {
             if (c == u']') {
@@ -467,6 +483,10 @@ bool CustomGCodeBlocks::readToken(const Piece &piece, const QString &text,
                 error = positioned("Invalid variable character @ Line %1, Column %2", text, at);
                 return false;
             }
+        } else if (c == u']' || c == u'}') {
+            // Written out it would reach the controller as a word it refuses.
+            error = positioned("Unmatched closing character @ Line %1, Column %2", text, at);
+            return false;
         } else {
             out.append(c);
         }
@@ -476,15 +496,18 @@ bool CustomGCodeBlocks::readToken(const Piece &piece, const QString &text,
     if (!name.isEmpty() && index < 0) {
         error = QStringLiteral("Unknown variable provided: {%1}\nPlease see the documentation "
                                "for valid variables.")
-                    .arg(name);
+                    .arg(name)
+            + positioned(kPositionSuffix, text, braceAt);
         return false;
     }
     if (inBracket) {
-        error = QStringLiteral("Failed to escape command: %1\nMust be end with a ]").arg(command);
+        error = QStringLiteral("Failed to escape command: %1\nMust be end with a ]").arg(command)
+            + positioned(kPositionSuffix, text, bracketAt);
         return false;
     }
     if (inBrace) {
-        error = QStringLiteral("Failed to close variable: {%1\nMust end with a }").arg(name);
+        error = QStringLiteral("Failed to close variable: {%1\nMust end with a }").arg(name)
+            + positioned(kPositionSuffix, text, braceAt);
         return false;
     }
 

@@ -78,15 +78,27 @@ TEST(CustomGCodeBlocks, CompilesTextsToTokensOrPositionedErrors)
         {"\\x41B", nullptr, {{"A", "", 0, kNone, 0, 0}, {"B", "", 0, kNone, 0, 0}}},
         {"\\x1", "Malformed hex code entry @ Line 1, Column 1", {}},
         {"\\xZZ", "Invalid hex value @ Line 1, Column 1", {}},
-        {"G1 {speed", "Failed to close variable: {speed\nMust end with a }", {}},
-        {"[X", "Failed to escape command: X\nMust be end with a ]", {}},
+        {"G1 {speed", "Failed to close variable: {speed\nMust end with a } @ Line 1, Column 4", {}},
+        {"[X", "Failed to escape command: X\nMust be end with a ] @ Line 1, Column 1", {}},
         {"G1 [XY]{x}", "Commands may only be 1 character @ Line 1, Column 6",
          {{"G1 ", "", 0, kNone, 6, 0}}},
         {"[1]{x}", "Invalid command character @ Line 1, Column 2", {}},
         {"{X}", "Invalid variable character @ Line 1, Column 2", {}},
         {"{x*}", "Invalid variable character @ Line 1, Column 3", {}},
-        {"{foo}", "Unknown variable provided: {foo}\nPlease see the documentation for valid variables.",
+        {"{foo}",
+         "Unknown variable provided: {foo}\nPlease see the documentation for valid variables. @ Line "
+         "1, Column 1",
          {}},
+        {"G0\nG1 X{powr}",
+         "Unknown variable provided: {powr}\nPlease see the documentation for valid variables. @ "
+         "Line 2, Column 5",
+         {{"G0", "", 0, kNone, 5, 0}, {"\n", "n", 0, kNone, 0, 0}, {"G1 ", "", 1, kNone, 6, 0}}},
+        // Closers without their opening, and a comment left open, would reach the controller.
+        {"G1 X{x}}", "Unmatched closing character @ Line 1, Column 8",
+         {{"G1 ", "", 0, kNone, 6, 0}, {"X%1", "v", 0, 0, 0, 0}}},
+        {"G1 X]", "Unmatched closing character @ Line 1, Column 5", {{"G1 ", "", 0, kNone, 6, 0}}},
+        {"(note", "Failed to close comment @ Line 1, Column 1", {}},
+        {"G0 (a\nb)", "Failed to close comment @ Line 1, Column 4", {{"G0 ", "", 0, kNone, 5, 0}}},
         {"G0\nG1 [X]{x1}", "Invalid variable character @ Line 2, Column 9",
          {{"G0", "", 0, kNone, 5, 0}, {"\n", "n", 0, kNone, 0, 0}, {"G1 ", "", 1, kNone, 6, 0}}},
         {"|REL|G0 [X]{x}",
@@ -144,10 +156,12 @@ TEST(CustomGCodeBlocks, CommentCharactersDecideWhatIsAComment)
           {"\n", "n", 0, kNone, 0, 0},
           {"G0", "", 1, kNone, 5, 0}}},
         // Without it set, the same "#" is ordinary text and the brace a faulty variable.
-        {QChar(), QChar(), "G1 #x {y\nG0", "Failed to close variable: {y\nMust end with a }",
+        {QChar(), QChar(), "G1 #x {y\nG0",
+         "Failed to close variable: {y\nMust end with a } @ Line 1, Column 7",
          {{"G1 #", "", 0, kNone, 0, 0}}},
         // ";" leaves the open bracket behind, unclosed.
-        {QChar(), QChar(), "[X;a]", "Failed to escape command: X\nMust be end with a ]", {}},
+        {QChar(), QChar(), "[X;a]", "Failed to escape command: X\nMust be end with a ] @ Line 1, Column 1",
+         {}},
     };
     for (const CommentCase &c : cases) {
         SCOPED_TRACE(c.text);
