@@ -297,6 +297,11 @@ bool Protocol_GCode_Base::SupportsContinuousFrame()
 
 int Protocol_GCode_Base::SendJob(const QByteArray &job, const QString &, int flags)
 {
+    // An empty program would end at once as "Completed": a job that never ran.
+    if (job.isEmpty()) {
+        qWarning().noquote() << "GCode: an empty job is not sent";
+        return kJobRefused;
+    }
     if (IsBusy() || !IsConnected())
         return kJobRefused;
     if (!waitForRequestSlot())
