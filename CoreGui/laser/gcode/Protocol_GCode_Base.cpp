@@ -60,6 +60,10 @@ void Protocol_GCode_Base::SetDevice(DeviceDefinition *device)
     Protocol::SetDevice(device);
     if (device)
         positionTimer = device->PositionTimerEnable;
+    // A job can be saved before the device connects: its S scale, origins and raster
+    // settings must be the device's from the moment it is chosen, not only once Initialize
+    // has run.
+    LoadSettings();
 }
 
 void Protocol_GCode_Base::LoadSettings()

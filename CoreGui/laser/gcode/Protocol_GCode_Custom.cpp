@@ -208,13 +208,6 @@ void Protocol_GCode_Custom::LoadSettings()
     readDeviceFlags();
 }
 
-void Protocol_GCode_Custom::SetDevice(DeviceDefinition *device)
-{
-    Protocol_GCode_Base::SetDevice(device);
-    chooseFlavor();
-    readDeviceFlags();
-}
-
 void Protocol_GCode_Custom::SetConnection(Connection *connection)
 {
     // The worker holds the connection it started with: it must not outlive it.
