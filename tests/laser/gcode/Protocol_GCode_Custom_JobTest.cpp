@@ -379,6 +379,34 @@ TEST(CustomGCodeJob, AJobBeforeConnectingIsTheJobAfter)
     }
 }
 
+// Power is written with three decimals where the flavour's S scale is 1 (a fraction of full
+// power), so 25 % is not rounded to 30 %; the flavours of a larger scale keep one decimal.
+TEST(CustomGCodeJob, PowerDecimalsFollowTheFlavoursScale)
+{
+    struct Case
+    {
+        const char *flavor;
+        int sScale;
+        const char *power; // the cut's tool-on line at 25 %
+    };
+    const Case cases[] = {
+        {"smoothie", 1, "S0.25"}, {"grblhal", 1, "S0.25"}, {"linuxcnc", 1, "Q0.25"},
+        {"uccnc", 1, "S0.25"},    {"rrf", 1, "S0.25"},     {"masso", 1, "S0.25"},
+        {"grbl", 1000, "S250"},   {"grbl_m3", 255, "S63.8"}, {"gerbil_stm", 1000, "S250"},
+        {"marlin", 255, "S63.8"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flavor);
+        ScopedUnitKind mm(0);
+        CustomJobRig rig({{"GCodeFlavor", c.flavor}, {"S_Scale", c.sScale}, {"ToolStateIsAutomatic", false}});
+        Plan plan;
+        oneLine(plan, [](SubLayer &l) { l.maxPower = 25.0f; });
+        plan.setup.startFrom = JobSetup::StartFromAbsoluteCoords;
+        const QByteArray job = rig.generate(plan);
+        EXPECT_TRUE(job.contains(c.power)) << job.toStdString();
+    }
+}
+
 TEST(CustomGCodeJob, LayerAndPassBlocks)
 {
     checkPrograms({
