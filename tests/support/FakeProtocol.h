@@ -389,7 +389,7 @@ public:
     };
     QList<GeneratedJob> generated;
     QByteArray generatedOutput;      // what GenerateCuts encodes
-    bool generateCutsResult = false; // and answers
+    bool generateCutsResult = true;  // and answers
     struct Transfer
     {
         QByteArray data;

@@ -60,6 +60,10 @@ void Protocol_GCode_Base::SetDevice(DeviceDefinition *device)
     Protocol::SetDevice(device);
     if (device)
         positionTimer = device->PositionTimerEnable;
+    // A job can be saved before the device connects: its S scale, origins and raster
+    // settings must be the device's from the moment it is chosen, not only once Initialize
+    // has run.
+    LoadSettings();
 }
 
 void Protocol_GCode_Base::LoadSettings()
@@ -297,6 +301,11 @@ bool Protocol_GCode_Base::SupportsContinuousFrame()
 
 int Protocol_GCode_Base::SendJob(const QByteArray &job, const QString &, int flags)
 {
+    // An empty program would end at once as "Completed": a job that never ran.
+    if (job.isEmpty()) {
+        qWarning().noquote() << "GCode: an empty job is not sent";
+        return kJobRefused;
+    }
     if (IsBusy() || !IsConnected())
         return kJobRefused;
     if (!waitForRequestSlot())

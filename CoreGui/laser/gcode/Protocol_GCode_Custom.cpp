@@ -61,7 +61,7 @@ const QString kTargetBufferSize = QStringLiteral("TargetBufferSize");
 const QString kTravelLimitError = QStringLiteral("error:15");
 
 // Smoothie takes S values from 0 to 1: one decimal would be 10 % steps.
-constexpr int32_t kSmoothiePowerDecimals = 3;
+constexpr int32_t kFractionPowerDecimals = 3;
 constexpr float kPercent = 100.0f;
 constexpr int kLastZeroableAxis = 2; // X, Y and Z
 constexpr int kLaserCount = 2;
@@ -146,8 +146,10 @@ void Protocol_GCode_Custom::readDeviceFlags()
     device->getBool(kSaveSingleFile, saveSingleFile);
     // Rebuilding the vocabulary puts the decimals back to 3 and 1.
     blocks->setCommentChars(commentStart, commentEnd, suppressComments);
-    if (f == kSmoothie)
-        blocks->setPowerDecimals(kSmoothiePowerDecimals);
+    // With an S scale of 1 power is a fraction of full: one decimal would leave it in
+    // steps of 10 %.
+    if (f == kSmoothie || flavorDefaults.S_Scale == 1)
+        blocks->setPowerDecimals(kFractionPowerDecimals);
 
     const QJsonValue variablePower = device->Settings.value(kVariableLaserPower);
     laserMode = variablePower.isBool() && variablePower.toBool() ? 1 : 0;
@@ -204,13 +206,6 @@ void Protocol_GCode_Custom::LoadSettings()
 {
     Protocol_GCode_Base::LoadSettings();
     // The flavour first, so the blocks and the jog defaults read below are the new flavour's.
-    chooseFlavor();
-    readDeviceFlags();
-}
-
-void Protocol_GCode_Custom::SetDevice(DeviceDefinition *device)
-{
-    Protocol_GCode_Base::SetDevice(device);
     chooseFlavor();
     readDeviceFlags();
 }

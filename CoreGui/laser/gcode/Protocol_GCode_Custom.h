@@ -36,7 +36,6 @@ public:
     // Set-up.
     void SetConnection(Connection *connection) override;
     void LoadSettings() override;
-    void SetDevice(DeviceDefinition *device) override;
     bool AllowsComms() override;
     bool Initialize() override;
     QString GetName() override;

@@ -429,8 +429,17 @@ void MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
             QElapsedTimer timer;
             timer.start();
             QRectF jobBounds = toQRectF(bounds);
-            protocol->GenerateCuts(job, &setup, output, jobBounds);
+            const bool built = protocol->GenerateCuts(job, &setup, output, jobBounds);
             qDebug().noquote() << "Protocol::GenerateCuts time:" << timer.elapsed() << "ms";
+            // A refused job must not reach a file, the controller or the job log as if it
+            // had been built: an empty program saved or sent looks like a finished job.
+            if (!built || output.isEmpty()) {
+                jobBusy = false;
+                qWarning().noquote() << "Job: the driver refused the job" << (built ? "(empty)" : "");
+                boxes.showCriticalMessage(tr("Job not built"),
+                                          tr("The job could not be built for this device."));
+                return;
+            }
             encoded = true;
         }
     }

@@ -135,6 +135,42 @@ TEST(GCodeJobWriter, GoldenProgramsOfOneSmallPlan)
     }
 }
 
+// A device chosen but not yet connected writes the job it writes once connected: its S scale
+// and user origin are read when it is set, not only by Initialize.
+TEST(GCodeJobWriter, AJobBeforeConnectingIsTheJobAfter)
+{
+    ScopedUnitKind mm(0);
+    struct Case
+    {
+        const char *name;
+        std::function<Protocol_GCode *()> make;
+        const char *power; // the first layer's power word
+    };
+    const Case cases[] = {
+        {"GRBL", [] { return new Protocol_GRBL; }, "S127.5"},
+        {"LinuxCNC", [] { return new Protocol_LinuxCNC; }, "Q127.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceDefinition device;
+        device.Settings = {{"S_Scale", 255}, {"UserOriginX", 5}, {"UserOriginY", 6}};
+        std::unique_ptr<Protocol_GCode> p(c.make());
+        p->SetDevice(&device);
+        auto job = [&] {
+            Plan plan;
+            goldenPlan(plan);
+            plan.setup.startFrom = JobSetup::StartFromUserOrigin;
+            return generate(*p, plan);
+        };
+        const QByteArray before = job();
+        // No connection: Initialize reads the settings and stops there.
+        EXPECT_FALSE(p->Initialize());
+        const QByteArray after = job();
+        EXPECT_EQ(before.toStdString(), after.toStdString());
+        EXPECT_TRUE(before.contains(c.power)) << before.toStdString();
+    }
+}
+
 // The Marlin family's start and return moves carry the travel feed only when one is set: a
 // zero travel speed is "none", and "F0" would leave the controller at no feed at all.
 TEST(GCodeJobWriter, MarlinStartAndReturnMovesWriteTheTravelFeedOnlyWhenSet)

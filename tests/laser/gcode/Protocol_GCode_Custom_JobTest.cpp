@@ -337,6 +337,76 @@ TEST(CustomGCodeJob, StartAndEndOfEachStartFromMode)
     });
 }
 
+// A job saved while the device is chosen but not yet connected is the job saved after
+// connecting: the S scale, the user origin and the finish position are the device's at once.
+TEST(CustomGCodeJob, AJobBeforeConnectingIsTheJobAfter)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonObject settings;
+        int mode;
+        const char *power; // the first cut's power word
+    };
+    const Case cases[] = {
+        {"grbl, S_Scale 1000, from the user origin", grbl(kOrigin), JobSetup::StartFromUserOrigin, "S500"},
+        {"grbl, S_Scale 1000, absolute with the finish position", grbl(merged(kOrigin, {{"EnableUserFinish", true}})),
+         JobSetup::StartFromAbsoluteCoords, "S500"},
+        {"linuxcnc, S_Scale 1000", merged(kOrigin, {{"GCodeFlavor", "linuxcnc"}, {"S_Scale", 1000}}),
+         JobSetup::StartFromUserOrigin, "Q500"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedUnitKind mm(0);
+        DeviceDefinition device;
+        device.Settings = c.settings;
+        Protocol_GCode_Custom driver;
+        driver.SetDevice(&device);
+        auto generate = [&] {
+            Plan plan;
+            lineFrom(c.mode)(plan);
+            QByteArray job;
+            QRectF bounds;
+            EXPECT_TRUE(driver.GenerateCuts(&plan.builder, &plan.setup, job, bounds));
+            return job;
+        };
+        const QByteArray before = generate();
+        // No connection: Initialize reads the settings and stops there.
+        EXPECT_FALSE(driver.Initialize());
+        const QByteArray after = generate();
+        EXPECT_EQ(before.toStdString(), after.toStdString());
+        EXPECT_TRUE(before.contains(c.power)) << before.toStdString();
+    }
+}
+
+// Power is written with three decimals where the flavour's S scale is 1 (a fraction of full
+// power), so 25 % is not rounded to 30 %; the flavours of a larger scale keep one decimal.
+TEST(CustomGCodeJob, PowerDecimalsFollowTheFlavoursScale)
+{
+    struct Case
+    {
+        const char *flavor;
+        int sScale;
+        const char *power; // the cut's tool-on line at 25 %
+    };
+    const Case cases[] = {
+        {"smoothie", 1, "S0.25"}, {"grblhal", 1, "S0.25"}, {"linuxcnc", 1, "Q0.25"},
+        {"uccnc", 1, "S0.25"},    {"rrf", 1, "S0.25"},     {"masso", 1, "S0.25"},
+        {"grbl", 1000, "S250"},   {"grbl_m3", 255, "S63.8"}, {"gerbil_stm", 1000, "S250"},
+        {"marlin", 255, "S63.8"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flavor);
+        ScopedUnitKind mm(0);
+        CustomJobRig rig({{"GCodeFlavor", c.flavor}, {"S_Scale", c.sScale}, {"ToolStateIsAutomatic", false}});
+        Plan plan;
+        oneLine(plan, [](SubLayer &l) { l.maxPower = 25.0f; });
+        plan.setup.startFrom = JobSetup::StartFromAbsoluteCoords;
+        const QByteArray job = rig.generate(plan);
+        EXPECT_TRUE(job.contains(c.power)) << job.toStdString();
+    }
+}
+
 TEST(CustomGCodeJob, LayerAndPassBlocks)
 {
     checkPrograms({

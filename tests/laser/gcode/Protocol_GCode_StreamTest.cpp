@@ -303,6 +303,25 @@ TEST(GCodeStream, EdgeCases)
     rig.worker()->receiveBufferBudget = 128;
 }
 
+// An empty program is refused at the hand-over: streamed, it would end at once as a completed
+// job that never ran. The driver takes the next real job as before.
+TEST(GCodeStream, AnEmptyJobIsRefusedAndNothingIsSent)
+{
+    for (const bool smoothie : {false, true}) {
+        SCOPED_TRACE(smoothie ? "Smoothie" : "GRBL");
+        StreamRig rig(smoothie ? static_cast<Protocol_GCode *>(new Protocol_Smoothie)
+                               : static_cast<Protocol_GCode *>(new Protocol_GRBL));
+        ASSERT_TRUE(rig.start());
+        rig.mark();
+        const qsizetype before = rig.peer.lines().size();
+        EXPECT_EQ(rig.driver->SendJob(QByteArray(), QString(), 0), Protocol::kJobRefused);
+        EXPECT_FALSE(rig.driver->IsBusy());
+        ASSERT_TRUE(rig.run("G1 X7\n"));
+        EXPECT_EQ(rig.linesFrom(before), QList<QByteArray>{"G1 X7"});
+        EXPECT_EQ(rig.messagesStartingWith("Stream completed in ", -1), 1);
+    }
+}
+
 TEST(GCodeStream, CompletionTexts)
 {
     struct Case { float seconds; const char *buffered; const char *sendAndWait; };

@@ -713,6 +713,66 @@ TEST_F(MainWindowJobTest, StartAndSendHandTheJobToTheDriver)
     }
 }
 
+// A job the driver refuses, or builds empty, is not a job: no file, no transfer, no log line,
+// and the operator is told instead of finding a file of 0 bytes or a job that never ran.
+TEST_F(MainWindowJobTest, ARefusedJobIsNeitherSavedNorSentNorLogged)
+{
+    Shape *rect = addRect({100, 50});
+    appGlobals.prefs->SaveJobLog = true;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("job.gc"));
+    const QByteArray old("G0 X1 Y1\n");
+    struct Case
+    {
+        const char *label;
+        int kind;
+        bool built;
+        QByteArray output;
+    };
+    const Case cases[] = {
+        {"save refused", JobKind::Save, false, {}},
+        {"save refused with bytes", JobKind::Save, false, "G0 X0\n"},
+        {"save built empty", JobKind::Save, true, {}},
+        {"start refused", JobKind::Start, false, {}},
+        {"start built empty", JobKind::Start, true, {}},
+        {"send refused", JobKind::Send, false, {}},
+        {"send built empty", JobKind::Send, true, {}},
+    };
+    const ScriptedMessageBoxes::Shown refusal(QStringLiteral("critical"), QStringLiteral("Job not built"),
+                                              QStringLiteral("The job could not be built for this device."));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(old), old.size());
+        }
+        fake.generateCutsResult = c.built;
+        fake.generatedOutput = c.output;
+        fake.generated.clear();
+        fake.sentJobs.clear();
+        fake.uploadedJobs.clear();
+        window->loggedJobs.clear();
+        ScriptedMessageBoxes boxes;
+        boxes.fileAnswers = {{path}};
+        InstalledMessageBoxes installed(boxes);
+        build({rect}, c.kind, 2);
+
+        EXPECT_EQ(fake.generated.size(), 1);
+        EXPECT_EQ(boxes.shown, QList<ScriptedMessageBoxes::Shown>{refusal});
+        EXPECT_TRUE(boxes.fileRequests.isEmpty());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.gc")});
+        EXPECT_TRUE(fake.sentJobs.isEmpty());
+        EXPECT_TRUE(fake.uploadedJobs.isEmpty());
+        EXPECT_TRUE(window->loggedJobs.isEmpty());
+        EXPECT_FALSE(window->jobBusy);
+    }
+}
+
 TEST_F(MainWindowJobTest, StreamingDriversAreToldTheEstimatedTime)
 {
     Shape *rect = addRect({100, 50});
