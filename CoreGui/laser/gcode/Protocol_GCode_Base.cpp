@@ -103,7 +103,10 @@ void Protocol_GCode_Base::LoadSettings()
     bool swap = false;
     bool negative = false;
     const DeviceDefinition *current = appGlobals.device;
-    if (current && current->isStreaming) {
+    // Read when the device is chosen too, before activation makes it the current one: the
+    // device it replaces lends it no axes.
+    const bool ours = !device || current == device;
+    if (current && ours && current->isStreaming) {
         current->getBool(kNegativeWorkspace, negative);
         current->getBool(kSwapXYOutput, swap);
     }
