@@ -97,4 +97,13 @@ private:
     qsizetype m_writeMark = 0;
 };
 
+// How many of the job's cut lines ("G1 X…") the controller took.
+inline int jobLinesTaken(const QList<QByteArray> &lines)
+{
+    int n = 0;
+    for (const QByteArray &line : lines)
+        n += line.startsWith("G1 X") ? 1 : 0;
+    return n;
+}
+
 } // namespace gcodetest

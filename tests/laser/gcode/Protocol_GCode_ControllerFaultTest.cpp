@@ -28,14 +28,6 @@ constexpr int kJobLines = 3000;
 constexpr int kSlackMs = 1000;
 const QByteArray kUnlockMessage = QByteArrayLiteral("[MSG:'$H'|'$X' to unlock]");
 
-int jobLinesTaken(const QList<QByteArray> &lines)
-{
-    int n = 0;
-    for (const QByteArray &line : lines)
-        n += line.startsWith("G1 X") ? 1 : 0;
-    return n;
-}
-
 } // namespace
 
 TEST(GCodeControllerFaults, EachFaultIsFollowedByItsEndingWithinItsBound)

@@ -30,14 +30,6 @@ constexpr int kResetWithinMs = 1200; // the reset after a Stop whose feed hold n
 constexpr int kSlackMs = 1000;
 const QByteArray kHold = QByteArrayLiteral("!");
 
-int jobLinesTaken(const QList<QByteArray> &lines)
-{
-    int n = 0;
-    for (const QByteArray &line : lines)
-        n += line.startsWith("G1 X") ? 1 : 0;
-    return n;
-}
-
 bool locked(Protocol &driver, int &code)
 {
     return driver.IsControllerLocked(code);
