@@ -1187,6 +1187,11 @@ bool Protocol::JogXYZ(float x, float y, float z, float xySpeed, float zSpeed, fl
     return JogXY(x, y, xySpeed, power, jogOriginType);
 }
 
+QString Protocol::LastJobRefusal() const
+{
+    return QString();
+}
+
 bool Protocol::BuildGalvoJob(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
                              QRectF &bounds)
 {

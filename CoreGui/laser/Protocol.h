@@ -365,6 +365,9 @@ public:
                                QRectF &bounds);
     virtual bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
                               QRectF &bounds) = 0;
+    // Why the last GenerateCuts refused its job, in words for the operator; empty when it built
+    // the job or the driver names no reason.
+    virtual QString LastJobRefusal() const;
 
     // Scan offsets and files in controller memory.
     virtual bool SupportsScanOffsetIO();

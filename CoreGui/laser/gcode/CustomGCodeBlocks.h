@@ -230,6 +230,15 @@ public:
     // The program runBlock(key) runs (its substitute's for an empty one); null when the key has
     // none. Valid until the next compileAll.
     const CustomGCodeProgram *runnableProgram(const QString &key) const;
+    // The first word of the program that would be written without its number: a variable that
+    // is neither optional, nor set, nor an axis (an axis word left out keeps the axis where it
+    // is). nullptr when every such word has its value.
+    const CustomGCodeToken *unsetVariable(const CustomGCodeProgram &program,
+                                          const GCodeTemplateVars &vars) const;
+    // The program writes a word that is not a comment, and for a move block an axis variable.
+    static bool writesWords(const CustomGCodeProgram &program, bool moves);
+    // The program writes `index`'s variable.
+    static bool writesVariable(const CustomGCodeProgram &program, int32_t index);
     // fullOutput writes every variable and marker and drops no change-only line (the per-axis
     // home blocks, the position query, the block editor's example).
     bool runProgram(const CustomGCodeProgram &program, QByteArray &out, GCodeTemplateVars &vars,

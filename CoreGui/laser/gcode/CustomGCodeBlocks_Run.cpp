@@ -260,6 +260,53 @@ const CustomGCodeProgram *CustomGCodeBlocks::runnableProgram(const QString &key)
     return &program;
 }
 
+const CustomGCodeToken *CustomGCodeBlocks::unsetVariable(const CustomGCodeProgram &program,
+                                                         const GCodeTemplateVars &vars) const
+{
+    for (const CustomGCodeToken &token : program.tokens) {
+        if (!token.hasVariable || token.optional || token.isComment)
+            continue;
+        const int32_t index = token.variableIndex;
+        if (index < 0 || index >= GCodeTemplateVars::kEntryCount)
+            continue;
+        const GCodeTemplateVars::Entry &e = vars.entries[size_t(index)];
+        // An axis word left out keeps that axis where it is, which is what a missing axis word
+        // means to the controller; any other word without its number is a different command.
+        if (e.deltaSet || !e.present || isAxis(index) || e.valueSet)
+            continue;
+        return &token;
+    }
+    return nullptr;
+}
+
+bool CustomGCodeBlocks::writesWords(const CustomGCodeProgram &program, bool moves)
+{
+    bool word = false;
+    bool axis = false;
+    for (const CustomGCodeToken &token : program.tokens) {
+        if (token.isComment || token.isNewline || token.isMode)
+            continue;
+        if (token.hasVariable && isAxis(token.variableIndex))
+            axis = true;
+        QString text = token.text;
+        text.remove(kValueMark);
+        for (const QChar c : std::as_const(text)) {
+            if (c.isLetterOrNumber() || (token.isByte && !c.isSpace()))
+                word = true;
+        }
+    }
+    return word && (axis || !moves);
+}
+
+bool CustomGCodeBlocks::writesVariable(const CustomGCodeProgram &program, int32_t index)
+{
+    return std::any_of(program.tokens.cbegin(), program.tokens.cend(),
+                       [index](const CustomGCodeToken &token) {
+                           return token.hasVariable && !token.isComment
+                               && token.variableIndex == index;
+                       });
+}
+
 QList<bool> CustomGCodeBlocks::droppedLines(const CustomGCodeProgram &program,
                                             const GCodeTemplateVars &vars) const
 {

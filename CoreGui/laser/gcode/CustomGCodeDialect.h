@@ -17,4 +17,8 @@ public:
     static QString flavorKey(int index);
     // The name shown for flavours 0 to 10 ("ERROR" for the base); empty for any other index.
     static QString displayName(int index);
+    // The flavour's controller keeps the laser dark by itself, with the tool on, through a rapid
+    // move (Z steps included) or a dwell; false for any other index.
+    static bool rapidIsDark(int index);
+    static bool dwellIsDark(int index);
 };

@@ -625,8 +625,57 @@ QByteArray Protocol_GCode_Custom::ResumeCommand()
 
 // ---- The block editor's store ----------------------------------------------------------------
 
-void Protocol_GCode_Custom::setGCodeBlocks(QMap<QString, QVariant> edited)
+namespace {
+
+// The blocks a job cannot do without: their words move the head or switch the tool.
+struct RequiredBlock
 {
+    const char *key;
+    bool moves;
+};
+constexpr RequiredBlock kRequiredBlocks[] = {
+    {"move_rapid", true}, {"move_cut", true}, {"tool_on", false}, {"tool_off", false}};
+
+QString wordlessMessage(const RequiredBlock &block)
+{
+    const QString key = QLatin1String(block.key);
+    return block.moves
+        ? Protocol_GCode_Custom::tr("The \"%1\" block writes no move: it needs its G-code word "
+                                    "and at least one axis, such as {x}.")
+              .arg(key)
+        : Protocol_GCode_Custom::tr("The \"%1\" block writes no command: it needs the word "
+                                    "that switches the tool.")
+              .arg(key);
+}
+
+} // namespace
+
+QString Protocol_GCode_Custom::wordlessBlockProblem() const
+{
+    for (const RequiredBlock &block : kRequiredBlocks) {
+        const std::optional<CustomGCodeProgram> program =
+            blocks->getProgram(QLatin1String(block.key));
+        // A block that does not compile is refused with its own error.
+        if (program && !program->ok)
+            continue;
+        if (!program || !CustomGCodeBlocks::writesWords(*program, block.moves))
+            return wordlessMessage(block);
+    }
+    return QString();
+}
+
+QString Protocol_GCode_Custom::setGCodeBlocks(QMap<QString, QVariant> edited)
+{
+    // The move and tool blocks as the edit would leave them must still write their words; an
+    // empty text stands for the flavour's own block.
+    for (const RequiredBlock &block : kRequiredBlocks) {
+        const auto found = edited.constFind(QLatin1String(block.key));
+        if (found == edited.constEnd() || found.value().toString().isEmpty())
+            continue;
+        const CustomGCodeProgram program = blocks->compileBlock(found.value().toString());
+        if (program.ok && !CustomGCodeBlocks::writesWords(program, block.moves))
+            return wordlessMessage(block);
+    }
     for (auto it = edited.begin(); it != edited.end();) {
         const QString text = it.value().toString();
         const std::optional<CustomGCodeProgram> program = blocks->getProgram(it.key());
@@ -639,4 +688,5 @@ void Protocol_GCode_Custom::setGCodeBlocks(QMap<QString, QVariant> edited)
     if (m_device)
         m_device->setMap(kGCodeBlocks, edited);
     profiles->loadDefaultsForFlavor(false);
+    return QString();
 }

@@ -95,6 +95,8 @@ public:
     // `imageLine` takes the raster block instead of move_cut.
     void emitScan(bool burn, Point2 point, QByteArray &out, bool rapidAllowed, bool imageLine);
     void emitZMove(float z, QByteArray &out);
+    // A firing in place for `timeMs`: the pierce block, or fire_on, the dwell and fire_off
+    // where the flavour has no pierce block.
     void emitFire(float powerPercent, float timeMs, QByteArray &out);
     // The blocks' number text of `value`; returns the value rounded to `decimals`.
     float appendNumber(float value, int decimals, QByteArray &out);
@@ -126,8 +128,14 @@ public:
     QByteArray ResumeCommand() override;
 
     // The block editor's texts by key: those equal to the compiled text or empty are dropped,
-    // the rest stored in the device, then the blocks are compiled again.
-    void setGCodeBlocks(QMap<QString, QVariant> blocks);
+    // the rest stored in the device, then the blocks are compiled again. A text that would
+    // leave a move or tool block without its words is refused whole: nothing is stored and the
+    // answer says why; empty when stored.
+    QString setGCodeBlocks(QMap<QString, QVariant> blocks);
+    // Why the compiled blocks cannot write a job: a move or tool block without its words.
+    // Empty when they can.
+    QString wordlessBlockProblem() const;
+    QString LastJobRefusal() const override { return m_jobRefusal; }
 
     // The settings read shared by LoadSettings, SetDevice and every job; needs a device.
     void readDeviceFlags();
@@ -168,6 +176,12 @@ public:
     QString saveFileExtension;
     // The current layer uses the second tool.
     bool useAltTool = false;
+    // The job's last tool block switched the tool on (a lit cut or scan segment counts too):
+    // a move the controller does not darken by itself needs the tool-off block first, and
+    // after the tool-off block the next cut needs the tool-on block again.
+    bool toolLit = false;
+    // The S value the tool-on block last ran with.
+    float toolLitPower = -1.0f;
     // A scan segment's short step is taken from a table of the rounded values (the default) or
     // rounded by the division; both give the same value.
     bool tabledSteps = true;
@@ -231,6 +245,26 @@ private:
     const CustomGCodeProgram *m_jobRaster = nullptr;
 
     QString m_failedJobBlock;
+    // The operator's words for why the last job was refused.
+    QString m_jobRefusal;
+    // A block of the job would write a variable that has no value; noted once per job.
+    void noteUnsetVariable(const QString &key, const CustomGCodeProgram &program,
+                           const GCodeTemplateVars &vars);
+    QString m_unsetVariableBlock;
+    QString m_unsetVariableName;
+    // The move blocks' variables are looked at on their first run of a job.
+    bool m_rapidChecked = false;
+    bool m_cutChecked = false;
+    bool m_rasterChecked = false;
+    // The tool-on block with `sValue` in the job variables; the tool is then lit.
+    void runToolOn(float sValue, QByteArray &out);
+    // The tool-off block; the tool is then dark.
+    void runToolOff(QByteArray &out);
+    // The flavour's controller keeps the laser dark by itself through a rapid or a dwell.
+    bool rapidIsDark() const;
+    bool dwellIsDark() const;
+    // The raster block carries the power in a word of its own.
+    bool m_scanWritesPower = false;
 
     void chooseFlavor();
     // The text of a block run with directVars after they were reset to `powerPercent`.

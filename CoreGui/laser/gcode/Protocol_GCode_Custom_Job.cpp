@@ -13,6 +13,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/shapes/PathShape.h"
 #include "laser/gcode/CustomGCodeBlocks.h"
+#include "laser/gcode/CustomGCodeDialect.h"
 #include "laser/gcode/GCodeJobHeader.h"
 #include "laser/gcode/GCodeShapeWalk.h"
 #include "laser/gcode/GCodeTemplateVars.h"
@@ -70,6 +71,8 @@ const QString kAirOff = QStringLiteral("air_off");
 const QString kOpStart = QStringLiteral("op_start");
 const QString kDwell = QStringLiteral("dwell");
 const QString kFireOn = QStringLiteral("fire_on");
+const QString kFireOff = QStringLiteral("fire_off");
+const QString kPierce = QStringLiteral("pierce");
 
 using gcodejob::appDisplayName;
 using gcodejob::startModeText;
@@ -161,6 +164,20 @@ constexpr float kUnchangedSteps = 2097152.0f;
     return roundAsWritten(blocks, written);
 }
 
+// The power (percent) of the plan's first layer that is written, or -1 without one.
+float firstCutPower(const CutBuilder *cutBuilder)
+{
+    if (!cutBuilder)
+        return -1.0f;
+    for (const Shape *shape : cutBuilder->output) {
+        if (shape && shape->cutSetting && shape->kind() == ShapeKind::Path) {
+            const float power = shape->cutSetting->constMainSubLayer().maxPower;
+            return std::isfinite(power) ? std::clamp(power, 0.0f, kPercent) : 0.0f;
+        }
+    }
+    return -1.0f;
+}
+
 } // namespace
 
 // ---- The program ----------------------------------------------------------------------------
@@ -170,6 +187,7 @@ bool Protocol_GCode_Custom::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSe
 {
     // Emptied, but a caller's buffer keeps what it has reserved.
     job.truncate(0);
+    m_jobRefusal.clear();
     if (!cutBuilder || !jobSetup) {
         qWarning().noquote() << "GCode: no cut plan to write";
         return false;
@@ -178,6 +196,7 @@ bool Protocol_GCode_Custom::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSe
     // Without G90/G91 the program would run in whatever distance mode the last one left.
     if (!validStartMode(mode)) {
         qWarning().noquote() << "GCode: custom job not written: unknown Start From mode" << mode;
+        m_jobRefusal = tr("The job has no Start From mode the device knows.");
         return false;
     }
     const DeviceDefinition *device = m_device;
@@ -188,7 +207,18 @@ bool Protocol_GCode_Custom::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSe
     jobVars->verbose = verboseOutput;
     blocks->clearNumberError();
     m_failedJobBlock.clear();
+    m_unsetVariableBlock.clear();
+    m_unsetVariableName.clear();
+    m_rapidChecked = m_cutChecked = m_rasterChecked = false;
     useAltTool = false;
+    toolLit = false;
+    toolLitPower = -1.0f;
+    // A move or tool block without its words would leave travels lit or cuts unmoved.
+    if (const QString problem = wordlessBlockProblem(); !problem.isEmpty()) {
+        qWarning().noquote() << "GCode: custom job not written:" << problem;
+        m_jobRefusal = problem;
+        return false;
+    }
     // The blocks are not compiled again before the job ends; the lookups go with it.
     struct MoveBlocks
     {
@@ -198,6 +228,8 @@ bool Protocol_GCode_Custom::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSe
     m_jobRapid = blocks->runnableProgram(kMoveRapid);
     m_jobCut = blocks->runnableProgram(kMoveCut);
     m_jobRaster = blocks->runnableProgram(kRaster);
+    m_scanWritesPower =
+        m_jobRaster && CustomGCodeBlocks::writesVariable(*m_jobRaster, Vars::kPower);
 
     // 2. The custom body writes rasters plainly; the size is kept for the worker's streams.
     if (clustering && workerThread)
@@ -220,6 +252,7 @@ bool Protocol_GCode_Custom::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSe
             qWarning().noquote() << "GCode: custom job not written: rotary diameter"
                                  << jobSetup->rotaryDiameter << "and steps" << jobSetup->rotarySteps
                                  << "give no rotary scale";
+            m_jobRefusal = tr("The rotary's diameter and steps per rotation give no scale.");
             return false;
         }
     } else {
@@ -285,14 +318,26 @@ bool Protocol_GCode_Custom::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSe
     runJobBlock(kEndCmd, job, *jobVars);
 
     if (!m_failedJobBlock.isEmpty()) {
+        const QString error = blocks->errors().value(m_failedJobBlock);
         qWarning().noquote() << "GCode: custom job not written: block" << m_failedJobBlock
-                             << "did not compile:" << blocks->errors().value(m_failedJobBlock);
+                             << "did not compile:" << error;
+        m_jobRefusal = tr("The \"%1\" block has an error:\n%2").arg(m_failedJobBlock, error);
+        job.clear();
+        return false;
+    }
+    if (!m_unsetVariableBlock.isEmpty()) {
+        qWarning().noquote() << "GCode: custom job not written: block" << m_unsetVariableBlock
+                             << "writes {" + m_unsetVariableName + "}, which has no value there";
+        m_jobRefusal = tr("The \"%1\" block writes {%2}, which has no value where the job runs "
+                          "it.")
+                           .arg(m_unsetVariableBlock, m_unsetVariableName);
         job.clear();
         return false;
     }
     if (blocks->numberError()) {
         qWarning().noquote()
             << "GCode: custom job not written: a value could not be expressed in G-code";
+        m_jobRefusal = tr("A value of the job is too large to be written in G-code.");
         blocks->clearNumberError();
         job.clear();
         return false;
@@ -317,11 +362,31 @@ void Protocol_GCode_Custom::noteJobBlock(const QString &key)
         m_failedJobBlock = substitute.value();
 }
 
+void Protocol_GCode_Custom::noteUnsetVariable(const QString &key,
+                                              const CustomGCodeProgram &program,
+                                              const GCodeTemplateVars &vars)
+{
+    if (!m_unsetVariableBlock.isEmpty())
+        return;
+    if (const CustomGCodeToken *token = blocks->unsetVariable(program, vars)) {
+        m_unsetVariableBlock = key;
+        m_unsetVariableName = token->variableName;
+    }
+}
+
 bool Protocol_GCode_Custom::runMoveBlock(const QString &key, const CustomGCodeProgram *program,
                                          QByteArray &out)
 {
     if (!program)
         return runJobBlock(key, out, *jobVars);
+    // Once per job: a move block's variables all have values from the first move on.
+    bool &checked = program == m_jobRapid ? m_rapidChecked
+        : program == m_jobCut             ? m_cutChecked
+                                          : m_rasterChecked;
+    if (!checked) {
+        checked = true;
+        noteUnsetVariable(key, *program, *jobVars);
+    }
     const bool ran = blocks->runProgram(*program, out, *jobVars, false);
     if (!ran)
         noteJobBlock(key);
@@ -331,6 +396,8 @@ bool Protocol_GCode_Custom::runMoveBlock(const QString &key, const CustomGCodePr
 bool Protocol_GCode_Custom::runJobBlock(const QString &key, QByteArray &out,
                                         GCodeTemplateVars &vars)
 {
+    if (const CustomGCodeProgram *program = blocks->runnableProgram(key))
+        noteUnsetVariable(key, *program, vars);
     const bool ran = blocks->runBlock(key, out, vars, false);
     if (!ran)
         noteJobBlock(key);
@@ -341,6 +408,32 @@ QByteArray Protocol_GCode_Custom::jobToolText(bool on)
 {
     noteJobBlock(on ? (useAltTool ? kAltToolOn : kToolOn) : kToolOff);
     return LaserOffCommand(on, true);
+}
+
+void Protocol_GCode_Custom::runToolOn(float sValue, QByteArray &out)
+{
+    GCodeTemplateVars &v = *jobVars;
+    if (!holds(v, Vars::kPower, sValue))
+        v.setPower(sValue);
+    runJobBlock(useAltTool ? kAltToolOn : kToolOn, out, v);
+    toolLit = true;
+    toolLitPower = sValue;
+}
+
+void Protocol_GCode_Custom::runToolOff(QByteArray &out)
+{
+    out.append(jobToolText(false));
+    toolLit = false;
+}
+
+bool Protocol_GCode_Custom::rapidIsDark() const
+{
+    return CustomGCodeDialect::rapidIsDark(flavor());
+}
+
+bool Protocol_GCode_Custom::dwellIsDark() const
+{
+    return CustomGCodeDialect::dwellIsDark(flavor());
 }
 
 QByteArray Protocol_GCode_Custom::jobAirText(bool on, const CutSetting *layer)
@@ -360,7 +453,8 @@ float Protocol_GCode_Custom::appendNumber(float value, int decimals, QByteArray 
 
 // ---- Job start and end ----------------------------------------------------------------------
 
-void Protocol_GCode_Custom::JobStartCommands(CutBuilder *, int startFromMode, QByteArray &out)
+void Protocol_GCode_Custom::JobStartCommands(CutBuilder *cutBuilder, int startFromMode,
+                                             QByteArray &out)
 {
     out.append("G00 G17 G40 ");
     motionMode = 0;
@@ -392,8 +486,13 @@ void Protocol_GCode_Custom::JobStartCommands(CutBuilder *, int startFromMode, QB
         break;
     }
 
-    if (toolStateIsAutomatic)
-        runJobBlock(useAltTool ? kAltToolOn : kToolOn, out, *jobVars);
+    // Where the controller darkens travels itself the tool goes on here, at the first cut's
+    // power; elsewhere the travel to the first cut would burn, so the first cut switches it on.
+    if (toolStateIsAutomatic && rapidIsDark()) {
+        const float firstPower = firstCutPower(cutBuilder);
+        if (firstPower >= 0.0f)
+            runToolOn(firstPower / kPercent * sScale, out);
+    }
 }
 
 void Protocol_GCode_Custom::AppendJobEnd(CutBuilder *, int startFromMode, QByteArray &out)
@@ -404,8 +503,10 @@ void Protocol_GCode_Custom::AppendJobEnd(CutBuilder *, int startFromMode, QByteA
 QByteArray Protocol_GCode_Custom::JobEndCommands(int startFromMode)
 {
     QByteArray out;
-    if (laserMode == 1)
+    if (laserMode == 1) {
         out.append(jobToolText(false));
+        toolLit = false;
+    }
     if (!validStartMode(startFromMode))
         return out;
 
@@ -503,12 +604,19 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
             writeAgain(v, Vars::kPower);
     }
 
-    // 5.
-    if (!toolStateIsAutomatic) {
-        if (kind == 1 && (motionMode != 1 || force))
-            runJobBlock(useAltTool ? kAltToolOn : kToolOn, out, v);
-        else if (kind == 0 && (motionMode != 0 || force))
+    // 5. A cut switches the tool on where it is dark, and again where the tool-on block holds
+    // the power and the power changed; a travel switches it off where the tool is lit and the
+    // controller would not darken the rapid itself.
+    if (kind == 1) {
+        const bool manualOn = !toolStateIsAutomatic && (motionMode != 1 || force);
+        const bool heldPowerChanged = toolLit && !rapidIsDark() && toolLitPower != sValue;
+        if (manualOn || !toolLit || heldPowerChanged)
+            runToolOn(sValue, out);
+    } else if (kind == 0) {
+        if ((!toolStateIsAutomatic && (motionMode != 0 || force)) || (toolLit && !rapidIsDark())) {
             runJobBlock(kToolOff, out, v);
+            toolLit = false;
+        }
     }
 
     // 6.
@@ -663,18 +771,23 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
     const QString *block = &kMoveRapid;
     const CustomGCodeProgram *program = m_jobRapid;
     if (lit) {
-        if (laserMode == 0 && motionMode != 1) {
-            // The tool-on block runs with the segment's power: a text without it would be a
-            // bare "M106" (full power on Marlin) or an "M67" without its value.
-            v.setPower(burn ? power / kPercent * sScale : 0.0f);
+        // The tool-on block runs with the segment's power: a text without it would be a
+        // bare "M106" (full power on Marlin) or an "M67" without its value.
+        const float sValue = burn ? power / kPercent * sScale : 0.0f;
+        const bool carriesPower = imageLine && m_scanWritesPower;
+        if ((laserMode == 0 && motionMode != 1) || (burn && !toolLit)
+            || (burn && !carriesPower && !rapidIsDark() && toolLitPower != sValue)) {
+            v.setPower(sValue);
             runJobBlock(useAltTool ? kAltToolOn : kToolOn, out, v);
+            toolLitPower = sValue;
         }
+        toolLit = true;
         block = imageLine ? &kRaster : &kMoveCut;
         program = imageLine ? m_jobRaster : m_jobCut;
         motionMode = 1;
     } else {
-        if (laserMode == 0 && motionMode != 0)
-            out.append(jobToolText(false));
+        if ((laserMode == 0 && motionMode != 0) || (toolLit && !rapidIsDark()))
+            runToolOff(out);
         motionMode = 0;
     }
 
@@ -744,8 +857,8 @@ void Protocol_GCode_Custom::emitZMove(float z, QByteArray &out)
     // 3 and 4.
     if (relativeZ && !relativeMode)
         blocks->emitModeCommand(CustomGCodeBlocks::kModeRelative, out, v);
-    if (laserMode == 0 && motionMode != 0)
-        out.append(jobToolText(false));
+    if ((laserMode == 0 && motionMode != 0) || (toolLit && !rapidIsDark()))
+        runToolOff(out);
 
     // 5.
     motionMode = 0;
@@ -768,9 +881,17 @@ void Protocol_GCode_Custom::emitFire(float powerPercent, float timeMs, QByteArra
     directVars->resetAll();
     directVars->setPower(powerPercent / kPercent * sScale);
     directVars->setDwell(dwellIsMilliseconds ? timeMs : timeMs / kMsPerSecond);
-    const bool ran = blocks->runBlock(kFireOn, out, *directVars, false);
-    if (!ran)
-        noteJobBlock(kFireOn);
+    // The pierce block holds the firing for its dwell and ends it; a flavour without one fires,
+    // dwells and stops the firing with its own blocks.
+    if (blocks->blockExists(kPierce)) {
+        runJobBlock(kPierce, out, *directVars);
+    } else {
+        runJobBlock(kFireOn, out, *directVars);
+        runJobBlock(kDwell, out, *directVars);
+        runJobBlock(kFireOff, out, *directVars);
+    }
+    // The firing leaves the tool as its blocks left it: the next cut switches it on again.
+    toolLit = false;
     // The firing ran with its own variables and may have left its own feed, power and motion
     // word in force: the next move writes its words again and leaves no G0/G1 out.
     writeAgain(*jobVars, Vars::kSpeed);
@@ -893,7 +1014,7 @@ void Protocol_GCode_Custom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSe
             const bool wasConstant = constantPower;
             constantPower = layer.forceConstantPower;
             if (constantPower != wasConstant)
-                out.append(jobToolText(true));
+                runToolOn(maxPower / kPercent * sScale, out);
         }
 
         // 7.
@@ -902,14 +1023,20 @@ void Protocol_GCode_Custom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSe
         auto delay = [&](float ms, bool throughEnabled) {
             if (ms <= 0.0f)
                 return;
+            // A lit tool the controller keeps burning through a dwell goes off first.
+            const bool darken = toolLit && !dwellIsDark();
             if (throughEnabled && cutThrough) {
+                if (darken)
+                    runToolOff(out);
                 emitFire(powerLimits.written(*setting, layer.throughPower, "cut-through"), ms,
                          out);
                 return;
             }
+            if (darken && motionMode != 1)
+                runToolOff(out);
             if (motionMode == 1) {
-                if (laserMode == 0)
-                    out.append(jobToolText(false));
+                if (laserMode == 0 || darken)
+                    runToolOff(out);
                 out.append("G0\n");
                 // The blocks' own modal memory must know the G1 is gone, or the next cut
                 // would leave its G1 out and run as a rapid.
@@ -941,6 +1068,8 @@ void Protocol_GCode_Custom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSe
                 // layer's; without it the word would be left out or be 0.
                 v.setPower(maxPower / kPercent * sScale);
                 runJobBlock(useAltTool ? kAltToolOn : kToolOn, out, v);
+                toolLit = true;
+                toolLitPower = maxPower / kPercent * sScale;
             }
             if (writeZ)
                 emitZMove((jobZ - layer.zOffset - static_cast<float>(pass) * layer.zPerPass)
@@ -973,7 +1102,7 @@ void Protocol_GCode_Custom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSe
     }
 
     if (laserMode == 0)
-        out.append(jobToolText(false));
+        runToolOff(out);
     out.append(jobAirText(false, nullptr));
     constantPower = false;
 }

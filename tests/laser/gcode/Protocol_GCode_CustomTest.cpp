@@ -543,10 +543,11 @@ TEST(CustomGCodeDriver, EditedBlocksAreStoredAndCompiled)
     Protocol_GCode_Custom &d = rig.driver;
     const QString homeText = d.blocks->getProgram("home")->acceptedText;
     ASSERT_FALSE(homeText.isEmpty());
-    d.setGCodeBlocks({{"home", homeText},
-                      {"tool_off", QString()},
-                      {"air_on", "M7"},
-                      {"my_block", "G4 P1"}});
+    EXPECT_TRUE(d.setGCodeBlocks({{"home", homeText},
+                                  {"tool_off", QString()},
+                                  {"air_on", "M7"},
+                                  {"my_block", "G4 P1"}})
+                    .isEmpty());
     const QJsonObject stored = rig.device.Settings.value("GCodeBlocks").toObject();
     EXPECT_EQ(stored, (QJsonObject{{"air_on", "M7"}, {"my_block", "G4 P1"}}));
     EXPECT_EQ(d.AirOnCommand(), QByteArray("M7\n"));
@@ -555,6 +556,39 @@ TEST(CustomGCodeDriver, EditedBlocksAreStoredAndCompiled)
     // The next settings read takes them back from the device.
     d.SetDevice(&rig.device);
     EXPECT_EQ(d.AirOnCommand(), QByteArray("M7\n"));
+}
+
+// A move or tool block left without its words would turn travels into burns: such an edit is
+// refused whole and the blocks stay as they were.
+TEST(CustomGCodeDriver, AnEditLeavingAMoveOrToolBlockWordlessIsRefused)
+{
+    struct Case
+    {
+        const char *key;
+        const char *text;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"move_rapid", " ", "\"move_rapid\" block writes no move"},
+        {"move_rapid", "G0", "\"move_rapid\" block writes no move"},
+        {"move_cut", "; cut", "\"move_cut\" block writes no move"},
+        {"tool_on", "\n\n", "\"tool_on\" block writes no command"},
+        {"tool_off", "(off)", "\"tool_off\" block writes no command"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+        CustomRig rig(flavored("grbl", {{"CommentChars", "()"}}));
+        Protocol_GCode_Custom &d = rig.driver;
+        const QString answer = d.setGCodeBlocks({{"air_on", "M7"}, {c.key, c.text}});
+        EXPECT_TRUE(answer.contains(QLatin1String(c.said))) << answer.toStdString();
+        EXPECT_FALSE(rig.device.Settings.contains("GCodeBlocks"));
+        EXPECT_EQ(d.AirOnCommand(), QByteArray("M8\n"));
+        EXPECT_TRUE(d.wordlessBlockProblem().isEmpty());
+    }
+    // A move that names an axis, and a tool word, are blocks enough.
+    CustomRig rig(flavored("grbl"));
+    EXPECT_TRUE(rig.driver.setGCodeBlocks({{"move_rapid", "G0 [X]{x}"}, {"tool_off", "M5 ; off"}}).isEmpty());
+    EXPECT_EQ(rig.device.Settings.value("GCodeBlocks").toObject().size(), 2);
 }
 
 // ---- Job files ------------------------------------------------------------------------------

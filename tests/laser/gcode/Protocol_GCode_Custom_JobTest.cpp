@@ -607,7 +607,8 @@ struct Step
 };
 
 // The driver as a job body leaves it before its first move: job variables reset, 20 mm/s at
-// 50 % with S_Scale 1000, the tool state automatic so only the move blocks show.
+// 50 % with S_Scale 1000, the tool state automatic and the tool switched on by the job start,
+// so only the move blocks show.
 void readyForMoves(Protocol_GCode_Custom &d, bool relative)
 {
     d.jobVars->resetAll();
@@ -617,6 +618,7 @@ void readyForMoves(Protocol_GCode_Custom &d, bool relative)
     d.speed = 20.0f;
     d.power = 50.0f;
     d.toolStateIsAutomatic = true;
+    d.toolLit = true;
 }
 
 } // namespace
@@ -699,15 +701,37 @@ TEST(CustomGCodeJob, RotaryMovesWriteScaledUnitsAndTheArcFeed)
     }
 }
 
+// A firing in place runs the pierce block, whose dwell holds it; a flavour without one fires,
+// dwells and stops with its own blocks.
 TEST(CustomGCodeJob, FiringPutsTheTimeIntoTheDwellInTheDevicesUnit)
 {
-    const QJsonObject fire{{"fire_on", "M3 S{power}\nG4 P{dwell}"}};
-    for (const bool ms : {false, true}) {
-        SCOPED_TRACE(ms ? "milliseconds" : "seconds");
-        CustomJobRig rig(grbl(withBlocks({{"DwellIsMilliseconds", ms}}, fire)));
+    struct Case
+    {
+        const char *name;
+        QJsonObject settings;
+        const char *expected;
+    };
+    const QJsonObject pierce{{"pierce", "M3 S{power}\nG4 P{dwell}\nM5"}};
+    const Case cases[] = {
+        {"pierce, seconds", grbl(withBlocks({{"DwellIsMilliseconds", false}}, pierce)),
+         "M3 S400\nG4 P0.5\nM5\n"},
+        {"pierce, milliseconds", grbl(withBlocks({{"DwellIsMilliseconds", true}}, pierce)),
+         "M3 S400\nG4 P500\nM5\n"},
+        {"GRBL's own pierce", grbl({{"DwellIsMilliseconds", false}}),
+         "M3\nG1 F100 S400\nG4 P0.5\nG1 S0\nG0\nM4\n"},
+        {"a pierce block left empty", withBlocks({{"GCodeFlavor", "smoothie"}, {"DwellIsMilliseconds", true}},
+                                                 {{"pierce", ""}}),
+         "fire 0.4\nG4 P500\nfire 0\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomJobRig rig(c.settings);
         QByteArray out;
+        rig.driver.toolLit = true;
         rig.driver.emitFire(40.0f, 500.0f, out);
-        EXPECT_EQ(out, ms ? QByteArray("M3 S400\nG4 P500\n") : QByteArray("M3 S400\nG4 P0.5\n"));
+        EXPECT_EQ(out, QByteArray(c.expected));
+        // Whatever the firing left switched, the next cut switches the tool on again.
+        EXPECT_FALSE(rig.driver.toolLit);
     }
 }
 
@@ -737,6 +761,22 @@ TEST(CustomGCodeJob, AProgramThatCannotBeWrittenRightIsNotWritten)
         {"Start From mode 3", grbl(), lineFrom(3), "unknown Start From mode 3"},
         {"a user origin no number can hold", grbl({{"UserOriginX", 1e30}}), lineFrom(1),
          "could not be expressed"},
+        // Marlin's own tool-on block takes the power, which a job always gives it; the tool
+        // number no job sets.
+        {"a tool_on block writing a variable the job never sets",
+         grbl(withBlocks({}, {{"tool_on", "M4 T{tool}"}})), lineFrom(2),
+         "block tool_on writes {tool}, which has no value"},
+        {"a dwell block writing the pulse width of a device without Q-pulse",
+         grbl(withBlocks({}, {{"dwell", "G4 P{dwell} Q{qpulse}"}})),
+         lineFrom(2, [](SubLayer &l) { l.endDelay = 100.0f; }), "block dwell writes {qpulse}"},
+        {"an empty move_rapid block", grbl(withBlocks({}, {{"move_rapid", ""}})), lineFrom(2),
+         "\"move_rapid\" block writes no move"},
+        {"a move_cut block without an axis", grbl(withBlocks({}, {{"move_cut", "G1 F{speed}"}})),
+         lineFrom(2), "\"move_cut\" block writes no move"},
+        {"a tool_off block of a comment", grbl(withBlocks({}, {{"tool_off", "; laser off"}})),
+         lineFrom(2), "\"tool_off\" block writes no command"},
+        {"a tool_on block of blanks", grbl(withBlocks({}, {{"tool_on", "  "}})), lineFrom(2),
+         "\"tool_on\" block writes no command"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -749,6 +789,13 @@ TEST(CustomGCodeJob, AProgramThatCannotBeWrittenRightIsNotWritten)
         EXPECT_FALSE(ok);
         EXPECT_TRUE(job.isEmpty()) << job.constData();
         EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged))) << log.messages().join('\n').toStdString();
+        // The operator is told the same reason, naming the block.
+        EXPECT_FALSE(rig.driver.LastJobRefusal().isEmpty());
+        if (c.settings.contains("GCodeBlocks")) {
+            const QString block = c.settings.value("GCodeBlocks").toObject().keys().value(0);
+            EXPECT_TRUE(rig.driver.LastJobRefusal().contains(QLatin1Char('"') + block + QLatin1Char('"')))
+                << rig.driver.LastJobRefusal().toStdString();
+        }
         // The next job of a sound set-up is written again.
         if (c.settings.contains("GCodeBlocks"))
             continue;
