@@ -436,8 +436,11 @@ void MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
             if (!built || output.isEmpty()) {
                 jobBusy = false;
                 qWarning().noquote() << "Job: the driver refused the job" << (built ? "(empty)" : "");
-                boxes.showCriticalMessage(tr("Job not built"),
-                                          tr("The job could not be built for this device."));
+                QString text = tr("The job could not be built for this device.");
+                if (const QString reason = built ? QString() : protocol->LastJobRefusal();
+                    !reason.isEmpty())
+                    text += QStringLiteral("\n\n") + reason;
+                boxes.showCriticalMessage(tr("Job not built"), text);
                 return;
             }
             encoded = true;

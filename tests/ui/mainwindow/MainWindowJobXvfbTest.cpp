@@ -9,12 +9,14 @@
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/RectShape.h"
+#include "laser/gcode/Protocol_GCode_Custom.h"
 #include "support/FakeProtocol.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/XvfbRun.h"
 #include "ui/dialogs/FileDialog.h"
 #include "ui/dialogs/WidgetMessageBoxes.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
@@ -145,6 +148,130 @@ TEST(MainWindowJobXvfb, SaveIntoAReadOnlyFolderTellsThePath)
         appGlobals.device = nullptr;
         appGlobals.undoStack.clear();
         // The test's shapes are not the user's work: closing asks nothing.
+        appGlobals.document->modified = false;
+        ASSERT_TRUE(window.close());
+    }
+    MessageBoxes::install(nullptr);
+    setFileDialogProgram(QString());
+    qunsetenv("KF_FAKE_DIALOG_ANSWER");
+    qunsetenv("KF_FAKE_DIALOG_EXIT");
+}
+
+// A custom device whose tool_off block names a variable there is not: Save shows the block's
+// error and writes nothing over the file already there; Start hands nothing to the driver and
+// logs no job.
+class CountingWindow : public MainWindow
+{
+public:
+    int loggedJobs = 0;
+
+protected:
+    void logJob(const QString &) override { ++loggedJobs; }
+};
+
+class CountingCustomDriver : public Protocol_GCode_Custom
+{
+public:
+    int sentJobs = 0;
+    int SendJob(const QByteArray &, const QString &, int) override
+    {
+        ++sentJobs;
+        return kJobSent;
+    }
+};
+
+TEST(MainWindowJobXvfb, ACustomJobWithABrokenBlockIsNeitherSavedNorStarted)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs under xvfb-run (MainWindowJobXvfbRun)";
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(scratch.isValid());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("job.gc"));
+    const QByteArray old("G0 X1 Y1\n");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    const QString answer = dir.filePath(QStringLiteral("answer"));
+    {
+        QFile f(answer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xef\xbb\xbf" + path.toUtf8() + "\r\n");
+    }
+    qputenv("KF_FAKE_DIALOG_ANSWER", answer.toLocal8Bit());
+    qputenv("KF_FAKE_DIALOG_EXIT", "1");
+    setFileDialogProgram(QStringLiteral(KF_FAKE_FILE_DIALOG));
+
+    WidgetMessageBoxes realBoxes;
+    MessageBoxes::install(&realBoxes);
+    {
+        CountingWindow window;
+        window.resize(1200, 800);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+        appGlobals.prefs->UseExternalFileDialog = true;
+        appGlobals.prefs->SaveJobLog = true;
+        DeviceDefinition device;
+        device.Name = QStringLiteral("Broken block");
+        device.Width = 200.0f;
+        device.Height = 100.0f;
+        device.Settings = {{"EnableBoundsCheck", false},
+                           {"GCodeFlavor", "grbl"},
+                           {"GCodeBlocks", QJsonObject{{"tool_off", "M5 S{powr}"}}}};
+        CountingCustomDriver driver;
+        driver.SetDevice(&device);
+        appGlobals.device = &device;
+        appGlobals.protocol = &driver;
+        appGlobals.workspace.workspaceSize = {200, 100};
+        appGlobals.workspace.machineSize = {200, 100};
+
+        auto *rect = new RectShape;
+        rect->halfWidth = 10.0f;
+        rect->halfHeight = 5.0f;
+        rect->cutSetting = cutSettingAt(0, false);
+        rect->setTransform(Matrix2x3::fromTranslation({50, 50}));
+        appGlobals.document->addShape(rect, true);
+
+        QStringList titles, texts;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            titles << box->windowTitle();
+            texts << box->text();
+            if (titles.size() == 1)
+                testsupport::keepScreenShot(*box, "job_refused.png");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        closer.start(50);
+        // The window's own Save button; Start as its button hands the job on once connected.
+        window.ui->pbSaveToUFile->click();
+        QList<Shape *> shapes{rect};
+        window.buildJob(shapes, Rect2(40, 45, 20, 10), JobKind::Start, 2, nullptr, nullptr);
+        closer.stop();
+
+        ASSERT_EQ(titles, (QStringList{QStringLiteral("Job not built"), QStringLiteral("Job not built")}));
+        for (const QString &text : std::as_const(texts)) {
+            EXPECT_TRUE(text.contains(QLatin1String("\"tool_off\" block has an error"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String("{powr}"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String("Line 1, Column 5"))) << text.toStdString();
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("answer"), QStringLiteral("job.gc")}));
+        EXPECT_EQ(driver.sentJobs, 0);
+        EXPECT_EQ(window.loggedJobs, 0);
+        EXPECT_FALSE(window.jobBusy);
+        appGlobals.protocol = nullptr;
+        appGlobals.device = nullptr;
+        appGlobals.undoStack.clear();
         appGlobals.document->modified = false;
         ASSERT_TRUE(window.close());
     }
