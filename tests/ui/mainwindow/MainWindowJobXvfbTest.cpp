@@ -9,6 +9,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/RectShape.h"
+#include "laser/ConnectionKind.h"
 #include "laser/gcode/Protocol_GCode_Custom.h"
 #include "support/FakeProtocol.h"
 #include "support/ScratchHome.h"
@@ -27,6 +28,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -209,6 +211,17 @@ TEST(MainWindowJobXvfb, ACustomJobWithABrokenBlockIsNeitherSavedNorStarted)
 
     WidgetMessageBoxes realBoxes;
     MessageBoxes::install(&realBoxes);
+    // The device outlives the window, whose closing still writes settings into it.
+    DeviceDefinition device;
+    device.Name = QStringLiteral("Custom GCode");
+    device.DisplayName = QStringLiteral("Broken block");
+    device.connectionKind = ConnectionKindId::Serial;
+    device.Width = 200.0f;
+    device.Height = 100.0f;
+    device.Settings = {{"EnableBoundsCheck", false},
+                       {"GCodeFlavor", "grbl"},
+                       {"GCodeBlocks", QJsonObject{{"tool_off", "M5 S{powr}"}}}};
+    CountingCustomDriver driver;
     {
         CountingWindow window;
         window.resize(1200, 800);
@@ -216,19 +229,10 @@ TEST(MainWindowJobXvfb, ACustomJobWithABrokenBlockIsNeitherSavedNorStarted)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
         appGlobals.prefs->UseExternalFileDialog = true;
         appGlobals.prefs->SaveJobLog = true;
-        DeviceDefinition device;
-        device.Name = QStringLiteral("Broken block");
-        device.Width = 200.0f;
-        device.Height = 100.0f;
-        device.Settings = {{"EnableBoundsCheck", false},
-                           {"GCodeFlavor", "grbl"},
-                           {"GCodeBlocks", QJsonObject{{"tool_off", "M5 S{powr}"}}}};
-        CountingCustomDriver driver;
-        driver.SetDevice(&device);
+        // Chosen as the device list chooses it, its port not yet chosen.
         appGlobals.device = &device;
-        appGlobals.protocol = &driver;
-        appGlobals.workspace.workspaceSize = {200, 100};
-        appGlobals.workspace.machineSize = {200, 100};
+        window.activateDevice(&device, QString(), false);
+        ASSERT_NE(appGlobals.protocol, nullptr);
 
         auto *rect = new RectShape;
         rect->halfWidth = 10.0f;
@@ -251,7 +255,11 @@ TEST(MainWindowJobXvfb, ACustomJobWithABrokenBlockIsNeitherSavedNorStarted)
         });
         closer.start(50);
         // The window's own Save button; Start as its button hands the job on once connected.
+        ASSERT_TRUE(window.ui->pbSaveToUFile->isEnabled());
         window.ui->pbSaveToUFile->click();
+        window.releaseDevice();
+        driver.SetDevice(&device);
+        appGlobals.protocol = &driver;
         QList<Shape *> shapes{rect};
         window.buildJob(shapes, Rect2(40, 45, 20, 10), JobKind::Start, 2, nullptr, nullptr);
         closer.stop();
