@@ -413,8 +413,7 @@ QByteArray Protocol_GCode_Custom::jobToolText(bool on)
 void Protocol_GCode_Custom::runToolOn(float sValue, QByteArray &out)
 {
     GCodeTemplateVars &v = *jobVars;
-    if (!holds(v, Vars::kPower, sValue))
-        v.setPower(sValue);
+    v.setPower(sValue);
     runJobBlock(useAltTool ? kAltToolOn : kToolOn, out, v);
     toolLit = true;
     toolLitPower = sValue;
@@ -609,7 +608,7 @@ void Protocol_GCode_Custom::emitMove(int kind, Point2 point, QByteArray &out, bo
     // controller would not darken the rapid itself.
     if (kind == 1) {
         const bool manualOn = !toolStateIsAutomatic && (motionMode != 1 || force);
-        const bool heldPowerChanged = toolLit && !rapidIsDark() && toolLitPower != sValue;
+        const bool heldPowerChanged = toolLit && toolLitPower != sValue && !rapidIsDark();
         if (manualOn || !toolLit || heldPowerChanged)
             runToolOn(sValue, out);
     } else if (kind == 0) {
@@ -776,11 +775,9 @@ void Protocol_GCode_Custom::emitScan(bool burn, Point2 point, QByteArray &out, b
         const float sValue = burn ? power / kPercent * sScale : 0.0f;
         const bool carriesPower = imageLine && m_scanWritesPower;
         if ((laserMode == 0 && motionMode != 1) || (burn && !toolLit)
-            || (burn && !carriesPower && !rapidIsDark() && toolLitPower != sValue)) {
-            v.setPower(sValue);
-            runJobBlock(useAltTool ? kAltToolOn : kToolOn, out, v);
-            toolLitPower = sValue;
-        }
+            || (burn && !carriesPower && toolLitPower != sValue && !rapidIsDark()))
+            runToolOn(sValue, out);
+        // A lit segment of a block that writes its own power lights the output too.
         toolLit = true;
         block = imageLine ? &kRaster : &kMoveCut;
         program = imageLine ? m_jobRaster : m_jobCut;
@@ -1032,11 +1029,9 @@ void Protocol_GCode_Custom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSe
                          out);
                 return;
             }
-            if (darken && motionMode != 1)
+            if (darken || (laserMode == 0 && motionMode == 1))
                 runToolOff(out);
             if (motionMode == 1) {
-                if (laserMode == 0 || darken)
-                    runToolOff(out);
                 out.append("G0\n");
                 // The blocks' own modal memory must know the G1 is gone, or the next cut
                 // would leave its G1 out and run as a rapid.
@@ -1066,10 +1061,7 @@ void Protocol_GCode_Custom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSe
             if (!toolStateIsAutomatic || twoLasers) {
                 // A tool-on block that takes the power (M67 Q, M106 S) turns the tool on at the
                 // layer's; without it the word would be left out or be 0.
-                v.setPower(maxPower / kPercent * sScale);
-                runJobBlock(useAltTool ? kAltToolOn : kToolOn, out, v);
-                toolLit = true;
-                toolLitPower = maxPower / kPercent * sScale;
+                runToolOn(maxPower / kPercent * sScale, out);
             }
             if (writeZ)
                 emitZMove((jobZ - layer.zOffset - static_cast<float>(pass) * layer.zPerPass)
