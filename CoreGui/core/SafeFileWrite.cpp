@@ -6,6 +6,13 @@
 #include <QSaveFile>
 #include <QtDebug>
 
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -103,4 +110,73 @@ bool commitSaveFile(QSaveFile &file, bool written)
         return false;
     }
     return file.commit();
+}
+
+WholeFileWriter::WholeFileWriter(const QString &path)
+    : m_path(path), m_file(path + QLatin1String(kNewSuffix))
+{
+}
+
+WholeFileWriter::~WholeFileWriter()
+{
+    if (m_committed)
+        return;
+    if (m_file.isOpen())
+        m_file.close();
+    QFile::remove(m_file.fileName());
+}
+
+bool WholeFileWriter::open()
+{
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return true;
+    m_error = m_file.errorString();
+    return false;
+}
+
+bool WholeFileWriter::commit()
+{
+    if (!m_file.isOpen()) {
+        m_error = QStringLiteral("the file is not open");
+        return false;
+    }
+    // The sync comes before the rename: without it a crash soon after could leave the name on
+    // a file whose data never reached the disk.
+    bool written = m_file.flush() && m_file.error() == QFileDevice::NoError;
+    if (written && ::fsync(m_file.handle()) != 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        written = false;
+    } else if (!written) {
+        m_error = m_file.errorString();
+    }
+    m_file.close();
+    if (written && m_file.error() != QFileDevice::NoError) {
+        m_error = m_file.errorString();
+        written = false;
+    }
+    if (!written) {
+        QFile::remove(m_file.fileName());
+        return false;
+    }
+    // The replacement keeps the access rights the previous file had.
+    if (QFile::exists(m_path))
+        QFile::setPermissions(m_file.fileName(), QFile::permissions(m_path));
+    // One step, replacing whatever has the name; QFile::rename would refuse an existing target.
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(m_file.fileName().toStdString()),
+                            std::filesystem::path(m_path.toStdString()), error);
+    if (error) {
+        m_error = QString::fromLocal8Bit(error.message().c_str());
+        QFile::remove(m_file.fileName());
+        return false;
+    }
+    m_committed = true;
+    // The folder's entry for the new name reaches the disk too.
+    const int folder = ::open(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
 }

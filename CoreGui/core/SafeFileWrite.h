@@ -5,6 +5,7 @@
 // preferences and environment files; stateless.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 class FileOps;
@@ -30,6 +31,34 @@ SafeWriteStep replaceFileSafely(const QString &path, const QByteArray &bytes, Fi
 // QSaveFile::commit alone flushes its buffer but renames the file into place even when that
 // flush fails (a full disk), cutting the earlier file short.
 bool commitSaveFile(QSaveFile &file, bool written = true);
+
+// A file that replaces its target whole, for files too large to hold twice (projects): written
+// as path + ".new", synced, then renamed over the target in one step, so the target is at every
+// moment either the previous file or the new one, whole. The target itself is never opened.
+// Destroyed without a commit, or after a failed one, it removes ".new" and leaves the target
+// as it was.
+class WholeFileWriter
+{
+public:
+    explicit WholeFileWriter(const QString &path);
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter &) = delete;
+    WholeFileWriter &operator=(const WholeFileWriter &) = delete;
+
+    // Creates ".new"; false when it cannot be created.
+    bool open();
+    QIODevice *device() { return &m_file; }
+    // Flushes and syncs ".new" and renames it over the target; false when any of it failed.
+    bool commit();
+    // Why the last step failed, in the system's words.
+    QString errorString() const { return m_error; }
+
+private:
+    QString m_path;
+    QFile m_file;
+    QString m_error;
+    bool m_committed = false;
+};
 
 // A few words for the step, for log lines.
 const char *safeWriteStepName(SafeWriteStep step);

@@ -9,6 +9,7 @@
 #include "core/LogHandler.h"
 #include "core/MessageBoxes.h"
 #include "core/ProcessServices.h"
+#include "core/SafeFileWrite.h"
 #include "core/Version.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
@@ -33,7 +34,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QTemporaryFile>
 #include <QUrl>
 
 namespace {
@@ -77,36 +77,6 @@ QStringList importFilters()
         filters << QStringLiteral("%1 (%2)").arg(d->displayName, patterns.join(QLatin1Char(' ')));
     }
     return filters;
-}
-
-// A free name beside the project for the copy of its previous contents. The placeholder file
-// that reserved the name is gone again when this returns, so the copy can take the name.
-QString uniqueBackupName(const QFileInfo &project, const char *extension)
-{
-    const QString templ = project.path() + QLatin1Char('/') + project.completeBaseName()
-                          + QStringLiteral("_XXXXXX.") + QLatin1String(extension);
-    QString name;
-    {
-        QTemporaryFile placeholder(templ);
-        if (!placeholder.open())
-            return {};
-        name = placeholder.fileName();
-    }
-    // A network path can come back in its long form, which the copy would not find.
-    if (templ.startsWith(QLatin1String("//")) && name.startsWith(QLatin1String("UNC/")))
-        name = QStringLiteral("//") + name.mid(4);
-    return name;
-}
-
-// Puts bytes back into the file in place; false when the file did not take all of them.
-bool rewriteInPlace(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -411,68 +381,28 @@ bool MainWindow::saveProject(bool saveAs)
     const bool projectFormat = info.suffix().compare(QLatin1String(kProjectExtension), Qt::CaseInsensitive) == 0;
     const int32_t formatVersion = projectFormat ? kProjectFormat : kLegacyFormat;
 
-    // What the file held before: the copy beside it, or, where no copy could be made, the
-    // bytes themselves, so that a failed write can be undone either way.
-    const bool existed = info.exists();
-    QString backup;
-    bool backupMade = false;
-    QByteArray previousBytes;
-    bool previousRead = false;
-    if (existed) {
-        backup = uniqueBackupName(info, projectFormat ? kProjectExtension : kLegacyExtension);
-        backupMade = !backup.isEmpty() && QFile::copy(path, backup);
-        if (!backupMade) {
-            QFile previous(path);
-            if (previous.open(QIODevice::ReadOnly)) {
-                previousBytes = previous.readAll();
-                previousRead = previous.error() == QFileDevice::NoError;
-            }
-        }
-    }
-
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // The project goes to "<name>.new" and replaces the file whole only once every byte is on
+    // the disk: a crash, a kill or a full disk in the middle leaves the previous file as it was.
+    WholeFileWriter out(path);
+    if (!out.open()) {
         MessageBoxes::installed().showCriticalMessage(tr("Save failed"),
                                                       tr("%1 was unable to create '%2'").arg(appName(), path));
-        // The file was never opened, so it still holds what the copy holds.
-        if (backupMade)
-            QFile::remove(backup);
         startAutoSaveTimer();
         return false;
     }
     const QString deviceName = appGlobals.device ? appGlobals.device->DisplayName : QString();
     doc->updateThumbnail();
-    bool written = writeProjectFile(*doc, &out, formatVersion, deviceName);
-    out.close();
-    written = written && out.error() == QFileDevice::NoError;
-
+    const bool written = writeProjectFile(*doc, out.device(), formatVersion, deviceName) && out.commit();
     if (!written) {
-        QString text = tr("%1 encountered an error when saving '%2'").arg(appName(), path);
-        if (backupMade) {
-            QFile copy(backup);
-            const bool restored = copy.open(QIODevice::ReadOnly) && rewriteInPlace(path, copy.readAll());
-            copy.close();
-            if (restored)
-                QFile::remove(backup);
-            else
-                text += QLatin1Char('\n') + tr("The previous contents are kept in '%1'.").arg(backup);
-        } else if (previousRead) {
-            if (!rewriteInPlace(path, previousBytes))
-                text += QLatin1Char('\n') + tr("The previous contents could not be put back.");
-        } else if (!existed) {
-            // Half a project under the name would read as a whole one later.
-            QFile::remove(path);
-        }
-        MessageBoxes::installed().showCriticalMessage(tr("Save failed"), text);
+        qWarning().noquote() << "Project not saved to" << path << ":" << out.errorString();
+        MessageBoxes::installed().showCriticalMessage(
+            tr("Save failed"), tr("%1 encountered an error when saving '%2'").arg(appName(), path));
         startAutoSaveTimer();
         return false;
     }
 
     if (prefs)
         prefs->ProjectSaveVersion = endsWithNoCase(path, kLegacyExtension) ? 0 : 1;
-    if (backupMade && !QFile::remove(backup))
-        MessageBoxes::installed().showCriticalMessage(
-            tr("Couldn't remove backup"), tr("%1 was unable to remove the backup file '%2'").arg(appName(), backup));
     removeAutoSaveFiles();
     autoSaveStartedAt = timeSource->secondsSinceEpoch();
     ProtocolMessage(tr("Project file saved as %1.").arg(info.completeBaseName()), -1);

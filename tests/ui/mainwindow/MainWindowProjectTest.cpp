@@ -1,5 +1,5 @@
 // The project file commands on the offscreen main window, in a scratch home: save with its
-// formats, dialog and backup copy, a writer that fails part way, open with its questions and
+// formats, dialog and the whole-file replace (also under a kill), a writer that fails part way, open with its questions and
 // device switch, the close question, the command port's loads, drops by kind and the device
 // list after a dropped profile. Dialogs, imports and the writer are scripted on the window.
 #include "ui/mainwindow/MainWindow.h"
@@ -44,6 +44,7 @@
 #include <memory>
 #include <utility>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -412,26 +413,22 @@ TEST_F(MainWindowProjectTest, AWriterThatFailsHalfwayLeavesThePreviousFileAndNoC
     EXPECT_NE(window->autoSaveTimerId, 0);
     EXPECT_TRUE(doc()->modified);
 
-    // When the file cannot take its old bytes back, the copy stays and the message says where.
+    // The new file is refused its name (a folder with something in it took the name while the
+    // project was written): the save fails, the folder is as it was, and no ".new" is left.
     boxes.shown.clear();
-    window->writer = [&](LaserDocument &, QIODevice *device) {
-        device->write("<?xml");
+    window->writer = [&](LaserDocument &d, QIODevice *device) {
         QFile::remove(path);
-        QDir().mkdir(path); // nothing can open it for writing now
-        return false;
+        QDir().mkpath(path + QStringLiteral("/inside"));
+        return d.saveProject(device, 1, QString());
     };
     EXPECT_FALSE(window->saveProject(false));
-    QDir().rmdir(path);
-    const QStringList left = filesInFolder();
-    ASSERT_EQ(left.size(), 1);
-    EXPECT_TRUE(left[0].startsWith(QStringLiteral("kept_"))) << left[0].toStdString();
-    EXPECT_TRUE(left[0].endsWith(QStringLiteral(".kfpj2")));
-    EXPECT_EQ(readBytes(at(left[0])), previous);
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_TRUE(filesInFolder().isEmpty()) << filesInFolder().join(' ').toStdString();
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Save failed"));
-    EXPECT_TRUE(boxes.shown[0].text.startsWith(
-        QStringLiteral("Kerfora encountered an error when saving '%1'").arg(path)));
-    EXPECT_TRUE(boxes.shown[0].text.contains(at(left[0]))) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(boxes.shown[0], Shown(QStringLiteral("critical"), QStringLiteral("Save failed"),
+                                    QStringLiteral("Kerfora encountered an error when saving '%1'").arg(path)));
+    EXPECT_TRUE(doc()->modified);
+    QDir(path).removeRecursively();
 }
 
 TEST_F(MainWindowProjectTest, TheCommandPortLoadsProjectsRememberedAndImportsNot)
@@ -756,32 +753,112 @@ TEST_F(MainWindowProjectTest, ADroppedProfileWithATakenNameIsActivatedAndReporte
     EXPECT_EQ(appGlobals.device->DisplayName, QStringLiteral("Desk Laser"));
 }
 
-TEST_F(MainWindowProjectTest, ABackupThatCannotBeRemovedAfterAGoodSaveIsReportedAndLeft)
+// A save never opens the project itself: while the new project is written the file holds the
+// previous one whole, and afterwards the new one, with the rights it had and nothing beside it.
+TEST_F(MainWindowProjectTest, ASaveReplacesTheFileWholeAndLeavesNothingBesideIt)
 {
     addShapes();
     const QString path = at(QStringLiteral("sign.kfpj"));
-    ASSERT_TRUE(writeBytes(path, readBytes(projectFixture())));
+    const QByteArray previous = readBytes(projectFixture());
+    ASSERT_TRUE(writeBytes(path, previous));
+    const QFileDevice::Permissions rights = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, rights));
     doc()->filePath = path;
-    QString backup;
-    // The copy turned into a folder with something in it, which no removal of a file takes.
+    QByteArray duringWrite;
+    QStringList besideDuringWrite;
+    QByteArray written;
     window->writer = [&](LaserDocument &d, QIODevice *device) {
-        for (const QString &name : filesInFolder())
-            if (name != QStringLiteral("sign.kfpj"))
-                backup = at(name);
-        QFile::remove(backup);
-        QDir().mkpath(backup + QStringLiteral("/inside"));
-        return d.saveProject(device, 0, QString());
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        d.saveProject(&buffer, 0, QString());
+        const qsizetype half = written.size() / 2;
+        const bool ok = device->write(written.left(half)) == half;
+        duringWrite = readBytes(path);
+        besideDuringWrite = filesInFolder();
+        return ok && device->write(written.mid(half)) == written.size() - half;
     };
     ASSERT_TRUE(window->saveProject(false));
-    EXPECT_TRUE(backup.startsWith(at(QStringLiteral("sign_")))) << backup.toStdString();
-    EXPECT_TRUE(backup.endsWith(QStringLiteral(".kfpj")));
-    EXPECT_EQ(boxes.shown,
-              QList<Shown>({{QStringLiteral("critical"), QStringLiteral("Couldn't remove backup"),
-                             QStringLiteral("Kerfora was unable to remove the backup file '%1'").arg(backup)}}));
-    EXPECT_TRUE(QFileInfo::exists(backup));
+    EXPECT_EQ(duringWrite, previous);
+    EXPECT_EQ(besideDuringWrite, (QStringList{QStringLiteral("sign.kfpj"), QStringLiteral("sign.kfpj.new")}));
+    EXPECT_EQ(readBytes(path), written);
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("sign.kfpj")});
+    const QFileDevice::Permissions user = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    EXPECT_EQ(QFile::permissions(path) & ~user, rights);
+    EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_FALSE(doc()->modified);
     EXPECT_EQ(appGlobals.prefs->ProjectSaveVersion, 0);
-    QDir(backup).removeRecursively();
+}
+
+// A save killed at any moment while the project is written leaves the file with the previous
+// project whole; one that ends leaves the new one. The save runs in a child process that kills
+// itself once the given share of the project's bytes has been written.
+TEST_F(MainWindowProjectTest, ASaveKilledPartWayLeavesThePreviousProjectWhole)
+{
+    const QByteArray target = qgetenv("KF_KILLED_SAVE_TARGET");
+    if (testsupport::inTestChild() && !target.isEmpty()) {
+        // A few thousand shapes: a project of some hundreds of kilobytes, written in pieces.
+        for (int i = 0; i < 3000; ++i) {
+            auto *rect = new RectShape;
+            rect->cutSetting = cutSettingAt(i % 5, false);
+            rect->halfWidth = 1.0f + float(i % 17);
+            rect->halfHeight = 2.0f + float(i % 11);
+            rect->setTransform(Matrix2x3::fromTranslation({float(i % 300), float(i / 300)}));
+            doc()->addShape(rect, false);
+        }
+        doc()->modified = true;
+        doc()->filePath = QString::fromLocal8Bit(target);
+        const double share = qEnvironmentVariable("KF_KILLED_SAVE_SHARE").toDouble();
+        window->writer = [share](LaserDocument &d, QIODevice *device) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            d.saveProject(&buffer, 1, QString());
+            const qsizetype killAt = share < 0 ? -1 : qsizetype(double(bytes.size()) * share);
+            constexpr qsizetype kPiece = 4096;
+            for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
+                if (killAt >= 0 && at + kPiece > killAt) {
+                    static_cast<QFileDevice *>(device)->flush();
+                    ::kill(::getpid(), SIGKILL);
+                }
+                if (device->write(bytes.mid(at, kPiece)) < 0)
+                    return false;
+                static_cast<QFileDevice *>(device)->flush();
+            }
+            return true;
+        };
+        EXPECT_TRUE(window->saveProject(false));
+        testsupport::reportToParent("saved", QStringLiteral("1"));
+        return;
+    }
+    if (testsupport::inTestChild())
+        GTEST_SKIP() << "a child of another test";
+    const QString path = at(QStringLiteral("big.kfpj2"));
+    const QByteArray previous = readBytes(projectFixture());
+    ASSERT_FALSE(previous.isEmpty());
+    for (const double share : {0.0, 0.001, 0.1, 0.5, 0.9, 0.999, -1.0}) {
+        SCOPED_TRACE("killed at " + std::to_string(share));
+        ASSERT_TRUE(writeBytes(path, previous));
+        testsupport::ChildOptions options;
+        options.setEnv = {{QStringLiteral("KF_KILLED_SAVE_TARGET"), path},
+                          {QStringLiteral("KF_KILLED_SAVE_SHARE"), QString::number(share)}};
+        const testsupport::ToolResult r = testsupport::runTestChild(
+            QStringLiteral("MainWindowProjectTest.ASaveKilledPartWayLeavesThePreviousProjectWhole"), options);
+        if (share >= 0) {
+            EXPECT_NE(r.exitCode, 0);
+            EXPECT_EQ(readBytes(path), previous);
+            continue;
+        }
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(testsupport::reportedValue(r.out, "saved"), "1");
+        // The new project, whole: it opens with every shape.
+        window->openProject(path, false, false, true);
+        int shapes = 0;
+        for (MinNode *n = doc()->shapes.head; n; n = n->next)
+            ++shapes;
+        EXPECT_EQ(shapes, 3000);
+        EXPECT_FALSE(doc()->loadStoppedOnXmlError);
+    }
+    QFile::remove(path + QStringLiteral(".new"));
 }
 
 TEST_F(MainWindowProjectTest, NewStartsFromTheViewMirrorWithoutAlignmentOrVariableTextState)

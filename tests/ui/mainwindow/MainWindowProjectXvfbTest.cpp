@@ -1,6 +1,6 @@
 // A save whose writer fails, on a shown main window with the program's own message boxes on a
-// real X server: the "Save failed" box names the copy of the previous file only when that copy
-// could not be put back (kept as a screenshot under screenshots/). The test runs itself again
+// real X server: the "Save failed" box shows (kept as a screenshot under screenshots/), the
+// project file holds the previous project all along and nothing is left beside it. The test runs itself again
 // under xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
 
@@ -71,7 +71,7 @@ QString saveFailedText(FailingWriterWindow &window, const char *shot)
     return text;
 }
 
-TEST(MainWindowProjectXvfb, TheSaveFailedBoxNamesTheCopyOnlyWhenItCouldNotBePutBack)
+TEST(MainWindowProjectXvfb, AFailedSaveShowsItsBoxAndNeverTouchesTheProjectFile)
 {
     if (!inChild())
         GTEST_SKIP() << "runs under xvfb-run (MainWindowProjectXvfbRun)";
@@ -105,30 +105,22 @@ TEST(MainWindowProjectXvfb, TheSaveFailedBoxNamesTheCopyOnlyWhenItCouldNotBePutB
         doc->modified = true;
         doc->filePath = path;
 
-        // Put back: the box says only that the save failed.
-        const QString restored = saveFailedText(window, "save_failed.png");
-        EXPECT_EQ(restored, QStringLiteral("Kerfora encountered an error when saving '%1'").arg(path));
+        // While the project is written, the file still holds the previous one whole; after
+        // the failure it still does, the box says the save failed, and nothing is left beside.
+        QByteArray duringWrite;
+        window.duringWrite = [&] {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                duringWrite = file.readAll();
+        };
+        const QString text = saveFailedText(window, "save_failed.png");
+        EXPECT_EQ(text, QStringLiteral("Kerfora encountered an error when saving '%1'").arg(path));
+        EXPECT_EQ(duringWrite, previous);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), previous);
         file.close();
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("shop sign.kfpj2")});
-
-        // Not put back: the box names the copy, which holds the previous contents.
-        window.duringWrite = [&] {
-            QFile::remove(path);
-            QDir().mkdir(path);
-        };
-        const QString kept = saveFailedText(window, "save_failed_copy_kept.png");
-        QDir().rmdir(path);
-        const QStringList left = QDir(folder).entryList(QDir::Files);
-        ASSERT_EQ(left.size(), 1);
-        const QString copy = folder + QLatin1Char('/') + left[0];
-        EXPECT_TRUE(kept.startsWith(QStringLiteral("Kerfora encountered an error when saving '%1'").arg(path)));
-        EXPECT_TRUE(kept.contains(copy)) << kept.toStdString();
-        QFile copied(copy);
-        ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
-        EXPECT_EQ(copied.readAll(), previous);
 
         doc->modified = false;
         window.close();
