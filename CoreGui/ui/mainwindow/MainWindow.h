@@ -1194,6 +1194,8 @@ public:
     // The path that an import proposed for saving the imported shapes as a project; the first
     // Save asks before it replaces a file of that name. Empty once saved or replaced.
     QString proposedProjectPath;
+    // The document was read only in part: its next save asks for a name whatever it holds.
+    bool askSaveNameOnce = false;
     // The device a dropped profile added, until refreshDevicesAfterImport reports it.
     DeviceDefinition *droppedDevice = nullptr;
 

@@ -13,6 +13,7 @@
 #include "core/Version.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
+#include "document/ProjectFile.h"
 #include "document/shapes/Shape.h"
 #include "document/text/VariableText.h"
 #include "document/translators/TranslatorDescriptor.h"
@@ -32,8 +33,10 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QXmlStreamReader>
 #include <QUrl>
 
 namespace {
@@ -77,6 +80,19 @@ QStringList importFilters()
         filters << QStringLiteral("%1 (%2)").arg(d->displayName, patterns.join(QLatin1Char(' ')));
     }
     return filters;
+}
+
+// Why the bytes cannot be a project, for the message; empty when they start as one does.
+QString notAProjectReason(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return MainWindow::tr("The file is empty.");
+    QXmlStreamReader reader(bytes);
+    if (!reader.readNextStartElement())
+        return MainWindow::tr("The file is not a project: %1").arg(reader.errorString());
+    if (reader.name() != QLatin1String(ProjectFile::kProjectRoot))
+        return MainWindow::tr("The file is not a project.");
+    return QString();
 }
 
 } // namespace
@@ -154,6 +170,7 @@ bool MainWindow::closeProject()
         removeAutoSaveFiles();
     }
     proposedProjectPath.clear();
+    askSaveNameOnce = false;
 
     appGlobals.undoStack.clear();
     resetLayerUseCounts();
@@ -199,6 +216,7 @@ void MainWindow::newProject()
     doc->fileMirrorY = prefs && prefs->ViewMirrorY;
     doc->links.clear();
     proposedProjectPath.clear();
+    askSaveNameOnce = false;
 
     resetProjectState();
     applyUiMode(prefs && prefs->SimpleMode);
@@ -211,26 +229,44 @@ void MainWindow::newProject()
 
 void MainWindow::openProject(const QString &path, bool remember, bool showNotes, bool switchDeviceSilently)
 {
+    const QFileInfo info(path);
+    const QString extension = info.suffix().toUpper();
+    const bool projectFile = extension == QString::fromLatin1(kLegacyExtension).toUpper()
+                             || extension == QString::fromLatin1(kProjectExtension).toUpper();
+    // A file that cannot be read, or is no project, is told before the open project is closed,
+    // so that the window keeps it.
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        MessageBoxes::installed().showCriticalMessage(
+            tr("Project not found"),
+            tr("The file '%1' could not be found").arg(path) + QStringLiteral("\n") + source.errorString());
+        return;
+    }
+    QByteArray bytes;
+    if (projectFile) {
+        bytes = source.readAll();
+        const QString reason =
+            source.error() != QFileDevice::NoError ? source.errorString() : notAProjectReason(bytes);
+        if (!reason.isEmpty()) {
+            MessageBoxes::installed().showCriticalMessage(
+                tr("Project not opened"), tr("'%1' could not be opened.").arg(path) + QStringLiteral("\n") + reason);
+            return;
+        }
+    }
+    source.close();
+
     if (!closeProject())
         return;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        newProject();
-        MessageBoxes::installed().showCriticalMessage(tr("Project not found"),
-                                                      tr("The file '%1' could not be found").arg(path));
-        return;
-    }
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
 
     resetProjectState();
     installDocument(new LaserDocument);
     const Point2 workspace = appGlobals.workspace.workspaceSize;
     const QPointF centre(workspace.x / 2.0, workspace.y / 2.0);
 
-    const QFileInfo info(path);
-    const QString extension = info.suffix().toUpper();
-    if (extension == QString::fromLatin1(kLegacyExtension).toUpper()
-        || extension == QString::fromLatin1(kProjectExtension).toUpper()) {
+    if (projectFile) {
         LaserDocument *doc = appGlobals.document;
         doc->filePath = path;
         QString fileVersion;
@@ -270,6 +306,21 @@ void MainWindow::openProject(const QString &path, bool remember, bool showNotes,
                 doc->modified = false;
                 if (remember && prefs)
                     prefs->LastProjectPath = info.absolutePath();
+                if (doc->loadStoppedOnXmlError) {
+                    // What was read is kept under a new name: a save must never put the part
+                    // that was read in place of the whole file.
+                    const QString recovered = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
+                                              + tr(" (recovered)") + QLatin1Char('.') + info.suffix();
+                    const int read = doc->shapeCount();
+                    doc->loadWarnings.prepend(
+                        tr("Only %n shape(s) could be read: the rest of the file is damaged.", nullptr, read));
+                    doc->loadWarnings.append(
+                        tr("The project is kept unsaved; saving asks for a name, '%1' is proposed.")
+                            .arg(QFileInfo(recovered).fileName()));
+                    doc->filePath = recovered;
+                    doc->modified = true;
+                    askSaveNameOnce = true;
+                }
                 if (doc->loadWarnings.isEmpty()) {
                     ProtocolMessage(tr("Project loaded in %1 milliseconds").arg(ms), 0);
                 } else {
@@ -368,10 +419,22 @@ bool MainWindow::saveProject(bool saveAs)
     // A name an import made up replaces a file of that name only once the user chose it.
     const bool unconfirmedReplace = !proposedProjectPath.isEmpty() && doc->filePath == proposedProjectPath
                                     && QFileInfo::exists(doc->filePath);
-    if (saveAs || isUntitledPath(doc->filePath) || unconfirmedReplace) {
+    // A failed save leaves the name the document had: the refused one is asked for again.
+    const QString previousPath = doc->filePath;
+    bool asked = false;
+    if (saveAs || isUntitledPath(doc->filePath) || unconfirmedReplace || askSaveNameOnce) {
         if (!askSaveName(*doc))
             return false;
+        asked = true;
     }
+    const auto refused = [&](const QString &text) {
+        if (asked)
+            doc->filePath = previousPath;
+        MessageBoxes::installed().showCriticalMessage(tr("Save failed"), text);
+        updateWindowTitle(true);
+        startAutoSaveTimer();
+        return false;
+    };
 
     stopAutoSaveTimer();
     const QString path = doc->filePath;
@@ -384,22 +447,20 @@ bool MainWindow::saveProject(bool saveAs)
     // The project goes to "<name>.new" and replaces the file whole only once every byte is on
     // the disk: a crash, a kill or a full disk in the middle leaves the previous file as it was.
     WholeFileWriter out(path);
-    if (!out.open()) {
-        MessageBoxes::installed().showCriticalMessage(tr("Save failed"),
-                                                      tr("%1 was unable to create '%2'").arg(appName(), path));
-        startAutoSaveTimer();
-        return false;
-    }
+    if (!out.open())
+        return refused(tr("%1 was unable to create '%2'").arg(appName(), path) + QStringLiteral("\n")
+                       + out.errorString());
     const QString deviceName = appGlobals.device ? appGlobals.device->DisplayName : QString();
     doc->updateThumbnail();
     const bool written = writeProjectFile(*doc, out.device(), formatVersion, deviceName) && out.commit();
     if (!written) {
         qWarning().noquote() << "Project not saved to" << path << ":" << out.errorString();
-        MessageBoxes::installed().showCriticalMessage(
-            tr("Save failed"), tr("%1 encountered an error when saving '%2'").arg(appName(), path));
-        startAutoSaveTimer();
-        return false;
+        QString text = tr("%1 encountered an error when saving '%2'").arg(appName(), path);
+        if (!out.errorString().isEmpty())
+            text += QStringLiteral("\n") + out.errorString();
+        return refused(text);
     }
+    askSaveNameOnce = false;
 
     if (prefs)
         prefs->ProjectSaveVersion = endsWithNoCase(path, kLegacyExtension) ? 0 : 1;

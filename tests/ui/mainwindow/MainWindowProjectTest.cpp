@@ -342,9 +342,10 @@ TEST_F(MainWindowProjectTest, AnUntitledProjectAsksForANameInsteadOfWritingOneCa
     EXPECT_EQ(doc()->filePath, at(QStringLiteral("named.kfpj2")));
 }
 
-// A save to a path that cannot be created: the box, the tick running again, nothing on disk.
+// A save to a path that cannot be created: the box with the system's reason, the tick running
+// again, nothing on disk.
 void expectCannotCreate(ProjectWindow &w, LaserDocument &doc, testsupport::ScriptedMessageBoxes &boxes,
-                        const QString &path)
+                        const QString &path, const char *reason)
 {
     boxes.shown.clear();
     w.stopAutoSaveTimer();
@@ -352,7 +353,7 @@ void expectCannotCreate(ProjectWindow &w, LaserDocument &doc, testsupport::Scrip
     EXPECT_FALSE(w.saveProject(false));
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0], Shown(QStringLiteral("critical"), QStringLiteral("Save failed"),
-                                    QStringLiteral("Kerfora was unable to create '%1'").arg(path)));
+                                    QStringLiteral("Kerfora was unable to create '%1'\n%2").arg(path, QLatin1String(reason))));
     EXPECT_NE(w.autoSaveTimerId, 0);
     EXPECT_TRUE(doc.modified);
     EXPECT_FALSE(QFileInfo::exists(path));
@@ -361,7 +362,7 @@ void expectCannotCreate(ProjectWindow &w, LaserDocument &doc, testsupport::Scrip
 TEST_F(MainWindowProjectTest, APathInAMissingFolderReportsAndRestartsTheAutoSaveTick)
 {
     addShapes();
-    expectCannotCreate(*window, *doc(), boxes, at(QStringLiteral("gone/p.kfpj2")));
+    expectCannotCreate(*window, *doc(), boxes, at(QStringLiteral("gone/p.kfpj2")), "No such file or directory");
 }
 
 TEST_F(MainWindowProjectTest, AReadOnlyFolderReportsAndRestartsTheAutoSaveTick)
@@ -371,7 +372,7 @@ TEST_F(MainWindowProjectTest, AReadOnlyFolderReportsAndRestartsTheAutoSaveTick)
         const QString locked = at(QStringLiteral("locked"));
         ASSERT_TRUE(QDir().mkpath(locked));
         ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        expectCannotCreate(*window, *doc(), boxes, locked + QStringLiteral("/p.kfpj2"));
+        expectCannotCreate(*window, *doc(), boxes, locked + QStringLiteral("/p.kfpj2"), "Permission denied");
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         testsupport::reportToParent("done", QStringLiteral("1"));
         return;
@@ -426,7 +427,7 @@ TEST_F(MainWindowProjectTest, AWriterThatFailsHalfwayLeavesThePreviousFileAndNoC
     EXPECT_TRUE(filesInFolder().isEmpty()) << filesInFolder().join(' ').toStdString();
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0], Shown(QStringLiteral("critical"), QStringLiteral("Save failed"),
-                                    QStringLiteral("Kerfora encountered an error when saving '%1'").arg(path)));
+                                    QStringLiteral("Kerfora encountered an error when saving '%1'\nIs a directory").arg(path)));
     EXPECT_TRUE(doc()->modified);
     QDir(path).removeRecursively();
 }
@@ -545,18 +546,109 @@ TEST_F(MainWindowProjectTest, AProjectOfAnotherListedDeviceOffersTheSwitch)
     EXPECT_NE(shop, nullptr);
 }
 
-TEST_F(MainWindowProjectTest, AMissingFileSaysSoAndLeavesAnEmptyDocument)
+// A file that cannot be opened, or holds no project, is told with the reason before anything
+// is closed: the open project stays as it was, under its name.
+TEST_F(MainWindowProjectTest, AFileThatIsNoProjectSaysWhyAndKeepsTheOpenProject)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes; // not written for the missing file
+        const char *title;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"nowhere.kfpj2", {}, "Project not found", "could not be found\nNo such file or directory"},
+        {"empty.kfpj2", "", "Project not opened", "could not be opened.\nThe file is empty."},
+        {"other.kfpj2", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n",
+         "Project not opened", "could not be opened.\nThe file is not a project."},
+        {"noise.kfpj2", QByteArray("\x8f\x01\xfe\x00\x7fgarbage\xff", 14), "Project not opened",
+         "could not be opened.\nThe file is not a project: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->newProject();
+        addShapes();
+        const QString own = at(QStringLiteral("own.kfpj2"));
+        doc()->filePath = own;
+        boxes.shown.clear();
+        const QString path = at(QString::fromLatin1(c.name));
+        if (QLatin1String(c.name) != QLatin1String("nowhere.kfpj2"))
+            ASSERT_TRUE(writeBytes(path, c.bytes));
+        window->openProject(path, true, true, false);
+        ASSERT_NE(doc(), nullptr);
+        EXPECT_EQ(doc()->shapeCount(), 2);
+        EXPECT_EQ(doc()->filePath, own);
+        EXPECT_TRUE(doc()->modified);
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].icon, QStringLiteral("critical"));
+        EXPECT_EQ(boxes.shown[0].title, QLatin1String(c.title));
+        EXPECT_TRUE(boxes.shown[0].text.contains(path)) << boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(boxes.shown[0].text.contains(QLatin1String(c.said))) << boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(appGlobals.prefs->RecentFiles.isEmpty());
+    }
+}
+
+// A project damaged part way opens with what could be read, says how much, and is kept
+// unsaved under a new name: the next Save asks, proposing "<name> (recovered)", and the damaged
+// file is never written over.
+TEST_F(MainWindowProjectTest, AProjectReadOnlyInPartIsNeverSavedOverItsFile)
+{
+    for (int i = 0; i < 3; ++i)
+        addShapes();
+    const QString path = at(QStringLiteral("sign.kfpj2"));
+    doc()->filePath = path;
+    ASSERT_TRUE(window->saveProject(false));
+    QByteArray bytes = readBytes(path);
+    // One bad byte in the fourth of the six shapes.
+    qsizetype at4 = -1;
+    for (int i = 0, from = 0; i < 4; ++i) {
+        at4 = bytes.indexOf("<Shape", from);
+        ASSERT_GE(at4, 0);
+        from = int(at4) + 1;
+    }
+    bytes[at4 + 3] = '&';
+    ASSERT_TRUE(writeBytes(path, bytes));
+
+    window->openProject(path, true, true, false);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Project file warnings:"));
+    const int read = doc()->shapeCount();
+    EXPECT_LT(read, 6);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(
+        QStringLiteral("Only %1 shape(s) could be read: the rest of the file is damaged.").arg(read)))
+        << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("'sign (recovered).kfpj2' is proposed")));
+    EXPECT_TRUE(doc()->modified);
+
+    // Save asks, with the new name; declined, nothing is written.
+    window->dialogs.clear();
+    window->dialogAnswers = {{}};
+    EXPECT_FALSE(window->saveProject(false));
+    ASSERT_EQ(window->dialogs.size(), 1);
+    EXPECT_EQ(window->dialogs[0].fileName, QStringLiteral("sign (recovered)"));
+    EXPECT_EQ(readBytes(path), bytes);
+    // Saved under the new name, the next save goes there without asking.
+    window->dialogAnswers = {{at(QStringLiteral("sign (recovered).kfpj2"))}};
+    ASSERT_TRUE(window->saveProject(false));
+    ASSERT_TRUE(window->saveProject(false));
+    EXPECT_EQ(window->dialogs.size(), 2);
+    EXPECT_EQ(readBytes(path), bytes);
+}
+
+// A Save As that fails leaves the document's name as it was: the title keeps it, and the next
+// Save asks again instead of writing to the refused name.
+TEST_F(MainWindowProjectTest, AFailedSaveAsKeepsTheNameAndTheNextSaveAsksAgain)
 {
     addShapes();
-    doc()->modified = false;
-    const QString path = at(QStringLiteral("nowhere.kfpj2"));
-    window->openProject(path, true, true, false);
-    ASSERT_NE(doc(), nullptr);
-    EXPECT_EQ(doc()->shapeCount(), 0);
-    EXPECT_EQ(doc()->filePath, QString());
-    EXPECT_EQ(boxes.shown, QList<Shown>({{QStringLiteral("critical"), QStringLiteral("Project not found"),
-                                          QStringLiteral("The file '%1' could not be found").arg(path)}}));
-    EXPECT_TRUE(appGlobals.prefs->RecentFiles.isEmpty());
+    const QString before = doc()->filePath;
+    window->dialogAnswers = {{at(QStringLiteral("gone/p.kfpj2"))}, {}};
+    EXPECT_FALSE(window->saveProject(true));
+    EXPECT_EQ(doc()->filePath, before);
+    EXPECT_FALSE(window->windowTitle().contains(QLatin1String("p.kfpj2"))) << window->windowTitle().toStdString();
+    EXPECT_FALSE(window->windowTitle().contains(QLatin1String("gone"))) << window->windowTitle().toStdString();
+    EXPECT_FALSE(window->saveProject(false));
+    EXPECT_EQ(window->dialogs.size(), 2);
 }
 
 TEST_F(MainWindowProjectTest, TheSaveQuestionComesOnlyForModifiedShapesAndCancelKeepsEverything)
