@@ -951,6 +951,11 @@ private:
     QString chooseAutoSaveFile(const LaserDocument &doc);
     // The copies written by this run: the only files the auto-save may replace or remove.
     QStringList autoSaveWritten;
+    // What the first of the current run of failed auto-saves told; empty while they succeed.
+    // The console and the status line hear of a failure once, and of the next success.
+    QString autoSaveFailure;
+    void tellAutoSaveFailed(const QString &path, const QString &reason);
+    void tellAutoSaveWrittenAgain(const QString &path);
 
     // --- The job's output bounds and its own output checks (MainWindowJobChecks.cpp) ---
 public:
