@@ -313,6 +313,27 @@ TEST_F(MainWindowStartupTest, AnUnsavedProjectLeftByACrashIsOfferedOnceAndComesB
     EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
 }
 
+TEST_F(MainWindowStartupTest, ACopyThatDoesNotLoadIsNotTakenForTheProject)
+{
+    addDevices();
+    const QString project = projects + QStringLiteral("/job.kfpj2");
+    ASSERT_TRUE(writeProject(project));
+    const QByteArray before = readBytes(project);
+    const QString copy = projects + QStringLiteral("/job_backup.kfpj2");
+    // Cut to nothing: no project reads from it.
+    ASSERT_TRUE(writeBytes(copy, QByteArray()));
+    ASSERT_TRUE(writeBytes(MainWindow::restoreFilePath(), (project + "\n" + copy + "\n").toUtf8()));
+    boxes.yesNoAnswers = {true};
+    auto w = start({"kerfora"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty(); }, 5000));
+    ASSERT_NE(appGlobals.document, nullptr);
+    // The empty document keeps no name: a save asks for one instead of writing over the project.
+    EXPECT_NE(appGlobals.document->filePath, project);
+    EXPECT_FALSE(appGlobals.document->modified);
+    EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+    EXPECT_EQ(readBytes(project), before);
+}
+
 TEST_F(MainWindowStartupTest, ARestoreFileWhoseCopyIsGoneAsksNothingAndIsRemoved)
 {
     addDevices();
