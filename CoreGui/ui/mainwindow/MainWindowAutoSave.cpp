@@ -143,8 +143,17 @@ void MainWindow::autoSave()
             autoSaveStartedAt = timeSource->secondsSinceEpoch();
             const QString projectLine = isUntitled(doc->filePath) ? QLatin1String(kUntitledPath) : doc->filePath;
             why = writeWhole(restoreFilePath(), restoreFileBytes(projectLine, copyPath));
-            if (!why.isEmpty())
+            if (!why.isEmpty()) {
                 failedPath = restoreFilePath();
+            } else if (!restoredCopy.isEmpty()) {
+                // The restore file names the new copy now; one left elsewhere by the crash
+                // would be found by nobody.
+                if (restoredCopy != copyPath) {
+                    autoSaveWritten.removeAll(restoredCopy);
+                    QFile::remove(restoredCopy);
+                }
+                restoredCopy.clear();
+            }
         } else {
             failedPath = copyPath;
             if (why.isEmpty())
@@ -187,6 +196,18 @@ void MainWindow::tellAutoSaveWrittenAgain(const QString &path)
     callLater(kWrittenAgainShownMs, &MainWindow::ClearHighlitMessage_Slot);
 }
 
+void MainWindow::keepRestoredCopy(const QString &projectLine, const QString &copyPath)
+{
+    restoredCopy = copyPath;
+    // The copy is this run's to replace or remove from now on: a project's next copy goes to
+    // the same name beside it instead of a new one.
+    if (!autoSaveWritten.contains(copyPath))
+        autoSaveWritten.append(copyPath);
+    const QString why = writeWhole(restoreFilePath(), restoreFileBytes(projectLine, copyPath));
+    if (!why.isEmpty())
+        qWarning().noquote() << "Auto-save: the restore file could not be written again:" << why;
+}
+
 void MainWindow::removeRestoreFile()
 {
     QFile restore(restoreFilePath());
@@ -197,6 +218,11 @@ void MainWindow::removeRestoreFile()
 void MainWindow::removeAutoSaveFiles()
 {
     removeRestoreFile();
+    if (!restoredCopy.isEmpty()) {
+        autoSaveWritten.removeAll(restoredCopy);
+        QFile::remove(restoredCopy);
+        restoredCopy.clear();
+    }
     if (autoSaveFile.isEmpty())
         return;
     // Only a copy this run wrote goes: the name alone may belong to a file of the user's.

@@ -323,6 +323,9 @@ void MainWindow::offerRestore()
             doc->modified = true;
             sendLaserEvent(1009);
             sendLaserEvent(1001);
+            // Until it is saved, the work is in the copy alone.
+            keepRestoredCopy(project, copy);
+            return;
         }
     }
     removeRestoreFile();
