@@ -927,8 +927,8 @@ public:
     // The 10 s tick, started only when not running and auto-save is on; the wait starts anew.
     void startAutoSaveTimer();
     void stopAutoSaveTimer();
-    // The restore file, then the auto-save copy this run wrote; autoSaveFile is emptied.
-    // Called by a successful save and by closing the project.
+    // The restore file, then the auto-save copy this run wrote and a restored copy still kept;
+    // autoSaveFile is emptied. Called by a successful save and by closing the project.
     void removeAutoSaveFiles();
     // Only the restore file; a failure to remove it is logged.
     void removeRestoreFile();
@@ -951,6 +951,17 @@ private:
     QString chooseAutoSaveFile(const LaserDocument &doc);
     // The copies written by this run: the only files the auto-save may replace or remove.
     QStringList autoSaveWritten;
+    // After the start-up loaded the copy a crash left: the restore file names that copy again,
+    // so the work is offered once more should this run end without saving it too. The copy
+    // stays until a save or a close, or a newer copy has taken its place in the restore file.
+    void keepRestoredCopy(const QString &projectLine, const QString &copyPath);
+    // The copy the start-up restored the project from, while the restore file still names it.
+    QString restoredCopy;
+    // What the first of the current run of failed auto-saves told; empty while they succeed.
+    // The console and the status line hear of a failure once, and of the next success.
+    QString autoSaveFailure;
+    void tellAutoSaveFailed(const QString &path, const QString &reason);
+    void tellAutoSaveWrittenAgain(const QString &path);
 
     // --- The job's output bounds and its own output checks (MainWindowJobChecks.cpp) ---
 public:

@@ -1,6 +1,7 @@
 // The timed copy of an unsaved project and the restore file that names it. A copy replaces
 // the previous one only once it is complete, and the restore file is rewritten only for a
-// copy that was: after a crash the next start finds either the last good pair or none.
+// copy that was: after a crash the next start finds either the last good pair or none. A copy
+// that cannot be written is told in the console and the status line, once until one is again.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/SafeFileWrite.h"
@@ -31,13 +32,27 @@ bool isUntitled(const QString &path)
     return path.isEmpty() || path == QLatin1String(MainWindow::kUntitledPath);
 }
 
-// Writes bytes through a file that takes the name only when complete.
-bool writeWhole(const QString &path, const QByteArray &bytes)
+// How long the status line says that auto-saves are written again.
+constexpr int kWrittenAgainShownMs = 5000;
+
+// Writes bytes through a file that takes the name only when complete; why it failed, empty
+// when it did not.
+QString writeWhole(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return commitSaveFile(file, file.write(bytes) == bytes.size());
+        return file.errorString();
+    bool written = file.write(bytes) == bytes.size() && file.flush();
+    // Read before the commit: a refused commit discards the file and its error with it.
+    QString why = written ? QString() : file.errorString();
+    if (!commitSaveFile(file, written) && why.isEmpty())
+        why = file.errorString();
+    return why;
+}
+
+QByteArray restoreFileBytes(const QString &projectLine, const QString &copyPath)
+{
+    return (projectLine + QLatin1Char('\n') + copyPath + QLatin1Char('\n')).toUtf8();
 }
 
 } // namespace
@@ -108,23 +123,89 @@ void MainWindow::autoSave()
     // that is being written.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
+    // The file that could not be written, and why; empty while all goes well.
+    QString failedPath;
+    QString why;
     QSaveFile copy(copyPath);
     if (copy.open(QIODevice::WriteOnly)) {
         // The copy is not a save: the document keeps what it was read as and stays unsaved.
         const int32_t formatVersion = doc->formatVersion;
-        const bool written = writeAutoSaveCopy(*doc, &copy);
+        bool written = writeAutoSaveCopy(*doc, &copy);
         doc->formatVersion = formatVersion;
+        // A full disk shows only once the buffer goes out; the commit below would discard the
+        // reason along with the file.
+        written = written && copy.flush() && copy.error() == QFileDevice::NoError;
+        if (!written)
+            why = copy.error() != QFileDevice::NoError ? copy.errorString() : tr("the project could not be written");
         if (commitSaveFile(copy, written)) {
             if (!autoSaveWritten.contains(copyPath))
                 autoSaveWritten.append(copyPath);
             autoSaveStartedAt = timeSource->secondsSinceEpoch();
             const QString projectLine = isUntitled(doc->filePath) ? QLatin1String(kUntitledPath) : doc->filePath;
-            writeWhole(restoreFilePath(), (projectLine + QLatin1Char('\n') + copyPath + QLatin1Char('\n')).toUtf8());
+            why = writeWhole(restoreFilePath(), restoreFileBytes(projectLine, copyPath));
+            if (!why.isEmpty()) {
+                failedPath = restoreFilePath();
+            } else if (!restoredCopy.isEmpty()) {
+                // The restore file names the new copy now; one left elsewhere by the crash
+                // would be found by nobody.
+                if (restoredCopy != copyPath) {
+                    autoSaveWritten.removeAll(restoredCopy);
+                    QFile::remove(restoredCopy);
+                }
+                restoredCopy.clear();
+            }
+        } else {
+            failedPath = copyPath;
+            if (why.isEmpty())
+                why = copy.errorString();
         }
+    } else {
+        failedPath = copyPath;
+        why = copy.errorString();
     }
 
     ClearHighlitMessage_Slot();
+    if (!failedPath.isEmpty())
+        tellAutoSaveFailed(failedPath, why);
+    else if (!autoSaveFailure.isEmpty())
+        tellAutoSaveWrittenAgain(copyPath);
     startAutoSaveTimer();
+}
+
+void MainWindow::tellAutoSaveFailed(const QString &path, const QString &reason)
+{
+    const QString text = tr("Auto-save could not be written to %1: %2").arg(path, reason);
+    // The text names its area already.
+    qWarning().noquote() << text;
+    // Every tick of a full disk fails alike: the console hears of the first of them, and the
+    // status line keeps showing it once each attempt's own message has gone.
+    if (autoSaveFailure.isEmpty()) {
+        autoSaveFailure = text;
+        appendConsoleMessage(text, true);
+    }
+    showHighlitMessage(autoSaveFailure, false);
+}
+
+void MainWindow::tellAutoSaveWrittenAgain(const QString &path)
+{
+    autoSaveFailure.clear();
+    const QString text = tr("Auto-save written to %1").arg(path);
+    qDebug().noquote() << text;
+    appendConsoleMessage(text, false);
+    showHighlitMessage(text, true);
+    callLater(kWrittenAgainShownMs, &MainWindow::ClearHighlitMessage_Slot);
+}
+
+void MainWindow::keepRestoredCopy(const QString &projectLine, const QString &copyPath)
+{
+    restoredCopy = copyPath;
+    // The copy is this run's to replace or remove from now on: a project's next copy goes to
+    // the same name beside it instead of a new one.
+    if (!autoSaveWritten.contains(copyPath))
+        autoSaveWritten.append(copyPath);
+    const QString why = writeWhole(restoreFilePath(), restoreFileBytes(projectLine, copyPath));
+    if (!why.isEmpty())
+        qWarning().noquote() << "Auto-save: the restore file could not be written again:" << why;
 }
 
 void MainWindow::removeRestoreFile()
@@ -137,6 +218,11 @@ void MainWindow::removeRestoreFile()
 void MainWindow::removeAutoSaveFiles()
 {
     removeRestoreFile();
+    if (!restoredCopy.isEmpty()) {
+        autoSaveWritten.removeAll(restoredCopy);
+        QFile::remove(restoredCopy);
+        restoredCopy.clear();
+    }
     if (autoSaveFile.isEmpty())
         return;
     // Only a copy this run wrote goes: the name alone may belong to a file of the user's.

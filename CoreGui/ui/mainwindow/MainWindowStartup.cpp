@@ -315,11 +315,17 @@ void MainWindow::offerRestore()
                 .arg(project),
             true, true)) {
         openProject(copy, false, false, false);
-        if (appGlobals.document) {
-            appGlobals.document->filePath = project;
-            appGlobals.document->modified = true;
+        // A copy that would not load leaves another document in the window, which must not
+        // take the project's name.
+        LaserDocument *doc = appGlobals.document;
+        if (doc && doc->filePath == copy) {
+            doc->filePath = project;
+            doc->modified = true;
             sendLaserEvent(1009);
             sendLaserEvent(1001);
+            // Until it is saved, the work is in the copy alone.
+            keepRestoredCopy(project, copy);
+            return;
         }
     }
     removeRestoreFile();

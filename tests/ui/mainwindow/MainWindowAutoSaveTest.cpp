@@ -1,6 +1,7 @@
 // The auto-save on a real main window, offscreen, in scratch Documents and settings folders
 // and on a clock the test sets by hand: when the tick runs, which copy is written under which
-// name, the restore file's bytes, what a failed write leaves behind, and the removals.
+// name, the restore file's bytes, what a failed write leaves behind and how it is told, and
+// the removals.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -12,6 +13,7 @@
 #include "document/shapes/EllipseShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/RectShape.h"
+#include "support/FullTmpfs.h"
 #include "support/LogCapture.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
@@ -29,6 +31,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <utility>
 
@@ -48,14 +51,17 @@ public:
     int64_t now = 0;
 };
 
-// The window with the highlighted message recorded (and what was on disk while it showed)
-// and its project writer replaceable.
+// The window with the highlighted message and the console lines recorded (and what was on
+// disk while a message showed), its delayed calls held, and its project writer replaceable.
 class AutoSaveWindow : public MainWindow
 {
 public:
     ManualClock clock;
     QStringList highlit;    // each message shown, in order
     QString shownNow;       // the message showing now
+    bool shownAsSuccess = false;
+    QList<QPair<QString, bool>> console; // each line, and whether it was an error line
+    QList<QPair<int, DeferredCall>> later;
     std::function<bool(LaserDocument &, QIODevice *)> writer;
     QString writerSawMessage;
 
@@ -66,12 +72,15 @@ public:
     int64_t now() const { return clock.secondsSinceEpoch(); }
 
 protected:
-    void showHighlitMessage(const QString &text, bool) override
+    void showHighlitMessage(const QString &text, bool success) override
     {
         highlit << text;
         shownNow = text;
+        shownAsSuccess = success;
     }
     void clearHighlitMessage() override { shownNow.clear(); }
+    void appendConsoleMessage(const QString &text, bool error) override { console.append({text, error}); }
+    void callLater(int delayMs, DeferredCall member) override { later.append({delayMs, member}); }
     bool writeAutoSaveCopy(LaserDocument &doc, QIODevice *device) override
     {
         writerSawMessage = shownNow;
@@ -336,11 +345,103 @@ TEST_F(MainWindowAutoSaveTest, AWriterThatFailsPartWayLeavesThePreviousPairAsItW
     EXPECT_EQ(readBytes(MainWindow::restoreFilePath()), goodRestore);
     EXPECT_EQ(QDir(projects).entryList(QDir::Files), QStringList{"box_backup.kfpj2"});
     EXPECT_EQ(doc->formatVersion, 1);
-    // No dialog, the message gone, and the tick back on.
+    // No dialog: the status line tells of the failure instead of the attempt, and the tick
+    // is back on.
     EXPECT_TRUE(noBoxShown());
-    EXPECT_TRUE(window->shownNow.isEmpty());
+    EXPECT_EQ(window->shownNow, "Auto-save could not be written to " + copy + ": the project could not be written");
     EXPECT_NE(window->autoSaveTimerId, 0);
     EXPECT_GE(window->autoSaveStartedAt, before);
+}
+
+TEST_F(MainWindowAutoSaveTest, AFailedCopyIsToldOnceUntilOneIsWrittenAgain)
+{
+    // The disk is full, or the writer gives up: the reason the file layer gave is passed on.
+    testsupport::FullTmpfs disk(home.root() + QStringLiteral("/full"));
+    bool writerFails = false;
+    struct Row
+    {
+        const char *name;
+        QString folder;
+        std::function<void()> breakIt;
+        std::function<void()> mendIt;
+        QString reason;
+    };
+    const QList<Row> rows{
+        {"full disk", disk.path, [&] { disk.fill(); }, [&] { QFile::remove(disk.path + QStringLiteral("/filler")); },
+         QStringLiteral("No space left on device")},
+        {"writer fails", projects, [&] { writerFails = true; }, [&] { writerFails = false; },
+         QStringLiteral("the project could not be written")},
+    };
+    window->writer = [&](LaserDocument &d, QIODevice *device) {
+        return !writerFails && d.saveProject(device, 1, d.deviceName);
+    };
+    addShapes();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.folder == disk.path && !disk.mounted) {
+            std::cout << "[  SKIPPED ] " << row.name << ": " << disk.why << std::endl;
+            continue;
+        }
+        doc->filePath = row.folder + QStringLiteral("/box.kfpj2");
+        doc->modified = true;
+        const QString copy = row.folder + QStringLiteral("/box_backup.kfpj2");
+        const QString warning = "Auto-save could not be written to " + copy + ": " + row.reason;
+        window->console.clear();
+        window->later.clear();
+        QFile::remove(MainWindow::restoreFilePath());
+
+        // Two failures in a row: the console hears of the first, the status line keeps it.
+        row.breakIt();
+        testsupport::LogCapture log;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            window->clock.now += 120'000;
+            window->autoSave();
+            EXPECT_EQ(window->shownNow, warning) << attempt;
+            EXPECT_FALSE(window->shownAsSuccess);
+            EXPECT_NE(window->autoSaveTimerId, 0);
+        }
+        EXPECT_EQ(window->console, (QList<QPair<QString, bool>>{{warning, true}}));
+        EXPECT_EQ(log.messages().filter(warning).size(), 2) << log.messages().join('\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+        EXPECT_TRUE(window->later.isEmpty());
+
+        // The next copy that is written says so, briefly.
+        row.mendIt();
+        window->clock.now += 120'000;
+        window->autoSave();
+        const QString written = "Auto-save written to " + copy;
+        EXPECT_EQ(window->shownNow, written);
+        EXPECT_TRUE(window->shownAsSuccess);
+        EXPECT_EQ(window->console.size(), 2);
+        EXPECT_EQ(window->console.value(1), qMakePair(written, false));
+        ASSERT_EQ(window->later.size(), 1);
+        EXPECT_GT(window->later.first().first, 0);
+        EXPECT_EQ(window->later.first().second, &MainWindow::ClearHighlitMessage_Slot);
+        EXPECT_TRUE(QFileInfo::exists(copy));
+        EXPECT_EQ(readBytes(MainWindow::restoreFilePath()), (doc->filePath + "\n" + copy + "\n").toUtf8());
+
+        // Later successes are not told; a new failure is, and leaves the good pair alone.
+        window->clock.now += 120'000;
+        window->autoSave();
+        EXPECT_TRUE(window->shownNow.isEmpty());
+        EXPECT_EQ(window->console.size(), 2);
+        const QByteArray good = readBytes(copy);
+        row.breakIt();
+        window->clock.now += 120'000;
+        window->autoSave();
+        EXPECT_EQ(window->shownNow, warning);
+        EXPECT_EQ(window->console.size(), 3);
+        EXPECT_EQ(window->console.value(2), qMakePair(warning, true));
+        EXPECT_EQ(readBytes(copy), good);
+        row.mendIt();
+        window->clock.now += 120'000;
+        window->autoSave();
+        EXPECT_EQ(window->shownNow, written);
+        EXPECT_EQ(window->console.size(), 4);
+        window->removeAutoSaveFiles();
+    }
+    EXPECT_TRUE(noBoxShown());
 }
 
 TEST_F(MainWindowAutoSaveTest, AUsersOwnBackupNameIsNeverWrittenOrRemoved)
@@ -415,7 +516,9 @@ void readOnlyFolderBody(AutoSaveWindow &w, LaserDocument &doc, const QString &pr
     EXPECT_EQ(QDir(projects).entryList(QDir::Files), QStringList());
     EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
     EXPECT_TRUE(boxes.shown.isEmpty());
-    EXPECT_TRUE(w.shownNow.isEmpty());
+    const QString warning = "Auto-save could not be written to " + projects + "/box_backup.kfpj2: Permission denied";
+    EXPECT_EQ(w.shownNow, warning);
+    EXPECT_EQ(w.console, (QList<QPair<QString, bool>>{{warning, true}}));
     EXPECT_NE(w.autoSaveTimerId, 0);
     testsupport::reportToParent("done", QStringLiteral("1"));
 }

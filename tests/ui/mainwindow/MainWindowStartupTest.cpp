@@ -55,10 +55,16 @@ public:
     int endedRuns = 0;
     int updateChecks = 0;
     bool primary = true;
+    QStringList saveAnswer; // what the Save dialog answers; empty: cancelled
 
     using MainWindow::autoSave;
 
 protected:
+    QStringList runProjectFileDialog(const QString &, const QStringList &, int *, const QString &, int,
+                                     const QString &, const QString &) override
+    {
+        return saveAnswer;
+    }
     QStringList startupArguments() const override { return arguments; }
     bool runAgreementViewer() override { return agreementAccepted; }
     void runDevicesDialogFirstRun() override { ++devicesDialogRuns; }
@@ -268,7 +274,7 @@ TEST_F(MainWindowStartupTest, TheFirstRunChecksFollowTheAgreementAndTheInitialDe
     }
 }
 
-TEST_F(MainWindowStartupTest, AnUnsavedProjectLeftByACrashIsOfferedOnceAndComesBackModified)
+TEST_F(MainWindowStartupTest, AnUnsavedProjectLeftByACrashIsOfferedByThePrimaryAndComesBackModified)
 {
     addDevices();
     const QString project = projects + QStringLiteral("/job.kfpj");
@@ -310,7 +316,126 @@ TEST_F(MainWindowStartupTest, AnUnsavedProjectLeftByACrashIsOfferedOnceAndComesB
     EXPECT_EQ(appGlobals.document->filePath, project);
     EXPECT_TRUE(appGlobals.document->modified);
     EXPECT_EQ(shapeCount(appGlobals.document), 1);
+    // Until it is saved the work is in the copy alone, which the restore file names again.
+    EXPECT_EQ(readBytes(MainWindow::restoreFilePath()), restore);
+}
+
+TEST_F(MainWindowStartupTest, RestoredWorkIsOfferedAgainAfterASecondCrashUntilItIsSaved)
+{
+    addDevices();
+    const QString ownCopy = documentsFolder() + QStringLiteral("/AutoSave_%1.kfpj2")
+                                                    .arg(QCoreApplication::applicationPid(), 0, 16);
+    struct Row
+    {
+        const char *name;
+        QString projectLine;
+        QString copy;     // what the crashed run left
+        QString nextCopy; // where this run's auto-save writes
+        QString savedTo;
+    };
+    const QList<Row> rows{
+        // The copy beside the project is replaced, not joined by a second one.
+        {"a project with a file", projects + "/job.kfpj2", projects + "/job_backup.kfpj2",
+         projects + "/job_backup.kfpj2", projects + "/job.kfpj2"},
+        // Another process's copy goes once the restore file names this run's own.
+        {"an untitled project", "<untitled>", documentsFolder() + "/AutoSave_1f2e.kfpj2", ownCopy,
+         projects + "/named.kfpj2"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(writeProject(row.copy));
+        const QByteArray restore = (row.projectLine + "\n" + row.copy + "\n").toUtf8();
+        ASSERT_TRUE(writeBytes(MainWindow::restoreFilePath(), restore));
+
+        // Restored, then the run dies before anything is saved, twice: each next start asks
+        // again.
+        for (int crash = 0; crash < 2; ++crash) {
+            SCOPED_TRACE(crash);
+            boxes.shown.clear();
+            boxes.yesNoAnswers = {true};
+            auto w = start({"kerfora"});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty(); }, 5000));
+            ASSERT_EQ(boxes.shown.size(), 1);
+            EXPECT_EQ(boxes.shown.first().title, QStringLiteral("Restore File Found"));
+            EXPECT_TRUE(boxes.shown.first().text.endsWith("Project: " + row.projectLine));
+            ASSERT_NE(appGlobals.document, nullptr);
+            EXPECT_EQ(appGlobals.document->filePath, row.projectLine);
+            EXPECT_TRUE(appGlobals.document->modified);
+            EXPECT_EQ(shapeCount(appGlobals.document), 1);
+            EXPECT_EQ(readBytes(MainWindow::restoreFilePath()), restore);
+            EXPECT_TRUE(QFileInfo::exists(row.copy));
+        }
+        {
+            // Restored a third time, changed and auto-saved, then the run dies again.
+            boxes.shown.clear();
+            boxes.yesNoAnswers = {true};
+            auto w = start({"kerfora"});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty(); }, 5000));
+            auto *rect = new RectShape;
+            rect->cutSetting = cutSettingAt(0, false);
+            rect->halfWidth = 2;
+            rect->halfHeight = 2;
+            appGlobals.document->addShape(rect, true);
+            w->autoSave();
+            EXPECT_EQ(readBytes(MainWindow::restoreFilePath()),
+                      (row.projectLine + "\n" + row.nextCopy + "\n").toUtf8());
+            EXPECT_EQ(QFileInfo::exists(row.copy), row.copy == row.nextCopy);
+            EXPECT_EQ(QDir(projects).entryList({"*_backup*"}, QDir::Files).size(), row.copy == row.nextCopy ? 1 : 0);
+        }
+
+        // The copy of the change comes back, and a save takes it and the restore file away.
+        boxes.shown.clear();
+        boxes.yesNoAnswers = {true};
+        auto w = start({"kerfora"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty(); }, 5000));
+        EXPECT_TRUE(boxes.shown.first().text.endsWith("Project: " + row.projectLine));
+        EXPECT_EQ(shapeCount(appGlobals.document), 2);
+        w->saveAnswer = {row.savedTo};
+        ASSERT_TRUE(w->saveProject(false));
+        EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+        EXPECT_FALSE(QFileInfo::exists(row.copy));
+        EXPECT_FALSE(QFileInfo::exists(row.nextCopy));
+        EXPECT_EQ(QDir(documentsFolder()).entryList({"AutoSave_*"}, QDir::Files), QStringList());
+        EXPECT_EQ(QDir(projects).entryList({"*_backup*"}, QDir::Files), QStringList());
+        {
+            // Its shapes use the window's layers: it goes before the window does.
+            LaserDocument saved;
+            QFile file(row.savedTo);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(saved.loadProject(&file));
+            EXPECT_EQ(shapeCount(&saved), 2);
+        }
+        // Saved and closed: nothing is offered any more.
+        appGlobals.document->modified = false;
+        w.reset();
+        boxes.shown.clear();
+        w = start({"kerfora"});
+        QTest::qWait(100);
+        EXPECT_TRUE(boxes.shown.isEmpty());
+        EXPECT_TRUE(appGlobals.document->filePath.isEmpty());
+        QFile::remove(row.savedTo);
+    }
+}
+
+TEST_F(MainWindowStartupTest, ACopyThatDoesNotLoadIsNotTakenForTheProject)
+{
+    addDevices();
+    const QString project = projects + QStringLiteral("/job.kfpj2");
+    ASSERT_TRUE(writeProject(project));
+    const QByteArray before = readBytes(project);
+    const QString copy = projects + QStringLiteral("/job_backup.kfpj2");
+    // Cut to nothing: no project reads from it.
+    ASSERT_TRUE(writeBytes(copy, QByteArray()));
+    ASSERT_TRUE(writeBytes(MainWindow::restoreFilePath(), (project + "\n" + copy + "\n").toUtf8()));
+    boxes.yesNoAnswers = {true};
+    auto w = start({"kerfora"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.isEmpty(); }, 5000));
+    ASSERT_NE(appGlobals.document, nullptr);
+    // The empty document keeps no name: a save asks for one instead of writing over the project.
+    EXPECT_NE(appGlobals.document->filePath, project);
+    EXPECT_FALSE(appGlobals.document->modified);
     EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+    EXPECT_EQ(readBytes(project), before);
 }
 
 TEST_F(MainWindowStartupTest, ARestoreFileWhoseCopyIsGoneAsksNothingAndIsRemoved)
