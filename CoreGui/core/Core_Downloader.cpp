@@ -142,6 +142,17 @@ void Core_Downloader::downloadFinished()
     if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
         // Bytes that arrived with the end of the transfer, after the last readyRead.
         m_data += reply->readAll();
+        // A reply can end with its error set and no error signal before it, or, when the
+        // connection is cut, end short of the length its header announced: neither is a page.
+        if (m_errorText.isEmpty() && reply->error() != QNetworkReply::NoError)
+            m_errorText = reply->errorString();
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        // A compressed body is announced by its compressed length, which says nothing of ours.
+        const bool plainBody = reply->rawHeader("Content-Encoding").isEmpty();
+        if (m_errorText.isEmpty() && plainBody && announced.isValid() && m_data.size() < announced.toLongLong())
+            m_errorText = QStringLiteral("The transfer ended after %1 of its %2 bytes")
+                              .arg(m_data.size())
+                              .arg(announced.toLongLong());
         disconnect(reply, nullptr, this, nullptr);
     }
     releaseTransfer();
