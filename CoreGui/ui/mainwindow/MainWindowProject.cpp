@@ -115,8 +115,8 @@ void MainWindow::on_action_Open_triggered()
                                                     MessageBoxes::OpenOneFile, QString(), QString());
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;
-    if (closeProject())
-        openProject(chosen.first(), true, true, false);
+    // The open closes the project itself, once the file is known to be one it can read.
+    openProject(chosen.first(), true, true, false);
 }
 
 void MainWindow::on_action_Save_triggered()

@@ -12,6 +12,7 @@
 #include "laser/ConnectionKind.h"
 #include "laser/gcode/Protocol_GCode_Custom.h"
 #include "support/FakeProtocol.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/XvfbRun.h"
@@ -27,14 +28,10 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <unistd.h>
 
 namespace {
 
@@ -43,25 +40,6 @@ const char *const kChildVariable = "KF_JOB_SAVE_XVFB_CHILD";
 bool inChild()
 {
     return qEnvironmentVariableIsSet(kChildVariable);
-}
-
-// A folder writes into fail: a read-only tmpfs (root ignores permission bits), or a folder
-// without write permission for anyone else. Empty when neither can be had.
-QString readOnlyFolder(const QTemporaryDir &dir, bool &mounted)
-{
-    mounted = false;
-    const QString folder = dir.filePath(QStringLiteral("locked"));
-    if (!QDir().mkpath(folder))
-        return {};
-    if (geteuid() != 0) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        return folder;
-    }
-    const int rc = QProcess::execute(QStringLiteral("mount"),
-                                     {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                      QStringLiteral("ro,size=64k"), QStringLiteral("tmpfs"), folder});
-    mounted = rc == 0;
-    return mounted ? folder : QString();
 }
 
 TEST(MainWindowJobXvfb, SaveIntoAReadOnlyFolderTellsThePath)
@@ -74,14 +52,10 @@ TEST(MainWindowJobXvfb, SaveIntoAReadOnlyFolderTellsThePath)
     ASSERT_TRUE(scratch.isValid());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    bool mounted = false;
-    const QString folder = readOnlyFolder(dir, mounted);
-    if (folder.isEmpty())
-        GTEST_SKIP() << "no read-only folder can be made here";
-    const auto unmount = qScopeGuard([&] {
-        if (mounted)
-            QProcess::execute(QStringLiteral("umount"), {folder});
-    });
+    const testsupport::ReadOnlyFolder locked(dir);
+    if (locked.path.isEmpty())
+        GTEST_SKIP() << locked.why;
+    const QString folder = locked.path;
     const QString path = folder + QStringLiteral("/job.gc");
 
     // The stand-in answers the save request with the path, as the user's choice.

@@ -1,28 +1,44 @@
-// A save whose writer fails, on a shown main window with the program's own message boxes on a
-// real X server: the "Save failed" box shows (kept as a screenshot under screenshots/), the
-// project file holds the previous project all along and nothing is left beside it. The test runs itself again
+// The project commands of a shown main window on a real X server, driven by their keys with the
+// program's own message boxes: a save whose writer fails never touches the project file (the
+// box kept as a screenshot under screenshots/); a damaged project opens marked and is never
+// saved over itself; files that are no project leave the open document as it was; a refused
+// Save As keeps the name and asks again; a failed auto-save is told and a crash then offers
+// the last copy that was written, again after a second crash. The test runs itself again
 // under xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
+#include "core/ProcessServices.h"
 #include "document/CutLayerLists.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/RectShape.h"
+#include "support/FullTmpfs.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/XvfbRun.h"
 #include "ui/dialogs/WidgetMessageBoxes.h"
+#include "ui/docks/ConsoleWidget.h"
+#include "ui/prefs/AppPrefs.h"
+#include "ui/prefs/PrefsLifecycle.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -128,13 +144,464 @@ TEST(MainWindowProjectXvfb, AFailedSaveShowsItsBoxAndNeverTouchesTheProjectFile)
     MessageBoxes::install(nullptr);
 }
 
+// --- The project commands through their keys ---
+
+struct Shown
+{
+    QString title;
+    QString text;
+};
+
+// Answers every message box the window shows with its default button, from the box's own
+// event loop, and keeps what each said; the first one is kept as a screenshot when named.
+class BoxAnswers
+{
+public:
+    explicit BoxAnswers(const char *firstShot = nullptr) : shot(firstShot)
+    {
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            seen.append({box->windowTitle(), box->text()});
+            if (shot) {
+                QApplication::processEvents();
+                testsupport::keepWidgetShot(box, shot);
+                shot = nullptr;
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        poll.start(20);
+    }
+    QStringList titles() const
+    {
+        QStringList list;
+        for (const Shown &s : seen)
+            list << s.title;
+        return list;
+    }
+
+    QList<Shown> seen;
+
+private:
+    QTimer poll;
+    const char *shot;
+};
+
+// The window with its file dialog answered from a list and each request kept (the name it
+// proposed).
+class MenuWindow : public MainWindow
+{
+public:
+    QStringList answers; // used up in order; none left: cancelled
+    QStringList proposedNames;
+
+    using MainWindow::updateWindowTitle;
+
+protected:
+    QStringList runProjectFileDialog(const QString &, const QStringList &, int *, const QString &, int,
+                                     const QString &fileName, const QString &) override
+    {
+        proposedNames << fileName;
+        return answers.isEmpty() ? QStringList() : QStringList{answers.takeFirst()};
+    }
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool putBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray md5(const QString &path)
+{
+    return QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Md5).toHex();
+}
+
+void addRect(LaserDocument &doc, float half)
+{
+    auto *rect = new RectShape;
+    rect->cutSetting = cutSettingAt(1, false);
+    rect->halfWidth = half;
+    rect->halfHeight = half / 2;
+    doc.addShape(rect, true);
+}
+
+// A project file of `shapes` rectangles, written by the reader's own writer.
+bool writeProjectFile(const QString &path, int shapes)
+{
+    LaserDocument doc;
+    for (int i = 0; i < shapes; ++i)
+        addRect(doc, 2.0f + float(i));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && doc.saveProject(&file, 1, QString());
+}
+
+// The key as the user types it into the window. Xvfb has no window manager to give the window
+// back its activation once a box has gone, so the test does what one would.
+void press(QWidget &window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window, kShownMs));
+    QTest::keyClick(&window, key, modifiers);
+    QApplication::processEvents();
+}
+
+// A scratch home and settings folder with the program's real boxes, and a projects folder.
+class ProjectKeysXvfb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!inChild())
+            GTEST_SKIP() << "runs under xvfb-run (MainWindowProjectXvfbRun)";
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(scratch.isValid());
+        ASSERT_TRUE(QDir().mkpath(documentsFolder()));
+        projects = home.root() + QStringLiteral("/projects");
+        ASSERT_TRUE(QDir().mkpath(projects));
+        MessageBoxes::install(&boxes);
+    }
+    void TearDown() override { MessageBoxes::install(nullptr); }
+
+    std::unique_ptr<MenuWindow> shownWindow()
+    {
+        auto window = std::make_unique<MenuWindow>();
+        window->resize(1400, 900);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), kShownMs));
+        window->activateWindow();
+        QApplication::processEvents();
+        return window;
+    }
+    static void closeUnasked(MenuWindow &window)
+    {
+        if (appGlobals.document)
+            appGlobals.document->modified = false;
+        window.removeAutoSaveFiles();
+        EXPECT_TRUE(window.close());
+    }
+    QString at(const QString &name) const { return projects + QLatin1Char('/') + name; }
+
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    WidgetMessageBoxes boxes;
+    QString projects;
+};
+
+// One bad byte part way through: Ctrl+O opens what could be read and says how much, Ctrl+S
+// asks for a name proposing "<name> (recovered)", and the damaged file keeps its bytes.
+TEST_F(ProjectKeysXvfb, ADamagedProjectOpensMarkedAndCtrlSNeverWritesOverIt)
+{
+    const QString path = at(QStringLiteral("sign.kfpj2"));
+    auto window = shownWindow();
+    ASSERT_TRUE(writeProjectFile(path, 8));
+    QByteArray bytes = fileBytes(path);
+    qsizetype fifth = -1;
+    for (int i = 0, from = 0; i < 5; ++i) {
+        fifth = bytes.indexOf("<Shape", from);
+        ASSERT_GE(fifth, 0);
+        from = int(fifth) + 1;
+    }
+    bytes[fifth + 3] = '&';
+    ASSERT_TRUE(putBytes(path, bytes));
+    const QByteArray damaged = md5(path);
+
+    window->answers = {path};
+    BoxAnswers answers("project_damaged.png");
+    press(*window, Qt::Key_O);
+    ASSERT_EQ(answers.titles(), QStringList{QStringLiteral("Project file warnings:")});
+    LaserDocument *doc = appGlobals.document;
+    ASSERT_TRUE(doc);
+    const int read = doc->shapeCount();
+    EXPECT_GE(read, 1);
+    EXPECT_LT(read, 8);
+    EXPECT_TRUE(answers.seen[0].text.startsWith(
+        QStringLiteral("Only %1 shape(s) could be read: the rest of the file is damaged.").arg(read)))
+        << answers.seen[0].text.toStdString();
+    EXPECT_TRUE(doc->modified);
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("sign (recovered) *")))
+        << window->windowTitle().toStdString();
+
+    // Ctrl+S asks; declined, nothing is written. Named, the part read goes to the new file.
+    window->proposedNames.clear();
+    press(*window, Qt::Key_S);
+    EXPECT_EQ(window->proposedNames, QStringList{QStringLiteral("sign (recovered)")});
+    EXPECT_EQ(md5(path), damaged);
+    const QString recovered = at(QStringLiteral("sign (recovered).kfpj2"));
+    window->answers = {recovered};
+    press(*window, Qt::Key_S);
+    EXPECT_EQ(window->proposedNames.size(), 2);
+    EXPECT_EQ(md5(path), damaged);
+    ASSERT_TRUE(QFileInfo::exists(recovered));
+    EXPECT_FALSE(doc->modified);
+    LaserDocument saved;
+    QFile file(recovered);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(saved.loadProject(&file));
+    EXPECT_EQ(saved.shapeCount(), read);
+    EXPECT_EQ(answers.seen.size(), 1);
+    closeUnasked(*window);
+}
+
+// Ctrl+O on a file that is no project says so, naming the file and why, and the project that
+// was open stays open under its own name, unchanged.
+TEST_F(ProjectKeysXvfb, FilesThatAreNoProjectLeaveTheOpenProjectAsItWas)
+{
+    QByteArray noise(4096, '\0');
+    QRandomGenerator generator(196);
+    for (char &c : noise)
+        c = char(generator.bounded(256));
+    struct Row
+    {
+        const char *name;
+        QByteArray bytes;
+        QString reason; // how the second line of the box starts
+    };
+    const QList<Row> rows{
+        {"empty.kfpj2", {}, QStringLiteral("The file is empty.")},
+        {"drawing.kfpj2", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n",
+         QStringLiteral("The file is not a project.")},
+        {"noise.kfpj2", noise, QStringLiteral("The file is not a project")},
+    };
+    const QString open = at(QStringLiteral("open.kfpj2"));
+    ASSERT_TRUE(writeProjectFile(open, 3));
+    auto window = shownWindow();
+    {
+        window->answers = {open};
+        BoxAnswers none;
+        press(*window, Qt::Key_O);
+        ASSERT_TRUE(none.seen.isEmpty()) << none.seen.value(0).text.toStdString();
+    }
+    ASSERT_TRUE(appGlobals.document);
+    ASSERT_EQ(appGlobals.document->shapeCount(), 3);
+    const QString title = window->windowTitle();
+    EXPECT_TRUE(title.startsWith(QStringLiteral("open"))) << title.toStdString();
+    const QByteArray before = md5(open);
+
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = at(QString::fromLatin1(row.name));
+        ASSERT_TRUE(putBytes(path, row.bytes));
+        window->answers = {path};
+        BoxAnswers answers(row.bytes.isEmpty() ? "project_not_opened.png" : nullptr);
+        press(*window, Qt::Key_O);
+        ASSERT_EQ(answers.titles(), QStringList{QStringLiteral("Project not opened")});
+        const QString text = answers.seen[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("'%1' could not be opened.\n%2").arg(path, row.reason)))
+            << text.toStdString();
+        LaserDocument *doc = appGlobals.document;
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->filePath, open);
+        EXPECT_EQ(doc->shapeCount(), 3);
+        EXPECT_FALSE(doc->modified);
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(fileBytes(path), row.bytes);
+    }
+    // Ctrl+S still saves the open project where it came from.
+    addRect(*appGlobals.document, 9.0f);
+    appGlobals.document->modified = true;
+    {
+        BoxAnswers none;
+        press(*window, Qt::Key_S);
+        EXPECT_TRUE(none.seen.isEmpty());
+    }
+    EXPECT_NE(md5(open), before);
+    LaserDocument saved;
+    QFile file(open);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(saved.loadProject(&file));
+    EXPECT_EQ(saved.shapeCount(), 4);
+    closeUnasked(*window);
+}
+
+// Ctrl+Shift+S into a folder nobody may write: the box says why, the title keeps the name it
+// had, and the next Ctrl+S asks again instead of writing to the refused name.
+TEST_F(ProjectKeysXvfb, ARefusedSaveAsKeepsTheTitleAndCtrlSAsksAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const testsupport::ReadOnlyFolder locked(dir);
+    if (locked.path.isEmpty())
+        GTEST_SKIP() << locked.why;
+    auto window = shownWindow();
+    LaserDocument *doc = appGlobals.document;
+    ASSERT_TRUE(doc);
+    addRect(*doc, 5.0f);
+    doc->modified = true;
+    window->updateWindowTitle(true);
+    const QString title = window->windowTitle();
+    EXPECT_TRUE(title.startsWith(QStringLiteral("<untitled> *"))) << title.toStdString();
+
+    const QString refused = locked.path + QStringLiteral("/sign.kfpj2");
+    window->answers = {refused};
+    BoxAnswers answers("save_as_refused.png");
+    press(*window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(answers.titles(), QStringList{QStringLiteral("Save failed")});
+    EXPECT_TRUE(answers.seen[0].text.contains(refused)) << answers.seen[0].text.toStdString();
+    EXPECT_TRUE(answers.seen[0].text.contains(QLatin1String("Read-only file system"))
+                || answers.seen[0].text.contains(QLatin1String("Permission denied")))
+        << answers.seen[0].text.toStdString();
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_FALSE(QFileInfo::exists(refused));
+    EXPECT_EQ(QDir(locked.path).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    window->proposedNames.clear();
+    press(*window, Qt::Key_S);
+    EXPECT_EQ(window->proposedNames.size(), 1);
+    EXPECT_EQ(answers.seen.size(), 1);
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_TRUE(doc->modified);
+    closeUnasked(*window);
+}
+
+// Auto-saves onto a disk that is full: the warning shows in the status line and the console;
+// a crash with no copy on disk offers nothing, a crash after a copy was written offers it, and
+// after it is restored a second crash offers it again.
+TEST_F(ProjectKeysXvfb, AFailedAutoSaveIsToldAndACrashOffersTheLastCopyAgainAndAgain)
+{
+    testsupport::FullTmpfs disk(home.root() + QStringLiteral("/full"));
+    if (!disk.mounted)
+        GTEST_SKIP() << disk.why;
+    // Devices are known (the restore is offered only then) and no update check goes out.
+    appGlobals.prefs = &scratch.prefs;
+    testsupport::addNamedDevice(scratch.prefs, QStringLiteral("Shop laser"));
+    scratch.prefs.AutoCheckForUpdates = false;
+    ASSERT_TRUE(savePreferences());
+
+    const QString path = disk.path + QStringLiteral("/box.kfpj2");
+    const QString copy = disk.path + QStringLiteral("/box_backup.kfpj2");
+    const QString warning = "Auto-save could not be written to " + copy + ": No space left on device";
+    // A crash: the window goes without closing its project, as a killed process leaves it.
+    const auto crash = [](std::unique_ptr<MenuWindow> &window) {
+        window.reset();
+        QApplication::processEvents();
+    };
+    const auto restart = [&](BoxAnswers &answers) {
+        auto window = std::make_unique<MenuWindow>();
+        window->scheduleStartupSequence();
+        window->resize(1400, 900);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), kShownMs));
+        // A start that offers nothing shows no box: the wait ends with nothing seen.
+        (void)QTest::qWaitFor([&] { return !answers.seen.isEmpty(); }, 1500);
+        QTest::qWait(100);
+        return window;
+    };
+    {
+        auto window = shownWindow();
+        appGlobals.prefs->AutoSaveSeconds = 120;
+        LaserDocument *doc = appGlobals.document;
+        addRect(*doc, 4.0f);
+        doc->modified = true;
+        window->answers = {path};
+        press(*window, Qt::Key_S);
+        ASSERT_TRUE(QFileInfo::exists(path));
+
+        // The disk fills; the next change cannot be copied.
+        addRect(*doc, 6.0f);
+        doc->modified = true;
+        disk.fill();
+        auto *console = window->consoleDock->findChild<QPlainTextEdit *>(QStringLiteral("teConsole"));
+        ASSERT_TRUE(console);
+        for (int tick = 0; tick < 2; ++tick) {
+            window->autoSaveStartedAt = 0;
+            window->autoSaveTick();
+        }
+        EXPECT_EQ(window->statusLabel2->text(), warning);
+        EXPECT_TRUE(window->highlitMessageShown());
+        EXPECT_EQ(console->toPlainText().count(warning), 1) << console->toPlainText().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+        crash(window);
+    }
+    {
+        // Nothing was copied: nothing is offered.
+        BoxAnswers answers;
+        auto window = restart(answers);
+        EXPECT_TRUE(answers.seen.isEmpty()) << answers.titles().join(", ").toStdString();
+        closeUnasked(*window);
+    }
+    {
+        // Room again: the copy is written; then the disk fills, a later change is not
+        // copied, and the run dies.
+        QFile::remove(disk.path + QStringLiteral("/filler"));
+        auto window = shownWindow();
+        window->answers = {path};
+        {
+            BoxAnswers none;
+            press(*window, Qt::Key_O);
+            ASSERT_TRUE(none.seen.isEmpty()) << none.titles().join(", ").toStdString();
+        }
+        LaserDocument *doc = appGlobals.document;
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->filePath, path);
+        ASSERT_EQ(doc->shapeCount(), 1);
+        addRect(*doc, 7.0f);
+        doc->modified = true;
+        window->autoSaveStartedAt = 0;
+        window->autoSaveTick();
+        ASSERT_TRUE(QFileInfo::exists(copy));
+        EXPECT_EQ(fileBytes(MainWindow::restoreFilePath()), (path + "\n" + copy + "\n").toUtf8());
+        disk.fill();
+        addRect(*doc, 8.0f);
+        window->autoSaveStartedAt = 0;
+        window->autoSaveTick();
+        EXPECT_EQ(window->statusLabel2->text(), warning);
+        crash(window);
+    }
+    QFile::remove(disk.path + QStringLiteral("/filler"));
+    for (int run = 0; run < 2; ++run) {
+        // The copy written is offered; Yes brings back its shapes under the project's name,
+        // unsaved. The run dies again before anything is saved.
+        SCOPED_TRACE(run);
+        BoxAnswers answers(run == 0 ? "restore_offered.png" : nullptr);
+        auto window = restart(answers);
+        ASSERT_EQ(answers.titles(), QStringList{QStringLiteral("Restore File Found")});
+        EXPECT_TRUE(answers.seen[0].text.endsWith("Project: " + path)) << answers.seen[0].text.toStdString();
+        LaserDocument *doc = appGlobals.document;
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->filePath, path);
+        EXPECT_EQ(doc->shapeCount(), 2);
+        EXPECT_TRUE(doc->modified);
+        EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("box *"))) << window->windowTitle().toStdString();
+        crash(window);
+    }
+    {
+        // Saved at last: the copy and the restore file go, and nothing is offered after.
+        BoxAnswers answers;
+        auto window = restart(answers);
+        ASSERT_EQ(answers.titles(), QStringList{QStringLiteral("Restore File Found")});
+        press(*window, Qt::Key_S);
+        EXPECT_EQ(answers.seen.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_FALSE(QFileInfo::exists(MainWindow::restoreFilePath()));
+        LaserDocument saved;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(saved.loadProject(&file));
+        EXPECT_EQ(saved.shapeCount(), 2);
+        crash(window);
+    }
+    BoxAnswers answers;
+    auto window = restart(answers);
+    EXPECT_TRUE(answers.seen.isEmpty()) << answers.titles().join(", ").toStdString();
+    closeUnasked(*window);
+}
+
 TEST(MainWindowProjectXvfbRun, UnderARealXServer)
 {
     if (inChild())
         GTEST_SKIP() << "already the run under xvfb-run";
     if (testsupport::xvfbToolsMissing())
         GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps.sh installs them)";
-    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("MainWindowProjectXvfb.*"));
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("MainWindowProjectXvfb.*:ProjectKeysXvfb.*"));
 }
 
 } // namespace
