@@ -6,6 +6,7 @@
 #include "laser/ProtocolDescriptor.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QImage>
 #include <QJsonArray>
@@ -169,6 +170,27 @@ DeviceDefinition DeviceDefinition::fromDeviceType(const ProtocolDescriptor &type
     return device;
 }
 
+float DeviceDefinition::bedSize(const QJsonObject &in, const char *key, float missing, float typeDefault)
+{
+    const QJsonValue v = in.value(QLatin1String(key));
+    if (!v.isDouble())
+        return missing;
+    const double read = v.toDouble();
+    if (std::isfinite(read) && read >= double(kMinBedSize) && read <= double(kMaxBedSize))
+        return float(read);
+    const float used = typeDefault > 0.0f ? typeDefault : missing;
+    const QString name = DisplayName.isEmpty() ? Name : DisplayName;
+    readWarnings.append(QCoreApplication::translate("DeviceDefinition",
+                                                    "The device '%1' has a %2 of %3 mm, outside %4 to %5 mm: "
+                                                    "%6 mm is used instead.")
+                            .arg(name, QString::fromLatin1(key).toLower(), QString::number(read, 'g', 6))
+                            .arg(double(kMinBedSize))
+                            .arg(double(kMaxBedSize))
+                            .arg(double(used)));
+    qWarning().noquote() << readWarnings.constLast();
+    return used;
+}
+
 bool DeviceDefinition::fromJson(const QJsonObject &in)
 {
     readJsonString(in, "Name", Name);
@@ -192,8 +214,10 @@ bool DeviceDefinition::fromJson(const QJsonObject &in)
     MirrorX = false;
     MirrorY = false;
     readJsonString(in, "GUID", GUID);
-    const float width = numberOr(in, "Width", kReadDefaultWidth);
-    const float height = numberOr(in, "Height", kReadDefaultHeight);
+    readWarnings.clear();
+    const ProtocolDescriptor *type = findProtocolDescriptor(Name);
+    const float width = bedSize(in, "Width", kReadDefaultWidth, type ? type->defaultWidth : 0.0f);
+    const float height = bedSize(in, "Height", kReadDefaultHeight, type ? type->defaultHeight : 0.0f);
     const float processX = numberOr(in, "ProcessOffsetX", 0.0f);
     const float processY = numberOr(in, "ProcessOffsetY", 0.0f);
     const float laser2X = numberOr(in, "Laser2OffsetX", 0.0f);

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <cstdint>
@@ -123,6 +124,13 @@ public:
     QString ImportedDisplayName;
     float Width = 0.0f;
     float Height = 0.0f;
+    // A width or height read from a file is used only within these bounds (mm): the smallest
+    // step a machine takes, and more than any laser bed built. Outside, or not a finite number,
+    // the type's default takes its place and a warning is kept in readWarnings.
+    static constexpr float kMinBedSize = 0.1f;
+    static constexpr float kMaxBedSize = 10000.0f;
+    // What the last fromJson refused, for the user; emptied by each read.
+    QStringList readWarnings;
     bool MirrorX = false;
     bool MirrorY = false;
     bool HomeOnStartup = true;
@@ -159,4 +167,7 @@ public:
 
 private:
     void readMacros(const QJsonObject &in);
+    // The bed size under key: `missing` when absent or not a number; outside the bounds the
+    // type's default (or `missing` when the type has none), with a warning kept.
+    float bedSize(const QJsonObject &in, const char *key, float missing, float typeDefault);
 };

@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
+#include "core/SafeFileRead.h"
 #include "core/geometry/Units.h"
 #include "document/CutSetting.h"
 #include "document/DocumentPrefs.h"
@@ -580,7 +581,7 @@ bool BitmapShape::decodeImageData(const QByteArray &data, QImage &decoded)
     return true;
 }
 
-bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document)
+bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document, QString *refusal)
 {
     filePath = path;
     QString openPath = path;
@@ -593,16 +594,29 @@ bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document)
             filePath = openPath;
         }
     }
-    QFile file(openPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray data;
+    const FileReadResult read = readRegularFile(openPath, kMaxPictureFileBytes, data);
+    if (read.refusal == FileReadRefusal::Missing || read.refusal == FileReadRefusal::Unreadable) {
         const QString title = QCoreApplication::translate(kContext, "Image not found");
         const QString text = QCoreApplication::translate(kContext, "The image file '") + path
                            + QCoreApplication::translate(kContext, "' could not be found");
-        qWarning().noquote() << "Bitmap:" << text;
+        qWarning().noquote() << "Bitmap:" << text << "-" << read.reason;
         MessageBoxes::installed().showCriticalMessage(title, text);
         return false;
     }
-    const QByteArray data = file.readAll();
+    if (!read.ok()) {
+        const QString text =
+            QCoreApplication::translate(kContext, "The image file '%1' was not read: %2").arg(openPath, read.reason);
+        qWarning().noquote() << "Bitmap:" << text;
+        if (refusal)
+            *refusal = read.reason;
+        else if (document)
+            document->loadWarnings.append(text);
+        else
+            MessageBoxes::installed().showCriticalMessage(QCoreApplication::translate(kContext, "Image not found"),
+                                                          text);
+        return false;
+    }
     QImage decoded;
     if (!decodeImageData(data, decoded))
         return false;
@@ -626,10 +640,10 @@ bool BitmapShape::loadFromData(const QByteArray &data, bool mirror, DocumentImag
 
 bool BitmapShape::replaceImageFromFile(const QString &path, bool fitOldBounds, int applyFit)
 {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    QByteArray data;
+    if (!readRegularFile(path, kMaxPictureFileBytes, data).ok())
         return false;
-    const QImage decoded = QImage::fromData(file.readAll());
+    const QImage decoded = QImage::fromData(data);
     if (decoded.isNull())
         return false;
     appGlobals.undoStack.push(new UndoReplaceBitmap(this, decoded, path, QStringLiteral("Image"),

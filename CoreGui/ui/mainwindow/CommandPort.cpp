@@ -96,6 +96,53 @@ bool takePrefix(const QByteArray& datagram, const char* prefix, QString& rest)
 
 } // namespace
 
+QString CommandPort::loggedText(const QByteArray& datagram)
+{
+    const auto escaped = [](uchar byte) { return QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0')); };
+    QString text;
+    int characters = 0;
+    qsizetype at = 0;
+    while (at < datagram.size() && characters < kLoggedCharacters) {
+        const auto lead = uchar(datagram.at(at));
+        int length = 1;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            length = 2;
+        else if (lead >= 0xe0 && lead <= 0xef)
+            length = 3;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            length = 4;
+        QString piece;
+        if (lead < 0x80) {
+            if (lead == '\\')
+                piece = QStringLiteral("\\\\");
+            else if (lead >= 0x20 && lead < 0x7f)
+                piece = QChar(lead);
+            else
+                piece = escaped(lead);
+        } else if (length > 1 && at + length <= datagram.size()) {
+            // Overlong forms, surrogates and stray continuation bytes decode to U+FFFD.
+            const QString decoded = QString::fromUtf8(datagram.mid(at, length));
+            bool printable = !decoded.isEmpty() && !decoded.contains(QChar::ReplacementCharacter);
+            for (const QChar c : decoded)
+                printable = printable && (c.isPrint() || c.isSurrogate());
+            if (printable)
+                piece = decoded;
+            else
+                length = 1;
+        } else {
+            length = 1;
+        }
+        if (piece.isEmpty())
+            piece = escaped(lead);
+        text += piece;
+        at += length;
+        ++characters;
+    }
+    if (at < datagram.size())
+        text += QStringLiteral("... (%1 bytes)").arg(datagram.size());
+    return text;
+}
+
 void CommandPort::readPending(CommandPortTarget& target)
 {
     QByteArray datagram;
@@ -108,7 +155,7 @@ void CommandPort::readPending(CommandPortTarget& target)
         if (got == 0)
             continue;
         datagram.resize(got);
-        qDebug().noquote() << "DGRec:" << QString::fromUtf8(datagram);
+        qDebug().noquote() << "DGRec:" << loggedText(datagram);
 
         if (datagram != "PING" && target.dialogOpen()) {
             reply(sender, "!");

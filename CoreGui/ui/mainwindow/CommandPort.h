@@ -54,6 +54,11 @@ public:
     // every eighth after it (every 2 s at 250 ms); then the pending datagrams are served.
     void tick(CommandPortTarget& target);
 
+    // A datagram as the log shows it: its first kLoggedCharacters characters, with control
+    // characters, backslashes and bytes that are not UTF-8 written as escapes ("\x1b").
+    static constexpr int kLoggedCharacters = 80;
+    static QString loggedText(const QByteArray& datagram);
+
     // Reads and answers every pending datagram. Stops after "CLOSE" and "FORCECLOSE": what is
     // queued behind them waits.
     void readPending(CommandPortTarget& target);

@@ -5,6 +5,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
+#include "core/SafeFileRead.h"
 #include "core/Version.h"
 #include "document/CutLayerLists.h"
 #include "document/LaserDocument.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
 #include <new>
 
 namespace {
@@ -155,7 +157,12 @@ Shape *MainWindow::importShapeFile(const QString &path, const QPointF &point, bo
         auto bitmap = std::make_unique<BitmapShape>();
         const LayerPaletteEntry *slot = currentLayerSlot();
         bitmap->cutSetting = cutSettingAt(slot ? slot->index : 0, true);
-        if (!bitmap->loadFromFile(path, nullptr)) {
+        QString refusal;
+        if (!bitmap->loadFromFile(path, nullptr, &refusal)) {
+            if (!refusal.isEmpty()) {
+                showOpenFailed(tr("Unable to open image '%1': %2").arg(path, refusal));
+                return nullptr;
+            }
             const QString text = info.size() > kLargeImageBytes
                                      ? tr("Unable to open image '%1.%2', file is possibly too large or corrupt")
                                      : tr("Unable to open image '%1.%2', file is possibly corrupt");
@@ -265,9 +272,12 @@ bool MainWindow::importFromCommandPort(const QString &path)
 
 std::unique_ptr<QIODevice> MainWindow::openImportFile(const QString &path)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
-        return nullptr;
+    // A name that is a FIFO or a device is never opened in a way that could wait or read
+    // without end.
+    FileReadResult result;
+    std::unique_ptr<QFile> file = openRegularFile(path, std::numeric_limits<qint64>::max(), result);
+    if (!file)
+        qWarning().noquote() << "Import of" << path << "refused:" << result.reason;
     return file;
 }
 

@@ -227,6 +227,17 @@ void MainWindow::main_first_shown()
         MessageBoxes::installed().showCriticalMessage(
             tr("SHX Font Load"), tr("SHX Font directory unavailable or does not exist: ") + prefs->SHXPath);
     }
+    // A bed size the preferences held that no machine has was replaced when read: say which.
+    QStringList refusedSizes;
+    for (DeviceDefinition *device : std::as_const(prefs->DeviceList)) {
+        if (!device)
+            continue;
+        refusedSizes << device->readWarnings;
+        device->readWarnings.clear();
+    }
+    if (!refusedSizes.isEmpty())
+        MessageBoxes::installed().showWarningMessage(tr("Device size not used"), refusedSizes.join(QLatin1Char('\n')),
+                                                     false, true);
     QTimer::singleShot(0, this, &MainWindow::runStartupChecks);
     buildProfileMenu();
     qDebug().noquote() << "Show window complete";

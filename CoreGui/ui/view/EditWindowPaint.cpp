@@ -53,6 +53,11 @@ QPen cosmeticPen(const QColor &colour)
     return pen;
 }
 
+// A ruler shows far fewer numbers than this on any screen; the bound keeps a view of an absurd
+// size (a device of 1e300 mm) from counting marks without end.
+constexpr long long kMaxRulerMarks = 10000;
+constexpr long long kMaxGridLines = 100000;
+
 // Lines at every multiple of step from `from` up to `to` (inclusive), counted rather than
 // summed so that a long run does not drift.
 template <typename MakeLine>
@@ -60,7 +65,11 @@ void appendLines(std::vector<QLineF> &lines, float from, float to, float step, M
 {
     if (!(step > 0.0f) || from > to)
         return;
-    const auto count = static_cast<long long>(std::floor((to - from) / step));
+    // More lines than this would fill no screen, only memory: a grid that dense is not drawn.
+    const double spans = std::floor((double(to) - double(from)) / double(step));
+    if (!(spans <= double(kMaxGridLines)))
+        return;
+    const auto count = static_cast<long long>(spans);
     for (long long i = 0; i <= count; ++i)
         lines.push_back(make(from + static_cast<float>(i) * step));
 }
@@ -256,7 +265,7 @@ void EditWindow::drawRulerNumbers(QPainter *painter)
     double d = std::fabs(viewTransform.map(QPointF(c, 0.0)).x() - viewTransform.map(QPointF(0.0, 0.0)).x());
     if (d == 0.0 || !std::isfinite(d))
         return;
-    while (d < target) {
+    while (d < target && std::isfinite(c)) {
         c *= 2.0;
         d *= 2.0;
     }
@@ -279,7 +288,7 @@ void EditWindow::drawRulerNumbers(QPainter *painter)
     const double minX = std::min(s0.x(), s1.x());
     const double maxX = std::max(s0.x(), s1.x());
     const double first = std::round(std::trunc(minX / c) * c / c);
-    for (long long i = 0;; ++i) {
+    for (long long i = 0; i < kMaxRulerMarks && std::isfinite(first); ++i) {
         const double value = (first + static_cast<double>(i)) * c;
         if (value > maxX)
             break;
@@ -294,7 +303,7 @@ void EditWindow::drawRulerNumbers(QPainter *painter)
     const double minY = std::min(s0.y(), s1.y());
     const double maxY = std::max(s0.y(), s1.y());
     const double firstY = std::round(std::trunc(minY / c) * c / c);
-    for (long long i = 0;; ++i) {
+    for (long long i = 0; i < kMaxRulerMarks && std::isfinite(firstY); ++i) {
         const double value = (firstY + static_cast<double>(i)) * c;
         if (value > maxY)
             break;

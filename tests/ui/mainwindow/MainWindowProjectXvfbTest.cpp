@@ -3,14 +3,16 @@
 // box kept as a screenshot under screenshots/); a damaged project opens marked and is never
 // saved over itself; files that are no project leave the open document as it was; a refused
 // Save As keeps the name and asks again; a failed auto-save is told and a crash then offers
-// the last copy that was written, again after a second crash. The test runs itself again
-// under xvfb-run; skipped where xvfb-run or xdotool is missing.
+// the last copy that was written, again after a second crash; a picture that names a device or
+// a pipe is not read. The test runs itself again under xvfb-run; skipped where xvfb-run or
+// xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
 #include "core/ProcessServices.h"
 #include "document/CutLayerLists.h"
 #include "document/LaserDocument.h"
+#include "document/shapes/BitmapShape.h"
 #include "document/shapes/RectShape.h"
 #include "support/FullTmpfs.h"
 #include "support/ReadOnlyFolder.h"
@@ -25,20 +27,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -592,6 +599,93 @@ TEST_F(ProjectKeysXvfb, AFailedAutoSaveIsToldAndACrashOffersTheLastCopyAgainAndA
     BoxAnswers answers;
     auto window = restart(answers);
     EXPECT_TRUE(answers.seen.isEmpty()) << answers.titles().join(", ").toStdString();
+    closeUnasked(*window);
+}
+
+// The resident memory of this process, in bytes.
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// A project whose picture is not held in the file but named by it: the reader goes to the name
+// given. A device, a FIFO, a folder or a file too large to be a picture is never read: the
+// project opens at once with everything else, the picture's shape kept without its image, and
+// one box names what was refused.
+TEST_F(ProjectKeysXvfb, APictureNamingADeviceOrAPipeOpensAtOnceWithTheRestOfTheProject)
+{
+    const QString fifo = at(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString sparse = at(QStringLiteral("huge.png"));
+    {
+        QFile f(sparse);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(3) << 30));
+    }
+    struct Row
+    {
+        const char *name;
+        QString picture;
+        const char *reason;
+    };
+    const QList<Row> rows{
+        {"/dev/zero", QStringLiteral("/dev/zero"), "it is a device, not a file"},
+        {"a FIFO", fifo, "it is a pipe, not a file"},
+        {"a folder", projects, "it is a folder, not a file"},
+        {"a 3 GB sparse file", sparse, "it is larger than"},
+    };
+    auto window = shownWindow();
+    QByteArray project;
+    {
+        // One rectangle and one picture, written by the program's writer.
+        LaserDocument doc;
+        addRect(doc, 3.0f);
+        auto *bitmap = new BitmapShape;
+        bitmap->cutSetting = cutSettingAt(1, true);
+        QImage picture(4, 4, QImage::Format_Grayscale8);
+        picture.fill(128);
+        ASSERT_TRUE(bitmap->setImage(picture, false, false, false, &doc.imageCache));
+        doc.addShape(bitmap, true);
+        QBuffer buffer(&project);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(doc.saveProject(&buffer, 1, QString()));
+    }
+    const QString projectText = QString::fromUtf8(project).remove(QRegularExpression(QStringLiteral(" SourceHash=\"[^\"]*\"")));
+    ASSERT_TRUE(projectText.contains(QLatin1String(" Data=\"")));
+    const qint64 startBytes = residentBytes();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString text = projectText;
+        text.replace(QRegularExpression(QStringLiteral(" Data=\"[^\"]*\"")), QStringLiteral(" Data=\"\""));
+        text.replace(QRegularExpression(QStringLiteral(" File=\"[^\"]*\"")),
+                     " File=\"" + row.picture.toHtmlEscaped() + "\"");
+        const QByteArray bytes = text.toUtf8();
+        const QString path = at(QStringLiteral("picture.kfpj2"));
+        ASSERT_TRUE(putBytes(path, bytes));
+
+        window->answers = {path};
+        BoxAnswers answers;
+        QElapsedTimer clock;
+        clock.start();
+        press(*window, Qt::Key_O);
+        EXPECT_LT(clock.elapsed(), 2000);
+        ASSERT_EQ(answers.titles(), QStringList{QStringLiteral("Project file warnings:")});
+        const QString told = answers.seen[0].text;
+        EXPECT_TRUE(told.contains(QStringLiteral("The image file '%1' was not read: %2").arg(row.picture, row.reason)))
+            << told.toStdString();
+        LaserDocument *doc = appGlobals.document;
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->filePath, path);
+        EXPECT_EQ(doc->shapeCount(), 2);
+        EXPECT_LT(residentBytes() - startBytes, qint64(200) << 20);
+    }
     closeUnasked(*window);
 }
 

@@ -26,10 +26,12 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -527,6 +529,59 @@ TEST_F(MainWindowStartupTest, TheUpdateCheckRunsOnceADayAndNotAfterAFailedLoadOr
         QTest::qWait(2300);
         EXPECT_EQ(w.updateChecks, 0);
         EXPECT_EQ(appGlobals.prefs->LastUpdateCheck, 0);
+    }
+}
+
+// A bed size no machine has, stored in the preferences, never stops the window: it starts at
+// once with the size every device of unknown size gets, and says which value was refused. A
+// size within the bounds is taken as stored, silently.
+TEST_F(MainWindowStartupTest, ABedSizeNoMachineHasIsReplacedAndToldAtStart)
+{
+    storePrefs([](AppPrefs &p) { testsupport::addNamedDevice(p, QStringLiteral("Alpha")); });
+    QFile stored(scratch.prefsPath());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray prefsText = stored.readAll();
+    stored.close();
+    const QRegularExpression width(QStringLiteral("\"Width\": *[-+0-9.eE]+"));
+    ASSERT_TRUE(width.match(QString::fromUtf8(prefsText)).hasMatch());
+    struct Row
+    {
+        const char *stored;
+        float width;     // what the window works with
+        const char *told; // the refused value as the box gives it; empty: no box
+    };
+    const QList<Row> rows{
+        {"-5", 300.0f, "-5"},    {"0", 300.0f, "0"},          {"1e300", 300.0f, "1e+300"},
+        {"1e7", 300.0f, "1e+07"}, {"0.05", 300.0f, "0.05"},    {"612.5", 612.5f, ""},
+        {"10000", 10000.0f, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.stored);
+        const QString text =
+            QString::fromUtf8(prefsText).replace(width, QStringLiteral("\"Width\": ") + QLatin1String(row.stored));
+        ASSERT_TRUE(writeBytes(scratch.prefsPath(), text.toUtf8()));
+        boxes.shown.clear();
+        QElapsedTimer clock;
+        clock.start();
+        auto w = start({"kerfora"});
+        // Drawn whole, rulers and grid included, at the size in use.
+        w->grab();
+        EXPECT_LT(clock.elapsed(), 5000);
+        ASSERT_FALSE(appGlobals.prefs->DeviceList.isEmpty());
+        const DeviceDefinition *device = appGlobals.prefs->DeviceList.constFirst();
+        EXPECT_EQ(device->Width, row.width);
+        QStringList titles;
+        for (const auto &shown : std::as_const(boxes.shown))
+            titles << shown.title;
+        if (*row.told == '\0') {
+            EXPECT_FALSE(titles.contains(QStringLiteral("Device size not used"))) << titles.join(", ").toStdString();
+            continue;
+        }
+        ASSERT_EQ(titles.count(QStringLiteral("Device size not used")), 1) << titles.join(", ").toStdString();
+        const QString told = boxes.shown.at(titles.indexOf(QStringLiteral("Device size not used"))).text;
+        EXPECT_EQ(told, QStringLiteral("The device '%1' has a width of %2 mm, outside 0.1 to 10000 mm: 300 mm is "
+                                       "used instead.")
+                            .arg(device->DisplayName, QString::fromLatin1(row.told)));
     }
 }
 

@@ -1,0 +1,102 @@
+#include "core/SafeFileRead.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kContext[] = "SafeFileRead";
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate(kContext, text);
+}
+
+FileReadResult refused(FileReadRefusal refusal, const QString &reason)
+{
+    FileReadResult result;
+    result.refusal = refusal;
+    result.reason = reason;
+    return result;
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return tr("it is a folder, not a file");
+    if (S_ISFIFO(mode))
+        return tr("it is a pipe, not a file");
+    if (S_ISSOCK(mode))
+        return tr("it is a socket, not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return tr("it is a device, not a file");
+    return tr("it is not a regular file");
+}
+
+} // namespace
+
+std::unique_ptr<QFile> openRegularFile(const QString &path, qint64 maxBytes, FileReadResult &result)
+{
+    result = {};
+    const QByteArray native = QFile::encodeName(path);
+    // Non-blocking: opening a FIFO without a writer, or a device that waits, returns at once.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        result = refused(error == ENOENT || error == ENOTDIR ? FileReadRefusal::Missing
+                         : error == ENXIO                    ? FileReadRefusal::NotRegular
+                                                             : FileReadRefusal::Unreadable,
+                         error == ENXIO ? tr("it is a socket or device, not a file")
+                                        : QString::fromLocal8Bit(std::strerror(error)));
+        return nullptr;
+    }
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result = refused(FileReadRefusal::NotRegular, kindOf(info.st_mode));
+        ::close(fd);
+        return nullptr;
+    }
+    if (info.st_size > maxBytes) {
+        result = refused(FileReadRefusal::TooLarge,
+                         tr("it is larger than %1, the largest file read")
+                             .arg(QLocale::system().formattedDataSize(maxBytes)));
+        ::close(fd);
+        return nullptr;
+    }
+    // A regular file: reads block as usual from here on.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        result = refused(FileReadRefusal::Unreadable, file->errorString());
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
+FileReadResult readRegularFile(const QString &path, qint64 maxBytes, QByteArray &data)
+{
+    data.clear();
+    FileReadResult result;
+    std::unique_ptr<QFile> file = openRegularFile(path, maxBytes, result);
+    if (!file)
+        return result;
+    // The size was checked on the open file: what it held then is read, and no more.
+    const qint64 size = file->size();
+    data = file->read(size);
+    if (file->error() != QFileDevice::NoError || data.size() != size) {
+        const QString why = file->error() != QFileDevice::NoError ? file->errorString() : tr("it was cut short while read");
+        data.clear();
+        return refused(FileReadRefusal::Unreadable, why);
+    }
+    return result;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Reading a file that a project or an import names, without trusting the name: only a regular
+// file is read, and only up to a bound. A device (/dev/zero), a FIFO, a socket or a folder is
+// refused with a reason, and the check is made on the opened file itself, so a name swapped
+// for a FIFO between the check and the open cannot block the caller: the open never waits.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+// The largest picture file the program reads: 1 GiB holds an uncompressed picture of the
+// largest size the raster planner takes (2^29 pixels) at two bytes a pixel.
+inline constexpr qint64 kMaxPictureFileBytes = qint64(1) << 30;
+
+enum class FileReadRefusal {
+    None,
+    Missing,    // no such file
+    NotRegular, // a device, FIFO, socket or folder
+    TooLarge,   // over the bound
+    Unreadable, // refused by the system or cut short while read
+};
+
+struct FileReadResult
+{
+    FileReadRefusal refusal = FileReadRefusal::None;
+    QString reason; // for a message, empty when read
+    bool ok() const { return refusal == FileReadRefusal::None; }
+};
+
+// Opens path for reading when it is a regular file of at most maxBytes; the result says why
+// not otherwise (file is then null).
+std::unique_ptr<QFile> openRegularFile(const QString &path, qint64 maxBytes, FileReadResult &result);
+// The whole of a regular file of at most maxBytes into data (emptied on refusal).
+FileReadResult readRegularFile(const QString &path, qint64 maxBytes, QByteArray &data);
