@@ -353,6 +353,11 @@ public slots:
     void on_actionSubtract_triggered();
     void on_actionIntersection_triggered();
     void on_actionUnion_triggered();
+    // The first selected bitmap's image read again from its file, or replaced by a chosen one
+    // (MainWindowConvertCommands.cpp).
+    void on_actionRefresh_Image_triggered();
+    void on_actionReplace_Image_triggered();
+    void on_actionReplace_Image_To_Fit_triggered();
     // The shape helper windows (MainWindowHelpers.cpp).
     void on_actionTest_QNumEntry_triggered();
     // The text-path and image-crop commands (MainWindowConvertCommands.cpp).
@@ -360,6 +365,8 @@ public slots:
     void on_actionApply_Crop_Path_to_Image_triggered();
     void on_actionRemove_Crop_from_Image_triggered();
     void on_actionFlatten_Image_Crop_triggered();
+    // Apply Crop Path to Image and Flatten Image Mask as one step.
+    void on_actionCrop_Image_triggered();
     void on_actionFlatten_Array_triggered(); // MainWindowArrays.cpp
     void on_actionClose_selected_shapes_with_tolerance_triggered();
     void on_actionBoolean_Tools_triggered();
@@ -368,6 +375,7 @@ public slots:
     void on_actionCut_Shapes_triggered();
     void on_actionRubber_band_outline_from_selection_triggered();
     void on_actionNest_Selected_triggered(); // MainWindowGrouping.cpp
+    void on_actionRemove_Backup_Path_triggered(); // MainWindowConvertCommands.cpp
     void on_actionAuto_Group_triggered(); // MainWindowGrouping.cpp
     void on_actionMulti_Trace_triggered(); // MainWindowTrace.cpp
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
@@ -1738,6 +1746,12 @@ private:
     // The image the crop commands act on: a bitmap among the one or two selected shapes, or
     // the bitmap that the one selected shape crops. Null when there is none.
     BitmapShape *cropTargetImage() const;
+    // The image Refresh and Replace Image act on: the first selected shape when it is a
+    // bitmap, else null.
+    BitmapShape *firstSelectedBitmap() const;
+    // Replace Image: the picture of a chosen file in the first selected bitmap's place, sized
+    // from its own resolution or fitted into the old bounds.
+    void replaceSelectedImage(bool fitOldBounds);
     // --- Tracing bitmaps into paths (MainWindowTrace.cpp) ---
 public:
     // Runs the trace dialog on bitmap (nothing unless it is a bitmap with a non-empty image)
