@@ -367,7 +367,13 @@ public slots:
     void on_actionFlatten_Image_Crop_triggered();
     // Apply Crop Path to Image and Flatten Image Mask as one step.
     void on_actionCrop_Image_triggered();
-    void on_actionFlatten_Array_triggered(); // MainWindowArrays.cpp
+    // The commands on the selection's array (MainWindowArrays.cpp).
+    void on_actionEdit_Array_triggered();
+    void on_actionAdd_To_Array_triggered();
+    void on_actionRemove_From_Array_triggered();
+    void on_actionDuplicate_Array_triggered();
+    void on_actionFlatten_Array_triggered();
+    void on_actionExit_Array_triggered();
     void on_actionClose_selected_shapes_with_tolerance_triggered();
     void on_actionBoolean_Tools_triggered();
     void on_actionAlignment_Tools_triggered();
@@ -1721,6 +1727,18 @@ public:
     void editSelectedGridArray();
     // The one virtual array the selected shapes feed; null when none does or two do.
     ArrayShape *selectionArray() const;
+    // The selection split into the members of that array and the other selected shapes, in
+    // selection order; both lists are empty when there is no such array. The array commands
+    // and the design view's menu decide from it.
+    struct ArraySelection
+    {
+        ArrayShape *array = nullptr;
+        QList<Shape *> members;
+        QList<Shape *> others;
+        bool canAdd() const { return array && !others.isEmpty(); }
+        bool canRemove() const { return array && others.isEmpty(); }
+    };
+    ArraySelection arraySelection() const;
     // The tool dialog open now (arrays, offset), or null.
     QDialog *currentToolDialog() const;
 

@@ -9,7 +9,6 @@
 #include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
 #include "document/shapeops/SelectionSummaryQueries.h"
-#include "document/shapes/ArrayShape.h"
 #include "document/shapes/BarCodeShape.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
@@ -483,21 +482,10 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint &pos)
         menu.addActions({ui->actionRemove_Crop_from_Image, ui->actionFlatten_Image_Crop});
 
     // Array members and the rest; members of two arrays answer nothing.
-    ArrayShape *array = nullptr;
-    bool twoArrays = false;
-    bool anyOutside = false;
-    for (Shape *s : sel) {
-        if (!s->arrayOwner) {
-            anyOutside = true;
-        } else if (!array) {
-            array = s->arrayOwner;
-        } else if (array != s->arrayOwner) {
-            twoArrays = true;
-        }
-    }
-    const bool isArray = array && !twoArrays;
-    const bool canAdd = isArray && anyOutside;
-    const bool canRemove = isArray && !anyOutside;
+    const ArraySelection arrayParts = arraySelection();
+    const bool isArray = arrayParts.array != nullptr;
+    const bool canAdd = arrayParts.canAdd();
+    const bool canRemove = arrayParts.canRemove();
     ui->actionEdit_Array->setEnabled(isArray);
     ui->actionDuplicate_Array->setEnabled(isArray);
     ui->actionFlatten_Array->setEnabled(isArray);
