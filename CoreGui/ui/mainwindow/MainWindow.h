@@ -70,6 +70,7 @@ class QShortcut;
 class QSoundEffect;
 class QTreeWidget;
 class QTreeWidgetItem;
+class BarCodeWidget;
 class BitmapShape;
 class GroupShape;
 class Shape;
@@ -377,9 +378,11 @@ public slots:
     void on_actionClose_selected_shapes_with_tolerance_triggered();
     void on_actionBoolean_Tools_triggered();
     void on_actionAlignment_Tools_triggered();
-    // Cut Shapes and the rubber-band outline (MainWindowShapeCommands.cpp).
-    void on_actionCut_Shapes_triggered();
-    void on_actionRubber_band_outline_from_selection_triggered();
+    void on_actionCut_Shapes_triggered(); // MainWindowShapeCommands.cpp
+    // The one selected bar code's dialog and its close handler (MainWindowBarCode.cpp).
+    void on_actionEdit_BarCode_triggered();
+    void EditBarCode_CallBack(int result);
+    void on_actionRubber_band_outline_from_selection_triggered(); // MainWindowShapeCommands.cpp
     void on_actionNest_Selected_triggered(); // MainWindowGrouping.cpp
     void on_actionRemove_Backup_Path_triggered(); // MainWindowConvertCommands.cpp
     void on_actionAuto_Group_triggered(); // MainWindowGrouping.cpp
@@ -663,6 +666,8 @@ private:
     ModelessHandler modelessClosed = nullptr;
     // The bar code creation whose dialog is open.
     std::unique_ptr<BarCodeCreation> barCodeCreation;
+    // The dialog Edit BarCode opened on an existing bar code, while it is open.
+    QPointer<BarCodeWidget> barCodeEditDialog;
     QList<QPointer<QWidget>> disabledForModeless;
 
     int tickTimerId = 0;

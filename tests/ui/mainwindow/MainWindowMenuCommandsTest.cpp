@@ -1,0 +1,181 @@
+// Menu commands of the offscreen main window that open a dialog, a page or a folder, or flip a
+// switch: Edit BarCode and its dialog's result, Lock Aspect, the addresses the link commands
+// open, the debug log and the debug drawing switches, and the developer's inspect command.
+// Each is run through its action as the menu runs it.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "core/LogHandler.h"
+#include "core/SettingsFolder.h"
+#include "document/CutLayerLists.h"
+#include "document/LaserDocument.h"
+#include "document/shapes/BarCodeShape.h"
+#include "document/undo/UndoStack.h"
+#include "support/DocumentSnapshot.h"
+#include "support/LaserEventRecorder.h"
+#include "support/LogCapture.h"
+#include "support/PathBuilders.h"
+#include "support/ScratchHome.h"
+#include "support/ScratchPrefsFolder.h"
+#include "support/UrlCatcher.h"
+#include "ui/dialogs/BarCodeWidget.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/prefs/AppPrefs.h"
+#include "ui/view/EditWindow.h"
+#include "ui/view/PaintStats.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+using testsupport::DocumentSnapshot;
+
+namespace {
+
+constexpr int kSelectionGeometryChanged = 1006;
+
+class MainWindowMenuCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(scratch.isValid());
+        window = std::make_unique<MainWindow>();
+        clearDocument();
+    }
+    void TearDown() override
+    {
+        if (QWidget *dialog = window->currentModelessDialog())
+            static_cast<QDialog *>(dialog)->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        clearDocument();
+        appGlobals.document->modified = false;
+        window.reset();
+    }
+    static void clearDocument()
+    {
+        appGlobals.selection->clear();
+        appGlobals.undoStack.clear();
+        while (Shape *s = appGlobals.document->firstShape()) {
+            appGlobals.document->removeShape(s, true);
+            delete s;
+        }
+    }
+    static Shape *add(Shape *s)
+    {
+        s->cutSetting = cutSettingAt(0, false);
+        appGlobals.document->addShape(s, true);
+        return s;
+    }
+    static BarCodeShape *barCode(const QByteArray &content)
+    {
+        auto *code = new BarCodeShape;
+        code->content = content;
+        code->setTransform(Matrix2x3::fromTranslation({40, 40}));
+        code->markChanged();
+        add(code);
+        return code;
+    }
+    BarCodeWidget *openBarCodeDialog() const
+    {
+        return dynamic_cast<BarCodeWidget *>(window->currentModelessDialog());
+    }
+    static DocumentSnapshot snapshot() { return DocumentSnapshot::of(*appGlobals.document); }
+
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+// Edit BarCode opens the one selected bar code's dialog beside a usable view; an accepted
+// change is one step, while an unchanged or cancelled dialog records nothing.
+TEST_F(MainWindowMenuCommandsTest, EditBarCodeRecordsOnlyAnAcceptedChange)
+{
+    struct Row
+    {
+        const char *name;
+        const char *typed; // null: the content is left as loaded
+        bool accept;
+        bool recorded;
+    };
+    const Row rows[] = {
+        {"a changed content accepted", "KERF-2", true, true},
+        {"accepted as loaded", nullptr, true, false},
+        {"a changed content cancelled", "KERF-2", false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        clearDocument();
+        BarCodeShape *code = barCode("KERF-1");
+        window->setSelection({code});
+        const DocumentSnapshot before = snapshot();
+
+        window->ui->actionEdit_BarCode->trigger();
+        BarCodeWidget *dialog = openBarCodeDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->shape(), code);
+        EXPECT_EQ(dialog->contentEdit->text(), QStringLiteral("KERF-1"));
+        EXPECT_EQ(dialog->typeBox->currentData().toInt(), code->settings.type);
+        EXPECT_TRUE(window->ewEdit->isEnabled());
+        EXPECT_FALSE(window->ui->dwCuts->isEnabled());
+        if (row.typed)
+            dialog->contentEdit->setText(QString::fromLatin1(row.typed));
+        bool geometryNotice = false;
+        {
+            // The recorder takes the notices in the window's place while the dialog closes.
+            testsupport::LaserEventRecorder recorder;
+            if (row.accept)
+                dialog->accept();
+            else
+                dialog->reject();
+            for (const auto &e : recorder.take())
+                geometryNotice = geometryNotice || e.first == kSelectionGeometryChanged;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window->currentModelessDialog(), nullptr);
+        EXPECT_TRUE(window->ui->dwCuts->isEnabled());
+        if (!row.recorded) {
+            EXPECT_TRUE(appGlobals.undoStack.undoNames().isEmpty());
+            EXPECT_EQ(code->content, QByteArray("KERF-1"));
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_FALSE(geometryNotice);
+            continue;
+        }
+        EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Edit BarCode Settings")});
+        EXPECT_EQ(code->content, QByteArray(row.typed));
+        EXPECT_TRUE(geometryNotice);
+        window->updateUndoActions();
+        window->ui->actionUndo->trigger();
+        EXPECT_EQ(code->content, QByteArray("KERF-1"));
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// Only exactly one selected bar code has a dialog to open.
+TEST_F(MainWindowMenuCommandsTest, EditBarCodeNeedsOneSelectedBarCode)
+{
+    BarCodeShape *code = barCode("KERF-1");
+    BarCodeShape *second = barCode("KERF-9");
+    Shape *box = add(fixtures::rect(80, 80, 10, 10).release());
+    const QList<QList<Shape *>> selections = {{}, {box}, {code, second}, {code, box}};
+    for (const QList<Shape *> &selected : selections) {
+        SCOPED_TRACE(selected.size());
+        window->setSelection(selected);
+        window->ui->actionEdit_BarCode->trigger();
+        EXPECT_EQ(window->currentModelessDialog(), nullptr);
+    }
+}
