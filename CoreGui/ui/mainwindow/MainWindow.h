@@ -534,6 +534,7 @@ public slots:
     void on_actionCamera_Calibrate_Alignment_triggered();
     void on_actionScan_for_WIFI_Glowmark_2_devices_triggered();
     void on_actionFind_Wifi_Device_triggered();
+    void on_actionGet_Controller_Info_triggered();
     void on_actionKelvo_Help_Center_triggered();
     void on_actionFocus_Test_triggered();
     void on_actionCamera_Chooser_triggered();
@@ -549,6 +550,7 @@ public slots:
     void on_SerialHideExcluded();
     void on_actionDevice_Management_triggered();
     void on_actionEnd_User_License_Agreement_triggered();
+    void on_actionShow_Installed_Firmware_triggered();
     // Context help for what the mouse is over (MainWindowFunctionKeys.cpp).
     void help_action_triggered();
     void on_actionHelp_and_Notes_triggered();
