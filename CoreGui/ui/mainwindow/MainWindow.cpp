@@ -855,6 +855,16 @@ void MainWindow::on_actionContact_FennoraLaser_Support_triggered()
     contactFennoraLaserSupport(coreDocs);
 }
 
+void MainWindow::on_actionVeskan_Labs_triggered()
+{
+    openVeskanLabs();
+}
+
+void MainWindow::on_actionMaintenance_Guides_triggered()
+{
+    openGlowmarkMaintenanceGuides();
+}
+
 void MainWindow::on_actionCorelDraw_macro_setup_help_triggered()
 {
     openCorelDrawMacroHelp(QCoreApplication::applicationDirPath());

@@ -234,6 +234,8 @@ public slots:
     void on_actionExport_triggered();
     // Support data and the bundle and notes commands (MainWindowBundles.cpp).
     void on_actionGenerate_Support_Data_triggered();
+    // Opens the settings folder in the desktop's file browser.
+    void on_actionOpen_prefs_folder_triggered();
     void on_actionExport_Prefs_triggered();
     void on_actionImport_Prefs_triggered();
     void on_actionLoad_Prefs_Backup_triggered();
@@ -570,6 +572,9 @@ public slots:
     void on_actionSave_Background_Capture_triggered();
     void on_actionContact_QuarnLaser_Support_triggered();
     void on_actionContact_FennoraLaser_Support_triggered();
+    // The Glowmark maker's web site and its maintenance guides.
+    void on_actionVeskan_Labs_triggered();
+    void on_actionMaintenance_Guides_triggered();
 
 protected:
     // The update-check dialog; the program has none yet, so the base shows nothing.

@@ -179,3 +179,38 @@ TEST_F(MainWindowMenuCommandsTest, EditBarCodeNeedsOneSelectedBarCode)
         EXPECT_EQ(window->currentModelessDialog(), nullptr);
     }
 }
+
+// The commands that hand an address to the desktop: the settings folder to the file browser,
+// the Glowmark maker's pages to the browser.
+TEST_F(MainWindowMenuCommandsTest, LinkCommandsOpenTheirAddresses)
+{
+    struct Row
+    {
+        QAction *Ui_MainWindow::*action;
+        const char *scheme;
+    };
+    const Row rows[] = {
+        {&Ui_MainWindow::actionOpen_prefs_folder, "file"},
+        {&Ui_MainWindow::actionVeskan_Labs, "https"},
+        {&Ui_MainWindow::actionMaintenance_Guides, "https"},
+    };
+    QList<QUrl> pages;
+    for (const Row &row : rows) {
+        QAction *action = window->ui->*row.action;
+        SCOPED_TRACE(action->objectName().toStdString());
+        testsupport::UrlCatcher catcher({QString::fromLatin1(row.scheme)});
+        action->setEnabled(true);
+        action->trigger();
+        ASSERT_EQ(catcher.opened.size(), 1);
+        const QUrl url = catcher.opened.first();
+        if (url.isLocalFile()) {
+            EXPECT_EQ(url, QUrl::fromLocalFile(settingsFolder()));
+            EXPECT_TRUE(QFileInfo(url.toLocalFile()).isDir());
+        } else {
+            EXPECT_FALSE(url.host().isEmpty());
+            pages << url;
+        }
+    }
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_NE(pages[0], pages[1]);
+}
