@@ -240,6 +240,8 @@ public slots:
     void on_actionImport_Prefs_triggered();
     void on_actionLoad_Prefs_Backup_triggered();
     void on_action_ShowNotes_triggered();
+    // A developer aid (MainWindowDeveloperAids.cpp): a place to stop in a debugger.
+    void on_actionInspect_Project_Shapes_triggered();
     void on_actionImport_Bundle_triggered();
     void on_actionUndo_triggered();
     void on_actionRedo_triggered();
@@ -389,6 +391,11 @@ public slots:
     void on_actionRemove_Backup_Path_triggered(); // MainWindowConvertCommands.cpp
     void on_actionAuto_Group_triggered(); // MainWindowGrouping.cpp
     void on_actionMulti_Trace_triggered(); // MainWindowTrace.cpp
+    // The design view's debug drawing switches (MainWindowDeveloperAids.cpp).
+    void on_actionDebug_Drawing_triggered(bool checked);
+    void on_actionDebug_BezierPoints_triggered(bool checked);
+    void on_actionDebug_BoundingBox_triggered(bool checked);
+    void on_actionDebug_ClosingPrim_triggered(bool checked);
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
     void on_actionCut_0_triggered();
     void on_actionCut_1_triggered();
@@ -557,6 +564,7 @@ public slots:
     void help_action_triggered();
     void on_actionHelp_and_Notes_triggered();
     void on_actionAbout_Kerfora_triggered();
+    void on_actionEnable_Debug_Log_toggled(bool checked); // MainWindowDeveloperAids.cpp
     void on_actionCheck_for_Updates_triggered();
     void on_actionOnline_Documentation_triggered();
     void on_actionPDF_Documentation_Link_triggered();

@@ -180,6 +180,20 @@ TEST_F(MainWindowMenuCommandsTest, EditBarCodeNeedsOneSelectedBarCode)
     }
 }
 
+// Lock Aspect is offered with a selection, and the preferences follow its switch.
+TEST_F(MainWindowMenuCommandsTest, LockAspectIsOfferedAndKeptInThePreferences)
+{
+    QAction *lock = window->ui->actionLock_Aspect;
+    EXPECT_FALSE(lock->property(MainWindow::kUnservedProperty).toBool());
+    window->setSelection({add(fixtures::rect(10, 10, 20, 10).release())});
+    EXPECT_TRUE(lock->isEnabled());
+    ASSERT_TRUE(lock->isChecked());
+    lock->trigger();
+    EXPECT_FALSE(appGlobals.prefs->LockAspect);
+    lock->trigger();
+    EXPECT_TRUE(appGlobals.prefs->LockAspect);
+}
+
 // The commands that hand an address to the desktop: the settings folder to the file browser,
 // the Glowmark maker's pages to the browser.
 TEST_F(MainWindowMenuCommandsTest, LinkCommandsOpenTheirAddresses)
@@ -213,4 +227,77 @@ TEST_F(MainWindowMenuCommandsTest, LinkCommandsOpenTheirAddresses)
     }
     ASSERT_EQ(pages.size(), 2);
     EXPECT_NE(pages[0], pages[1]);
+}
+
+// Enable Debug Log writes the log file while it is checked; a folder where no file can be made
+// leaves logging off and the entry unchecked.
+TEST_F(MainWindowMenuCommandsTest, DebugLogFollowsItsEntry)
+{
+    QTemporaryDir logs;
+    ASSERT_TRUE(logs.isValid());
+    QAction *entry = window->ui->actionEnable_Debug_Log;
+    ASSERT_TRUE(entry->isCheckable());
+    const auto restore = qScopeGuard([] {
+        setFileLogging(false);
+        setLogFolder(QString());
+    });
+
+    setLogFolder(logs.path());
+    entry->trigger();
+    EXPECT_TRUE(entry->isChecked());
+    EXPECT_TRUE(fileLoggingOn.load());
+    EXPECT_TRUE(QFileInfo::exists(logFilePath()));
+    entry->trigger();
+    EXPECT_FALSE(fileLoggingOn.load());
+
+    setLogFolder(logs.filePath(QStringLiteral("missing/folder")));
+    entry->trigger();
+    EXPECT_FALSE(fileLoggingOn.load());
+    EXPECT_FALSE(entry->isChecked());
+}
+
+// Debug Drawing switches the view's debug marks and offers the three finer switches only
+// while it is on; each of those sets its own mark.
+TEST_F(MainWindowMenuCommandsTest, DebugDrawingSwitchesTheViewsMarks)
+{
+    const auto restore = qScopeGuard([] {
+        debugDrawing = debugBezierPoints = debugBoundingBox = debugClosingSegments = false;
+    });
+    Ui_MainWindow &ui = *window->ui;
+    const QList<QAction *> finer = {ui.actionDebug_BezierPoints, ui.actionDebug_BoundingBox,
+                                    ui.actionDebug_ClosingPrim};
+    const bool *marks[] = {&debugBezierPoints, &debugBoundingBox, &debugClosingSegments};
+
+    ui.actionDebug_Drawing->trigger();
+    EXPECT_TRUE(debugDrawing);
+    for (int i = 0; i < finer.size(); ++i) {
+        SCOPED_TRACE(finer[i]->objectName().toStdString());
+        EXPECT_TRUE(finer[i]->isVisible());
+        finer[i]->trigger();
+        EXPECT_TRUE(*marks[i]);
+        finer[i]->trigger();
+        EXPECT_FALSE(*marks[i]);
+    }
+    ui.actionDebug_Drawing->trigger();
+    EXPECT_FALSE(debugDrawing);
+    for (QAction *a : finer)
+        EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
+}
+
+// The developer's inspect command reads its device list beside the settings and stops at its
+// log line.
+TEST_F(MainWindowMenuCommandsTest, InspectProjectShapesReadsItsDeviceList)
+{
+    QAction *inspect = window->ui->actionInspect_Project_Shapes;
+    EXPECT_FALSE(inspect->isVisible()) << "a developer's entry";
+    ASSERT_TRUE(testsupport::writeBytes(settingsFolder() + QStringLiteral("/InspectDevices.json"),
+                                        R"({"DeviceList": [{"Name": "GRBL", "Type": "Serial"}]})"));
+    const qsizetype devices = appGlobals.prefs->DeviceList.size();
+    testsupport::LogCapture log;
+    inspect->setEnabled(true);
+    inspect->trigger();
+    EXPECT_TRUE(log.contains(QStringLiteral("Inspect: 1 devices read from"))) << log.messages().join('\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Break here to inspect pathshapes")));
+    // Read to be looked at, not added to the user's own.
+    EXPECT_EQ(appGlobals.prefs->DeviceList.size(), devices);
 }
