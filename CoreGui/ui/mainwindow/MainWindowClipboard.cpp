@@ -461,7 +461,7 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint &pos)
             menu.addAction(ui->actionEdit_BarCode);
         if (sel[0]->kind() == ShapeKind::Text) {
             menu.addAction(ui->actionEdit_Text);
-            ui->actionEdit_Text->setEnabled(!static_cast<TextShape *>(sel[0])->usesBackupPath);
+            enableServedAction(ui->actionEdit_Text, !static_cast<TextShape *>(sel[0])->usesBackupPath);
         }
     }
     const bool anyBackupPath = std::any_of(sel.cbegin(), sel.cend(), [](Shape *s) {
@@ -471,13 +471,13 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint &pos)
         menu.addAction(ui->actionRemove_Backup_Path);
 
     const bool canCrop = selectionCanApplyCrop(selection);
-    ui->actionApply_Crop_Path_to_Image->setEnabled(canCrop);
-    ui->actionCrop_Image->setEnabled(canCrop);
+    enableServedAction(ui->actionApply_Crop_Path_to_Image, canCrop);
+    enableServedAction(ui->actionCrop_Image, canCrop);
     if (canCrop)
         menu.addActions({ui->actionApply_Crop_Path_to_Image, ui->actionCrop_Image});
     const bool hasCrop = selectionHasImageMask(selection);
-    ui->actionRemove_Crop_from_Image->setEnabled(hasCrop);
-    ui->actionFlatten_Image_Crop->setEnabled(hasCrop);
+    enableServedAction(ui->actionRemove_Crop_from_Image, hasCrop);
+    enableServedAction(ui->actionFlatten_Image_Crop, hasCrop);
     if (hasCrop)
         menu.addActions({ui->actionRemove_Crop_from_Image, ui->actionFlatten_Image_Crop});
 
@@ -486,11 +486,11 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint &pos)
     const bool isArray = arrayParts.array != nullptr;
     const bool canAdd = arrayParts.canAdd();
     const bool canRemove = arrayParts.canRemove();
-    ui->actionEdit_Array->setEnabled(isArray);
-    ui->actionDuplicate_Array->setEnabled(isArray);
-    ui->actionFlatten_Array->setEnabled(isArray);
-    ui->actionAdd_To_Array->setEnabled(canAdd);
-    ui->actionRemove_From_Array->setEnabled(canRemove);
+    enableServedAction(ui->actionEdit_Array, isArray);
+    enableServedAction(ui->actionDuplicate_Array, isArray);
+    enableServedAction(ui->actionFlatten_Array, isArray);
+    enableServedAction(ui->actionAdd_To_Array, canAdd);
+    enableServedAction(ui->actionRemove_From_Array, canRemove);
     if (isArray)
         menu.addActions({ui->actionEdit_Array, ui->actionDuplicate_Array, ui->actionFlatten_Array});
     if (canAdd)
