@@ -17,4 +17,6 @@ struct BarCodeSettings
     bool showText = true; // human-readable text of linear symbols
     bool processControlChars = false; // replace names such as "<GS>" by their characters
     int32_t inputMode = InputData;
+
+    bool operator==(const BarCodeSettings &) const = default;
 };

@@ -47,6 +47,7 @@ void BarCodeWidget::setShape(BarCodeShape *barcode)
     edited = barcode;
     if (!barcode)
         return;
+    loadedContent = barcode->content;
     loadedSettings = barcode->settings;
     loadedEvalMode = barcode->evalMode;
     loadedVariableOffset = barcode->variableOffset;
@@ -76,6 +77,12 @@ BarCodeSettings BarCodeWidget::settings() const
         s.option3 = scratch.settings.option3;
     }
     return s;
+}
+
+bool BarCodeWidget::changedFromShape() const
+{
+    // The evaluation mode and the offset are not edited here: they stay as loaded.
+    return content() != loadedContent || settings() != loadedSettings;
 }
 
 QString BarCodeWidget::errorText() const

@@ -33,6 +33,8 @@ public:
     BarCodeSettings settings() const;
     int32_t evalMode() const { return loadedEvalMode; }
     int32_t variableOffset() const { return loadedVariableOffset; }
+    // Whether the values differ from those setShape loaded.
+    bool changedFromShape() const;
 
     // Why the last OK was refused (the symbol generator's own words); empty when none was.
     QString errorText() const;
@@ -47,6 +49,7 @@ public:
 
 private:
     BarCodeShape *edited = nullptr; // not owned
+    QByteArray loadedContent;
     BarCodeSettings loadedSettings;
     int32_t loadedEvalMode = 0;
     int32_t loadedVariableOffset = 0;

@@ -45,6 +45,16 @@ bool openVeskanHelpCenter()
     return QDesktopServices::openUrl(QUrl(QString::fromUtf8(kVeskanHelpCenterAddress)));
 }
 
+bool openVeskanLabs()
+{
+    return QDesktopServices::openUrl(QUrl(QString::fromUtf8(kVeskanLabsAddress)));
+}
+
+bool openGlowmarkMaintenanceGuides()
+{
+    return QDesktopServices::openUrl(QUrl(QString::fromUtf8(kGlowmarkMaintenanceAddress)));
+}
+
 QString quarnSupportContact()
 {
     return QString::fromUtf8(kQuarnSupportContact);

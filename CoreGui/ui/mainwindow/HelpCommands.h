@@ -29,6 +29,9 @@ bool openKelvoHelpCenter(const Core_Docs &docs);
 // The Veskan pages are fixed addresses of the build, not keys of the index.
 bool openVeskanCommunity();
 bool openVeskanHelpCenter();
+// The Glowmark maker's web site and its maintenance-guide page, fixed addresses too.
+bool openVeskanLabs();
+bool openGlowmarkMaintenanceGuides();
 // The vendor's page from the index; when the browser does not open, an information box
 // "Contact QuarnLaser Support" with the vendor's contact text and an OK button.
 bool contactQuarnLaserSupport(const Core_Docs &docs);

@@ -291,6 +291,11 @@ void MainWindow::buildNumericToolBar()
     positionEdit->setUnitsText(unitText);
     positionEdit->setEnabled(false);
     ui->tbNumericEdits->insertWidget(ui->actionLock_Aspect, positionEdit);
+    // The size entries read the switch as they commit; the preferences keep it for the next run.
+    connect(ui->actionLock_Aspect, &QAction::toggled, this, [this](bool on) {
+        if (prefs)
+            prefs->LockAspect = on;
+    });
 
     sizeEdit = new QXYControl(this, this);
     sizeEdit->setRange(0, 20000, 1, 3, 0);
@@ -410,6 +415,7 @@ void MainWindow::disableUnservedControls()
             served.insert(QString::fromLatin1(name.mid(3, end - 3)));
     }
     served.insert(QStringLiteral("pbFocus"));
+    served.insert(QStringLiteral("actionLock_Aspect"));
     const QList<QAction *> actions = findChildren<QAction *>();
     for (QAction *action : actions) {
         const QString name = action->objectName();
@@ -853,6 +859,16 @@ void MainWindow::on_actionContact_QuarnLaser_Support_triggered()
 void MainWindow::on_actionContact_FennoraLaser_Support_triggered()
 {
     contactFennoraLaserSupport(coreDocs);
+}
+
+void MainWindow::on_actionVeskan_Labs_triggered()
+{
+    openVeskanLabs();
+}
+
+void MainWindow::on_actionMaintenance_Guides_triggered()
+{
+    openGlowmarkMaintenanceGuides();
 }
 
 void MainWindow::on_actionCorelDraw_macro_setup_help_triggered()

@@ -70,6 +70,7 @@ class QShortcut;
 class QSoundEffect;
 class QTreeWidget;
 class QTreeWidgetItem;
+class BarCodeWidget;
 class BitmapShape;
 class GroupShape;
 class Shape;
@@ -233,10 +234,14 @@ public slots:
     void on_actionExport_triggered();
     // Support data and the bundle and notes commands (MainWindowBundles.cpp).
     void on_actionGenerate_Support_Data_triggered();
+    // Opens the settings folder in the desktop's file browser.
+    void on_actionOpen_prefs_folder_triggered();
     void on_actionExport_Prefs_triggered();
     void on_actionImport_Prefs_triggered();
     void on_actionLoad_Prefs_Backup_triggered();
     void on_action_ShowNotes_triggered();
+    // A developer aid (MainWindowDeveloperAids.cpp): a place to stop in a debugger.
+    void on_actionInspect_Project_Shapes_triggered();
     void on_actionImport_Bundle_triggered();
     void on_actionUndo_triggered();
     void on_actionRedo_triggered();
@@ -353,6 +358,11 @@ public slots:
     void on_actionSubtract_triggered();
     void on_actionIntersection_triggered();
     void on_actionUnion_triggered();
+    // The first selected bitmap's image read again from its file, or replaced by a chosen one
+    // (MainWindowConvertCommands.cpp).
+    void on_actionRefresh_Image_triggered();
+    void on_actionReplace_Image_triggered();
+    void on_actionReplace_Image_To_Fit_triggered();
     // The shape helper windows (MainWindowHelpers.cpp).
     void on_actionTest_QNumEntry_triggered();
     // The text-path and image-crop commands (MainWindowConvertCommands.cpp).
@@ -360,16 +370,32 @@ public slots:
     void on_actionApply_Crop_Path_to_Image_triggered();
     void on_actionRemove_Crop_from_Image_triggered();
     void on_actionFlatten_Image_Crop_triggered();
-    void on_actionFlatten_Array_triggered(); // MainWindowArrays.cpp
+    // Apply Crop Path to Image and Flatten Image Mask as one step.
+    void on_actionCrop_Image_triggered();
+    // The commands on the selection's array (MainWindowArrays.cpp).
+    void on_actionEdit_Array_triggered();
+    void on_actionAdd_To_Array_triggered();
+    void on_actionRemove_From_Array_triggered();
+    void on_actionDuplicate_Array_triggered();
+    void on_actionFlatten_Array_triggered();
+    void on_actionExit_Array_triggered();
     void on_actionClose_selected_shapes_with_tolerance_triggered();
     void on_actionBoolean_Tools_triggered();
     void on_actionAlignment_Tools_triggered();
-    // Cut Shapes and the rubber-band outline (MainWindowShapeCommands.cpp).
-    void on_actionCut_Shapes_triggered();
-    void on_actionRubber_band_outline_from_selection_triggered();
+    void on_actionCut_Shapes_triggered(); // MainWindowShapeCommands.cpp
+    // The one selected bar code's dialog and its close handler (MainWindowBarCode.cpp).
+    void on_actionEdit_BarCode_triggered();
+    void EditBarCode_CallBack(int result);
+    void on_actionRubber_band_outline_from_selection_triggered(); // MainWindowShapeCommands.cpp
     void on_actionNest_Selected_triggered(); // MainWindowGrouping.cpp
+    void on_actionRemove_Backup_Path_triggered(); // MainWindowConvertCommands.cpp
     void on_actionAuto_Group_triggered(); // MainWindowGrouping.cpp
     void on_actionMulti_Trace_triggered(); // MainWindowTrace.cpp
+    // The design view's debug drawing switches (MainWindowDeveloperAids.cpp).
+    void on_actionDebug_Drawing_triggered(bool checked);
+    void on_actionDebug_BezierPoints_triggered(bool checked);
+    void on_actionDebug_BoundingBox_triggered(bool checked);
+    void on_actionDebug_ClosingPrim_triggered(bool checked);
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
     void on_actionCut_0_triggered();
     void on_actionCut_1_triggered();
@@ -517,6 +543,7 @@ public slots:
     void on_actionCamera_Calibrate_Alignment_triggered();
     void on_actionScan_for_WIFI_Glowmark_2_devices_triggered();
     void on_actionFind_Wifi_Device_triggered();
+    void on_actionGet_Controller_Info_triggered();
     void on_actionKelvo_Help_Center_triggered();
     void on_actionFocus_Test_triggered();
     void on_actionCamera_Chooser_triggered();
@@ -532,10 +559,12 @@ public slots:
     void on_SerialHideExcluded();
     void on_actionDevice_Management_triggered();
     void on_actionEnd_User_License_Agreement_triggered();
+    void on_actionShow_Installed_Firmware_triggered();
     // Context help for what the mouse is over (MainWindowFunctionKeys.cpp).
     void help_action_triggered();
     void on_actionHelp_and_Notes_triggered();
     void on_actionAbout_Kerfora_triggered();
+    void on_actionEnable_Debug_Log_toggled(bool checked); // MainWindowDeveloperAids.cpp
     void on_actionCheck_for_Updates_triggered();
     void on_actionOnline_Documentation_triggered();
     void on_actionPDF_Documentation_Link_triggered();
@@ -551,6 +580,9 @@ public slots:
     void on_actionSave_Background_Capture_triggered();
     void on_actionContact_QuarnLaser_Support_triggered();
     void on_actionContact_FennoraLaser_Support_triggered();
+    // The Glowmark maker's web site and its maintenance guides.
+    void on_actionVeskan_Labs_triggered();
+    void on_actionMaintenance_Guides_triggered();
 
 protected:
     // The update-check dialog; the program has none yet, so the base shows nothing.
@@ -649,6 +681,8 @@ private:
     ModelessHandler modelessClosed = nullptr;
     // The bar code creation whose dialog is open.
     std::unique_ptr<BarCodeCreation> barCodeCreation;
+    // The dialog Edit BarCode opened on an existing bar code, while it is open.
+    QPointer<BarCodeWidget> barCodeEditDialog;
     QList<QPointer<QWidget>> disabledForModeless;
 
     int tickTimerId = 0;
@@ -1713,6 +1747,18 @@ public:
     void editSelectedGridArray();
     // The one virtual array the selected shapes feed; null when none does or two do.
     ArrayShape *selectionArray() const;
+    // The selection split into the members of that array and the other selected shapes, in
+    // selection order; both lists are empty when there is no such array. The array commands
+    // and the design view's menu decide from it.
+    struct ArraySelection
+    {
+        ArrayShape *array = nullptr;
+        QList<Shape *> members;
+        QList<Shape *> others;
+        bool canAdd() const { return array && !others.isEmpty(); }
+        bool canRemove() const { return array && others.isEmpty(); }
+    };
+    ArraySelection arraySelection() const;
     // The tool dialog open now (arrays, offset), or null.
     QDialog *currentToolDialog() const;
 
@@ -1738,6 +1784,12 @@ private:
     // The image the crop commands act on: a bitmap among the one or two selected shapes, or
     // the bitmap that the one selected shape crops. Null when there is none.
     BitmapShape *cropTargetImage() const;
+    // The image Refresh and Replace Image act on: the first selected shape when it is a
+    // bitmap, else null.
+    BitmapShape *firstSelectedBitmap() const;
+    // Replace Image: the picture of a chosen file in the first selected bitmap's place, sized
+    // from its own resolution or fitted into the old bounds.
+    void replaceSelectedImage(bool fitOldBounds);
     // --- Tracing bitmaps into paths (MainWindowTrace.cpp) ---
 public:
     // Runs the trace dialog on bitmap (nothing unless it is a bitmap with a non-empty image)

@@ -1,6 +1,7 @@
 // The commands that run a tool dialog over the design view and turn its result into one undo
 // step: the circular and grid arrays (creating, editing and flattening virtual arrays) and
-// Offset Shapes. The dialogs preview in the document while the view stays pannable.
+// Offset Shapes; and the one-step commands on the selection's array (add, remove, duplicate,
+// exit). The dialogs preview in the document while the view stays pannable.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -11,6 +12,7 @@
 #include "document/shapes/ShapeFlags.h"
 #include "document/undo/UndoChangeSelection.h"
 #include "document/undo/UndoDeleteShapes.h"
+#include "document/undo/UndoDuplicateArray.h"
 #include "document/undo/UndoEditArray.h"
 #include "document/undo/UndoGroupShapes.h"
 #include "document/undo/UndoImportShape.h"
@@ -57,15 +59,26 @@ Shape *takeResult(OffsetEngine &engine)
 
 ArrayShape *MainWindow::selectionArray() const
 {
-    ArrayShape *found = nullptr;
+    return arraySelection().array;
+}
+
+MainWindow::ArraySelection MainWindow::arraySelection() const
+{
+    ArraySelection parts;
     for (Shape *s : std::as_const(selection.shapes)) {
-        if (!s->arrayOwner)
+        if (!s->arrayOwner) {
+            parts.others.append(s);
             continue;
-        if (found && found != s->arrayOwner)
-            return nullptr;
-        found = s->arrayOwner;
+        }
+        // Members of two arrays: no command knows which one is meant.
+        if (parts.array && parts.array != s->arrayOwner)
+            return {};
+        parts.array = s->arrayOwner;
+        parts.members.append(s);
     }
-    return found;
+    if (!parts.array)
+        return {};
+    return parts;
 }
 
 QDialog *MainWindow::currentToolDialog() const
@@ -264,6 +277,39 @@ void MainWindow::actionGrid_Array_closed(int result)
     // The history tells nobody that the Undo and Redo actions changed: they follow here.
     updateUndoActions();
     startAutoSaveTimer();
+}
+
+void MainWindow::on_actionEdit_Array_triggered()
+{
+    editSelectedGridArray();
+}
+
+void MainWindow::on_actionAdd_To_Array_triggered()
+{
+    const ArraySelection parts = arraySelection();
+    if (parts.canAdd())
+        appGlobals.undoStack.push(new UndoEditArray(parts.array, parts.others, false));
+}
+
+void MainWindow::on_actionRemove_From_Array_triggered()
+{
+    const ArraySelection parts = arraySelection();
+    if (parts.canRemove())
+        appGlobals.undoStack.push(new UndoEditArray(parts.array, parts.members, true));
+}
+
+void MainWindow::on_actionDuplicate_Array_triggered()
+{
+    const ArraySelection parts = arraySelection();
+    if (parts.canRemove())
+        appGlobals.undoStack.push(new UndoDuplicateArray(parts.array));
+}
+
+void MainWindow::on_actionExit_Array_triggered()
+{
+    // Every source leaves, not only the selected ones: the array goes with the last of them.
+    if (ArrayShape *array = selectionArray())
+        appGlobals.undoStack.push(new UndoEditArray(array, array->sourceShapes(), true));
 }
 
 void MainWindow::on_actionFlatten_Array_triggered()

@@ -1,10 +1,11 @@
 // The main window's commands that move configuration in as files and copy the support data
-// out: Import Bundle (and the bundles Import Preferences hands over), Show Notes and Generate
-// Support Data.
+// out: Import Bundle (and the bundles Import Preferences hands over), Show Notes, Generate
+// Support Data, and Open Prefs Folder, which shows where the configuration lives.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/MessageBoxes.h"
 #include "core/ProcessServices.h"
+#include "core/SettingsFolder.h"
 #include "core/SupportInfo.h"
 #include "core/Version.h"
 #include "ui/bundles/BundleImport.h"
@@ -13,7 +14,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -33,6 +36,11 @@ void MainWindow::on_actionGenerate_Support_Data_triggered()
     MessageBoxes::installed().showInfoMessage(
         tr("Support Data"),
         tr("Support Data has been copied to the clipboard. Please paste into support ticket."));
+}
+
+void MainWindow::on_actionOpen_prefs_folder_triggered()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(settingsFolder()));
 }
 
 Qt::KeyboardModifiers MainWindow::supportDataModifiers() const

@@ -9,7 +9,6 @@
 #include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
 #include "document/shapeops/SelectionSummaryQueries.h"
-#include "document/shapes/ArrayShape.h"
 #include "document/shapes/BarCodeShape.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
@@ -462,7 +461,7 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint &pos)
             menu.addAction(ui->actionEdit_BarCode);
         if (sel[0]->kind() == ShapeKind::Text) {
             menu.addAction(ui->actionEdit_Text);
-            ui->actionEdit_Text->setEnabled(!static_cast<TextShape *>(sel[0])->usesBackupPath);
+            enableServedAction(ui->actionEdit_Text, !static_cast<TextShape *>(sel[0])->usesBackupPath);
         }
     }
     const bool anyBackupPath = std::any_of(sel.cbegin(), sel.cend(), [](Shape *s) {
@@ -472,37 +471,26 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint &pos)
         menu.addAction(ui->actionRemove_Backup_Path);
 
     const bool canCrop = selectionCanApplyCrop(selection);
-    ui->actionApply_Crop_Path_to_Image->setEnabled(canCrop);
-    ui->actionCrop_Image->setEnabled(canCrop);
+    enableServedAction(ui->actionApply_Crop_Path_to_Image, canCrop);
+    enableServedAction(ui->actionCrop_Image, canCrop);
     if (canCrop)
         menu.addActions({ui->actionApply_Crop_Path_to_Image, ui->actionCrop_Image});
     const bool hasCrop = selectionHasImageMask(selection);
-    ui->actionRemove_Crop_from_Image->setEnabled(hasCrop);
-    ui->actionFlatten_Image_Crop->setEnabled(hasCrop);
+    enableServedAction(ui->actionRemove_Crop_from_Image, hasCrop);
+    enableServedAction(ui->actionFlatten_Image_Crop, hasCrop);
     if (hasCrop)
         menu.addActions({ui->actionRemove_Crop_from_Image, ui->actionFlatten_Image_Crop});
 
     // Array members and the rest; members of two arrays answer nothing.
-    ArrayShape *array = nullptr;
-    bool twoArrays = false;
-    bool anyOutside = false;
-    for (Shape *s : sel) {
-        if (!s->arrayOwner) {
-            anyOutside = true;
-        } else if (!array) {
-            array = s->arrayOwner;
-        } else if (array != s->arrayOwner) {
-            twoArrays = true;
-        }
-    }
-    const bool isArray = array && !twoArrays;
-    const bool canAdd = isArray && anyOutside;
-    const bool canRemove = isArray && !anyOutside;
-    ui->actionEdit_Array->setEnabled(isArray);
-    ui->actionDuplicate_Array->setEnabled(isArray);
-    ui->actionFlatten_Array->setEnabled(isArray);
-    ui->actionAdd_To_Array->setEnabled(canAdd);
-    ui->actionRemove_From_Array->setEnabled(canRemove);
+    const ArraySelection arrayParts = arraySelection();
+    const bool isArray = arrayParts.array != nullptr;
+    const bool canAdd = arrayParts.canAdd();
+    const bool canRemove = arrayParts.canRemove();
+    enableServedAction(ui->actionEdit_Array, isArray);
+    enableServedAction(ui->actionDuplicate_Array, isArray);
+    enableServedAction(ui->actionFlatten_Array, isArray);
+    enableServedAction(ui->actionAdd_To_Array, canAdd);
+    enableServedAction(ui->actionRemove_From_Array, canRemove);
     if (isArray)
         menu.addActions({ui->actionEdit_Array, ui->actionDuplicate_Array, ui->actionFlatten_Array});
     if (canAdd)

@@ -1,6 +1,7 @@
 // The Shape and Image menus' commands that turn the selected shapes into other kinds: closed
 // paths, plain paths, a bitmap, the paths a job would cut, and the links between an image and
-// its crop shape or a text and the path it follows. Each records its change as one undo step.
+// its crop shape or a text and the path it follows; and the image commands that read a
+// bitmap's picture from a file again. Each records its change as one undo step.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -23,6 +24,7 @@
 #include "document/undo/UndoDeleteShapes.h"
 #include "document/undo/UndoFlattenImageCrop.h"
 #include "document/undo/UndoImportShape.h"
+#include "document/undo/UndoRemoveBackupPath.h"
 #include "document/undo/UndoRemoveCropFromImage.h"
 #include "document/undo/UndoStack.h"
 #include "laser/Protocol.h"
@@ -283,4 +285,59 @@ void MainWindow::on_actionFlatten_Image_Crop_triggered()
     // clutter the history.
     if (step->deleteStep)
         appGlobals.undoStack.push(step.release());
+}
+
+void MainWindow::on_actionCrop_Image_triggered()
+{
+    UndoStack &stack = appGlobals.undoStack;
+    stack.beginGroup();
+    stack.setGroupName(tr("Crop Image"));
+    on_actionApply_Crop_Path_to_Image_triggered();
+    on_actionFlatten_Image_Crop_triggered();
+    stack.endGroup();
+}
+
+void MainWindow::on_actionRemove_Backup_Path_triggered()
+{
+    UndoStack &stack = appGlobals.undoStack;
+    stack.beginGroup();
+    stack.setGroupName(QStringLiteral("Convert to Text"));
+    for (Shape *s : std::as_const(selection.shapes)) {
+        if (isKind(s, ShapeKind::Text) && static_cast<TextShape *>(s)->usesBackupPath)
+            stack.push(new UndoRemoveBackupPath(static_cast<TextShape *>(s)));
+    }
+    stack.endGroup();
+}
+
+BitmapShape *MainWindow::firstSelectedBitmap() const
+{
+    Shape *first = selection.isEmpty() ? nullptr : selection.shapes.constFirst();
+    return isKind(first, ShapeKind::Bitmap) ? static_cast<BitmapShape *>(first) : nullptr;
+}
+
+void MainWindow::on_actionRefresh_Image_triggered()
+{
+    if (BitmapShape *image = firstSelectedBitmap())
+        image->replaceImageFromFile(image->filePath, false, 0);
+}
+
+void MainWindow::on_actionReplace_Image_triggered()
+{
+    replaceSelectedImage(false);
+}
+
+void MainWindow::on_actionReplace_Image_To_Fit_triggered()
+{
+    replaceSelectedImage(true);
+}
+
+void MainWindow::replaceSelectedImage(bool fitOldBounds)
+{
+    BitmapShape *image = firstSelectedBitmap();
+    if (!image)
+        return;
+    // Cancelled: no file, and nothing is read.
+    const QString path = chooseImageFile();
+    if (!path.isEmpty())
+        image->replaceImageFromFile(path, true, fitOldBounds ? 1 : 0);
 }

@@ -42,6 +42,8 @@ constexpr float kDefaultMinFrequency = 20.0f;
 constexpr float kDefaultMaxFrequency = 80.0f;
 // The Glowmark head parks here, out of the camera's view, before a lens calibration.
 const QByteArray kGlowmarkCameraPark = QByteArrayLiteral("G0 X500 Y100 Z50 F3000");
+// The console command the Glowmark Pro answers with its firmware version.
+const QByteArray kFirmwareVersionCommand = QByteArrayLiteral("version");
 constexpr int kMaterialTemplateCount = 3;
 // The third template engraves its pattern as lines.
 constexpr int kLineTemplate = 2;
@@ -467,6 +469,29 @@ void MainWindow::on_actionScan_for_WIFI_Glowmark_2_devices_triggered()
 void MainWindow::on_actionFind_Wifi_Device_triggered()
 {
     runGlowmarkWirelessWizard();
+}
+
+// --- What the controller tells of itself ---
+
+void MainWindow::on_actionGet_Controller_Info_triggered()
+{
+    Protocol *protocol = appGlobals.protocol;
+    if (!protocol || !protocol->SupportsControllerInfo())
+        return;
+    QString text;
+    if (!protocol->GetControllerInfo(text))
+        text = tr("There was an error reading the status information from the controller.");
+    MessageBoxes::installed().showCriticalMessage(tr("Controller Status Info"), text);
+}
+
+void MainWindow::on_actionShow_Installed_Firmware_triggered()
+{
+    Protocol *protocol = appGlobals.protocol;
+    if (!protocol)
+        return;
+    // The answer comes back as console lines.
+    showConsole();
+    protocol->SendCommand(kFirmwareVersionCommand, false);
 }
 
 // --- Devices, optimisation, hotkeys, agreement and help ---

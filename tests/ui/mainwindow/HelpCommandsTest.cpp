@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -130,12 +131,15 @@ TEST(HelpCommands, VeskanEntriesOpenTheirOwnFixedPages)
     UrlCatcher catcher;
     EXPECT_TRUE(openVeskanCommunity());
     EXPECT_TRUE(openVeskanHelpCenter());
-    ASSERT_EQ(catcher.opened.size(), 2);
+    EXPECT_TRUE(openVeskanLabs());
+    EXPECT_TRUE(openGlowmarkMaintenanceGuides());
+    ASSERT_EQ(catcher.opened.size(), 4);
     for (const QUrl &url : catcher.opened) {
         EXPECT_EQ(url.scheme(), QStringLiteral("https"));
         EXPECT_FALSE(url.host().isEmpty());
     }
-    EXPECT_NE(catcher.opened[0], catcher.opened[1]);
+    const QSet<QUrl> distinct(catcher.opened.cbegin(), catcher.opened.cend());
+    EXPECT_EQ(distinct.size(), 4) << "each entry its own page";
 }
 
 TEST(HelpCommands, CorelDrawGuideOpensFromTheProgramFolder)

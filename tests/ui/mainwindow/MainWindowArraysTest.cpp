@@ -1,7 +1,7 @@
 // The array and offset commands on an offscreen main window: the tool dialogs' opening and
 // closing steps, the circular dialog's linked fields and stored values, the grid dialog's
-// close table, Flatten Array and the offset table, each judged by its undo names and by the
-// document before and after undo.
+// close table, Flatten Array, the one-step commands on the selection's array and the offset
+// table, each judged by its undo names and by the document before and after undo.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -61,7 +61,9 @@ protected:
         appGlobals.prefs->AutoSaveSeconds = 60;
         window->startAutoSaveTimer();
         for (QAction *a : {window->ui->actionCircularArray, window->ui->actionGrid_Array,
-                           window->ui->actionOffset, window->ui->actionFlatten_Array})
+                           window->ui->actionOffset, window->ui->actionFlatten_Array, window->ui->actionEdit_Array,
+                           window->ui->actionAdd_To_Array, window->ui->actionRemove_From_Array,
+                           window->ui->actionDuplicate_Array, window->ui->actionExit_Array})
             a->setEnabled(true);
     }
     void TearDown() override
@@ -515,6 +517,139 @@ TEST_F(MainWindowArraysTest, FlattenGivesCopiesAtTheInstances)
     }
     appGlobals.undoStack.undo();
     EXPECT_EQ(snapshot(), before);
+}
+
+// Edit Array opens the grid dialog on the one array the selection feeds, other shapes selected
+// or not; members of two arrays open nothing.
+TEST_F(MainWindowArraysTest, EditArrayOpensTheGridDialogOnTheSelectionsArray)
+{
+    Shape *a = rect(0, 0, 10, 10);
+    Shape *loose = rect(50, 50, 5, 5);
+    Shape *other = rect(0, 80, 10, 10);
+    ArrayShape *array = makeArray({a}, 3, 2);
+    makeArray({other}, 2, 1);
+
+    window->setSelection({a, other});
+    window->ui->actionEdit_Array->trigger();
+    EXPECT_EQ(window->currentToolDialog(), nullptr);
+
+    window->setSelection({loose, a});
+    window->ui->actionEdit_Array->trigger();
+    auto *d = openedDialog<GridArrayDialog>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->editing);
+    EXPECT_EQ(d->editedArray, array);
+    EXPECT_EQ(d->sbRows->value(), 2);
+    EXPECT_EQ(window->currentToolId, kViewDragTool);
+    finish(d, false);
+    EXPECT_TRUE(appGlobals.undoStack.undoNames().isEmpty());
+}
+
+// Add, Remove, Duplicate and Exit: each is one step on the one array the selection feeds, or
+// nothing when the selection is not what the command takes; undo gives the document back.
+TEST_F(MainWindowArraysTest, ArrayCommandsAreOneStepOnTheSelectionsArray)
+{
+    struct Fixture
+    {
+        Shape *a, *b, *loose, *other;
+        ArrayShape *array, *otherArray;
+    };
+    using F = const Fixture &;
+    struct Row
+    {
+        const char *name;
+        QAction *Ui_MainWindow::*action;
+        std::function<QList<Shape *>(F)> selected;
+        const char *step; // the undo name, or null when nothing is recorded
+        std::function<void(F)> check;
+    };
+    const auto sourcesOf = [](ArrayShape *array) { return array->sourceShapes(); };
+    const auto inDocument = [](Shape *s) { return appGlobals.document->containsShape(s); };
+    const Row rows[] = {
+        {"Add takes the selected shapes that feed no array in", &Ui_MainWindow::actionAdd_To_Array,
+         [](F f) { return QList<Shape *>{f.a, f.loose}; }, "Add Array Shapes",
+         [&](F f) {
+             EXPECT_EQ(f.loose->arrayOwner, f.array);
+             EXPECT_EQ(sourcesOf(f.array), (QList<Shape *>{f.a, f.b, f.loose}));
+         }},
+        {"Add with members only adds nothing", &Ui_MainWindow::actionAdd_To_Array,
+         [](F f) { return QList<Shape *>{f.a, f.b}; }, nullptr, nullptr},
+        {"Add with members of two arrays does nothing", &Ui_MainWindow::actionAdd_To_Array,
+         [](F f) { return QList<Shape *>{f.a, f.other, f.loose}; }, nullptr, nullptr},
+        {"Remove takes the selected members out", &Ui_MainWindow::actionRemove_From_Array,
+         [](F f) { return QList<Shape *>{f.a}; }, "Remove Array Shapes",
+         [&](F f) {
+             EXPECT_EQ(f.a->arrayOwner, nullptr);
+             EXPECT_EQ(sourcesOf(f.array), QList<Shape *>{f.b});
+             EXPECT_TRUE(inDocument(f.a));
+         }},
+        {"Remove of every source takes the array away", &Ui_MainWindow::actionRemove_From_Array,
+         [](F f) { return QList<Shape *>{f.b, f.a}; }, "Remove Array Shapes",
+         [&](F f) { EXPECT_FALSE(inDocument(f.array)); }},
+        {"Remove with a shape outside the array does nothing", &Ui_MainWindow::actionRemove_From_Array,
+         [](F f) { return QList<Shape *>{f.a, f.loose}; }, nullptr, nullptr},
+        {"Duplicate makes a second array of the same layout over copies", &Ui_MainWindow::actionDuplicate_Array,
+         [](F f) { return QList<Shape *>{f.b}; }, "Duplicate Array",
+         [&](F f) {
+             QList<ArrayShape *> now = arrays();
+             ASSERT_EQ(now.size(), 3);
+             now.removeOne(f.array);
+             now.removeOne(f.otherArray);
+             ASSERT_EQ(now.size(), 1);
+             ArrayShape *copy = now.first();
+             EXPECT_EQ(copy->sources.size(), 2);
+             EXPECT_FALSE(copy->sources.contains(f.a) || copy->sources.contains(f.b));
+             EXPECT_EQ(copy->params.numCols, f.array->params.numCols);
+             EXPECT_EQ(copy->params.numRows, f.array->params.numRows);
+             EXPECT_EQ(sourcesOf(f.array), (QList<Shape *>{f.a, f.b}));
+         }},
+        {"Duplicate with a shape outside the array does nothing", &Ui_MainWindow::actionDuplicate_Array,
+         [](F f) { return QList<Shape *>{f.loose, f.a}; }, nullptr, nullptr},
+        {"Exit frees every source, selected or not, and the array goes", &Ui_MainWindow::actionExit_Array,
+         [](F f) { return QList<Shape *>{f.a, f.loose}; }, "Remove Array Shapes",
+         [&](F f) {
+             EXPECT_EQ(f.a->arrayOwner, nullptr);
+             EXPECT_EQ(f.b->arrayOwner, nullptr);
+             EXPECT_TRUE(inDocument(f.b));
+             EXPECT_FALSE(inDocument(f.array));
+             EXPECT_EQ(sourcesOf(f.otherArray), QList<Shape *>{f.other});
+         }},
+        {"Exit with members of two arrays does nothing", &Ui_MainWindow::actionExit_Array,
+         [](F f) { return QList<Shape *>{f.a, f.other}; }, nullptr, nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        clearDocument();
+        Fixture f;
+        f.a = rect(0, 0, 10, 10);
+        f.b = rect(20, 0, 10, 10);
+        f.loose = rect(50, 50, 5, 5);
+        f.other = rect(0, 80, 10, 10);
+        f.otherArray = makeArray({f.other}, 2, 1);
+        // Last in the document: an array that leaves with its last sources comes back at the
+        // end when that is undone.
+        f.array = makeArray({f.a, f.b}, 3, 2);
+        window->setSelection(row.selected(f));
+        const DocumentSnapshot before = snapshot();
+
+        (window->ui->*row.action)->trigger();
+        if (!row.step) {
+            EXPECT_TRUE(appGlobals.undoStack.undoNames().isEmpty());
+            EXPECT_EQ(snapshot(), before);
+            continue;
+        }
+        EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QString::fromLatin1(row.step)});
+        EXPECT_TRUE(window->ui->actionUndo->isEnabled());
+        arrays();
+        row.check(f);
+        const DocumentSnapshot done = snapshot();
+        window->ui->actionUndo->trigger();
+        EXPECT_EQ(snapshot(), before) << "undone";
+        arrays();
+        window->ui->actionRedo->trigger();
+        EXPECT_EQ(snapshot(), done) << "redone";
+        arrays();
+    }
 }
 
 // Offset: one step per run whatever the options; both directions give two results; the

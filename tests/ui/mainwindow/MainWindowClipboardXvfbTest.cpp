@@ -9,17 +9,20 @@
 #include "document/CutLayerLists.h"
 #include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
+#include "document/shapes/ArrayShape.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/ShapeFlags.h"
 #include "document/shapes/ShapeListBounds.h"
 #include "document/shapes/TextShape.h"
+#include "document/undo/UndoEditArray.h"
 #include "document/undo/UndoStack.h"
 #include "support/PathBuilders.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/XvfbRun.h"
+#include "ui/dialogs/GridArrayDialog.h"
 #include "ui/docks/ConsoleWidget.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/move/MoveLaserDock.h"
@@ -751,6 +754,75 @@ TEST(MainWindowClipboardXvfbSecond, PastesInPlaceWhatTheFirstCopied)
         appGlobals.undoStack.clear();
         appGlobals.document->modified = false;
     }
+}
+
+// The menu's array entries, clicked in the menu, run their commands on the selection's array,
+// each one step; Edit Array opens the grid dialog on it. An entry whose command nothing serves
+// is shown switched off.
+TEST_F(MainWindowClipboardXvfb, TheMenusArrayEntriesRunTheirCommands)
+{
+    Shape *member = addRect(10, 10, 10, 10);
+    Shape *loose = addRect(60, 40, 10, 10);
+    Shape *text = addText(QStringLiteral("Elm"), Point2(10, 60));
+    auto *array = new ArrayShape;
+    array->addSource(member, false, false);
+    array->params.numCols = 3;
+    array->params.numRows = 1;
+    // Made as a project file would bring it: in the document, with no step of its own.
+    delete new UndoEditArray(array);
+    array->updateArray(true);
+    const QPoint click = view->rect().center();
+    const auto clickEntry = [](QMenu *menu, const char *name) {
+        for (QAction *a : menu->actions()) {
+            if (a->objectName() == QLatin1String(name)) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << name;
+    };
+
+    struct Row
+    {
+        const char *entry;
+        QList<Shape *> selection;
+        const char *step;
+        std::function<void()> check;
+    };
+    const Row rows[] = {
+        {"actionAdd_To_Array", {member, loose}, "Add Array Shapes", [&] { EXPECT_EQ(loose->arrayOwner, array); }},
+        {"actionRemove_From_Array", {member}, "Remove Array Shapes", [&] { EXPECT_EQ(member->arrayOwner, nullptr); }},
+        {"actionDuplicate_Array", {member}, "Duplicate Array", [&] { EXPECT_EQ(member->arrayOwner, array); }},
+        {"actionExit_Array", {member, loose}, "Remove Array Shapes",
+         [&] { EXPECT_FALSE(appGlobals.document->containsShape(array)); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.entry);
+        appGlobals.undoStack.clear();
+        select(row.selection);
+        const MenuSeen seen = rightClick(*window, click, [&](QMenu *menu) { clickEntry(menu, row.entry); });
+        ASSERT_TRUE(seen.opened);
+        EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QString::fromLatin1(row.step)});
+        row.check();
+        appGlobals.undoStack.undo();
+        EXPECT_EQ(member->arrayOwner, array);
+        EXPECT_EQ(loose->arrayOwner, nullptr);
+    }
+
+    select({member});
+    ASSERT_TRUE(rightClick(*window, click, [&](QMenu *menu) { clickEntry(menu, "actionEdit_Array"); }).opened);
+    auto *grid = qobject_cast<GridArrayDialog *>(window->currentToolDialog());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->editedArray, array);
+    grid->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    select({text});
+    QAction *editText = window->ui->actionEdit_Text;
+    bool enabledWhileOpen = false;
+    const MenuSeen textMenu = rightClick(*window, click, [&](QMenu *) { enabledWhileOpen = editText->isEnabled(); });
+    EXPECT_TRUE(textMenu.entries.contains(QStringLiteral("actionEdit_Text")));
+    EXPECT_EQ(enabledWhileOpen, !editText->property(MainWindow::kUnservedProperty).toBool());
 }
 
 TEST(MainWindowClipboardXvfbRun, UnderARealXServer)

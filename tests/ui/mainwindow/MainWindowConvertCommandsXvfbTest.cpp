@@ -1,7 +1,7 @@
-// The Shape and Image menus' convert, crop and text-path commands on a shown main window: the
-// shapes are picked with clicks and Shift-clicks in the design view, the menu entry runs, and
-// Ctrl+Z and Ctrl+Y on the view take the document back and forth. One fixture holds every kind
-// the commands tell apart. The test runs itself again under xvfb-run; skipped where xvfb-run or
+// The Shape and Image menus' convert, crop, text-path and image-file commands on a shown main
+// window: the shapes are picked with clicks and Shift-clicks in the design view, the menu entry
+// runs, and Ctrl+Z and Ctrl+Y on the view take the document back and forth. One fixture holds
+// every kind the commands tell apart. The test runs itself again under xvfb-run; skipped where xvfb-run or
 // xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
 
@@ -50,9 +50,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <tuple>
 #include <memory>
 
 using testsupport::DocumentSnapshot;
@@ -91,7 +93,21 @@ struct Fixture
     Shape *crop = nullptr;       // the cropped bitmap's crop shape
     Shape *barCode = nullptr;
     Shape *circle = nullptr;
+    TextShape *backupText = nullptr; // still drawn from the outline its project kept
+    Shape *overPlain = nullptr;      // a closed shape over part of the plain bitmap
+    Rect2 plainBounds;               // where the plain bitmap lies in the fixture
 };
+
+// The pictures the image commands read: the plain bitmap's own file, which holds another
+// picture than the bitmap now shows, and a wider one to replace it with.
+constexpr int kOwnFileWidth = 30;
+constexpr int kOwnFileHeight = 20;
+constexpr int kWideWidth = 90;
+constexpr int kWideHeight = 30;
+// The fixture's bitmaps, in pixels.
+constexpr int kBitmapWidth = 60;
+constexpr int kBitmapHeight = 40;
+constexpr float kMmTol = 0.01f;
 
 // What a project file keeps of each top-level shape, in drawing order.
 struct Saved
@@ -167,6 +183,15 @@ protected:
             GTEST_SKIP() << "runs under xvfb-run (MainWindowConvertXvfbRun)";
         ASSERT_TRUE(home.isValid());
         ASSERT_TRUE(scratch.isValid());
+        ASSERT_TRUE(pictures.isValid());
+        ownFile = pictures.filePath(QStringLiteral("own.png"));
+        wideFile = pictures.filePath(QStringLiteral("wide.png"));
+        for (const auto &[path, w, h] : {std::tuple{ownFile, kOwnFileWidth, kOwnFileHeight},
+                                         std::tuple{wideFile, kWideWidth, kWideHeight}}) {
+            QImage picture(w, h, QImage::Format_Grayscale8);
+            picture.fill(200);
+            ASSERT_TRUE(picture.save(path));
+        }
         MessageBoxes::install(&boxes);
         window = std::make_unique<MainWindow>();
         window->move(100, 100);
@@ -226,7 +251,7 @@ protected:
     BitmapShape *bitmap(Point2 corner)
     {
         auto *b = new BitmapShape;
-        QImage image(60, 40, QImage::Format_Grayscale8);
+        QImage image(kBitmapWidth, kBitmapHeight, QImage::Format_Grayscale8);
         image.fill(90);
         b->cutSetting = imageLayer;
         EXPECT_TRUE(b->setImage(image, false, false, false));
@@ -267,7 +292,16 @@ protected:
         f.star->setState(ShapeState::locked, true);
 
         f.plain = bitmap({150, 10});
+        f.plain->filePath = ownFile;
         add(f.plain);
+        f.plainBounds = f.plain->bounds();
+        const Rect2 pb = f.plainBounds;
+        // Toward the far corner: its handles stay clear of the corner where a click picks the
+        // bitmap alone.
+        PathShape *over = fixtures::rect(pb.x + pb.width * 0.55f, pb.y + pb.height * 0.55f, pb.width * 0.35f,
+                                         pb.height * 0.35f).release();
+        over->cutSetting = otherLayer;
+        f.overPlain = add(over);
         f.cropped = bitmap({150, 60});
         add(f.cropped);
         const Rect2 cb = f.cropped->bounds();
@@ -283,6 +317,17 @@ protected:
         f.barCode = add(code);
 
         f.circle = add(primitive<EllipseShape>({120, 110}, 8, 8, lineLayer));
+
+        f.backupText = new TextShape;
+        f.backupText->setText(QStringLiteral("Gone"));
+        f.backupText->cutSetting = lineLayer;
+        f.backupText->backupPath = fixtures::rect(0, 0, 20, 8).release();
+        f.backupText->backupPath->cutSetting = lineLayer;
+        f.backupText->usesBackupPath = true;
+        f.backupText->missingFontName = QStringLiteral("Gone Sans");
+        f.backupText->setTransform(Matrix2x3::fromTranslation({160, 105}));
+        f.backupText->markChanged();
+        add(f.backupText);
         // The fixture is where each row starts, not a step of its own.
         appGlobals.undoStack.clear();
         // Near enough that a click on one shape is far from the handles of another.
@@ -346,6 +391,9 @@ protected:
 
     testsupport::ScratchHome home;
     testsupport::ScratchPrefsFolder scratch;
+    QTemporaryDir pictures;
+    QString ownFile;
+    QString wideFile;
     testsupport::ScriptedMessageBoxes boxes;
     DeviceDefinition device;
     testsupport::FakeProtocol fake;
@@ -371,8 +419,23 @@ struct Row
     std::function<QList<Shape *>(F)> picked; // in the order of the clicks
     bool recorded;                            // one undo step, or none at all
     std::function<void(F)> check;             // what the step did, while applied
-    enum Needs { Nothing, BitmapDialog, Device } needs = Nothing;
+    // BitmapDialog: the Convert to Bitmap dialog is answered; WideFile: the image chooser
+    // answers the wide picture; no need: a chooser asked is cancelled.
+    enum Needs { Nothing, BitmapDialog, Device, WideFile } needs = Nothing;
 };
+
+Rect2 centred(Point2 centre, float width, float height)
+{
+    return Rect2(centre.x - width / 2, centre.y - height / 2, width, height);
+}
+
+void expectBounds(const Rect2 &got, const Rect2 &want)
+{
+    EXPECT_NEAR(got.x, want.x, kMmTol);
+    EXPECT_NEAR(got.y, want.y, kMmTol);
+    EXPECT_NEAR(got.width, want.width, kMmTol);
+    EXPECT_NEAR(got.height, want.height, kMmTol);
+}
 
 } // namespace
 
@@ -422,6 +485,63 @@ TEST_F(MainWindowConvertXvfbAccess, EachCommandIsOneStepThatUndoesRedoesAndIsSav
              ASSERT_NE(f.cropped->image, nullptr);
              EXPECT_LT(f.cropped->image->width(), 60);
          }},
+        {"Crop Image crops the bitmap by the other shape and bakes the crop in, as one step",
+         &Ui_MainWindow::actionCrop_Image, [](F f) { return QList<Shape *>{f.overPlain, f.plain}; }, true,
+         [](F f) {
+             EXPECT_EQ(f.plain->partnerInUse(), nullptr);
+             EXPECT_FALSE(topShapesOf(*appGlobals.document).contains(f.overPlain));
+             ASSERT_NE(f.plain->image, nullptr);
+             EXPECT_LT(f.plain->image->width(), kBitmapWidth);
+             EXPECT_EQ(appGlobals.undoStack.undoText(), QStringLiteral("Crop Image"));
+         }},
+        {"Crop Image with two bitmaps does nothing", &Ui_MainWindow::actionCrop_Image,
+         [](F f) { return QList<Shape *>{f.plain, f.cropped}; }, false, nullptr},
+        {"Refresh Image reads the bitmap's own file again, at its place",
+         &Ui_MainWindow::actionRefresh_Image, [](F f) { return QList<Shape *>{f.plain}; }, true,
+         [](F f) {
+             ASSERT_NE(f.plain->image, nullptr);
+             EXPECT_EQ(f.plain->image->width(), kOwnFileWidth);
+             expectBounds(f.plain->bounds(),
+                          centred(f.plainBounds.center(), f.plainBounds.width * kOwnFileWidth / kBitmapWidth,
+                                  f.plainBounds.height * kOwnFileHeight / kBitmapHeight));
+             EXPECT_EQ(appGlobals.undoStack.undoText(), QStringLiteral("Refresh Image"));
+         }},
+        {"Refresh Image of a bitmap that is not first does nothing", &Ui_MainWindow::actionRefresh_Image,
+         [](F f) { return QList<Shape *>{f.circle, f.plain}; }, false, nullptr},
+        {"Replace Image puts the chosen picture at the bitmap's place, at its own size",
+         &Ui_MainWindow::actionReplace_Image, [](F f) { return QList<Shape *>{f.plain}; }, true,
+         [](F f) {
+             ASSERT_NE(f.plain->image, nullptr);
+             EXPECT_EQ(f.plain->image->width(), kWideWidth);
+             expectBounds(f.plain->bounds(),
+                          centred(f.plainBounds.center(), f.plainBounds.width * kWideWidth / kBitmapWidth,
+                                  f.plainBounds.height * kWideHeight / kBitmapHeight));
+             EXPECT_EQ(f.plain->filePath.section(QLatin1Char('/'), -1), QStringLiteral("wide.png"));
+             EXPECT_EQ(appGlobals.undoStack.undoText(), QStringLiteral("Replace Image"));
+         },
+         Row::WideFile},
+        {"Replace Image To Fit fits the chosen picture into the bitmap's bounds",
+         &Ui_MainWindow::actionReplace_Image_To_Fit, [](F f) { return QList<Shape *>{f.plain}; }, true,
+         [](F f) {
+             ASSERT_NE(f.plain->image, nullptr);
+             EXPECT_EQ(f.plain->image->width(), kWideWidth);
+             // Wider than the old picture: its width fills the old width.
+             const float width = f.plainBounds.width;
+             expectBounds(f.plain->bounds(),
+                          centred(f.plainBounds.center(), width, width * kWideHeight / kWideWidth));
+         },
+         Row::WideFile},
+        {"Replace Image with the chooser cancelled does nothing", &Ui_MainWindow::actionReplace_Image,
+         [](F f) { return QList<Shape *>{f.plain}; }, false, nullptr},
+        {"Remove Backup Path draws the text from its font again", &Ui_MainWindow::actionRemove_Backup_Path,
+         [](F f) { return QList<Shape *>{f.backupText, f.text}; }, true,
+         [](F f) {
+             EXPECT_FALSE(f.backupText->usesBackupPath);
+             EXPECT_EQ(f.backupText->backupPath, nullptr);
+             EXPECT_EQ(appGlobals.undoStack.undoText(), QStringLiteral("Convert to Text"));
+         }},
+        {"Remove Backup Path of a text drawn from its font does nothing", &Ui_MainWindow::actionRemove_Backup_Path,
+         [](F f) { return QList<Shape *>{f.text}; }, false, nullptr},
         {"Apply Path to Text puts the text on the other end", &Ui_MainWindow::actionApply_Path_to_Text,
          [](F f) { return QList<Shape *>{f.ellipse, f.text}; }, true,
          [](F f) { EXPECT_EQ(f.text->partnerInUse(), f.ellipse); }},
@@ -477,6 +597,10 @@ TEST_F(MainWindowConvertXvfbAccess, EachCommandIsOneStepThatUndoesRedoesAndIsSav
             appGlobals.device = &device;
             appGlobals.protocol = &fake;
         }
+        boxes.fileAnswers.clear();
+        boxes.fileRequests.clear();
+        if (row.needs == Row::WideFile)
+            boxes.fileAnswers.append(QStringList{wideFile});
         const auto noDevice = qScopeGuard([] {
             appGlobals.protocol = nullptr;
             appGlobals.device = nullptr;
@@ -489,6 +613,15 @@ TEST_F(MainWindowConvertXvfbAccess, EachCommandIsOneStepThatUndoesRedoesAndIsSav
             EXPECT_TRUE(script->waitUntilFinished(kShownMs)) << script->waitingFor().toStdString();
         }
         QCoreApplication::processEvents();
+
+        // Only the two Replace commands ask for a picture, and they ask for one image.
+        const bool replaces = row.action == &Ui_MainWindow::actionReplace_Image
+                           || row.action == &Ui_MainWindow::actionReplace_Image_To_Fit;
+        ASSERT_EQ(boxes.fileRequests.size(), replaces ? 1 : 0);
+        if (replaces) {
+            EXPECT_TRUE(boxes.fileRequests[0].filter.startsWith(QStringLiteral("Image files (")));
+            EXPECT_EQ(boxes.fileRequests[0].folder, appGlobals.prefs->LastImportPath);
+        }
 
         const QStringList undoAfter = appGlobals.undoStack.undoNames();
         if (!row.recorded) {

@@ -1,7 +1,8 @@
 // The device and machine commands and the output-mode switches on the offscreen window, their
 // dialogs recorded: each command's precondition and warning, and what the window does after
 // its dialog (the preferences' after-steps, the device settings, the cylinder correction, the
-// templates of the material test, the auto-save around the interval test).
+// templates of the material test, the auto-save around the interval test); and the commands
+// that ask the controller about itself.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -49,6 +50,17 @@ class ModesProtocol : public FakeProtocol
 {
 public:
     int loads = 0;
+    // What the controller tells of itself: whether it can, and whether the reading works.
+    bool controllerInfo = false;
+    bool controllerInfoReads = true;
+    bool SupportsControllerInfo() override { return controllerInfo; }
+    bool GetControllerInfo(QString &info) override
+    {
+        calls << QStringLiteral("GetControllerInfo");
+        if (controllerInfoReads)
+            info = QStringLiteral("Board: K40\nFirmware: 1.2");
+        return controllerInfoReads;
+    }
     bool GetCylinderCorrectionEnabled(bool &enabled) override
     {
         enabled = cylinder.enabled;
@@ -78,6 +90,7 @@ public:
     QList<bool> uiModes;
     QList<float> uiFonts;
     int cameraDockRaised = 0;
+    int consoleShown = 0;
     int cameraReloads = 0;
     int transformUpdates = 0;
     bool camera = true;
@@ -172,6 +185,7 @@ protected:
     int runAlignToolsHelper() override { return run("AlignTools"); }
     int runBooleanHelper() override { return run("BooleanHelper"); }
     void applyUiMode(bool simple) override { uiModes << simple; }
+    void showConsole() override { ++consoleShown; }
     void applyUiFontSize(float size) override { uiFonts << size; }
     void updatePrintAndCutTransform() override { ++transformUpdates; }
 };
@@ -784,4 +798,54 @@ TEST_F(MainWindowDeviceCommandsTest, HelperWindowsOpenOnlyWhileTheirActionsAreEn
     const MainWindow::HelpTab help = window->preferencesLoadFailed() ? MainWindow::HelpTab::Notes
                                                                      : MainWindow::HelpTab::Opening;
     EXPECT_EQ(window->helpTabs, (QList<MainWindow::HelpTab>{MainWindow::HelpTab::About, help}));
+}
+
+// Get Controller Info shows what the controller answers, or why nothing came; Show Installed
+// Firmware asks in the console, where the answer will show. Without a driver, or with one that
+// cannot tell, neither does anything.
+TEST_F(MainWindowDeviceCommandsTest, ControllerQueriesShowTheirAnswers)
+{
+    using Shown = ScriptedMessageBoxes::Shown;
+    const QString error = QStringLiteral("There was an error reading the status information from the controller.");
+    struct Row
+    {
+        const char *name;
+        QAction *Ui_MainWindow::*action;
+        bool protocol;
+        bool controllerInfo;
+        bool reads;
+        QList<Shown> shown;
+        QStringList operations; // of the driver
+        int consoleShown;
+    };
+    const Row rows[] = {
+        {"info read", &Ui_MainWindow::actionGet_Controller_Info, true, true, true,
+         {Shown("critical", "Controller Status Info", "Board: K40\nFirmware: 1.2")}, {}, 0},
+        {"info not read", &Ui_MainWindow::actionGet_Controller_Info, true, true, false,
+         {Shown("critical", "Controller Status Info", error)}, {}, 0},
+        {"info the driver cannot give", &Ui_MainWindow::actionGet_Controller_Info, true, false, true, {}, {}, 0},
+        {"info without a driver", &Ui_MainWindow::actionGet_Controller_Info, false, true, true, {}, {}, 0},
+        {"firmware asked", &Ui_MainWindow::actionShow_Installed_Firmware, true, false, true, {},
+         {"SendCommand(version, nowait)"}, 1},
+        {"firmware without a driver", &Ui_MainWindow::actionShow_Installed_Firmware, false, false, true, {}, {}, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        appGlobals.protocol = row.protocol ? &driver : nullptr;
+        driver.controllerInfo = row.controllerInfo;
+        driver.controllerInfoReads = row.reads;
+        driver.calls.clear();
+        driver.log.clear();
+        window->consoleShown = 0;
+        ScriptedMessageBoxes boxes;
+        InstalledMessageBoxes installed(boxes);
+        QAction *action = window->ui->*row.action;
+        action->setEnabled(true);
+        action->trigger();
+        EXPECT_EQ(boxes.shown, row.shown);
+        EXPECT_EQ(driver.operations(), row.operations);
+        EXPECT_EQ(driver.calls.contains("GetControllerInfo"), row.protocol && row.controllerInfo
+                                                                   && row.action == &Ui_MainWindow::actionGet_Controller_Info);
+        EXPECT_EQ(window->consoleShown, row.consoleShown);
+    }
 }
