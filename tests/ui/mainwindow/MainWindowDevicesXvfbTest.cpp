@@ -1,8 +1,8 @@
 // A new user's road from a fresh install to a working machine, on a real X server, every
 // window real and driven with QTest: the window built as the program's start builds it, the
 // first-run devices dialog, the search that finds a GRBL behind an emulated USB serial adapter
-// (umockdev), the new-device wizard at its name page, and the device saved, current and
-// connected; then the window built again on the same settings folder, in the same process so
+// (umockdev), the new-device wizard at its name page, the devices dialog closing by itself, and
+// the device saved, current and connected; then the window built again on the same settings folder, in the same process so
 // the adapter stays. The same road against grbl-sim when KF_GRBL_SIM names it. Screenshots of
 // every dialog are kept under screenshots/. The test runs itself again under xvfb-run, and
 // there under umockdev-wrapper; skipped where either is missing.
@@ -24,7 +24,6 @@
 #include "support/XvfbRun.h"
 #include "ui/devices/DeviceDiscoveryWizard.h"
 #include "ui/devices/DevicesDialog.h"
-#include "ui/devices/InitialDeviceDialog.h"
 #include "ui/devices/Ui_DeviceDiscoveryWizard.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
@@ -178,17 +177,15 @@ void runNewUserRoad(const testsupport::ScratchPrefsFolder &scratch, const QStrin
                         receivedAtFinish = received();
                         testsupport::pressFinish(*static_cast<NewDeviceWizard *>(w));
                     });
-        script.then("the devices dialog with the device added", modalIs<DevicesDialog>(), [shot](QWidget *w) {
-            shot(w, "7-devices-dialog-after");
-            QTest::mouseClick(static_cast<DevicesDialog *>(w)->closeButton(), Qt::LeftButton);
-        });
 
         window = startWindow();
         ASSERT_TRUE(script.waitUntilFinished(kRoadMs)) << "still waiting for " << script.waitingFor().toStdString();
     }
-    // No question follows: the device is usable.
+    // The devices dialog closed by itself once the device was added, and no question follows:
+    // the device is usable.
     QTest::qWait(200);
-    EXPECT_FALSE(qobject_cast<InitialDeviceDialog *>(QApplication::activeModalWidget()));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr)
+        << QApplication::activeModalWidget()->metaObject()->className();
 
     AppPrefs *prefs = appGlobals.prefs;
     ASSERT_TRUE(prefs);
