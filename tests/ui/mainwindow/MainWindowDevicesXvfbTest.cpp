@@ -34,6 +34,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -291,6 +292,8 @@ void searchOnly(const std::function<void(DeviceDiscoveryWizard &)> &check, const
     wizard.show();
     QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
     ASSERT_EQ(wizard.currentId(), 1);
+    // The page as the user sees it: laid out again for what the scan put on it.
+    QTest::qWait(100);
     testsupport::keepWidgetShot(&wizard, shotName);
     check(wizard);
     wizard.reject();
@@ -302,6 +305,14 @@ TEST_F(DevicesXvfb, AnEmptyScanListsNothingAndCannotAdd)
     searchOnly([](DeviceDiscoveryWizard &wizard) {
         EXPECT_EQ(wizard.form()->tvDevices->topLevelItemCount(), 0);
         EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isEnabled());
+        // The page says so, and names the way to add the laser by hand.
+        QLabel *status = wizard.form()->lblStatus;
+        EXPECT_TRUE(status->isVisible());
+        EXPECT_TRUE(status->text().startsWith("No laser was found.")) << status->text().toStdString();
+        EXPECT_TRUE(status->text().contains("\"Add Manually…\"")) << status->text().toStdString();
+        // Every line of it shows: the list gives way rather than the line being cut.
+        EXPECT_GE(status->height(), status->sizeHint().height());
+        EXPECT_LE(wizard.form()->tvDevices->geometry().bottom(), status->geometry().top());
     }, "devices-empty-scan.png");
 }
 
