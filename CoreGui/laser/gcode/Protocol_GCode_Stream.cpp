@@ -470,7 +470,7 @@ void Protocol_GCode_Thread::readStreamReplies()
         const bool ownQuery = m_stallQueries > 0 && received.startsWith('<');
         if (ownQuery)
             --m_stallQueries;
-        bool acknowledges = parseReply(line, false, !ownQuery);
+        bool acknowledges = parseReply(line, false, showsReply(received, ownQuery));
         if (!received.startsWith("ok")) {
             bool failed = false;
             bool refused = false;
@@ -550,7 +550,7 @@ void Protocol_GCode_Thread::streamSendAndWait()
             if (reply.isEmpty())
                 continue;
             const QByteArray received = reply;
-            parseReply(reply, false, true);
+            parseReply(reply, false, showsReply(received, false));
             if (received.startsWith("ALARM:")) {
                 m_haltReply = received;
                 m_haltLine = streamOkCount + 1;
@@ -666,7 +666,7 @@ bool Protocol_GCode_Thread::waitForLineAck(int32_t lineNumber)
         if (line.isEmpty())
             continue;
         const QByteArray received = line;
-        parseReply(line, false, true);
+        parseReply(line, false, showsReply(received, false));
         if (received.startsWith("ok")) {
             if (m_lastOkOwed)
                 continue; // a status poll's, late

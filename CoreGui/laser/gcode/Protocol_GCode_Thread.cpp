@@ -534,7 +534,7 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
         --m_stallQueries;
     // A status request is answered by its report: GRBL sends no "ok" for "?".
     const bool statusReply = !ownQuery && statusQueryOutstanding && line.startsWith('<');
-    parseReply(line, true, !ownQuery);
+    parseReply(line, true, showsReply(line, ownQuery));
     if (line.endsWith('\0'))
         line.chop(1);
     if (line.size() < 2)
@@ -721,7 +721,8 @@ void Protocol_GCode_Thread::pollPosition()
         if (ok && takeOwedAnswer())
             continue; // an earlier poll's, late
         m_pollReading = ok;
-        parseReply(line, false, false);
+        // The poll's own exchange is shown only when every line is.
+        parseReply(line, false, verboseEcho);
         m_pollReading = false;
         if (ok) {
             answered = true;
@@ -734,6 +735,17 @@ void Protocol_GCode_Thread::pollPosition()
 }
 
 // ---- Reply parser ---------------------------------------------------------------------------
+
+bool Protocol_GCode_Thread::showsReply(const QByteArray &line, bool ownQuery) const
+{
+    if (ownQuery)
+        return false;
+    if (line.startsWith('<'))
+        return verboseEcho || statusQueryOutstanding;
+    if (line.startsWith("X:") && protocol && protocol->readsMarlinPositions())
+        return verboseEcho || state == AwaitingReply;
+    return true;
+}
 
 bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showText)
 {

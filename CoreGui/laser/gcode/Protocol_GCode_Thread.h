@@ -42,6 +42,13 @@ public:
     // alarm). The line is changed: trailing white space removed, a leading "{...}" block
     // removed and a zero byte appended. echoOk shows "ok" lines, showText every other line.
     bool parseReply(QByteArray &line, bool echoOk, bool showText);
+    // Whether a reply line read outside a position poll reaches the console. A status report
+    // does only as the answer of a status request sent as a command (an operator's "?"), a
+    // Marlin position report only while a command awaits its answer ("M114"), and either
+    // with every line shown: the polls' late reports and those a controller sends unasked
+    // would otherwise bury the rest twice a second. `ownQuery`: the line answers the stall
+    // clock's own query.
+    bool showsReply(const QByteArray &line, bool ownQuery) const;
 
     // The firmware's report readers; the base reads nothing.
     virtual void ParseStatusReport(QByteArray line);

@@ -269,6 +269,7 @@ void DeviceDiscoveryWizard::fillDeviceList()
     setButtonText(QWizard::FinishButton, tr("Add Device"));
     QTreeWidget *list = ui->tvDevices;
     list->clear();
+    ui->lblStatus->clear();
     for (const DiscoveredDevice &record : results) {
         auto *row = new QTreeWidgetItem(list);
         row->setText(0, deviceRowText(record));
@@ -285,10 +286,16 @@ void DeviceDiscoveryWizard::fillDeviceList()
         const ConnectionKind *kind = findConnectionKind(record.connectionKind);
         row->setText(2, kind ? kind->displayName : QString());
     }
-    if (list->topLevelItemCount() > 0)
+    if (list->topLevelItemCount() > 0) {
         list->setCurrentItem(list->topLevelItem(0));
-    else
-        setFinishEnabled(false);
+        return;
+    }
+    setFinishEnabled(false);
+    // An empty list alone looks like a scan that did not run; the way on is named. The lines
+    // are broken by hand, so the label asks the page, whose height is fixed, for all of them.
+    ui->lblStatus->setText(tr("No laser was found.") + QLatin1Char('\n')
+                           + tr("Check that it is connected and switched on, then press Back to search again,\n"
+                                "or press Cancel and set it up by hand with \"Add Manually…\"."));
 }
 
 void DeviceDiscoveryWizard::setFinishEnabled(bool on)

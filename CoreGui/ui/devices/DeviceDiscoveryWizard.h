@@ -42,6 +42,7 @@ public:
     // The list's three columns with their headings and widths.
     void setupDeviceColumns();
     // One row per record of `results`, the first one selected; Finish reads "Add Device".
+    // Without any record the status line says so and points to adding the laser by hand.
     void fillDeviceList();
     // The list row text of a record: name, whole-millimetre size, port and baud rate.
     static QString deviceRowText(const DiscoveredDevice &record);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,6 +49,10 @@ DevicesDialog::DevicesDialog(QWidget *parent)
     setWindowTitle(tr("Devices"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto *layout = new QVBoxLayout(this);
+    lblPurpose = new QLabel(tr("Add the laser this program will run: search for it, or add it by hand."), this);
+    lblPurpose->setObjectName(QStringLiteral("lblPurpose"));
+    lblPurpose->setWordWrap(true);
+    layout->addWidget(lblPurpose);
     pbSearch = new QPushButton(tr("Search for Devices…"), this);
     pbSearch->setObjectName(QStringLiteral("pbSearch"));
     pbAddManually = new QPushButton(tr("Add Manually…"), this);
@@ -188,12 +193,15 @@ bool DevicesDialog::searchForDevices()
     return continueWithDiscovered(wizard.chosen);
 }
 
+// The dialog lists no devices yet, so once one is added there is nothing left to do in it.
 void DevicesDialog::on_pbSearch_clicked()
 {
-    searchForDevices();
+    if (searchForDevices())
+        accept();
 }
 
 void DevicesDialog::on_pbAddManually_clicked()
 {
-    addManually();
+    if (addManually())
+        accept();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The devices dialog as far as it is built: it adds devices to the preferences' device list,
-// either from a controller the discovery wizard found or from a fresh new-device wizard. The
-// list of devices with its edit, delete, duplicate, import and export is not built yet. The
-// main window opens it modally, from the Devices button and at the first run, and owns it.
+// either from a controller the discovery wizard found or from a fresh new-device wizard, and
+// closes once its Search or Add Manually button added one. The list of devices with its edit,
+// delete, duplicate, import and export is not built yet. The main window opens it modally,
+// from the Devices button and at the first run, and owns it.
 
 #include "document/DeviceDefinition.h"
 #include "laser/DiscoveredDevice.h"
@@ -13,6 +14,7 @@
 class AppPrefs;
 class DeviceDiscoveryWizard;
 class NewDeviceWizard;
+class QLabel;
 class QPushButton;
 
 class DevicesDialog : public QDialog
@@ -49,6 +51,8 @@ public:
     QPushButton *searchButton() const { return pbSearch; }
     QPushButton *addManuallyButton() const { return pbAddManually; }
     QPushButton *closeButton() const { return pbClose; }
+    // The sentence above the buttons that says what the dialog is for.
+    QLabel *purposeLabel() const { return lblPurpose; }
 
 public slots:
     void reject() override;
@@ -73,6 +77,7 @@ private:
 
     bool firstRun = false;
     bool addedAny = false;
+    QLabel *lblPurpose = nullptr;
     QPushButton *pbSearch = nullptr;
     QPushButton *pbAddManually = nullptr;
     QPushButton *pbClose = nullptr;

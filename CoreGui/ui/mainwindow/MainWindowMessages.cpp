@@ -33,11 +33,13 @@ constexpr int kRefusalShownMs = 2000;
 constexpr int64_t kAutoSavePushBackSeconds = 10;
 constexpr int kSelectionToolId = 1;
 // The status line's states: no machine, idle, running, a galvo job that runs without an
-// end time (a frame loop), a controller locked after an alarm, and one that stopped answering.
+// end time (a frame loop), a job held until Resume, a controller locked after an alarm, and
+// one that stopped answering.
 constexpr int kStatusNotReady = LaserStatus::Disconnected;
 constexpr int kStatusIdle = LaserStatus::Ready;
 constexpr int kStatusBusy = LaserStatus::Busy;
 constexpr int kStatusOpenEnded = LaserStatus::BusyUntimed;
+constexpr int kStatusPaused = LaserStatus::Paused;
 constexpr int kStatusLocked = LaserStatus::Locked;
 constexpr int kStatusNotAnswering = LaserStatus::NotAnswering;
 // The override kind is not looked at by any driver.
@@ -160,7 +162,9 @@ void MainWindow::showMachineState(Protocol *protocol, bool ready, bool busy, flo
         return;
     }
     int state = busy ? kStatusBusy : kStatusIdle;
-    if (elapsed == -1.0f && protocol->IsGalvo() && !protocol->IsPaused() && busy)
+    if (busy && protocol->IsPaused())
+        state = kStatusPaused;
+    else if (elapsed == -1.0f && protocol->IsGalvo() && busy)
         state = kStatusOpenEnded;
     // The driver's run state alone would call a silent or locked controller ready for work.
     int alarmCode = 0;

@@ -16,7 +16,8 @@ constexpr int kHintWidth = 300;
 constexpr int kHintHeight = 20;
 
 // One colour per state: grey when there is no machine, green when it waits, the busy states
-// in the colour of work in progress, and red where the operator has to act before a job runs.
+// in the colour of work in progress, red where the operator has to act before a job runs, and
+// a paused job in a yellow of its own, still a job under way.
 const QColor kStateColours[] = {
     QColor(0x9e, 0x9e, 0x9e),
     QColor(0x4c, 0xaf, 0x50),
@@ -24,8 +25,15 @@ const QColor kStateColours[] = {
     QColor(0xff, 0x70, 0x43),
     QColor(0xe5, 0x39, 0x35),
     QColor(0xe5, 0x39, 0x35),
+    QColor(0xfd, 0xd8, 0x35),
 };
-static_assert(std::size(kStateColours) == LaserStatus::NotAnswering + 1, "one colour per state");
+static_assert(std::size(kStateColours) == LaserStatus::Paused + 1, "one colour per state");
+
+// The states of a job under way: they show its progress.
+bool showsProgress(int state)
+{
+    return state == LaserStatus::Busy || state == LaserStatus::BusyUntimed || state == LaserStatus::Paused;
+}
 
 QString clockText(float seconds)
 {
@@ -45,7 +53,7 @@ LaserStatus::LaserStatus(QWidget *parent) : QFrame(parent)
 
 void LaserStatus::setState(int state)
 {
-    if (state < Disconnected || state > NotAnswering || state == currentState)
+    if (state < Disconnected || state > Paused || state == currentState)
         return;
     currentState = state;
     update();
@@ -67,6 +75,7 @@ LaserStatus::Tone LaserStatus::tone() const
         return Tone::Good;
     case Busy:
     case BusyUntimed:
+    case Paused:
         return Tone::Working;
     case Locked:
     case NotAnswering:
@@ -146,6 +155,8 @@ QString LaserStatus::stateText() const
         return alarm > 0 ? tr("Locked (alarm %1)").arg(alarm) : tr("Locked");
     case NotAnswering:
         return tr("Not answering");
+    case Paused:
+        return tr("Paused");
     default:
         return tr("Disconnected");
     }
@@ -178,8 +189,7 @@ QStringList LaserStatus::tags() const
 QString LaserStatus::text() const
 {
     QStringList parts{stateText()};
-    if (currentState != Disconnected && jobProgress >= 0.0f &&
-        (currentState == Busy || currentState == BusyUntimed))
+    if (jobProgress >= 0.0f && showsProgress(currentState))
         parts << QStringLiteral("%1%").arg(int(std::floor(jobProgress * 100.0f)));
     const QString time = timeText();
     if (!time.isEmpty())
@@ -201,7 +211,7 @@ void LaserStatus::paintEvent(QPaintEvent *event)
     const QColor colour = stateColour();
     p.fillRect(area, colour.lighter(170));
     // The done part of the job fills from the left in the state's own colour.
-    if (jobProgress > 0.0f && (currentState == Busy || currentState == BusyUntimed)) {
+    if (jobProgress > 0.0f && showsProgress(currentState)) {
         QRect done = area;
         done.setWidth(int(std::lround(area.width() * double(jobProgress))));
         p.fillRect(done, colour);

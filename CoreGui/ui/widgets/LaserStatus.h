@@ -12,7 +12,8 @@ class LaserStatus : public QFrame
     Q_OBJECT
 public:
     // The states the window's status tick reports. Locked: the controller refuses motion
-    // after an alarm; NotAnswering: it has not answered since a job ended on its silence.
+    // after an alarm; NotAnswering: it has not answered since a job ended on its silence;
+    // Paused: a job held by the operator or the door, waiting for Resume.
     enum State : int {
         Disconnected = 0,
         Ready = 1,
@@ -20,13 +21,14 @@ public:
         BusyUntimed = 3,
         Locked = 4,
         NotAnswering = 5,
+        Paused = 6,
     };
     // What a state's colour tells the operator at a glance.
     enum class Tone : int { Offline, Good, Working, Warning };
 
     explicit LaserStatus(QWidget *parent = nullptr);
 
-    // 0-5; other values are ignored.
+    // 0-6; other values are ignored.
     void setState(int state);
     // The alarm number Locked names; 0 when the controller gave none.
     void setAlarmCode(int alarmCode);

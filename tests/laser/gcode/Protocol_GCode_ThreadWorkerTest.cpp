@@ -386,6 +386,80 @@ TEST(GCodeWorkerPolling, AStatusRequestEndsWithItsReport)
     EXPECT_TRUE(rig.driver->SendCommand("G0 X1\n", true));
 }
 
+// Which reports reach the console, by firmware, with the console's "Show all" off and on: the
+// answer of a position query sent as a command always does; the polls' reports (answered
+// after the poll's own "ok", so they come once the poll stopped waiting) and one the
+// controller says unasked only with "Show all".
+TEST(GCodeWorkerPolling, ReportsReachTheConsoleOnlyAsACommandsAnswerOrWithShowAll)
+{
+    struct Firmware
+    {
+        const char *name;
+        std::function<Protocol_GCode *()> make;
+        QByteArray query;   // the poll's line, also sent as the command
+        QByteArray polled;  // the controller's answer to a poll
+        QByteArray asked;   // its answer to the command
+        QByteArray unasked; // said of its own accord
+    };
+    const Firmware firmwares[] = {
+        {"GRBL", [] { return new Protocol_GRBL; }, "?", "<Idle|MPos:9.000,9.000,0.000|FS:0,0>",
+         "<Idle|MPos:4.000,5.000,0.000|FS:0,0>", "<Idle|MPos:7.000,7.000,0.000|FS:0,0>"},
+        {"Marlin", [] { return new Protocol_Marlin; }, "M114", "X:9.00 Y:9.00 Z:0.00 E:0.00 Count X:0 Y:0 Z:0",
+         "X:4.00 Y:5.00 Z:0.00 E:0.00 Count X:0 Y:0 Z:0", "X:7.00 Y:7.00 Z:0.00 E:0.00 Count X:0 Y:0 Z:0"},
+    };
+    for (const Firmware &f : firmwares) {
+        for (const bool showAll : {false, true}) {
+            SCOPED_TRACE(std::string(f.name) + (showAll ? ", Show all on" : ", Show all off"));
+            WorkerRig rig(f.make());
+            const bool grbl = rig.driver->IsGrbl();
+            rig.peer.grblRealtime = grbl;
+            if (!grbl)
+                rig.peer.banner = "start";
+            rig.peer.statusReport.clear();
+            // GRBL takes "?" at once and answers the poll's line end; Marlin answers the line.
+            const QByteArray pollLine = grbl ? QByteArray() : f.query;
+            rig.peer.answers[pollLine] = {"ok", f.polled};
+            rig.driver->positionTimer = true;
+            ASSERT_TRUE(rig.start());
+            ASSERT_TRUE(rig.startedUp());
+            rig.driver->setVerboseConsole(showAll);
+            const auto polls = [&] {
+                int n = 0;
+                for (const auto &w : rig.peer.writes())
+                    n += w.bytes == f.query + '\n' ? 1 : 0;
+                return n;
+            };
+            ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return polls() >= 3; }));
+            ASSERT_TRUE(rig.handled("[MSG:polled]"));
+
+            rig.driver->positionTimer = false;
+            rig.peer.set([&](ScriptedGrblPeer &p) {
+                if (grbl) {
+                    p.statusReport = f.asked;
+                    p.answers[pollLine] = {"ok"};
+                } else {
+                    p.answers[pollLine] = {f.asked, "ok"};
+                }
+            });
+            ASSERT_TRUE(rig.handled("[MSG:poll off]"));
+            rig.peer.inject(f.unasked);
+            ASSERT_TRUE(rig.handled("[MSG:said]"));
+            ASSERT_TRUE(rig.driver->SendCommand(f.query + '\n', false));
+            ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return testsupport::workerJobDone(*rig.driver); }));
+            ASSERT_TRUE(rig.handled("[MSG:answered]"));
+
+            const int info = ProtocolMsgCallback::kLevelInfo;
+            EXPECT_EQ(rig.messagesWith(QString::fromLatin1(f.asked), info), 1);
+            EXPECT_EQ(rig.messagesWith(QString::fromLatin1(f.unasked), info), showAll ? 1 : 0);
+            const int polledShown = rig.messagesWith(QString::fromLatin1(f.polled), info);
+            if (showAll)
+                EXPECT_GE(polledShown, 1);
+            else
+                EXPECT_EQ(polledShown, 0);
+        }
+    }
+}
+
 // ---- Losing and regaining the link ----------------------------------------------------------
 
 TEST(GCodeWorkerLink, CloseAndReopenRestartsTheStartup)

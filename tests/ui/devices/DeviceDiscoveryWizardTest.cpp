@@ -1,16 +1,18 @@
 // The discovery wizard's form and list on fixed scan results, without a scan: the row texts,
-// the type and connection columns, the first row selected, unsupported rows refused, and the
-// record handed back on Finish.
+// the type and connection columns, the first row selected, unsupported rows refused, the line
+// of an empty scan, and the record handed back on Finish.
 
 #include "core/AppGlobals.h"
 #include "laser/ConnectionKind.h"
 #include "ui/devices/DeviceDiscoveryWizard.h"
+#include "ui/devices/DevicesDialog.h"
 #include "ui/devices/Ui_DeviceDiscoveryWizard.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -142,6 +144,39 @@ TEST_F(DeviceDiscoveryWizardTest, AnEmptyScanLeavesAnEmptyListAndNoFinish)
     wizard.fillDeviceList();
     EXPECT_EQ(list()->topLevelItemCount(), 0);
     EXPECT_FALSE(finish()->isEnabled());
+}
+
+// An empty list says that nothing was found and how to go on: search again, or add the laser
+// by hand with the devices dialog's own button, named as that button reads. A scan that finds
+// something again takes the line away.
+TEST_F(DeviceDiscoveryWizardTest, AnEmptyScanSaysNoLaserWasFoundAndPointsToAddingItByHand)
+{
+    const QString byHand = DevicesDialog().addManuallyButton()->text();
+    ASSERT_EQ(byHand, QStringLiteral("Add Manually…"));
+    struct Scan
+    {
+        const char *what;
+        QList<DiscoveredDevice> found;
+        bool nothingFound;
+    };
+    const Scan scans[] = {
+        {"nothing at first", {}, true},
+        {"the laser plugged in", {ruida()}, false},
+        {"unplugged again", {}, true},
+        {"only an unsupported controller", {m2Nano()}, false},
+    };
+    QLabel *status = wizard.form()->lblStatus;
+    for (const Scan &scan : scans) {
+        SCOPED_TRACE(scan.what);
+        wizard.results = scan.found;
+        wizard.fillDeviceList();
+        const QString text = status->text();
+        EXPECT_EQ(text.startsWith(QStringLiteral("No laser was found.")), scan.nothingFound) << text.toStdString();
+        EXPECT_EQ(text.contains(QLatin1Char('"') + byHand + QLatin1Char('"')), scan.nothingFound) << text.toStdString();
+        if (scan.nothingFound) {
+            EXPECT_FALSE(finish()->isEnabled());
+        }
+    }
 }
 
 TEST_F(DeviceDiscoveryWizardTest, FinishHandsBackACopyOfTheSelectedRecord)

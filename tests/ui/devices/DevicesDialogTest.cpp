@@ -1,12 +1,15 @@
 // The devices dialog's two roads to a new device without the main window: a discovered
 // controller becomes a device (compared whole, as its JSON, with fixtures) and goes on in the
 // new-device wizard at the right page; the per-minute units of a first device; a cancelled
-// wizard changes nothing.
+// wizard changes nothing. The dialog as the user meets it: its title and the sentence saying
+// what it is for, and its closing once a button of it added a device.
 
 #include "core/AppGlobals.h"
 #include "laser/ConnectionKind.h"
 #include "laser/DeviceTypes.h"
 #include "support/ScratchPrefsFolder.h"
+#include "support/XvfbRun.h"
+#include "ui/devices/DeviceDiscoveryWizard.h"
 #include "ui/devices/DevicesDialog.h"
 #include "ui/wizards/NewDeviceWizard.h"
 
@@ -15,7 +18,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -138,10 +144,13 @@ TEST(DevicesDialogRecord, PerMinuteKinds)
         EXPECT_EQ(DevicesDialog::perMinuteKind(kind), expected[kind]) << kind;
 }
 
-// The dialog with its new-device wizard answered by the test.
+// The dialog with its discovery and new-device wizards answered by the test.
 class ScriptedDevicesDialog : public DevicesDialog
 {
 public:
+    int discoveryAnswer = QDialog::Rejected;
+    DiscoveredDevice found;
+    int discoveryRuns = 0;
     int answer = QDialog::Accepted;
     int startId = -1;
     bool applyTypeDefaults = true;
@@ -151,6 +160,13 @@ public:
     std::function<void(NewDeviceWizard &)> edit;
 
 protected:
+    int runDiscoveryWizard(DeviceDiscoveryWizard &wizard) override
+    {
+        ++discoveryRuns;
+        if (discoveryAnswer == QDialog::Accepted)
+            wizard.chosen = found;
+        return discoveryAnswer;
+    }
     int runNewDeviceWizard(NewDeviceWizard &wizard) override
     {
         startId = wizard.startId();
@@ -245,6 +261,79 @@ TEST_F(DevicesDialogRoad, ACancelledWizardChangesNothing)
     EXPECT_TRUE(added.isEmpty());
     dialog.reject();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(DevicesDialogRoad, TheDialogSaysWhatItIsForAboveItsButtons)
+{
+    for (const bool firstRun : {true, false}) {
+        SCOPED_TRACE(firstRun ? "first run" : "from the Devices button");
+        DevicesDialog dialog;
+        dialog.setFirstRun(firstRun);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.windowTitle(), "Devices");
+        QLabel *purpose = dialog.purposeLabel();
+        ASSERT_TRUE(purpose);
+        EXPECT_EQ(purpose->text(), "Add the laser this program will run: search for it, or add it by hand.");
+        EXPECT_TRUE(purpose->isVisible());
+        EXPECT_TRUE(purpose->wordWrap());
+        // Read first, above the buttons, and whole.
+        EXPECT_LT(purpose->geometry().bottom(), dialog.searchButton()->geometry().top());
+        EXPECT_GE(purpose->height(), purpose->heightForWidth(purpose->width()));
+        EXPECT_EQ(dialog.searchButton()->text(), "Search for Devices…");
+        EXPECT_EQ(dialog.addManuallyButton()->text(), "Add Manually…");
+        testsupport::keepWidgetShot(&dialog, firstRun ? "devices-dialog-first-run.png" : "devices-dialog.png");
+    }
+}
+
+// Either button, clicked as the user does, with the wizards it opens answered: a device added
+// closes the dialog, Accepted; anything cancelled leaves it open for another try.
+TEST_F(DevicesDialogRoad, AButtonThatAddedADeviceClosesTheDialog)
+{
+    enum class Road { Search, ByHand };
+    struct Case
+    {
+        const char *what;
+        Road road;
+        int discovery;
+        int newDevice;
+        bool added;
+    };
+    const Case cases[] = {
+        {"search finds the laser and its wizard finishes", Road::Search, QDialog::Accepted, QDialog::Accepted, true},
+        {"search cancelled in the discovery wizard", Road::Search, QDialog::Rejected, QDialog::Accepted, false},
+        {"search's new-device wizard cancelled", Road::Search, QDialog::Accepted, QDialog::Rejected, false},
+        {"added by hand", Road::ByHand, QDialog::Rejected, QDialog::Accepted, true},
+        {"by hand, cancelled", Road::ByHand, QDialog::Rejected, QDialog::Rejected, false},
+    };
+    for (const bool firstRun : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (firstRun ? ", first run" : ", from the Devices button"));
+            const qsizetype before = prefs().DeviceList.size();
+            ScriptedDevicesDialog dialog;
+            dialog.setFirstRun(firstRun);
+            dialog.discoveryAnswer = c.discovery;
+            dialog.found = grblRecord();
+            dialog.answer = c.newDevice;
+            // By hand the user picks the type and names the laser on the wizard's pages.
+            dialog.edit = [](NewDeviceWizard &wizard) {
+                if (wizard.answers.displayName.isEmpty())
+                    wizard.presetFromDevice(DevicesDialog::deviceFromDiscovered(grblRecord(), kGuid, false, 0));
+            };
+            QSignalSpy finished(&dialog, &QDialog::finished);
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            QPushButton *button = c.road == Road::Search ? dialog.searchButton() : dialog.addManuallyButton();
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(dialog.discoveryRuns, c.road == Road::Search ? 1 : 0);
+            EXPECT_EQ(prefs().DeviceList.size(), before + (c.added ? 1 : 0));
+            EXPECT_EQ(dialog.isVisible(), !c.added);
+            ASSERT_EQ(finished.size(), c.added ? 1 : 0);
+            if (c.added) {
+                EXPECT_EQ(finished.first().first().toInt(), int(QDialog::Accepted));
+            }
+        }
+    }
 }
 
 TEST_F(DevicesDialogRoad, TheDialogEndsAcceptedOnceItAddedADevice)

@@ -1,6 +1,7 @@
 // The console dock in the offscreen main window with the real G-code drivers on a scripted
 // controller: where the dock is built and listed, when a device offers it, which lines reach
-// the controller as which bytes and which are refused, and what the "Show all" switch changes.
+// the controller as which bytes and which are refused, and what the "Show all" switch changes:
+// the echo of sent lines, and the controller's status reports.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <functional>
 #include <memory>
 
 using testsupport::FakeProtocol;
@@ -44,6 +46,8 @@ class ConsoleWindow : public MainWindow
 public:
     ScriptedGrblPeer *peer = nullptr;
     bool grblPeer = true;
+    // Scripts the next controller before it greets.
+    std::function<void(ScriptedGrblPeer &)> scriptPeer;
 
 protected:
     std::unique_ptr<Connection> createDeviceConnection(int32_t, bool) override
@@ -53,6 +57,8 @@ protected:
             link->banner = "start";
             link->grblRealtime = false;
         }
+        if (scriptPeer)
+            scriptPeer(*link);
         peer = link.get();
         return link;
     }
@@ -74,6 +80,14 @@ QPlainTextEdit *viewOf(ConsoleWidget *dock)
 ConsoleLineEdit *lineOf(ConsoleWidget *dock)
 {
     return dock->findChild<ConsoleLineEdit *>(QStringLiteral("leConsoleEntry"));
+}
+
+QStringList linesOf(ConsoleWidget *dock)
+{
+    QStringList out;
+    for (QTextBlock b = viewOf(dock)->document()->firstBlock(); b.isValid(); b = b.next())
+        out << b.text();
+    return out;
 }
 
 bool lastLineIsError(ConsoleWidget *dock, const QString &part)
@@ -267,6 +281,109 @@ TEST_F(MainWindowConsoleTest, WithTheSwitchOnTheNextDriverEchoesWhatItSends)
     EXPECT_TRUE(driver->verbose.load());
     verbose->setChecked(false);
     EXPECT_FALSE(driver->verbose.load());
+}
+
+// A GRBL controller talked to with "Show all" off and on. The greeting, the settings, an
+// error and the answers of typed commands always show, a typed "?" being a typed command like
+// any other; the status reports the driver's position polls bring (this controller answers a
+// poll's line end before its report, so the reports come after the poll stopped waiting) and
+// one the controller sends unasked show only with "Show all".
+TEST_F(MainWindowConsoleTest, StatusReportsShowOnlyWithShowAllAndEverythingElseAlways)
+{
+    const QString greeting = QStringLiteral("Grbl 1.1f ['$' for help]");
+    const QString polled = QStringLiteral("<Idle|MPos:9.000,9.000,0.000|FS:0,0>");
+    const QString unasked = QStringLiteral("<Idle|MPos:7.000,7.000,0.000|FS:0,0>");
+    const QString asked = QStringLiteral("<Idle|MPos:4.000,5.000,0.000|FS:0,0>");
+    const QString setting = QStringLiteral("$130=400.000");
+    const QString refusal = QStringLiteral("error:20");
+    window->scriptPeer = [&](ScriptedGrblPeer &peer) {
+        peer.answers["$$"] = {"$0=10", setting.toLatin1(), "ok"};
+        peer.answers["G5"] = {refusal.toLatin1()};
+        peer.statusReport.clear();
+        peer.answers[""] = {"ok", polled.toLatin1()};
+    };
+    struct Line
+    {
+        QString text;
+        int shownOff; // times shown with "Show all" off; -1: at least once
+        int shownOn;
+    };
+    const Line lines[] = {
+        {greeting, 1, 1},
+        {setting, 2, 2}, // the start-up's settings query and the typed one
+        {refusal, 1, 1},
+        {asked, 1, 1},
+        {unasked, 0, 1},
+        {polled, 0, -1},
+    };
+    ConsoleWidget *dock = window->consoleDock;
+    auto *showAll = dock->findChild<QCheckBox *>(QStringLiteral("cbVerbose"));
+    ASSERT_TRUE(showAll);
+    ConsoleLineEdit *entry = lineOf(dock);
+    const auto shownAfter = [dock](qsizetype from, const QString &text) {
+        return linesOf(dock).mid(from).contains(text);
+    };
+    // A line the controller says that shows at once: every line it said before has been read.
+    const auto allRead = [&](const QString &marker) {
+        window->peer->inject(marker.toLatin1());
+        return QTest::qWaitFor([&] { return linesOf(dock).contains(marker); }, kShownMs);
+    };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "Show all on" : "Show all off");
+        showAll->setChecked(on);
+        viewOf(dock)->clear();
+        Protocol_GCode_Base *driver = activate("GRBL");
+        ASSERT_TRUE(driver);
+        ScriptedGrblPeer *peer = window->peer;
+        ASSERT_TRUE(driver->positionTimer.load());
+
+        // Idle: the polls go out and their reports come in.
+        const auto polls = [peer] {
+            int n = 0;
+            for (const auto &w : peer->writes())
+                n += w.bytes == "?\n" ? 1 : 0;
+            return n;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return polls() >= 3; }, 4 * kShownMs));
+        ASSERT_TRUE(allRead(QStringLiteral("[MSG:polled]")));
+
+        // The rest without polls, and with a report of its own for a "?".
+        driver->positionTimer = false;
+        peer->set([&](ScriptedGrblPeer &p) {
+            p.statusReport = asked.toLatin1();
+            p.answers[""] = {"ok"};
+        });
+        // Said unasked as the typed command goes out: it may come while the command awaits
+        // its answer.
+        peer->inject(unasked.toLatin1());
+        for (const QString &command : {QStringLiteral("$$"), QStringLiteral("G5"), QStringLiteral("?")}) {
+            SCOPED_TRACE(command.toStdString());
+            const qsizetype from = linesOf(dock).size();
+            entry->setText(command);
+            QTest::keyClick(entry, Qt::Key_Return);
+            const QString answer = command == QLatin1String("$$") ? setting : command == QLatin1String("G5") ? refusal : asked;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownAfter(from, answer); }, kShownMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::workerJobDone(*driver); }, kShownMs));
+        }
+        ASSERT_TRUE(allRead(QStringLiteral("[MSG:all said]")));
+
+        const QStringList shown = linesOf(dock);
+        for (const Line &line : lines) {
+            SCOPED_TRACE(line.text.toStdString());
+            const int want = on ? line.shownOn : line.shownOff;
+            const int got = int(shown.count(line.text));
+            if (want < 0)
+                EXPECT_GE(got, 1);
+            else
+                EXPECT_EQ(got, want);
+        }
+        if (!on) {
+            for (const QString &text : shown)
+                EXPECT_TRUE(!text.startsWith(QLatin1Char('<')) || text == asked) << text.toStdString();
+        }
+        window->activateDevice(nullptr, QString(), false);
+    }
+    showAll->setChecked(false);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The first device as the window's own dialogs get it, offscreen, with every dialog real and
 // answered as a user would: the start-up checks with the devices dialog and the question that
 // follows it (go back, quit), and the manual road through the new-device wizard to a saved,
-// current device; cancelling on any page changes nothing.
+// current device, after which the dialog closes by itself; cancelling on any page changes
+// nothing and leaves the dialog open.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +32,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -88,11 +92,17 @@ protected:
     }
 
     // The manual road on the dialog's new-device wizard up to `stopAt`, where it cancels;
-    // -1 goes to the end and finishes with the device called `name`.
-    void addManually(ModalScript &script, const QString &name, int stopAt)
+    // -1 goes to the end and finishes with the device called `name`. `onDialog` sees the
+    // devices dialog before its button is clicked.
+    void addManually(ModalScript &script, const QString &name, int stopAt,
+                     std::function<void(DevicesDialog *)> onDialog = {})
     {
-        script.then("the devices dialog", modalIs<DevicesDialog>(),
-                    [](QWidget *w) { clickButton(static_cast<DevicesDialog *>(w)->addManuallyButton()); });
+        script.then("the devices dialog", modalIs<DevicesDialog>(), [onDialog](QWidget *w) {
+            auto *dialog = static_cast<DevicesDialog *>(w);
+            if (onDialog)
+                onDialog(dialog);
+            clickButton(dialog->addManuallyButton());
+        });
         const auto onPage = [](int id) {
             return modalIs<NewDeviceWizard>([id](NewDeviceWizard *w) { return w->currentId() == id; });
         };
@@ -207,24 +217,67 @@ TEST_F(MainWindowDevicesTest, NoDeviceYetGivesThePlaceholderMachine)
     EXPECT_FALSE(window->endedWithoutSaving());
 }
 
+// The first start as a new user meets it: the devices dialog says what it is for, and once
+// the laser is added by hand it closes by itself; no question follows and the laser is the
+// current device.
+TEST_F(MainWindowDevicesTest, TheFirstRunDialogClosesOnceALaserIsAddedAndNothingIsAskedAfter)
+{
+    ASSERT_EQ(window->countUsableDevices(), 0);
+    ModalScript script;
+    addManually(script, QStringLiteral("Workshop"), -1, [](DevicesDialog *dialog) {
+        EXPECT_TRUE(dialog->isFirstRun());
+        EXPECT_EQ(dialog->windowTitle(), "Devices");
+        EXPECT_EQ(dialog->purposeLabel()->text(),
+                  "Add the laser this program will run: search for it, or add it by hand.");
+        EXPECT_TRUE(dialog->purposeLabel()->isVisible());
+    });
+    // Whatever modal window is left once the script ran (the devices dialog still open, the
+    // question after it) is recorded and closed, so the start-up checks can end.
+    QStringList leftOpen;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&script, &leftOpen] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!script.finished() || !modal)
+            return;
+        leftOpen << QLatin1String(modal->metaObject()->className());
+        modal->close();
+    });
+    guard.start(ModalScript::kPollMs * 5);
+    bool checksDone = false;
+    QTimer::singleShot(0, window.get(), [this, &checksDone] {
+        window->runStartupChecks();
+        checksDone = true;
+    });
+    ASSERT_TRUE(script.waitUntilFinished(kScriptMs)) << script.waitingFor().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&checksDone] { return checksDone; }, kScriptMs));
+    EXPECT_EQ(leftOpen, QStringList{});
+    ASSERT_EQ(appGlobals.prefs->DeviceList.size(), 1);
+    EXPECT_EQ(appGlobals.prefs->DeviceList.first()->DisplayName, "Workshop");
+    EXPECT_EQ(appGlobals.device, appGlobals.prefs->DeviceList.first());
+    EXPECT_FALSE(window->endedWithoutSaving());
+}
+
 TEST_F(MainWindowDevicesTest, AddManuallyGivesASavedCurrentDeviceWithItsNameWhole)
 {
     const QString name = QStringLiteral("Shop/Laser 1");
     ModalScript script;
-    addManually(script, name, -1);
     DeviceDefinition *currentAtClose = nullptr;
-    script.then("the devices dialog after the wizard", modalIs<DevicesDialog>(), [&currentAtClose](QWidget *w) {
-        currentAtClose = appGlobals.device;
-        clickButton(static_cast<DevicesDialog *>(w)->closeButton());
+    addManually(script, name, -1, [&currentAtClose](DevicesDialog *dialog) {
+        QObject::connect(dialog, &QDialog::finished, [&currentAtClose] { currentAtClose = appGlobals.device; });
     });
-    QTimer::singleShot(0, window.get(), [this] { EXPECT_EQ(window->runDevicesDialog(), QDialog::Accepted); });
+    int result = -1;
+    QTimer::singleShot(0, window.get(), [this, &result] { result = window->runDevicesDialog(); });
     ASSERT_TRUE(script.waitUntilFinished(kScriptMs)) << script.waitingFor().toStdString();
+    // The dialog closes by itself once the device is added.
+    ASSERT_TRUE(QTest::qWaitFor([&result] { return result != -1; }, kScriptMs));
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     ASSERT_EQ(appGlobals.prefs->DeviceList.size(), 1);
     DeviceDefinition *device = appGlobals.prefs->DeviceList.first();
     EXPECT_EQ(device->DisplayName, name);
     EXPECT_EQ(appGlobals.device, device);
-    EXPECT_EQ(currentAtClose, device) << "current while the dialog was still open";
+    EXPECT_EQ(currentAtClose, device) << "current by the time the dialog closed";
     QComboBox *selector = window->ui->cbDeviceList;
     EXPECT_EQ(selector->currentText(), name);
     EXPECT_EQ(selector->currentData().toInt(), 0);
@@ -243,10 +296,13 @@ TEST_F(MainWindowDevicesTest, ASecondDeviceOfTheSameNameIsMadeCurrentByItsPlace)
     ASSERT_EQ(appGlobals.device, appGlobals.prefs->DeviceList.first());
     ModalScript script;
     addManually(script, QStringLiteral("Twin"), -1);
-    script.then("the devices dialog after the wizard", modalIs<DevicesDialog>(),
-                [](QWidget *w) { clickButton(static_cast<DevicesDialog *>(w)->closeButton()); });
-    QTimer::singleShot(0, window.get(), [this] { window->runDevicesDialog(); });
+    bool returned = false;
+    QTimer::singleShot(0, window.get(), [this, &returned] {
+        window->runDevicesDialog();
+        returned = true;
+    });
     ASSERT_TRUE(script.waitUntilFinished(kScriptMs)) << script.waitingFor().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&returned] { return returned; }, kScriptMs));
     ASSERT_EQ(appGlobals.prefs->DeviceList.size(), 2);
     EXPECT_EQ(appGlobals.device, appGlobals.prefs->DeviceList.at(1));
     EXPECT_EQ(window->ui->cbDeviceList->currentIndex(), 1);

@@ -1,8 +1,8 @@
 // A new user's road from a fresh install to a working machine, on a real X server, every
 // window real and driven with QTest: the window built as the program's start builds it, the
 // first-run devices dialog, the search that finds a GRBL behind an emulated USB serial adapter
-// (umockdev), the new-device wizard at its name page, and the device saved, current and
-// connected; then the window built again on the same settings folder, in the same process so
+// (umockdev), the new-device wizard at its name page, the devices dialog closing by itself, and
+// the device saved, current and connected; then the window built again on the same settings folder, in the same process so
 // the adapter stays. The same road against grbl-sim when KF_GRBL_SIM names it. Screenshots of
 // every dialog are kept under screenshots/. The test runs itself again under xvfb-run, and
 // there under umockdev-wrapper; skipped where either is missing.
@@ -24,7 +24,6 @@
 #include "support/XvfbRun.h"
 #include "ui/devices/DeviceDiscoveryWizard.h"
 #include "ui/devices/DevicesDialog.h"
-#include "ui/devices/InitialDeviceDialog.h"
 #include "ui/devices/Ui_DeviceDiscoveryWizard.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
@@ -35,6 +34,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -178,17 +178,15 @@ void runNewUserRoad(const testsupport::ScratchPrefsFolder &scratch, const QStrin
                         receivedAtFinish = received();
                         testsupport::pressFinish(*static_cast<NewDeviceWizard *>(w));
                     });
-        script.then("the devices dialog with the device added", modalIs<DevicesDialog>(), [shot](QWidget *w) {
-            shot(w, "7-devices-dialog-after");
-            QTest::mouseClick(static_cast<DevicesDialog *>(w)->closeButton(), Qt::LeftButton);
-        });
 
         window = startWindow();
         ASSERT_TRUE(script.waitUntilFinished(kRoadMs)) << "still waiting for " << script.waitingFor().toStdString();
     }
-    // No question follows: the device is usable.
+    // The devices dialog closed by itself once the device was added, and no question follows:
+    // the device is usable.
     QTest::qWait(200);
-    EXPECT_FALSE(qobject_cast<InitialDeviceDialog *>(QApplication::activeModalWidget()));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr)
+        << QApplication::activeModalWidget()->metaObject()->className();
 
     AppPrefs *prefs = appGlobals.prefs;
     ASSERT_TRUE(prefs);
@@ -294,6 +292,8 @@ void searchOnly(const std::function<void(DeviceDiscoveryWizard &)> &check, const
     wizard.show();
     QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
     ASSERT_EQ(wizard.currentId(), 1);
+    // The page as the user sees it: laid out again for what the scan put on it.
+    QTest::qWait(100);
     testsupport::keepWidgetShot(&wizard, shotName);
     check(wizard);
     wizard.reject();
@@ -305,6 +305,14 @@ TEST_F(DevicesXvfb, AnEmptyScanListsNothingAndCannotAdd)
     searchOnly([](DeviceDiscoveryWizard &wizard) {
         EXPECT_EQ(wizard.form()->tvDevices->topLevelItemCount(), 0);
         EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isEnabled());
+        // The page says so, and names the way to add the laser by hand.
+        QLabel *status = wizard.form()->lblStatus;
+        EXPECT_TRUE(status->isVisible());
+        EXPECT_TRUE(status->text().startsWith("No laser was found.")) << status->text().toStdString();
+        EXPECT_TRUE(status->text().contains("\"Add Manually…\"")) << status->text().toStdString();
+        // Every line of it shows: the list gives way rather than the line being cut.
+        EXPECT_GE(status->height(), status->sizeHint().height());
+        EXPECT_LE(wizard.form()->tvDevices->geometry().bottom(), status->geometry().top());
     }, "devices-empty-scan.png");
 }
 

@@ -27,9 +27,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimerEvent>
 #include <QTranslator>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -45,7 +47,8 @@ public:
     int64_t now = 0;
 };
 
-// A driver whose run state and inputs are plain switches.
+// A driver whose run state and inputs are plain switches; paused is the fake's own, which
+// Pause and Resume set.
 class MachineProtocol : public FakeProtocol
 {
 public:
@@ -54,7 +57,6 @@ public:
     // Not ready, yet the link is up: a driver that counts a silent controller as not ready.
     bool linkUpWhileNotReady = false;
     bool busy = false;
-    bool paused = false;
     bool doorOpen = false;
     bool rotaryOnController = false;
     bool overrides = false;
@@ -68,7 +70,6 @@ public:
     bool IsReady() override { return ready; }
     bool IsConnected() override { return ready || linkUpWhileNotReady; }
     bool IsBusy() override { return busy; }
-    bool IsPaused() override { return paused; }
     bool IsDoorOpen() override { return doorOpen; }
     bool RotaryIsOnController() override { return rotaryOnController; }
     bool SupportsOverrides(int) override { return overrides; }
@@ -333,9 +334,10 @@ TEST_F(MainWindowMessagesTest, TheStatusLinePauseButtonAndPanelsFollowTheDriver)
         {"running with overrides", true, true, false, false, 3.0f, 0.25f, true, false, 2, "Pause", "overrides"},
         {"running without overrides", true, true, false, false, 3.0f, 0.25f, false, false, 2, "Pause", "reset"},
         {"running, progress unknown", true, true, false, false, 3.0f, -1.0f, true, false, 2, "Pause", "reset"},
-        {"paused job keeps Resume", true, true, false, true, 3.0f, 0.5f, false, true, 2, "Resume", "reset"},
+        {"paused job keeps Resume", true, true, false, true, 3.0f, 0.5f, false, true, 6, "Resume", "reset"},
         {"galvo loop without a time", true, true, true, false, -1.0f, -1.0f, false, false, 3, "Pause", "reset"},
-        {"galvo loop paused", true, true, true, true, -1.0f, -1.0f, false, false, 2, "Pause", "reset"},
+        {"galvo loop paused", true, true, true, true, -1.0f, -1.0f, false, false, 6, "Pause", "reset"},
+        {"paused, then idle without a resume", true, false, false, true, 3.0f, 0.5f, false, true, 1, "Pause", "reset"},
         {"gantry without a time", true, true, false, false, -1.0f, -1.0f, false, false, 2, "Pause", "reset"},
         {"not ready", false, false, false, false, -1.0f, -1.0f, false, false, 0, "Pause", "reset"},
         {"not ready after a pause", false, true, false, true, 3.0f, 0.5f, true, true, 0, "Pause", "overrides"},
@@ -358,6 +360,54 @@ TEST_F(MainWindowMessagesTest, TheStatusLinePauseButtonAndPanelsFollowTheDriver)
         EXPECT_EQ(window->ui->pbPause->text(), QLatin1String(c.pauseText));
         EXPECT_EQ(window->pauseShowsPause, window->ui->pbPause->text() == QLatin1String("Pause"));
         EXPECT_EQ(window->movePanel, QStringList{QLatin1String(c.movePanel)});
+    }
+}
+
+// Pause and Resume as the operator clicks them, and a hold the controller makes itself: while
+// the job is held the status line names it and keeps its progress and times; on resume it
+// reads as the running job again. The rows run in order on one window.
+TEST_F(MainWindowMessagesTest, TheStatusLineReadsPausedUntilTheJobResumes)
+{
+    MessagesWindow &w = *window;
+    QPushButton *pause = w.ui->pbPause;
+    const auto click = [pause] {
+        pause->setEnabled(true);
+        QTest::mouseClick(pause, Qt::LeftButton);
+    };
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        const char *status;
+        const char *button;
+    };
+    const Step steps[] = {
+        {"running", [] {}, "Busy  50%  0:00:30 / 0:01:00", "Pause"},
+        {"Pause clicked", click, "Paused  50%  0:00:30 / 0:01:00", "Resume"},
+        {"still held a tick later", [] {}, "Paused  50%  0:00:30 / 0:01:00", "Resume"},
+        {"Resume clicked", click, "Busy  50%  0:00:30 / 0:01:00", "Pause"},
+        {"the controller holds the job", [this] { protocol->paused = true; }, "Paused  50%  0:00:30 / 0:01:00",
+         "Resume"},
+        {"Resume clicked after the controller's hold", click, "Busy  50%  0:00:30 / 0:01:00", "Pause"},
+        {"a galvo loop without an end", [this] {
+             protocol->galvo = true;
+             protocol->progress = -1.0f;
+             protocol->elapsed = -1.0f;
+         }, "Running", "Pause"},
+        {"the loop paused", click, "Paused", "Resume"},
+        {"the loop resumed", click, "Running", "Pause"},
+    };
+    protocol->busy = true;
+    protocol->progress = 0.5f;
+    protocol->elapsed = 30.0f;
+    protocol->total = 60.0f;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        w.inputTick();
+        w.housekeepingSteps();
+        EXPECT_EQ(w.ui->lsLaserStatus->text(), QLatin1String(step.status));
+        EXPECT_EQ(pause->text(), QLatin1String(step.button));
     }
 }
 

@@ -28,6 +28,10 @@ TEST(LaserStatus, ShowsTheStateTimesAndTags)
         {"progress above 1 is full",
          [](LaserStatus &s) { s.setState(2); s.setProgress(1.5f); }, "Busy  100%"},
         {"untimed run", [](LaserStatus &s) { s.setState(3); s.setTimes(-1, -1); }, "Running"},
+        {"paused half way keeps progress and times",
+         [](LaserStatus &s) { s.setState(6); s.setProgress(0.5f); s.setTimes(30, 60); },
+         "Paused  50%  0:00:30 / 0:01:00"},
+        {"paused loop without progress or time", [](LaserStatus &s) { s.setState(6); }, "Paused"},
         {"state out of range ignored", [](LaserStatus &s) { s.setState(1); s.setState(7); },
          "Ready"},
         {"locked with its alarm", [](LaserStatus &s) { s.setState(4); s.setAlarmCode(3); }, "Locked (alarm 3)"},
@@ -77,6 +81,7 @@ TEST(LaserStatus, EachStateHasTheToneOfWhatItAsks)
         {LaserStatus::Disconnected, Tone::Offline}, {LaserStatus::Ready, Tone::Good},
         {LaserStatus::Busy, Tone::Working},         {LaserStatus::BusyUntimed, Tone::Working},
         {LaserStatus::Locked, Tone::Warning},       {LaserStatus::NotAnswering, Tone::Warning},
+        {LaserStatus::Paused, Tone::Working},
     };
     LaserStatus s;
     s.setState(LaserStatus::Locked);
