@@ -1,5 +1,7 @@
 #include "core/SingleInstance.h"
 
+#include "core/ProgramPorts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -71,7 +73,7 @@ QString singleInstanceLockPath()
     const QString folder = singleInstanceLockFolder();
     if (folder.isEmpty())
         return QString();
-    return folder + QLatin1Char('/') + QLatin1String(kSingleInstanceLockName);
+    return folder + QLatin1Char('/') + programPorts().lockName;
 }
 
 InstanceLock takeSingleInstanceLock()
@@ -156,7 +158,8 @@ bool forwardToRunningInstance(int argc, char **argv)
     const QByteArray datagram = handOffDatagram(path);
 
     QUdpSocket socket;
-    const qint64 sent = socket.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), kHandOffPort);
+    const qint64 sent = socket.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost),
+                                            programPorts().command);
     if (sent != datagram.size()) {
         qWarning().noquote() << "sendto failed with error:" << int(socket.error())
                              << socket.errorString();

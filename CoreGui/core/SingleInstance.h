@@ -1,18 +1,14 @@
 #pragma once
 // One running instance per user, and the hand-off of a file to it. The running instance holds
-// a lock file, "KerforaMutex.lock" in the user's runtime folder; a later start that finds it
-// held sends its file to the running instance as one UDP datagram on the loopback interface
-// and ends. Testing for the lock and taking it are one step, so two starts at the same moment
+// a lock file, "KerforaMutex.lock" (core/ProgramPorts.h) in the user's runtime folder; a later
+// start that finds it held sends its file to the running instance's command port as one UDP
+// datagram on the loopback interface and ends. Testing for the lock and taking it are one step, so two starts at the same moment
 // cannot both become the running instance. Start-up and shut-down code on the GUI thread.
 
 #include <QByteArray>
 #include <QString>
 
-#include <cstdint>
-
-inline constexpr char kSingleInstanceLockName[] = "KerforaMutex.lock";
 inline constexpr char kHandOffPrefix[] = "LOADFILE:";
-inline constexpr std::uint16_t kHandOffPort = 19840;
 
 // The folder of the lock: the user's runtime folder, or without one a folder of this user's
 // own in the temporary folder (created 0700; refused when it is anyone else's or open to
@@ -46,7 +42,7 @@ QString handOffPath(const QString &argument, const QString &workingFolder);
 // "LOADFILE:" and the path in UTF-8, no terminator.
 QByteArray handOffDatagram(const QString &path);
 
-// Sends the last argument to the running instance: nothing (false) without an argument, when
+// Sends the last argument to the running instance's command port: nothing (false) without an argument, when
 // the first argument is "-d" or when no other instance holds the lock. True only when the whole
 // datagram went; a failure is logged with the socket's error.
 bool forwardToRunningInstance(int argc, char **argv);

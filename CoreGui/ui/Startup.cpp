@@ -6,6 +6,7 @@
 #include "core/LaserEvent.h"
 #include "core/LogHandler.h"
 #include "core/MessageBoxes.h"
+#include "core/ProgramPorts.h"
 #include "core/SingleInstance.h"
 #include "core/StartupSettings.h"
 #include "core/SupportInfo.h"
@@ -131,6 +132,9 @@ int runStartup(int argc, char **argv, const MainWindowFactory &windowFactory, St
         else if (std::strcmp(argv[i], kForceNewArgument) == 0)
             forceNew = true;
     }
+
+    // Once, before the lock is tested and any window binds its port.
+    setProgramPorts(programPortsFromEnvironment());
 
     // The toolkit reads its scaling variables when the application object is made.
     EnvSettings().apply();

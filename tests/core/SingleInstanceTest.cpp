@@ -1,5 +1,7 @@
 #include "core/SingleInstance.h"
 
+#include "core/ProgramPorts.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -33,7 +35,8 @@ public:
         else
             qunsetenv("XDG_RUNTIME_DIR");
     }
-    QString lockPath() const { return dir.filePath(QLatin1String(kSingleInstanceLockName)); }
+    // The lock of the ports in force: the test process's own (support/TestPorts.h).
+    QString lockPath() const { return dir.filePath(programPorts().lockName); }
     QTemporaryDir dir;
     QByteArray saved;
     bool hadOne;

@@ -1,6 +1,7 @@
 // The hand-off datagram as an outside program receives it: socat bound to the hand-off port
 // writes the bytes it gets to its standard output. Skipped when socat is not installed.
 
+#include "core/ProgramPorts.h"
 #include "core/SingleInstance.h"
 
 #include "support/StartupRun.h"
@@ -32,7 +33,7 @@ bool startReceiver(const QString &socat, QProcess &receiver)
     QDeadlineTimer deadline(kPortFreeWaitMs);
     while (!deadline.hasExpired()) {
         receiver.start(socat, {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("-u"),
-                               QStringLiteral("UDP4-RECV:%1,bind=127.0.0.1").arg(kHandOffPort),
+                               QStringLiteral("UDP4-RECV:%1,bind=127.0.0.1").arg(programPorts().command),
                                QStringLiteral("-")});
         if (!receiver.waitForStarted())
             return false;
@@ -72,8 +73,6 @@ TEST(StartupHandOffOracle, SocatReceivesThePrefixAndTheAbsoluteUtf8Path)
         {"relative", "plan.kfpj", "/jobs", "LOADFILE:{work}/jobs/plan.kfpj"},
     };
 
-    testsupport::HandOffPortTurn turn;
-    ASSERT_TRUE(turn.isHeld());
     StartupScratch scratch;
     ASSERT_TRUE(scratch.isValid());
     ASSERT_TRUE(QDir().mkpath(scratch.workFolder() + QStringLiteral("/jobs")));

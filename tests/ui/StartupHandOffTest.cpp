@@ -3,6 +3,7 @@
 // driver children sharing one scratch runtime folder; this test is the receiver, a real UDP
 // socket on the hand-off port.
 
+#include "core/ProgramPorts.h"
 #include "core/SingleInstance.h"
 
 #include "support/Oracle.h"
@@ -77,7 +78,7 @@ std::vector<QByteArray> receive(QUdpSocket &receiver, int waitMs)
 bool bindWhenFree(QUdpSocket &receiver)
 {
     QDeadlineTimer deadline(kPortFreeWaitMs);
-    while (!receiver.bind(QHostAddress(QHostAddress::LocalHost), kHandOffPort)) {
+    while (!receiver.bind(QHostAddress(QHostAddress::LocalHost), programPorts().command)) {
         if (deadline.hasExpired())
             return false;
         QTest::qWait(kPortRetryMs);
@@ -117,8 +118,6 @@ TEST(StartupHandOff, ASecondStartHandsItsFileOverOrRunsBesideTheFirst)
         {"reuse switched off", {"{work}/plan.kfpj"}, "", false, nullptr, false},
     };
 
-    testsupport::HandOffPortTurn turn;
-    ASSERT_TRUE(turn.isHeld());
     QUdpSocket receiver;
     ASSERT_TRUE(bindWhenFree(receiver)) << receiver.errorString().toStdString();
 
@@ -166,8 +165,6 @@ TEST(StartupHandOff, ASecondStartHandsItsFileOverOrRunsBesideTheFirst)
 
 TEST(StartupHandOff, APortHeldByAnotherProgramStillTakesTheDatagram)
 {
-    testsupport::HandOffPortTurn turn;
-    ASSERT_TRUE(turn.isHeld());
     // Another program on the port, which reads nothing.
     QProcess holder;
     holder.start(QStringLiteral(KF_PYTHON3),
@@ -184,7 +181,7 @@ TEST(StartupHandOff, APortHeldByAnotherProgramStillTakesTheDatagram)
                                  "        time.sleep(%3)\n"
                                  "print('bound', flush=True)\n"
                                  "time.sleep(120)\n")
-                      .arg(kHandOffPort)
+                      .arg(programPorts().command)
                       .arg(kPortFreeWaitMs / 1000)
                       .arg(kPortRetryMs / 1000.0)});
     ASSERT_TRUE(holder.waitForReadyRead(kPortFreeWaitMs + 10000)) << holder.readAllStandardError().toStdString();

@@ -44,14 +44,17 @@ void CommandPortTarget::quit()
     QCoreApplication::quit();
 }
 
-CommandPort::CommandPort(QObject* owner) : owner(owner) {}
+CommandPort::CommandPort(QObject* owner, quint16 port, quint16 replyPort)
+    : owner(owner), commandPort(port), answerPort(replyPort)
+{
+}
 
 bool CommandPort::bind()
 {
     if (udp)
         return true;
     auto* socket = new QUdpSocket(owner);
-    if (!socket->bind(QHostAddress(QHostAddress::LocalHost), kPort)) {
+    if (!socket->bind(QHostAddress(QHostAddress::LocalHost), commandPort)) {
         delete socket;
         return false;
     }
@@ -81,7 +84,7 @@ void CommandPort::tick(CommandPortTarget& target)
 
 void CommandPort::reply(const QHostAddress& to, const char* text)
 {
-    udp->writeDatagram(text, qstrlen(text), to, kReplyPort);
+    udp->writeDatagram(text, qstrlen(text), to, answerPort);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The local command port against real sockets on loopback: a client sends from a port of its
-// own, the replies are caught on 127.0.0.1:19841 where every sender gets them.
+// own, the replies are caught on the reply port where every sender gets them. The ports are the
+// test process's own pair (support/TestPorts.h), never the user's 19840 and 19841.
 #include "ui/mainwindow/CommandPort.h"
 
 #include <gtest/gtest.h>
@@ -55,14 +56,14 @@ class CommandPortTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(port.bind()) << "127.0.0.1:19840 is taken";
-        ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kReplyPort))
-            << "127.0.0.1:19841 is taken";
+        ASSERT_TRUE(port.bind()) << "127.0.0.1:" << port.port() << " is taken";
+        ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), port.replyPort()))
+            << "127.0.0.1:" << port.replyPort() << " is taken";
     }
 
     void send(const QByteArray& datagram)
     {
-        ASSERT_EQ(client.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), CommandPort::kPort),
+        ASSERT_EQ(client.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), port.port()),
                   datagram.size());
     }
 
@@ -94,7 +95,7 @@ protected:
     }
 
     QObject owner;
-    CommandPort port{&owner};
+    CommandPort port{&owner, programPorts().command, programPorts().reply};
     QUdpSocket client;
     QUdpSocket replies;
     RecordingTarget target;
@@ -195,11 +196,11 @@ TEST_F(CommandPortTest, NothingBehindCloseIsReadByThatTick)
     }
 }
 
-TEST_F(CommandPortTest, RepliesGoToPort19841WhateverTheSourcePort)
+TEST_F(CommandPortTest, RepliesGoToTheReplyPortWhateverTheSourcePort)
 {
     QUdpSocket fixedSource;
     ASSERT_TRUE(fixedSource.bind(QHostAddress(QHostAddress::LocalHost), 0));
-    fixedSource.writeDatagram("PING", QHostAddress(QHostAddress::LocalHost), CommandPort::kPort);
+    fixedSource.writeDatagram("PING", QHostAddress(QHostAddress::LocalHost), port.port());
     waitQueued();
     port.tick(target);
     EXPECT_EQ(nextReply(), "OK");
@@ -208,10 +209,11 @@ TEST_F(CommandPortTest, RepliesGoToPort19841WhateverTheSourcePort)
 
 TEST(CommandPortRebind, ATakenPortIsTriedOnTheFirstTickAndEveryEighthAfter)
 {
+    // The test's own port, taken by the test itself first.
     QUdpSocket holder;
-    ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kPort));
+    ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::LocalHost), programPorts().command));
     QObject owner;
-    CommandPort port(&owner);
+    CommandPort port(&owner, programPorts().command, programPorts().reply);
     CommandPortTarget target;
     EXPECT_FALSE(port.bind());
     EXPECT_EQ(port.socket(), nullptr);
@@ -231,13 +233,13 @@ TEST(CommandPortRebind, ATakenPortIsTriedOnTheFirstTickAndEveryEighthAfter)
 TEST(CommandPortRebind, TheSocketGoesWithItsOwner)
 {
     auto owner = std::make_unique<QObject>();
-    CommandPort port(owner.get());
+    CommandPort port(owner.get(), programPorts().command, programPorts().reply);
     ASSERT_TRUE(port.bind());
     owner.reset();
     EXPECT_FALSE(port.isBound());
     // The port is free again for the next window.
     QUdpSocket again;
-    EXPECT_TRUE(again.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kPort));
+    EXPECT_TRUE(again.bind(QHostAddress(QHostAddress::LocalHost), programPorts().command));
 }
 
 } // namespace
