@@ -96,13 +96,13 @@ TEST(HandOff, NothingIsSentWithoutAFileOrWithDebugFirstOrWithNoInstanceRunning)
     char *alone[] = {program};
     char *debugFirst[] = {program, debug, file};
     char *withFile[] = {program, file};
-    EXPECT_FALSE(forwardToRunningInstance(1, alone));
+    EXPECT_EQ(forwardToRunningInstance(1, alone).outcome, HandOff::NotSent);
     ASSERT_TRUE(writeLockFile(runtime.lockPath(), getppid()));
-    EXPECT_FALSE(forwardToRunningInstance(3, debugFirst));
+    EXPECT_EQ(forwardToRunningInstance(3, debugFirst).outcome, HandOff::NotSent);
     // A lock left by a process that is gone is no running instance.
     ASSERT_TRUE(QFile::remove(runtime.lockPath()));
     ASSERT_TRUE(writeLockFile(runtime.lockPath(), deadProcessId()));
-    EXPECT_FALSE(forwardToRunningInstance(2, withFile));
+    EXPECT_EQ(forwardToRunningInstance(2, withFile).outcome, HandOff::NotSent);
 }
 
 TEST(SingleInstanceLock, IsTakenOnceHeldAndLetGo)

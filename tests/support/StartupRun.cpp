@@ -132,11 +132,13 @@ std::unique_ptr<QProcess> startDriver(const StartupScratch &scratch, const Drive
 DriverResult finishDriver(QProcess &process, int timeoutMs)
 {
     DriverResult r;
-    r.started = process.waitForStarted(timeoutMs);
+    // A driver may have started and ended already, while a test served it.
+    r.started = process.waitForStarted(timeoutMs)
+                || (process.state() == QProcess::NotRunning && process.error() != QProcess::FailedToStart);
     if (!r.started)
         return r;
     process.closeWriteChannel();
-    r.finished = process.waitForFinished(timeoutMs);
+    r.finished = process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs);
     if (!r.finished) {
         process.kill();
         process.waitForFinished();

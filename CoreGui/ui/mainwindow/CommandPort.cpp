@@ -1,5 +1,7 @@
 #include "ui/mainwindow/CommandPort.h"
 
+#include "platform/SocketOwner.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QUdpSocket>
@@ -97,18 +99,40 @@ bool takePrefix(const QByteArray& datagram, const char* prefix, QString& rest)
     return true;
 }
 
+// Whether the socket the datagram came from is this user's. Checked before anything of the
+// datagram is used or logged: another user must not load, close or start anything here. A
+// sender whose socket has closed by the time of the tick cannot be told from another user
+// sending and closing at once, so it is dropped too.
+bool fromThisUser(const QHostAddress& sender, quint16 senderPort)
+{
+    switch (udpSocketOwner(sender, senderPort)) {
+    case SocketOwner::ThisUser:
+        return true;
+    case SocketOwner::AnotherUser:
+        qWarning().noquote() << "Command from another user ignored";
+        return false;
+    case SocketOwner::Unknown:
+        break;
+    }
+    qWarning().noquote() << "Command from an unknown sender ignored";
+    return false;
+}
+
 } // namespace
 
 void CommandPort::readPending(CommandPortTarget& target)
 {
     QByteArray datagram;
     QHostAddress sender;
+    quint16 senderPort = 0;
     while (udp && udp->hasPendingDatagrams()) {
         datagram.resize(qMax<qint64>(0, udp->pendingDatagramSize()));
-        const qint64 got = udp->readDatagram(datagram.data(), datagram.size(), &sender);
+        const qint64 got = udp->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
         if (got < 0)
             break;
         if (got == 0)
+            continue;
+        if (!fromThisUser(sender, senderPort))
             continue;
         datagram.resize(got);
         qDebug().noquote() << "DGRec:" << QString::fromUtf8(datagram);

@@ -35,9 +35,10 @@ public:
 };
 
 // The program's local command port: datagrams on 127.0.0.1:port (19840 unless moved), each
-// answered with "OK", "!" or "?" to replyPort (19841) of the sender. It lives on the GUI thread
-// and is polled by the window's housekeeping tick; no signal of the socket is used, so a
-// command never runs in the middle of other work.
+// answered with "OK", "!" or "?" to replyPort (19841) of the sender. Only datagrams sent from
+// a socket of this user are served; the others are dropped unanswered. It lives on the GUI
+// thread and is polled by the window's housekeeping tick; no signal of the socket is used, so
+// a command never runs in the middle of other work.
 class CommandPort
 {
 public:
@@ -58,8 +59,8 @@ public:
     // every eighth after it (every 2 s at 250 ms); then the pending datagrams are served.
     void tick(CommandPortTarget& target);
 
-    // Reads and answers every pending datagram. Stops after "CLOSE" and "FORCECLOSE": what is
-    // queued behind them waits.
+    // Reads and answers every pending datagram of this user. Stops after "CLOSE" and
+    // "FORCECLOSE": what is queued behind them waits.
     void readPending(CommandPortTarget& target);
 
 private:

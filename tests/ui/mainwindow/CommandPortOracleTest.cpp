@@ -47,15 +47,33 @@ private:
     QByteArray output;
 };
 
-void socatSend(quint16 port, const QByteArray& datagram)
+// One socat for all the commands: each write to its input goes out as one datagram, from a
+// socket that stays open until the port has read it (the port serves only senders it can
+// still find).
+class SocatSender
 {
-    QProcess sender;
-    sender.start(socat(), {"-u", "STDIN", QStringLiteral("UDP4-SENDTO:127.0.0.1:%1").arg(port)});
-    ASSERT_TRUE(sender.waitForStarted(3000));
-    sender.write(datagram);
-    sender.closeWriteChannel();
-    ASSERT_TRUE(sender.waitForFinished(3000));
-}
+public:
+    explicit SocatSender(quint16 port)
+    {
+        process.start(socat(), {"-u", "STDIN", QStringLiteral("UDP4-SENDTO:127.0.0.1:%1").arg(port)});
+    }
+    ~SocatSender()
+    {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(3000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
+    bool started() { return process.waitForStarted(3000); }
+    void send(const QByteArray& datagram)
+    {
+        process.write(datagram);
+        process.waitForBytesWritten(3000);
+    }
+
+private:
+    QProcess process;
+};
 
 TEST(CommandPortOracle, SocatGetsTheRepliesOnTheReplyPort)
 {
@@ -66,12 +84,14 @@ TEST(CommandPortOracle, SocatGetsTheRepliesOnTheReplyPort)
     ASSERT_TRUE(port.bind());
     SocatReceiver receiver(port.replyPort());
     ASSERT_TRUE(receiver.started());
+    SocatSender sender(port.port());
+    ASSERT_TRUE(sender.started());
 
     // The receiver binds after it starts; PING until the first answer arrives.
     CommandPortTarget noDevice;
     QByteArray got;
     for (int attempt = 0; attempt < 20 && got.isEmpty(); ++attempt) {
-        socatSend(port.port(), "PING");
+        sender.send("PING");
         port.socket()->waitForReadyRead(1000);
         port.tick(noDevice);
         got = receiver.waitFor(2, 250);
@@ -81,7 +101,7 @@ TEST(CommandPortOracle, SocatGetsTheRepliesOnTheReplyPort)
     // Without a device: STATUS and START are refused, an unknown word is not understood, and
     // all of it is answered at once, not held until a device connects.
     for (const QByteArray& command : {QByteArray("STATUS"), QByteArray("START"), QByteArray("Hello")}) {
-        socatSend(port.port(), command);
+        sender.send(command);
         port.socket()->waitForReadyRead(1000);
         port.tick(noDevice);
     }

@@ -3,6 +3,10 @@
 // test process's own pair (support/TestPorts.h), never the user's 19840 and 19841.
 #include "ui/mainwindow/CommandPort.h"
 
+#include "support/LogCapture.h"
+#include "support/ScratchHome.h"
+#include "support/UdpPeer.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -205,6 +209,80 @@ TEST_F(CommandPortTest, RepliesGoToTheReplyPortWhateverTheSourcePort)
     port.tick(target);
     EXPECT_EQ(nextReply(), "OK");
     EXPECT_FALSE(fixedSource.waitForReadyRead(200)) << "a reply went back to the source port";
+}
+
+// The same datagrams from another user's socket and from this user's: only this user's are
+// served. Each sender is a process of its own, its socket open until the tick has read it.
+TEST_F(CommandPortTest, AnotherUsersDatagramIsDroppedUnansweredAndThisUsersIsServed)
+{
+    const QString unavailable = testsupport::anotherUserUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    target.accept = true;
+    target.ready = true;
+    struct Case
+    {
+        QByteArray datagram;
+        QString call; // of this user's datagram
+    };
+    const Case cases[] = {
+        {"LOADFILE:/tmp/plan.kfpj", "load:/tmp/plan.kfpj"},
+        {"FORCELOAD:/tmp/plan.kfpj", "force:/tmp/plan.kfpj"},
+        {"IMPORT:/tmp/x.svg", "import:/tmp/x.svg"},
+        {"START", "start"},
+        {"CLOSE", "close"},
+        {"FORCECLOSE", "quit"},
+        {"PING", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.datagram.toStdString());
+        for (const bool anotherUser : {true, false}) {
+            SCOPED_TRACE(anotherUser ? "another user" : "this user");
+            target.calls.clear();
+            testsupport::LogCapture log;
+            testsupport::UdpPeerOptions options;
+            options.anotherUser = anotherUser;
+            options.datagram = c.datagram;
+            options.sendTo = port.port();
+            testsupport::UdpPeer sender(options);
+            ASSERT_TRUE(sender.isReady()) << sender.error().toStdString();
+            waitQueued();
+            port.tick(target);
+            if (anotherUser) {
+                EXPECT_EQ(nextReply(300), "<none>");
+                EXPECT_TRUE(target.calls.isEmpty()) << target.calls.join(',').toStdString();
+                EXPECT_EQ(log.messages().filter("Command from another user ignored").size(), 1)
+                    << log.messages().join('\n').toStdString();
+                EXPECT_FALSE(log.contains(QString::fromUtf8(c.datagram))) << "another user's datagram was logged";
+            } else {
+                EXPECT_EQ(nextReply(), "OK");
+                EXPECT_EQ(target.calls, c.call.isEmpty() ? QStringList() : QStringList{c.call});
+                EXPECT_FALSE(log.contains("ignored"));
+            }
+        }
+    }
+}
+
+// A sender gone before the tick read its datagram cannot be told from another user who sent
+// and closed at once: dropped, with its own log line.
+TEST_F(CommandPortTest, ADatagramWhoseSocketHasClosedIsDropped)
+{
+    target.accept = true;
+    testsupport::LogCapture log;
+    testsupport::UdpPeerOptions options;
+    options.datagram = "LOADFILE:/tmp/plan.kfpj";
+    options.sendTo = port.port();
+    options.closeAfterSending = true;
+    testsupport::UdpPeer sender(options);
+    ASSERT_TRUE(sender.isReady()) << sender.error().toStdString();
+    waitQueued();
+    port.tick(target);
+    EXPECT_EQ(nextReply(300), "<none>");
+    EXPECT_TRUE(target.calls.isEmpty());
+    EXPECT_EQ(log.messages().filter("Command from an unknown sender ignored").size(), 1)
+        << log.messages().join('\n').toStdString();
+    // The next sender, still open, is served as before.
+    EXPECT_EQ(ask("PING"), "OK");
 }
 
 TEST(CommandPortRebind, ATakenPortIsTriedOnTheFirstTickAndEveryEighthAfter)

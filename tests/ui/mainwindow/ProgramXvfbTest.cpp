@@ -126,6 +126,8 @@ TEST(ProgramXvfb, StartsHandsAFileOverAndClosesOnCommand)
 
     const QString lock = home.root() + "/runtime/" + programPorts().lockName;
     EXPECT_TRUE(QFile::exists(lock));
+    // The sending socket stays open until the program has read the datagram: it serves only
+    // senders it can tell are this user's.
     QUdpSocket client;
     client.writeDatagram("CLOSE", QHostAddress(QHostAddress::LocalHost), programPorts().command);
     ASSERT_TRUE(first.waitForFinished(30000)) << "CLOSE did not end the program";
