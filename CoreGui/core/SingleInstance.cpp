@@ -1,10 +1,16 @@
 #include "core/SingleInstance.h"
 
+#include "core/ProgramPorts.h"
+#include "platform/SocketOwner.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QLockFile>
+#include <QNetworkDatagram>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUdpSocket>
 #include <QtDebug>
 
@@ -23,6 +29,9 @@ constexpr char kDebugArgument[] = "-d";
 constexpr char kFallbackFolderPrefix[] = "/kerfora-";
 constexpr mode_t kPrivateFolderMode = 0700;
 constexpr mode_t kOthersBits = 0077;
+// With the reply port taken the sending socket still stays open a while: the running instance
+// reads its port every 250 ms and drops a datagram whose socket it cannot find any more.
+constexpr unsigned long kUnansweredSocketKeptMs = 1000;
 
 bool primaryInstance = true;
 std::unique_ptr<QLockFile> heldLock;
@@ -71,7 +80,7 @@ QString singleInstanceLockPath()
     const QString folder = singleInstanceLockFolder();
     if (folder.isEmpty())
         return QString();
-    return folder + QLatin1Char('/') + QLatin1String(kSingleInstanceLockName);
+    return folder + QLatin1Char('/') + programPorts().lockName;
 }
 
 InstanceLock takeSingleInstanceLock()
@@ -145,24 +154,70 @@ QByteArray handOffDatagram(const QString &path)
     return QByteArray(kHandOffPrefix) + path.toUtf8();
 }
 
-bool forwardToRunningInstance(int argc, char **argv)
+HandOffResult forwardToRunningInstance(int argc, char **argv)
 {
+    HandOffResult result;
     if (argc <= 1 || std::strcmp(argv[1], kDebugArgument) == 0)
-        return false;
+        return result;
     if (!anotherInstanceHoldsLock())
-        return false;
+        return result;
 
     const QString path = handOffPath(QString::fromLocal8Bit(argv[argc - 1]), QDir::currentPath());
     const QByteArray datagram = handOffDatagram(path);
+    const ProgramPorts &ports = programPorts();
+    const QHostAddress loopback(QHostAddress::LocalHost);
+
+    // The path is for this user's own window only.
+    if (udpSocketOwner(loopback, ports.command) == SocketOwner::AnotherUser) {
+        qWarning().noquote() << "The command port" << ports.command
+                             << "is another user's; the file is not handed over";
+        result.outcome = HandOff::Unanswered;
+        result.path = path;
+        return result;
+    }
 
     QUdpSocket socket;
-    const qint64 sent = socket.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), kHandOffPort);
+    const bool hearsAnswer = socket.bind(loopback, ports.reply);
+    if (!hearsAnswer && !socket.bind(loopback, 0)) {
+        qWarning().noquote() << "bind failed with error:" << int(socket.error()) << socket.errorString();
+        return result;
+    }
+    const qint64 sent = socket.writeDatagram(datagram, loopback, ports.command);
     if (sent != datagram.size()) {
         qWarning().noquote() << "sendto failed with error:" << int(socket.error())
                              << socket.errorString();
-        return false;
+        return result;
     }
-    // No reply is awaited: the running instance answers on another port, which nobody reads.
-    socket.close();
-    return true;
+    result.path = path;
+
+    if (!hearsAnswer) {
+        qWarning().noquote() << "The reply port" << ports.reply
+                             << "is taken; the running instance's answer is not awaited";
+        QThread::msleep(kUnansweredSocketKeptMs);
+        result.outcome = HandOff::Sent;
+        return result;
+    }
+
+    const QDeadlineTimer deadline(kHandOffAnswerMs);
+    while (socket.waitForReadyRead(int(deadline.remainingTime()))) {
+        while (socket.hasPendingDatagrams()) {
+            const QNetworkDatagram answer = socket.receiveDatagram();
+            // Only the command port itself answers; anything else on the reply port is noise. An
+            // answerer that has closed its socket since (a script that answers once and ends)
+            // is still the one that held the port.
+            if (answer.senderPort() != ports.command
+                || udpSocketOwner(answer.senderAddress(), ports.command) == SocketOwner::AnotherUser)
+                continue;
+            if (answer.data() == "OK") {
+                result.outcome = HandOff::Opened;
+            } else {
+                qWarning().noquote() << "The running instance refused the file:" << answer.data();
+                result.outcome = HandOff::Refused;
+            }
+            return result;
+        }
+    }
+    qWarning().noquote() << "No answer from the running instance within" << kHandOffAnswerMs << "ms";
+    result.outcome = HandOff::Unanswered;
+    return result;
 }

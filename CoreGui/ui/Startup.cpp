@@ -6,6 +6,7 @@
 #include "core/LaserEvent.h"
 #include "core/LogHandler.h"
 #include "core/MessageBoxes.h"
+#include "core/ProgramPorts.h"
 #include "core/SingleInstance.h"
 #include "core/StartupSettings.h"
 #include "core/SupportInfo.h"
@@ -19,6 +20,7 @@
 #include "ui/dialogs/WidgetMessageBoxes.h"
 #include "ui/mainwindow/MainWindowPointer.h"
 
+#include <QDir>
 #include <QMainWindow>
 #include <QSplashScreen>
 #include <QThread>
@@ -32,6 +34,7 @@ constexpr char kDebugArgument[] = "-d";
 constexpr char kForceNewArgument[] = "--forcenew";
 constexpr char kStyleName[] = "fusion";
 constexpr int kNoWindowExitCode = 1;
+constexpr int kHandOffFailedExitCode = 2;
 
 // The start-up's progress lines are for the log file only.
 void progress(const char *text)
@@ -66,6 +69,20 @@ public:
 private:
     DialogPdfPageQuestion m_question;
 };
+
+// Tells the user that the file this start handed over was not opened, or may not have been.
+void tellHandOffFailed(const HandOffResult &handOff)
+{
+    const QString file = QDir::toNativeSeparators(handOff.path);
+    const QString text = handOff.outcome == HandOff::Refused
+                             ? QStringLiteral("The running Kerfora window is busy with a dialog, so %1 was not "
+                                              "opened.\n\nClose the dialog and open the file again.")
+                                   .arg(file)
+                             : QStringLiteral("The running Kerfora window did not answer, so %1 may not have "
+                                              "been opened.")
+                                   .arg(file);
+    MessageBoxes::installed().showWarningMessage(QString::fromLatin1(kAppName), text, false, false);
+}
 
 } // namespace
 
@@ -132,6 +149,9 @@ int runStartup(int argc, char **argv, const MainWindowFactory &windowFactory, St
             forceNew = true;
     }
 
+    // Once, before the lock is tested and any window binds its port.
+    setProgramPorts(programPortsFromEnvironment());
+
     // The toolkit reads its scaling variables when the application object is made.
     EnvSettings().apply();
 
@@ -152,11 +172,16 @@ int runStartup(int argc, char **argv, const MainWindowFactory &windowFactory, St
     const InstanceLock lock = takeSingleInstanceLock();
     if (!forceNew) {
         setPrimaryInstance(lock != InstanceLock::HeldByAnother);
-        if (lock == InstanceLock::HeldByAnother && appGlobals.startupSettings->ReuseSingleInstance
-            && forwardToRunningInstance(argc, argv)) {
-            progress("2nd instance detected");
-            releaseStartupSettings();
-            return 0;
+        if (lock == InstanceLock::HeldByAnother && appGlobals.startupSettings->ReuseSingleInstance) {
+            const HandOffResult handOff = forwardToRunningInstance(argc, argv);
+            if (handOff.outcome != HandOff::NotSent) {
+                progress("2nd instance detected");
+                const bool failed = handOff.outcome == HandOff::Refused || handOff.outcome == HandOff::Unanswered;
+                if (failed)
+                    tellHandOffFailed(handOff);
+                releaseStartupSettings();
+                return failed ? kHandOffFailedExitCode : 0;
+            }
         }
     }
     if (holdsSingleInstanceLock()) {

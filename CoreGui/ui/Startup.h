@@ -58,6 +58,7 @@ private:
 void waitForMinimumSplashTime(SplashClock &clock);
 
 // The whole run: the exit code of the event loop, 0 when the start was handed to a running
-// instance or to another profile, 1 when no main window could be built.
+// instance or to another profile, 1 when no main window could be built, 2 when the running
+// instance did not take the file handed to it (the user is told).
 int runStartup(int argc, char **argv, const MainWindowFactory &windowFactory);
 int runStartup(int argc, char **argv, const MainWindowFactory &windowFactory, StartupHooks &hooks);

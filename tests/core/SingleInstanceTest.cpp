@@ -1,5 +1,7 @@
 #include "core/SingleInstance.h"
 
+#include "core/ProgramPorts.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -33,7 +35,8 @@ public:
         else
             qunsetenv("XDG_RUNTIME_DIR");
     }
-    QString lockPath() const { return dir.filePath(QLatin1String(kSingleInstanceLockName)); }
+    // The lock of the ports in force: the test process's own (support/TestPorts.h).
+    QString lockPath() const { return dir.filePath(programPorts().lockName); }
     QTemporaryDir dir;
     QByteArray saved;
     bool hadOne;
@@ -93,13 +96,13 @@ TEST(HandOff, NothingIsSentWithoutAFileOrWithDebugFirstOrWithNoInstanceRunning)
     char *alone[] = {program};
     char *debugFirst[] = {program, debug, file};
     char *withFile[] = {program, file};
-    EXPECT_FALSE(forwardToRunningInstance(1, alone));
+    EXPECT_EQ(forwardToRunningInstance(1, alone).outcome, HandOff::NotSent);
     ASSERT_TRUE(writeLockFile(runtime.lockPath(), getppid()));
-    EXPECT_FALSE(forwardToRunningInstance(3, debugFirst));
+    EXPECT_EQ(forwardToRunningInstance(3, debugFirst).outcome, HandOff::NotSent);
     // A lock left by a process that is gone is no running instance.
     ASSERT_TRUE(QFile::remove(runtime.lockPath()));
     ASSERT_TRUE(writeLockFile(runtime.lockPath(), deadProcessId()));
-    EXPECT_FALSE(forwardToRunningInstance(2, withFile));
+    EXPECT_EQ(forwardToRunningInstance(2, withFile).outcome, HandOff::NotSent);
 }
 
 TEST(SingleInstanceLock, IsTakenOnceHeldAndLetGo)

@@ -148,6 +148,25 @@ bool inTestChild()
     return !qEnvironmentVariableIsEmpty(kChildVariable);
 }
 
+QString anotherUserUnavailable()
+{
+    if (!runningAsRoot())
+        return QStringLiteral("another user's process needs root to start it (setpriv)");
+    if (!unprivilegedUser())
+        return QStringLiteral("there is no user \"%1\"").arg(QLatin1String(kUnprivilegedUser));
+    if (access(kSetpriv, X_OK) != 0)
+        return QStringLiteral("%1 is missing").arg(QLatin1String(kSetpriv));
+    return QString();
+}
+
+bool startAsAnotherUser(QProcess &process, const QString &program, const QStringList &args)
+{
+    if (!anotherUserUnavailable().isEmpty())
+        return false;
+    process.start(QString::fromLatin1(kSetpriv), dropPrivileges(*unprivilegedUser()) + QStringList{program} + args);
+    return true;
+}
+
 QString unprivilegedChildUnavailable()
 {
     static const QString reason = [] {

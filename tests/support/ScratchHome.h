@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QProcess;
+
 namespace testsupport {
 
 class ScratchHome
@@ -65,6 +67,14 @@ ToolResult runTestChild(const QString &test, const ChildOptions &options = {});
 bool inTestChild();
 // Empty when an unprivileged child can run here; otherwise the reason, for GTEST_SKIP.
 QString unprivilegedChildUnavailable();
+
+// Another user's processes, for tests of what the program serves to whom: empty when this
+// process is root and can start programs as the unprivileged user; otherwise the reason, for
+// GTEST_SKIP.
+QString anotherUserUnavailable();
+// Starts `program` as the unprivileged user; false, with nothing started, where
+// anotherUserUnavailable() gives a reason.
+bool startAsAnotherUser(QProcess &process, const QString &program, const QStringList &args);
 
 // One "key=value" line for the parent to read back from the child's output.
 void reportToParent(const char *key, const QString &value);

@@ -1,5 +1,6 @@
 #include "support/StartupRun.h"
 
+#include "core/ProgramPorts.h"
 #include "support/ScratchHome.h"
 
 #include <QDir>
@@ -20,9 +21,6 @@ namespace {
 constexpr char kReportMark = '@';
 constexpr char kSetpriv[] = "/usr/bin/setpriv";
 constexpr char kUnprivilegedUser[] = "nobody";
-constexpr char kPortTurnLock[] = "/kerfora-tests-handoff-port.lock";
-// Every test that takes a turn is over well within this.
-constexpr int kPortTurnWaitMs = 240000;
 
 } // namespace
 
@@ -34,6 +32,11 @@ StartupScratch::StartupScratch()
     m_valid = root.mkpath(QStringLiteral("home/Documents")) && root.mkpath(QStringLiteral("runtime"))
               && root.mkpath(QStringLiteral("settings")) && root.mkpath(QStringLiteral("work"))
               && QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString StartupScratch::lockFile() const
+{
+    return runtimeFolder() + QLatin1Char('/') + programPorts().lockName;
 }
 
 bool StartupScratch::shareWithUnprivileged() const
@@ -93,20 +96,6 @@ QString DriverResult::value(const char *key) const
     return QString();
 }
 
-HandOffPortTurn::HandOffPortTurn()
-    : m_lock(std::make_unique<QLockFile>(QDir::tempPath() + QLatin1String(kPortTurnLock)))
-{
-    // Only a dead holder's turn is taken over, however long a live one keeps it.
-    m_lock->setStaleLockTime(0);
-    m_held = m_lock->tryLock(kPortTurnWaitMs);
-}
-
-HandOffPortTurn::~HandOffPortTurn()
-{
-    if (m_held)
-        m_lock->unlock();
-}
-
 bool waitForReport(QProcess &process, const char *key, QByteArray &out, int timeoutMs)
 {
     const QByteArray wanted = kReportMark + QByteArray(key) + '=';
@@ -143,11 +132,13 @@ std::unique_ptr<QProcess> startDriver(const StartupScratch &scratch, const Drive
 DriverResult finishDriver(QProcess &process, int timeoutMs)
 {
     DriverResult r;
-    r.started = process.waitForStarted(timeoutMs);
+    // A driver may have started and ended already, while a test served it.
+    r.started = process.waitForStarted(timeoutMs)
+                || (process.state() == QProcess::NotRunning && process.error() != QProcess::FailedToStart);
     if (!r.started)
         return r;
     process.closeWriteChannel();
-    r.finished = process.waitForFinished(timeoutMs);
+    r.finished = process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs);
     if (!r.finished) {
         process.kill();
         process.waitForFinished();

@@ -1,10 +1,11 @@
 #pragma once
 // Start-up runs of the program as child processes: the start-up driver (support/startupdriver/)
 // with the fixture main window, offscreen, on a scratch home, settings folder and runtime
-// folder of its own, so that its lock and files meet only the runs that share the scratch.
+// folder of its own, so that its lock and files meet only the runs that share the scratch. They
+// run on the test process's own ports and lock name (support/TestPorts.h), which they read from
+// KERFORA_COMMAND_PORT.
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -31,7 +32,7 @@ public:
     QString workFolder() const { return root() + QStringLiteral("/work"); }
     QString envFile() const { return home() + QStringLiteral("/.Kerfora/env.json"); }
     QString logFile() const { return home() + QStringLiteral("/Documents/KerforaLog.txt"); }
-    QString lockFile() const { return runtimeFolder() + QStringLiteral("/KerforaMutex.lock"); }
+    QString lockFile() const; // the lock of the ports in force
     QString startupSettingsFile() const { return settingsFolder() + QStringLiteral("/startup.json"); }
     // Gives the whole scratch to the user unprivileged runs use (see DriverOptions).
     bool shareWithUnprivileged() const;
@@ -67,22 +68,6 @@ struct DriverResult
     QByteArray err;
     bool has(const char *key) const;
     QString value(const char *key) const; // empty when not reported
-};
-
-// Held while a test uses the hand-off port, which is one per machine: test programs that
-// receive on it (or hold it) wait for each other instead of stealing each other's datagrams.
-class HandOffPortTurn
-{
-public:
-    HandOffPortTurn();
-    ~HandOffPortTurn();
-    HandOffPortTurn(const HandOffPortTurn &) = delete;
-    HandOffPortTurn &operator=(const HandOffPortTurn &) = delete;
-    bool isHeld() const { return m_held; }
-
-private:
-    std::unique_ptr<QLockFile> m_lock;
-    bool m_held = false;
 };
 
 // Starts the driver without waiting for it.

@@ -1,6 +1,8 @@
-// The hand-off datagram as an outside program receives it: socat bound to the hand-off port
-// writes the bytes it gets to its standard output. Skipped when socat is not installed.
+// The hand-off datagram as an outside program receives it: socat on the command port (the
+// test's own) writes the bytes it gets to a file and answers "OK" to where they came from, as
+// the running window does. Skipped when socat is not installed.
 
+#include "core/ProgramPorts.h"
 #include "core/SingleInstance.h"
 
 #include "support/StartupRun.h"
@@ -9,8 +11,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
-#include <QTest>
 
 using testsupport::DriverOptions;
 using testsupport::DriverResult;
@@ -19,37 +21,26 @@ using testsupport::StartupScratch;
 namespace {
 
 constexpr int kBindWaitMs = 10000;
-constexpr int kDatagramWaitMs = 5000;
+constexpr int kAnswerWaitMs = 5000;
 constexpr char kStaysUpMs[] = "120000";
-constexpr int kPortFreeWaitMs = 60000;
-constexpr int kPortRetryMs = 50;
 
-// Starts socat on the hand-off port and waits until it says that its socket is bound. Other
-// programs on this machine may hold the port for a moment; socat then ends at once and is
-// started again, within kPortFreeWaitMs.
-bool startReceiver(const QString &socat, QProcess &receiver)
+// Starts socat on the command port and waits until it says that its socket is bound. It takes
+// one datagram, writes it to `received` and answers "OK" to the sender's address and port.
+bool startReceiver(const QString &socat, const QString &received, QProcess &receiver)
 {
-    QDeadlineTimer deadline(kPortFreeWaitMs);
-    while (!deadline.hasExpired()) {
-        receiver.start(socat, {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("-u"),
-                               QStringLiteral("UDP4-RECV:%1,bind=127.0.0.1").arg(kHandOffPort),
-                               QStringLiteral("-")});
-        if (!receiver.waitForStarted())
-            return false;
-        QByteArray said;
-        receiver.setReadChannel(QProcess::StandardError);
-        while (!said.contains("starting data transfer loop") && receiver.state() == QProcess::Running
-               && !deadline.hasExpired()) {
-            receiver.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), kBindWaitMs)));
-            said += receiver.readAllStandardError();
-        }
-        receiver.setReadChannel(QProcess::StandardOutput);
-        if (said.contains("starting data transfer loop"))
-            return true;
-        receiver.waitForFinished();
-        QTest::qWait(kPortRetryMs);
+    receiver.start(socat, {QStringLiteral("-d"), QStringLiteral("-d"),
+                           QStringLiteral("UDP4-RECVFROM:%1,bind=127.0.0.1").arg(programPorts().command),
+                           QStringLiteral("SYSTEM:dd bs=65536 count=1 status=none of=%1; printf OK").arg(received)});
+    if (!receiver.waitForStarted())
+        return false;
+    QByteArray said;
+    receiver.setReadChannel(QProcess::StandardError);
+    const QDeadlineTimer deadline(kBindWaitMs);
+    while (!said.contains("receiving on") && receiver.state() == QProcess::Running && !deadline.hasExpired()) {
+        receiver.waitForReadyRead(int(deadline.remainingTime()));
+        said += receiver.readAllStandardError();
     }
-    return false;
+    return said.contains("receiving on");
 }
 
 } // namespace
@@ -72,8 +63,6 @@ TEST(StartupHandOffOracle, SocatReceivesThePrefixAndTheAbsoluteUtf8Path)
         {"relative", "plan.kfpj", "/jobs", "LOADFILE:{work}/jobs/plan.kfpj"},
     };
 
-    testsupport::HandOffPortTurn turn;
-    ASSERT_TRUE(turn.isHeld());
     StartupScratch scratch;
     ASSERT_TRUE(scratch.isValid());
     ASSERT_TRUE(QDir().mkpath(scratch.workFolder() + QStringLiteral("/jobs")));
@@ -83,32 +72,35 @@ TEST(StartupHandOffOracle, SocatReceivesThePrefixAndTheAbsoluteUtf8Path)
     QByteArray firstOut;
     ASSERT_TRUE(testsupport::waitForReport(*first, "window-shown", firstOut)) << firstOut.toStdString();
 
+    int row = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const auto expand = [&](const char *text) {
             return QString::fromUtf8(text).replace(QStringLiteral("{work}"), scratch.workFolder());
         };
-        // One socat per row: it stops at the end of the row, so the bytes of one row are all
-        // it wrote.
+        // One socat per row: it ends once it has answered.
+        const QString received = scratch.root() + QStringLiteral("/received-%1").arg(row++);
         QProcess receiver;
-        ASSERT_TRUE(startReceiver(socat, receiver)) << receiver.readAllStandardError().toStdString();
+        ASSERT_TRUE(startReceiver(socat, received, receiver)) << receiver.readAllStandardError().toStdString();
 
         DriverOptions options;
         options.args = {expand(c.arg)};
         options.workFolder = scratch.workFolder() + QLatin1String(c.workSubfolder);
+        // Without socat's answer the start would stay on its box.
+        options.env.insert(QStringLiteral("KF_DRIVER_CLOSE_BOX"), QStringLiteral("1"));
         const DriverResult r = testsupport::runDriver(scratch, options);
+        // socat's "OK" is the answer the second start waited for.
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_FALSE(r.has("window-built"));
 
-        QByteArray got;
-        QDeadlineTimer deadline(kDatagramWaitMs);
-        const QByteArray want = expand(c.sent).toUtf8();
-        while (got.size() < want.size() && receiver.waitForReadyRead(int(deadline.remainingTime())))
-            got += receiver.readAllStandardOutput();
-        receiver.kill();
-        receiver.waitForFinished();
-        got += receiver.readAllStandardOutput();
-        EXPECT_EQ(got, want);
+        EXPECT_TRUE(receiver.waitForFinished(kAnswerWaitMs)) << receiver.readAllStandardError().toStdString();
+        if (receiver.state() != QProcess::NotRunning) {
+            receiver.kill();
+            receiver.waitForFinished();
+        }
+        QFile got(received);
+        ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+        EXPECT_EQ(got.readAll(), expand(c.sent).toUtf8());
     }
     first->kill();
     first->waitForFinished();

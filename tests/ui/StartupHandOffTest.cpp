@@ -1,21 +1,25 @@
-// A second start while the program runs: what it hands over on the loopback port, and when it
-// becomes a full instance instead. The running instance and the later starts are start-up
-// driver children sharing one scratch runtime folder; this test is the receiver, a real UDP
-// socket on the hand-off port.
+// A second start while the program runs: what it hands over on the command port, what it does
+// with the answer, and when it becomes a full instance instead. The running instance and the
+// later starts are start-up driver children sharing one scratch runtime folder; this test holds
+// the running window's command port itself, a real CommandPort on the test's own ports, served
+// tick by tick while a later start runs.
 
+#include "core/ProgramPorts.h"
 #include "core/SingleInstance.h"
+#include "ui/mainwindow/CommandPort.h"
 
-#include "support/Oracle.h"
+#include "support/ScratchHome.h"
 #include "support/StartupRun.h"
+#include "support/UdpPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
-#include <QNetworkDatagram>
-#include <QTest>
+#include <QObject>
 #include <QUdpSocket>
 
 #include <vector>
@@ -26,16 +30,13 @@ using testsupport::StartupScratch;
 
 namespace {
 
-constexpr int kDatagramWaitMs = 5000;
-// After the sender has ended, anything it sent is already queued on the loopback interface.
-constexpr int kNothingMoreWaitMs = 300;
 // The running instance stays up until the test ends it.
 constexpr char kStaysUpMs[] = "120000";
 constexpr int kRacePairs = 20;
-// Other programs on this machine may hold the port for a moment (their own tests of it).
-constexpr int kPortFreeWaitMs = 60000;
-constexpr int kPortRetryMs = 50;
 constexpr int kPairsAtOnce = 4;
+// How often the test's command port is served while a later start runs: more often than the
+// window's 250 ms, which only makes the runs shorter.
+constexpr int kServeTickMs = 20;
 
 // The first instance, holding the lock from the moment it reports its window shown.
 class RunningInstance
@@ -58,31 +59,35 @@ public:
     bool up = false;
 };
 
-// Every datagram that arrives within waitMs of the first, or none.
-std::vector<QByteArray> receive(QUdpSocket &receiver, int waitMs)
+// The running window's side of the port: records the files handed over and answers as the
+// window does, "!" while a dialog is open.
+class WindowTarget : public CommandPortTarget
 {
-    std::vector<QByteArray> got;
-    QDeadlineTimer deadline(waitMs);
-    while (receiver.hasPendingDatagrams() || receiver.waitForReadyRead(int(deadline.remainingTime()))) {
-        while (receiver.hasPendingDatagrams())
-            got.push_back(receiver.receiveDatagram().data());
-        if (deadline.hasExpired())
-            break;
-        deadline = QDeadlineTimer(kNothingMoreWaitMs);
-    }
-    return got;
-}
+public:
+    bool busy = false;
+    QStringList loaded;
 
-// Binds the receiver once nobody else holds the port, within kPortFreeWaitMs.
-bool bindWhenFree(QUdpSocket &receiver)
-{
-    QDeadlineTimer deadline(kPortFreeWaitMs);
-    while (!receiver.bind(QHostAddress(QHostAddress::LocalHost), kHandOffPort)) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(kPortRetryMs);
+    bool dialogOpen() const override { return busy; }
+    bool loadFile(const QString &path, bool) override
+    {
+        loaded << path;
+        return true;
     }
-    return true;
+};
+
+// Runs a later start while `port` (when given) serves `target`.
+DriverResult runServed(const StartupScratch &scratch, const DriverOptions &options, CommandPort *port,
+                       CommandPortTarget &target)
+{
+    std::unique_ptr<QProcess> process = testsupport::startDriver(scratch, options);
+    process->waitForStarted(options.timeoutMs);
+    const QDeadlineTimer deadline(options.timeoutMs);
+    while (process->state() == QProcess::Running && !deadline.hasExpired()) {
+        if (port)
+            port->tick(target);
+        process->waitForFinished(kServeTickMs);
+    }
+    return testsupport::finishDriver(*process, int(qMax<qint64>(0, deadline.remainingTime())));
 }
 
 QString withFolders(const char *arg, const StartupScratch &scratch)
@@ -100,27 +105,26 @@ TEST(StartupHandOff, ASecondStartHandsItsFileOverOrRunsBesideTheFirst)
         std::vector<const char *> args;
         const char *workSubfolder; // the second start's working folder below {work}
         bool reuse;
-        const char *sent; // null: nothing is sent and a full instance runs
-        bool primary;     // of a full instance
+        const char *loaded; // null: nothing is handed over and a full instance runs
+        bool primary;       // of a full instance
     };
     const Case cases[] = {
-        {"absolute path", {"{work}/plan.kfpj"}, "", true, "LOADFILE:{work}/plan.kfpj", false},
-        {"non-ASCII path", {"{work}/Schilder für Jörg ✓.kfpj"}, "", true,
-         "LOADFILE:{work}/Schilder für Jörg ✓.kfpj", false},
+        {"absolute path", {"{work}/plan.kfpj"}, "", true, "{work}/plan.kfpj", false},
+        {"non-ASCII path", {"{work}/Schilder für Jörg ✓.kfpj"}, "", true, "{work}/Schilder für Jörg ✓.kfpj", false},
         // Made absolute against the folder of the start that sends it.
-        {"relative path", {"plan.kfpj"}, "/jobs", true, "LOADFILE:{work}/jobs/plan.kfpj", false},
-        {"relative path upwards", {"../plan.kfpj"}, "/jobs", true, "LOADFILE:{work}/plan.kfpj", false},
-        {"the last argument goes", {"{work}/a.kfpj", "{work}/b.kfpj"}, "", true, "LOADFILE:{work}/b.kfpj", false},
+        {"relative path", {"plan.kfpj"}, "/jobs", true, "{work}/jobs/plan.kfpj", false},
+        {"relative path upwards", {"../plan.kfpj"}, "/jobs", true, "{work}/plan.kfpj", false},
+        {"the last argument goes", {"{work}/a.kfpj", "{work}/b.kfpj"}, "", true, "{work}/b.kfpj", false},
         {"no argument", {}, "", true, nullptr, false},
         {"-d first", {"-d", "{work}/plan.kfpj"}, "", true, nullptr, false},
         {"--forcenew", {"--forcenew", "{work}/plan.kfpj"}, "", true, nullptr, true},
         {"reuse switched off", {"{work}/plan.kfpj"}, "", false, nullptr, false},
     };
 
-    testsupport::HandOffPortTurn turn;
-    ASSERT_TRUE(turn.isHeld());
-    QUdpSocket receiver;
-    ASSERT_TRUE(bindWhenFree(receiver)) << receiver.errorString().toStdString();
+    QObject owner;
+    CommandPort port(&owner, programPorts().command, programPorts().reply);
+    ASSERT_TRUE(port.bind()) << "127.0.0.1:" << port.port() << " is taken";
+    WindowTarget window;
 
     StartupScratch scratch;
     ASSERT_TRUE(scratch.isValid());
@@ -128,10 +132,10 @@ TEST(StartupHandOff, ASecondStartHandsItsFileOverOrRunsBesideTheFirst)
     RunningInstance first(scratch);
     ASSERT_TRUE(first.up) << first.out.toStdString();
     ASSERT_TRUE(QFile::exists(scratch.lockFile()));
-    ASSERT_TRUE(receive(receiver, kNothingMoreWaitMs).empty());
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        window.loaded.clear();
         DriverOptions options;
         for (const char *arg : c.args)
             options.args << withFolders(arg, scratch);
@@ -141,19 +145,17 @@ TEST(StartupHandOff, ASecondStartHandsItsFileOverOrRunsBesideTheFirst)
         ASSERT_TRUE(own.setReuseSingleInstance(c.reuse));
         options.env.insert(QStringLiteral("KF_SETTINGSFOLDER"), own.settingsFolder());
 
-        const DriverResult r = testsupport::runDriver(scratch, options);
+        const DriverResult r = runServed(scratch, options, &port, window);
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        const std::vector<QByteArray> got = receive(receiver, c.sent ? kDatagramWaitMs : kNothingMoreWaitMs);
-        if (c.sent) {
-            ASSERT_EQ(got.size(), 1u);
-            EXPECT_EQ(got.front(), withFolders(c.sent, scratch).toUtf8());
+        if (c.loaded) {
+            EXPECT_EQ(window.loaded, QStringList{withFolders(c.loaded, scratch)});
             // Handed over: no splash, no window.
             EXPECT_FALSE(r.has("splash-visible-while-building")) << r.out.toStdString();
             EXPECT_FALSE(r.has("window-built"));
             EXPECT_EQ(r.value("primary"), QStringLiteral("0"));
         } else {
-            EXPECT_TRUE(got.empty()) << got.front().toStdString();
+            EXPECT_TRUE(window.loaded.isEmpty()) << window.loaded.join(',').toStdString();
             EXPECT_EQ(r.value("window-shown"), QStringLiteral("1")) << r.out.toStdString();
             EXPECT_EQ(r.value("primary"), QLatin1String(c.primary ? "1" : "0"));
         }
@@ -164,31 +166,74 @@ TEST(StartupHandOff, ASecondStartHandsItsFileOverOrRunsBesideTheFirst)
     EXPECT_EQ(first.process->state(), QProcess::Running);
 }
 
-TEST(StartupHandOff, APortHeldByAnotherProgramStillTakesTheDatagram)
+// A file the running instance did not take is never lost without a word: the second start
+// tells the user and ends with 2, and opens no window of its own.
+TEST(StartupHandOff, ASecondStartTellsTheUserWhenItsFileWasNotOpened)
 {
-    testsupport::HandOffPortTurn turn;
-    ASSERT_TRUE(turn.isHeld());
-    // Another program on the port, which reads nothing.
-    QProcess holder;
-    holder.start(QStringLiteral(KF_PYTHON3),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import socket, time\n"
-                                 "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
-                                 "deadline = time.monotonic() + %2\n"
-                                 "while True:\n"
-                                 "    try:\n"
-                                 "        s.bind(('127.0.0.1', %1))\n"
-                                 "        break\n"
-                                 "    except OSError:\n"
-                                 "        if time.monotonic() > deadline: raise\n"
-                                 "        time.sleep(%3)\n"
-                                 "print('bound', flush=True)\n"
-                                 "time.sleep(120)\n")
-                      .arg(kHandOffPort)
-                      .arg(kPortFreeWaitMs / 1000)
-                      .arg(kPortRetryMs / 1000.0)});
-    ASSERT_TRUE(holder.waitForReadyRead(kPortFreeWaitMs + 10000)) << holder.readAllStandardError().toStdString();
-    ASSERT_TRUE(holder.readAllStandardOutput().startsWith("bound"));
+    struct Case
+    {
+        const char *name;
+        bool served; // the test's command port answers (else a program that reads nothing holds it)
+        bool busy;   // a dialog is open in the running window
+        const char *told;
+    };
+    const Case cases[] = {
+        {"a dialog is open", true, true, "The running Kerfora window is busy with a dialog, so {file} was not "
+                                         "opened.  Close the dialog and open the file again."},
+        {"nobody answers", false, false,
+         "The running Kerfora window did not answer, so {file} may not have been opened."},
+    };
+    StartupScratch scratch;
+    ASSERT_TRUE(scratch.isValid());
+    RunningInstance first(scratch);
+    ASSERT_TRUE(first.up) << first.out.toStdString();
+    const QString file = scratch.workFolder() + QStringLiteral("/plan.kfpj");
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QObject owner;
+        std::unique_ptr<CommandPort> port;
+        std::unique_ptr<QUdpSocket> silent;
+        if (c.served) {
+            port = std::make_unique<CommandPort>(&owner, programPorts().command, programPorts().reply);
+            ASSERT_TRUE(port->bind());
+        } else {
+            silent = std::make_unique<QUdpSocket>();
+            ASSERT_TRUE(silent->bind(QHostAddress(QHostAddress::LocalHost), programPorts().command));
+        }
+        WindowTarget window;
+        window.busy = c.busy;
+        DriverOptions options;
+        options.args = {file};
+        options.env.insert(QStringLiteral("KF_DRIVER_CLOSE_BOX"), QStringLiteral("1"));
+        QElapsedTimer took;
+        took.start();
+        const DriverResult r = runServed(scratch, options, port.get(), window);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+        EXPECT_EQ(r.value("box-text"), QString::fromUtf8(c.told).replace(QStringLiteral("{file}"), file))
+            << r.out.toStdString();
+        EXPECT_FALSE(r.has("window-built")) << r.out.toStdString();
+        EXPECT_TRUE(window.loaded.isEmpty());
+        if (!c.served) {
+            EXPECT_GE(took.elapsed(), kHandOffAnswerMs) << "gave up before the answer was due";
+            EXPECT_TRUE(silent->hasPendingDatagrams()) << "the file was not sent";
+        }
+    }
+    EXPECT_EQ(first.process->state(), QProcess::Running);
+}
+
+// The reply port may be another program's (a script that listens there for the port's
+// answers): the file still goes, from a socket that stays open until the window has read it,
+// and the second start ends as handed over.
+TEST(StartupHandOff, WithTheReplyPortTakenTheFileStillGoes)
+{
+    QObject owner;
+    CommandPort port(&owner, programPorts().command, programPorts().reply);
+    ASSERT_TRUE(port.bind());
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress(QHostAddress::LocalHost), port.replyPort()));
+    WindowTarget window;
 
     StartupScratch scratch;
     ASSERT_TRUE(scratch.isValid());
@@ -196,11 +241,42 @@ TEST(StartupHandOff, APortHeldByAnotherProgramStillTakesTheDatagram)
     ASSERT_TRUE(first.up) << first.out.toStdString();
     DriverOptions options;
     options.args = {scratch.workFolder() + QStringLiteral("/plan.kfpj")};
-    const DriverResult r = testsupport::runDriver(scratch, options);
+    const DriverResult r = runServed(scratch, options, &port, window);
+    ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(window.loaded, QStringList{options.args.first()});
     EXPECT_FALSE(r.has("window-built")) << r.out.toStdString();
-    holder.kill();
-    holder.waitForFinished();
+    EXPECT_TRUE(r.err.contains("is taken; the running instance's answer is not awaited")) << r.err.toStdString();
+    EXPECT_TRUE(listener.waitForReadyRead(2000)) << "the window's answer went elsewhere";
+}
+
+// Another user's program on the command port (user A's window while user B starts with a file)
+// gets nothing: the second start tells its user at once instead of sending the path there.
+TEST(StartupHandOff, ACommandPortOfAnotherUserGetsNoFile)
+{
+    const QString unavailable = testsupport::anotherUserUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    testsupport::UdpPeerOptions holder;
+    holder.anotherUser = true;
+    holder.bindPort = programPorts().command;
+    testsupport::UdpPeer otherUsersWindow(holder);
+    ASSERT_TRUE(otherUsersWindow.isReady()) << otherUsersWindow.error().toStdString();
+
+    StartupScratch scratch;
+    ASSERT_TRUE(scratch.isValid());
+    RunningInstance first(scratch);
+    ASSERT_TRUE(first.up) << first.out.toStdString();
+    DriverOptions options;
+    options.args = {scratch.workFolder() + QStringLiteral("/plan.kfpj")};
+    options.env.insert(QStringLiteral("KF_DRIVER_CLOSE_BOX"), QStringLiteral("1"));
+    WindowTarget none;
+    const DriverResult r = runServed(scratch, options, nullptr, none);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("is another user's; the file is not handed over")) << r.err.toStdString();
+    EXPECT_TRUE(r.value("box-text").contains(QStringLiteral("did not answer"))) << r.out.toStdString();
+    EXPECT_FALSE(r.has("window-built"));
 }
 
 TEST(StartupHandOff, OfTwoStartsAtTheSameMomentExactlyOneIsPrimary)

@@ -1,5 +1,7 @@
 #include "ui/mainwindow/CommandPort.h"
 
+#include "platform/SocketOwner.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QUdpSocket>
@@ -44,14 +46,17 @@ void CommandPortTarget::quit()
     QCoreApplication::quit();
 }
 
-CommandPort::CommandPort(QObject* owner) : owner(owner) {}
+CommandPort::CommandPort(QObject* owner, quint16 port, quint16 replyPort)
+    : owner(owner), commandPort(port), answerPort(replyPort)
+{
+}
 
 bool CommandPort::bind()
 {
     if (udp)
         return true;
     auto* socket = new QUdpSocket(owner);
-    if (!socket->bind(QHostAddress(QHostAddress::LocalHost), kPort)) {
+    if (!socket->bind(QHostAddress(QHostAddress::LocalHost), commandPort)) {
         delete socket;
         return false;
     }
@@ -81,7 +86,7 @@ void CommandPort::tick(CommandPortTarget& target)
 
 void CommandPort::reply(const QHostAddress& to, const char* text)
 {
-    udp->writeDatagram(text, qstrlen(text), to, kReplyPort);
+    udp->writeDatagram(text, qstrlen(text), to, answerPort);
 }
 
 namespace {
@@ -92,6 +97,25 @@ bool takePrefix(const QByteArray& datagram, const char* prefix, QString& rest)
         return false;
     rest = QString::fromUtf8(datagram.mid(qstrlen(prefix)));
     return true;
+}
+
+// Whether the socket the datagram came from is this user's. Checked before anything of the
+// datagram is used or logged: another user must not load, close or start anything here. A
+// sender whose socket has closed by the time of the tick cannot be told from another user
+// sending and closing at once, so it is dropped too.
+bool fromThisUser(const QHostAddress& sender, quint16 senderPort)
+{
+    switch (udpSocketOwner(sender, senderPort)) {
+    case SocketOwner::ThisUser:
+        return true;
+    case SocketOwner::AnotherUser:
+        qWarning().noquote() << "Command from another user ignored";
+        return false;
+    case SocketOwner::Unknown:
+        break;
+    }
+    qWarning().noquote() << "Command from an unknown sender ignored";
+    return false;
 }
 
 } // namespace
@@ -147,12 +171,15 @@ void CommandPort::readPending(CommandPortTarget& target)
 {
     QByteArray datagram;
     QHostAddress sender;
+    quint16 senderPort = 0;
     while (udp && udp->hasPendingDatagrams()) {
         datagram.resize(qMax<qint64>(0, udp->pendingDatagramSize()));
-        const qint64 got = udp->readDatagram(datagram.data(), datagram.size(), &sender);
+        const qint64 got = udp->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
         if (got < 0)
             break;
         if (got == 0)
+            continue;
+        if (!fromThisUser(sender, senderPort))
             continue;
         datagram.resize(got);
         qDebug().noquote() << "DGRec:" << loggedText(datagram);

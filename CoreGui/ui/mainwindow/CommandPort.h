@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProgramPorts.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QPointer>
@@ -32,18 +34,21 @@ public:
     virtual void quit();
 };
 
-// The program's local command port: datagrams on 127.0.0.1:19840, each answered with "OK",
-// "!" or "?" to port 19841 of the sender. It lives on the GUI thread and is polled by the
-// window's housekeeping tick; no signal of the socket is used, so a command never runs in the
-// middle of other work.
+// The program's local command port: datagrams on 127.0.0.1:port (19840 unless moved), each
+// answered with "OK", "!" or "?" to replyPort (19841) of the sender. Only datagrams sent from
+// a socket of this user are served; the others are dropped unanswered. It lives on the GUI
+// thread and is polled by the window's housekeeping tick; no signal of the socket is used, so
+// a command never runs in the middle of other work.
 class CommandPort
 {
 public:
-    static constexpr quint16 kPort = 19840;
-    static constexpr quint16 kReplyPort = 19841;
+    // The socket belongs to owner (a QObject child), so it goes with the window. The window
+    // passes the ports in force (core/ProgramPorts.h).
+    explicit CommandPort(QObject* owner, quint16 port = kDefaultCommandPort,
+                         quint16 replyPort = kDefaultReplyPort);
 
-    // The socket belongs to owner (a QObject child), so it goes with the window.
-    explicit CommandPort(QObject* owner);
+    quint16 port() const { return commandPort; }
+    quint16 replyPort() const { return answerPort; }
 
     // Binds the socket; false (and no socket) when the port is taken.
     bool bind();
@@ -59,14 +64,16 @@ public:
     static constexpr int kLoggedCharacters = 80;
     static QString loggedText(const QByteArray& datagram);
 
-    // Reads and answers every pending datagram. Stops after "CLOSE" and "FORCECLOSE": what is
-    // queued behind them waits.
+    // Reads and answers every pending datagram of this user. Stops after "CLOSE" and
+    // "FORCECLOSE": what is queued behind them waits.
     void readPending(CommandPortTarget& target);
 
 private:
     void reply(const QHostAddress& to, const char* text);
 
     QObject* owner;
+    quint16 commandPort;
+    quint16 answerPort;
     QPointer<QUdpSocket> udp;
     int retryCounter = 0;
 };

@@ -6,6 +6,7 @@
 // form buttons that nothing serves yet. GUI thread only.
 
 #include "core/MillisecondClock.h"
+#include "core/ProgramPorts.h"
 #include "core/geometry/Matrix2x3.h"
 #include "document/CurrentCutIndex.h"
 #include "document/PrintAndCutHost.h"
@@ -670,7 +671,7 @@ private:
     std::unique_ptr<AppPrefs> prefs;
     LaserDocument *document = nullptr;
     Core_MachineControl *machineControl = nullptr;
-    CommandPort port{this};
+    CommandPort port{this, programPorts().command, programPorts().reply};
     std::unique_ptr<CommandTarget> commandTarget;
     SidePanels sidePanels;
 

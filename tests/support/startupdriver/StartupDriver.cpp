@@ -8,6 +8,8 @@
 //                         just before the single-instance test, so that a test can let
 //                         several starts reach it at the same moment
 //   KF_DRIVER_OTHER_PROFILE  "1": the profile step answers that another profile took over
+//   KF_DRIVER_CLOSE_BOX   "1": close the first box the start-up shows (the one a later start
+//                         shows when the running instance did not take its file)
 // Every finding is one "@key=value" line on the standard output and, while file logging is
 // on, a log line "driver: key=value" with its time stamp.
 
@@ -33,6 +35,8 @@ namespace {
 
 constexpr int kBoxPollMs = 10;
 constexpr int kBoxGiveUpMs = 10000;
+// A later start shows its box only once it has waited for the running instance's answer.
+constexpr int kStartupBoxGiveUpMs = 60000;
 
 void report(const char *key, const QString &value)
 {
@@ -46,37 +50,45 @@ int envInt(const char *name)
     return qEnvironmentVariableIntValue(name);
 }
 
-// Closes the next modal box that comes up and reports what it was.
-void closeNextBox()
+// Closes the next modal box that comes up and reports what it was and said. The timer belongs
+// to the application object, so a start that ends before any box goes with it.
+void closeNextBox(int giveUpMs = kBoxGiveUpMs)
 {
-    auto *timer = new QTimer;
-    auto *waited = new QElapsedTimer;
-    waited->start();
+    auto *timer = new QTimer(QCoreApplication::instance());
+    QElapsedTimer waited;
+    waited.start();
     timer->setInterval(kBoxPollMs);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited] {
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, giveUpMs] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal && waited->elapsed() < kBoxGiveUpMs)
+        if (!modal && waited.elapsed() < giveUpMs)
             return;
         timer->stop();
         timer->deleteLater();
-        delete waited;
         if (!modal)
             return;
         report("box-class", QString::fromLatin1(modal->metaObject()->className()));
+        if (const auto *box = qobject_cast<QMessageBox *>(modal))
+            report("box-text", QString(box->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         modal->close();
     });
     timer->start();
 }
 
 // Holds the start at the theme step, the last one before the single-instance test that
-// takes any time, and hands the start to another profile when asked to.
+// takes any time, and hands the start to another profile when asked to. Boxes from then on
+// are closed when asked to.
 class DriverHooks : public StartupHooks
 {
 public:
-    DriverHooks(bool gated, bool otherProfile) : m_gated(gated), m_otherProfile(otherProfile) {}
+    DriverHooks(bool gated, bool otherProfile, bool closeBox)
+        : m_gated(gated), m_otherProfile(otherProfile), m_closeBox(closeBox)
+    {
+    }
     bool runProfileSelection() override { return m_otherProfile; }
     void applyStartupTheme(ColorScheme) override
     {
+        if (m_closeBox)
+            closeNextBox(kStartupBoxGiveUpMs);
         if (!m_gated)
             return;
         report("gate", QStringLiteral("waiting"));
@@ -86,6 +98,7 @@ public:
 private:
     bool m_gated;
     bool m_otherProfile;
+    bool m_closeBox;
 };
 
 } // namespace
@@ -117,7 +130,8 @@ int main(int argc, char **argv)
         return std::make_unique<testsupport::FixtureMainWindow>(report, closeMs);
     };
 
-    DriverHooks hooks(envInt("KF_DRIVER_GATE") == 1, envInt("KF_DRIVER_OTHER_PROFILE") == 1);
+    DriverHooks hooks(envInt("KF_DRIVER_GATE") == 1, envInt("KF_DRIVER_OTHER_PROFILE") == 1,
+                      envInt("KF_DRIVER_CLOSE_BOX") == 1);
     const int code = runStartup(argc, argv, factory, hooks);
     report("primary", isPrimaryInstance() ? QStringLiteral("1") : QStringLiteral("0"));
     report("lock-held-after", holdsSingleInstanceLock() ? QStringLiteral("1") : QStringLiteral("0"));

@@ -1,6 +1,11 @@
 // The local command port against real sockets on loopback: a client sends from a port of its
-// own, the replies are caught on 127.0.0.1:19841 where every sender gets them.
+// own, the replies are caught on the reply port where every sender gets them. The ports are the
+// test process's own pair (support/TestPorts.h), never the user's 19840 and 19841.
 #include "ui/mainwindow/CommandPort.h"
+
+#include "support/LogCapture.h"
+#include "support/ScratchHome.h"
+#include "support/UdpPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -55,14 +60,14 @@ class CommandPortTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(port.bind()) << "127.0.0.1:19840 is taken";
-        ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kReplyPort))
-            << "127.0.0.1:19841 is taken";
+        ASSERT_TRUE(port.bind()) << "127.0.0.1:" << port.port() << " is taken";
+        ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), port.replyPort()))
+            << "127.0.0.1:" << port.replyPort() << " is taken";
     }
 
     void send(const QByteArray& datagram)
     {
-        ASSERT_EQ(client.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), CommandPort::kPort),
+        ASSERT_EQ(client.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), port.port()),
                   datagram.size());
     }
 
@@ -94,7 +99,7 @@ protected:
     }
 
     QObject owner;
-    CommandPort port{&owner};
+    CommandPort port{&owner, programPorts().command, programPorts().reply};
     QUdpSocket client;
     QUdpSocket replies;
     RecordingTarget target;
@@ -195,23 +200,98 @@ TEST_F(CommandPortTest, NothingBehindCloseIsReadByThatTick)
     }
 }
 
-TEST_F(CommandPortTest, RepliesGoToPort19841WhateverTheSourcePort)
+TEST_F(CommandPortTest, RepliesGoToTheReplyPortWhateverTheSourcePort)
 {
     QUdpSocket fixedSource;
     ASSERT_TRUE(fixedSource.bind(QHostAddress(QHostAddress::LocalHost), 0));
-    fixedSource.writeDatagram("PING", QHostAddress(QHostAddress::LocalHost), CommandPort::kPort);
+    fixedSource.writeDatagram("PING", QHostAddress(QHostAddress::LocalHost), port.port());
     waitQueued();
     port.tick(target);
     EXPECT_EQ(nextReply(), "OK");
     EXPECT_FALSE(fixedSource.waitForReadyRead(200)) << "a reply went back to the source port";
 }
 
+// The same datagrams from another user's socket and from this user's: only this user's are
+// served. Each sender is a process of its own, its socket open until the tick has read it.
+TEST_F(CommandPortTest, AnotherUsersDatagramIsDroppedUnansweredAndThisUsersIsServed)
+{
+    const QString unavailable = testsupport::anotherUserUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    target.accept = true;
+    target.ready = true;
+    struct Case
+    {
+        QByteArray datagram;
+        QString call; // of this user's datagram
+    };
+    const Case cases[] = {
+        {"LOADFILE:/tmp/plan.kfpj", "load:/tmp/plan.kfpj"},
+        {"FORCELOAD:/tmp/plan.kfpj", "force:/tmp/plan.kfpj"},
+        {"IMPORT:/tmp/x.svg", "import:/tmp/x.svg"},
+        {"START", "start"},
+        {"CLOSE", "close"},
+        {"FORCECLOSE", "quit"},
+        {"PING", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.datagram.toStdString());
+        for (const bool anotherUser : {true, false}) {
+            SCOPED_TRACE(anotherUser ? "another user" : "this user");
+            target.calls.clear();
+            testsupport::LogCapture log;
+            testsupport::UdpPeerOptions options;
+            options.anotherUser = anotherUser;
+            options.datagram = c.datagram;
+            options.sendTo = port.port();
+            testsupport::UdpPeer sender(options);
+            ASSERT_TRUE(sender.isReady()) << sender.error().toStdString();
+            waitQueued();
+            port.tick(target);
+            if (anotherUser) {
+                EXPECT_EQ(nextReply(300), "<none>");
+                EXPECT_TRUE(target.calls.isEmpty()) << target.calls.join(',').toStdString();
+                EXPECT_EQ(log.messages().filter("Command from another user ignored").size(), 1)
+                    << log.messages().join('\n').toStdString();
+                EXPECT_FALSE(log.contains(QString::fromUtf8(c.datagram))) << "another user's datagram was logged";
+            } else {
+                EXPECT_EQ(nextReply(), "OK");
+                EXPECT_EQ(target.calls, c.call.isEmpty() ? QStringList() : QStringList{c.call});
+                EXPECT_FALSE(log.contains("ignored"));
+            }
+        }
+    }
+}
+
+// A sender gone before the tick read its datagram cannot be told from another user who sent
+// and closed at once: dropped, with its own log line.
+TEST_F(CommandPortTest, ADatagramWhoseSocketHasClosedIsDropped)
+{
+    target.accept = true;
+    testsupport::LogCapture log;
+    testsupport::UdpPeerOptions options;
+    options.datagram = "LOADFILE:/tmp/plan.kfpj";
+    options.sendTo = port.port();
+    options.closeAfterSending = true;
+    testsupport::UdpPeer sender(options);
+    ASSERT_TRUE(sender.isReady()) << sender.error().toStdString();
+    waitQueued();
+    port.tick(target);
+    EXPECT_EQ(nextReply(300), "<none>");
+    EXPECT_TRUE(target.calls.isEmpty());
+    EXPECT_EQ(log.messages().filter("Command from an unknown sender ignored").size(), 1)
+        << log.messages().join('\n').toStdString();
+    // The next sender, still open, is served as before.
+    EXPECT_EQ(ask("PING"), "OK");
+}
+
 TEST(CommandPortRebind, ATakenPortIsTriedOnTheFirstTickAndEveryEighthAfter)
 {
+    // The test's own port, taken by the test itself first.
     QUdpSocket holder;
-    ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kPort));
+    ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::LocalHost), programPorts().command));
     QObject owner;
-    CommandPort port(&owner);
+    CommandPort port(&owner, programPorts().command, programPorts().reply);
     CommandPortTarget target;
     EXPECT_FALSE(port.bind());
     EXPECT_EQ(port.socket(), nullptr);
@@ -231,13 +311,13 @@ TEST(CommandPortRebind, ATakenPortIsTriedOnTheFirstTickAndEveryEighthAfter)
 TEST(CommandPortRebind, TheSocketGoesWithItsOwner)
 {
     auto owner = std::make_unique<QObject>();
-    CommandPort port(owner.get());
+    CommandPort port(owner.get(), programPorts().command, programPorts().reply);
     ASSERT_TRUE(port.bind());
     owner.reset();
     EXPECT_FALSE(port.isBound());
     // The port is free again for the next window.
     QUdpSocket again;
-    EXPECT_TRUE(again.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kPort));
+    EXPECT_TRUE(again.bind(QHostAddress(QHostAddress::LocalHost), programPorts().command));
 }
 
 } // namespace

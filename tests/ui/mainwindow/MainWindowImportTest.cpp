@@ -600,10 +600,11 @@ TEST_F(MainWindowImportTest, ImageChooserAsksForOneImage)
 // is quiet), an image on the workspace centre.
 TEST_F(MainWindowImportTest, CommandPortImportAddsOneSelectedStep)
 {
-    ASSERT_TRUE(window->commandPort().bind()) << "127.0.0.1:19840 is taken";
+    CommandPort &port = window->commandPort();
+    ASSERT_TRUE(port.bind()) << "127.0.0.1:" << port.port() << " is taken";
     QUdpSocket replies;
-    ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kReplyPort))
-        << "127.0.0.1:19841 is taken";
+    ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), port.replyPort()))
+        << "127.0.0.1:" << port.replyPort() << " is taken";
     QUdpSocket client;
 
     struct Row
@@ -623,11 +624,11 @@ TEST_F(MainWindowImportTest, CommandPortImportAddsOneSelectedStep)
         appGlobals.undoStack.clear();
         const int before = appGlobals.document->shapeCount();
         const QByteArray datagram = "IMPORT:" + row.path.toUtf8();
-        ASSERT_EQ(client.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), CommandPort::kPort),
+        ASSERT_EQ(client.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), port.port()),
                   datagram.size());
         QByteArray reply;
         for (int tick = 0; tick < 2 && reply.isEmpty(); ++tick) {
-            window->commandPort().socket()->waitForReadyRead(1000);
+            port.socket()->waitForReadyRead(1000);
             window->readCommandData();
             if (replies.hasPendingDatagrams() || replies.waitForReadyRead(1000)) {
                 reply.resize(int(replies.pendingDatagramSize()));

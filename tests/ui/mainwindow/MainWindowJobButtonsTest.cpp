@@ -465,13 +465,14 @@ TEST_F(MainWindowJobButtonsTest, RemoteStartIsRefusedUnlessAllowedAndThenMeetsTh
     addRect({100, 50});
     QUdpSocket client;
     QUdpSocket replies;
-    ASSERT_TRUE(window->commandPort().isBound()) << "127.0.0.1:19840 is taken";
-    ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kReplyPort))
-        << "127.0.0.1:19841 is taken";
+    const CommandPort &port = window->commandPort();
+    ASSERT_TRUE(port.isBound()) << "127.0.0.1:" << port.port() << " is taken";
+    ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), port.replyPort()))
+        << "127.0.0.1:" << port.replyPort() << " is taken";
     const auto ask = [&](const QByteArray &datagram) {
-        client.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), CommandPort::kPort);
+        client.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), port.port());
         const QDeadlineTimer deadline(3000);
-        QUdpSocket *socket = window->commandPort().socket();
+        QUdpSocket *socket = port.socket();
         while (!socket->hasPendingDatagrams() && !deadline.hasExpired())
             socket->waitForReadyRead(50);
         window->readCommandData();

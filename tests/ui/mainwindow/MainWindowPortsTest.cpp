@@ -380,11 +380,11 @@ TEST_F(MainWindowPortsTest, ALaserDatagramSelectsTheDeviceShowingThatName)
 {
     window->addDevice(QStringLiteral("Shop Laser"), ConnectionKindId::TCP);
     window->addDevice(QStringLiteral("Garage Laser"), ConnectionKindId::TCP);
-    if (!window->commandPort().isBound())
-        GTEST_SKIP() << "127.0.0.1:19840 is taken by another run";
+    const CommandPort &port = window->commandPort();
+    ASSERT_TRUE(port.isBound()) << "127.0.0.1:" << port.port() << " is taken";
     QUdpSocket replies;
-    if (!replies.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kReplyPort))
-        GTEST_SKIP() << "127.0.0.1:19841 is taken by another run";
+    ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), port.replyPort()))
+        << "127.0.0.1:" << port.replyPort() << " is taken";
     QUdpSocket client;
     struct Case
     {
@@ -401,7 +401,7 @@ TEST_F(MainWindowPortsTest, ALaserDatagramSelectsTheDeviceShowingThatName)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.datagram);
-        client.writeDatagram(QByteArray(c.datagram), QHostAddress(QHostAddress::LocalHost), CommandPort::kPort);
+        client.writeDatagram(QByteArray(c.datagram), QHostAddress(QHostAddress::LocalHost), port.port());
         QByteArray got;
         const QDeadlineTimer deadline(3000);
         while (got.isEmpty() && !deadline.hasExpired()) {

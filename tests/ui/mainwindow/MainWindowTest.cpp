@@ -5,6 +5,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
+#include "core/ProgramPorts.h"
 #include "document/LaserDocument.h"
 #include "document/undo/UndoStack.h"
 #include "document/shapes/ShapeSelection.h"
@@ -285,13 +286,17 @@ TEST_F(MainWindowTest, OneModelessDialogAndOnlyWhatItTurnedOffComesBack)
 
 TEST_F(MainWindowTest, TheCommandPortAnswersWithinTwoTicksWithoutADevice)
 {
+    // The window's ports are the test's own pair; the replies are caught before it exists.
     QUdpSocket replies;
-    ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kReplyPort));
+    ASSERT_TRUE(replies.bind(QHostAddress(QHostAddress::LocalHost), programPorts().reply));
     MainWindow window;
-    ASSERT_TRUE(window.commandPort().isBound()) << "127.0.0.1:19840 is taken";
+    const CommandPort& port = window.commandPort();
+    ASSERT_EQ(port.port(), programPorts().command);
+    ASSERT_EQ(port.replyPort(), programPorts().reply);
+    ASSERT_TRUE(port.isBound()) << "127.0.0.1:" << port.port() << " is taken";
     QUdpSocket client;
     for (const QByteArray& command : {QByteArray("PING"), QByteArray("STATUS"), QByteArray("START")})
-        client.writeDatagram(command, QHostAddress(QHostAddress::LocalHost), CommandPort::kPort);
+        client.writeDatagram(command, QHostAddress(QHostAddress::LocalHost), port.port());
     QByteArray got;
     const QDeadlineTimer deadline(2 * 250 + 1000);
     while (got.size() < 4 && !deadline.hasExpired()) {
@@ -309,8 +314,9 @@ TEST_F(MainWindowTest, ATakenPortLeavesTheWindowWithoutASocketAndNoMessage)
 {
     testsupport::ScriptedMessageBoxes boxes;
     testsupport::InstalledMessageBoxes installed(boxes);
+    // The test's own port, taken by the test itself before the window binds it.
     QUdpSocket holder;
-    ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::kPort));
+    ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::LocalHost), programPorts().command));
     MainWindow window;
     EXPECT_FALSE(window.commandPort().isBound());
     EXPECT_TRUE(boxes.shown.isEmpty());

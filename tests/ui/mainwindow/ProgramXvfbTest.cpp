@@ -1,7 +1,10 @@
 // The program as a user starts it, on a real X server: the window maps, a second start with a
-// relative file hands the file over and ends, and "CLOSE" on the command port (19840) ends the
-// first one cleanly with its lock gone. The test runs itself again under xvfb-run; it is skipped
-// where xvfb-run, xdotool or ImageMagick's import is missing.
+// relative file hands the file over and ends, and "CLOSE" on the command port ends the first
+// one cleanly with its lock gone. Both starts run on the test process's own ports and lock
+// (KERFORA_COMMAND_PORT, support/TestPorts.h), never the user's 19840 and "KerforaMutex.lock".
+// The test runs itself again under xvfb-run; it is skipped where xvfb-run, xdotool or
+// ImageMagick's import is missing.
+#include "core/ProgramPorts.h"
 #include "support/FirstRunAnswers.h"
 #include "support/ScratchHome.h"
 #include "support/XvfbRun.h"
@@ -121,10 +124,12 @@ TEST(ProgramXvfb, StartsHandsAFileOverAndClosesOnCommand)
     EXPECT_TRUE(log.contains("DGRec:")) << log.toStdString();
     EXPECT_TRUE(log.contains(expected)) << log.toStdString();
 
-    const QString lock = home.root() + "/runtime/KerforaMutex.lock";
+    const QString lock = home.root() + "/runtime/" + programPorts().lockName;
     EXPECT_TRUE(QFile::exists(lock));
+    // The sending socket stays open until the program has read the datagram: it serves only
+    // senders it can tell are this user's.
     QUdpSocket client;
-    client.writeDatagram("CLOSE", QHostAddress(QHostAddress::LocalHost), 19840);
+    client.writeDatagram("CLOSE", QHostAddress(QHostAddress::LocalHost), programPorts().command);
     ASSERT_TRUE(first.waitForFinished(30000)) << "CLOSE did not end the program";
     log += first.readAll();
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
