@@ -145,6 +145,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
     createFunctionKeys();
     buildRedLightSwitch();
+    buildShapeToolsButton();
     ui->tbArrangeLong->hide();
     // The docks outside the form register themselves afresh for this window.
     dockRegistry.docks.clear();

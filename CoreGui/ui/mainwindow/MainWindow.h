@@ -52,6 +52,7 @@ class Core_MachineControl;
 class CutBuilder;
 class LaserDocument;
 class MoveLaserDock;
+class MultiActionButton;
 class QAction;
 class QToolBar;
 class QIODevice;
@@ -262,6 +263,15 @@ public slots:
     // The tool actions (MainWindowTools.cpp): each makes its tool current.
     void on_actionSelect_triggered();
     void on_actionDraw_Lines_triggered();
+    // The shape tools (MainWindowTools.cpp) first show themselves on the shape-tool button.
+    void on_actionRectangle_triggered();
+    void on_actionEllipse_triggered();
+    void on_actionTriangle_triggered();
+    void on_actionPentagon_triggered();
+    void on_actionPolygon_triggered();
+    void on_actionOctagon_triggered();
+    void on_actionStar_triggered();
+    void on_actionDualStar_triggered();
     void on_actionEditNodes_triggered();
     void on_actionScissors_triggered();
     void on_actionAddTabs_triggered();
@@ -1799,4 +1809,16 @@ private:
     bool rotaryOutputMirrored = false;
     // The tool the wizard gives back when it closes.
     int toolBeforePrintAndCut = 1;
+
+    // --- The shape-tool button (MainWindowTools.cpp) ---
+public:
+    // The tool column's button of the eight shape tools, showing the one chosen last. Owned
+    // by the tool bar.
+    MultiActionButton *shapeToolsButton = nullptr;
+
+private:
+    // Builds the button over the shape actions and puts it in the tool column before Edit Nodes.
+    void buildShapeToolsButton();
+    // A shape tool's slot: its action shown on the button, then its tool made current.
+    void selectShapeTool(QAction *action, int toolId);
 };
