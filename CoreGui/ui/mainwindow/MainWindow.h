@@ -245,6 +245,7 @@ public slots:
     void on_actionDelete_triggered();
     void on_actionCut_triggered();
     void on_actionCopy_triggered();
+    void on_actionDuplicate_triggered();
     void on_actionPaste_triggered();
     void on_actionPaste_in_place_triggered();
     // The selection commands (MainWindowSelectionCommands.cpp) and the duplicates, overlapping
