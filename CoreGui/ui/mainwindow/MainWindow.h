@@ -238,6 +238,8 @@ public slots:
     void on_actionImport_Prefs_triggered();
     void on_actionLoad_Prefs_Backup_triggered();
     void on_action_ShowNotes_triggered();
+    // Save cut file: the laser dock's Save (MainWindowLaserMenu.cpp).
+    void on_actionSave_cut_file_triggered();
     void on_actionImport_Bundle_triggered();
     void on_actionUndo_triggered();
     void on_actionRedo_triggered();
@@ -479,6 +481,10 @@ public slots:
     void on_pbStop_clicked();
     void on_pbPause_clicked();
     virtual void on_pbFrame_clicked();
+    // The laser dock's home and origin buttons (MainWindowLaserMenu.cpp).
+    void on_pbHome_clicked();
+    void on_pbHomeAlternate_clicked();
+    void on_pbGotoUserOrigin_clicked();
     // The function keys (MainWindowFunctionKeys.cpp): F1, F2 and F4 by the device's kind.
     void f1_action_triggered();
     void f2_action_triggered();
@@ -495,9 +501,20 @@ public slots:
     void on_actionPnCWizard_triggered();
     void actionPnCWizard_closed(int result);
     void on_cbCylCorEnabled_stateChanged(int state);
+    // The laser commands of the menus and keys (MainWindowLaserMenu.cpp), each running what its
+    // button in the laser or move dock runs, among the machine commands here and below.
+    void on_actionJog_Laser_Left_triggered();
+    void on_actionJog_Laser_Right_triggered();
+    void on_actionJog_Laser_Down_triggered();
+    void on_actionJog_Laser_Up_triggered();
     void on_actionStartLaser_triggered();
+    void on_actionSend_to_Laser_triggered();
     void on_actionPause_Laser_triggered();
     void on_actionStop_Laser_triggered();
+    void on_actionHome_Laser_triggered();
+    void on_actionGo_to_User_Origin_triggered();
+    void on_actionFrame_Laser_triggered();
+    void on_actionRubber_Band_Frame_Laser_triggered();
     // The device and machine commands (MainWindowDeviceCommands.cpp), here and below among
     // the selectors' slots in the slot table's order.
     void on_actionCylinderProject_triggered();
