@@ -233,6 +233,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The preference step also runs the start-up's one pass of the simple-mode rules: a window
     // without a device must not offer the job, frame and home controls of one.
     initFromPreferences();
+    sendLaserEvent(LaserEventType::WorkspaceChanged);
 }
 
 MainWindow::~MainWindow()
@@ -459,6 +460,9 @@ bool MainWindow::event(QEvent *event)
     case 1001: // view changed
         if (ewEdit)
             ewEdit->update();
+        break;
+    case 1002: // workspace or display preferences changed
+        workspaceChanged();
         break;
     case 1008: // undo or redo applied
         if (ewEdit)

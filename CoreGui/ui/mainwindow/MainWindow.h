@@ -383,6 +383,12 @@ public slots:
     void on_actionNest_Selected_triggered(); // MainWindowGrouping.cpp
     void on_actionAuto_Group_triggered(); // MainWindowGrouping.cpp
     void on_actionMulti_Trace_triggered(); // MainWindowTrace.cpp
+    // The design view's styles (MainWindowViewStyles.cpp).
+    void on_actionView_Wireframe_Coarse_triggered();
+    void on_actionView_Wireframe_Smooth_triggered();
+    void on_actionView_Filled_Coarse_triggered();
+    void on_actionView_Filled_Smooth_triggered();
+    void on_actionToggle_Wireframe_Filled_triggered();
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
     void on_actionCut_0_triggered();
     void on_actionCut_1_triggered();
@@ -1839,4 +1845,12 @@ private:
     void buildShapeToolsButton();
     // A shape tool's slot: its action shown on the button, then its tool made current.
     void selectShapeTool(QAction *action, int toolId);
+
+    // --- The view styles (MainWindowViewStyles.cpp) ---
+private:
+    // Stores the two display preferences of a view style, then tells the window they changed.
+    void setViewStyle(bool antialiased, bool filled);
+    // The workspace or the display preferences changed: the view redraws and the style
+    // actions check the one the preferences give.
+    void workspaceChanged();
 };
