@@ -389,6 +389,9 @@ public slots:
     void on_actionView_Filled_Coarse_triggered();
     void on_actionView_Filled_Smooth_triggered();
     void on_actionToggle_Wireframe_Filled_triggered();
+    // Printing the design in black or in its layer colours (MainWindowExport.cpp).
+    void on_actionPrint_triggered();
+    void on_actionPrint_Color_triggered();
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
     void on_actionCut_0_triggered();
     void on_actionCut_1_triggered();
