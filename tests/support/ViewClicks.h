@@ -105,6 +105,30 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // Opens the menu from its title in the bar, then its sub-menu from its entry, and clicks
+    // the entry of the sub-menu.
+    static void runFromSubmenu(QMenuBar *bar, QMenu *menu, QMenu *submenu, QAction *entry)
+    {
+        const QRect title = bar->actionGeometry(menu->menuAction());
+        ASSERT_TRUE(title.isValid());
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title.center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, kShownMs));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, kShownMs));
+        const QRect opener = menu->actionGeometry(submenu->menuAction());
+        ASSERT_FALSE(opener.isEmpty()) << submenu->objectName().toStdString() << " is not in the menu";
+        QTest::mouseMove(menu, opener.center());
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, opener.center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return submenu->isVisible(); }, kShownMs));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(submenu, kShownMs));
+        const QRect place = submenu->actionGeometry(entry);
+        ASSERT_FALSE(place.isEmpty()) << entry->objectName().toStdString() << " is not in the sub-menu";
+        ASSERT_TRUE(entry->isEnabled()) << entry->objectName().toStdString() << " is disabled";
+        QTest::mouseMove(submenu, place.center());
+        QTest::mouseClick(submenu, Qt::LeftButton, Qt::NoModifier, place.center());
+        static_cast<void>(QTest::qWaitFor([&] { return !menu->isVisible(); }, kShownMs));
+        QCoreApplication::processEvents();
+    }
+
     // The same from whichever menu of the bar lists the entry directly.
     static void runFromMenu(QMenuBar *bar, QAction *entry)
     {

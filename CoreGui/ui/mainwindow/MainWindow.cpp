@@ -145,6 +145,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
     createFunctionKeys();
     buildRedLightSwitch();
+    buildShapeToolsButton();
     ui->tbArrangeLong->hide();
     // The docks outside the form register themselves afresh for this window.
     dockRegistry.docks.clear();
@@ -232,6 +233,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The preference step also runs the start-up's one pass of the simple-mode rules: a window
     // without a device must not offer the job, frame and home controls of one.
     initFromPreferences();
+    sendLaserEvent(LaserEventType::WorkspaceChanged);
 }
 
 MainWindow::~MainWindow()
@@ -464,6 +466,9 @@ bool MainWindow::event(QEvent *event)
     case 1001: // view changed
         if (ewEdit)
             ewEdit->update();
+        break;
+    case 1002: // workspace or display preferences changed
+        workspaceChanged();
         break;
     case 1008: // undo or redo applied
         if (ewEdit)

@@ -53,6 +53,7 @@ class Core_MachineControl;
 class CutBuilder;
 class LaserDocument;
 class MoveLaserDock;
+class MultiActionButton;
 class QAction;
 class QToolBar;
 class QIODevice;
@@ -243,6 +244,8 @@ public slots:
     void on_action_ShowNotes_triggered();
     // A developer aid (MainWindowDeveloperAids.cpp): a place to stop in a debugger.
     void on_actionInspect_Project_Shapes_triggered();
+    // Save cut file: the laser dock's Save (MainWindowLaserMenu.cpp).
+    void on_actionSave_cut_file_triggered();
     void on_actionImport_Bundle_triggered();
     void on_actionUndo_triggered();
     void on_actionRedo_triggered();
@@ -250,6 +253,7 @@ public slots:
     void on_actionDelete_triggered();
     void on_actionCut_triggered();
     void on_actionCopy_triggered();
+    void on_actionDuplicate_triggered();
     void on_actionPaste_triggered();
     void on_actionPaste_in_place_triggered();
     // The selection commands (MainWindowSelectionCommands.cpp) and the duplicates, overlapping
@@ -268,6 +272,15 @@ public slots:
     // The tool actions (MainWindowTools.cpp): each makes its tool current.
     void on_actionSelect_triggered();
     void on_actionDraw_Lines_triggered();
+    // The shape tools (MainWindowTools.cpp) first show themselves on the shape-tool button.
+    void on_actionRectangle_triggered();
+    void on_actionEllipse_triggered();
+    void on_actionTriangle_triggered();
+    void on_actionPentagon_triggered();
+    void on_actionPolygon_triggered();
+    void on_actionOctagon_triggered();
+    void on_actionStar_triggered();
+    void on_actionDualStar_triggered();
     void on_actionEditNodes_triggered();
     void on_actionScissors_triggered();
     void on_actionAddTabs_triggered();
@@ -397,6 +410,15 @@ public slots:
     void on_actionDebug_BezierPoints_triggered(bool checked);
     void on_actionDebug_BoundingBox_triggered(bool checked);
     void on_actionDebug_ClosingPrim_triggered(bool checked);
+    // The design view's styles (MainWindowViewStyles.cpp).
+    void on_actionView_Wireframe_Coarse_triggered();
+    void on_actionView_Wireframe_Smooth_triggered();
+    void on_actionView_Filled_Coarse_triggered();
+    void on_actionView_Filled_Smooth_triggered();
+    void on_actionToggle_Wireframe_Filled_triggered();
+    // Printing the design in black or in its layer colours (MainWindowExport.cpp).
+    void on_actionPrint_triggered();
+    void on_actionPrint_Color_triggered();
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
     void on_actionCut_0_triggered();
     void on_actionCut_1_triggered();
@@ -495,6 +517,10 @@ public slots:
     void on_pbStop_clicked();
     void on_pbPause_clicked();
     virtual void on_pbFrame_clicked();
+    // The laser dock's home and origin buttons (MainWindowLaserMenu.cpp).
+    void on_pbHome_clicked();
+    void on_pbHomeAlternate_clicked();
+    void on_pbGotoUserOrigin_clicked();
     // The function keys (MainWindowFunctionKeys.cpp): F1, F2 and F4 by the device's kind.
     void f1_action_triggered();
     void f2_action_triggered();
@@ -511,9 +537,20 @@ public slots:
     void on_actionPnCWizard_triggered();
     void actionPnCWizard_closed(int result);
     void on_cbCylCorEnabled_stateChanged(int state);
+    // The laser commands of the menus and keys (MainWindowLaserMenu.cpp), each running what its
+    // button in the laser or move dock runs, among the machine commands here and below.
+    void on_actionJog_Laser_Left_triggered();
+    void on_actionJog_Laser_Right_triggered();
+    void on_actionJog_Laser_Down_triggered();
+    void on_actionJog_Laser_Up_triggered();
     void on_actionStartLaser_triggered();
+    void on_actionSend_to_Laser_triggered();
     void on_actionPause_Laser_triggered();
     void on_actionStop_Laser_triggered();
+    void on_actionHome_Laser_triggered();
+    void on_actionGo_to_User_Origin_triggered();
+    void on_actionFrame_Laser_triggered();
+    void on_actionRubber_Band_Frame_Laser_triggered();
     // The device and machine commands (MainWindowDeviceCommands.cpp), here and below among
     // the selectors' slots in the slot table's order.
     void on_actionCylinderProject_triggered();
@@ -1852,4 +1889,24 @@ private:
     bool rotaryOutputMirrored = false;
     // The tool the wizard gives back when it closes.
     int toolBeforePrintAndCut = 1;
+
+    // --- The shape-tool button (MainWindowTools.cpp) ---
+public:
+    // The tool column's button of the eight shape tools, showing the one chosen last. Owned
+    // by the tool bar.
+    MultiActionButton *shapeToolsButton = nullptr;
+
+private:
+    // Builds the button over the shape actions and puts it in the tool column before Edit Nodes.
+    void buildShapeToolsButton();
+    // A shape tool's slot: its action shown on the button, then its tool made current.
+    void selectShapeTool(QAction *action, int toolId);
+
+    // --- The view styles (MainWindowViewStyles.cpp) ---
+private:
+    // Stores the two display preferences of a view style, then tells the window they changed.
+    void setViewStyle(bool antialiased, bool filled);
+    // The workspace or the display preferences changed: the view redraws and the style
+    // actions check the one the preferences give.
+    void workspaceChanged();
 };

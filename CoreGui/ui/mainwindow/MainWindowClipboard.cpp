@@ -1,5 +1,5 @@
-// Cut, Copy, Paste and Delete of the main window, the insertion of clipboard and drop contents,
-// and the design view's right-click menu that offers them.
+// Cut, Copy, Paste, Duplicate and Delete of the main window, the insertion of clipboard and
+// drop contents, and the design view's right-click menu that offers them.
 
 #include "ui/mainwindow/MainWindow.h"
 
@@ -19,6 +19,7 @@
 #include "document/translators/Translator.h"
 #include "document/translators/TranslatorLookup.h"
 #include "document/undo/UndoDeleteShapes.h"
+#include "document/undo/UndoDuplicateShapes.h"
 #include "document/undo/UndoImportShape.h"
 #include "document/undo/UndoPasteShapes.h"
 #include "document/undo/UndoStack.h"
@@ -180,6 +181,14 @@ void MainWindow::on_actionPaste_triggered()
 void MainWindow::on_actionPaste_in_place_triggered()
 {
     pasteClipboard(false, false);
+}
+
+void MainWindow::on_actionDuplicate_triggered()
+{
+    if (selection.isEmpty())
+        return;
+    // Handed a copy of the list: the step selects its copies, which replaces the selection.
+    appGlobals.undoStack.push(new UndoDuplicateShapes(QList<Shape *>(selection.shapes)));
 }
 
 bool MainWindow::editingAllowedNow() const

@@ -1,6 +1,6 @@
-// File > Export, Save Processed Bitmap and Save Background Capture: shapes and images written
-// out of the project. Nothing here changes the document; the variable texts show their output
-// values only while an export writes.
+// File > Export, Save Processed Bitmap, Save Background Capture and the two Print commands:
+// shapes and images written or printed out of the project. Nothing here changes the document;
+// the variable texts show their output values only while an export writes or a page prints.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/SafeFileWrite.h"
@@ -162,4 +162,16 @@ void MainWindow::on_actionSave_Background_Capture_triggered()
     if (!ewEdit || !ewEdit->overlay || !ewEdit->overlay->image || ewEdit->overlay->image->isNull())
         return;
     saveBitmap(this, *ewEdit->overlay->image, QString());
+}
+
+void MainWindow::on_actionPrint_triggered()
+{
+    if (ewEdit)
+        ewEdit->printDesign(false);
+}
+
+void MainWindow::on_actionPrint_Color_triggered()
+{
+    if (ewEdit)
+        ewEdit->printDesign(true);
 }

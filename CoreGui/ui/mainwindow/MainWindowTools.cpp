@@ -18,11 +18,13 @@
 #include "ui/tools/ToolCatalogue.h"
 #include "ui/tools/UITool.h"
 #include "ui/view/EditWindow.h"
+#include "ui/widgets/MultiActionButton.h"
 #include "ui/widgets/QNumEdit.h"
 #include "ui/widgets/QXYControl.h"
 
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,15 @@ constexpr int kTextToolId = 11;
 constexpr float kFullScalePercent = 100.0f;
 constexpr int kMillimetreUnits = 0;
 constexpr int kUnitlessUnits = 2;
+// The shape tools' ids, in the order the shape-tool button offers them.
+constexpr int kRectangleToolId = 3;
+constexpr int kEllipseToolId = 4;
+constexpr int kTriangleToolId = 5;
+constexpr int kPentagonToolId = 6;
+constexpr int kPolygonToolId = 7;
+constexpr int kOctagonToolId = 8;
+constexpr int kStarToolId = 9;
+constexpr int kDualStarToolId = 10;
 
 } // namespace
 
@@ -89,6 +100,35 @@ void MainWindow::on_actionTwo_Point_Rotate_Scale_triggered() { selectTool(ToolCa
 void MainWindow::on_actionWarp_Selection_triggered() { selectTool(ToolCatalogue::kWarpId); }
 void MainWindow::on_actionDeform_Selection_triggered() { selectTool(ToolCatalogue::kDeformId); }
 void MainWindow::on_actionShape_Maker_triggered() { selectTool(22); }
+void MainWindow::on_actionRectangle_triggered() { selectShapeTool(ui->actionRectangle, kRectangleToolId); }
+void MainWindow::on_actionEllipse_triggered() { selectShapeTool(ui->actionEllipse, kEllipseToolId); }
+void MainWindow::on_actionTriangle_triggered() { selectShapeTool(ui->actionTriangle, kTriangleToolId); }
+void MainWindow::on_actionPentagon_triggered() { selectShapeTool(ui->actionPentagon, kPentagonToolId); }
+void MainWindow::on_actionPolygon_triggered() { selectShapeTool(ui->actionPolygon, kPolygonToolId); }
+void MainWindow::on_actionOctagon_triggered() { selectShapeTool(ui->actionOctagon, kOctagonToolId); }
+void MainWindow::on_actionStar_triggered() { selectShapeTool(ui->actionStar, kStarToolId); }
+void MainWindow::on_actionDualStar_triggered() { selectShapeTool(ui->actionDualStar, kDualStarToolId); }
+
+void MainWindow::selectShapeTool(QAction *action, int toolId)
+{
+    if (shapeToolsButton)
+        shapeToolsButton->SetCurrentAction(action);
+    selectTool(toolId);
+}
+
+void MainWindow::buildShapeToolsButton()
+{
+    shapeToolsButton = new MultiActionButton;
+    shapeToolsButton->setObjectName(QStringLiteral("shapeToolsButton"));
+    for (QAction *action : {ui->actionRectangle, ui->actionEllipse, ui->actionTriangle, ui->actionPentagon,
+                            ui->actionPolygon, ui->actionOctagon, ui->actionStar, ui->actionDualStar})
+        shapeToolsButton->AddAction(action);
+    shapeToolsButton->SetCurrentAction(ui->actionRectangle);
+    // The bar sizes the buttons it makes itself; this one follows it.
+    shapeToolsButton->setIconSize(ui->tbTools->iconSize());
+    connect(ui->tbTools, &QToolBar::iconSizeChanged, shapeToolsButton, &QToolButton::setIconSize);
+    ui->tbTools->insertWidget(ui->actionEditNodes, shapeToolsButton);
+}
 
 void MainWindow::setSelection(const QList<Shape *> &shapes)
 {

@@ -1,6 +1,6 @@
 // The clipboard commands where no shared clipboard is involved: Delete and Paste wait for a tool
-// that is mid-way through an operation, and clipboard data handed in directly is placed on the
-// view centre when the point lies outside the view.
+// that is mid-way through an operation, clipboard data handed in directly is placed on the view
+// centre when the point lies outside the view, and Duplicate copies in place as one step.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -144,6 +144,41 @@ TEST_F(MainWindowClipboardTest, DataPlacedOutsideTheViewGoesToTheViewCentre)
     window->pasteMimeData(&broken, Point2(), false, true, offset);
     EXPECT_EQ(shapeCount(), 1);
     EXPECT_EQ(appGlobals.undoStack.undoNames().size(), 1);
+}
+
+TEST_F(MainWindowClipboardTest, DuplicateCopiesTheSelectionInPlaceAsOneStepThatUndoTakesBack)
+{
+    QAction *duplicate = window->ui->actionDuplicate;
+    Shape *left = addRect(10, 10, 20, 10);
+    Shape *right = addRect(50, 10, 5, 30);
+    addRect(90, 10, 5, 5); // not selected: not copied
+
+    // Nothing selected: the entry is off and its command does nothing.
+    window->setSelection({});
+    EXPECT_FALSE(duplicate->isEnabled());
+    window->on_actionDuplicate_triggered();
+    EXPECT_EQ(shapeCount(), 3);
+    EXPECT_FALSE(appGlobals.undoStack.canUndo());
+
+    window->setSelection({left, right});
+    ASSERT_TRUE(duplicate->isEnabled());
+    duplicate->trigger();
+    ASSERT_EQ(shapeCount(), 5);
+    EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Duplicate selection")});
+    // The copies are selected, each over its original.
+    const QList<Shape *> copies = window->currentSelection().shapes;
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_FALSE(copies.contains(left));
+    EXPECT_FALSE(copies.contains(right));
+    EXPECT_EQ(copies[0]->bounds(), left->bounds());
+    EXPECT_EQ(copies[1]->bounds(), right->bounds());
+
+    appGlobals.undoStack.undo();
+    EXPECT_EQ(shapeCount(), 3);
+    EXPECT_EQ(window->currentSelection().shapes, (QList<Shape *>{left, right}));
+    EXPECT_FALSE(appGlobals.undoStack.canUndo());
+    appGlobals.undoStack.redo();
+    EXPECT_EQ(shapeCount(), 5);
 }
 
 } // namespace

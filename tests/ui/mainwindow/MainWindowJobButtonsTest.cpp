@@ -1,9 +1,11 @@
 // The laser panel's job buttons clicked on the offscreen window with a recording driver and
 // scripted message boxes: which refusal each state meets, what reaches the driver, the
-// framing seams, and the job log the started jobs write.
+// framing seams, the job log the started jobs write, and the menu and key commands that run
+// what the buttons run.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
+#include "core/ToolModel.h"
 #include "document/CutLayerLists.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
@@ -15,11 +17,15 @@
 #include "support/ScriptedMessageBoxes.h"
 #include "ui/mainwindow/JobLog.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/move/MoveLaserDock.h"
+#include "ui/move/MoveLaserWidget.h"
+#include "ui/move/Ui_MoveLaserWidget.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/widgets/QDynamicComboBox.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -807,4 +813,118 @@ TEST_F(MainWindowJobButtonsTest, EachJobLogEntrySaysHowTheJobEndedOrThatNobodyKn
         EXPECT_TRUE(driver.isNull()) << "the release deletes the driver";
         EXPECT_TRUE(lastLine().endsWith(c.result)) << lastLine().toStdString();
     }
+}
+
+// Each laser command of the menus and keys reaches the driver exactly as its button in the laser
+// or move dock does, and only while that button is offered.
+TEST_F(MainWindowJobButtonsTest, EachLaserCommandSendsWhatItsDockButtonSends)
+{
+    addRect({100, 50});
+    fake.answers = {{"SupportsGoToOrigin", true}};
+    fake.userOrigin[0] = 30.0f;
+    fake.userOrigin[1] = 20.0f;
+    Ui_MainWindow &f = *window->ui;
+    Ui_MoveLaserWidget &panel = *window->moveDock->moveLaserWidget()->form();
+    window->moveDock->setEnabled(true);
+    appGlobals.toolModel.settings()->setJogDistance(10.0f, nullptr);
+    // The device rules, which are not run here, show these for a driver like this one.
+    for (QPushButton *button : {f.pbGotoUserOrigin, f.pbFrame, f.pbOFrame, f.pbSendFile})
+        button->show();
+    // The move panel lays out no buttons while the window is not shown, so a mouse would miss.
+    const auto press = [](QPushButton *button) {
+        button->setEnabled(true);
+        button->click();
+    };
+    const auto trigger = [](QAction *action) {
+        // Which actions the device offers is the device rules' business, not this test's.
+        action->setEnabled(true);
+        action->trigger();
+    };
+
+    struct Machine
+    {
+        const char *label;
+        QAction *action;
+        QPushButton *button;
+    };
+    const Machine moves[] = {
+        {"home", f.actionHome_Laser, f.pbHome},
+        {"home as the second home button", f.actionHome_Laser, f.pbHomeAlternate},
+        {"home as the move panel", f.actionHome_Laser, panel.pbHomeXY},
+        {"jog left", f.actionJog_Laser_Left, panel.pbJogXNeg},
+        {"jog right", f.actionJog_Laser_Right, panel.pbJogXPos},
+        {"jog down", f.actionJog_Laser_Down, panel.pbJogYNeg},
+        {"jog up", f.actionJog_Laser_Up, panel.pbJogYPos},
+        {"user origin", f.actionGo_to_User_Origin, f.pbGotoUserOrigin},
+    };
+    for (const Machine &m : moves) {
+        SCOPED_TRACE(m.label);
+        fake.log.clear();
+        press(m.button);
+        const QStringList byButton = fake.operations();
+        EXPECT_FALSE(byButton.isEmpty());
+        fake.log.clear();
+        trigger(m.action);
+        EXPECT_EQ(fake.operations(), byButton);
+    }
+    // A galvo head is not homed, and a hidden origin button takes its twin with it.
+    fake.galvo = true;
+    fake.log.clear();
+    trigger(f.actionHome_Laser);
+    EXPECT_TRUE(fake.operations().isEmpty());
+    fake.galvo = false;
+    f.pbGotoUserOrigin->hide();
+    trigger(f.actionGo_to_User_Origin);
+    EXPECT_TRUE(fake.operations().isEmpty());
+    f.pbGotoUserOrigin->show();
+
+    // Frame and the outline frame: the same rectangle or outline, not while the button is off.
+    click(f.pbFrame);
+    click(f.pbOFrame);
+    ASSERT_EQ(window->frames.size(), 1);
+    ASSERT_EQ(window->outlines.size(), 1);
+    trigger(f.actionFrame_Laser);
+    trigger(f.actionRubber_Band_Frame_Laser);
+    ASSERT_EQ(window->frames.size(), 2);
+    EXPECT_EQ(window->frames[1].jobBounds, window->frames[0].jobBounds);
+    EXPECT_EQ(window->frames[1].frameRect, window->frames[0].frameRect);
+    ASSERT_EQ(window->outlines.size(), 2);
+    EXPECT_EQ(window->outlines[1], window->outlines[0]);
+    f.pbFrame->setEnabled(false);
+    f.pbOFrame->hide();
+    trigger(f.actionFrame_Laser);
+    trigger(f.actionRubber_Band_Frame_Laser);
+    EXPECT_EQ(window->frames.size(), 2);
+    EXPECT_EQ(window->outlines.size(), 2);
+    f.pbOFrame->show();
+
+    // Send: the same job uploaded, and nothing while the button is hidden.
+    ScriptedMessageBoxes boxes;
+    InstalledMessageBoxes installed(boxes);
+    fake.uploadedJobs.clear();
+    click(f.pbSendFile);
+    trigger(f.actionSend_to_Laser);
+    ASSERT_EQ(fake.uploadedJobs.size(), 2);
+    EXPECT_EQ(fake.uploadedJobs[1].data, fake.uploadedJobs[0].data);
+    f.pbSendFile->hide();
+    trigger(f.actionSend_to_Laser);
+    EXPECT_EQ(fake.uploadedJobs.size(), 2);
+    f.pbSendFile->show();
+
+    // Save cut file: the same job file as the laser dock's save button writes.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString byButton = folder.filePath(QStringLiteral("button.gc"));
+    const QString byMenu = folder.filePath(QStringLiteral("menu.gc"));
+    boxes.fileAnswers = {{byButton}, {byMenu}};
+    click(f.pbSaveToUFile);
+    trigger(f.actionSave_cut_file);
+    EXPECT_EQ(boxes.fileRequests.size(), 2);
+    QFile written(byButton);
+    QFile twin(byMenu);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(twin.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(bytes, fake.generatedOutput);
+    EXPECT_EQ(twin.readAll(), bytes);
 }

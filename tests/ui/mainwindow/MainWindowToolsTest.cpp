@@ -19,9 +19,11 @@
 #include "ui/dialogs/MeasureToolDialog.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/tools/BasicShapeKinds.h"
 #include "ui/tools/MeasureTool.h"
 #include "ui/tools/ToolCatalogue.h"
 #include "ui/view/EditWindow.h"
+#include "ui/widgets/MultiActionButton.h"
 #include "ui/widgets/QNumEdit.h"
 #include "ui/widgets/QXYControl.h"
 
@@ -33,6 +35,7 @@
 #include <QDoubleSpinBox>
 #include <QMetaObject>
 #include <QSignalBlocker>
+#include <QToolBar>
 
 #include <algorithm>
 #include <memory>
@@ -159,6 +162,64 @@ TEST_F(MainWindowToolsTest, EachToolSlotMakesItsToolTheViewsAndChecksItsAction)
         }
         EXPECT_FALSE(window->ui->actionRectangle->isChecked());
     }
+}
+
+// The tool column's shape-tool button offers the eight shape actions; each, triggered from the
+// button's menu, a menu entry or a key alike, shows itself on the button and draws its shape.
+TEST_F(MainWindowToolsTest, EachShapeToolShowsItselfOnTheToolColumnsButtonAndBecomesTheViewsTool)
+{
+    struct Case {
+        QAction *Ui_MainWindow::*action;
+        int id;
+        const char *toolName;
+        int sides; // of a polygon tool
+    };
+    const Case cases[] = {
+        {&Ui_MainWindow::actionRectangle, 3, "Rectangle", 0}, {&Ui_MainWindow::actionEllipse, 4, "Ellipse", 0},
+        {&Ui_MainWindow::actionTriangle, 5, "Polygon", 3},    {&Ui_MainWindow::actionPentagon, 6, "Polygon", 5},
+        {&Ui_MainWindow::actionPolygon, 7, "Polygon", 6},     {&Ui_MainWindow::actionOctagon, 8, "Polygon", 8},
+        {&Ui_MainWindow::actionStar, 9, "Star", 0},           {&Ui_MainWindow::actionDualStar, 10, "Dual-Star", 0},
+    };
+    MultiActionButton *button = window->shapeToolsButton;
+    ASSERT_NE(button, nullptr);
+    // In the tool column, just before Edit Nodes, showing the rectangle at first.
+    QToolBar *column = window->ui->tbTools;
+    EXPECT_EQ(button->parentWidget(), column);
+    const QList<QAction *> entries = column->actions();
+    const int editNodes = int(entries.indexOf(window->ui->actionEditNodes));
+    ASSERT_GT(editNodes, 0);
+    EXPECT_EQ(column->widgetForAction(entries[editNodes - 1]), button);
+    EXPECT_EQ(button->currentAction(), window->ui->actionRectangle);
+    QList<QAction *> offered;
+    for (const Case &c : cases)
+        offered << window->ui->*c.action;
+    EXPECT_EQ(button->offeredActions(), offered);
+
+    for (const Case &c : cases) {
+        QAction *action = window->ui->*c.action;
+        SCOPED_TRACE(action->objectName().toStdString());
+        invokeSlot("on_actionSelect_triggered");
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_EQ(window->viewToolId(), c.id);
+        EXPECT_EQ(window->currentToolId, c.id);
+        ASSERT_NE(window->ewEdit->tool, nullptr);
+        EXPECT_STREQ(window->ewEdit->tool->name(), c.toolName);
+        if (c.sides) {
+            auto *polygon = dynamic_cast<PolygonTool *>(window->ewEdit->tool.get());
+            ASSERT_NE(polygon, nullptr);
+            EXPECT_EQ(polygon->sides, c.sides);
+        }
+        EXPECT_EQ(button->currentAction(), action);
+        EXPECT_TRUE(button->isChecked());
+        for (QAction *other : offered)
+            EXPECT_EQ(other->isChecked(), other == action) << other->objectName().toStdString();
+        EXPECT_FALSE(window->ui->actionSelect->isChecked());
+    }
+    // Another tool leaves the last shape on the button, unchecked.
+    invokeSlot("on_actionSelect_triggered");
+    EXPECT_EQ(button->currentAction(), window->ui->actionDualStar);
+    EXPECT_FALSE(button->isChecked());
 }
 
 TEST_F(MainWindowToolsTest, PositionLaserFallsBackToSelectionOnlyWhenLeftAloneFifteenSeconds)

@@ -1,0 +1,191 @@
+// Every action of the main window's form reaches a command: something beyond the menus and
+// buttons that show it listens to its triggered or toggled signal. The actions whose commands
+// are still to come are listed below with what they wait for; one of them that is served fails
+// the test as well, so the list can only shrink. Offscreen, on a real main window.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "document/LaserDocument.h"
+#include "support/ScratchHome.h"
+#include "support/ScratchPrefsFolder.h"
+#include "ui/widgets/MultiActionButton.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QHash>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSet>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// The form's actions whose commands are not built yet, with what each waits for.
+const QHash<QString, const char *> kWaiting = {
+    {"action9_Point_Correction", "9 Point Correction: the galvo correction wizard is not built yet"},
+    {"actionAdd_To_Array", "Add To Array: not yet connected to the array's edit step (UndoEditArray)"},
+    {"actionAdjust_Image", "Adjust Image: the image adjustment dialog is not built yet"},
+    {"actionCapture_Camera_Image", "Capture Camera Image: the camera control dock is not built yet"},
+    {"actionCenter_Finder", "Center Finder: the centre finder dialog is not built yet"},
+    {"actionConnect_to_WIFI", "Connect to WIFI: the Glowmark 3 Wi-Fi wizard is not built yet"},
+    {"actionCopy_Along_Path", "Copy Along Path: the copy-along-path dialog is not built yet"},
+    {"actionCrop_Image", "Crop Image: not yet joining the apply-crop and flatten commands in one step"},
+    {"actionDebug_BezierPoints", "Debug Bezier Points: not yet connected to the view's debug drawing switches"},
+    {"actionDebug_BoundingBox", "Debug Bounding Box: not yet connected to the view's debug drawing switches"},
+    {"actionDebug_ClosingPrim", "Debug Closing Prim: not yet connected to the view's debug drawing switches"},
+    {"actionDebug_Drawing", "Debug Drawing: not yet connected to the view's debug drawing switches"},
+    {"actionDuplicate_Array", "Duplicate Array: not yet connected to the array copy step (UndoDuplicateArray)"},
+    {"actionEdit_Array", "Edit Array: not yet connected to the grid array dialog's edit of the selected array"},
+    {"actionEdit_BarCode", "Edit Bar Code: not yet connected to the bar code editor"},
+    {"actionEdit_Text", "Edit Text: the text editing dialog is not built yet"},
+    {"actionEnable_Debug_Log", "Enable Debug Log: not yet connected to the file logging switch"},
+    {"actionExit_Array", "Exit Array: not yet connected to the array's edit step (UndoEditArray)"},
+    {"actionExport_Bundle", "Export Bundle: the bundle export dialog is not built yet"},
+    {"actionExport_Vendor_Bundle", "Export Vendor Bundle: the bundle export dialog is not built yet"},
+    {"actionFrame_Selection", "Frame Selection: not yet connected to the design view's zoom"},
+    {"actionGet_Controller_Info", "Get Controller Info: not yet connected to the driver's controller report"},
+    {"actionInspect_Project_Shapes", "Inspect Project Shapes: the developer's shape inspection is not built yet"},
+    {"actionKelvo_Device_Information", "Kelvo Device Information: the Kelvo device dialog is not built yet"},
+    {"actionLock_Aspect", "Lock Aspect: the numeric tool bar's aspect lock is not built yet"},
+    {"actionMaintenance_Guides", "Maintenance Guides: the maker's guide address is not configured yet"},
+    {"actionOpen_prefs_folder", "Open Prefs Folder: not yet connected to opening the settings folder"},
+    {"actionOptimize_selected_shapes", "Optimize Selected Shapes: not yet connected to the shape optimiser"},
+    {"actionPreview", "Preview: not yet connected to the job preview"},
+    {"actionRefresh_Image", "Refresh Image: the bitmap reload from its own file is not built yet"},
+    {"actionRemove_Backup_Path", "Convert to Text: not yet connected to the backup path removal step"},
+    {"actionRemove_From_Array", "Remove From Array: not yet connected to the array's edit step (UndoEditArray)"},
+    {"actionRepeat_Marking", "Repeat Marking: the galvo repeat marking dialog is not built yet"},
+    {"actionReplace_Image", "Replace Image: the bitmap reload keeping its placement is not built yet"},
+    {"actionReplace_Image_To_Fit", "Replace Image To Fit: the bitmap reload fitted to its bounds is not built yet"},
+    {"actionReset_to_Default_Layout", "Reset to Default Layout: the dock layout reset is not built yet"},
+    {"actionResize_Slots", "Resize Slots: not yet connected to the slot resizer's tool dialog"},
+    {"actionShow_Installed_Firmware", "Show Installed Firmware: not yet connected to the console's version query"},
+    {"actionShow_Properties", "Show Properties: the shape properties dock is not built yet"},
+    {"actionTaper_Warp", "Taper Warp: the taper warp dialog is not built yet"},
+    {"actionVeskan_Labs", "Veskan Labs: the maker's web address is not configured yet"},
+    {"actionZoom_In", "Zoom In: not yet connected to the design view's zoom"},
+    {"actionZoom_Out", "Zoom Out: not yet connected to the design view's zoom"},
+    {"actionZoom_to_Page", "Zoom to Page: not yet connected to the design view's zoom"},
+};
+
+// Entries of the form that are no command at all.
+const QHash<QString, const char *> kHeadings = {
+    {"actionView_Style", "View Style: the heading over the four view styles in the Window menu"},
+};
+
+// The number of objects connected to a signal of sender: QObject keeps the count protected,
+// and a member of this derived class may take its address.
+struct SignalReceivers : QObject
+{
+    static int of(const QObject *sender, const char *signal)
+    {
+        return (sender->*(&SignalReceivers::receivers))(signal);
+    }
+};
+
+// Qt's own listeners of an action's triggered signal: every menu and tool button showing it.
+int displayListeners(const QAction *action)
+{
+    int n = 0;
+    for (QObject *shown : action->associatedObjects()) {
+        if (qobject_cast<QMenu *>(shown) || qobject_cast<QToolButton *>(shown))
+            ++n;
+    }
+    return n;
+}
+
+class MainWindowActionsServedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(scratch.isValid());
+        window = std::make_unique<MainWindow>();
+    }
+    void TearDown() override
+    {
+        if (appGlobals.document)
+            appGlobals.document->modified = false;
+        window.reset();
+    }
+
+    // The form's actions: the window's own children named after the form.
+    QList<QAction *> formActions() const
+    {
+        QList<QAction *> out;
+        for (QAction *action : window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (action->objectName().startsWith(QLatin1String("action")) && !action->menu() && !action->isSeparator())
+                out << action;
+        }
+        return out;
+    }
+
+    // Whether anything beyond the widgets that show the action listens to it. A multi-action
+    // button follows its current action's toggles to show them.
+    bool served(const QAction *action) const
+    {
+        int shownToggles = 0;
+        for (const MultiActionButton *button : window->findChildren<MultiActionButton *>()) {
+            if (button->currentAction() == action)
+                ++shownToggles;
+        }
+        return SignalReceivers::of(action, SIGNAL(triggered(bool))) > displayListeners(action)
+               || SignalReceivers::of(action, SIGNAL(toggled(bool))) > shownToggles;
+    }
+
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    std::unique_ptr<MainWindow> window;
+};
+
+// The count served() relies on, measured on a scratch action: a menu and a tool bar's button
+// each listen to triggered once, and nothing of Qt's listens to toggled.
+TEST(MainWindowActionsServedBaseline, QtsOwnListenersAreTheMenusAndToolButtonsShowingTheAction)
+{
+    QMainWindow scratchWindow;
+    auto *action = new QAction(QStringLiteral("scratch"), &scratchWindow);
+    action->setCheckable(true);
+    auto *menu = new QMenu(&scratchWindow);
+    menu->addAction(action);
+    scratchWindow.addToolBar(QStringLiteral("bar"))->addAction(action);
+    scratchWindow.addAction(action);
+    ASSERT_EQ(displayListeners(action), 2);
+    EXPECT_EQ(SignalReceivers::of(action, SIGNAL(triggered(bool))), displayListeners(action));
+    EXPECT_EQ(SignalReceivers::of(action, SIGNAL(toggled(bool))), 0);
+    QObject::connect(action, &QAction::triggered, &scratchWindow, [] {});
+    EXPECT_GT(SignalReceivers::of(action, SIGNAL(triggered(bool))), displayListeners(action));
+}
+
+TEST_F(MainWindowActionsServedTest, EveryFormActionIsServedOrNamesWhatItWaitsFor)
+{
+    const QList<QAction *> actions = formActions();
+    // The walk reaches the whole form, not just what a menu happens to show.
+    ASSERT_GT(actions.size(), 250);
+    QSet<QString> seen;
+    for (QAction *action : actions) {
+        const QString name = action->objectName();
+        SCOPED_TRACE(name.toStdString());
+        seen.insert(name);
+        if (const char *reason = kWaiting.value(name)) {
+            EXPECT_FALSE(served(action)) << "served now; take it out of the waiting list (" << reason << ")";
+            // Until then the window offers no dead entry.
+            EXPECT_FALSE(action->isEnabled()) << reason;
+        } else if (const char *heading = kHeadings.value(name)) {
+            EXPECT_FALSE(served(action)) << heading;
+            EXPECT_FALSE(action->isEnabled()) << heading;
+        } else {
+            EXPECT_TRUE(served(action)) << "no command answers this action";
+        }
+    }
+    for (auto it = kWaiting.cbegin(); it != kWaiting.cend(); ++it)
+        EXPECT_TRUE(seen.contains(it.key())) << it.key().toStdString() << " is no action of the form";
+    for (auto it = kHeadings.cbegin(); it != kHeadings.cend(); ++it)
+        EXPECT_TRUE(seen.contains(it.key())) << it.key().toStdString() << " is no action of the form";
+}
+
+} // namespace
