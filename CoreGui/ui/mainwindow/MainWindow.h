@@ -370,6 +370,11 @@ public slots:
     void on_actionNest_Selected_triggered(); // MainWindowGrouping.cpp
     void on_actionAuto_Group_triggered(); // MainWindowGrouping.cpp
     void on_actionMulti_Trace_triggered(); // MainWindowTrace.cpp
+    // The Window menu's zoom commands (MainWindowZoom.cpp).
+    void on_actionZoom_to_Page_triggered();
+    void on_actionZoom_In_triggered();
+    void on_actionZoom_Out_triggered();
+    void on_actionFrame_Selection_triggered();
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
     void on_actionCut_0_triggered();
     void on_actionCut_1_triggered();
@@ -468,6 +473,7 @@ public slots:
     void on_pbStop_clicked();
     void on_pbPause_clicked();
     virtual void on_pbFrame_clicked();
+    void on_actionPreview_triggered(); // MainWindowPreview.cpp
     // The function keys (MainWindowFunctionKeys.cpp): F1, F2 and F4 by the device's kind.
     void f1_action_triggered();
     void f2_action_triggered();
