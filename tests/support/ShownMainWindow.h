@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(home.isValid());
         ASSERT_TRUE(scratch.isValid());
         MessageBoxes::install(&boxes);
-        window = std::make_unique<MainWindow>();
+        window = makeWindow();
         window->move(50, 50);
         window->resize(1400, 900);
         window->show();
@@ -44,6 +44,8 @@ protected:
         view = window->ewEdit;
         clicks = std::make_unique<ViewClicks>(view);
     }
+    // The window shown; a fixture whose window answers a seam of its own makes it here.
+    virtual std::unique_ptr<MainWindow> makeWindow() { return std::make_unique<MainWindow>(); }
     void TearDown() override
     {
         clicks.reset();

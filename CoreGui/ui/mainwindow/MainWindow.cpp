@@ -515,6 +515,9 @@ bool MainWindow::event(QEvent *event)
     case 1009: // document loaded
         setDocumentActionsEnabled(appGlobals.document != nullptr);
         rebuildCutList();
+        // Every way a project arrives (open, recent, drop, the command port, a restore) ends
+        // here, and none of them sends a shapes-changed notice: the job buttons follow now.
+        updateJobButtons();
         selectFirstLayer();
         break;
     case 1031: // preferences reloaded

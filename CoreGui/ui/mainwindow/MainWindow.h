@@ -410,6 +410,11 @@ public slots:
     void on_actionDebug_BezierPoints_triggered(bool checked);
     void on_actionDebug_BoundingBox_triggered(bool checked);
     void on_actionDebug_ClosingPrim_triggered(bool checked);
+    // The Window menu's zoom commands (MainWindowZoom.cpp).
+    void on_actionZoom_to_Page_triggered();
+    void on_actionZoom_In_triggered();
+    void on_actionZoom_Out_triggered();
+    void on_actionFrame_Selection_triggered();
     // The design view's styles (MainWindowViewStyles.cpp).
     void on_actionView_Wireframe_Coarse_triggered();
     void on_actionView_Wireframe_Smooth_triggered();
@@ -521,6 +526,7 @@ public slots:
     void on_pbHome_clicked();
     void on_pbHomeAlternate_clicked();
     void on_pbGotoUserOrigin_clicked();
+    void on_actionPreview_triggered(); // MainWindowPreview.cpp
     // The function keys (MainWindowFunctionKeys.cpp): F1, F2 and F4 by the device's kind.
     void f1_action_triggered();
     void f2_action_triggered();

@@ -1,10 +1,17 @@
-// The job preview and the continuous frame, as the job builder and the frame command open them.
+// The job preview, as Preview and the job builder open it, and the continuous frame of the frame
+// command.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
 #include "ui/mainwindow/JobBuild.h"
 #include "ui/preview/FrameContinuous.h"
 #include "ui/preview/PreviewDialog.h"
+
+void MainWindow::on_actionPreview_triggered()
+{
+    // The document as Start would run it on the current device, shown instead of sent.
+    startJob(JobKind::Preview, nullptr);
+}
 
 MainWindow::JobPreviewAnswer MainWindow::runJobPreview(CutBuilder *plan, Point2 jobOrigin, QWidget *parent)
 {
