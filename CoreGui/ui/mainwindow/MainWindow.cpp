@@ -651,7 +651,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    restoreMainWindowLayout(*this, *prefs, firstShowPending);
+    const bool firstShow = firstShowPending;
+    const bool restored = restoreMainWindowLayout(*this, *prefs, firstShowPending);
+    if (firstShow)
+        fitToScreen(!restored);
 }
 
 bool MainWindow::nativeEvent(const QByteArray &, void *, qintptr *)
