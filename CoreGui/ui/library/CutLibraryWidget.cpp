@@ -18,6 +18,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/widgets/QNumEntry.h"
+#include "ui/widgets/VerticalScrollArea.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -134,6 +135,10 @@ CutLibraryWidget::CutLibraryWidget(MainWindow *window_)
     , window(window_)
 {
     ui->setupUi(this);
+    // The button column is taller than a laptop screen leaves a tabbed dock: the panel scrolls.
+    auto *scroller = new VerticalScrollArea(this);
+    scroller->setWidget(ui->dockWidgetContents);
+    setWidget(scroller);
     ui->pbCreate->setEnabled(false);
     ui->swPanes->setCurrentWidget(ui->pgButtons);
     ui->cmbLibraryChoice->setVisible(true);

@@ -59,6 +59,10 @@
 namespace {
 
 constexpr int kTickMs = 250;
+// The numeric tool bar's position, size and scale fields are all as wide as a four-digit
+// negative value with three decimals, whatever their own range and unit: the row keeps its
+// layout when the units switch, and a bed's coordinates show whole.
+const QString kNumericBarWidestText = QStringLiteral("-1234.567");
 
 // The LaserEvents the window handles; the others go on to QMainWindow::event.
 bool isHandledLaserEvent(int type)
@@ -292,6 +296,7 @@ void MainWindow::buildNumericToolBar()
     positionEdit->setLabels(tr("XPos"), tr("YPos"));
     positionEdit->setUnitsText(unitText);
     positionEdit->setEnabled(false);
+    positionEdit->setWidestText(kNumericBarWidestText);
     ui->tbNumericEdits->insertWidget(ui->actionLock_Aspect, positionEdit);
     // The size entries read the switch as they commit; the preferences keep it for the next run.
     connect(ui->actionLock_Aspect, &QAction::toggled, this, [this](bool on) {
@@ -306,6 +311,7 @@ void MainWindow::buildNumericToolBar()
     sizeEdit->setLabels(tr("Width"), tr("Height"));
     sizeEdit->setUnitsText(unitText);
     sizeEdit->setEnabled(false);
+    sizeEdit->setWidestText(kNumericBarWidestText);
     sizeEdit->xEntry()->setPreviousEntry(positionEdit->yEntry());
     ui->tbNumericEdits->addWidget(sizeEdit);
 
@@ -315,6 +321,7 @@ void MainWindow::buildNumericToolBar()
     scaleEdit->setLabels(QStringLiteral(" "), QStringLiteral(" "));
     scaleEdit->setUnitsText(QStringLiteral("%"));
     scaleEdit->setEnabled(false);
+    scaleEdit->setWidestText(kNumericBarWidestText);
     scaleEdit->xEntry()->setPreviousEntry(sizeEdit->yEntry());
     ui->tbNumericEdits->addWidget(scaleEdit);
 
@@ -658,7 +665,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    restoreMainWindowLayout(*this, *prefs, firstShowPending);
+    const bool firstShow = firstShowPending;
+    const bool restored = restoreMainWindowLayout(*this, *prefs, firstShowPending);
+    if (firstShow)
+        fitToScreen(!restored);
 }
 
 bool MainWindow::nativeEvent(const QByteArray &, void *, qintptr *)

@@ -1915,4 +1915,16 @@ private:
     // The workspace or the display preferences changed: the view redraws and the style
     // actions check the one the preferences give.
     void workspaceChanged();
+
+    // --- Fitting the window and its docks to the screen (MainWindowScreenFit.cpp) ---
+public:
+    // True when the available height of the window's screen, less room for the window's frame,
+    // is below the window's minimum height; false while the window has no native window or
+    // no screen.
+    bool isScreenShort() const;
+
+private:
+    // The first show: with the default dock layout on a short screen the Laser dock becomes a
+    // tab beside the layer list; then the window is bounded by the screen's available area.
+    void fitToScreen(bool defaultLayout);
 };

@@ -1,5 +1,5 @@
-// The move dock on the window's side: built once with the window, adapted to each device's
-// capabilities, switched to its override page while a job runs, and the feeder dialog.
+// The move dock, a tab beside the layer list: built once with the window, adapted to each
+// device's capabilities, switched to its override page while a job runs, and the feeder dialog.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -25,7 +25,10 @@ const QString kMoveDockKey = QStringLiteral("DockState_Move");
 void MainWindow::createMoveDock()
 {
     moveDock = new MoveLaserDock(this);
-    addDockWidget(Qt::RightDockWidgetArea, moveDock);
+    // A tab beside the layer list: stacked as a third dock the panels would ask for more height
+    // than a laptop screen has.
+    tabifyDockWidget(ui->dwCuts, moveDock);
+    ui->dwCuts->raise();
     dockRegistry.docks.insert(kMoveDockKey, moveDock);
     dockRegistry.defaultVisibility.insert(kMoveDockKey, true);
     // The registry outlives the window; a dock state saved later must not reach a dead dock.

@@ -1,8 +1,11 @@
 #include "ui/widgets/QNumEntry.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +20,10 @@ constexpr double kMmPerInch = 25.4;
 // round, so that a converted step still shows.
 constexpr int kDerivedDecimalsShift = 1;
 constexpr int kMaxDecimals = 10;
+// Room for the text cursor behind the last character, as the toolkit's spin boxes keep it.
+constexpr int kCursorRoom = 2;
+// The horizontal margin a line edit keeps on each side of its text inside its contents.
+constexpr int kLineEditTextMargin = 2;
 
 bool isLengthMode(int mode)
 {
@@ -77,6 +84,7 @@ void QNumEntry::setRange(double min, double max, double step, int decimals, int 
     // The committed value stays inside whatever range is now active.
     committedMm = toMillimetres(clampAndRound(fromMillimetres(committedMm)));
     showCommitted();
+    updateGeometry();
 }
 
 void QNumEntry::setUnitMode(int newMode)
@@ -89,6 +97,7 @@ void QNumEntry::setUnitMode(int newMode)
     if (shown != fromMillimetres(committedMm))
         committedMm = toMillimetres(shown);
     showCommitted();
+    updateGeometry();
 }
 
 double QNumEntry::toMillimetres(double shownValue) const
@@ -185,6 +194,49 @@ void QNumEntry::setSuffix(const QString &text)
 {
     unitSuffix = text.trimmed();
     showCommitted();
+    updateGeometry();
+}
+
+void QNumEntry::setWidestText(const QString &text)
+{
+    widest = text;
+    updateGeometry();
+}
+
+int QNumEntry::widestTextWidth() const
+{
+    const QFontMetrics metrics(fontMetrics());
+    const Range r = activeRange();
+    int width = 0;
+    for (const QString &text : {format(r.min), format(r.max)})
+        width = std::max(width, metrics.horizontalAdvance(text));
+    if (!widest.isEmpty()) {
+        const QString withSuffix = unitSuffix.isEmpty() ? widest : widest + QLatin1Char(' ') + unitSuffix;
+        width = std::max(width, metrics.horizontalAdvance(withSuffix));
+    }
+    return width + kCursorRoom;
+}
+
+QSize QNumEntry::hintForTextWidth(int textWidth) const
+{
+    ensurePolished();
+    // The line edit draws its text inside margins of its own; the style adds frame and buttons.
+    const QMargins margins = lineEdit()->textMargins();
+    const int editWidth = textWidth + margins.left() + margins.right() + 2 * kLineEditTextMargin;
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QSize contents(editWidth, lineEdit()->sizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, contents, this);
+}
+
+QSize QNumEntry::sizeHint() const
+{
+    return hintForTextWidth(widestTextWidth());
+}
+
+QSize QNumEntry::minimumSizeHint() const
+{
+    return hintForTextWidth(widestTextWidth());
 }
 
 bool QNumEntry::parse(const QString &text, double *out) const

@@ -29,6 +29,10 @@ public:
     // The unit shown after the number (empty: none); typed text may carry it or leave it out.
     void setSuffix(const QString &text);
     QString suffix() const { return unitSuffix; }
+    // The entry is at least wide enough to show `text` whole (with the suffix), whatever its
+    // range; empty: only the texts of the range's ends count.
+    void setWidestText(const QString &text);
+    QString widestText() const { return widest; }
 
     // `value` is in the current unit mode; it is clamped to the range. Reports nothing.
     void setValue(double value);
@@ -49,6 +53,11 @@ public:
     // Shift+Tab in this entry moves the focus to `entry` (none: the usual focus chain).
     void setPreviousEntry(QNumEntry *entry);
     QNumEntry *previousEntry() const { return previous; }
+
+    // As wide as the longest of the range's end texts and the widest text, in the entry's
+    // font, plus the frame and the step buttons.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
@@ -86,6 +95,9 @@ private:
     QString format(double shownValue) const;
     void commitText();
     void showCommitted();
+    // The hint of the given text width, the line edit's height and the style's frame and buttons.
+    QSize hintForTextWidth(int textWidth) const;
+    int widestTextWidth() const;
 
     Range ranges[3];
     int mode = Metric;
@@ -94,4 +106,5 @@ private:
     double committedMm = 0.0;
     QNumEntry *previous = nullptr;
     QString unitSuffix;
+    QString widest;
 };

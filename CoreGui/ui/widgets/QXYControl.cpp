@@ -89,3 +89,9 @@ void QXYControl::setUnitsText(const QString &text)
 {
     unitsLabel->setText(text);
 }
+
+void QXYControl::setWidestText(const QString &text)
+{
+    xField->setWidestText(text);
+    yField->setWidestText(text);
+}

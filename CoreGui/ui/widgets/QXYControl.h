@@ -31,6 +31,8 @@ public:
 
     void setLabels(const QString &xLabel, const QString &yLabel);
     void setUnitsText(const QString &text);
+    // Both fields are at least wide enough to show `text` whole (QNumEntry::setWidestText).
+    void setWidestText(const QString &text);
 
     // The two fields, for the Shift+Tab links between controls.
     QNumEntry *xEntry() const { return xField; }

@@ -10,6 +10,7 @@
 #include "document/undo/UndoStack.h"
 #include "document/shapes/ShapeSelection.h"
 #include "laser/Core_MachineControl.h"
+#include "support/DesktopOffscreenScreen.h"
 #include "support/FakeProtocol.h"
 #include "support/LoggingUndoCommand.h"
 #include "support/PathBuilders.h"
@@ -51,6 +52,9 @@
 #include <QUdpSocket>
 
 namespace {
+
+// The window's layout is checked as it is on a desktop's screen.
+const bool kDesktopScreen = testsupport::useDesktopOffscreenScreen();
 
 using testsupport::FakeProtocol;
 using testsupport::ScratchPrefsFolder;

@@ -45,7 +45,10 @@ public:
     void showEvent(QShowEvent* event) override
     {
         QMainWindow::showEvent(event);
+        const bool first = firstShowPending;
         restoreMainWindowLayout(*this, prefs, firstShowPending);
+        if (first)
+            fitWindowToScreen(*this);
     }
     // Waits until the X server has the window where it is going to be.
     bool waitShown()
@@ -106,6 +109,36 @@ TEST_F(WindowPlacementXvfb, TheSavedPlaceSizeAndStateComeBack)
     window.show();
     QTest::qWait(100);
     EXPECT_EQ(window.size(), QSize(500, 400));
+}
+
+TEST_F(WindowPlacementXvfb, ASavedPlaceTheScreenCannotHoldIsBoundedAndMovedInside)
+{
+    struct Case
+    {
+        const char* name;
+        QPoint pos;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"larger than the screen", {120, 90}, {3000, 2000}},
+        {"partly off the right and the bottom", {1000, 900}, {800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.WindowPosX = float(c.pos.x());
+        prefs.WindowPosY = float(c.pos.y());
+        prefs.WindowSizeX = float(c.size.width());
+        prefs.WindowSizeY = float(c.size.height());
+        FixtureWindow window(prefs);
+        ASSERT_TRUE(window.waitShown());
+        QTest::qWait(100);
+        const QRect available = window.screen()->availableGeometry();
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(available.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        // Without a window manager the frame is the window; room for one is left all the same.
+        EXPECT_EQ(window.size(), c.size.boundedTo(available.size() - QSize(0, kWindowFrameAllowance)));
+    }
 }
 
 TEST_F(WindowPlacementXvfb, MaximisedComesBackMaximised)

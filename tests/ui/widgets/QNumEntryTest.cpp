@@ -1,10 +1,15 @@
 // The numeric entry without a window system: what it accepts as typed, how it clamps, rounds
-// and converts between millimetres and inches, and the ranges it keeps per unit mode.
+// and converts between millimetres and inches, the ranges it keeps per unit mode, and how wide
+// it asks to be.
 
 #include "ui/widgets/QNumEntry.h"
 
+#include "support/LineEditTextRoom.h"
+
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
 
@@ -227,6 +232,49 @@ TEST_F(QNumEntryTest, StepsStopAtTheRangeEnds)
     e.stepBy(-20000);
     EXPECT_DOUBLE_EQ(e.value(), 0.01);
     EXPECT_EQ(reports, (std::vector<double>{100.0, 0.01}));
+}
+
+TEST_F(QNumEntryTest, AtItsMinimumSizeTheEntryShowsTheEndsOfItsRangeAndItsWidestTextWhole)
+{
+    struct Case
+    {
+        const char *name;
+        double min, max;
+        int decimals;
+        int mode;
+        const char *suffix;
+        const char *widest;
+        int fontPx; // 0: the default font
+        std::vector<const char *> texts;
+    };
+    const Case cases[] = {
+        {"interval in mm", 0.01, 100, 3, QNumEntry::Metric, "", "", 0, {"100.000", "0.010"}},
+        {"interval in inches", 0.01, 100, 3, QNumEntry::Imperial, "", "", 0, {"3.9370", "0.0004"}},
+        {"a position with its unit", -9000, 9000, 3, QNumEntry::Metric, "mm", "", 0, {"-9000.000 mm"}},
+        {"a short range with a wide text", 0, 100, 2, QNumEntry::Unitless, "", "-1234.567", 0, {"-1234.567"}},
+        {"the same in a large font", 0, 100, 2, QNumEntry::Unitless, "", "-1234.567", 22, {"-1234.567", "100.00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QNumEntry e;
+        e.setRange(c.min, c.max, 1, c.decimals, c.mode == QNumEntry::Unitless ? QNumEntry::Unitless : QNumEntry::Metric);
+        e.setUnitMode(c.mode);
+        e.setSuffix(QString::fromLatin1(c.suffix));
+        e.setWidestText(QString::fromLatin1(c.widest));
+        if (c.fontPx) {
+            QFont font = e.font();
+            font.setPixelSize(c.fontPx);
+            e.setFont(font);
+        }
+        e.show();
+        e.resize(e.minimumSizeHint());
+        QCoreApplication::processEvents();
+        const QLineEdit &edit = *e.lineEdit();
+        EXPECT_TRUE(e.rect().contains(edit.geometry()));
+        for (const char *text : c.texts)
+            EXPECT_GE(testsupport::lineEditTextRoom(edit), QFontMetrics(edit.font()).horizontalAdvance(QLatin1String(text)))
+                << text;
+    }
 }
 
 } // namespace
