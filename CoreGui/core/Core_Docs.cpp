@@ -1,12 +1,14 @@
 #include "core/Core_Docs.h"
 
 #include "core/SafeFileWrite.h"
+#include "core/SettingsFileReport.h"
 #include "core/Core_Downloader.h"
 #include "core/SettingsFolder.h"
 #include "core/Version.h"
 
 #include "HelpBuildValues.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
@@ -96,6 +98,12 @@ void Core_Docs::load()
     const QJsonDocument document = QJsonDocument::fromJson(content, &error);
     if (error.error != QJsonParseError::NoError) {
         qDebug().noquote() << "Docs file parse error:" << error.errorString() << error.offset;
+        // The next refresh would write over it.
+        file.close();
+        SettingsFileReport::instance().add(
+            {file.fileName(), false,
+             QCoreApplication::translate("Core_Docs", "no help index (help opens the documentation site)"),
+             setUnreadableFileAside(file.fileName())});
         return;
     }
     const QJsonObject root = document.object();

@@ -22,7 +22,9 @@ public:
     ~Core_Docs() override;
 
     // (Re)reads "docs.json". A missing or empty file leaves the index not loaded; one that does
-    // not parse is logged ("Docs file parse error:") and leaves it not loaded too.
+    // not parse is logged ("Docs file parse error:") and leaves it not loaded too, and it is set
+    // aside as "docs.json.unreadable" (the next refresh would write over it) and reported in the
+    // SettingsFileReport.
     void load();
     // Downloads the published index; download_complete stores it. Repeated refreshes connect
     // once, and a refresh while one runs replaces it.

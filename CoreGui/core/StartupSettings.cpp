@@ -3,8 +3,10 @@
 #include "core/AppGlobals.h"
 #include "core/FileOps.h"
 #include "core/SafeFileWrite.h"
+#include "core/SettingsFileReport.h"
 #include "core/SettingsFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,14 @@ namespace {
 
 constexpr char kFileName[] = "/startup.json";
 constexpr char kReuseSingleInstanceKey[] = "ReuseSingleInstance";
+
+// The file stays where it is: it is written only when the user changes the setting, and that
+// save keeps it as ".old".
+void reportUnread(const QString &path)
+{
+    SettingsFileReport::instance().add(
+        {path, false, QCoreApplication::translate("StartupSettings", "the default start-up settings"), path});
+}
 
 } // namespace
 
@@ -33,6 +43,7 @@ bool StartupSettings::load()
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning().noquote() << "Unable to read the start-up settings" << file.fileName() << "-"
                              << file.errorString();
+        reportUnread(file.fileName());
         return false;
     }
     QJsonParseError error;
@@ -40,6 +51,7 @@ bool StartupSettings::load()
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         qWarning().noquote() << "The start-up settings" << file.fileName()
                              << "are malformed; using the defaults -" << error.errorString();
+        reportUnread(file.fileName());
         return false;
     }
     const QJsonValue reuse = doc.object().value(QLatin1String(kReuseSingleInstanceKey));

@@ -15,8 +15,8 @@ public:
     bool ReuseSingleInstance = true;
 
     // Reads the file leniently: a missing or malformed file, or a value of the wrong type,
-    // leaves the default in place (a malformed file is logged). False when the file exists but
-    // could not be read or parsed.
+    // leaves the default in place (a malformed file is logged, and reported in the
+    // SettingsFileReport). False when the file exists but could not be read or parsed.
     bool load();
     // Replaces the file safely (the previous one becomes ".old"); false, logged, on failure.
     bool save() const;

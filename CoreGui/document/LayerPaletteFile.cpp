@@ -1,5 +1,8 @@
 #include "document/LayerPaletteFile.h"
 
+#include "core/SettingsFileReport.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,14 +20,23 @@ LayerPalette readLayerPalette(const QString &settingsFolder)
 {
     LayerPalette palette = defaultLayerPalette();
     QFile file(settingsFolder + QStringLiteral("/palette.json"));
-    if (!file.open(QIODevice::ReadOnly))
+    // The program never writes the file, so a broken one stays where it is.
+    const auto refused = [&file, &palette] {
+        SettingsFileReport::instance().add(
+            {file.fileName(), false, QCoreApplication::translate("LayerPaletteFile", "the built-in layer colours"),
+             file.fileName()});
         return palette;
+    };
+    if (!file.exists())
+        return palette;
+    if (!file.open(QIODevice::ReadOnly))
+        return refused();
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     if (!doc.isArray())
-        return palette;
+        return refused();
     const QJsonArray entries = doc.array();
     if (entries.isEmpty() || entries.size() > kLayerSlotCount)
-        return palette;
+        return refused();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QJsonValue entry = entries.at(i);
         if (!entry.isString())

@@ -16,7 +16,8 @@ LayerPalette defaultLayerPalette();
 
 // The built-in palette with the entries of `settingsFolder` + "/palette.json" applied. The file
 // is taken only when it holds a JSON array of 1 to 32 values; within it, value i recolours slot
-// i when it is a string of hexadecimal digits, and any other value leaves that slot alone.
+// i when it is a string of hexadecimal digits, and any other value leaves that slot alone. A
+// file that is there but not taken is reported in the SettingsFileReport and left in place.
 LayerPalette readLayerPalette(const QString &settingsFolder);
 
 // Fills the slots with `colours` and builds both layer lists, as buildDefaultCutLayers() does

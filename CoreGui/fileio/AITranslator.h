@@ -51,7 +51,7 @@ public:
     class QTextStream *exportStream = nullptr;
 
     // --- The import (AITranslatorImport.cpp). ---
-    // The art of the file as a new group owned by the caller, or null.
+    // The art of the file as a new group owned by the caller, or null with the reason set.
     GroupShape *importData(const char *data, qint64 length) override;
     PDFObject_Dictionary *findDictionaryByName(const QByteArray &key, const QByteArray &name);
     PDFObject_Dictionary *findCatalog();
@@ -76,8 +76,9 @@ public:
     // The compressed remainder from dataStart, unpacked and imported on a nested translator.
     // *nested tells whether it was: then the nested result (perhaps null) is this import's.
     GroupShape *importCompressed(qint64 dataStart, bool zstd, bool *nested);
-    // What the compressed sections of this import and the imports it nests may unpack in all.
-    qint64 decodeBudget = pdf::kMaxDecodedBytes;
+    // What the streams and compressed sections of this import and the imports it nests may
+    // unpack in all.
+    qint64 decodeBudget = pdf::kMaxDecodedBytesPerImport;
 
     // Where the page of a many-page file comes from; the installed question unless a test
     // sets its own. Not owned.
@@ -144,6 +145,15 @@ public:
     int32_t colorSpaceKind = 1;
     QList<Matrix2x3> ctmStack;
     bool failed = false;
+    // What went wrong on the way, for the reason an import that brings nothing gives: the
+    // first PDF object that could not be read (which empties the object table), a stream or
+    // compressed section stopped at its limit, a page tree that names its own nodes again, a
+    // filter message already shown, and whether the PostScript text reached its "%%EOF".
+    QString damage;
+    bool decodeLimitHit = false;
+    bool pageTreeLoops = false;
+    bool filterMessageShown = false;
+    bool sawEndOfFile = false;
     bool inRasterData = false;
     bool skipTextBlock = false;
     QByteArray rasterEndMarker;
@@ -154,6 +164,14 @@ public:
     uint8_t inTextObject = 0;
 
 private:
+    // The import without its reason: importData's body.
+    GroupShape *importFile(const char *data, qint64 length);
+    GroupShape *importPdf();
+    // Why an import that brought nothing and set no reason of its own did so.
+    QString nothingImportedReason() const;
+    // Keeps the reason of a nested import that brought nothing as this one's.
+    void takeImportError(const AITranslator &nested);
+
     // Content reader helpers (PdfContentInterpreter.cpp).
     Point2 toDocument(float x, float y) const;
     void discardPending(PathShape *&currentPath, int &currentVertex);
@@ -189,6 +207,9 @@ private:
     int depth = 0;
     // A value nested too deeply: every enclosing value fails with it.
     bool tooDeep = false;
+    // Why the last stream did not parse.
+    enum class StreamFault { None, PastEnd, NoEnd };
+    StreamFault streamFault = StreamFault::None;
     // The last number lookahead: the byte that decided it, for the digits before it.
     qint64 lookFrom = -1;
     qint64 lookTo = -1;
@@ -202,6 +223,7 @@ std::unique_ptr<Translator> createAITranslator();
 void trimLine(QByteArray &line);
 
 // A zstd stream decoded into *out (malloc'ed, freed by the caller) of *outSize bytes. A stream
-// that decodes to more than `limit` bytes fails before anything is allocated for it.
+// that decodes to more than `limit` bytes fails before anything is allocated for it, with
+// *overLimit set when given.
 bool decompressZstd(const QByteArray &input, char **out, int64_t *outSize,
-                    int64_t limit = pdf::kMaxDecodedBytes);
+                    int64_t limit = pdf::kMaxDecodedBytes, bool *overLimit = nullptr);

@@ -53,6 +53,50 @@ PDFObject *AITranslator::resolved(PDFObject *value)
 
 GroupShape *AITranslator::importData(const char *data, qint64 length)
 {
+    clearImportError();
+    damage.clear();
+    decodeLimitHit = false;
+    pageTreeLoops = false;
+    filterMessageShown = false;
+    sawEndOfFile = false;
+    GroupShape *art = importFile(data, length);
+    if (!art && importError().isEmpty() && !importErrorShown()) {
+        if (filterMessageShown && damage.isEmpty() && !decodeLimitHit)
+            setImportErrorShown(reasonText("a stream filter is unknown"));
+        else
+            setImportError(nothingImportedReason());
+    }
+    return art;
+}
+
+QString AITranslator::nothingImportedReason() const
+{
+    if (decodeLimitHit)
+        return reasonText("the compressed stream is larger than the limit");
+    if (!isPdf && !isPostScript)
+        return reasonText("not a PDF, Illustrator or PostScript file");
+    if (isPostScript)
+        return sawEndOfFile ? reasonText("the file holds no artwork that can be imported")
+                            : reasonText("the file ends before its end mark and holds no artwork: it may be cut short");
+    const QString damaged = reasonText("the PDF is damaged: %1");
+    if (!damage.isEmpty())
+        return damaged.arg(damage);
+    if (pageTreeLoops)
+        return damaged.arg(reasonText("its page tree refers back to itself"));
+    return reasonText("the page holds no shapes that can be imported");
+}
+
+void AITranslator::takeImportError(const AITranslator &nested)
+{
+    decodeLimitHit = decodeLimitHit || nested.decodeLimitHit;
+    if (nested.importErrorShown())
+        setImportErrorShown(nested.importError());
+    else
+        setImportError(nested.importError());
+}
+
+GroupShape *AITranslator::importFile(const char *data, qint64 length)
+{
     aiVersion = 0.0f;
     epsCandidate = false;
     isPdf = false;
@@ -72,15 +116,16 @@ GroupShape *AITranslator::importData(const char *data, qint64 length)
     colorSpaceKind = 1;
     length = inputLength();
 
-    if (nestedImportLevel > kMaxNestedImports)
+    if (nestedImportLevel > kMaxNestedImports) {
+        setImportError(reasonText("the Illustrator data is nested more than %1 levels deep").arg(kMaxNestedImports));
         return nullptr;
+    }
 
     if (length > 0 && data[0] != '%' && length > kDosEpsHeaderMin) {
         if (!std::equal(kDosEpsMagic, kDosEpsMagic + 4, reinterpret_cast<const unsigned char *>(data))) {
-            MessageBoxes::installed().showCriticalMessage(
-                QCoreApplication::translate("File_Import", "Unsupported file type"),
-                QCoreApplication::translate("File_Import",
-                                            "This file does not appear to be an Adobe Illustrator file"));
+            const QString text = reasonText("This file does not appear to be an Adobe Illustrator file");
+            MessageBoxes::installed().showCriticalMessage(reasonText("Unsupported file type"), text);
+            setImportErrorShown(text);
             return nullptr;
         }
         const auto *b = reinterpret_cast<const unsigned char *>(data);
@@ -108,7 +153,11 @@ GroupShape *AITranslator::importData(const char *data, qint64 length)
     }
     if (!isPdf)
         return isPostScript ? importPostScript() : nullptr;
+    return importPdf();
+}
 
+GroupShape *AITranslator::importPdf()
+{
     scanObjects();
     if (firstPageHasPrivateData()) {
         if (GroupShape *art = convertPage(0, true))
@@ -119,21 +168,28 @@ GroupShape *AITranslator::importData(const char *data, qint64 length)
     PDFObject_Dictionary *catalog = findCatalog();
     if (auto *tree = static_cast<PDFObject_Dictionary *>(dictGet(catalog, "Pages", PDFObject::Dictionary))) {
         int32_t count = 0;
-        if (!tree->intValue("Count", &count) || count < 1)
+        if (!tree->intValue("Count", &count) || count < 1) {
+            if (damage.isEmpty())
+                setImportError(reasonText("the PDF has no pages"));
             return nullptr;
+        }
         if (count > 1) {
             PdfPageQuestion *question = pageQuestion ? pageQuestion : &PdfPageQuestion::installed();
             if (question->controlHeld()) {
                 page = std::min(std::max(lastChosenPage, 0) + 1, count);
             } else {
                 int answer = 1;
-                if (!question->askPage(count, &answer))
+                if (!question->askPage(count, &answer)) {
+                    setImportErrorShown(reasonText("no page was chosen"));
                     return nullptr;
+                }
                 page = std::clamp(answer, 1, int(count));
             }
             lastChosenPage = page;
         }
     } else if (!findDictionaryByName("Type", "Page")) {
+        if (damage.isEmpty() && !decodeLimitHit)
+            setImportError(reasonText("the PDF has no pages"));
         return nullptr;
     }
     return convertPage(page - 1, false);
@@ -180,8 +236,10 @@ int AITranslator::findPageIn(PDFObject *node, int index, PDFObject **found, std:
         PDFObject *kid = item.get();
         if (kid && kid->kind == PDFObject::Reference) {
             const int32_t number = static_cast<PDFObject_Reference *>(kid)->number;
-            if (!entered.insert(number).second)
+            if (!entered.insert(number).second) {
+                pageTreeLoops = true;
                 continue;
+            }
             kid = resolved(kid);
         }
         if (!kid || kid->kind != PDFObject::Dictionary)
@@ -218,8 +276,10 @@ bool AITranslator::firstPageHasPrivateData()
             PDFObject *first = kids->items.front().get();
             if (first && first->kind == PDFObject::Reference) {
                 // A node met again means the tree loops; it has no first page.
-                if (!entered.insert(static_cast<PDFObject_Reference *>(first)->number).second)
+                if (!entered.insert(static_cast<PDFObject_Reference *>(first)->number).second) {
+                    pageTreeLoops = true;
                     return false;
+                }
                 first = resolved(first);
                 if (!first)
                     return false;
@@ -335,11 +395,17 @@ GroupShape *AITranslator::importPrivateData(PDFObject_Dictionary *privateDict)
     }
     AITranslator nested;
     nested.nestedImportLevel = nestedImportLevel + 1;
+    nested.decodeBudget = decodeBudget;
     nested.setQuiet(quiet);
     nested.pageQuestion = pageQuestion;
     GroupShape *art2 = nested.importData(art.constData(), art.size());
-    if (!art2 && fileLoggingOn)
-        qDebug() << "Embedded AI version:" << nested.aiVersion;
+    decodeBudget = nested.decodeBudget;
+    if (!art2) {
+        // The page's own content may still bring something; only a limit is remembered.
+        decodeLimitHit = decodeLimitHit || nested.decodeLimitHit;
+        if (fileLoggingOn)
+            qDebug() << "Embedded AI version:" << nested.aiVersion;
+    }
     return art2;
 }
 

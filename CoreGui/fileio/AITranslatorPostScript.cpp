@@ -79,10 +79,12 @@ bool decodeZstd(ZSTD_DCtx *context, const QByteArray &input, void *inChunk, size
 
 } // namespace
 
-bool decompressZstd(const QByteArray &input, char **out, int64_t *outSize, int64_t limit)
+bool decompressZstd(const QByteArray &input, char **out, int64_t *outSize, int64_t limit, bool *overLimit)
 {
     *out = nullptr;
     *outSize = 0;
+    if (overLimit)
+        *overLimit = false;
     const size_t inSize = ZSTD_DStreamInSize();
     const size_t outChunkSize = ZSTD_DStreamOutSize();
     std::unique_ptr<void, decltype(&std::free)> inChunk(std::malloc(inSize), &std::free);
@@ -111,6 +113,8 @@ bool decompressZstd(const QByteArray &input, char **out, int64_t *outSize, int64
                                         if (total <= limit)
                                             return true;
                                         qWarning() << "ZStd stream decodes to more than" << limit << "bytes; left out";
+                                        if (overLimit)
+                                            *overLimit = true;
                                         return false;
                                     });
     if (!counted)
@@ -211,10 +215,10 @@ GroupShape *AITranslator::importPostScript()
 {
     readHeaderComments();
     if (epsCandidate && aiVersion == 0.0f) {
-        MessageBoxes::installed().showCriticalMessage(
-            QCoreApplication::translate("File_Import", "Unsupported file type"),
-            QCoreApplication::translate("File_Import", "This file is an Embedded PostScript file, and is not supported by %1")
-                .arg(QGuiApplication::applicationDisplayName()));
+        const QString text = reasonText("This file is an Embedded PostScript file, and is not supported by %1")
+                                 .arg(QGuiApplication::applicationDisplayName());
+        MessageBoxes::installed().showCriticalMessage(reasonText("Unsupported file type"), text);
+        setImportErrorShown(text);
         return nullptr;
     }
 
@@ -274,6 +278,7 @@ GroupShape *AITranslator::importPostScript()
         }
         if (line.startsWith('%')) {
             if (line == "%%EOF") {
+                sawEndOfFile = true;
                 cursorPos = cursorLength; // a DOS EPS preview may follow
                 break;
             }
@@ -342,14 +347,21 @@ GroupShape *AITranslator::importCompressed(qint64 dataStart, bool zstd, bool *ne
     if (zstd) {
         char *out = nullptr;
         int64_t outSize = 0;
-        if (!decompressZstd(QByteArray::fromRawData(data, qsizetype(length)), &out, &outSize, limit))
+        bool overLimit = false;
+        if (!decompressZstd(QByteArray::fromRawData(data, qsizetype(length)), &out, &outSize, limit,
+                            &overLimit)) {
+            decodeLimitHit = decodeLimitHit || overLimit;
             return nullptr;
+        }
         decoded.reset(out);
         text = out;
         textLength = outSize;
     } else {
-        if (!inflateData(data, qsizetype(length), inflated, qsizetype(limit)) || inflated.isEmpty())
+        bool overLimit = false;
+        if (!inflateData(data, qsizetype(length), inflated, qsizetype(limit), &overLimit) || inflated.isEmpty()) {
+            decodeLimitHit = decodeLimitHit || overLimit;
             return nullptr;
+        }
         text = inflated.constData();
         textLength = inflated.size();
     }
@@ -362,5 +374,8 @@ GroupShape *AITranslator::importCompressed(qint64 dataStart, bool zstd, bool *ne
     inner.decodeBudget = limit - textLength;
     inner.setQuiet(quiet);
     inner.pageQuestion = pageQuestion;
-    return inner.importData(text, textLength);
+    GroupShape *art = inner.importData(text, textLength);
+    if (!art)
+        takeImportError(inner);
+    return art;
 }

@@ -367,6 +367,7 @@ bool DXFTranslator::seekSection(const QByteArray &name)
 
 GroupShape *DXFTranslator::importData(const char *data, qint64 length)
 {
+    clearImportError();
     setUnitsFromPreference(DocumentPrefs::dxfUnits());
     autoDetectUnits = DocumentPrefs::dxfAutoDetectUnits();
     beginReading(data, length);
@@ -400,8 +401,12 @@ GroupShape *DXFTranslator::importData(const char *data, qint64 length)
     resolveBlockInserts();
 
     m_pos = 0;
-    if (!seekSection("ENTITIES"))
+    if (!seekSection("ENTITIES")) {
+        // Every section has been looked at by now.
+        setImportError(m_seenSections.isEmpty() ? reasonText("not a DXF file")
+                                                : reasonText("the DXF file has no ENTITIES section"));
         return nullptr;
+    }
     if (fileLoggingOn)
         qDebug().noquote() << kLogPrefix << "ENTITIES";
     m_root = new GroupShape;
@@ -418,6 +423,7 @@ GroupShape *DXFTranslator::importData(const char *data, qint64 length)
     if (!m_root->firstChild()) {
         delete m_root;
         m_root = nullptr;
+        setImportError(reasonText("the DXF file holds no entities that can be imported"));
         return nullptr;
     }
     const Point2 mirror = DocumentPrefs::flipForView({1.0f, 1.0f});

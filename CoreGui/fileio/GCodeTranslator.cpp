@@ -106,6 +106,7 @@ void GCodeTranslator::clear()
 PathShape *GCodeTranslator::importData(const char *bytes, qint64 size)
 {
     clear();
+    clearImportError();
     if (!bytes || size <= 0)
         return nullptr;
     data = bytes;
@@ -123,8 +124,10 @@ PathShape *GCodeTranslator::importData(const char *bytes, qint64 size)
     data = nullptr;
 
     std::unique_ptr<PathShape> path = std::move(m_path);
-    if (path->vertCount() == 0 || path->primCount() == 0)
+    if (path->vertCount() == 0 || path->primCount() == 0) {
+        setImportError(reasonText("the file holds no G-code moves"));
         return nullptr;
+    }
     path->updateBounds();
     return path.release();
 }

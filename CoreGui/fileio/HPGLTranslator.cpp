@@ -73,6 +73,7 @@ QString HPGLTranslator::name() const
 
 GroupShape *HPGLTranslator::importData(const char *data, qint64 size)
 {
+    clearImportError();
     m_group = std::make_unique<GroupShape>();
     m_path.reset();
     m_pen = currentCutSetting(false);
@@ -92,8 +93,10 @@ GroupShape *HPGLTranslator::importData(const char *data, qint64 size)
     finishPath();
 
     std::unique_ptr<GroupShape> group = std::move(m_group);
-    if (group->countShapes() == 0)
+    if (group->countShapes() == 0) {
+        setImportError(reasonText("the file holds no HPGL pen moves"));
         return nullptr;
+    }
     Matrix2x3 m;
     if (DocumentPrefs::mirrorX())
         m.m11 = -1.0f;

@@ -42,6 +42,7 @@ QString KFPJTranslator::name() const
 
 GroupShape *KFPJTranslator::importData(const char *data, qint64 size)
 {
+    clearImportError();
     if (!data || size <= 0)
         return nullptr;
     QByteArray bytes = QByteArray::fromRawData(data, qsizetype(size));
@@ -55,8 +56,10 @@ GroupShape *KFPJTranslator::importData(const char *data, qint64 size)
     // Use counts are raised by whoever adds the group to a document, not here.
     loaded.ReadShapes(&device, false);
     device.close();
-    if (loaded.shapeCount() == 0)
+    if (loaded.shapeCount() == 0) {
+        setImportError(reasonText("the file holds no project shapes"));
         return nullptr;
+    }
     loaded.applyFileMirror();
 
     auto group = std::make_unique<GroupShape>();

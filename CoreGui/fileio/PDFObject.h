@@ -3,6 +3,8 @@
 // owns what it holds; a reference names an object of the import's object table by number and
 // is resolved by looking it up there when it is needed, never by holding the target.
 
+#include "fileio/PdfStreamFilters.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -103,12 +105,18 @@ public:
     }
 
     // Applies the stream's filters to data in place, once; true when every filter succeeded.
-    // quiet: an unknown filter is logged instead of shown in a message box.
-    bool decode(bool quiet = false);
+    // quiet: an unknown filter is logged instead of shown in a message box. A filter whose
+    // output would pass `limit` fails, and the data is then empty.
+    bool decode(bool quiet = false, qsizetype limit = pdf::kMaxDecodedBytes);
 
     std::unique_ptr<PDFObject_Dictionary> dict;
     QByteArray data;
     bool decoded = false;
+    // Set by decode: a filter stopped at the limit (the data is then empty); the unknown-filter
+    // message was shown; what the filters produced, the limit for one that stopped there.
+    bool overLimit = false;
+    bool filterMessageShown = false;
+    qsizetype unpackedBytes = 0;
 };
 
 class PDFObject_Null : public PDFObject

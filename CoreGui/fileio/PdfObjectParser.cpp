@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QList>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -557,8 +558,10 @@ PDFObject *AITranslator::parseStream(PDFObject_Dictionary *rawDict)
             length = 0;
         }
     }
-    if (length > cursorLength - cursorPos)
-        return nullptr; // the data would run past the end of the input
+    if (length > cursorLength - cursorPos) {
+        streamFault = StreamFault::PastEnd; // the data would run past the end of the input
+        return nullptr;
+    }
 
     auto stream = std::make_unique<PDFObject_Stream>(std::move(dict));
     stream->data = QByteArray(cursorData + cursorPos, length);
@@ -568,9 +571,15 @@ PDFObject *AITranslator::parseStream(PDFObject_Dictionary *rawDict)
     const qint64 wordStart = cursorPos;
     while (cursorPos < cursorLength && !isBlank(byteAt(cursorPos)) && cursorPos - wordStart <= kEndstreamLength)
         ++cursorPos;
-    if (cursorPos - wordStart != kEndstreamLength || !bytesAt(wordStart, "endstream", kEndstreamLength))
+    if (cursorPos - wordStart != kEndstreamLength || !bytesAt(wordStart, "endstream", kEndstreamLength)) {
+        streamFault = StreamFault::NoEnd;
         return nullptr;
-    stream->decode(quiet);
+    }
+    // The streams of one import share one budget, so that many bombs cost no more than one.
+    stream->decode(quiet, std::clamp<qint64>(decodeBudget, 0, pdf::kMaxDecodedBytes));
+    decodeBudget -= stream->unpackedBytes;
+    decodeLimitHit = decodeLimitHit || stream->overLimit;
+    filterMessageShown = filterMessageShown || stream->filterMessageShown;
     return stream.release();
 }
 
@@ -578,8 +587,23 @@ bool AITranslator::parseIndirectObject(int number, int /*generation*/)
 {
     tooDeep = false;
     depth = 0;
+    streamFault = StreamFault::None;
     std::unique_ptr<PDFObject> value(parseValue());
     if (!value || tooDeep) {
+        if (damage.isEmpty()) {
+            if (tooDeep)
+                damage = reasonText("object %1 nests its values more than %2 levels deep")
+                             .arg(number)
+                             .arg(kMaxNestingDepth);
+            else if (streamFault == StreamFault::PastEnd)
+                damage = reasonText("the stream of object %1 runs past the end of the file").arg(number);
+            else if (atEnd())
+                damage = reasonText("the file ends inside object %1").arg(number);
+            else if (streamFault == StreamFault::NoEnd)
+                damage = reasonText("the stream of object %1 has no end").arg(number);
+            else
+                damage = reasonText("object %1 cannot be read").arg(number);
+        }
         tooDeep = false;
         return false;
     }
@@ -592,8 +616,11 @@ bool AITranslator::parseIndirectObject(int number, int /*generation*/)
                 cursorPos = lastLineStart + 6;
             break;
         }
-        if (!complete)
+        if (!complete) {
+            if (damage.isEmpty())
+                damage = reasonText("the file ends inside object %1").arg(number);
             return false;
+        }
     }
     if (value->kind == PDFObject::Stream) {
         auto *stream = static_cast<PDFObject_Stream *>(value.get());
@@ -637,7 +664,11 @@ bool AITranslator::loadObjectStream(PDFObject_Stream *stream)
         inner.setInput(data.constData(), data.size(), first + offset);
         inner.depth = 0;
         inner.tooDeep = false;
+        inner.decodeBudget = decodeBudget;
         std::unique_ptr<PDFObject> value(inner.parseValue());
+        decodeBudget = inner.decodeBudget;
+        decodeLimitHit = decodeLimitHit || inner.decodeLimitHit;
+        filterMessageShown = filterMessageShown || inner.filterMessageShown;
         if (!value || inner.tooDeep)
             return false;
         read += inner.position() - (first + offset);

@@ -56,9 +56,11 @@ void logOverLimit(qsizetype limit)
 
 } // namespace
 
-bool inflateData(const char *data, qsizetype length, QByteArray &out, qsizetype limit)
+bool inflateData(const char *data, qsizetype length, QByteArray &out, qsizetype limit, bool *overLimit)
 {
     out.clear();
+    if (overLimit)
+        *overLimit = false;
     z_stream zs {};
     if (inflateInit(&zs) != Z_OK)
         return false;
@@ -79,6 +81,8 @@ bool inflateData(const char *data, qsizetype length, QByteArray &out, qsizetype 
         const qsizetype produced = kInflateStep - qsizetype(zs.avail_out);
         if (out.size() + produced > limit) {
             logOverLimit(limit);
+            if (overLimit)
+                *overLimit = true;
             break;
         }
         reserveWithin(out, out.size() + produced, limit);
@@ -168,7 +172,7 @@ bool ascii85Decode(const QByteArray &data, QByteArray &out, qsizetype limit)
     return true;
 }
 
-bool PDFObject_Stream::decode(bool quiet)
+bool PDFObject_Stream::decode(bool quiet, qsizetype limit)
 {
     if (decoded || !dict || !dict->get("Filter")) {
         decoded = true;
@@ -188,44 +192,59 @@ bool PDFObject_Stream::decode(bool quiet)
     }
 
     bool ok = true;
+    qsizetype produced = 0; // a filter stopped at the limit counts the limit
     for (const QByteArray &name : filters) {
         if (name == "FlateDecode") {
             if (!ok)
                 continue;
             QByteArray out;
-            if (!inflateData(data.constData(), data.size(), out)) {
+            bool tooLarge = false;
+            if (!inflateData(data.constData(), data.size(), out, limit, &tooLarge)) {
                 qDebug() << "Error: Failed to inflate stream";
                 ok = false;
             }
+            overLimit = overLimit || tooLarge;
             data = std::move(out);
+            produced += tooLarge ? limit : data.size();
         } else if (name == "ASCIIHexDecode") {
             asciiHexDecode(data);
+            produced += data.size();
         } else if (name == "ASCII85Decode") {
             QByteArray out;
-            if (!ascii85Decode(data, out))
+            const bool within = ascii85Decode(data, out, limit);
+            if (!within) {
                 ok = false;
+                overLimit = true; // its only failure
+            }
             data = std::move(out);
+            produced += within ? data.size() : limit;
         } else if (name == "DCTDecode" || name == "CCITTFaxDecode") {
             // left encoded for the image reader
         } else if (name == "LZWDecode") {
             QByteArray out;
             LzwDecoder lzw;
-            if (!lzw.decode(data.constData(), data.size(), out))
+            if (!lzw.decode(data.constData(), data.size(), out, limit))
                 ok = false;
-            if (lzw.hitLimit())
+            if (lzw.hitLimit()) {
                 out.clear(); // stopped at the limit: nothing of it is kept
+                overLimit = true;
+            }
             data = std::move(out);
+            produced += lzw.hitLimit() ? limit : data.size();
         } else {
             const QString title = QStringLiteral("PDF ") + QCoreApplication::translate("PDF_Import", "Error");
             const QString text = QCoreApplication::translate("PDF_Import", "Unknown stream filter: ")
                                  + QString::fromLatin1(name);
-            if (quiet)
+            if (quiet) {
                 qDebug().noquote() << text;
-            else
+            } else {
                 MessageBoxes::installed().showCriticalMessage(title, text);
+                filterMessageShown = true;
+            }
             ok = false;
         }
     }
     decoded = ok;
+    unpackedBytes = produced;
     return ok;
 }

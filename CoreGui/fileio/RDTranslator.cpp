@@ -84,6 +84,7 @@ QString RDTranslator::name() const
 
 GroupShape *RDTranslator::importData(const char *data, qint64 size)
 {
+    clearImportError();
     layerColours.clear();
     m_group.reset();
     m_openVerts.clear();
@@ -101,6 +102,7 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
         return nullptr;
     if (size > std::numeric_limits<int32_t>::max()) {
         qWarning().noquote() << kLogPrefix << "file too large:" << size << "bytes";
+        setImportError(reasonText("the Ruida file is larger than 2 GB"));
         return nullptr;
     }
 
@@ -130,8 +132,10 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
     m_polylinePrims.clear();
 
     std::unique_ptr<GroupShape> group = std::move(m_group);
-    if (!group->firstChild())
+    if (!group->firstChild()) {
+        setImportError(reasonText("the file holds no Ruida cuts"));
         return nullptr;
+    }
     // Once for all children: marking the group per child costs a walk over those before it.
     group->markChanged();
     return group.release();

@@ -128,6 +128,7 @@ QString SCProTranslator::name() const
 
 GroupShape *SCProTranslator::importData(const char *data, qint64 size)
 {
+    clearImportError();
     m_scale = Point2(1.0f, 1.0f);
     m_group = std::make_unique<GroupShape>();
     if (!data || size <= 0) {
@@ -140,8 +141,11 @@ GroupShape *SCProTranslator::importData(const char *data, qint64 size)
     const bool signCut = readRoot(reader);
 
     std::unique_ptr<GroupShape> group = std::move(m_group);
-    if (!signCut || group->countShapes() == 0)
+    if (!signCut || group->countShapes() == 0) {
+        setImportError(signCut ? reasonText("the SignCut Pro file holds no paths")
+                               : reasonText("not a SignCut Pro file"));
         return nullptr;
+    }
     Matrix2x3 m = group->transform;
     m.scaleByPoint(DocumentPrefs::flipForView(m_scale));
     group->setTransform(m);

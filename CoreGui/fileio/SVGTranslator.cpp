@@ -143,19 +143,23 @@ QString SVGTranslator::name() const
     return QStringLiteral("SVG");
 }
 
-void SVGTranslator::reportParseError(const QString &message, int line, int column) const
+void SVGTranslator::reportParseError(const QString &message, int line, int column)
 {
     const QString title = QCoreApplication::translate(kContext, "Error parsing SVG");
     const QString text = QCoreApplication::translate(kContext, "An error occurred while reading:\n%1 - on line %2, column %3")
                              .arg(message, QString::number(line), QString::number(column));
-    if (m_quiet)
+    if (m_quiet) {
         qDebug().noquote() << text;
-    else
+        setImportError(text);
+    } else {
         MessageBoxes::installed().showCriticalMessage(title, text);
+        setImportErrorShown(text);
+    }
 }
 
 GroupShape *SVGTranslator::importData(const char *data, qint64 size)
 {
+    clearImportError();
     m_definitionsMode = false;
     m_copiedUnits = 0;
     QByteArray bytes = QByteArray::fromRawData(data, data ? size : 0);
@@ -195,8 +199,10 @@ GroupShape *SVGTranslator::importData(const char *data, qint64 size)
     }
 
     const QDomElement root = document.documentElement();
-    if (root.isNull())
+    if (root.isNull()) {
+        setImportError(reasonText("the SVG file has no root element"));
         return nullptr;
+    }
 
     auto result = std::make_unique<GroupShape>();
     m_documentMatrix = Matrix2x3();
@@ -206,8 +212,10 @@ GroupShape *SVGTranslator::importData(const char *data, qint64 size)
     const Matrix2x3 document0 = m_documentMatrix;
     importChildren(root, document0, result.get(), QColor());
 
-    if (!result->firstChild())
+    if (!result->firstChild()) {
+        setImportError(reasonText("the SVG file holds no shapes that can be imported"));
         return nullptr;
+    }
     assignImportLayers(colorMap());
     result->markChanged();
     return result.release();

@@ -179,7 +179,7 @@ private:
     // Drops the definition stored under id: an owned shape is discarded, and so is every
     // entry that points into it.
     void dropDefinition(const QString &id);
-    void reportParseError(const QString &message, int line, int column) const;
+    void reportParseError(const QString &message, int line, int column);
     // The handlers' common ending: into the target, or into the definition table under e's id
     // (with transform) inside definitions without one; dropped otherwise.
     void addImported(const QDomElement &e, Shape *shape, GroupShape *target, const Matrix2x3 &transform);

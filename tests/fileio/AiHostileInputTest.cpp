@@ -3,6 +3,7 @@
 // Each import ends quickly, within bounded memory, and keeps what it read before.
 #include "AiTextSupport.h"
 
+#include "support/DeflateBomb.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -31,41 +32,9 @@ long peakRssMebibytes()
     return usage.ru_maxrss / 1024;
 }
 
-// Spaces as one zlib stream of about a thousandth of their size. After a full flush the
-// compressor starts afresh, so every further mebibyte compresses to the same bytes: the stream
-// is built from one such piece rather than by compressing a gibibyte.
 QByteArray spacesDeflated(int mebibytes)
 {
-    z_stream zs {};
-    deflateInit(&zs, 9);
-    std::vector<unsigned char> spaces(1 << 20, ' ');
-    std::vector<unsigned char> buffer(1 << 16);
-    const auto run = [&](unsigned char *in, uInt n, int flush) {
-        QByteArray out;
-        zs.next_in = in;
-        zs.avail_in = n;
-        do {
-            zs.next_out = buffer.data();
-            zs.avail_out = uInt(buffer.size());
-            deflate(&zs, flush);
-            out.append(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size() - zs.avail_out));
-        } while (zs.avail_out == 0);
-        return out;
-    };
-    const QByteArray first = run(spaces.data(), uInt(spaces.size()), Z_FULL_FLUSH);
-    const QByteArray piece = run(spaces.data(), uInt(spaces.size()), Z_FULL_FLUSH);
-    const QByteArray again = run(spaces.data(), uInt(spaces.size()), Z_FULL_FLUSH);
-    QByteArray end = run(nullptr, 0, Z_FINISH);
-    deflateEnd(&zs);
-    if (piece != again)
-        return {};
-    const uLong one = adler32(adler32(0, nullptr, 0), spaces.data(), uInt(spaces.size()));
-    uLong sum = one;
-    for (int i = 1; i < mebibytes; ++i)
-        sum = adler32_combine(sum, one, z_off_t(spaces.size()));
-    for (int i = 0; i < 4; ++i)
-        end[end.size() - 4 + i] = char((sum >> (24 - 8 * i)) & 0xff);
-    return first + piece.repeated(mebibytes - 1) + end;
+    return testsupport::repeatedByteDeflated(' ', mebibytes, 9);
 }
 
 QByteArray spacesZstd(int mebibytes)

@@ -3,6 +3,7 @@
 #include "PdfTestSupport.h"
 
 #include "fileio/PdfStreamFilters.h"
+#include "support/DeflateBomb.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -13,42 +14,9 @@
 
 namespace {
 
-// Zeros as one zlib stream of about a thousandth of their size. After a full flush the
-// compressor starts afresh, so every further mebibyte of zeros compresses to the same bytes:
-// the stream is built from one such piece rather than by compressing gigabytes.
 QByteArray zerosDeflated(int mebibytes)
 {
-    z_stream zs {};
-    deflateInit(&zs, 6);
-    std::vector<unsigned char> zeros(1 << 20, 0);
-    std::vector<unsigned char> buffer(1 << 16);
-    const auto run = [&](unsigned char *in, uInt n, int flush) {
-        QByteArray out;
-        zs.next_in = in;
-        zs.avail_in = n;
-        do {
-            zs.next_out = buffer.data();
-            zs.avail_out = uInt(buffer.size());
-            deflate(&zs, flush);
-            out.append(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size() - zs.avail_out));
-        } while (zs.avail_out == 0);
-        return out;
-    };
-    const QByteArray first = run(zeros.data(), uInt(zeros.size()), Z_FULL_FLUSH);
-    const QByteArray piece = run(zeros.data(), uInt(zeros.size()), Z_FULL_FLUSH);
-    const QByteArray again = run(zeros.data(), uInt(zeros.size()), Z_FULL_FLUSH);
-    QByteArray end = run(nullptr, 0, Z_FINISH);
-    deflateEnd(&zs);
-    if (piece != again)
-        return {};
-    // The checksum of all the zeros, not of the three pieces compressed here.
-    const uLong one = adler32(adler32(0, nullptr, 0), zeros.data(), uInt(zeros.size()));
-    uLong sum = one;
-    for (int i = 1; i < mebibytes; ++i)
-        sum = adler32_combine(sum, one, z_off_t(zeros.size()));
-    for (int i = 0; i < 4; ++i)
-        end[end.size() - 4 + i] = char((sum >> (24 - 8 * i)) & 0xff);
-    return first + piece.repeated(mebibytes - 1) + end;
+    return testsupport::repeatedByteDeflated(0, mebibytes);
 }
 
 // Fills the LZW table with ever longer runs of "A", then repeats the longest code.
@@ -108,4 +76,32 @@ TEST(PdfHostileInput, WorstCaseLzwStopsAtTheLimit)
     // Each repeat gives 3839 bytes: 400,000 of them (600 kB) would give 1.5 GB.
     const QByteArray bomb = lzwBomb(400000);
     expectStoppedAtTheLimit(fileWith("/Filter/LZWDecode", bomb));
+}
+
+// The streams of one import unpack from one budget: a stream that stops at its limit uses up
+// as much as it was allowed, so a file of many bombs costs no more than the budget in all.
+TEST(PdfHostileInput, StreamsShareTheImportsBudget)
+{
+    constexpr qint64 kMiB = 1 << 20;
+    const QByteArray bomb = zerosDeflated(40);
+    QByteArray file = "%PDF-1.4\n";
+    for (int n = 1; n <= 3; ++n)
+        file += pdftest::streamObject(n, "/Filter/FlateDecode", bomb);
+    AITranslator translator;
+    translator.setQuiet(true);
+    translator.decodeBudget = 64 * kMiB;
+    translator.setInput(file.constData(), file.size());
+    translator.scanObjects();
+
+    ASSERT_EQ(translator.objects.size(), 3u);
+    const auto stream = [&](int n) { return static_cast<PDFObject_Stream *>(translator.objects[n].get()); };
+    EXPECT_EQ(stream(1)->data.size(), 40 * kMiB);
+    EXPECT_FALSE(stream(1)->overLimit);
+    for (int n : {2, 3}) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(stream(n)->data.isEmpty());
+        EXPECT_TRUE(stream(n)->overLimit);
+    }
+    EXPECT_EQ(translator.decodeBudget, 0);
+    EXPECT_TRUE(translator.decodeLimitHit);
 }

@@ -1,5 +1,7 @@
 #include "document/translators/Translator.h"
 
+#include <QCoreApplication>
+
 Translator::~Translator() = default;
 
 Shape *Translator::importData(const char *, qint64)
@@ -10,4 +12,27 @@ Shape *Translator::importData(const char *, qint64)
 bool Translator::exportShapes(const QList<Shape *> &, QIODevice *)
 {
     return false;
+}
+
+void Translator::setImportError(const QString &reason)
+{
+    m_importError = reason;
+    m_importErrorShown = false;
+}
+
+void Translator::setImportErrorShown(const QString &reason)
+{
+    m_importError = reason;
+    m_importErrorShown = true;
+}
+
+void Translator::clearImportError()
+{
+    m_importError.clear();
+    m_importErrorShown = false;
+}
+
+QString Translator::reasonText(const char *text)
+{
+    return QCoreApplication::translate("File_Import", text);
 }

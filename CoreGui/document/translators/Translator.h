@@ -27,9 +27,25 @@ public:
     // exports nothing.
     virtual bool exportShapes(const QList<Shape *> &shapes, QIODevice *device);
 
+    // Why the last import brought nothing, worded to follow "Nothing was imported from the
+    // file:" ("not a DXF file"); empty when the translator gave no reason. Whoever asked for
+    // the import tells the user, unless importErrorShown: then the translator has shown its
+    // own message already, or the user cancelled its question, and nothing more is said.
+    const QString &importError() const { return m_importError; }
+    bool importErrorShown() const { return m_importErrorShown; }
+    void setImportError(const QString &reason);
+    void setImportErrorShown(const QString &reason);
+    void clearImportError();
+
     ImportColorMap &colorMap() { return m_colorMap; }
     const ImportColorMap &colorMap() const { return m_colorMap; }
 
+protected:
+    // The text translated in the context of the import messages.
+    static QString reasonText(const char *text);
+
 private:
     ImportColorMap m_colorMap;
+    QString m_importError;
+    bool m_importErrorShown = false;
 };

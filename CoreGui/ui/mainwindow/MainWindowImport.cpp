@@ -23,6 +23,7 @@
 #include "ui/view/EditWindow.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -221,6 +222,17 @@ Shape *MainWindow::importShapeFile(const QString &path, const QPointF &point, bo
     } else {
         ProtocolMessage(tr("Nothing imported"), 0);
     }
+    // A file that brought nothing would otherwise look as if the command had not run at all.
+    QString reason;
+    bool toldAlready = crashed;
+    if (!shape && !crashed) {
+        if (size == 0) {
+            reason = tr("the file is empty");
+        } else {
+            reason = translator->importError();
+            toldAlready = translator->importErrorShown();
+        }
+    }
     translator.reset();
     bytes = QByteArray();
     if (crashed) {
@@ -231,8 +243,15 @@ Shape *MainWindow::importShapeFile(const QString &path, const QPointF &point, bo
                                     .arg(appName()));
         return nullptr;
     }
-    if (!shape)
+    if (!shape) {
+        if (toldAlready)
+            qDebug().noquote() << "Import: nothing from" << path << "-" << reason;
+        else
+            showOpenFailed(tr("Nothing was imported from %1:\n%2.")
+                               .arg(QDir::toNativeSeparators(path),
+                                    reason.isEmpty() ? tr("it holds nothing that can be imported") : reason));
         return nullptr;
+    }
 
     if (placeAtPoint)
         shape->centerOn(target);

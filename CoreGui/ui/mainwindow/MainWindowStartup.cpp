@@ -7,6 +7,7 @@
 #include "core/LaserEvent.h"
 #include "core/LogHandler.h"
 #include "core/MessageBoxes.h"
+#include "core/SettingsFileReport.h"
 #include "core/SingleInstance.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
@@ -72,6 +73,33 @@ QString fileArgument(const QStringList &args)
     return kept.size() > 1 ? kept.last() : QString();
 }
 
+// One message for every settings file the start could not use as it was, so that a file read
+// as a first start or replaced by a backup does not pass unnoticed. Empties the report.
+void tellBrokenSettingsFiles()
+{
+    const QList<BrokenSettingsFile> files = SettingsFileReport::instance().take();
+    if (files.isEmpty())
+        return;
+    QStringList parts;
+    for (const BrokenSettingsFile &f : files) {
+        const QString file = QDir::toNativeSeparators(f.file);
+        QString part = (f.missing ? MainWindow::tr("%1 was missing.") : MainWindow::tr("%1 could not be read."))
+                           .arg(file);
+        part += QLatin1Char('\n') + MainWindow::tr("Used instead: %1.").arg(f.usedInstead);
+        if (f.keptAs == f.file)
+            part += QLatin1Char('\n') + MainWindow::tr("The file was left as it is.");
+        else if (!f.keptAs.isEmpty())
+            part += QLatin1Char('\n') +
+                    MainWindow::tr("The file was kept as %1.").arg(QDir::toNativeSeparators(f.keptAs));
+        parts << part;
+    }
+    MessageBoxes::installed().showWarningMessage(
+        MainWindow::tr("Settings Not Read"),
+        MainWindow::tr("These settings files could not be used as they were:\n\n%1")
+            .arg(parts.join(QStringLiteral("\n\n"))),
+        false, false);
+}
+
 bool isHiddenFont(const QList<FontEntry> &hidden, const QString &name)
 {
     for (const FontEntry &entry : hidden) {
@@ -127,7 +155,12 @@ void MainWindow::initFromPreferences()
 
 bool MainWindow::applyPreferences(bool force)
 {
-    if (!force && !loadPreferencesWithFallback()) {
+    const bool loaded = force || loadPreferencesWithFallback();
+    // A reload on the user's command (an imported file, a backup) is told at once; during the
+    // start the first show tells.
+    if (!force && isVisible())
+        tellBrokenSettingsFiles();
+    if (!loaded) {
         prefsLoadFailed = true;
         return false;
     }
@@ -222,6 +255,8 @@ void MainWindow::main_first_shown()
         showHelpAndNotes();
         prefsLoadFailed = false;
     }
+    // Until the help and notes window can hold it, the word on broken settings is a box.
+    tellBrokenSettingsFiles();
     if (shxFolderMissing) {
         shxFolderMissing = false;
         MessageBoxes::installed().showCriticalMessage(

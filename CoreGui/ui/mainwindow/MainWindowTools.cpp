@@ -4,6 +4,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
+#include "core/SettingsFileReport.h"
 #include "core/SettingsFolder.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
@@ -24,6 +25,7 @@
 
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QToolBar>
 
 #include <algorithm>
@@ -234,7 +236,11 @@ QString MainWindow::hotkeysFilePath()
 
 void MainWindow::loadHotkeys()
 {
-    HotkeyRegistry::instance().load(hotkeysFilePath());
+    const QString path = hotkeysFilePath();
+    if (HotkeyRegistry::instance().load(path) || !QFileInfo::exists(path))
+        return;
+    // The next change of a shortcut would write over the file.
+    SettingsFileReport::instance().add({path, false, tr("the default shortcuts"), setUnreadableFileAside(path)});
 }
 
 void MainWindow::reloadHotkeysAfterRetranslate()

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/FileOps.h"
 #include "core/MessageBoxes.h"
+#include "core/SettingsFileReport.h"
 #include "core/SettingsFolder.h"
 #include "core/Version.h"
 #include "ui/prefs/BackupHandler.h"
@@ -88,16 +89,8 @@ bool placeBackup(const QString &backup, FileOps &files)
     const QString aside = path + QLatin1String(kUnreadablePrefsSuffix);
     const QString fresh = path + QLatin1String(kNewSuffix);
     const bool hadFile = QFileInfo::exists(path);
-    if (hadFile) {
-        if (QFileInfo::exists(aside) && !files.remove(aside)) {
-            qWarning().noquote() << "Couldn't remove the older" << aside;
-            return false;
-        }
-        if (!files.rename(path, aside)) {
-            qWarning().noquote() << "Couldn't move the unreadable preferences aside to" << aside;
-            return false;
-        }
-    }
+    if (hadFile && setUnreadableFileAside(path, files) != aside)
+        return false;
     if (QFileInfo::exists(fresh))
         files.remove(fresh);
     if (files.copy(backup, fresh) && files.rename(fresh, path))
@@ -184,17 +177,42 @@ bool loadPreferencesWithFallback(const PrefsFileSetup &setup)
 {
     if (loadPreferences(setup))
         return true;
+    // Whatever happens below is told to the user at the first show, unless this is a first
+    // start: no file and no backup.
+    const QString path = prefsFilePath();
+    const bool existed = QFileInfo::exists(path);
+    FileOps real;
+    FileOps &files = setup.files ? *setup.files : real;
+    const QString defaults = tr("the default settings");
     const QFileInfoList backups = PrefsBackupHandler().backupFiles();
-    if (backups.isEmpty())
+    if (backups.isEmpty()) {
+        // Left in place, the file would be taken for the previous settings by the next save
+        // and kept as the newest backup, and the next fall-back would bring it back.
+        if (existed)
+            SettingsFileReport::instance().add({path, false, defaults, setUnreadableFileAside(path, files)});
         return false;
+    }
     const QFileInfo newest = backups.last();
+    const QString backup = QDir::toNativeSeparators(newest.absoluteFilePath());
     qWarning() << "Failed to load prefs.ini";
     qWarning().noquote() << QStringLiteral("Attempting to load most recent backup: ") +
                                 newest.absoluteFilePath();
-    FileOps real;
-    if (!placeBackup(newest.absoluteFilePath(), setup.files ? *setup.files : real))
+    if (!placeBackup(newest.absoluteFilePath(), files)) {
+        if (existed)
+            SettingsFileReport::instance().add({path, false, defaults, path});
         return false;
-    return loadPreferences(setup);
+    }
+    const QString kept = existed ? path + QLatin1String(kUnreadablePrefsSuffix) : QString();
+    if (loadPreferences(setup)) {
+        SettingsFileReport::instance().add({path, !existed, tr("the newest backup, %1").arg(backup), kept});
+        return true;
+    }
+    // A copy of a backup that does not read either is nobody's settings; the backup stays.
+    files.remove(path);
+    SettingsFileReport::instance().add(
+        {path, !existed, tr("the default settings (the newest backup, %1, could not be read either)").arg(backup),
+         kept});
+    return false;
 }
 
 bool savePreferences(const PrefsFileSetup &setup)

@@ -5,6 +5,7 @@
 // pre-release take-over of a release build's settings, and the start of another instance.
 // Free functions on the global record (appGlobals.prefs); GUI thread only.
 
+#include "core/SettingsFileReport.h"
 #include "ui/prefs/AppPrefs.h"
 
 #include <QDateTime>
@@ -17,7 +18,7 @@ inline constexpr char kPrefsFileName[] = "prefs.ini";
 inline constexpr char kOverridePrefsFileName[] = "defaultprefs.ini";
 // Where the fall-back puts a "prefs.ini" it could not read, so that a file that was only
 // unreadable for the moment can still be recovered by hand.
-inline constexpr char kUnreadablePrefsSuffix[] = ".unreadable";
+inline constexpr const char *kUnreadablePrefsSuffix = kUnreadableSettingsSuffix;
 inline constexpr char kPrefsBackupExtension[] = "kfprefs";
 inline constexpr char kBackupTimestampFormat[] = "yyyyMMdd_hhmmss";
 inline constexpr int kMaxPrefsBackups = 250;
@@ -50,7 +51,9 @@ bool loadPreferences(const PrefsFileSetup &setup = {});
 
 // loadPreferences; when it fails, the newest backup by name takes the place of "prefs.ini"
 // (which is kept as "prefs.ini.unreadable") and is loaded once. False when that fails too or
-// there is no backup.
+// there is no backup; an unreadable "prefs.ini" is set aside as "prefs.ini.unreadable" then as
+// well, and a backup that does not load is not left in its place. Every fall-back from a file
+// that was there, or to a backup, goes into the SettingsFileReport.
 bool loadPreferencesWithFallback(const PrefsFileSetup &setup = {});
 
 // Copies an existing "prefs.ini" into the backup folder under the time of the save (never

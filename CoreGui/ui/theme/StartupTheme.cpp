@@ -1,9 +1,12 @@
 #include "ui/theme/StartupTheme.h"
 
 #include "core/AppGlobals.h"
+#include "core/SettingsFileReport.h"
 #include "ui/theme/Core_Theme.h"
 #include "ui/theme/ThemeFiles.h"
 #include "ui/theme/ThemeStyles.h"
+
+#include <QCoreApplication>
 
 namespace {
 constexpr char kSystemThemeRecordName[] = "System";
@@ -12,8 +15,13 @@ constexpr char kSystemThemeRecordName[] = "System";
 bool applyStartupTheme(ColorScheme systemScheme, Core_Theme &theme, ThemeStyles &styles)
 {
     const QString path = startupThemePath();
-    if (!path.isEmpty() && theme.loadFile(path))
+    const bool chosenLoaded = !path.isEmpty() && theme.loadFile(path);
+    if (chosenLoaded)
         theme.apply();
+    // The program never writes a theme file of the user's on its own, so it stays where it is.
+    if (!path.isEmpty() && !theme.isApplied())
+        SettingsFileReport::instance().add(
+            {path, false, QCoreApplication::translate("StartupTheme", "the System theme"), path});
     if (!theme.isApplied()) {
         // A failed load above may have left the information members half replaced; a full
         // built-in load replaces all of them.

@@ -8,7 +8,8 @@ class Core_Theme;
 class ThemeStyles;
 
 // The theme "theme.ini" names when it loads; otherwise the built-in theme of the system scheme
-// (dark unless the scheme is light), named "System". Then attaches the theme to the styles.
+// (dark unless the scheme is light), named "System", and a named file that did not load is
+// reported in the SettingsFileReport. Then attaches the theme to the styles.
 // Returns whether the interface counts as dark (splash and icons): the applied theme's scheme,
 // or without an applied theme the system scheme (unknown counting as light).
 bool applyStartupTheme(ColorScheme systemScheme, Core_Theme &theme, ThemeStyles &styles);

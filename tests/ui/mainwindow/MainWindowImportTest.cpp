@@ -12,9 +12,13 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
 #include "document/translators/Translator.h"
+#include "document/translators/TranslatorLookup.h"
 #include "document/undo/UndoStack.h"
 #include "fileio/ImportFileFilters.h"
+#include "fileio/PdfPageSupport.h"
 #include "fileio/SVGTranslator.h"
+#include "fileio/TranslatorTable.h"
+#include "support/DeflateBomb.h"
 #include "support/PathBuilders.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +42,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -344,6 +350,135 @@ TEST_F(MainWindowImportTest, FailuresAreShownAndChangeNothing)
             ASSERT_EQ(queued.size(), queuedBefore.size() + 1);
             EXPECT_EQ(queued.last(), qMakePair(row.status, 0));
         }
+        QFile::remove(path);
+    }
+}
+
+// Bytes no format would take for its own, the same on every run.
+QByteArray noise(int size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    QByteArray bytes(size, '\0');
+    for (char &c : bytes)
+        c = char(generator() & 0xff);
+    return bytes;
+}
+
+// A one-page PDF whose page draws a square through content stream 100.
+QByteArray squarePdf()
+{
+    return pdftest::pagesFile({"10 10 m 90 10 l 90 90 l 10 90 l h S"});
+}
+
+QByteArray squareIllustrator()
+{
+    return "%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\n%%BoundingBox: 0 0 100 100\n"
+           "%AI5_FileFormat 4.0\n%%EndComments\n%%BeginProlog\n/Adobe_packedarray 2.0 0 def\n"
+           "/initialize { } def\n/terminate { } def\n%%EndProlog\n%%BeginSetup\n%%EndSetup\n"
+           "10 10 m\n90 10 L\n90 90 L\n10 90 L\ns\n%%EOF\n";
+}
+
+// A file that brings nothing says why in one box that names it, or in the one box its format
+// shows itself, and leaves the document, its modified flag, the selection and the undo history
+// as they were. The whole forms of the files cut short import.
+TEST_F(MainWindowImportTest, FilesThatBringNothingSayWhy)
+{
+    addPlainShape();
+    appGlobals.selection->setShapes(topShapes());
+    appGlobals.document->modified = false;
+
+    const QString notIllustrator = "This file does not appear to be an Adobe Illustrator file";
+    const QByteArray garbage = noise(4096, 198);
+    ASSERT_NE(garbage.at(0), '%');
+    const QByteArray pdf = squarePdf();
+    const qsizetype contentAt = pdf.indexOf("stream\n10 10 m") + 7;
+    const QByteArray illustrator = squareIllustrator();
+    const QByteArray deep = QByteArray(200'000, '[') + QByteArray(200'000, ']');
+    const QByteArray bomb = testsupport::repeatedByteDeflated(0, 1536); // 1.5 GiB of zeros
+    ASSERT_FALSE(bomb.isEmpty());
+
+    struct Row
+    {
+        const char *name;
+        QByteArray bytes;
+        QByteArray whole; // what the file was before it was cut short; empty: never whole
+        QString reason;   // of the window's box; empty: the format's own box
+        QString title = "Open failed";
+        QString ownText = {};
+        bool ownTextLeads = false; // the parser's own words follow it
+    };
+    const Row rows[] = {
+        {"empty.svg", {}, {}, "the file is empty"},
+        {"empty.dxf", {}, {}, "the file is empty"},
+        {"empty.pdf", {}, {}, "the file is empty"},
+        {"empty.ai", {}, {}, "the file is empty"},
+        {"garbage.dxf", garbage, {}, "not a DXF file"},
+        {"garbage.pdf", garbage, {}, {}, "Unsupported file type", notIllustrator},
+        {"header-only.pdf", "%PDF-1.7\n" + garbage, {}, "the PDF has no pages"},
+        {"garbage.ai", garbage, {}, {}, "Unsupported file type", notIllustrator},
+        {"garbage.gcode", garbage, {}, "the file holds no G-code moves"},
+        {"garbage.plt", garbage, {}, "the file holds no HPGL pen moves"},
+        {"garbage.sc", garbage, {}, {}, "Unsupported file type", notIllustrator},
+        {"garbage.scpro2", garbage, {}, "not a SignCut Pro file"},
+        {"garbage.svg", garbage, {}, {}, "Error parsing SVG", "An error occurred while reading:\n", true},
+        {"truncated.pdf", pdf.left(contentAt + 10), pdf,
+         "the PDF is damaged: the stream of object 100 runs past the end of the file"},
+        {"truncated.ai", illustrator.left(illustrator.indexOf("/initialize")), illustrator,
+         "the file ends before its end mark and holds no artwork: it may be cut short"},
+        {"loop.pdf",
+         "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+         "2 0 obj << /Type /Pages /Kids [2 0 R] /Count 1 >> endobj\n%%EOF\n",
+         {}, "the PDF is damaged: its page tree refers back to itself"},
+        {"deep.pdf", pdftest::pagesFile({"10 10 m 90 10 l S"}, {}, "3 0 obj\n" + deep + "\nendobj\n"), {},
+         "the PDF is damaged: object 3 nests its values more than 256 levels deep"},
+        {"length.pdf", QByteArray(pdf).replace("/Length 35", "/Length 999999"), {},
+         "the PDF is damaged: the stream of object 100 runs past the end of the file"},
+        {"bomb.pdf",
+         pdftest::PdfWriter()
+             .object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+             .object(2, "<< /Type /Pages /Kids [10 0 R] /Count 1 >>")
+             .object(10, "<< /Type /Page /Parent 2 0 R /Contents 100 0 R >>")
+             .stream(100, "/Filter /FlateDecode", bomb)
+             .bytes,
+         {}, "the compressed stream is larger than the limit"},
+    };
+    ASSERT_TRUE(pdf.contains("/Length 35"));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = write(QString::fromLatin1(row.name), row.bytes);
+        if (!row.whole.isEmpty()) {
+            std::unique_ptr<Translator> t =
+                createTranslatorForExtension(QFileInfo(path).suffix(), TranslatorDirection::Import);
+            ASSERT_TRUE(t);
+            std::unique_ptr<Shape> art(t->importData(row.whole.constData(), row.whole.size()));
+            EXPECT_TRUE(art);
+        }
+        boxes.shown.clear();
+        const QList<QPair<QString, int>> queuedBefore = window->queuedMessages();
+        QElapsedTimer clock;
+        clock.start();
+
+        EXPECT_FALSE(window->importProjectShapes(path, QPointF(50, 50), true, false));
+
+        EXPECT_LT(clock.elapsed(), 30'000);
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown.first().icon, "critical");
+        EXPECT_EQ(boxes.shown.first().title, row.title);
+        const QString text =
+            row.reason.isEmpty()
+                ? row.ownText
+                : "Nothing was imported from " + QDir::toNativeSeparators(path) + ":\n" + row.reason + ".";
+        if (row.ownTextLeads)
+            EXPECT_TRUE(boxes.shown.first().text.startsWith(text)) << boxes.shown.first().text.toStdString();
+        else
+            EXPECT_EQ(boxes.shown.first().text, text);
+        EXPECT_EQ(appGlobals.document->shapeCount(), 1);
+        EXPECT_FALSE(appGlobals.document->modified);
+        EXPECT_EQ(mainSelection().size(), 1);
+        EXPECT_FALSE(appGlobals.undoStack.canUndo());
+        const QList<QPair<QString, int>> queued = window->queuedMessages();
+        ASSERT_EQ(queued.size(), queuedBefore.size() + 1);
+        EXPECT_EQ(queued.last(), qMakePair(QString("Nothing imported"), 0));
         QFile::remove(path);
     }
 }

@@ -12,12 +12,18 @@
 #include "document/text/FontRegistry.h"
 #include "document/text/ShxTestFonts.h"
 #include "core/ProcessServices.h"
+#include "core/SettingsFileReport.h"
+#include "core/StartupSettings.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/PrefsLifecycle.h"
+#include "ui/theme/Core_Theme.h"
+#include "ui/theme/StartupTheme.h"
+#include "ui/theme/ThemeFiles.h"
+#include "ui/theme/ThemeStyles.h"
 #include "ui/widgets/QDeviceComboBox.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +36,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QPalette>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -596,6 +606,178 @@ TEST_F(MainWindowStartupTest, OnlyDevicesOfRegisteredTypesAreUsable)
     EXPECT_EQ(w.countUsableDevices(), 2);
     appGlobals.prefs->clearDevices();
     EXPECT_EQ(w.countUsableDevices(), 0);
+}
+
+// A settings file the start could not use is named in one message at the first show, with what
+// was used instead and where the file was kept. The kept file outlives the run's own save of the
+// preferences, so the next start neither brings it back nor tells of it again.
+TEST_F(MainWindowStartupTest, BrokenSettingsFilesAreToldOnceAtTheFirstShowAndKept)
+{
+    enum class Prefs { Whole, CutInHalf, RandomBytes };
+    struct Row
+    {
+        const char *what;
+        Prefs prefs;
+        bool backup;
+        bool brokenTheme;
+        bool brokenOthers = false; // start-up settings, palette, hotkeys, help index
+    };
+    const Row rows[] = {
+        {"prefs.ini cut in half", Prefs::CutInHalf, false, false},
+        {"random bytes", Prefs::RandomBytes, false, false},
+        {"random bytes with backups", Prefs::RandomBytes, true, false},
+        {"cut in half with backups", Prefs::CutInHalf, true, false},
+        {"a broken theme file", Prefs::Whole, false, true},
+        {"a broken theme file and prefs.ini", Prefs::RandomBytes, true, true},
+        {"the other settings files", Prefs::Whole, false, false, true},
+    };
+    const auto prefsWithDevice = [](const char *device) {
+        AppPrefs p;
+        testsupport::addNamedDevice(p, QString::fromLatin1(device));
+        return QJsonDocument(p.toJson()).toJson();
+    };
+    const QByteArray whole = prefsWithDevice("Own");
+    QByteArray noise(4096, '\0');
+    std::mt19937 generator(198);
+    for (char &c : noise)
+        c = char(generator() & 0xff);
+    const QString prefsPath = scratch.prefsPath();
+    const QString kept = prefsPath + ".unreadable";
+    const QString newestBackup = scratch.backupFolder() + "/20240102_120000.kfprefs";
+    const QString themeFile = scratch.folder() + "/themes/mine.json";
+    const QString folder = scratch.folder();
+    const QStringList others{"startup.json", "palette.json", "hotkeys.json", "docs.json"};
+    const auto native = [](const QString &path) { return QDir::toNativeSeparators(path); };
+    const auto settingsBoxes = [this] {
+        QList<testsupport::ScriptedMessageBoxes::Shown> out;
+        for (const auto &shown : boxes.shown) {
+            if (shown.title == QLatin1String("Settings Not Read"))
+                out << shown;
+        }
+        return out;
+    };
+    const auto deviceNames = [] {
+        QStringList names;
+        for (const DeviceDefinition *d : appGlobals.prefs->DeviceList)
+            names << d->DisplayName;
+        return names;
+    };
+
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(QDir(scratch.folder()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(scratch.folder()));
+        SettingsFileReport::instance().take();
+        const QByteArray broken = row.prefs == Prefs::CutInHalf ? whole.left(whole.size() / 2) : noise;
+        ASSERT_TRUE(writeBytes(prefsPath, row.prefs == Prefs::Whole ? whole : broken));
+        if (row.backup) {
+            ASSERT_TRUE(scratch.writeBackup("20240101_120000", prefsWithDevice("Older")));
+            ASSERT_TRUE(scratch.writeBackup("20240102_120000", prefsWithDevice("Backup")));
+        }
+        const QByteArray brokenTheme = "{\"Version\": 1, \"Name\": \"Mine\", \"Descr";
+        if (row.brokenTheme) {
+            ASSERT_TRUE(QDir().mkpath(themesFolder()));
+            ASSERT_TRUE(writeBytes(themeFile, brokenTheme));
+            ASSERT_TRUE(writeThemeIni(themeFile));
+        }
+        if (row.brokenOthers) {
+            for (const QString &name : others)
+                ASSERT_TRUE(writeBytes(folder + "/" + name, "{\"cut\": "));
+        }
+        boxes.shown.clear();
+        {
+            // As the program starts: the theme before the window.
+            const QPalette palette = QGuiApplication::palette();
+            Core_Theme theme;
+            ThemeStyles styles;
+            applyStartupTheme(ColorScheme::Light, theme, styles);
+            QGuiApplication::setPalette(palette);
+            loadStartupSettings();
+            auto w = start({"kerfora"});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !settingsBoxes().isEmpty(); }, 5000));
+            QTest::qWait(100);
+
+            QStringList parts;
+            if (row.brokenTheme)
+                parts << native(themeFile) + " could not be read.\nUsed instead: the System theme.\n"
+                                             "The file was left as it is.";
+            const auto part = [&](const QString &name, const QString &instead, bool setAside) {
+                const QString path = folder + "/" + name;
+                parts << native(path) + " could not be read.\nUsed instead: " + instead + ".\n" +
+                             (setAside ? "The file was kept as " + native(path + ".unreadable") + "."
+                                       : QString("The file was left as it is."));
+            };
+            if (row.brokenOthers) {
+                part("startup.json", "the default start-up settings", false);
+                part("palette.json", "the built-in layer colours", false);
+            }
+            if (row.prefs != Prefs::Whole)
+                part("prefs.ini",
+                     row.backup ? "the newest backup, " + native(newestBackup) : QString("the default settings"), true);
+            if (row.brokenOthers) {
+                part("hotkeys.json", "the default shortcuts", true);
+                part("docs.json", "no help index (help opens the documentation site)", true);
+            }
+            const auto told = settingsBoxes();
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_EQ(told.first().icon, "warning");
+            EXPECT_EQ(told.first().text,
+                      "These settings files could not be used as they were:\n\n" + parts.join("\n\n"));
+            if (row.prefs == Prefs::Whole)
+                EXPECT_EQ(deviceNames(), QStringList{"Own"});
+            else if (row.backup)
+                EXPECT_EQ(deviceNames(), QStringList{"Backup"});
+            else
+                EXPECT_FALSE(deviceNames().contains("Own"));
+            releaseStartupSettings();
+        }
+        // The run has saved its preferences on the way out: the broken file is still whole,
+        // and no backup took it for the settings before that save.
+        if (row.prefs != Prefs::Whole) {
+            EXPECT_EQ(readBytes(kept), broken);
+            for (const QString &name : scratch.backupNames())
+                EXPECT_NE(readBytes(scratch.backupFolder() + "/" + name), broken) << name.toStdString();
+            ASSERT_TRUE(QFileInfo::exists(prefsPath));
+        }
+        if (row.brokenOthers) {
+            for (const QString &name : {"hotkeys.json", "docs.json"})
+                EXPECT_EQ(readBytes(folder + "/" + name + ".unreadable"), "{\"cut\": ");
+            for (const QString &name : {"startup.json", "palette.json"})
+                EXPECT_EQ(readBytes(folder + "/" + name), "{\"cut\": ");
+        }
+        if (row.brokenTheme || row.brokenOthers) {
+            EXPECT_EQ(readBytes(themeFile), row.brokenTheme ? brokenTheme : QByteArray("<missing>"));
+            continue; // the files left in place are still broken: the next start tells again
+        }
+        boxes.shown.clear();
+        auto again = start({"kerfora"});
+        QTest::qWait(200);
+        EXPECT_TRUE(settingsBoxes().isEmpty()) << settingsBoxes().first().text.toStdString();
+    }
+}
+
+// Preferences read again on the user's command (an imported file, a backup) that fall back are
+// told at once, not at some later start.
+TEST_F(MainWindowStartupTest, AReloadThatFallsBackIsToldAtOnce)
+{
+    addDevices();
+    SettingsFileReport::instance().take();
+    auto w = start({"kerfora"});
+    ASSERT_TRUE(w->isVisible());
+    boxes.shown.clear();
+    // Without backups, whatever saves the window made on the way: the defaults take its place.
+    ASSERT_TRUE(QDir(scratch.backupFolder()).removeRecursively());
+    ASSERT_TRUE(writeBytes(scratch.prefsPath(), "{\"Language\": \"cu"));
+
+    EXPECT_FALSE(w->applyPreferences(false));
+
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.first().title, "Settings Not Read");
+    const QString named = QDir::toNativeSeparators(scratch.prefsPath()) +
+                          " could not be read.\nUsed instead: the default settings.";
+    EXPECT_TRUE(boxes.shown.first().text.contains(named)) << boxes.shown.first().text.toStdString();
+    EXPECT_EQ(readBytes(scratch.prefsPath() + ".unreadable"), "{\"Language\": \"cu");
+    EXPECT_TRUE(SettingsFileReport::instance().isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // newest backup, the backups every save keeps, the tidying of old backups, the pre-release
 // take-over and the arguments of a new instance. Real files in a scratch settings folder.
 #include "core/FileOps.h"
+#include "core/SettingsFileReport.h"
 #include "document/DeviceDefinition.h"
 #include "support/LogCapture.h"
 #include "support/ScratchHome.h"
@@ -203,6 +204,69 @@ TEST(PrefsLifecycle, NewestBackupBrokenTooFailsWithoutTryingOlder)
     EXPECT_FALSE(loadPreferencesWithFallback(scratch.setup()));
     EXPECT_EQ(scratch.prefs.Language, "defaults");
     EXPECT_EQ(readBytes(scratch.prefsPath() + ".unreadable"), "not json");
+}
+
+// Every fall-back from a file that was there, or to a backup, is reported once with what took
+// its place and where the file went, however often the load runs; a first start reports
+// nothing. An unreadable file never stays as "prefs.ini", nor does a backup that failed too.
+TEST(PrefsLifecycle, FallBacksAreReportedOnceWithWhereTheFileWent)
+{
+    struct Case
+    {
+        const char *name;
+        const char *prefsIni;     // null: no file
+        const char *newestBackup; // null: no backup
+        bool loaded;
+        const char *usedInstead; // null: nothing reported; the backup's path follows a "%1"
+        bool missing;
+        const char *afterwards; // what "prefs.ini" holds then; null: no file
+    };
+    const Case cases[] = {
+        {"first start", nullptr, nullptr, false, nullptr, false, nullptr},
+        {"unreadable, no backup", "not json", nullptr, false, "the default settings", false, nullptr},
+        {"unreadable, a backup", "not json", "{\"Language\": \"newest\"}", true, "the newest backup, %1", false,
+         "{\"Language\": \"newest\"}"},
+        {"missing, a backup", nullptr, "{\"Language\": \"newest\"}", true, "the newest backup, %1", true,
+         "{\"Language\": \"newest\"}"},
+        {"unreadable, the backup too", "not json", "also not json", false,
+         "the default settings (the newest backup, %1, could not be read either)", false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchPrefsFolder scratch;
+        ASSERT_TRUE(scratch.isValid());
+        SettingsFileReport::instance().take();
+        if (c.prefsIni) {
+            ASSERT_TRUE(writeBytes(scratch.prefsPath(), c.prefsIni));
+        }
+        const QString backup = scratch.backupFolder() + "/" + backupName(kFirstBackup) + ".kfprefs";
+        if (c.newestBackup) {
+            ASSERT_TRUE(scratch.writeBackup(backupName(kFirstBackup), c.newestBackup));
+        }
+
+        // The window loads twice while it is built.
+        EXPECT_EQ(loadPreferencesWithFallback(scratch.setup()), c.loaded);
+        EXPECT_EQ(loadPreferencesWithFallback(scratch.setup()), c.loaded);
+
+        const QList<BrokenSettingsFile> report = SettingsFileReport::instance().take();
+        const QString kept = scratch.prefsPath() + ".unreadable";
+        if (!c.usedInstead) {
+            EXPECT_TRUE(report.isEmpty());
+        } else {
+            ASSERT_EQ(report.size(), 1);
+            EXPECT_EQ(report.first().file, scratch.prefsPath());
+            EXPECT_EQ(report.first().missing, c.missing);
+            EXPECT_EQ(report.first().usedInstead, QString(c.usedInstead).arg(QDir::toNativeSeparators(backup)));
+            EXPECT_EQ(report.first().keptAs, c.prefsIni ? kept : QString());
+        }
+        if (c.prefsIni) {
+            EXPECT_EQ(readBytes(kept), c.prefsIni);
+        }
+        EXPECT_EQ(readBytes(scratch.prefsPath()), c.afterwards ? QByteArray(c.afterwards) : QByteArray("<missing>"));
+        if (c.newestBackup) {
+            EXPECT_EQ(readBytes(backup), c.newestBackup);
+        }
+    }
 }
 
 namespace {
