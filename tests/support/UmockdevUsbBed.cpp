@@ -60,7 +60,7 @@ UsbdevfsBoard *UmockdevUsbBed::addBoard(const UsbBoardSpec &spec)
         "E: BUSNUM=001\nE: DEVNUM=" + node.substr(12) + "\n"
         "A: busnum=1\nA: devnum=" + std::to_string(spec.address) + "\nA: speed=480\n"
         "A: bConfigurationValue=1\n";
-    char ids[32];
+    char ids[48];
     std::snprintf(ids, sizeof ids, "A: idVendor=%04x\nA: idProduct=%04x\n", spec.vendorId,
                   spec.productId);
     text += ids;
