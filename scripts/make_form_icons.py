@@ -247,8 +247,9 @@ OWN = {
     "mirror-line": lambda t: (f'<path d="M3 19L19 3" stroke="{RED}" stroke-dasharray="1.5 1"/>'
                               f'<path d="M9 18.5h9.5V9z" fill="{t}"/>'
                               f'<path d="M3.5 13V3.5H13z" stroke="{BLUE}"/>'),
-    "tabs": lambda t: ('<path d="M3.5 8V3.5h5M13 3.5h5.5v15H13M8.5 18.5h-5V12"/>'
-                       f'<path d="M10 2v3M11.5 2v3M10 17v3M11.5 17v3M2 10h3" stroke="{BLUE}"/>'),
+    # A closed outline whose cut is left uncut in two places, the tabs marked.
+    "tabs": lambda t: ('<path d="M3.5 9.5v-6h15v6M18.5 12.5v6h-15v-6"/>'
+                       f'<path d="M2 11h4M16 11h4" stroke="{BLUE}" stroke-width="2"/>'),
     "start-point": lambda t: (f'<circle cx="11" cy="11" r="6.5"/>'
                               f'<circle cx="17.5" cy="11" r="2.5" fill="{GREEN}" stroke="none"/>'
                               f'<path d="M14.5 3.5l2.5 2-3 1" stroke="{GREEN}"/>'),

@@ -1,6 +1,7 @@
 // The window pictures: every ":/res/icons/..." and ":/res/glowmark/..." name the sources use
 // (scripts/make_form_icons.py's own scan, which also fails on a name its table lacks) has a
-// picture, large enough for the largest tool-bar size and none of them a lettered plate; and no
+// picture in the light set and in the dark one, large enough for the largest tool-bar size and
+// none of them a lettered plate; the dark set takes the names over and gives them back; and no
 // two commands of the main tool bar or the tool column look alike.
 
 #include "support/Oracle.h"
@@ -8,6 +9,7 @@
 #include "support/ScratchPrefsFolder.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/theme/FormIconSet.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +79,27 @@ bool looksLikeAPlate(const QImage &picture)
     return borderRingCover(picture) >= kPlateRingCover;
 }
 
+// The mean lightness (0-255) of the opaque pixels, or -1 for a picture with none.
+int inkLightness(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) >= kOpaque) {
+                sum += qGray(p);
+                ++count;
+            }
+        }
+    return count ? int(sum / count) : -1;
+}
+
 class FormIconSet : public ::testing::Test
 {
+protected:
+    void TearDown() override { useDarkFormIcons(false); }
 };
 
 TEST_F(FormIconSet, ThePlateTestCatchesTheOldLetteredPlates)
@@ -90,7 +111,7 @@ TEST_F(FormIconSet, ThePlateTestCatchesTheOldLetteredPlates)
     EXPECT_FALSE(looksLikeAPlate(QImage(QStringLiteral(":/res/icons/save-128.png"))));
 }
 
-TEST_F(FormIconSet, EveryNameTheSourcesUseHasAPicture)
+TEST_F(FormIconSet, EveryNameTheSourcesUseHasAPictureInBothSets)
 {
     std::string error;
     const std::vector<ScannedName> names = scannedNames(&error);
@@ -98,6 +119,7 @@ TEST_F(FormIconSet, EveryNameTheSourcesUseHasAPicture)
     // The window alone names more than a hundred pictures; an empty scan is a broken scan.
     ASSERT_GT(names.size(), 100u);
 
+    QHash<QString, QImage> light;
     for (const ScannedName &name : names) {
         SCOPED_TRACE((name.resource + QLatin1Char(' ') + name.source).toStdString());
         const QImage picture(name.resource);
@@ -105,7 +127,28 @@ TEST_F(FormIconSet, EveryNameTheSourcesUseHasAPicture)
         EXPECT_GE(picture.width(), 2 * kLargestToolBarIcon);
         EXPECT_EQ(picture.size(), QSize(kPictureSize, kPictureSize));
         EXPECT_FALSE(looksLikeAPlate(picture)) << "ring cover " << borderRingCover(picture);
+        light.insert(name.resource, picture);
     }
+
+    ASSERT_TRUE(useDarkFormIcons(true));
+    EXPECT_TRUE(darkFormIconsInUse());
+    int lighterInDark = 0;
+    for (const ScannedName &name : names) {
+        SCOPED_TRACE(name.resource.toStdString());
+        const QImage picture(name.resource);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(kPictureSize, kPictureSize));
+        EXPECT_FALSE(looksLikeAPlate(picture));
+        // Breeze's line pictures, and ours, turn from dark ink to light; the coloured ones
+        // (the switches, a green picture frame) are the same in both.
+        if (inkLightness(picture) > inkLightness(light.value(name.resource)))
+            ++lighterInDark;
+    }
+    EXPECT_GT(lighterInDark, int(names.size()) * 3 / 4);
+
+    ASSERT_TRUE(useDarkFormIcons(false));
+    EXPECT_EQ(QImage(QStringLiteral(":/res/icons/play-128.png")), light.value(QStringLiteral(":/res/icons/play-128.png")))
+        << "the light set answers again";
 }
 
 // The tool bars of the window's top row and its left column, by their object names.
