@@ -19,6 +19,7 @@
 #include "ui/dialogs/DialogPdfPageQuestion.h"
 #include "ui/dialogs/WidgetMessageBoxes.h"
 #include "ui/mainwindow/MainWindowPointer.h"
+#include "ui/theme/FormIconSet.h"
 
 #include <QDir>
 #include <QMainWindow>
@@ -196,6 +197,8 @@ int runStartup(int argc, char **argv, const MainWindowFactory &windowFactory, St
     progress("Timer functions linked");
 
     const bool dark = hooks.themeApplied() ? hooks.themeIsDark() : systemScheme == ColorScheme::Dark;
+    // The window pictures follow the theme as the splash does, before any window makes icons.
+    useDarkFormIcons(dark);
     QPixmap splashPixmap = composeSplash(dark, splashBackground(dark),
                                          loadVendorLogo(vendorEditionName(), dark));
     progress("Splash image created");
