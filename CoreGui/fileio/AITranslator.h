@@ -90,6 +90,23 @@ public:
     static constexpr int kMaxNestedImports = 4;
     // Forms drawn inside forms; deeper ones are left out.
     static constexpr int kMaxFormDepth = 64;
+    // What one import may draw: forms drawn (each a group) and shapes made by the content of
+    // pages and forms, counted over the import and the imports it nests. Real files draw
+    // their forms a few thousand times and make far fewer shapes; forms that each draw the
+    // next twice would draw 2^depth times.
+    static constexpr qint64 kMaxFormDraws = 100000;
+    static constexpr qint64 kMaxShapesMade = 1000000;
+    qint64 formDrawsLeft = kMaxFormDraws;
+    qint64 shapesLeft = kMaxShapesMade;
+    // Set once a draw or shape was refused: the content reader stops there.
+    bool drawLimitHit = false;
+    // Groups nest this deep at most; the art of deeper ones goes into the deepest kept. Real
+    // files nest a few dozen levels.
+    static constexpr int kMaxGroupNesting = 1000;
+    // Groups opened below the page's or form's own group and still open, and groups opened
+    // past the limit and not yet closed.
+    int groupNesting = 0;
+    int flattenedGroups = 0;
 
     // --- The cursor. A byte at or past the end reads as 0. ---
     void setInput(const char *data, qint64 length, qint64 position = 0);
@@ -171,6 +188,13 @@ private:
     QString nothingImportedReason() const;
     // Keeps the reason of a nested import that brought nothing as this one's.
     void takeImportError(const AITranslator &nested);
+    // The draw budget handed to a nested import and what it left of it.
+    void lendDrawBudget(AITranslator &nested) const;
+    void takeDrawBudget(const AITranslator &nested);
+    // Counts one shape made; false (and the reader stops) once the budget is spent.
+    bool takeShape();
+    // What an import that kept what it read says about what it left out; empty when nothing.
+    QString leftOutMessage() const;
 
     // Content reader helpers (PdfContentInterpreter.cpp).
     Point2 toDocument(float x, float y) const;

@@ -59,7 +59,19 @@ GroupShape *AITranslator::importData(const char *data, qint64 length)
     pageTreeLoops = false;
     filterMessageShown = false;
     sawEndOfFile = false;
+    drawLimitHit = false;
+    groupNesting = 0;
+    flattenedGroups = 0;
     GroupShape *art = importFile(data, length);
+    if (art && nestedImportLevel == 0) {
+        // The art is kept; what the limits left out is said, as the reason of an import that
+        // brought nothing would be.
+        const QString leftOut = leftOutMessage();
+        if (!leftOut.isEmpty()) {
+            qWarning().noquote() << "PDF import:" << leftOut;
+            MessageBoxes::installed().showWarningMessage(reasonText("Import"), leftOut, false, true);
+        }
+    }
     if (!art && importError().isEmpty() && !importErrorShown()) {
         if (filterMessageShown && damage.isEmpty() && !decodeLimitHit)
             setImportErrorShown(reasonText("a stream filter is unknown"));
@@ -69,8 +81,46 @@ GroupShape *AITranslator::importData(const char *data, qint64 length)
     return art;
 }
 
+QString AITranslator::leftOutMessage() const
+{
+    const QString text = reasonText("The file asks for more than the import can hold: %1 left out");
+    if (drawLimitHit)
+        return text.arg(reasonText("what it draws after %1 forms or %2 shapes was")
+                            .arg(kMaxFormDraws)
+                            .arg(kMaxShapesMade));
+    if (decodeLimitHit)
+        return text.arg(reasonText("the streams past %1 MB of unpacked data were")
+                            .arg(pdf::kMaxDecodedBytesPerImport >> 20));
+    return {};
+}
+
+void AITranslator::lendDrawBudget(AITranslator &nested) const
+{
+    nested.formDrawsLeft = formDrawsLeft;
+    nested.shapesLeft = shapesLeft;
+}
+
+void AITranslator::takeDrawBudget(const AITranslator &nested)
+{
+    formDrawsLeft = nested.formDrawsLeft;
+    shapesLeft = nested.shapesLeft;
+    drawLimitHit = drawLimitHit || nested.drawLimitHit;
+}
+
+bool AITranslator::takeShape()
+{
+    if (shapesLeft <= 0) {
+        drawLimitHit = true;
+        return false;
+    }
+    --shapesLeft;
+    return true;
+}
+
 QString AITranslator::nothingImportedReason() const
 {
+    if (drawLimitHit)
+        return reasonText("the file asks to draw more than %1 forms or %2 shapes").arg(kMaxFormDraws).arg(kMaxShapesMade);
     if (decodeLimitHit)
         return reasonText("the compressed stream is larger than the limit");
     if (!isPdf && !isPostScript)
@@ -398,8 +448,10 @@ GroupShape *AITranslator::importPrivateData(PDFObject_Dictionary *privateDict)
     nested.decodeBudget = decodeBudget;
     nested.setQuiet(quiet);
     nested.pageQuestion = pageQuestion;
+    lendDrawBudget(nested);
     GroupShape *art2 = nested.importData(art.constData(), art.size());
     decodeBudget = nested.decodeBudget;
+    takeDrawBudget(nested);
     if (!art2) {
         // The page's own content may still bring something; only a limit is remembered.
         decodeLimitHit = decodeLimitHit || nested.decodeLimitHit;

@@ -374,7 +374,9 @@ GroupShape *AITranslator::importCompressed(qint64 dataStart, bool zstd, bool *ne
     inner.decodeBudget = limit - textLength;
     inner.setQuiet(quiet);
     inner.pageQuestion = pageQuestion;
+    lendDrawBudget(inner);
     GroupShape *art = inner.importData(text, textLength);
+    takeDrawBudget(inner);
     if (!art)
         takeImportError(inner);
     return art;

@@ -115,7 +115,7 @@ void AITranslator::runContentStream(PDFObject_Dictionary *resourceHolder, const 
     const qsizetype n = stream.size();
     const char *bytes = stream.constData();
     qsizetype pos = std::clamp<qsizetype>(startOffset, 0, n);
-    while (pos < n) {
+    while (pos < n && !drawLimitHit) {
         const qsizetype start = pos;
         qsizetype end = start;
         while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
@@ -204,6 +204,10 @@ void AITranslator::paint(const QByteArray &op, PathShape *&currentPath, int &cur
             delete path;
             continue;
         }
+        if (!takeShape()) {
+            delete path;
+            continue;
+        }
         currentGroup->addChild(path, false);
         colorMap().addShape(colour, path);
     }
@@ -288,6 +292,8 @@ void AITranslator::drawXObject(const QByteArray &operand, PathShape *&currentPat
         return;
 
     if (dict->hasNameValue("Subtype", "Image")) {
+        if (!takeShape())
+            return;
         if (Shape *image = importImageXObject(dict, stream->data))
             currentGroup->addChild(image, false);
         return;
@@ -297,6 +303,11 @@ void AITranslator::drawXObject(const QByteArray &operand, PathShape *&currentPat
     // A form that draws itself, directly or through others, would never end.
     if (formsDrawn.count(number) || int(formsDrawn.size()) >= kMaxFormDepth)
         return;
+    if (formDrawsLeft <= 0) {
+        drawLimitHit = true;
+        return;
+    }
+    --formDrawsLeft;
 
     GroupShape *outer = currentGroup;
     GroupShape *outerFloor = groupFloor;
@@ -322,7 +333,13 @@ void AITranslator::drawXObject(const QByteArray &operand, PathShape *&currentPat
             Matrix2x3::multiply(Matrix2x3(v[0], v[1], v[2], v[3], v[4], v[5]), &ctm, ctm);
     }
     formsDrawn.insert(number);
+    const int outerNesting = groupNesting;
+    const int outerFlattened = flattenedGroups;
+    groupNesting = outerNesting + 1;
+    flattenedGroups = 0;
     runContentStream(dict, stream->data, 0);
+    groupNesting = outerNesting;
+    flattenedGroups = outerFlattened;
     formsDrawn.erase(number);
     ctm = outerCtm;
     ctmStack = outerStack;
@@ -718,14 +735,23 @@ bool AITranslator::interpretContentLine(const QByteArray &line, PathShape *&curr
             if (!currentGroup) {
                 qDebug() << "no group to add to";
                 return false;
+            } else if (groupNesting >= kMaxGroupNesting) {
+                // Deeper groups are drawn into the deepest one kept: every walk over the
+                // shapes recurses once per level.
+                ++flattenedGroups;
             } else {
                 auto *group = new GroupShape();
                 currentGroup->addChild(group, false);
                 currentGroup = group;
+                ++groupNesting;
             }
             break;
         case 'U': {
             clear = false;
+            if (flattenedGroups > 0) {
+                --flattenedGroups;
+                break;
+            }
             GroupShape *closed = currentGroup;
             if (!closed) {
                 qDebug() << "no group to remove from";
@@ -735,8 +761,10 @@ bool AITranslator::interpretContentLine(const QByteArray &line, PathShape *&curr
             // need a group, and a form must not close the groups of the page drawing it.
             const bool outermost = closed == groupFloor || !closed->parent;
             if (closed->firstChild()) {
-                if (!outermost)
+                if (!outermost) {
                     currentGroup = closed->parent;
+                    --groupNesting;
+                }
             } else if (outermost) {
                 qDebug() << "no group to remove from";
                 return false;
@@ -744,6 +772,7 @@ bool AITranslator::interpretContentLine(const QByteArray &line, PathShape *&curr
                 currentGroup = closed->parent;
                 currentGroup->removeChild(closed, true);
                 delete closed;
+                --groupNesting;
             }
             break;
         }

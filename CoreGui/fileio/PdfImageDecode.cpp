@@ -55,14 +55,29 @@ std::vector<uint8_t> unpredictRows(const QByteArray &data, qint64 rowBytes, int 
     return result;
 }
 
-QImage readWithQt(const QByteArray &file, const char *format)
+// Whether an encoded image of this size can come from `bytes` bytes of data.
+using Reach = bool (*)(qint64 width, qint64 height, qint64 bytes);
+
+bool jpegReach(qint64 width, qint64 height, qint64 bytes)
+{
+    return width * height <= bytes * pdf::kMaxJpegPixelsPerByte;
+}
+
+bool ccittReach(qint64 width, qint64 height, qint64 bytes)
+{
+    return height * pdf::kMinCcittBitsPerRow <= bytes * 8 && width <= bytes * pdf::kMaxCcittRunPixelsPerByte;
+}
+
+QImage readWithQt(const QByteArray &file, const char *format, qint64 dataBytes, Reach reach)
 {
     QBuffer buffer;
     buffer.setData(file);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    // Only a size the decoder reports, and the data can reach, is allocated.
     const QSize size = reader.size();
-    if (size.isValid() && !imageSizeAllowed(size.width(), size.height()))
+    if (!size.isValid() || !imageSizeAllowed(size.width(), size.height())
+        || !reach(size.width(), size.height(), dataBytes))
         return {};
     QImage image = reader.read();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
@@ -172,11 +187,11 @@ QImage decodeImage(const ImageParams &params, const QByteArray &data)
 {
     const QByteArray &f = params.filter;
     if (f == "DCTDecode" || f == "DCT")
-        return readWithQt(data, "jpeg");
+        return readWithQt(data, "jpeg", data.size(), &jpegReach);
     if (f == "CCITTFaxDecode" || f == "CCF") {
-        if (!imageSizeAllowed(params.width, params.height))
+        if (!imageSizeAllowed(params.width, params.height) || !ccittReach(params.width, params.height, data.size()))
             return {};
-        return readWithQt(wrapCcittAsTiff(params, data), "tiff");
+        return readWithQt(wrapCcittAsTiff(params, data), "tiff", data.size(), &ccittReach);
     }
     if (f == "JPXDecode" || f == "JBIG2Decode")
         return {};
@@ -184,12 +199,26 @@ QImage decodeImage(const ImageParams &params, const QByteArray &data)
         return {};
 
     const int w = params.width;
-    const int h = params.height;
     const qint64 n = data.size();
     const Bytes in {data};
     const bool png = params.predictor >= kPngPredictorMin;
     const int bpc = params.bitsPerComponent;
     const QByteArray &cs = params.colorSpace;
+
+    // The shortest row each layout below reads; rows past the data's reach are left out, and
+    // a layout that is not read makes no picture.
+    qint64 rowBytes = 0;
+    if (bpc == 1)
+        rowBytes = (qint64(w) + 7) / 8;
+    else if (cs == "DeviceRGB" && bpc == 8)
+        rowBytes = qint64(w) * 3;
+    else if ((cs == "DeviceGray" || cs == "Indexed") && bpc == 8)
+        rowBytes = w;
+    else if (cs == "DeviceCMYK" && bpc == 8)
+        rowBytes = qint64(w) * 4;
+    if (rowBytes <= 0 || (cs == "Indexed" && !params.palette && bpc != 1) || n <= 0)
+        return {};
+    const int h = int(std::min<qint64>(params.height, (n + rowBytes - 1) / rowBytes));
 
     QImage image(w, h, QImage::Format_Grayscale8);
     if (image.isNull())

@@ -288,7 +288,7 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
     // The keys were the image's own; the next operator starts afresh.
     operands.clear();
     const QImage picture = decodeImage(params, imageData);
-    if (picture.isNull() || !currentGroup)
+    if (picture.isNull() || !currentGroup || !takeShape())
         return;
     if (Shape *shape = makeBitmapShape(picture, origin))
         currentGroup->addChild(shape, false);

@@ -42,6 +42,19 @@ constexpr double kMicrometresPerMm = 1000.0;
 
 const char kLogPrefix[] = "RD import:";
 
+// Controller commands are 0x80-0x8F, 0xA0-0xAF and 0xC0-0xFF; a byte of 0x90-0x9F or
+// 0xB0-0xBF with the command bit set is none, where a quarter of random bytes' would be. A
+// job damaged here and there keeps a few; past this share of its command bytes (and this
+// many) the file is not taken for a job.
+constexpr int32_t kForeignCommandShareDivisor = 8;
+constexpr int32_t kForeignCommandsTolerated = 3;
+
+bool isForeignCommand(uint8_t b)
+{
+    const uint8_t family = b & 0xF0;
+    return family == 0x90 || family == 0xB0;
+}
+
 // Coordinates wrap as the controller's 32-bit registers do, never as undefined overflow.
 int32_t wrappingAdd(int32_t a, int32_t b)
 {
@@ -110,6 +123,12 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
     m_fileSize = int32_t(size);
     rdDescramblerInit(m_key);
     rdDescramblerSeed(m_key, m_file[0], size);
+    if (!looksLikeJob()) {
+        qWarning().noquote() << kLogPrefix << "refused: the bytes are no Ruida commands";
+        m_file = nullptr;
+        setImportError(reasonText("This file is not a Ruida job"));
+        return nullptr;
+    }
     // Room for a window's bytes after the unread rest of the last one, which is shorter than
     // a record.
     m_window.resize(size_t(std::max(windowBytes, kLongestRecord)) + kLongestRecord);
@@ -139,6 +158,25 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
     // Once for all children: marking the group per child costs a walk over those before it.
     group->markChanged();
     return group.release();
+}
+
+bool RDTranslator::looksLikeJob() const
+{
+    const int32_t checked = std::min(m_fileSize, kCheckedBytes);
+    std::vector<uint8_t> plain(static_cast<size_t>(checked));
+    rdDescrambleBytes(m_key, m_file, plain.data(), plain.size());
+    if (plain.empty() || !(plain[0] & kCommandBit))
+        return false;
+    int32_t commands = 0;
+    int32_t foreign = 0;
+    for (const uint8_t b : plain) {
+        if (!(b & kCommandBit))
+            continue;
+        ++commands;
+        if (isForeignCommand(b))
+            ++foreign;
+    }
+    return foreign <= kForeignCommandsTolerated || foreign * kForeignCommandShareDivisor <= commands;
 }
 
 void RDTranslator::fillWindow()

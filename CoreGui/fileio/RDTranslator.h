@@ -30,6 +30,8 @@ public:
     // walk reads it, where a plain copy of the whole file would be fresh memory as large as
     // the file.
     static constexpr int32_t kWindowBytes = 16 * 1024;
+    // The opening bytes judged by looksLikeJob: enough for thousands of records.
+    static constexpr int32_t kCheckedBytes = 16 * 1024;
 
     RDTranslator();
     ~RDTranslator() override;
@@ -46,6 +48,10 @@ public:
     // Bytes descrambled per refill of the window; at least one whole record. The tests make
     // it small so that records lie across refills.
     int32_t windowBytes = kWindowBytes;
+
+    // Whether the file descrambles to a job: it opens with a command, and its opening command
+    // bytes are of the controller's command families rather than anything a byte can be.
+    bool looksLikeJob() const;
 
 private:
     // Moves the unread rest of the window to its front and descrambles the next file bytes

@@ -60,6 +60,142 @@ bool withinDistance(double dx, double dy, double limit)
     return std::hypot(dx, dy) <= limit;
 }
 
+// A list with a gap that follows the insertions: the elements before the gap in `head`,
+// those after it in `tail` in reverse order. Inserting at the gap costs nothing, moving it
+// costs the elements it passes, so insertions that go from the front to the back cost as
+// much in all as one pass over the list.
+template <class T>
+class GapList
+{
+public:
+    explicit GapList(const QList<T> &items) : tail(items.crbegin(), items.crend()) {}
+    qsizetype size() const { return qsizetype(head.size() + tail.size()); }
+    T &operator[](qsizetype i)
+    {
+        const auto h = qsizetype(head.size());
+        return i < h ? head[size_t(i)] : tail[tail.size() - 1 - size_t(i - h)];
+    }
+    void insert(qsizetype at, const T &value)
+    {
+        while (qsizetype(head.size()) > at) {
+            tail.push_back(head.back());
+            head.pop_back();
+        }
+        while (qsizetype(head.size()) < at) {
+            head.push_back(tail.back());
+            tail.pop_back();
+        }
+        head.push_back(value);
+    }
+    QList<T> toList() const
+    {
+        QList<T> out;
+        out.reserve(size());
+        out.append(QList<T>(head.cbegin(), head.cend()));
+        out.append(QList<T>(tail.crbegin(), tail.crend()));
+        return out;
+    }
+
+private:
+    std::vector<T> head;
+    std::vector<T> tail;
+};
+
+// Boehm's insertion of u after knot k (knots[k] < u <= knots[k + 1]) into lists of either
+// kind. Point k is copied one place on first, then points k down to k - p + 1 are blended in
+// place from themselves and the one before, which is still the old one when it is read.
+template <class Points, class Weights, class Knots>
+bool boehmInsert(int p, Points &points, Weights &w, Knots &knots, double u, int k)
+{
+    const auto alphaAt = [&](int j) {
+        const double denominator = knots[j + p] - knots[j];
+        return denominator == 0.0 ? 0.0 : (u - knots[j]) / denominator;
+    };
+    // The first point can only stay: blending it would take a point before it. A span past
+    // the last point has none to blend.
+    if ((k - p + 1 <= 0 && alphaAt(0) != 1.0) || k >= points.size())
+        return false;
+    points.insert(k + 1, SplinePoint(points[k]));
+    w.insert(k + 1, double(w[k]));
+    for (int j = k; j > k - p && j >= 0; --j) {
+        const double alpha = alphaAt(j);
+        if (alpha == 0.0) {
+            points[j] = SplinePoint(points[j - 1]);
+            w[j] = double(w[j - 1]);
+        } else if (alpha == 1.0) {
+            // Point j stays.
+        } else {
+            points[j] = lerp(points[j - 1], points[j], alpha);
+            w[j] = (1.0 - alpha) * w[j - 1] + alpha * w[j];
+        }
+    }
+    knots.insert(k + 1, u);
+    return true;
+}
+
+// Whether the knots never decrease (and are numbers), so that equal knots stand together and
+// the span of a parameter is where it would be inserted.
+bool knotsAscend(const QList<double> &knots)
+{
+    for (qsizetype i = 0; i < knots.size(); ++i)
+        if (!std::isfinite(knots[i]) || (i > 0 && knots[i] < knots[i - 1]))
+            return false;
+    return true;
+}
+
+// The knot refinement of toBeziers on ascending knots, in one pass: the insertions go from
+// the front of the lists to their back, and each is found from where the last one was.
+class AscendingRefinement
+{
+public:
+    AscendingRefinement(SplineData &s)
+        : spline(s), points(s.controlPoints), weights(s.weights), knots(s.knots)
+    {
+    }
+    // The span k of u as insertKnot finds it, or -1.
+    int spanOf(double u)
+    {
+        // The first knot at or after u; the one before it is below u.
+        while (cursor > 0 && knots[cursor - 1] >= u)
+            --cursor;
+        while (cursor < knots.size() && knots[cursor] < u)
+            ++cursor;
+        const qsizetype spans = std::min(knots.size(), qsizetype(spline.degree) + points.size() + 1);
+        return cursor >= 1 && cursor < spans ? int(cursor - 1) : -1;
+    }
+    bool insert(double u)
+    {
+        const int k = spanOf(u);
+        return k >= 0 && boehmInsert(spline.degree, points, weights, knots, u, k);
+    }
+    // How many knots lie within tolerance of u: a run around where u stands.
+    int multiplicity(double u, double tolerance)
+    {
+        spanOf(u);
+        int count = 0;
+        qsizetype i = cursor;
+        while (i > 0 && std::fabs(knots[i - 1] - u) < tolerance)
+            --i;
+        for (; i < knots.size() && std::fabs(knots[i] - u) < tolerance; ++i)
+            ++count;
+        return count;
+    }
+    void finish()
+    {
+        spline.controlPoints = points.toList();
+        spline.weights = weights.toList();
+        spline.knots = knots.toList();
+    }
+
+    SplineData &spline;
+    GapList<SplinePoint> points;
+    GapList<double> weights;
+    GapList<double> knots;
+
+private:
+    qsizetype cursor = 0;
+};
+
 } // namespace
 
 void SplineData::prepare(bool periodicCurve, bool closedCurve)
@@ -148,38 +284,44 @@ bool SplineData::toBeziers()
                                << std::fabs(d - step);
         return false;
     }
-    if (doubled) {
-        for (qsizetype i = 0; i < controlPoints.size() && i + 1 < knots.size();) {
-            const double d = knots[i + 1] - knots[i];
-            if (d > kKnotTol && std::fabs(d / step - 2.0) <= kKnotTol) {
-                if (!insertKnot(knots[i] + step))
-                    return false;
-                continue; // the same position again: its step is single now
+    if (knotsAscend(knots)) {
+        if (!refineAscending(doubled, step))
+            return false;
+    } else {
+        if (doubled) {
+            for (qsizetype i = 0; i < controlPoints.size() && i + 1 < knots.size();) {
+                const double d = knots[i + 1] - knots[i];
+                if (d > kKnotTol && std::fabs(d / step - 2.0) <= kKnotTol) {
+                    if (!insertKnot(knots[i] + step))
+                        return false;
+                    continue; // the same position again: its step is single now
+                }
+                ++i;
             }
-            ++i;
         }
-    }
 
-    std::vector<double> distinct;
-    for (double k : std::as_const(knots))
-        if (distinct.empty() || std::fabs(k - distinct.back()) >= kKnotTol)
-            distinct.push_back(k);
-    // Knots outside the span of a list kept as given shape nothing on the curve.
-    const double spanEnd = start + range;
-    for (double u : distinct) {
-        if (knotsAsGiven && (u < start - kKnotTol || u > spanEnd + kKnotTol))
-            continue;
-        for (;;) {
-            int multiplicity = 0;
-            for (double k : std::as_const(knots))
-                if (std::fabs(k - u) < kKnotTol)
-                    ++multiplicity;
-            if (multiplicity >= degree + 1)
-                break;
-            if (!insertKnot(u))
-                return false;
+        std::vector<double> distinct;
+        for (double k : std::as_const(knots))
+            if (distinct.empty() || std::fabs(k - distinct.back()) >= kKnotTol)
+                distinct.push_back(k);
+        // Knots outside the span of a list kept as given shape nothing on the curve.
+        const double spanEnd = start + range;
+        for (double u : distinct) {
+            if (knotsAsGiven && (u < start - kKnotTol || u > spanEnd + kKnotTol))
+                continue;
+            for (;;) {
+                int multiplicity = 0;
+                for (double k : std::as_const(knots))
+                    if (std::fabs(k - u) < kKnotTol)
+                        ++multiplicity;
+                if (multiplicity >= degree + 1)
+                    break;
+                if (!insertKnot(u))
+                    return false;
+            }
         }
     }
+    const double spanEnd = start + range;
 
     // Every span is a Bézier piece now; the pieces of a list kept as given run from the first
     // control point of its start knot's run to the last before its end knot's run.
@@ -229,6 +371,40 @@ bool SplineData::toBeziers()
     return true;
 }
 
+bool SplineData::refineAscending(bool doubled, double step)
+{
+    // The same insertions as the general loop of toBeziers, in the same order.
+    AscendingRefinement r(*this);
+    bool ok = true;
+    if (doubled) {
+        for (qsizetype i = 0; ok && i < r.points.size() && i + 1 < r.knots.size();) {
+            const double d = r.knots[i + 1] - r.knots[i];
+            if (d > kKnotTol && std::fabs(d / step - 2.0) <= kKnotTol) {
+                ok = r.insert(r.knots[i] + step);
+                continue; // the same position again: its step is single now
+            }
+            ++i;
+        }
+    }
+    std::vector<double> distinct;
+    for (qsizetype i = 0; ok && i < r.knots.size(); ++i) {
+        const double k = r.knots[i];
+        if (distinct.empty() || std::fabs(k - distinct.back()) >= kKnotTol)
+            distinct.push_back(k);
+    }
+    const double spanEnd = start + range;
+    for (const double u : distinct) {
+        if (!ok)
+            break;
+        if (knotsAsGiven && (u < start - kKnotTol || u > spanEnd + kKnotTol))
+            continue;
+        for (int m = r.multiplicity(u, kKnotTol); ok && m < degree + 1; ++m)
+            ok = r.insert(u);
+    }
+    r.finish();
+    return ok;
+}
+
 bool SplineData::insertKnot(double u)
 {
     const int p = degree;
@@ -243,37 +419,7 @@ bool SplineData::insertKnot(double u)
     }
     if (k < 0)
         return false;
-
-    QList<SplinePoint> points;
-    QList<double> w;
-    points.reserve(n + 1);
-    w.reserve(n + 1);
-    for (int j = 0; j <= n; ++j) {
-        if (j <= k - p) {
-            points.append(controlPoints[j]);
-            w.append(weights[j]);
-        } else if (j <= k) {
-            const double denominator = knots[j + p] - knots[j];
-            const double alpha = denominator == 0.0 ? 0.0 : (u - knots[j]) / denominator;
-            if (alpha == 0.0) {
-                points.append(controlPoints[j - 1]);
-                w.append(weights[j - 1]);
-            } else if (alpha == 1.0) {
-                points.append(controlPoints[j]);
-                w.append(weights[j]);
-            } else {
-                points.append(lerp(controlPoints[j - 1], controlPoints[j], alpha));
-                w.append((1.0 - alpha) * weights[j - 1] + alpha * weights[j]);
-            }
-        } else {
-            points.append(controlPoints[j - 1]);
-            w.append(weights[j - 1]);
-        }
-    }
-    controlPoints = points;
-    weights = w;
-    knots.insert(k + 1, u);
-    return true;
+    return boehmInsert(p, controlPoints, weights, knots, u, k);
 }
 
 double SplineData::basis(int i, int p, double u) const

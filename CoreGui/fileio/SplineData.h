@@ -54,6 +54,9 @@ struct SplineData
 
 private:
     void appendSample(SplinePoint p);
+    // The knot insertions of toBeziers for knots that never decrease, in time linear in the
+    // lists; false when an insertion fails.
+    bool refineAscending(bool doubled, double step);
     // Whether the last degree + 1 knots of the curve's span are equal, so that it ends on its
     // last control point.
     bool endClamped() const;

@@ -285,19 +285,35 @@ bool Shape::countsForOutput(bool anyOutput, bool anyFrame) const
     return cutSetting && (anyFrame || cutSetting->frame) && (anyOutput || cutSetting->doOutput);
 }
 
+namespace {
+// The shape whose bounds() is updating its bounds on this thread, innermost first.
+thread_local const Shape *boundsBeingUpdated = nullptr;
+// The shape whose markChanged is marking its children on this thread, innermost first.
+thread_local const Shape *extentNotedBy = nullptr;
+} // namespace
+
 const Rect2 &Shape::bounds()
 {
     if (hasCache(ShapeCache::kAnyBoundsDirty)) {
+        // A group's bounds ask for its children's. Each would tell the document about the
+        // same top-level shape by a walk to it, which costs the depth of the nesting per
+        // child; the group tells it once, after them.
+        const Shape *const outer = boundsBeingUpdated;
+        boundsBeingUpdated = this;
         updateBounds();
+        boundsBeingUpdated = outer;
         cacheFlags &= static_cast<uint8_t>(~ShapeCache::kAnyBoundsDirty);
         // Some edits only mark the bounds stale; the new extent is known from here on.
-        noteExtentChanged();
+        if (!outer || static_cast<const Shape *>(parent) != outer)
+            noteExtentChanged();
     }
     return cachedBounds;
 }
 
 void Shape::noteExtentChanged()
 {
+    if (extentNotedBy && static_cast<const Shape *>(parent) == extentNotedBy)
+        return;
     Shape *top = this;
     while (top->parent)
         top = top->parent;
@@ -338,7 +354,12 @@ void Shape::markChanged()
     cacheFlags |= ShapeCache::kGeometryChanged;
     noteExtentChanged();
     markOutputDirty();
+    // The children's changes reach the top-level shape this one has just told the document
+    // about; each telling it again would cost a walk as deep as the nesting.
+    const Shape *const outer = extentNotedBy;
+    extentNotedBy = this;
     invalidateChildren();
+    extentNotedBy = outer;
     notifyDependents();
 }
 
