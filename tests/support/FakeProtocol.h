@@ -517,6 +517,8 @@ public:
     KF_FAKE_ANSWER(SupportsNegativeZ)
     KF_FAKE_ANSWER(SupportsContinuousFrame)
     KF_FAKE_ANSWER(SupportsSendToMemory)
+    KF_FAKE_ANSWER(SupportsJobFile)
+    KF_FAKE_ANSWER(PulseWidthIsFractional)
     KF_FAKE_ANSWER(SupportsDTR)
     KF_FAKE_ANSWER(IsGrbl)
     KF_FAKE_ANSWER(IsCustomGCode)

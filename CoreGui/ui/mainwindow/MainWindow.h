@@ -1615,7 +1615,8 @@ protected:
     }
     virtual int runFocusTest() { return 0; }
     virtual int runIntervalTest() { return 0; }
-    virtual int runMaterialTest(const QList<CutSetting *> &templates) { Q_UNUSED(templates); return 0; }
+    // The material test dialog on the three templates, with the current driver.
+    virtual int runMaterialTest(const QList<CutSetting *> &templates);
     virtual int runGalvoCorrectionTest() { return 0; }
     virtual int runOptimizationSettingsDialog() { return 0; }
     virtual int runHotkeyEditor() { return 0; }
@@ -1690,6 +1691,7 @@ protected:
     // Its icon-size and font-size previews and the SHX reload run on this window while it is
     // open.
     friend class SettingsDialog;
+    friend class MaterialTest; // frames its own group through frameShapes
 
     // --- The devices dialog and the first device (MainWindowDevices.cpp) ---
 public:

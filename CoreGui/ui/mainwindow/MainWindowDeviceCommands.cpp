@@ -15,6 +15,7 @@
 #include "document/PrintAndCutAlignment.h"
 #include "ui/mainwindow/DeviceSettingValues.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/testpatterns/MaterialTest.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/DeviceCutLayers.h"
 
@@ -274,6 +275,15 @@ void MainWindow::on_actionMaterial_Test_triggered()
         t->linkChanged = true;
     }
     runMaterialTest(materialTestTemplates());
+}
+
+int MainWindow::runMaterialTest(const QList<CutSetting *> &templates)
+{
+    MaterialTest dialog(this);
+    dialog.protocol = appGlobals.protocol;
+    dialog.mainWindow = this;
+    dialog.setBaseSettings(templates);
+    return dialog.exec();
 }
 
 void MainWindow::on_actionLens_Correction_Test_triggered()
