@@ -366,6 +366,7 @@ public slots:
     void on_actionConvert_to_Bitmap_triggered();
     void on_actionClose_Path_triggered();
     void on_actionAuto_Join_selected_shapes_triggered();
+    void on_actionOptimize_selected_shapes_triggered(); // MainWindowShapeDialogs.cpp
     void on_actionCircularArray_triggered(); // MainWindowArrays.cpp
     void actionCircularArray_closed(int result); // MainWindowArrays.cpp
     void on_actionTrace_Image_triggered(); // MainWindowTrace.cpp
@@ -404,6 +405,9 @@ public slots:
     void on_actionNest_Selected_triggered(); // MainWindowGrouping.cpp
     void on_actionRemove_Backup_Path_triggered(); // MainWindowConvertCommands.cpp
     void on_actionAuto_Group_triggered(); // MainWindowGrouping.cpp
+    // The slot resizer's tool dialog and its close handler (MainWindowShapeDialogs.cpp).
+    void on_actionResize_Slots_triggered();
+    void actionResize_Slots_closed(int result);
     void on_actionMulti_Trace_triggered(); // MainWindowTrace.cpp
     // The design view's debug drawing switches (MainWindowDeveloperAids.cpp).
     void on_actionDebug_Drawing_triggered(bool checked);
