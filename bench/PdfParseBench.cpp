@@ -115,6 +115,10 @@ void BM_PdfParseDrawing(benchmark::State &state)
         t.setQuiet(true);
         t.setInput(f.drawing.constData(), f.drawing.size());
         t.scanObjects();
+        // Streams are decoded when used; qpdf --check decodes them all, so this does too.
+        for (const auto &[number, object] : t.objects)
+            if (object && object->kind == PDFObject::Stream)
+                benchmark::DoNotOptimize(t.streamData(static_cast<PDFObject_Stream *>(object.get())).size());
         objects = t.objects.size();
         benchmark::DoNotOptimize(objects);
     }
@@ -165,8 +169,8 @@ void BM_PdfDecodeScan(benchmark::State &state)
                 continue;
             auto *s = static_cast<PDFObject_Stream *>(object.get());
             ImageParams params;
-            if (s->dict->hasNameValue("Subtype", "Image") && t.readImageParams(s->dict.get(), s->data, params))
-                image = decodeImage(params, s->data);
+            if (s->dict->hasNameValue("Subtype", "Image") && t.readImageParams(s->dict.get(), t.streamData(s), params))
+                image = decodeImage(params, t.streamData(s));
         }
         if (image.width() != kScanWidth) {
             state.SkipWithError("scan not decoded");

@@ -132,6 +132,11 @@ public:
     bool parseIndirectObject(int number, int generation);
     bool loadObjectStream(PDFObject_Stream *stream);
     void scanObjects();
+    // The stream's data with its filters undone. The file is read with every stream still
+    // encoded; each is decoded here when first used, from decodeBudget, so that streams never
+    // drawn cost nothing and the used ones no more than the budget. A stream the budget cannot
+    // hold reads as empty and sets decodeLimitHit.
+    const QByteArray &streamData(PDFObject_Stream *stream);
 
     // The value of key with one level of reference resolution, only when it has `kind`.
     PDFObject *dictGet(PDFObject *dict, const QByteArray &key, int kind);

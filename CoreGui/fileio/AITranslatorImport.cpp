@@ -414,19 +414,30 @@ GroupShape *AITranslator::convertPage(int pageIndex, bool privateOnly)
             return nullptr;
         for (const auto &item : static_cast<PDFObject_Array *>(contents)->items) {
             PDFObject *part = resolved(item.get());
-            if (!part || part->kind != PDFObject::Stream || !appendStreamData(part, joined))
+            if (!part || part->kind != PDFObject::Stream)
                 return nullptr;
+            // The joined copy is held as the decoded streams are: a list that names one large
+            // stream many times would otherwise copy it without end. The parts that fit are kept.
+            const qsizetype partSize = streamData(static_cast<PDFObject_Stream *>(part)).size();
+            if (partSize > decodeBudget) {
+                decodeLimitHit = true;
+                break;
+            }
+            if (!appendStreamData(part, joined))
+                return nullptr;
+            decodeBudget -= partSize;
         }
     }
 
     auto group = std::make_unique<GroupShape>();
     root = currentGroup = group.get();
     groupFloor = root;
-    runContentStream(pageDict, single ? static_cast<PDFObject_Stream *>(contents)->data : joined, 0);
+    runContentStream(pageDict, single ? streamData(static_cast<PDFObject_Stream *>(contents)) : joined, 0);
     root = currentGroup = groupFloor = nullptr;
     assignImportLayers(colorMap());
     group->markChanged();
-    if (single && !group->firstChild())
+    // A page the budget left empty is refused with its reason rather than imported as nothing.
+    if ((single || decodeLimitHit) && !group->firstChild())
         return nullptr;
     return group.release();
 }
@@ -475,7 +486,7 @@ bool AITranslator::appendStreamData(PDFObject *streamOrRef, QByteArray &out)
     }
     if (!object || object->kind != PDFObject::Stream)
         return false;
-    const QByteArray &data = static_cast<PDFObject_Stream *>(object)->data;
+    const QByteArray &data = streamData(static_cast<PDFObject_Stream *>(object));
     if (data.startsWith(kCompressedPrivateData)) {
         if (fileLoggingOn)
             qDebug() << "AI12_CompressedData found";

@@ -104,13 +104,16 @@ public:
     {
     }
 
-    // Applies the stream's filters to data in place, once; true when every filter succeeded.
-    // quiet: an unknown filter is logged instead of shown in a message box. A filter whose
-    // output would pass `limit` fails, and the data is then empty.
+    // Applies the stream's filters to data in place, once (a later call only answers again);
+    // true when every filter succeeded. quiet: an unknown filter is logged instead of shown in
+    // a message box. A filter whose output would pass `limit` fails, and the data is then
+    // empty. The import decodes through AITranslator::streamData, which keeps its budget.
     bool decode(bool quiet = false, qsizetype limit = pdf::kMaxDecodedBytes);
 
     std::unique_ptr<PDFObject_Dictionary> dict;
+    // The bytes as the file holds them until decode has run, then what the filters made.
     QByteArray data;
+    bool filtersRun = false;
     bool decoded = false;
     // Set by decode: a filter stopped at the limit (the data is then empty); the unknown-filter
     // message was shown; what the filters produced, the limit for one that stopped there.

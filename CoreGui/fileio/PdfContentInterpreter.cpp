@@ -249,7 +249,7 @@ void AITranslator::setColorSpace(const QByteArray &operand, PDFObject_Dictionary
         const auto it = objects.find(profile->number);
         if (it == objects.end() || !it->second || it->second->kind != PDFObject::Stream)
             return;
-        const QByteArray &icc = static_cast<PDFObject_Stream *>(it->second.get())->data;
+        const QByteArray &icc = streamData(static_cast<PDFObject_Stream *>(it->second.get()));
         // The profile header's colour-space signature.
         if (icc.size() < 20)
             return;
@@ -294,7 +294,7 @@ void AITranslator::drawXObject(const QByteArray &operand, PathShape *&currentPat
     if (dict->hasNameValue("Subtype", "Image")) {
         if (!takeShape())
             return;
-        if (Shape *image = importImageXObject(dict, stream->data))
+        if (Shape *image = importImageXObject(dict, streamData(stream)))
             currentGroup->addChild(image, false);
         return;
     }
@@ -337,7 +337,7 @@ void AITranslator::drawXObject(const QByteArray &operand, PathShape *&currentPat
     const int outerFlattened = flattenedGroups;
     groupNesting = outerNesting + 1;
     flattenedGroups = 0;
-    runContentStream(dict, stream->data, 0);
+    runContentStream(dict, streamData(stream), 0);
     groupNesting = outerNesting;
     flattenedGroups = outerFlattened;
     formsDrawn.erase(number);

@@ -35,7 +35,7 @@ struct ImageParams
     int32_t k = 0;
     bool blackIs1 = false;
     bool invert = false;
-    PDFObject_Stream *palette = nullptr; // not owned
+    PDFObject_Stream *palette = nullptr; // not owned; decoded by readImageParams
     QString paletteBase;
 };
 

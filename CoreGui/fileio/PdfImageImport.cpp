@@ -105,6 +105,7 @@ bool AITranslator::readImageParams(PDFObject_Dictionary *dict, const QByteArray 
                     if (out.bitsPerComponent == 8) {
                         out.colorSpace = "Indexed";
                         out.palette = pal;
+                        streamData(pal); // decodeImage reads the palette's decoded bytes
                     }
                 } else if (item && item->kind == PDFObject::Name) {
                     const QByteArray &n = static_cast<const PDFObject_Name *>(item)->value;
@@ -136,8 +137,9 @@ Shape *AITranslator::importImageXObject(PDFObject_Dictionary *imageDict, const Q
     QImage mask;
     if (auto *smask = static_cast<PDFObject_Stream *>(dictGet(imageDict, "SMask", PDFObject::Stream))) {
         ImageParams maskParams;
-        if (readImageParams(smask->dict.get(), smask->data, maskParams))
-            mask = decodeImage(maskParams, smask->data);
+        const QByteArray &maskData = streamData(smask);
+        if (readImageParams(smask->dict.get(), maskData, maskParams))
+            mask = decodeImage(maskParams, maskData);
     }
     QImage picture = decodeImage(params, data);
     if (picture.isNull())

@@ -575,12 +575,19 @@ PDFObject *AITranslator::parseStream(PDFObject_Dictionary *rawDict)
         streamFault = StreamFault::NoEnd;
         return nullptr;
     }
-    // The streams of one import share one budget, so that many bombs cost no more than one.
-    stream->decode(quiet, std::clamp<qint64>(decodeBudget, 0, pdf::kMaxDecodedBytes));
-    decodeBudget -= stream->unpackedBytes;
-    decodeLimitHit = decodeLimitHit || stream->overLimit;
-    filterMessageShown = filterMessageShown || stream->filterMessageShown;
     return stream.release();
+}
+
+const QByteArray &AITranslator::streamData(PDFObject_Stream *stream)
+{
+    if (!stream->filtersRun) {
+        // The streams of one import share one budget, so that many bombs cost no more than one.
+        stream->decode(quiet, std::clamp<qint64>(decodeBudget, 0, pdf::kMaxDecodedBytes));
+        decodeBudget -= stream->unpackedBytes;
+        decodeLimitHit = decodeLimitHit || stream->overLimit;
+        filterMessageShown = filterMessageShown || stream->filterMessageShown;
+    }
+    return stream->data;
 }
 
 bool AITranslator::parseIndirectObject(int number, int /*generation*/)
@@ -636,7 +643,7 @@ bool AITranslator::loadObjectStream(PDFObject_Stream *stream)
     int32_t first = 0;
     if (!stream || !stream->dict || !stream->dict->intValue("First", &first))
         return false;
-    const QByteArray &data = stream->data;
+    const QByteArray &data = streamData(stream);
     if (first < 0 || first > data.size())
         return false;
     QByteArray header = data.left(first);
@@ -664,11 +671,8 @@ bool AITranslator::loadObjectStream(PDFObject_Stream *stream)
         inner.setInput(data.constData(), data.size(), first + offset);
         inner.depth = 0;
         inner.tooDeep = false;
-        inner.decodeBudget = decodeBudget;
+        // A stream among the values stays encoded: this import decodes it when it is used.
         std::unique_ptr<PDFObject> value(inner.parseValue());
-        decodeBudget = inner.decodeBudget;
-        decodeLimitHit = decodeLimitHit || inner.decodeLimitHit;
-        filterMessageShown = filterMessageShown || inner.filterMessageShown;
         if (!value || inner.tooDeep)
             return false;
         read += inner.position() - (first + offset);

@@ -174,7 +174,11 @@ bool ascii85Decode(const QByteArray &data, QByteArray &out, qsizetype limit)
 
 bool PDFObject_Stream::decode(bool quiet, qsizetype limit)
 {
-    if (decoded || !dict || !dict->get("Filter")) {
+    // Filters undone twice would decode their own output.
+    if (filtersRun)
+        return decoded;
+    filtersRun = true;
+    if (!dict || !dict->get("Filter")) {
         decoded = true;
         return true;
     }

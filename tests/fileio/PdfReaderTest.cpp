@@ -393,12 +393,16 @@ TEST(PdfFilters, UnknownFilterShowsOneMessageAndKeepsTheData)
     AITranslator t;
     t.setInput(bytes.constData(), bytes.size());
     t.scanObjects();
+    // The filter is met when the stream is first used, and only then.
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    auto *s = static_cast<PDFObject_Stream *>(t.objects.at(1).get());
+    EXPECT_EQ(t.streamData(s), "raw");
+    EXPECT_EQ(t.streamData(s), "raw");
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].title, "PDF Error");
     EXPECT_EQ(boxes.shown[0].text, "Unknown stream filter: RunLengthDecode");
-    auto *s = static_cast<PDFObject_Stream *>(t.objects.at(1).get());
-    EXPECT_EQ(s->data, "raw");
     EXPECT_FALSE(s->decoded);
+    EXPECT_TRUE(t.filterMessageShown);
 
     // A quiet import logs it instead.
     boxes.shown.clear();

@@ -55,14 +55,20 @@ inline QByteArray describe(const PDFObject *o)
     return "?";
 }
 
-// A whole file read as the import reads it.
+// A whole file read as the import reads it, then (unless asked not to) every stream decoded
+// through the import's accessor, in the order of their numbers, as if each had been used.
 struct ScannedFile
 {
-    explicit ScannedFile(QByteArray b) : bytes(std::move(b))
+    enum Streams { Decoded, AsRead };
+    explicit ScannedFile(QByteArray b, Streams streams = Decoded) : bytes(std::move(b))
     {
         translator.setQuiet(true);
         translator.setInput(bytes.constData(), bytes.size());
         translator.scanObjects();
+        if (streams == Decoded)
+            for (const auto &[number, object] : translator.objects)
+                if (object && object->kind == PDFObject::Stream)
+                    translator.streamData(static_cast<PDFObject_Stream *>(object.get()));
     }
     PDFObject *object(int number) const
     {
@@ -73,7 +79,7 @@ struct ScannedFile
     AITranslator translator;
 };
 
-// One value parsed at the start of text.
+// One value parsed at the start of text; a stream is decoded as if used.
 struct ParsedValue
 {
     explicit ParsedValue(QByteArray b) : bytes(std::move(b))
@@ -81,6 +87,8 @@ struct ParsedValue
         translator.setQuiet(true);
         translator.setInput(bytes.constData(), bytes.size());
         value.reset(translator.parseValue());
+        if (value && value->kind == PDFObject::Stream)
+            translator.streamData(static_cast<PDFObject_Stream *>(value.get()));
     }
     QByteArray bytes;
     AITranslator translator;
