@@ -1,8 +1,10 @@
 #pragma once
 // Small files that ask an import for far more than they hold: forms that draw each other twice,
-// an image larger than its data, a spline of very many
+// streams that unpack into gigabytes, an image larger than its data, a spline of very many
 // control points, groups nested very deep and random bytes. The hostile-import tests and the
 // import benchmarks build them here.
+
+#include "DeflateBomb.h" // beside this header: the benchmarks include it by path
 
 #include <QByteArray>
 #include <QList>
@@ -50,6 +52,24 @@ inline QByteArray formDoublingPdf(int depth)
                            last ? kSquareContent : next + " Do\n" + next + " Do\n");
     }
     return onePagePdf("/XObject << /F0 10 0 R >>", "/F0 Do\n", forms);
+}
+
+// A page that draws a square and names `count` streams of `mebibytes` MiB of zeros each in its
+// resources, deflated to about a thousandth of that, as forms or as 8 x 8 grey images; it draws
+// none of them.
+inline QByteArray largeStreamsPdf(int count, int mebibytes, bool images)
+{
+    const QByteArray bomb = repeatedByteDeflated(0, mebibytes);
+    QByteArray names;
+    QByteArray streams;
+    for (int i = 0; i < count; ++i) {
+        const int number = 10 + i;
+        names += (images ? "/Im" : "/F") + QByteArray::number(i) + " " + QByteArray::number(number) + " 0 R ";
+        const QByteArray kind = images ? "/Subtype /Image /Width 8 /Height 8 /BitsPerComponent 8 /ColorSpace /DeviceGray"
+                                       : "/Subtype /Form /BBox [0 0 200 200]";
+        streams += pdfStream(number, "/Type /XObject " + kind + " /Filter /FlateDecode", bomb);
+    }
+    return onePagePdf("/XObject << " + names + ">>", kSquareContent, streams);
 }
 
 // A page drawing one grey image of the given size with `data` as its unencoded samples.

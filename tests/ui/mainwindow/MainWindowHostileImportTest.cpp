@@ -87,6 +87,12 @@ TEST(MainWindowHostileImport, ChildImportsOneFile)
                                                                 ? static_cast<GroupShape *>(shape.get())->countShapes()
                                                                 : 0))
               + "\n";
+    // What the import took at its peak, for the table's output: address space and resident.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmPeak:") || line.startsWith("VmHWM:"))
+                report += line.left(line.indexOf(':')) + "=" + line.mid(line.indexOf(':') + 1).simplified() + "\n";
     for (const auto &s : boxes.shown)
         report += "message=" + (s.title + QStringLiteral(": ") + s.text).toUtf8().replace('\n', ' ') + "\n";
     QFile out(reportPath);
@@ -114,6 +120,10 @@ TEST(MainWindowHostileImport, HostileFilesEndBoundedInAChild)
     const Row rows[] = {
         {"forms that draw the next twice, 30 deep", "doubling.pdf", [] { return testsupport::formDoublingPdf(30); },
          1, 1000000, "The file asks for more than the import can hold"},
+        {"three form streams of 0.9 GiB, none drawn", "streams3.pdf",
+         [] { return testsupport::largeStreamsPdf(3, 920, false); }, 1, 3, nullptr},
+        {"eight image streams of 0.5 GiB, none drawn", "streams8.pdf",
+         [] { return testsupport::largeStreamsPdf(8, 512, true); }, 1, 3, nullptr},
         {"32000 x 32000 grey image of 4 bytes", "image.pdf",
          [] { return testsupport::greyImagePdf(32000, 32000, "abcd"); }, 0, 3, nullptr},
         {"spline of 100,000 control points", "spline.dxf", [] { return testsupport::dxfSpline(100000); }, 1, 3,
