@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
@@ -89,20 +90,31 @@ TEST(MainWindowPortsXvfb, ThePortListOpenedByAClickShowsTheAdaptersAndARightClic
         window.realMenu = true;
         QStringList shownInMenu;
         bool shotTaken = false;
-        // The menu runs modally; it is read, pictured and closed from inside its own loop.
-        QTimer::singleShot(300, [&] {
+        // The menu runs modally; it is read, pictured and closed from inside its own loop, as
+        // soon as it is shown (a loaded machine may take a while to map it).
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
+            if (!menu || !menu->isVisible()) {
+                if (waited.elapsed() > 5000)
+                    poll.stop();
                 return;
+            }
+            poll.stop();
             for (QAction *action : menu->actions())
                 shownInMenu << action->text();
             testsupport::keepWidgetShot(menu, "port_context_menu.png");
             shotTaken = true;
             menu->close();
         });
+        poll.start();
         const QPoint at(ports->width() / 2, ports->height() / 2);
         QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, ports->mapToGlobal(at));
         QApplication::sendEvent(ports, &rightClick);
+        poll.stop();
         EXPECT_TRUE(shotTaken) << "no menu was open";
         EXPECT_EQ(shownInMenu, QStringList({"Exclude " + ch340}));
         EXPECT_EQ(window.portMenus, 1);
