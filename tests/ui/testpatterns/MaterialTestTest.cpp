@@ -471,4 +471,22 @@ TEST(MaterialTestHeights, SupportHeightIsStoredAtOnce)
     EXPECT_FLOAT_EQ(bed.scratch.prefs.supportHeight(), 12.5f);
 }
 
+TEST(MaterialTestHeights, AThicknessChangeIsOneUndoStepThatUndoRestores)
+{
+    MaterialTestBed bed;
+    bed.protocol.name = QStringLiteral("Glowmark Pro");
+    bed.show();
+    ASSERT_NE(appGlobals.document, nullptr);
+    appGlobals.undoStack.clear();
+    const float before = appGlobals.document->materialHeight;
+    bed.ui().sbMaterialHeight->setValue(before + 4.0);
+    EXPECT_EQ(appGlobals.undoStack.undoNames().size(), 1);
+    EXPECT_FLOAT_EQ(appGlobals.document->materialHeight, before + 4.0f);
+    // The same value again is no change and no step.
+    bed.ui().sbMaterialHeight->setValue(before + 4.0);
+    EXPECT_EQ(appGlobals.undoStack.undoNames().size(), 1);
+    appGlobals.undoStack.undo();
+    EXPECT_FLOAT_EQ(appGlobals.document->materialHeight, before);
+}
+
 } // namespace
