@@ -64,6 +64,10 @@ public:
     // one must name its own document's cache.
     bool setImage(const QImage &newImage, bool mirror, bool keepColour, bool keepAlpha,
                   DocumentImageCache *cache = nullptr);
+    // The same for an image that owns its pixels and is given up: it is converted and mirrored
+    // in its own storage where it can be, so a large picture is not held twice.
+    bool setImage(QImage &&newImage, bool mirror, bool keepColour, bool keepAlpha,
+                  DocumentImageCache *cache = nullptr);
     // The undo commands' replacement: the new image takes the old one's place, scaled by
     // `scale` or fitted into the old bounds.
     bool replaceImage(const QImage &newImage, Point2 scale, bool fitOldBounds, bool mirror,
@@ -104,6 +108,10 @@ public:
     // Decodes with the toolkit's reader (our 1-bit BMP decoder as a fallback) and applies the
     // EXIF resolution. False when nothing decodes.
     static bool decodeImageData(const QByteArray &data, QImage &decoded);
+    // Pictures of more pixels than this are large: their previews are made without 32-bit
+    // copies of them.
+    static constexpr qint64 kLargePicturePixels = 50'000'000;
+    static bool isLargePicture(QSize size) { return qint64(size.width()) * size.height() > kLargePicturePixels; }
     // Resolutions below this many dots per metre mean none was set.
     static constexpr int kMinDotsPerMetre = 50;
     // What an image without resolution is taken to have: 72 dots per inch.
@@ -157,7 +165,10 @@ private:
     void giveUpImage();
     // Grey (Grayscale8, or ARGB32 with alpha's values as its alpha), mirrored for the view
     // when asked. Null when a conversion fails.
-    static QImage toGreyImage(const QImage &source, bool mirror, bool keepAlpha);
+    static QImage toGreyImage(QImage source, bool mirror, bool keepAlpha);
+    void takePrepared(QImage &&prepared, DocumentImageCache *cache, bool keepAlpha);
+    // The previews from finalImage; a large grey picture's without a 32-bit copy of it.
+    void buildPreviewPixmaps(bool fullOnly);
     // Keeps the image unless an identical one is held in cache (null: the current
     // document's; none while the shape is uncached): then that one is used and the given one
     // deleted. Scales the transform when the held one's resolution differs and
