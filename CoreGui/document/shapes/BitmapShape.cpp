@@ -11,6 +11,7 @@
 #include "document/image/ExifResolution.h"
 #include "document/image/ImageProcessing.h"
 #include "document/image/MonoBmp.h"
+#include "document/image/PictureDecoder.h"
 #include "document/shapes/CenteredBoxBounds.h"
 #include "document/shapes/ShapeFillPainter.h"
 #include "document/undo/UndoReplaceBitmap.h"
@@ -607,7 +608,8 @@ bool BitmapShape::decodeImageData(const QByteArray &data, QImage &decoded)
     return true;
 }
 
-bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document, QString *refusal)
+bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document, QString *refusal,
+                               PictureDecoder *decoder)
 {
     filePath = path;
     QString openPath = path;
@@ -643,8 +645,9 @@ bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document, QSt
                                                           text);
         return false;
     }
+    PictureDecoder here;
     QImage decoded;
-    if (!decodeImageData(data, decoded))
+    if (!(decoder ? decoder : &here)->decode(data, decoded))
         return false;
     data = QByteArray(); // the file's bytes are not needed beside the pixels
     DocumentImageCache *cache = doc ? &doc->imageCache : nullptr;

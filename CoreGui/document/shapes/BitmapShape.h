@@ -17,6 +17,7 @@
 
 class DocumentImageCache;
 class LaserDocument;
+class PictureDecoder;
 
 class BitmapShape : public Shape
 {
@@ -77,8 +78,9 @@ public:
     // file that does not open is reported through the installed message boxes. A name that is
     // no regular file, or a file over kMaxPictureFileBytes, is not read: the reason goes to
     // *refusal when given, else to the reading document's load warnings when one is given,
-    // else to a message box.
-    bool loadFromFile(const QString &path, LaserDocument *document = nullptr, QString *refusal = nullptr);
+    // else to a message box. decoder decodes the bytes (null: on this thread).
+    bool loadFromFile(const QString &path, LaserDocument *document = nullptr, QString *refusal = nullptr,
+                      PictureDecoder *decoder = nullptr);
     // Decodes the bytes; unmirrored loads keep them as the image's encoded data. cache as
     // for setImage.
     bool loadFromData(const QByteArray &data, bool mirror, DocumentImageCache *cache = nullptr);
@@ -108,8 +110,8 @@ public:
     // Decodes with the toolkit's reader (our 1-bit BMP decoder as a fallback) and applies the
     // EXIF resolution. False when nothing decodes.
     static bool decodeImageData(const QByteArray &data, QImage &decoded);
-    // Pictures of more pixels than this are large: their previews are made without 32-bit
-    // copies of them.
+    // Pictures of more pixels than this are large: they are decoded while a progress dialog
+    // shows, and their previews are made without 32-bit copies of them.
     static constexpr qint64 kLargePicturePixels = 50'000'000;
     static bool isLargePicture(QSize size) { return qint64(size.width()) * size.height() > kLargePicturePixels; }
     // Resolutions below this many dots per metre mean none was set.
