@@ -324,4 +324,38 @@ void scalePreviews(const QImage &finalImage, const QPixmap &full, QPixmap &quart
         eighth = quarter;
 }
 
+namespace {
+
+// Area average of a grey image, straight from its rows (no conversion to 32 bits on the way).
+QImage shrinkGrey(const QImage &grey, int w, int h)
+{
+    QImage out(std::max(w, 1), std::max(h, 1), QImage::Format_Grayscale8);
+    if (out.isNull())
+        return out;
+    const cv::Mat src(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
+                      size_t(grey.bytesPerLine()));
+    cv::Mat dst(out.height(), out.width(), CV_8UC1, out.bits(), size_t(out.bytesPerLine()));
+    cv::resize(src, dst, dst.size(), 0.0, 0.0, cv::INTER_AREA);
+    copyImageMetadata(grey, out);
+    return out;
+}
+
+} // namespace
+
+bool scaleGreyPreviews(const QImage &finalImage, QPixmap &full, QPixmap &quarter, QPixmap &eighth)
+{
+    if (finalImage.format() != QImage::Format_Grayscale8 || finalImage.isNull())
+        return false;
+    const int w = finalImage.width();
+    const int h = finalImage.height();
+    full = QPixmap::fromImage(finalImage, Qt::NoFormatConversion);
+    quarter = QPixmap::fromImage(shrinkGrey(finalImage, w / 4, h / 4));
+    eighth = QPixmap::fromImage(shrinkGrey(finalImage, w / 8, h / 8));
+    if (quarter.isNull())
+        quarter = full;
+    if (eighth.isNull())
+        eighth = quarter;
+    return true;
+}
+
 } // namespace ImageProcessing

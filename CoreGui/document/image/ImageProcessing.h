@@ -54,6 +54,10 @@ void enhance(QImage &working, const QImage &blurred, float amount, int denoise);
 // half-size one and an eighth-size image scaled directly, both smooth. Null results fall back
 // to the full preview and then to the quarter one.
 void scalePreviews(const QImage &finalImage, const QPixmap &full, QPixmap &quarter, QPixmap &eighth);
+// The three previews of a Grayscale8 final image without a 32-bit copy of it: the full one
+// keeps the grey pixels as they are, the quarter and eighth sizes are area averages. False,
+// with nothing changed, for another format.
+bool scaleGreyPreviews(const QImage &finalImage, QPixmap &full, QPixmap &quarter, QPixmap &eighth);
 
 } // namespace ImageProcessing
 

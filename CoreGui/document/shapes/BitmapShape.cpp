@@ -11,6 +11,7 @@
 #include "document/image/ExifResolution.h"
 #include "document/image/ImageProcessing.h"
 #include "document/image/MonoBmp.h"
+#include "document/image/PictureDecoder.h"
 #include "document/shapes/CenteredBoxBounds.h"
 #include "document/shapes/ShapeFillPainter.h"
 #include "document/undo/UndoReplaceBitmap.h"
@@ -70,11 +71,12 @@ int dpiToDpm(double dpi)
     return v >= INT_MAX ? INT_MAX : static_cast<int>(v);
 }
 
-QImage mirroredForView(const QImage &image)
+QImage mirroredForView(QImage image)
 {
     // Document y points up on the design view, image rows go down: unless the view is
-    // mirrored in y, an image is flipped vertically to look upright.
-    return image.mirrored(DocumentPrefs::mirrorX(), !DocumentPrefs::mirrorY());
+    // mirrored in y, an image is flipped vertically to look upright. In place when the image
+    // is not shared.
+    return std::move(image).mirrored(DocumentPrefs::mirrorX(), !DocumentPrefs::mirrorY());
 }
 
 void placeOutline(PathShape &path, const Matrix2x3 &m)
@@ -426,7 +428,7 @@ void BitmapShape::notifyDependents()
 
 // --- Images. ---
 
-QImage BitmapShape::toGreyImage(const QImage &source, bool mirror, bool keepAlpha)
+QImage BitmapShape::toGreyImage(QImage source, bool mirror, bool keepAlpha)
 {
     QImage alpha;
     if (!keepAlpha && source.hasAlphaChannel()) {
@@ -435,14 +437,15 @@ QImage BitmapShape::toGreyImage(const QImage &source, bool mirror, bool keepAlph
             return {};
     }
     QImage grey = source.format() == QImage::Format_Grayscale8
-                    ? source
-                    : source.convertToFormat(QImage::Format_Grayscale8);
+                    ? std::move(source)
+                    : std::move(source).convertToFormat(QImage::Format_Grayscale8);
+    source = QImage(); // a colour source is let go before the grey one is mirrored
     if (grey.isNull())
         return {};
     if (mirror) {
-        grey = mirroredForView(grey);
+        grey = mirroredForView(std::move(grey));
         if (!alpha.isNull())
-            alpha = mirroredForView(alpha);
+            alpha = mirroredForView(std::move(alpha));
     }
     if (alpha.isNull())
         return grey;
@@ -499,10 +502,34 @@ bool BitmapShape::setImage(const QImage &newImage, bool mirror, bool keepColour,
                    << newImage.height() << "image";
         return false;
     }
+    takePrepared(std::move(prepared), cache, keepAlpha);
+    return true;
+}
+
+bool BitmapShape::setImage(QImage &&newImage, bool mirror, bool keepColour, bool keepAlpha,
+                           DocumentImageCache *cache)
+{
+    if (newImage.width() == 0 && newImage.height() == 0)
+        return false;
+    const QSize size = newImage.size();
+    QImage prepared;
+    if (keepColour || keepAlpha)
+        prepared = mirror ? mirroredForView(std::move(newImage)) : std::move(newImage);
+    else
+        prepared = toGreyImage(std::move(newImage), mirror, keepAlpha);
+    if (prepared.isNull()) {
+        qWarning() << "Bitmap: no memory to convert a" << size.width() << "x" << size.height() << "image";
+        return false;
+    }
+    takePrepared(std::move(prepared), cache, keepAlpha);
+    return true;
+}
+
+void BitmapShape::takePrepared(QImage &&prepared, DocumentImageCache *cache, bool keepAlpha)
+{
     giveUpImage();
     adoptImage(new QImage(std::move(prepared)), true, cache);
     setSizeFromImage(keepAlpha);
-    return true;
 }
 
 bool BitmapShape::replaceImage(const QImage &newImage, Point2 scale, bool fitOldBounds, bool mirror,
@@ -581,7 +608,8 @@ bool BitmapShape::decodeImageData(const QByteArray &data, QImage &decoded)
     return true;
 }
 
-bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document, QString *refusal)
+bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document, QString *refusal,
+                               PictureDecoder *decoder)
 {
     filePath = path;
     QString openPath = path;
@@ -617,11 +645,13 @@ bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document, QSt
                                                           text);
         return false;
     }
+    PictureDecoder here;
     QImage decoded;
-    if (!decodeImageData(data, decoded))
+    if (!(decoder ? decoder : &here)->decode(data, decoded))
         return false;
+    data = QByteArray(); // the file's bytes are not needed beside the pixels
     DocumentImageCache *cache = doc ? &doc->imageCache : nullptr;
-    return setImage(decoded, true, false, false, cache);
+    return setImage(std::move(decoded), true, false, false, cache);
 }
 
 bool BitmapShape::loadFromData(const QByteArray &data, bool mirror, DocumentImageCache *cache)
@@ -629,7 +659,7 @@ bool BitmapShape::loadFromData(const QByteArray &data, bool mirror, DocumentImag
     QImage decoded;
     if (!decodeImageData(data, decoded))
         return false;
-    if (!setImage(decoded, mirror, false, false, cache))
+    if (!setImage(std::move(decoded), mirror, false, false, cache))
         return false;
     if (!mirror) {
         encodedData = data;
@@ -776,7 +806,8 @@ QImage BitmapShape::adjustedImage()
         const QImage::Format f = image->format();
         const bool processable = f == QImage::Format_Grayscale8 || f == QImage::Format_ARGB32;
         if (!processable || (brightness == 0.0f && contrast == 0.0f && gamma == 1.0f)) {
-            workingImage = image->copy();
+            // Shared: a stage that writes to it (the enhancement) detaches it first.
+            workingImage = *image;
             cachedBrightness = brightness;
             cachedContrast = contrast;
             cachedGamma = gamma;
@@ -842,15 +873,35 @@ void BitmapShape::rebuildPreviews()
     adjustDirty = true;
     maskDirty = true;
     blurDirty = true;
-    fullPreview = QPixmap::fromImage(adjustedImage());
-    previewDirty = false;
-    ImageProcessing::scalePreviews(finalImage, fullPreview, quarterPreview, eighthPreview);
+    adjustedImage();
+    buildPreviewPixmaps(false);
 }
 
 void BitmapShape::rebuildFullPreview()
 {
-    fullPreview = QPixmap::fromImage(adjustedImage());
+    adjustedImage();
+    buildPreviewPixmaps(true);
+}
+
+void BitmapShape::buildPreviewPixmaps(bool fullOnly)
+{
     previewDirty = false;
+    // A large grey picture's previews are drawn from its own 8-bit pixels: a 32-bit pixmap of
+    // it would be four times the picture.
+    if (isLargePicture(finalImage.size()) && finalImage.format() == QImage::Format_Grayscale8) {
+        QPixmap quarter;
+        QPixmap eighth;
+        if (ImageProcessing::scaleGreyPreviews(finalImage, fullPreview, quarter, eighth)) {
+            if (!fullOnly) {
+                quarterPreview = quarter;
+                eighthPreview = eighth;
+            }
+            return;
+        }
+    }
+    fullPreview = QPixmap::fromImage(finalImage);
+    if (!fullOnly)
+        ImageProcessing::scalePreviews(finalImage, fullPreview, quarterPreview, eighthPreview);
 }
 
 void BitmapShape::refreshPreviews()

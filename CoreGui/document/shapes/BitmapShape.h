@@ -17,6 +17,7 @@
 
 class DocumentImageCache;
 class LaserDocument;
+class PictureDecoder;
 
 class BitmapShape : public Shape
 {
@@ -64,6 +65,10 @@ public:
     // one must name its own document's cache.
     bool setImage(const QImage &newImage, bool mirror, bool keepColour, bool keepAlpha,
                   DocumentImageCache *cache = nullptr);
+    // The same for an image that owns its pixels and is given up: it is converted and mirrored
+    // in its own storage where it can be, so a large picture is not held twice.
+    bool setImage(QImage &&newImage, bool mirror, bool keepColour, bool keepAlpha,
+                  DocumentImageCache *cache = nullptr);
     // The undo commands' replacement: the new image takes the old one's place, scaled by
     // `scale` or fitted into the old bounds.
     bool replaceImage(const QImage &newImage, Point2 scale, bool fitOldBounds, bool mirror,
@@ -73,8 +78,9 @@ public:
     // file that does not open is reported through the installed message boxes. A name that is
     // no regular file, or a file over kMaxPictureFileBytes, is not read: the reason goes to
     // *refusal when given, else to the reading document's load warnings when one is given,
-    // else to a message box.
-    bool loadFromFile(const QString &path, LaserDocument *document = nullptr, QString *refusal = nullptr);
+    // else to a message box. decoder decodes the bytes (null: on this thread).
+    bool loadFromFile(const QString &path, LaserDocument *document = nullptr, QString *refusal = nullptr,
+                      PictureDecoder *decoder = nullptr);
     // Decodes the bytes; unmirrored loads keep them as the image's encoded data. cache as
     // for setImage.
     bool loadFromData(const QByteArray &data, bool mirror, DocumentImageCache *cache = nullptr);
@@ -104,6 +110,10 @@ public:
     // Decodes with the toolkit's reader (our 1-bit BMP decoder as a fallback) and applies the
     // EXIF resolution. False when nothing decodes.
     static bool decodeImageData(const QByteArray &data, QImage &decoded);
+    // Pictures of more pixels than this are large: they are decoded while a progress dialog
+    // shows, and their previews are made without 32-bit copies of them.
+    static constexpr qint64 kLargePicturePixels = 50'000'000;
+    static bool isLargePicture(QSize size) { return qint64(size.width()) * size.height() > kLargePicturePixels; }
     // Resolutions below this many dots per metre mean none was set.
     static constexpr int kMinDotsPerMetre = 50;
     // What an image without resolution is taken to have: 72 dots per inch.
@@ -157,7 +167,10 @@ private:
     void giveUpImage();
     // Grey (Grayscale8, or ARGB32 with alpha's values as its alpha), mirrored for the view
     // when asked. Null when a conversion fails.
-    static QImage toGreyImage(const QImage &source, bool mirror, bool keepAlpha);
+    static QImage toGreyImage(QImage source, bool mirror, bool keepAlpha);
+    void takePrepared(QImage &&prepared, DocumentImageCache *cache, bool keepAlpha);
+    // The previews from finalImage; a large grey picture's without a 32-bit copy of it.
+    void buildPreviewPixmaps(bool fullOnly);
     // Keeps the image unless an identical one is held in cache (null: the current
     // document's; none while the shape is uncached): then that one is used and the given one
     // deleted. Scales the transform when the held one's resolution differs and

@@ -19,6 +19,7 @@
 #include "document/undo/UndoUngroupShapes.h"
 #include "fileio/ImportFileFilters.h"
 #include "fileio/TranslatorTable.h"
+#include "ui/mainwindow/ProgressPictureDecoder.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/view/EditWindow.h"
 
@@ -159,7 +160,8 @@ Shape *MainWindow::importShapeFile(const QString &path, const QPointF &point, bo
         const LayerPaletteEntry *slot = currentLayerSlot();
         bitmap->cutSetting = cutSettingAt(slot ? slot->index : 0, true);
         QString refusal;
-        if (!bitmap->loadFromFile(path, nullptr, &refusal)) {
+        ProgressPictureDecoder decoder(this);
+        if (!bitmap->loadFromFile(path, nullptr, &refusal, &decoder)) {
             if (!refusal.isEmpty()) {
                 showOpenFailed(tr("Unable to open image '%1': %2").arg(path, refusal));
                 return nullptr;
