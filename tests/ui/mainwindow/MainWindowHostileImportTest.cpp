@@ -34,7 +34,6 @@ constexpr char kReportVariable[] = "KF_HOSTILE_IMPORT_REPORT";
 constexpr char kChildTest[] = "MainWindowHostileImport.ChildImportsOneFile";
 // The child's address space: a file that reached for gigabytes would die of it.
 constexpr rlim_t kAddressSpaceLimit = rlim_t(2) << 30;
-constexpr qint64 kImportWithinMs = 5000;
 // Long enough for a sanitizer build to start the window and import.
 constexpr int kChildRunMs = 120000;
 
@@ -45,6 +44,9 @@ constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
 #endif
+// Each import ends within 5 s in a release build. A sanitizer build runs the same code several
+// times slower, so it gets three times as long: the unbounded imports took minutes.
+constexpr qint64 kImportWithinMs = kSanitized ? 15000 : 5000;
 
 QString reportLine(const QByteArray &report, const char *key)
 {
@@ -166,11 +168,13 @@ TEST(MainWindowHostileImport, HostileFilesEndBoundedInAChild)
         EXPECT_GE(shapes, row.minShapes);
         EXPECT_LE(shapes, row.maxShapes);
         const QString message = reportLine(report, "message");
-        if (row.message)
+        if (row.message) {
             EXPECT_TRUE(message.contains(QLatin1String(row.message))) << message.toStdString();
-        else if (row.minShapes > 0)
+        } else if (row.minShapes > 0) {
             EXPECT_TRUE(message.isEmpty()) << message.toStdString();
-        if (shapes == 0)
+        }
+        if (shapes == 0) {
             EXPECT_FALSE(message.isEmpty()) << "nothing imported without a word";
+        }
     }
 }
