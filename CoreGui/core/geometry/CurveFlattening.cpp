@@ -26,8 +26,8 @@ constexpr double kArcRadialTolerance = 0.05;
 // A quarter turn is the longest piece; below an eighth turn the pieces halve further only for
 // radii past about 12 m.
 constexpr double kArcFirstSplit = std::numbers::pi / 4.0;
-// Pieces never get shorter than this, whatever the radius.
-constexpr double kArcShortestPiece = 1e-3;
+// Pieces never get shorter than a 128th of a turn (2.5e-13 × R off), whatever the radius.
+constexpr double kArcShortestPiece = std::numbers::pi / 64.0;
 // 4/3, the handle factor of a circular cubic: 4/3·tan(h/2) = 4/3·(1 − cos h)/sin h.
 constexpr float kArcHandleFactor = 1.3333334f;
 // End radii of a circular cubic may differ by this much.
@@ -172,7 +172,7 @@ float longestArcPiece(float radius)
     if (r * arcCubicRadialError(geom::kHalfPi) <= kArcRadialTolerance)
         return geom::kHalfPi;
     double piece = kArcFirstSplit;
-    while (piece > kArcShortestPiece && r * arcCubicRadialError(piece) > kArcRadialTolerance)
+    while (piece > kArcShortestPiece * 1.5 && r * arcCubicRadialError(piece) > kArcRadialTolerance)
         piece /= 2.0;
     return float(piece);
 }
