@@ -611,11 +611,9 @@ TEST_F(DxfExport, OurImportReadsTheExportBack)
         ASSERT_TRUE(back) << bytes.toStdString();
         const QList<Shape *> leaves = back->leafShapes();
         ASSERT_EQ(leaves.size(), 2) << bytes.toStdString();
-        // The file holds the mirrored design on the work area; the import mirrors it back about
-        // the origin, which leaves the design shifted by the work area's size.
-        const auto expected = [&](Point2 p) {
-            return Point2(c.mirrorX ? p.x - 400.0f : p.x, c.mirrorY ? p.y - 300.0f : p.y);
-        };
+        // The file holds the mirrored design on the work area; the import mirrors it back and
+        // adds the work area's size on the mirrored axes, so the design comes back in place.
+        const auto expected = [&](Point2 p) { return p; };
 
         for (int i = 0; i < 2; ++i) {
             SCOPED_TRACE(i);
