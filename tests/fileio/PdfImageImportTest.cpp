@@ -101,6 +101,8 @@ TEST(PdfImageImport, InlineImageReadsItsAbbreviatedKeysAndSkipsToEI)
              + qCompress(QByteArray("\x40\xc0", 2)).mid(4).toHex() + ">\nEI\nQ\n", 1, "\nQ\n"},
         {"deflated past the image's own size", QByteArray("BI\n/W 2 /H 1 /BPC 8 /CS /G /F /Fl\nID ")
              + qCompress(QByteArray(100000, '\0')).mid(4) + "\nEI\nQ\n", 0, "\nQ\n"},
+        {"Ghostscript's layout", QByteArray("BI\n/CS/G\n/W 2\n/H 1\n/BPC 8\n/F/Fl\nID ")
+             + qCompress(QByteArray("\x40\xc0", 2)).mid(4) + "\nEI Q\n", 1, " Q\n"},
         {"CMYK", raw("BI\n/W 1 /H 1 /BPC 8 /CS /CMYK\nID \x00\x00\x00\xff\nEI\nQ\n"), 1, "\nQ\n"},
         {"no ID", "BI\n/W 1 /H 1\n", 0, ""},
     };
@@ -120,7 +122,8 @@ TEST(PdfImageImport, InlineImageReadsItsAbbreviatedKeysAndSkipsToEI)
                 EXPECT_EQ(qGray(bitmap->image->pixel(0, 0)), 76);
                 EXPECT_EQ(qGray(bitmap->image->pixel(1, 0)), 28);
             }
-            if (QByteArray(c.label).startsWith("grey") || QByteArray(c.label).startsWith("hex")) {
+            if (QByteArray(c.label).startsWith("grey") || QByteArray(c.label).startsWith("hex")
+                || QByteArray(c.label).startsWith("Ghost")) {
                 EXPECT_EQ(qGray(bitmap->image->pixel(0, 0)), 0x40);
                 EXPECT_EQ(qGray(bitmap->image->pixel(1, 0)), 0xc0);
             }

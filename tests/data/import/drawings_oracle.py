@@ -1,7 +1,9 @@
 # Writes small drawings into the folder named on stdin and prints, for each, how an outside
 # reader draws it: ezdxf for DXF (blocks expanded, curves flattened to 0.001 mm), hp2xx for
 # HPGL (its plot in plotter units, moved to start at its lower left), LinuxCNC's rs274 for
-# G-code (its burnt feeds and arcs). A row: {"name", "file", "runs": [[[x, y], ...], ...],
+# G-code (its burnt feeds and arcs), MuPDF for PDF and, after Ghostscript has turned it into
+# PDF, for EPS (mutool's trace of the page: a fill closes every subpath, an image is its placed
+# unit square). A row: {"name", "file", "runs": [[[x, y], ...], ...], "images": [[x0, y0, x1, y1]],
 # "tolerance": the reader's own flattening, "normalise": true when only the shape is known,
 # "skip": why there is no reference}.
 import json
@@ -158,7 +160,118 @@ def gcode_rows():
     return out
 
 
-for part in (dxf_rows, hpgl_rows, gcode_rows):
+MM_PER_POINT = 25.4 / 72
+
+
+def mupdf_trace(pdf):
+    """Runs and image boxes of the first page, in millimetres with y up."""
+    import xml.etree.ElementTree as ET
+    xml = subprocess.run(["mutool", "draw", "-F", "trace", "-o", "-", pdf], capture_output=True, check=True).stdout
+    page = ET.fromstring(xml).find("page")
+    height = float(page.get("mediabox").split()[3])
+
+    def mapper(transform):
+        a, b, c, d, e, f = [float(v) for v in transform.split()]
+        return lambda x, y: [(a * x + c * y + e) * MM_PER_POINT, (height - (b * x + d * y + f)) * MM_PER_POINT]
+
+    runs, images = [], []
+    for item in page.iter():
+        if item.tag in ("fill_path", "stroke_path"):
+            to = mapper(item.get("transform"))
+            closes = item.tag == "fill_path"
+            run = []
+            for op in item:
+                if op.tag == "moveto":
+                    if len(run) > 1:
+                        runs.append(run + [run[0]] if closes else run)
+                    run = [to(float(op.get("x")), float(op.get("y")))]
+                elif op.tag == "lineto":
+                    run.append(to(float(op.get("x")), float(op.get("y"))))
+                elif op.tag == "curveto":
+                    raise ValueError("the fixtures hold no curves")
+                elif op.tag == "closepath" and run:
+                    run.append(run[0])
+            if len(run) > 1:
+                runs.append(run + [run[0]] if closes else run)
+        elif item.tag == "fill_image":
+            # The image's transform maps its unit square into device space.
+            a, b, c, d, e, f = [float(v) for v in item.get("transform").split()]
+            xs = [e + a * u + c * v for u, v in ((0, 0), (1, 0), (0, 1), (1, 1))]
+            ys = [height - (f + b * u + d * v) for u, v in ((0, 0), (1, 0), (0, 1), (1, 1))]
+            images.append([min(xs) * MM_PER_POINT, min(ys) * MM_PER_POINT, max(xs) * MM_PER_POINT,
+                           max(ys) * MM_PER_POINT])
+    return runs, images
+
+
+def pdf_rows():
+    if not shutil.which("mutool"):
+        return [{"name": "PDF", "skip": "mutool (mupdf-tools) is not installed"}]
+    import zlib
+    # A compound fill (a 35 mm square around a smaller one) and a grey inline image as
+    # Ghostscript writes them.
+    content = (b"q 0 0 0 rg\n10 10 m 109.2126 10 l 109.2126 109.2126 l 10 109.2126 l\n"
+               b"30 30 m 60 30 l 60 60 l 30 60 l f\nQ\nq 40 0 0 20 150 150 cm\n"
+               b"BI\n/CS/G\n/W 2\n/H 1\n/BPC 8\n/F/Fl\nID " + zlib.compress(b"\x40\xc0") + b"\nEI Q\n")
+    objs = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R >>",
+            b"<< /Length %d >>\nstream\n" % len(content) + content + b"\nendstream"]
+    data = b"%PDF-1.4\n"
+    offsets = []
+    for i, o in enumerate(objs):
+        offsets.append(len(data))
+        data += b"%d 0 obj\n" % (i + 1) + o + b"\nendobj\n"
+    xref = len(data)
+    data += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)
+    data += b"".join(b"%010d 00000 n \n" % o for o in offsets)
+    data += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)
+    file = os.path.join(folder, "pdf-compound-fill.pdf")
+    with open(file, "wb") as f:
+        f.write(data)
+    runs, images = mupdf_trace(file)
+    return [{"name": "pdf-compound-fill", "file": file, "runs": runs, "images": images, "tolerance": 0.001}]
+
+
+def eps_rows():
+    if not shutil.which("gs") or not shutil.which("mutool"):
+        return [{"name": "EPS", "skip": "Ghostscript or mutool is not installed"}]
+    # An Illustrator-style EPS whose prolog gives Ghostscript the operators it uses.
+    text = """%!PS-Adobe-3.0 EPSF-3.0
+%%Creator: Adobe Illustrator(R) 8.0
+%%BoundingBox: 0 0 300 300
+%AI5_FileFormat 3
+%%EndComments
+%%BeginProlog
+/m {moveto} bind def /l {lineto} bind def /L {lineto} bind def /s {closepath stroke} bind def
+/S {stroke} bind def /K {setcmykcolor} bind def /w {setlinewidth} bind def
+%%EndProlog
+%%BeginSetup
+%%EndSetup
+0 0 0 1 K
+1 w
+20 20 m
+210 20 L
+210 120 L
+20 120 L
+s
+50 160 m
+150 260 L
+250 160 L
+S
+%%Trailer
+%%EOF
+"""
+    file = os.path.join(folder, "illustrator-art.eps")
+    with open(file, "w") as f:
+        f.write(text)
+    pdf = os.path.join(folder, "illustrator-art.pdf")
+    subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pdfwrite",
+                    "-sOutputFile=" + pdf, file], capture_output=True, check=True)
+    runs, images = mupdf_trace(pdf)
+    # -dEPSCrop puts the bounding box's corner at the page's: only the shape is known.
+    return [{"name": "eps-illustrator-art", "file": file, "runs": runs, "tolerance": 0.001, "normalise": True}]
+
+
+for part in (dxf_rows, hpgl_rows, gcode_rows, pdf_rows, eps_rows):
     try:
         rows.extend(part())
     except Exception as e:  # a reader that fails is reported, not hidden

@@ -1,8 +1,10 @@
 // Drawings written by outside tools' own rules (DXF grids, fit-point splines and mirrored blocks
 // by ezdxf; HPGL with relative moves, circles and scaling; G-code arcs, comments and lower
-// case), imported through the Import command (MainWindow::importProjectShapes) and compared
-// with how the outside reader draws the same file (ezdxf, hp2xx, rs274): every imported point
-// lies on the reader's drawing and every point of it on ours, within the output tolerance.
+// case; a PDF compound fill with an inline grey image; an Illustrator EPS), imported through the
+// Import command (MainWindow::importProjectShapes) and compared with how the outside reader
+// draws the same file (ezdxf, hp2xx, rs274, MuPDF, Ghostscript then MuPDF): every imported
+// point lies on the reader's drawing and every point of it on ours, within the output
+// tolerance, and every image where the reader places it.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -10,6 +12,7 @@
 #include "document/LaserDocument.h"
 #include "document/MainSelection.h"
 #include "document/shapes/GroupShape.h"
+#include "core/geometry/Rect2.h"
 #include "document/shapes/Shape.h"
 #include "document/undo/UndoStack.h"
 #include "support/Oracle.h"
@@ -99,6 +102,21 @@ protected:
         return out;
     }
 
+    // The document's bitmaps, their boxes in document space.
+    static QList<Rect2> bitmapBounds()
+    {
+        QList<Rect2> out;
+        for (Shape *s = appGlobals.document->firstShape(); s; s = s->nextShape()) {
+            QList<Shape *> leaves{s};
+            if (s->kind() == ShapeKind::Group)
+                leaves = static_cast<GroupShape *>(s)->leafShapes();
+            for (Shape *leaf : leaves)
+                if (leaf->kind() == ShapeKind::Bitmap)
+                    out.append(leaf->bounds());
+        }
+        return out;
+    }
+
     testsupport::ScratchHome home;
     testsupport::ScratchPrefsFolder scratch;
     testsupport::ScriptedMessageBoxes boxes;
@@ -142,6 +160,18 @@ TEST_F(ImportedDrawingsOracle, DrawingsLandAsTheOutsideReaderDrawsThem)
             EXPECT_LE(testsupport::farthestFrom(ours[i], theirs), tol) << "our shape " << i;
         for (size_t i = 0; i < theirs.size(); ++i)
             EXPECT_LE(testsupport::farthestFrom(theirs[i], ours), tol) << "their run " << i;
+        // Images: each placed where the reader places it.
+        const QJsonArray images = row.value("images").toArray();
+        const QList<Rect2> bitmaps = bitmapBounds();
+        ASSERT_EQ(bitmaps.size(), images.size());
+        for (qsizetype i = 0; i < images.size(); ++i) {
+            const QJsonArray box = images[i].toArray();
+            const Rect2 &b = bitmaps[i];
+            EXPECT_NEAR(b.x, box[0].toDouble(), tol);
+            EXPECT_NEAR(b.y, box[1].toDouble(), tol);
+            EXPECT_NEAR(b.x + b.width, box[2].toDouble(), tol);
+            EXPECT_NEAR(b.y + b.height, box[3].toDouble(), tol);
+        }
         ++compared;
     }
     EXPECT_GT(compared, 0);
