@@ -1,5 +1,7 @@
 #include "fileio/DXFTranslator.h"
 
+#include "core/AppGlobals.h"
+
 #include "core/LogHandler.h"
 #include "core/geometry/Matrix2x3.h"
 #include "document/DocumentPrefs.h"
@@ -430,8 +432,12 @@ GroupShape *DXFTranslator::importData(const char *data, qint64 length)
     assignImportLayers(colorMap());
     if (DocumentPrefs::dxfAutoClose() > 0.0f)
         joinOpenPaths();
+    // A mirrored axis is also moved by the work area's size, as the export writes it, so that
+    // an exported drawing comes back in place.
+    const Point2 workArea = appGlobals.workspace.workAreaSize;
     Matrix2x3 m;
     m.scaleByPoint(mirror);
+    m.translate({mirror.x < 0 ? workArea.x : 0.0f, mirror.y < 0 ? workArea.y : 0.0f});
     m_root->setTransform(m);
     m_root->markChanged();
     GroupShape *result = m_root;

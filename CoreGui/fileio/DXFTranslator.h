@@ -83,6 +83,7 @@ struct DxfInsertRef
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     float rotation = 0.0f; // degrees, counter-clockwise
+    bool mirrored = false; // extrusion (0, 0, -1): the placed copy is mirrored in x
 };
 
 // One vertex of an exported polyline, in document millimetres; the bulge is the tangent of a
@@ -161,7 +162,7 @@ public:
     static FontEntry findTextFont(const QString &fontName);
     void beginBlock();
     void endBlock();
-    void importInsert();
+    void importInsert(); // INSERT and MINSERT, with their grid of rows and columns
     void resolveBlockInserts();
     void appendBulgeArc(Point2 from, Point2 to, float bulge, PathShape *path, bool mirrored);
 
@@ -257,7 +258,8 @@ private:
     // Removes the placeholders of every insert of the name and forgets them.
     void dropInsertsOf(const QByteArray &name);
     // A placed copy of the block, or null when it would take the copies past the cap.
-    Shape *copyOfBlock(DxfBlock &block, Point2 at, float scaleX, float scaleY, float rotation);
+    // mirrored: the insert's extrusion points down, so its block is drawn mirrored in x.
+    Shape *copyOfBlock(DxfBlock &block, Point2 at, float scaleX, float scaleY, float rotation, bool mirrored);
 
     const char *m_data = nullptr;
     qint64 m_length = 0;

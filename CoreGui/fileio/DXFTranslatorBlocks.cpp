@@ -21,6 +21,9 @@ namespace {
 const char kLogPrefix[] = "DXF:";
 
 constexpr double kPi = 3.14159265358979323846;
+// A MINSERT grid larger than this is no drawing anyone made; the copies' budget would stop it
+// long before, but only after walking its empty cells.
+constexpr qint64 kMaxGridCopies = 1 << 20;
 
 // Shapes plus path vertices of the tree: what one copy of it allocates, near enough.
 qint64 copyCostOf(Shape *root)
@@ -174,6 +177,8 @@ void DXFTranslator::importInsert()
 {
     QByteArray name;
     double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0;
+    double extrusionZ = 1.0, columnSpacing = 0, rowSpacing = 0;
+    int columns = 1, rows = 1;
     int code = 0;
     QByteArray value;
     while (peekCode(code) && code != 0 && readPair(code, value)) {
@@ -183,7 +188,12 @@ void DXFTranslator::importInsert()
         case 20: y = toReal(value); break;
         case 41: scaleX = toReal(value); break;
         case 42: scaleY = toReal(value); break;
+        case 44: columnSpacing = toReal(value); break;
+        case 45: rowSpacing = toReal(value); break;
         case 50: rotation = toReal(value); break;
+        case 70: columns = toInt(value); break;
+        case 71: rows = toInt(value); break;
+        case 230: extrusionZ = toReal(value); break;
         default: break;
         }
     }
@@ -191,35 +201,55 @@ void DXFTranslator::importInsert()
         return;
     if (fileLoggingOn)
         qDebug().noquote() << kLogPrefix << " " << name;
-    const Point2 at{mapX(x), mapY(y)};
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 1);
+    if (qint64(columns) * rows > kMaxGridCopies) {
+        qWarning().noquote() << kLogPrefix << "insert of block" << QString::fromUtf8(name) << "skipped:" << columns
+                             << "x" << rows << "copies are more than" << kMaxGridCopies;
+        return;
+    }
+    // Under extrusion (0, 0, -1) the entity's own x axis is the drawing's -x (the arbitrary
+    // axis rule): its point and its copy are mirrored as CAD draws them.
+    const bool mirrored = extrusionZ < 0;
+    const double axisX = mirrored ? -1.0 : 1.0;
     const auto sx = float(scaleX), sy = float(scaleY);
     // Angles are only ever taken modulo a turn; a huge one would leave a float no precision.
     const auto angle = float(std::fmod(rotation, 360.0));
+    const double radians = double(angle) * kPi / 180.0;
+    const double cosA = std::cos(radians), sinA = std::sin(radians);
 
-    if (m_inBlock) {
-        m_block->dependencies.insert(QString::fromUtf8(name));
-        auto *placeholder = new PathShape;
-        placeholder->shapeIndex = nextImportIndex++;
-        m_parent->addChild(placeholder, false);
-        pendingInserts[name].append(
-            DxfInsertRef{QString::fromUtf8(name), placeholder, m_parent, at.x, at.y, sx, sy, angle});
-        return;
-    }
-    if (!m_parent)
-        return;
     const auto found = blocks.find(name);
-    if (found == blocks.end())
+    if (!m_inBlock && (!m_parent || found == blocks.end()))
         return;
-    const int32_t index = nextImportIndex++;
-    Shape *copy = copyOfBlock(*found->second, at, sx, sy, angle);
-    if (!copy)
-        return;
-    copy->shapeIndex = index;
-    m_parent->addChild(copy, false);
-    colorMap().addCopiedShape(copy);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            // The grid runs along the insert's own rotated axes.
+            const double gx = column * columnSpacing, gy = row * rowSpacing;
+            const double ox = x + gx * cosA - gy * sinA;
+            const double oy = y + gx * sinA + gy * cosA;
+            const Point2 at{mapX(axisX * ox), mapY(oy)};
+            if (m_inBlock) {
+                m_block->dependencies.insert(QString::fromUtf8(name));
+                auto *placeholder = new PathShape;
+                placeholder->shapeIndex = nextImportIndex++;
+                m_parent->addChild(placeholder, false);
+                pendingInserts[name].append(DxfInsertRef{QString::fromUtf8(name), placeholder, m_parent, at.x, at.y,
+                                                         sx, sy, angle, mirrored});
+                continue;
+            }
+            const int32_t index = nextImportIndex++;
+            Shape *copy = copyOfBlock(*found->second, at, sx, sy, angle, mirrored);
+            if (!copy)
+                return;
+            copy->shapeIndex = index;
+            m_parent->addChild(copy, false);
+            colorMap().addCopiedShape(copy);
+        }
+    }
 }
 
-Shape *DXFTranslator::copyOfBlock(DxfBlock &block, Point2 at, float scaleX, float scaleY, float rotation)
+Shape *DXFTranslator::copyOfBlock(DxfBlock &block, Point2 at, float scaleX, float scaleY, float rotation,
+                                  bool mirrored)
 {
     if (block.copyCost < 0)
         block.copyCost = copyCostOf(block.group.get());
@@ -232,6 +262,8 @@ Shape *DXFTranslator::copyOfBlock(DxfBlock &block, Point2 at, float scaleX, floa
     Matrix2x3 m = block.group->transform;
     m.scaleByPoint({scaleX, scaleY});
     m.rotate(float(-double(rotation) * kPi / 180.0));
+    if (mirrored)
+        m.scaleByPoint({-1.0f, 1.0f});
     m.translate(at);
     if (!isFinite(m)) {
         qWarning().noquote() << kLogPrefix << "insert of block" << QString::fromUtf8(block.name)
@@ -276,7 +308,7 @@ void DXFTranslator::resolveBlockInserts()
         block.copyCost = -1;
         const QList<DxfInsertRef> refs = *it;
         for (const DxfInsertRef &ref : refs) {
-            Shape *copy = copyOfBlock(block, {ref.x, ref.y}, ref.scaleX, ref.scaleY, ref.rotation);
+            Shape *copy = copyOfBlock(block, {ref.x, ref.y}, ref.scaleX, ref.scaleY, ref.rotation, ref.mirrored);
             if (copy) {
                 copy->shapeIndex = ref.placeholder->shapeIndex;
                 ref.parent->insertChildAfter(copy, ref.placeholder, false);

@@ -144,7 +144,7 @@ void DXFTranslator::readEntities(bool inBlocks)
                 (value == "MTEXT") ? readMText() : importText();
         } else if (value == "ATTRIB")
             importAttrib();
-        else if (value == "INSERT")
+        else if (value == "INSERT" || value == "MINSERT")
             importInsert();
         else if (fileLoggingOn)
             qDebug().noquote() << kLogPrefix << "Unhandled entity:" << value;

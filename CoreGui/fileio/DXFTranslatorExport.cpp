@@ -1,6 +1,7 @@
 // The DXF translator's export: an ASCII release 12 file with one LAYER record per cut layer
-// used and CIRCLE, ELLIPSE and POLYLINE entities. There is no BLOCKS section: groups and arrays
-// go out as their members, so any release 12 reader gets the drawing without block support.
+// used and CIRCLE and POLYLINE entities only (R12 has no ELLIPSE). There is no BLOCKS section:
+// groups and arrays go out as their members, so any release 12 reader gets the drawing without
+// block support.
 
 #include "fileio/DXFTranslator.h"
 
@@ -35,8 +36,6 @@ const char kLogPrefix[] = "DXF export:";
 constexpr int32_t kFirstHandle = 0x90;
 // Eight significant digits keep a 1 m drawing exact to 10 nm, about what float storage holds.
 constexpr int kEntityDigits = 8;
-// The ELLIPSE end parameter: a closed ellipse runs from 0 to a full turn.
-constexpr double kFullTurn = 6.283185307179586;
 // Below these an ellipse is a circle: radii equal within drawing accuracy, equal scales, no
 // skew that would make the radii point apart.
 constexpr float kCircleRadiusTolerance = 0.0001f;
@@ -355,25 +354,8 @@ void DXFTranslator::writeEllipseOrOutline(Shape *shape, const DxfLayer &layer, Q
         writeFloat(s, 40, std::fabs(scale.x) * rx / unitScale);
         return;
     }
-    if (std::fabs(skew) < kSkewTolerance) {
-        const Point2 a{w.m11 * rx, w.m12 * rx};
-        const Point2 b{w.m21 * ry, w.m22 * ry};
-        const float la = a.length();
-        const float lb = b.length();
-        const Point2 major = la >= lb ? a : b;
-        const float ratio = la >= lb ? lb / la : la / lb;
-        writeEntityStart("ELLIPSE", layer, s, true);
-        writeFloat(s, 10, cx);
-        writeFloat(s, 20, cy);
-        writeInt(s, 30, 0);
-        writeFloat(s, 11, major.x * mirrorX / unitScale);
-        writeFloat(s, 21, major.y * mirrorY / unitScale);
-        writeInt(s, 31, 0);
-        writeFloat(s, 40, ratio);
-        writeInt(s, 41, 0);
-        writeReal(s, 42, kFullTurn);
-        return;
-    }
+    // R12 has no ELLIPSE (it came with R13): any other ellipse is written as its outline, a
+    // POLYLINE within the output tolerance.
     writeOutline(shape, layer, s);
 }
 

@@ -1,5 +1,6 @@
 #include "fileio/GCodeTranslator.h"
 
+#include "core/geometry/CurveFlattening.h"
 #include "document/CutLayerLists.h"
 #include "document/shapes/PathShape.h"
 
@@ -18,6 +19,15 @@ constexpr double kMaxCommandNumber = 1e6;
 constexpr uint8_t kGivenX = 0x01;
 constexpr uint8_t kGivenY = 0x02;
 constexpr uint8_t kGivenZ = 0x04;
+constexpr uint8_t kGivenI = 0x01;
+constexpr uint8_t kGivenJ = 0x02;
+constexpr uint8_t kGivenR = 0x04;
+
+constexpr uint8_t kMotionCw = 2;
+constexpr uint8_t kMotionCcw = 3;
+// Arc ends closer than this (mm) make a full circle with I/J; an R arc needs distinct ends.
+constexpr double kArcSameEnd = 1e-6;
+constexpr double kPi = 3.14159265358979323846;
 
 constexpr uint8_t kLaserOff = 0;
 constexpr uint8_t kLaserM3 = 3;
@@ -94,7 +104,7 @@ void GCodeTranslator::clear()
     data = nullptr;
     motionMode = 0;
     relative = 0;
-    metric = 0;
+    metric = 1;
     laser = kLaserOff;
     power = 0.0f;
     positionX = positionY = positionZ = 0.0;
@@ -168,14 +178,24 @@ void GCodeTranslator::parseLine(const char *p, const char *end, LineWords &words
             ++p;
             continue;
         }
-        // Lower case, '(' comments, '%' and the like end the line's words.
-        if (c < 'A' || c > 'Z')
+        // A parenthesised comment is skipped; one that is never closed ends the line.
+        if (c == '(') {
+            while (p < end && *p != ')')
+                ++p;
+            if (p == end)
+                return;
+            ++p;
+            continue;
+        }
+        const char letter = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        // '%' and the like end the line's words.
+        if (letter < 'A' || letter > 'Z')
             return;
         ++p;
         float value = 0.0f;
         if (!readNumber(p, end, value))
             return;
-        switch (c) {
+        switch (letter) {
         case 'G':
             switch (commandNumber(value)) {
             case 0: motionMode = 0; break;
@@ -223,7 +243,10 @@ void GCodeTranslator::parseLine(const char *p, const char *end, LineWords &words
         case 'X': words.axis[0] = value; words.given |= kGivenX; break;
         case 'Y': words.axis[1] = value; words.given |= kGivenY; break;
         case 'Z': words.axis[2] = value; words.given |= kGivenZ; break;
-        default: break; // F, N, T, I, J, P, E ...: read and ignored
+        case 'I': words.centre[0] = value; words.arcGiven |= kGivenI; break;
+        case 'J': words.centre[1] = value; words.arcGiven |= kGivenJ; break;
+        case 'R': words.radius = value; words.arcGiven |= kGivenR; break;
+        default: break; // F, N, T, P, E ...: read and ignored
         }
     }
 }
@@ -263,10 +286,11 @@ void GCodeTranslator::actOnLine(const LineWords &words)
             return;
     }
 
-    // Arcs draw nothing, but the head ends at their end point.
     const bool moved = float(target[0]) != float(current[0]) || float(target[1]) != float(current[1]);
     if (motionMode == 1 && laser != kLaserOff && moved)
         drawMove(current[0], current[1], target[0], target[1], words);
+    else if ((motionMode == kMotionCw || motionMode == kMotionCcw) && laser != kLaserOff)
+        drawArc(current[0], current[1], target[0], target[1], words, scale);
 
     positionX = target[0];
     positionY = target[1];
@@ -309,6 +333,79 @@ void GCodeTranslator::drawMove(double fromX, double fromY, double toX, double to
         }
         power = words.s[size_t(runEnd - 1)];
         j = runEnd;
+    }
+}
+
+void GCodeTranslator::drawArc(double fromX, double fromY, double toX, double toY, const LineWords &words,
+                              double scale)
+{
+    // The laser burns the arc at the line's power; with an S list, when any step burns.
+    float burn = power;
+    for (int i = 0; i < words.sCount; ++i)
+        burn = std::max(burn, words.s[size_t(i)]);
+    if (words.sCount > 1)
+        power = words.s[size_t(words.sCount - 1)];
+    if (!(burn > 0.0f))
+        return;
+
+    const bool clockwise = motionMode == kMotionCw;
+    const double chordX = toX - fromX, chordY = toY - fromY;
+    const double chord = std::hypot(chordX, chordY);
+    double cx = 0.0, cy = 0.0;
+    if (words.arcGiven & (kGivenI | kGivenJ)) {
+        // I and J are offsets of the centre from the start, in either distance mode.
+        cx = fromX + words.centre[0] * scale;
+        cy = fromY + words.centre[1] * scale;
+    } else if (words.arcGiven & kGivenR) {
+        // The centre on the chord's perpendicular; a negative R takes the arc over half a turn.
+        const double r = std::fabs(words.radius * scale);
+        if (!(chord > kArcSameEnd) || !(r > 0.0))
+            return;
+        const double half = chord / 2.0;
+        const double offset = std::sqrt(std::max(0.0, r * r - half * half));
+        // To the left of the chord for a counter-clockwise minor arc.
+        double side = clockwise ? -1.0 : 1.0;
+        if (words.radius < 0)
+            side = -side;
+        cx = fromX + chordX / 2.0 - side * offset * chordY / chord;
+        cy = fromY + chordY / 2.0 + side * offset * chordX / chord;
+    } else {
+        return; // no centre given: no arc to draw
+    }
+    const double radius = std::hypot(fromX - cx, fromY - cy);
+    if (!std::isfinite(radius) || !(radius > 0.0) || radius > double(std::numeric_limits<float>::max()))
+        return;
+    const double a0 = std::atan2(fromY - cy, fromX - cx);
+    double sweep = std::atan2(toY - cy, toX - cx) - a0;
+    if (chord <= kArcSameEnd)
+        sweep = clockwise ? -2 * kPi : 2 * kPi; // the same end: a full circle
+    else if (clockwise && sweep >= 0)
+        sweep -= 2 * kPi;
+    else if (!clockwise && sweep <= 0)
+        sweep += 2 * kPi;
+
+    QList<Point2> pieces;
+    const int count = appendArcBeziers({float(cx), float(cy)}, float(radius), float(a0), float(a0 + sweep), pieces);
+    // A curve whose handles leave float range cannot be drawn.
+    const auto finite = [](Point2 q) { return std::isfinite(q.x) && std::isfinite(q.y); };
+    if (count == 0 || !std::all_of(pieces.cbegin(), pieces.cend(), finite))
+        return;
+    // The arc joins the path where the head stands and ends exactly at its end point.
+    pieces.first() = Point2(float(fromX), float(fromY));
+    pieces.last() = Point2(float(toX), float(toY));
+    PathShape &path = *m_path;
+    int from = path.vertCount() - 1;
+    if (from < 0 || path.verts.at(from).pos() != pieces.first()) {
+        path.verts.append(PathVertex::at(pieces.first()));
+        from = path.vertCount() - 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        path.verts[from].setC0(pieces.at(4 * i + 1));
+        PathVertex v = PathVertex::at(pieces.at(4 * i + 3));
+        v.setC1(pieces.at(4 * i + 2));
+        path.verts.append(v);
+        path.prims.append(PathPrimitive{PathPrimitive::Cubic, from, from + 1});
+        ++from;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Reads a G-code program as the path its laser would burn: every G1 move made with the laser
-// on becomes a line of one path in machine millimetres; rapid moves, moves with the laser off
-// and arcs leave nothing. One instance per import, made through the registry; the caller owns
+// on becomes a line of one path in machine millimetres, every G2/G3 arc in the XY plane a run of
+// cubics; rapid moves and moves with the laser off leave nothing. One instance per import, made through the registry; the caller owns
 // the bytes and the path it returns.
 
 #include "document/shapes/PathShape.h"
@@ -32,7 +32,7 @@ public:
     const char *data = nullptr; // not owned; only valid during an import
     uint8_t motionMode = 0;     // 0-3: the last G0, G1, G2 or G3
     uint8_t relative = 0;       // 1 after G91
-    uint8_t metric = 0;         // 1 after G21: coordinates are inches until then
+    uint8_t metric = 1;         // 0 after G20: coordinates are millimetres until then
     uint8_t laser = 0;          // 0 off, 3 (M3) or 4 (M4) on
     float power = 0.0f;         // the S value in effect
     double positionX = 0.0;     // machine millimetres
@@ -47,6 +47,10 @@ private:
     {
         double axis[3] = {0.0, 0.0, 0.0};
         uint8_t given = 0; // bit 0 X, 1 Y, 2 Z
+        // An arc's centre offset (I, J) or its radius (R), in the line's units.
+        double centre[2] = {0.0, 0.0};
+        double radius = 0.0;
+        uint8_t arcGiven = 0; // bit 0 I, 1 J, 2 R
         bool dwell = false;
         int sCount = 0; // stored values, at most kMaxPowerValues
         std::array<float, kMaxPowerValues> s{};
@@ -60,6 +64,7 @@ private:
     void actOnLine(const LineWords &words);
     void drawMove(double fromX, double fromY, double toX, double toY, const LineWords &words);
     void addLine(float x0, float y0, float x1, float y1);
+    void drawArc(double fromX, double fromY, double toX, double toY, const LineWords &words, double scale);
 
     std::unique_ptr<PathShape> m_path;
 };

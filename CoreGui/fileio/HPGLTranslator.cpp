@@ -1,6 +1,7 @@
 #include "fileio/HPGLTranslator.h"
 
 #include "core/geometry/CurveFlattening.h"
+#include "core/AppGlobals.h"
 #include "core/geometry/Matrix2x3.h"
 #include "document/CutLayerLists.h"
 #include "document/DocumentPrefs.h"
@@ -21,6 +22,16 @@ constexpr double kMmPerInch = 25.4;
 constexpr double kUnitsPerInch = 1016.0;
 constexpr double kUnitsPerInchThousandths = 1000.0;
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
+
+// A full turn of CI, in AA's degrees.
+constexpr double kFullTurnDegrees = 360.0;
+// SC's kinds: anisotropic window, isotropic window, and point and factor.
+constexpr int kScaleAnisotropic = 0;
+constexpr int kScaleIsotropic = 1;
+constexpr int kScalePointFactor = 2;
+// An isotropic window without its margins is centred: half the spare room on each side.
+constexpr double kIsotropicCentred = 50.0;
+constexpr double kPercent = 100.0;
 
 constexpr int kLastPen = 23;
 constexpr float kDotRadius = 0.025f;       // a plotted point, burnt as a tiny circle
@@ -80,6 +91,7 @@ GroupShape *HPGLTranslator::importData(const char *data, qint64 size)
     m_penDown = false;
     m_position = Point2();
     m_unit = kMmPerInch / (DocumentPrefs::hpgl1000() ? kUnitsPerInchThousandths : kUnitsPerInch);
+    resetPlotter();
 
     if (data && size > 0) {
         QByteArray text(data, size);
@@ -125,16 +137,36 @@ void HPGLTranslator::command(const QByteArray &piece)
         return;
     }
 
-    const bool penUp = name == "PU" || name == "PUPA";
-    const bool penDown = name == "PD" || name == "PDPA";
-    const bool absolute = name == "PA";
-    if (!penUp && !penDown && !absolute && name != "AA")
-        return; // IN, LT, PR, CI and the rest
+    if (name == "IN") {
+        resetPlotter();
+        return;
+    }
+    const bool penUp = name == "PU" || name == "PUPA" || name == "PUPR";
+    const bool penDown = name == "PD" || name == "PDPA" || name == "PDPR";
+    const bool plot = name == "PA" || name == "PR";
+    if (!penUp && !penDown && !plot && name != "AA" && name != "CI" && name != "IP" && name != "SC")
+        return; // LT and the rest
+    if (name.endsWith("PA"))
+        m_relative = false;
+    else if (name.endsWith("PR"))
+        m_relative = true;
 
     const QList<double> values = numbers(arguments);
     if (name == "AA") {
         if (values.size() >= 3)
-            arc(Point2(toMm(values[0], m_unit), toMm(values[1], m_unit)), values[2]);
+            arc(Point2(toMm(plotterX(values[0]), m_unit), toMm(plotterY(values[1]), m_unit)), values[2]);
+        return;
+    }
+    if (name == "CI") {
+        circle(values);
+        return;
+    }
+    if (name == "IP") {
+        setInputPoints(values);
+        return;
+    }
+    if (name == "SC") {
+        setScaling(values);
         return;
     }
 
@@ -150,7 +182,7 @@ void HPGLTranslator::command(const QByteArray &piece)
         return;
     }
     for (qsizetype i = 0; i < pairs; ++i) {
-        const Point2 p(toMm(values[2 * i], m_unit), toMm(values[2 * i + 1], m_unit));
+        const Point2 p = pairAt(values[2 * i], values[2 * i + 1]);
         if (penUp)
             penUpTo(p);
         else if (penDown)
@@ -191,6 +223,139 @@ QList<double> HPGLTranslator::numbers(const QByteArray &arguments)
     if (commas && !arguments.isEmpty() && arguments.back() == ',')
         out.append(0.0);
     return out;
+}
+
+void HPGLTranslator::resetPlotter()
+{
+    m_relative = false;
+    m_scaled = false;
+    m_window.clear();
+    // Without IP the scaling points span the work area: SC alone fits the plot to the bed.
+    const Point2 workArea = appGlobals.workspace.workAreaSize;
+    m_p1 = Point2();
+    m_p2 = Point2(float(workArea.x / m_unit), float(workArea.y / m_unit));
+}
+
+double HPGLTranslator::plotterX(double user) const
+{
+    return m_scaled ? user * m_scaleX + m_offsetX : user;
+}
+
+double HPGLTranslator::plotterY(double user) const
+{
+    return m_scaled ? user * m_scaleY + m_offsetY : user;
+}
+
+Point2 HPGLTranslator::pairAt(double x, double y) const
+{
+    if (!m_relative)
+        return Point2(toMm(plotterX(x), m_unit), toMm(plotterY(y), m_unit));
+    // An offset is scaled but not shifted.
+    const float dx = toMm(plotterX(x) - plotterX(0.0), m_unit);
+    const float dy = toMm(plotterY(y) - plotterY(0.0), m_unit);
+    return Point2(toMm(double(m_position.x) + dx, 1.0), toMm(double(m_position.y) + dy, 1.0));
+}
+
+void HPGLTranslator::setInputPoints(const QList<double> &values)
+{
+    const Point2 oldP1 = m_p1;
+    if (values.isEmpty()) {
+        const Point2 workArea = appGlobals.workspace.workAreaSize;
+        m_p1 = Point2();
+        m_p2 = Point2(float(workArea.x / m_unit), float(workArea.y / m_unit));
+    } else if (values.size() >= 4) {
+        m_p1 = Point2(float(values[0]), float(values[1]));
+        m_p2 = Point2(float(values[2]), float(values[3]));
+    } else if (values.size() >= 2) {
+        // P2 keeps its place relative to P1.
+        m_p1 = Point2(float(values[0]), float(values[1]));
+        m_p2 = m_p2 + (m_p1 - oldP1);
+    } else {
+        return;
+    }
+    // A window set earlier now maps onto the new points.
+    if (!m_window.isEmpty())
+        applyWindow();
+}
+
+void HPGLTranslator::setScaling(const QList<double> &values)
+{
+    if (values.isEmpty()) {
+        m_window.clear();
+        m_scaled = false;
+        return;
+    }
+    if (values.size() < 4)
+        return;
+    m_window = values;
+    applyWindow();
+}
+
+void HPGLTranslator::applyWindow()
+{
+    m_scaled = false;
+    const QList<double> &w = m_window;
+    const int kind = w.size() >= 5 ? int(w[4]) : kScaleAnisotropic;
+    const double xMin = w[0], yMin = w[2];
+    const double spanX = double(m_p2.x) - m_p1.x;
+    const double spanY = double(m_p2.y) - m_p1.y;
+    double sx = 0.0, sy = 0.0;
+    double ox = m_p1.x, oy = m_p1.y;
+    if (kind == kScalePointFactor) {
+        sx = w[1];
+        sy = w[3];
+    } else {
+        const double userX = w[1] - xMin;
+        const double userY = w[3] - yMin;
+        sx = spanX / userX;
+        sy = spanY / userY;
+        if (kind == kScaleIsotropic) {
+            // One scale for both axes; the spare room is shared out by the margins given.
+            const double s = std::min(std::fabs(sx), std::fabs(sy));
+            sx = std::copysign(s, sx);
+            sy = std::copysign(s, sy);
+            const double left = w.size() >= 6 ? w[5] : kIsotropicCentred;
+            const double bottom = w.size() >= 7 ? w[6] : kIsotropicCentred;
+            ox += (spanX - sx * userX) * left / kPercent;
+            oy += (spanY - sy * userY) * bottom / kPercent;
+        } else if (kind != kScaleAnisotropic) {
+            return;
+        }
+    }
+    // A window of no width, or scaling points on top of each other, map nothing: the pairs
+    // stay in plotter units.
+    if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0 || !std::isfinite(ox)
+        || !std::isfinite(oy))
+        return;
+    m_scaleX = sx;
+    m_scaleY = sy;
+    m_offsetX = ox - xMin * sx;
+    m_offsetY = oy - yMin * sy;
+    m_scaled = std::isfinite(m_offsetX) && std::isfinite(m_offsetY);
+}
+
+void HPGLTranslator::circle(const QList<double> &values)
+{
+    // CI radius[,chord angle]: the radius in x's user units; the chord angle only sets how a pen
+    // plotter draws the circle in steps, and the circle itself is drawn as curves.
+    if (values.isEmpty())
+        return;
+    const double radius = toMm(std::fabs(plotterX(values[0]) - plotterX(0.0)), m_unit);
+    const Point2 centre = m_position;
+    if (!(radius >= kCloseGapTolerance))
+        return;
+    // The plotter lifts the pen to the circle, draws it from angle 0 (180 for a negative
+    // radius) and comes back to the centre with the pen as it was.
+    const bool penDown = m_penDown;
+    finishPath();
+    const double a0 = values[0] < 0 ? kFullTurnDegrees / 2 * kDegreesToRadians : 0.0;
+    const Point2 start(toMm(centre.x + radius * std::cos(a0), 1.0), toMm(centre.y + radius * std::sin(a0), 1.0));
+    openPath(start);
+    m_position = start;
+    arc(centre, kFullTurnDegrees);
+    finishPath();
+    m_position = centre;
+    m_penDown = penDown;
 }
 
 void HPGLTranslator::penUpTo(Point2 p)

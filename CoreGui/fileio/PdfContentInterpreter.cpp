@@ -181,20 +181,26 @@ void AITranslator::paint(const QByteArray &op, PathShape *&currentPath, int &cur
             }
         }
     } else {
-        const int e = building->prims.at(building->primCount() - 1).p1;
-        const float autoClose = DocumentPrefs::dxfAutoClose();
-        if (e != 0 && (building->vertexPos(e) - building->vertexPos(0)).length() <= autoClose) {
-            building->verts[0].setC1(building->verts.at(e).c1());
-            if (e == building->vertCount() - 1) {
-                building->verts.items.removeLast();
-                if (currentPath == building)
-                    currentVertex = 0;
+        // A fill closes every subpath it paints (f, f*, b, b*); h and s close the current one.
+        const bool fillCloses = first == 'f' || first == 'b';
+        for (PathShape *path : std::as_const(pendingPaths)) {
+            if (path->primCount() == 0 || (path != building && !fillCloses))
+                continue;
+            const int e = path->prims.at(path->primCount() - 1).p1;
+            const float autoClose = DocumentPrefs::dxfAutoClose();
+            if (e != 0 && (path->vertexPos(e) - path->vertexPos(0)).length() <= autoClose) {
+                path->verts[0].setC1(path->verts.at(e).c1());
+                if (e == path->vertCount() - 1) {
+                    path->verts.items.removeLast();
+                    if (currentPath == path)
+                        currentVertex = 0;
+                }
+                path->prims[path->primCount() - 1].p1 = 0;
             }
-            building->prims[building->primCount() - 1].p1 = 0;
+            const int end = path->prims.at(path->primCount() - 1).p1;
+            if (!isUpper(first) && !(path->vertexPos(end) == path->vertexPos(0)))
+                path->prims.append({PathPrimitive::Line, int32_t(path->vertCount() - 1), 0});
         }
-        const int end = building->prims.at(building->primCount() - 1).p1;
-        if (!isUpper(first) && !(building->vertexPos(end) == building->vertexPos(0)))
-            building->prims.append({PathPrimitive::Line, int32_t(building->vertCount() - 1), 0});
     }
     if (closeOnly)
         return;

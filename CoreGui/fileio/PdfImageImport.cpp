@@ -9,9 +9,11 @@
 #include "document/shapes/GroupShape.h"
 #include "fileio/ContentTokenizer.h"
 #include "fileio/PdfImageDecode.h"
+#include "fileio/PdfStreamFilters.h"
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -182,6 +184,26 @@ Shape *AITranslator::makeBitmapShape(QImage image, Point2 at)
     return shape.release();
 }
 
+namespace {
+
+// An inline image's filter by its full name; empty for one the import does not know.
+QByteArray inlineFilterName(const QByteArray &name)
+{
+    static const std::pair<const char *, const char *> kNames[] = {
+        {"/Fl", "FlateDecode"},        {"/FlateDecode", "FlateDecode"},
+        {"/AHx", "ASCIIHexDecode"},    {"/ASCIIHexDecode", "ASCIIHexDecode"},
+        {"/A85", "ASCII85Decode"},     {"/ASCII85Decode", "ASCII85Decode"},
+        {"/DCT", "DCTDecode"},         {"/DCTDecode", "DCTDecode"},
+        {"/CCF", "CCITTFaxDecode"},    {"/CCITTFaxDecode", "CCITTFaxDecode"},
+    };
+    for (const auto &[abbreviated, full] : kNames)
+        if (name == abbreviated)
+            return full;
+    return {};
+}
+
+} // namespace
+
 void AITranslator::importInlineImage(const QByteArray &content, int &pos)
 {
     if (content.size() > std::numeric_limits<int>::max()) {
@@ -243,7 +265,18 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
             if (beginsWithLetter(t)) {
                 if (t == "ID" && !haveData) {
                     haveData = true;
-                    const int start = lineStart + 3;
+                    // The data starts after the one blank that follows ID, wherever ID stands
+                    // on its line.
+                    int idAt = lineStart;
+                    for (int i = lineStart; i + 1 < end; ++i) {
+                        const bool before = i == lineStart || isBlankByte(content[i - 1]);
+                        const bool after = i + 2 >= end || isBlankByte(content[i + 2]);
+                        if (content[i] == 'I' && content[i + 1] == 'D' && before && after) {
+                            idAt = i;
+                            break;
+                        }
+                    }
+                    const int start = idAt + 3;
                     int ei = -1;
                     for (int i = start; i + 2 < n; ++i) {
                         if (content[i] == 'E' && content[i + 1] == 'I' && isBlankByte(content[i + 2])) {
@@ -269,7 +302,10 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
         return;
     }
 
+    // The abbreviated keys; the colour spaces and filters (abbreviated or in full) that the
+    // image decoder reads for image XObjects, the stream filters undone here first.
     ImageParams params;
+    QList<QByteArray> filters;
     for (qsizetype i = 0; i < operands.size(); ++i) {
         const QByteArray &key = operands[i];
         const bool hasNext = i + 1 < operands.size();
@@ -279,16 +315,66 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
             params.height = operands[++i].toInt();
         } else if (key == "/BPC" && hasNext) {
             params.bitsPerComponent = operands[++i].toInt();
-        } else if (key == "/CS" && hasNext && operands[i + 1] == "/RGB") {
-            params.colorSpace = "DeviceRGB";
-            ++i;
-        } else if (key == "/F" && hasNext && operands[i + 1] == "/DCT") {
-            params.filter = "DCTDecode";
-            ++i;
+        } else if (key == "/CS" && hasNext) {
+            const QByteArray &cs = operands[++i];
+            if (cs == "/RGB" || cs == "/DeviceRGB")
+                params.colorSpace = "DeviceRGB";
+            else if (cs == "/G" || cs == "/DeviceGray")
+                params.colorSpace = "DeviceGray";
+            else if (cs == "/CMYK" || cs == "/DeviceCMYK")
+                params.colorSpace = "DeviceCMYK";
+        } else if (key == "/F") {
+            // One name, or an array of them (its brackets are gone by now).
+            while (i + 1 < operands.size() && operands[i + 1].startsWith('/')
+                   && inlineFilterName(operands[i + 1]).size() > 0)
+                filters.append(inlineFilterName(operands[++i]));
+        } else if (key == "/Predictor" && hasNext) {
+            params.predictor = operands[++i].toInt();
+        }
+    }
+    const int components = params.colorSpace == "DeviceCMYK" ? 4 : params.colorSpace == "DeviceRGB" ? 3 : 1;
+    const qint64 expected = qint64(params.width) * params.height * components;
+    // The end of line before EI belongs to the content, not to samples of a known size.
+    if (filters.isEmpty() && params.bitsPerComponent == 8) {
+        if (imageData.size() == expected + 2 && imageData.endsWith("\r\n"))
+            imageData.chop(2);
+        else if (imageData.size() == expected + 1 && (imageData.endsWith('\n') || imageData.endsWith('\r')))
+            imageData.chop(1);
+    }
+    bool undone = true; // every stream filter undone
+    for (const QByteArray &filter : std::as_const(filters)) {
+        if (filter == "FlateDecode") {
+            // Never more than the image's own samples (a predictor byte per row included): the
+            // inline data cannot be a bomb past what the picture can use.
+            if (!imageSizeAllowed(params.width, params.height)) {
+                undone = false;
+                break;
+            }
+            const qint64 rowBytes = (qint64(params.width) * components * std::max(params.bitsPerComponent, 1) + 7) / 8;
+            const qsizetype limit = qsizetype(std::min<qint64>(pdf::kMaxDecodedBytes, (rowBytes + 1) * params.height));
+            QByteArray out;
+            if (!inflateData(imageData.constData(), imageData.size(), out, limit)) {
+                undone = false;
+                break;
+            }
+            imageData = std::move(out);
+        } else if (filter == "ASCIIHexDecode") {
+            asciiHexDecode(imageData);
+        } else if (filter == "ASCII85Decode") {
+            QByteArray out;
+            if (!ascii85Decode(imageData, out)) {
+                undone = false;
+                break;
+            }
+            imageData = std::move(out);
+        } else {
+            params.filter = filter; // an image filter, for the decoder
         }
     }
     // The keys were the image's own; the next operator starts afresh.
     operands.clear();
+    if (!undone)
+        return;
     const QImage picture = decodeImage(params, imageData);
     if (picture.isNull() || !currentGroup || !takeShape())
         return;

@@ -277,8 +277,14 @@ void appendSvgArc(const Point2 &start, const Point2 &end, Point2 &radii, float r
     else if (sweep != 0.0f && delta <= 0.0)
         delta += geom::kTwoPiD;
 
+    // The pieces are cut for the radius the arc has on the page, so a large arc stays within the
+    // output tolerance; the points are then scaled back to the unit circle.
+    const double pageScale = std::sqrt(std::max(double(m.m11) * m.m11 + double(m.m12) * m.m12,
+                                                double(m.m21) * m.m21 + double(m.m22) * m.m22));
+    const double pageRadius = std::max(rx, ry) * pageScale;
+    const float unit = pageRadius > 1.0 ? float(pageRadius) : 1.0f;
     QList<Point2> points;
-    const int n = appendArcBeziers(Point2(), 1.0f, float(theta1), float(theta1 + delta), points);
+    const int n = appendArcBeziers(Point2(), unit, float(theta1), float(theta1 + delta), points);
     if (n <= 0) {
         qDebug().noquote() << "Zero length arc encountered during SVG import";
         qDebug() << "c:" << 0.0 << 0.0 << "as:" << theta1 << "dlt:" << delta;
@@ -286,7 +292,7 @@ void appendSvgArc(const Point2 &start, const Point2 &end, Point2 &radii, float r
     }
 
     Matrix2x3 e;
-    e.scaleByPoint({float(rx), float(ry)});
+    e.scaleByPoint({float(rx / unit), float(ry / unit)});
     e.rotate(float(-phi));
     e.translate({float(cx), float(cy)});
     for (Point2 &p : points)

@@ -25,6 +25,9 @@ namespace {
 // registry.
 constexpr TranslatorRow kTable[] = {
     {"Illustrator", {"ai"}, true, true, &createAITranslator},
+    // Encapsulated PostScript is the same file as an Illustrator one, read by the same reader;
+    // the writer writes Illustrator files only.
+    {"EPS", {"eps"}, true, false, &createAITranslator},
     {"PDF", {"pdf"}, true, false, &createAITranslator},
     {"SignCut", {"sc"}, true, false, &createAITranslator},
     {"AutoCAD DXF", {"dxf"}, true, true, &createDxfTranslator},

@@ -130,6 +130,43 @@ TEST(DxfBlocks, PlacesCopiesByScaleRotationAndBasePoint)
     }
 }
 
+// MINSERT's rows and columns place one copy per cell along the insert's own turned axes; an
+// extrusion of (0, 0, -1) mirrors the insert in x as CAD draws it, also for a nested insert.
+TEST(DxfBlocks, GridsAndDownwardExtrusionsPlaceTheCopiesAsCadDoes)
+{
+    DxfPrefs prefs;
+    const std::string grid = "70\n3\n71\n2\n44\n30\n45\n40\n";
+    const std::string down = "210\n0\n220\n0\n230\n-1\n";
+    const auto minsert = [](const std::string &extra, double angle = 0) {
+        return "0\nMINSERT\n2\nB\n10\n10\n20\n20\n50\n" + n(angle) + "\n" + extra;
+    };
+    struct Case
+    {
+        const char *name;
+        std::string entities;
+        std::string blocks;
+        QList<Point2> starts; // each copy's first point, in leaf order
+    };
+    const Case cases[] = {
+        {"a 3 x 2 grid", minsert(grid), "", {{11, 20}, {41, 20}, {71, 20}, {11, 60}, {41, 60}, {71, 60}}},
+        {"a grid turned a quarter", minsert(grid, 90), "", {{10, 21}, {10, 51}, {10, 81}, {-30, 21}, {-30, 51}, {-30, 81}}},
+        {"MINSERT without a grid is one copy", minsert(""), "", {{11, 20}}},
+        {"INSERT with a downward extrusion", insert("B", 10, 20) + down, "", {{-11, 20}}},
+        {"a mirrored insert turned a quarter", insert("B", 10, 20, 1, 1, 90) + down, "", {{-10, 21}}},
+        {"a mirrored grid", minsert(grid + down), "", {{-11, 20}, {-41, 20}, {-71, 20}, {-11, 60}, {-41, 60}, {-71, 60}}},
+        {"a mirrored insert inside a block", insert("C", 0, 0), block("C", insert("B", 10, 20) + down), {{-11, 20}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The block's line starts 1 to the right of its base point.
+        Imported im(drawing(block("B", line(1, 0, 2, 0)) + c.blocks, c.entities));
+        const QList<Point2> got = im.starts();
+        ASSERT_EQ(got.size(), c.starts.size());
+        for (qsizetype i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(near(got[i], c.starts[i])) << i << ": " << got[i].x << ", " << got[i].y;
+    }
+}
+
 TEST(DxfBlocks, NestedInsertsExpandInsideOutInEitherDefinitionOrder)
 {
     DxfPrefs prefs;

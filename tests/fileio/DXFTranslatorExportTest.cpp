@@ -29,6 +29,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -87,6 +88,33 @@ std::vector<Group> entity(const std::vector<Group> &groups, const QString &type,
         break;
     }
     return out;
+}
+
+// The box of every VERTEX in the file: x0, y0, x1, y1.
+std::array<double, 4> vertexBox(const std::vector<Group> &groups)
+{
+    std::array<double, 4> box{1e300, 1e300, -1e300, -1e300};
+    bool inVertex = false;
+    for (const Group &g : groups) {
+        if (g.code == 0)
+            inVertex = g.value == QLatin1String("VERTEX");
+        else if (inVertex && (g.code == 10 || g.code == 20)) {
+            const double v = g.value.toDouble();
+            const int axis = g.code == 10 ? 0 : 1;
+            box[size_t(axis)] = std::min(box[size_t(axis)], v);
+            box[size_t(axis) + 2] = std::max(box[size_t(axis) + 2], v);
+        }
+    }
+    return box;
+}
+
+void expectVertexBox(const std::vector<Group> &groups, double x0, double y0, double x1, double y1, double tol)
+{
+    const std::array<double, 4> b = vertexBox(groups);
+    EXPECT_NEAR(b[0], x0, tol);
+    EXPECT_NEAR(b[1], y0, tol);
+    EXPECT_NEAR(b[2], x1, tol);
+    EXPECT_NEAR(b[3], y1, tol);
 }
 
 QString valueOf(const std::vector<Group> &record, int code)
@@ -260,20 +288,17 @@ TEST_F(DxfExport, EntitiesFollowTheShapesUnitsAndMirror)
         {"circle scaled by (2, 1)", [] {},
          [&](CutSetting *l) { return one(ellipse(10, 10, Matrix2x3{2.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}, l)); },
          [](const std::vector<Group> &g) {
-             EXPECT_EQ(countOf(g, 0, "CIRCLE"), 0);
-             const auto e = entity(g, "ELLIPSE");
-             EXPECT_EQ(valueOf(e, 11), "20");
-             EXPECT_EQ(valueOf(e, 21), "0");
-             EXPECT_EQ(valueOf(e, 40), "0.5");
-             EXPECT_EQ(valueOf(e, 42), "6.2831853");
+             // R12 has no ELLIPSE: the outline goes out as one closed POLYLINE.
+             EXPECT_EQ(countOf(g, 0, "CIRCLE") + countOf(g, 0, "ELLIPSE"), 0);
+             EXPECT_EQ(countOf(g, 0, "POLYLINE"), 1);
+             EXPECT_EQ(valueOf(entity(g, "POLYLINE"), 70), "1");
+             expectVertexBox(g, -20, -10, 20, 10, 0.05);
          }},
         {"tall ellipse takes its y radius as the major axis", [] {},
          [&](CutSetting *l) { return one(ellipse(2, 8, Matrix2x3(), l)); },
          [](const std::vector<Group> &g) {
-             const auto e = entity(g, "ELLIPSE");
-             EXPECT_EQ(valueOf(e, 11), "0");
-             EXPECT_EQ(valueOf(e, 21), "8");
-             EXPECT_EQ(valueOf(e, 40), "0.25");
+             EXPECT_EQ(countOf(g, 0, "ELLIPSE"), 0);
+             expectVertexBox(g, -2, -8, 2, 8, 0.05);
          }},
         {"skewed ellipse goes out as its outline", [] {},
          [&](CutSetting *l) {
@@ -373,11 +398,9 @@ TEST_F(DxfExport, EntitiesFollowTheShapesUnitsAndMirror)
          },
          [&](CutSetting *l) { return one(ellipse(10, 5, Matrix2x3::fromTranslation({10, 20}), l)); },
          [](const std::vector<Group> &g) {
-             const auto e = entity(g, "ELLIPSE");
-             EXPECT_EQ(valueOf(e, 10), "1");
-             EXPECT_EQ(valueOf(e, 20), "28");
-             EXPECT_EQ(valueOf(e, 11), "1");
-             EXPECT_EQ(valueOf(e, 21), "0"); // not -0
+             EXPECT_EQ(countOf(g, 0, "ELLIPSE"), 0);
+             expectVertexBox(g, 0, 27.5, 2, 28.5, 0.005);
+             EXPECT_FALSE(valuesOf(g, 10).contains("-0"));
          }},
         {"handles run over the records in file order", [] {},
          [&](CutSetting *l) {
@@ -390,8 +413,13 @@ TEST_F(DxfExport, EntitiesFollowTheShapesUnitsAndMirror)
              return v;
          },
          [](const std::vector<Group> &g) {
-             // CIRCLE 90, POLYLINE 91, VERTEX 92-94, SEQEND uses 95, ELLIPSE 96.
-             EXPECT_EQ(valuesOf(g, 5), QStringList({"90", "91", "92", "93", "94", "96"}));
+             // CIRCLE 90, POLYLINE 91, VERTEX 92-94, SEQEND uses 95, then the ellipse's POLYLINE 96
+             // and its vertices.
+             const QStringList handles = valuesOf(g, 5);
+             ASSERT_GT(handles.size(), 6);
+             EXPECT_EQ(handles.mid(0, 6), QStringList({"90", "91", "92", "93", "94", "96"}));
+             for (qsizetype i = 6; i < handles.size(); ++i)
+                 EXPECT_EQ(handles[i].toInt(nullptr, 16), handles[i - 1].toInt(nullptr, 16) + 1);
              EXPECT_EQ(valueOf(entity(g, "SEQEND"), 5), "<none>");
          }},
     };
@@ -611,11 +639,9 @@ TEST_F(DxfExport, OurImportReadsTheExportBack)
         ASSERT_TRUE(back) << bytes.toStdString();
         const QList<Shape *> leaves = back->leafShapes();
         ASSERT_EQ(leaves.size(), 2) << bytes.toStdString();
-        // The file holds the mirrored design on the work area; the import mirrors it back about
-        // the origin, which leaves the design shifted by the work area's size.
-        const auto expected = [&](Point2 p) {
-            return Point2(c.mirrorX ? p.x - 400.0f : p.x, c.mirrorY ? p.y - 300.0f : p.y);
-        };
+        // The file holds the mirrored design on the work area; the import mirrors it back and
+        // adds the work area's size on the mirrored axes, so the design comes back in place.
+        const auto expected = [&](Point2 p) { return p; };
 
         for (int i = 0; i < 2; ++i) {
             SCOPED_TRACE(i);

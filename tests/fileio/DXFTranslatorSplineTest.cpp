@@ -369,9 +369,6 @@ TEST(DxfSpline, SplinesThatDescribeNoCurveGiveNoShapeQuickly)
     nanPoint.points[2] = {"nan", "inf"};
     Spline hugePoint = wave(7, 3);
     hugePoint.points[3] = {"1e39", "-1e39"};
-    Spline fitOnly;
-    fitOnly.knots = {};
-    const std::string fitPoints = "0\nSPLINE\n70\n8\n71\n3\n74\n3\n11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n";
     // Closed lists that are complete are taken as they are, however odd their knots.
     Spline backwards = wave(7, 3);
     backwards.flags = 3;
@@ -409,12 +406,62 @@ TEST(DxfSpline, SplinesThatDescribeNoCurveGiveNoShapeQuickly)
             EXPECT_TRUE(allFinite(*im.path()));
         }
     }
-    // Fit points alone: no shape, and nothing to warn about.
-    testsupport::LogCapture log;
-    Imported im(fitPoints + "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n");
-    ASSERT_TRUE(im.root);
-    EXPECT_EQ(im.root->countShapes(), 1);
-    EXPECT_FALSE(log.contains("does not describe a curve"));
+}
+
+// A SPLINE of fit points only is the cubic through them (ezdxf writes such for
+// add_spline(fit_points)): one cubic per pair of points, passing through each, leaving along
+// the file's start tangent when it gives one; fewer than two distinct points give nothing.
+TEST(DxfSpline, FitPointsAloneGiveTheCurveThroughThem)
+{
+    DxfPrefs prefs;
+    const std::string head = "0\nSPLINE\n71\n3\n74\n3\n";
+    const std::string three = "11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n";
+    struct Case
+    {
+        const char *name;
+        std::string body;
+        int cubics; // 0: no shape
+        bool closed;
+        Point2 startDirection; // (0, 0): not checked
+    };
+    const Case cases[] = {
+        {"three fit points", "70\n8\n" + three, 2, false, {}},
+        {"closed", "70\n9\n" + three, 2, true, {}},
+        {"with a start tangent", "70\n8\n12\n0\n22\n1\n13\n0\n23\n-1\n" + three, 2, false, {0, 1}},
+        {"two points make one piece", "70\n8\n11\n0\n21\n0\n11\n4\n21\n3\n", 1, false, {0.8f, 0.6f}},
+        {"repeated points count once", "70\n8\n11\n0\n21\n0\n11\n0\n21\n0\n11\n4\n21\n3\n", 1, false, {}},
+        {"one fit point", "70\n8\n11\n3\n21\n3\n", 0, false, {}},
+        {"no points at all", "70\n8\n", 0, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::LogCapture log;
+        Imported im(head + c.body + "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n");
+        ASSERT_TRUE(im.root);
+        EXPECT_FALSE(log.contains("does not describe a curve"));
+        EXPECT_EQ(im.root->countShapes(), c.cubics > 0 ? 2 : 1);
+        if (c.cubics == 0)
+            continue;
+        PathShape *path = im.path();
+        ASSERT_TRUE(path);
+        ASSERT_TRUE(allFinite(*path));
+        int cubics = 0;
+        for (int i = 0; i < path->primCount(); ++i)
+            cubics += path->prims.at(i).isCubic() ? 1 : 0;
+        EXPECT_EQ(cubics, c.cubics);
+        EXPECT_EQ(path->isClosed(), c.closed);
+        if (c.cubics == 2) {
+            // Through every fit point, in order.
+            EXPECT_EQ(path->vertexPos(0), Point2(0, 0));
+            EXPECT_EQ(path->vertexPos(1), Point2(5, 5));
+            EXPECT_EQ(path->vertexPos(2), Point2(10, 0));
+        }
+        if (c.startDirection != Point2()) {
+            const Point2 d = path->verts.at(0).c0() - path->vertexPos(0);
+            EXPECT_NEAR(d.x * c.startDirection.y - d.y * c.startDirection.x, 0.0f, 1e-4f);
+            EXPECT_GT(d.x * c.startDirection.x + d.y * c.startDirection.y, 0.0f);
+        }
+    }
 }
 
 TEST(SplineData, InsertingAKnotKeepsTheCurve)

@@ -1,5 +1,6 @@
 // The DXF export read back by dxflib, the DXF library QCAD reads with: it must find the same
-// layers, circles, ellipses, polylines and vertices the shapes make, with their values.
+// layers, circles, polylines and vertices the shapes make, with their values, and no ellipse
+// (R12 has none).
 #include "core/AppGlobals.h"
 #include "core/geometry/Matrix2x3.h"
 #include "document/CutLayerLists.h"
@@ -135,14 +136,14 @@ TEST(DxfExportDxflibOracle, DxflibReadsTheLayersAndEntities)
         ASSERT_EQ(reader.circles.size(), 1u);
         EXPECT_DOUBLE_EQ(reader.circles[0].cx, 30.0);
         EXPECT_DOUBLE_EQ(reader.circles[0].radius, 10.0);
-        ASSERT_EQ(reader.ellipses.size(), 1u);
-        EXPECT_DOUBLE_EQ(reader.ellipses[0].mx, 20.0);
-        EXPECT_DOUBLE_EQ(reader.ellipses[0].ratio, 0.25);
-        EXPECT_EQ(reader.polylineLayers, (std::vector<std::string>{"Layer_3", "Layer_7", "Layer_7"}));
-        ASSERT_EQ(reader.polylineFlags.size(), 3u);
+        // R12 has no ELLIPSE: the oval comes as a closed POLYLINE of its own.
+        EXPECT_TRUE(reader.ellipses.empty());
+        EXPECT_EQ(reader.polylineLayers, (std::vector<std::string>{"Layer_7", "Layer_3", "Layer_7", "Layer_7"}));
+        ASSERT_EQ(reader.polylineFlags.size(), 4u);
         EXPECT_EQ(reader.polylineFlags[0] & 1, 1);
         EXPECT_EQ(reader.polylineFlags[1] & 1, 1);
-        EXPECT_EQ(reader.polylineFlags[2] & 1, 0);
+        EXPECT_EQ(reader.polylineFlags[2] & 1, 1);
+        EXPECT_EQ(reader.polylineFlags[3] & 1, 0);
 
         const auto records = size_t(bytes.count("\nVERTEX\n"));
         EXPECT_EQ(reader.vertices.size(), records);
@@ -154,8 +155,9 @@ TEST(DxfExportDxflibOracle, DxflibReadsTheLayersAndEntities)
             }
         }
         if (arcs) {
-            // The half disc's three vertices (two quarter arcs), the rectangle's four, three open.
-            EXPECT_EQ(records, 3u + 4u + 3u);
+            // The half disc's three vertices (two quarter arcs), the rectangle's four, three open,
+            // and the oval's flattened outline.
+            EXPECT_GT(records, 3u + 4u + 3u + 8u);
             EXPECT_EQ(bulges, 2);
         } else {
             // Flattened: the half disc's arcs in many points, the closed runs repeat their first.

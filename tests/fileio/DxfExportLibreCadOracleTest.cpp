@@ -82,11 +82,17 @@ TEST(DxfExportLibreCadOracle, LibreCadDrawsWhatTheShapesSpan)
     for (Shape *s : shapes)
         bounds.unite(s->bounds());
 
-    struct Case { const char *name; bool arcs; bool mirrorX; int units; double mmPerUnit; };
+    // An ellipse alone, 32 x 16 mm: R12 has no ELLIPSE, and a reader that is given one anyway
+    // draws something else.
+    auto oval = ellipse(16, 8, Matrix2x3::fromTranslation({50, 50}), &red);
+    const QList<Shape *> ovalOnly{oval.get()};
+
+    struct Case { const char *name; bool arcs; bool mirrorX; int units; double mmPerUnit; bool ovalOnly; };
     const Case cases[] = {
-        {"arcs", true, false, 0, 1.0},
-        {"lines", false, false, 0, 1.0},
-        {"arcs-inch-mirrored", true, true, 4, 25.4},
+        {"arcs", true, false, 0, 1.0, false},
+        {"lines", false, false, 0, 1.0, false},
+        {"arcs-inch-mirrored", true, true, 4, 25.4, false},
+        {"the ellipse", true, false, 0, 1.0, true},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
@@ -101,8 +107,9 @@ TEST(DxfExportLibreCadOracle, LibreCadDrawsWhatTheShapesSpan)
             QFile file(dxf);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             DXFTranslator t;
-            ASSERT_TRUE(t.exportShapes(shapes, &file));
+            ASSERT_TRUE(t.exportShapes(c.ovalOnly ? ovalOnly : shapes, &file));
         }
+        const Rect2 drawnBounds = c.ovalOnly ? oval->bounds() : bounds;
         // At 1:1 a file unit is drawn as a millimetre; centred, so nothing falls off the page.
         const testsupport::ToolResult drawn = testsupport::runTool(
             librecad, {"dxf2pdf", "-c", "-s", "1", "-o", pdf, dxf}, {}, 120000, dir.path());
@@ -121,8 +128,12 @@ TEST(DxfExportLibreCadOracle, LibreCadDrawsWhatTheShapesSpan)
         // unit (measured on a 25-unit rotated ellipse); the flattened export adds its own tolerance.
         const double drawing = 0.05;
         const double tol = c.arcs ? drawing : drawing + double(DocumentPrefs::kDefaultOutputTolerance) / c.mmPerUnit;
-        EXPECT_NEAR(width, bounds.width / c.mmPerUnit, tol);
-        EXPECT_NEAR(height, bounds.height / c.mmPerUnit, tol);
+        EXPECT_NEAR(width, drawnBounds.width / c.mmPerUnit, tol);
+        EXPECT_NEAR(height, drawnBounds.height / c.mmPerUnit, tol);
+        if (c.ovalOnly) {
+            EXPECT_NEAR(width, 32.0, tol);
+            EXPECT_NEAR(height, 16.0, tol);
+        }
     }
     DocumentPrefs::setDxfExportArcs(true);
     DocumentPrefs::setMirror(false, false);

@@ -148,10 +148,10 @@ TEST(DxfExportOracle, EzdxfReadsEveryExportAsWritten)
         EXPECT_TRUE(row.value("errors").toArray().isEmpty())
             << QJsonDocument(row.value("errors").toArray()).toJson().toStdString();
         const QJsonObject counts = row.value("counts").toObject();
+        // Only R12 entities: the oval and the rotated ellipse go out as polylines.
         EXPECT_EQ(counts.value("CIRCLE").toInt(), 2);   // the circle and the group's circle
-        EXPECT_EQ(counts.value("ELLIPSE").toInt(), 2);  // the oval and the rotated one
-        EXPECT_EQ(counts.value("POLYLINE").toInt(), 4); // skewed, cubic circle, zigzag, rectangle
-        EXPECT_EQ(counts.size(), 3);
+        EXPECT_EQ(counts.value("POLYLINE").toInt(), 6); // ovals, skewed, cubic circle, zigzag, rectangle
+        EXPECT_EQ(counts.size(), 2);
         const QJsonArray layers = row.value("layers").toArray();
         EXPECT_TRUE(layers.contains(QJsonValue("Layer_3")));
         EXPECT_TRUE(layers.contains(QJsonValue("Layer_12")));

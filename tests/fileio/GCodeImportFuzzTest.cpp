@@ -84,7 +84,9 @@ TEST(GCodeImportFuzz, BrokenProgramsGiveWhatTheyStillSay)
         // Relative moves that run out of float range stop where the head could still be drawn.
         {"relative moves beyond float range", "G21 G91 M3 S1\nG1 X3e38\nG1 X3e38\nG1 Y1\n",
          {{0, 0, 3e38, 0}, {3e38, 0, 3e38, 1}}},
-        {"inches beyond float range", "M3 S1\nG1 X2e38\nG1 X1\n", {{0, 0, 25.4, 0}}},
+        {"inches beyond float range", "G20 M3 S1\nG1 X2e38\nG1 X1\n", {{0, 0, 25.4, 0}}},
+        {"an arc whose curve leaves float range is not drawn", "M3 S1\nG1 X3e38\nG2 X3e38 I3e38\nG1 Y1\n",
+         {{0, 0, 3e38, 0}, {3e38, 0, 3e38, 1}}},
         {"a million-value S list keeps sixteen steps", longPowerList(1000000), {}},
         {"only a comment", "; Marlin", {}},
         {"a dangling colon list", "G21 M3 G1 X8 S1:::::", {{0, 0, 8, 0}}},

@@ -1,9 +1,10 @@
 // The G-code import judged by LinuxCNC's stand-alone interpreter (rs274 -g): after every move
-// line our head stands where rs274's move ends, and our drawn lines are exactly its straight
-// feeds made while the spindle (the laser) turns with S > 0. The programs are written here or
+// line our head stands where rs274's move ends, our drawn lines are exactly its straight feeds
+// made while the spindle (the laser) turns with S > 0, and our curves lie on its arc feeds. The programs are written here or
 // come from the program's own G-code job writer for a GRBL and a Marlin device.
 #include "GCodeImportSupport.h"
 
+#include "core/geometry/CubicBezier.h"
 #include "laser/gcode/GCodeJobPlans.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_Marlin.h"
@@ -25,10 +26,17 @@ using namespace gcodeimport;
 
 namespace {
 
+struct Arc
+{
+    double x0, y0, x1, y1, cx, cy;
+    int rotation; // rs274's: the sign is the sense (positive counter-clockwise)
+};
+
 struct Canon
 {
     QMap<int, std::pair<double, double>> endOfLine; // N number: end of its last move (mm)
     std::vector<Segment> burnt;                      // straight feeds with the spindle on, S > 0
+    std::vector<Arc> burntArcs;                      // arc feeds with the spindle on, S > 0
     bool ok = false;
     QString error;
 };
@@ -89,6 +97,8 @@ private:
                 const bool moved = std::fabs(nx - x) > 1e-9 || std::fabs(ny - y) > 1e-9;
                 if (op == QLatin1String("STRAIGHT_FEED") && spinning && speed > 0 && moved)
                     c.burnt.push_back({x, y, nx, ny});
+                if (op == QLatin1String("ARC_FEED") && spinning && speed > 0)
+                    c.burntArcs.push_back({x, y, nx, ny, arg(2) * unit, arg(3) * unit, int(arg(4))});
                 x = nx;
                 y = ny;
                 if (numbered)
@@ -166,7 +176,48 @@ struct Fixture
     const char *program;
 };
 
-// Every fixture states its units: rs274 starts in millimetres, the import in inches.
+// Our curves against rs274's arcs, in order: each arc is the run of cubics from its start that
+// ends at its end, every point on the arc's circle within the output tolerance, turning the
+// same way; no cubic is left over.
+void expectSameArcs(const PathShape *path, const std::vector<Arc> &arcs, double tol)
+{
+    std::vector<int> cubics;
+    for (int i = 0; path && i < path->primCount(); ++i) {
+        if (path->prims.at(i).T == PathPrimitive::Cubic)
+            cubics.push_back(i);
+    }
+    size_t next = 0;
+    for (size_t n = 0; n < arcs.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "arc " << n);
+        const Arc &a = arcs[n];
+        ASSERT_LT(next, cubics.size());
+        const Point2 start = path->vertexPos(path->prims.at(cubics[next]).p0);
+        EXPECT_NEAR(start.x, a.x0, 1e-3);
+        EXPECT_NEAR(start.y, a.y0, 1e-3);
+        const double radius = std::hypot(a.x0 - a.cx, a.y0 - a.cy);
+        double turned = 0, previous = std::atan2(a.y0 - a.cy, a.x0 - a.cx);
+        Point2 end;
+        do {
+            ASSERT_LT(next, cubics.size());
+            const PathPrimitive &p = path->prims.at(cubics[next++]);
+            const PathVertex &v0 = path->verts.at(p.p0);
+            const PathVertex &v1 = path->verts.at(p.p1);
+            const CubicBezier cubic{v0.pos(), v0.c0(), v1.c1(), v1.pos()};
+            for (int k = 1; k <= 16; ++k) {
+                const Point2 q = cubic.pointAt(float(k) / 16.0f);
+                EXPECT_NEAR(std::hypot(q.x - a.cx, q.y - a.cy), radius, tol);
+                const double angle = std::atan2(q.y - a.cy, q.x - a.cx);
+                turned += std::remainder(angle - previous, 2 * M_PI);
+                previous = angle;
+            }
+            end = v1.pos();
+        } while (std::hypot(end.x - a.x1, end.y - a.y1) > 1e-3 || std::fabs(turned) < 1e-6);
+        EXPECT_EQ(turned > 0, a.rotation > 0);
+    }
+    EXPECT_EQ(next, cubics.size());
+}
+
+// Programs without a units word start in millimetres, in rs274 and in the import alike.
 const Fixture kFixtures[] = {
     {"millimetres, absolute, modal feeds",
      "G21 G90\nN1 G0 X5 Y5\nN2 M3 S300\nN3 G1 X15 Y5 F600\nN4 Y15\nN5 X5\nN6 G0 X30 Y0\nN7 G1 X40 Y2\n"
@@ -175,9 +226,16 @@ const Fixture kFixtures[] = {
      "G20 G90\nN1 M3 S100\nN2 G1 X0.5 Y0.25 F20\nN3 X1.0\nN4 G21\nN5 G1 X10 Y10\nN6 G20 G1 X0.1\nM2\n"},
     {"relative moves and back to absolute",
      "G21 G91\nN1 M3 S50\nN2 G1 X10 F500\nN3 Y10\nN4 X-5 Y-5\nN5 G90 G1 X0 Y0\nN6 G91 G0 X20\nN7 G1 Y3\nM2\n"},
-    {"arcs move the head without drawing",
+    {"arcs by I/J, absolute and relative",
      "G21 G90\nN1 M3 S80\nN2 G1 X10 Y0 F300\nN3 G2 X20 Y0 I5 J0\nN4 G1 X20 Y10\nN5 G3 X10 Y10 I-5 J0\n"
      "N6 G1 X10 Y20\nN7 G91 G2 X10 Y0 I5 J0\nN8 G1 Y-5\nM2\n"},
+    {"arcs by R, full circles and an arc with the laser off",
+     "G90\nN1 M3 S80\nN2 G1 X10 F300\nN3 G2 X30 Y0 R10\nN4 G3 X40 Y10 R-10\nN5 G3 X40 Y10 I-10 J0\n"
+     "N6 G2 X40 Y10 I0 J5\nN7 M5\nN8 G2 X50 Y0 R10\nM2\n"},
+    {"a large arc in inches", "G20 G90\nN1 M3 S80\nN2 G1 X0 Y0 F30\nN3 G3 X80 Y0 I40 J0\nM2\n"},
+    {"no units word: millimetres", "G90\nN1 M3 S80\nN2 G1 X50 Y10 F300\nN3 X0\nM2\n"},
+    {"words after inline comments", "G90\nN1 M3 S80 (power)\nN2 G1 X50 (to the right) Y10 F300\nN3 X0 (back) Y0\nM2\n"},
+    {"lower-case words", "g21 g90\nN1 m3 s80\nN2 g1 x10 y50 f300\nN3 g2 x20 y50 i5 j0\nM2\n"},
     {"dwells between modal moves",
      "G21 G90\nN1 M3 S120\nN2 G1 X10 F300\nN3 G4 P0.5\nN4 X20 Y10\nN5 G0 X0 Y0\nN6 G4 P1\nN7 X5 Y5\n"
      "N8 G1 X6\nM2\n"},
@@ -202,7 +260,13 @@ TEST(GCodeTranslatorOracle, WrittenProgramsAgreeWithRs274)
         expectPositionsAfterEachLine(program, canon, 1e-3);
         GCodeTranslator t;
         const Imported r = importProgram(t, program);
-        expectSameLines(r.lines, canon.burnt, 1e-3);
+        std::vector<Segment> straight;
+        for (int i = 0; r.path && i < r.path->primCount(); ++i) {
+            if (r.path->prims.at(i).T == PathPrimitive::Line)
+                straight.push_back(r.lines[size_t(i)]);
+        }
+        expectSameLines(straight, canon.burnt, 1e-3);
+        expectSameArcs(r.path.get(), canon.burntArcs, 0.05);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -171,7 +172,8 @@ TEST(HPGLTranslator, EdgeCases)
         {"ending after a pen-up move leaves no point", "PU0,0;PD40,0;PU80,80;", 1, current, 0, 0, 1, 0},
         {"pen-up moves only", "IN;PU0,0;PU40,40;PU;", -1, 0, 0, 0, 0, 0},
         {"an empty plot", "", -1, 0, 0, 0, 0, 0},
-        {"ignored commands", "IN;LT2;PR40,40;CI40;", -1, 0, 0, 0, 0, 0},
+        {"ignored commands", "IN;LT2;", -1, 0, 0, 0, 0, 0},
+        {"PR moves the pen without drawing while it is up", "IN;PR40,40;PU;", -1, 0, 0, 0, 0, 0},
         // A plotter draws from where its pen stands, also without a pen-up move first.
         {"drawing with no open path starts at the pen", "SP1;PD;PA400,0", 1, 1, 0, 0, 10, 0},
         {"PD with no PU", "PD400,0;PD400,400;", 1, current, 0, 0, 10, 10},
@@ -200,6 +202,114 @@ TEST(HPGLTranslator, EdgeCases)
         ASSERT_FALSE(ends.empty());
         expectNear(ends.front(), c.x0, c.y0);
         expectNear(ends.back(), c.x1, c.y1);
+    }
+}
+
+// PR and PA switch how the pairs that follow are read; IP and SC map user units onto the
+// scaling points, so an 80 mm square drawn in a 0..80 window comes in 80 mm wide.
+TEST(HPGLTranslator, RelativePairsAndScalingPlaceThePlot)
+{
+    struct Case
+    {
+        const char *name;
+        const char *plot;
+        std::vector<Point2> ends; // every primitive's start and end, in mm
+    };
+    const Case cases[] = {
+        {"a 50 mm square drawn relative", "IN;PU1000,1000;PR;PD2000,0,0,2000,-2000,0,0,-2000;PU;",
+         {{25, 25}, {75, 25}, {75, 25}, {75, 75}, {75, 75}, {25, 75}, {25, 75}, {25, 25}}},
+        {"PA switches back to absolute", "PU0,0;PR;PD400,0;PA;PD400,400;PU;", {{0, 0}, {10, 0}, {10, 0}, {10, 10}}},
+        {"PR with pairs moves from the pen", "PU400,0;PD;PR0,400;PU;", {{10, 0}, {10, 10}}},
+        {"PDPR draws relative", "PU0,0;PDPR400,0,0,400;PU;", {{0, 0}, {10, 0}, {10, 0}, {10, 10}}},
+        {"IP and SC map an 80 mm square", "IN;IP0,0,3200,3200;SC0,80,0,80;PU0,0;PD80,0,80,80;PU;",
+         {{0, 0}, {80, 0}, {80, 0}, {80, 80}}},
+        {"SC's window can start anywhere", "IP400,400,1200,1200;SC-10,10,-10,10;PU-10,-10;PD10,10;PU;",
+         {{10, 10}, {30, 30}}},
+        {"point and factor scaling", "IP1000,1000,2000,2000;SC0,40,0,40,2;PU0,0;PD1,0;PU;", {{25, 25}, {26, 25}}},
+        {"isotropic scaling centres the window", "IP0,0,4000,2000;SC0,10,0,10,1;PU0,0;PD10,10;PU;",
+         {{25, 0}, {75, 50}}},
+        {"isotropic scaling with margins", "IP0,0,4000,2000;SC0,10,0,10,1,0,0;PU0,0;PD10,10;PU;",
+         {{0, 0}, {50, 50}}},
+        {"relative pairs are scaled but not shifted", "IP0,0,4000,4000;SC0,100,0,100;PU10,10;PR;PD10,0;PU;",
+         {{10, 10}, {20, 10}}},
+        {"IP after SC maps the window onto the new points", "SC0,100,0,100;IP0,0,4000,4000;PU0,0;PD100,0;PU;",
+         {{0, 0}, {100, 0}}},
+        {"IP with one point moves P2 with it", "IP0,0,4000,4000;SC0,100,0,100;IP400,0;PU0,0;PD100,0;PU;",
+         {{10, 0}, {110, 0}}},
+        {"SC without numbers turns scaling off", "IP0,0,4000,4000;SC0,100,0,100;SC;PU0,0;PD400,0;PU;",
+         {{0, 0}, {10, 0}}},
+        {"a window of no width leaves plotter units", "IP0,0,4000,4000;SC5,5,0,100;PU0,0;PD400,0;PU;",
+         {{0, 0}, {10, 0}}},
+        {"IN resets relative plotting and scaling", "PR;IP0,0,4000,4000;SC0,100,0,100;IN;PU0,0;PD400,0;PU;",
+         {{0, 0}, {10, 0}}},
+        {"AA's centre is scaled", "IP0,0,4000,4000;SC0,100,0,100;PU20,10;PD;AA10,10,180;PU;",
+         {{20, 10}, {10, 20}, {10, 20}, {0, 10}}},
+    };
+    PlotPrefs prefs;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto g = plot(c.plot);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->countShapes(), 1);
+        auto *path = dynamic_cast<PathShape *>(g->leafShapes().first());
+        ASSERT_NE(path, nullptr);
+        const auto ends = primitiveEnds(*path);
+        ASSERT_EQ(ends.size(), c.ends.size());
+        for (size_t i = 0; i < ends.size(); ++i) {
+            SCOPED_TRACE(i);
+            expectNear(ends[i], c.ends[i].x, c.ends[i].y);
+        }
+    }
+}
+
+// CI draws a closed circle about the pen, from angle 0 (180 for a negative radius), and leaves
+// the pen at the centre: a drawing before and after it stays apart from the circle.
+TEST(HPGLTranslator, CirclesAreDrawnAboutThePen)
+{
+    struct Case
+    {
+        const char *name;
+        const char *plot;
+        int shapes;
+        int circleIndex;
+        Point2 centre, start;
+        double radius;
+    };
+    const Case cases[] = {
+        {"CI with the pen up", "PU2000,2000;CI400;", 1, 0, {50, 50}, {60, 50}, 10},
+        {"a negative radius starts at 180 degrees", "PU2000,2000;CI-400;", 1, 0, {50, 50}, {40, 50}, 10},
+        {"CI with a chord angle between two pen-down lines", "PU0,0;PD400,0;CI200,10;PD800,0;PU;", 3, 1, {10, 0},
+         {15, 0}, 5},
+        {"CI's radius in user units", "IP0,0,4000,4000;SC0,100,0,100;PU50,50;CI25;", 1, 0, {50, 50}, {75, 50}, 25},
+        {"CI after PR", "PU0,0;PR800,400;CI400,5;", 1, 0, {20, 10}, {30, 10}, 10},
+    };
+    PlotPrefs prefs;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto g = plot(c.plot);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->countShapes(), c.shapes);
+        auto *circle = dynamic_cast<PathShape *>(g->leafShapes().at(c.circleIndex));
+        ASSERT_NE(circle, nullptr);
+        EXPECT_TRUE(circle->isClosed());
+        expectNear(circle->vertexPos(circle->prims.at(0).p0), c.start.x, c.start.y);
+        double worst = 0;
+        for (int i = 0; i < circle->primCount(); ++i) {
+            const PathPrimitive &prim = circle->prims.at(i);
+            ASSERT_EQ(prim.T, PathPrimitive::Cubic);
+            for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+                const Point2 q = cubicAt(*circle, prim, t);
+                worst = std::max(worst, std::fabs(std::hypot(q.x - c.centre.x, q.y - c.centre.y) - c.radius));
+            }
+        }
+        EXPECT_LT(worst, kArcRelTol * c.radius + kPointTol);
+        if (c.shapes == 3) {
+            // The line after the circle starts back at its centre.
+            auto *after = dynamic_cast<PathShape *>(g->leafShapes().at(2));
+            ASSERT_NE(after, nullptr);
+            expectNear(primitiveEnds(*after).front(), c.centre.x, c.centre.y);
+            expectNear(primitiveEnds(*after).back(), 20, 0);
+        }
     }
 }
 

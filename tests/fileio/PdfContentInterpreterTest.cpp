@@ -70,6 +70,13 @@ TEST(PdfContentPaths, BuildsThePrimitivesTheOperatorsSay)
         {"n discards", "0 0 m 10 0 l n 0 0 m 0 10 l S\n", {"L0-1"}},
         {"* alone discards", "0 0 m 10 0 l *\n", {}},
         {"even-odd paints as plain", "0 0 m 10 0 l 10 10 l f*\n", {"L0-1 L1-2 L2-0"}},
+        // A fill closes every subpath it paints, the compound's outer square too.
+        {"compound fill: every subpath closed", "0 0 m 35 0 l 35 35 l 0 35 l 10 10 m 20 10 l 20 20 l f\n",
+         {"L0-1 L1-2 L2-3 L3-0", "L0-1 L1-2 L2-0"}},
+        {"compound even-odd fill and stroke", "0 0 m 35 0 l 35 35 l 10 10 m 20 10 l 20 20 l b*\n",
+         {"L0-1 L1-2 L2-0", "L0-1 L1-2 L2-0"}},
+        {"s closes only the current subpath", "0 0 m 35 0 l 35 35 l 10 10 m 20 10 l 20 20 l s\n",
+         {"L0-1 L1-2", "L0-1 L1-2 L2-0"}},
         {"BX..EX dropped", "BX 10 0 l EX 0 0 m 0 10 l S\n", {"L0-1"}},
         {"BX line without EX dropped", "0 0 m\nBX 10 0 l S\n0 10 l S\n", {"L0-1"}},
         {"text object lines skipped", "0 0 m\nBT\n10 0 l\n/F1 12 Tf\nET 0 10 l S\n", {"L0-1"}},

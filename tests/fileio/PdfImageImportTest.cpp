@@ -93,6 +93,17 @@ TEST(PdfImageImport, InlineImageReadsItsAbbreviatedKeysAndSkipsToEI)
         {"1 bit without colour space", "BI\n/W 8 /H 1 /BPC 1\nID \xaa\nEI Q\n", 1, " Q\n"},
         {"full key names are not read", "BI\n/Width 2 /Height 1 /BitsPerComponent 8\nID ab\nEI\n", 0, "\n"},
         {"no EI", "BI\n/W 1 /H 1 /BPC 8\nID abc", 0, ""},
+        // Ghostscript's inline images: grey, deflated, ID at the end of the keys' line.
+        {"grey", raw("BI\n/W 2 /H 1 /BPC 8 /CS /G\nID \x40\xc0\nEI\nQ\n"), 1, "\nQ\n"},
+        {"grey deflated", QByteArray("BI\n/W 2 /H 1 /BPC 8 /CS /G /F /Fl ID ") + qCompress(QByteArray("\x40\xc0", 2)).mid(4)
+             + "\nEI\nQ\n", 1, "\nQ\n"},
+        {"hexadecimal then deflated, as an array", QByteArray("BI\n/W 2 /H 1 /BPC 8 /CS /DeviceGray /F [/AHx /Fl]\nID ")
+             + qCompress(QByteArray("\x40\xc0", 2)).mid(4).toHex() + ">\nEI\nQ\n", 1, "\nQ\n"},
+        {"deflated past the image's own size", QByteArray("BI\n/W 2 /H 1 /BPC 8 /CS /G /F /Fl\nID ")
+             + qCompress(QByteArray(100000, '\0')).mid(4) + "\nEI\nQ\n", 0, "\nQ\n"},
+        {"Ghostscript's layout", QByteArray("BI\n/CS/G\n/W 2\n/H 1\n/BPC 8\n/F/Fl\nID ")
+             + qCompress(QByteArray("\x40\xc0", 2)).mid(4) + "\nEI Q\n", 1, " Q\n"},
+        {"CMYK", raw("BI\n/W 1 /H 1 /BPC 8 /CS /CMYK\nID \x00\x00\x00\xff\nEI\nQ\n"), 1, "\nQ\n"},
         {"no ID", "BI\n/W 1 /H 1\n", 0, ""},
     };
     for (const Case &c : cases) {
@@ -110,6 +121,11 @@ TEST(PdfImageImport, InlineImageReadsItsAbbreviatedKeysAndSkipsToEI)
             if (QByteArray(c.label) == "RGB") {
                 EXPECT_EQ(qGray(bitmap->image->pixel(0, 0)), 76);
                 EXPECT_EQ(qGray(bitmap->image->pixel(1, 0)), 28);
+            }
+            if (QByteArray(c.label).startsWith("grey") || QByteArray(c.label).startsWith("hex")
+                || QByteArray(c.label).startsWith("Ghost")) {
+                EXPECT_EQ(qGray(bitmap->image->pixel(0, 0)), 0x40);
+                EXPECT_EQ(qGray(bitmap->image->pixel(1, 0)), 0xc0);
             }
         }
     }

@@ -83,6 +83,7 @@ TEST(TranslatorTable, ListsTheFormatsInLookUpOrder)
     };
     const Row expected[] = {
         {"Illustrator", {"ai"}, true, true},
+        {"EPS", {"eps"}, true, false},
         {"PDF", {"pdf"}, true, false},
         {"SignCut", {"sc"}, true, false},
         {"AutoCAD DXF", {"dxf"}, true, true},
@@ -119,6 +120,8 @@ TEST(TranslatorTable, ExtensionAndDirectionChooseTheFirstFittingRow)
         {"ai", 2, nullptr},
         {"ai", -1, nullptr},
         {"ai", TranslatorDirection::Export, kIllustrator},
+        {"EPS", TranslatorDirection::Import, kIllustrator},
+        {"eps", TranslatorDirection::Export, nullptr}, // read only: the writer writes .ai
         {"svg", TranslatorDirection::Export, kSvg},
         {"SVG", TranslatorDirection::Import, kSvg},
         {"NC", TranslatorDirection::Import, kGCode},

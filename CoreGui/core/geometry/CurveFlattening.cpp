@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace {
@@ -19,6 +20,14 @@ constexpr int kMaxNearDepth = 10;
 constexpr float kMinArcSweep = 1e-5f;
 // Keeps the repeated subtraction of equal pieces from leaving a sliver piece.
 constexpr float kArcPieceSlack = 1e-10f;
+// The program's default output tolerance (mm): no arc cubic lies farther than this off its
+// circle, so flattening within the tolerance stays within it of the true arc.
+constexpr double kArcRadialTolerance = 0.05;
+// A quarter turn is the longest piece; below an eighth turn the pieces halve further only for
+// radii past about 12 m.
+constexpr double kArcFirstSplit = std::numbers::pi / 4.0;
+// Pieces never get shorter than a 128th of a turn (2.5e-13 × R off), whatever the radius.
+constexpr double kArcShortestPiece = std::numbers::pi / 64.0;
 // 4/3, the handle factor of a circular cubic: 4/3·tan(h/2) = 4/3·(1 − cos h)/sin h.
 constexpr float kArcHandleFactor = 1.3333334f;
 // End radii of a circular cubic may differ by this much.
@@ -145,14 +154,40 @@ void flattenBezierStepD(QPointF start, QPointF control1, QPointF control2, QPoin
     }
 }
 
+namespace {
+
+// Greatest distance of the circular cubic of the given sweep from its circle, as a fraction of
+// the radius: 2/27 · sin⁶(θ/4) / cos²(θ/4) (2.73e-4 for a quarter turn, 4.2e-6 for an eighth).
+double arcCubicRadialError(double sweep)
+{
+    const double s = std::sin(sweep / 4.0);
+    const double c = std::cos(sweep / 4.0);
+    return 2.0 / 27.0 * std::pow(s, 6) / (c * c);
+}
+
+// The longest piece whose cubic stays within the output tolerance at this radius.
+float longestArcPiece(float radius)
+{
+    const double r = std::fabs(double(radius));
+    if (r * arcCubicRadialError(geom::kHalfPi) <= kArcRadialTolerance)
+        return geom::kHalfPi;
+    double piece = kArcFirstSplit;
+    while (piece > kArcShortestPiece * 1.5 && r * arcCubicRadialError(piece) > kArcRadialTolerance)
+        piece /= 2.0;
+    return float(piece);
+}
+
+} // namespace
+
 int appendArcBeziers(Point2 centre, float radius, float startAngle, float endAngle, QList<Point2> &points)
 {
     const float direction = startAngle < endAngle ? 1.0f : -1.0f;
     const float sweep = std::min(std::fabs(endAngle - startAngle), geom::kTwoPi);
 
+    const float longest = longestArcPiece(radius);
     int count = 0;
     for (float remaining = sweep; remaining > kMinArcSweep;) {
-        remaining -= std::min(remaining, geom::kHalfPi);
+        remaining -= std::min(remaining, longest);
         ++count;
     }
     if (count > 0) {

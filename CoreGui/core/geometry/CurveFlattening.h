@@ -20,8 +20,10 @@ void flattenBezierD(QPointF start, QPointF control1, QPointF control2, QPointF e
 void flattenBezierStepD(QPointF start, QPointF control1, QPointF control2, QPointF end, double toleranceSquared,
                         bool first, QList<QPointF> &points, int depth);
 
-// Appends cubics (four points each) approximating the arc, in the fewest pieces of at most a
-// quarter turn; at most one full turn. Returns the list's total point count divided by 4.
+// Appends cubics (four points each) approximating the arc, in the fewest equal pieces of at most
+// a quarter turn; where the radius would put a quarter-turn cubic more than the output tolerance
+// (0.05 mm) off the circle, pieces of at most an eighth turn, shorter still for radii past about
+// 12 m. At most one full turn. Returns the list's total point count divided by 4.
 int appendArcBeziers(Point2 centre, float radius, float startAngle, float endAngle, QList<Point2> &points);
 // Appends the four points of one cubic for an arc of at most a quarter turn.
 void appendArcPieceBezier(Point2 centre, float radius, float startAngle, float endAngle, QList<Point2> &points);

@@ -1,7 +1,11 @@
 #include "document/shapes/EllipseShape.h"
 
+#include "core/geometry/CurveFlattening.h"
+#include "core/geometry/Units.h"
 #include "document/shapes/BezierCircle.h"
+#include "document/shapes/PathShape.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +31,25 @@ void EllipseShape::appendOutline(PathShape &outline) const
 {
     const float rx = halfWidth;
     const float ry = halfHeight;
+    // A large ellipse takes the arc helper's shorter pieces, so its outline stays within the
+    // output tolerance; the usual four quarter turns are kept for every other one.
+    const float radius = std::max(std::fabs(rx), std::fabs(ry));
+    QList<Point2> pieces;
+    const int count = radius > 0.0f ? appendArcBeziers({0.0f, 0.0f}, radius, 0.0f, -geom::kTwoPi, pieces) : 0;
+    if (count > 4) {
+        for (Point2 &p : pieces)
+            p = {p.x * rx / radius, p.y * ry / radius};
+        for (int i = 0; i < count; ++i) {
+            PathVertex v = PathVertex::at(pieces.at(4 * i));
+            v.setC0(pieces.at(4 * i + 1));
+            v.setC1(pieces.at(4 * ((i + count - 1) % count) + 2));
+            v.sm = 1;
+            outline.verts.append(v);
+        }
+        for (int i = 0; i < count; ++i)
+            outline.prims.append({PathPrimitive::Cubic, i, (i + 1) % count});
+        return;
+    }
     const float kx = kBezierCircleFactor * rx;
     const float ky = kBezierCircleFactor * ry;
     // At the angles 0, -90, -180 and -270 degrees: the point, then its tangent's handles

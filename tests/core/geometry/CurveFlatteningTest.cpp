@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -231,6 +232,36 @@ TEST(ArcBeziers, PieceCountsAndDirection)
     QList<Point2> withOld{Point2(0, 0), Point2(0, 0), Point2(0, 0)};
     EXPECT_EQ(appendArcBeziers(centre, r, 0.0f, kPi, withOld), 2); // 11 points
     EXPECT_EQ(withOld.size(), 11);
+}
+
+TEST(ArcBeziers, RadialErrorStaysWithinTheOutputTolerance)
+{
+    // Measured on the flattened circle: every point the output would cut, at the program's
+    // 0.05 mm output tolerance. A quarter-turn cubic alone is 2.73e-4 × R off, 0.27 mm at 1 m.
+    constexpr double kOutputTolerance = 0.05;
+    struct Case {
+        float radius;
+        int pieces; // for one full turn
+    };
+    const Case cases[] = {{10.0f, 4}, {100.0f, 4}, {1000.0f, 8}, {5000.0f, 8}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.radius);
+        const Point2 centre(c.radius / 3, -c.radius / 7); // off the origin, as imports place them
+        QList<Point2> pts;
+        ASSERT_EQ(appendArcBeziers(centre, c.radius, 0.3f, 0.3f + 2 * kPi, pts), c.pieces);
+        double worst = 0;
+        int flattened = 0;
+        for (int p = 0; p + 3 < pts.size(); p += 4) {
+            QList<QPointF> line;
+            flattenBezierD(pts[p].toQPointF(), pts[p + 1].toQPointF(), pts[p + 2].toQPointF(),
+                           pts[p + 3].toQPointF(), kOutputTolerance, line);
+            flattened += int(line.size());
+            for (const QPointF &q : line)
+                worst = std::max(worst, std::fabs(std::hypot(q.x() - centre.x, q.y() - centre.y) - c.radius));
+        }
+        EXPECT_GT(flattened, 4 * c.pieces);
+        EXPECT_LE(worst, kOutputTolerance);
+    }
 }
 
 TEST(ArcBeziers, CircularArcRecognition)

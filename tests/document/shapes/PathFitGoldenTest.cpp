@@ -14,9 +14,11 @@
 
 namespace {
 
-// Recorded from the fits before they were made faster.
+// Recorded from the fits before they were made faster. The arcs' digest was recorded again when
+// arcs of large radius came to be drawn in eighth turns (appendArcBeziers), so that they stay
+// within the output tolerance.
 const std::string kLineFitDigest = "a9f7f51a1f20183cb4f75bad63b602d8";
-const std::string kFitArcsDigest = "c0780395c05937e955f6b9cc1c0b28d0";
+const std::string kFitArcsDigest = "86136c2abce8779fbf804cf92bc32b6e";
 const std::string kArcFitErrorDigest = "5cfba4ba5eb3c7182719feaebda03ad0";
 
 // A small generator of its own, so that the paths are the same with any standard library.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -104,6 +105,39 @@ TEST(PrimitiveShapes, EllipseOutlineIsFourCubicsWithTheCircleHandle)
     expectVertex(p->verts.at(3), {0, 5}, {kx, 5}, {-kx, 5}, 1);
     expectRing(*p, PathPrimitive::Cubic);
     EXPECT_TRUE(p->isClosed());
+}
+
+TEST(PrimitiveShapes, LargeEllipseOutlineStaysWithinTheOutputTolerance)
+{
+    // Four quarter turns would put a 1 m circle 0.27 mm off; the outline takes eighth turns.
+    struct Case { float halfWidth, halfHeight; int vertices; };
+    const Case cases[] = {{150.0f, 150.0f, 4}, {1000.0f, 1000.0f, 8}, {1000.0f, 400.0f, 8}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.halfWidth);
+        EllipseShape e;
+        e.halfWidth = c.halfWidth;
+        e.halfHeight = c.halfHeight;
+        PathShape *p = e.outlinePath();
+        ASSERT_EQ(p->vertCount(), c.vertices);
+        expectRing(*p, PathPrimitive::Cubic);
+        EXPECT_EQ(p->verts.at(0).pos(), Point2(c.halfWidth, 0.0f));
+        EXPECT_LT(p->verts.at(1).pos().y, 0.0f); // the same turning sense as the four-piece ring
+        double worst = 0;
+        for (int i = 0; i < c.vertices; ++i) {
+            const PathVertex &a = p->verts.at(i);
+            const PathVertex &b = p->verts.at((i + 1) % c.vertices);
+            const CubicBezier cubic{a.pos(), a.c0(), b.c1(), b.pos()};
+            for (int s = 0; s <= 64; ++s) {
+                const Point2 q = cubic.pointAt(float(s) / 64.0f);
+                // Distance to the ellipse along the ray from its centre.
+                const double t = radius(q);
+                const double angle = std::atan2(double(q.y), double(q.x));
+                const double onEllipse = 1.0 / std::hypot(std::cos(angle) / c.halfWidth, std::sin(angle) / c.halfHeight);
+                worst = std::max(worst, std::fabs(t - onEllipse));
+            }
+        }
+        EXPECT_LE(worst, 0.05);
+    }
 }
 
 TEST(PrimitiveShapes, EllipseWidthPropertyIsTheFullWidth)
