@@ -3,6 +3,7 @@
 // and the undo steps of editing its base settings.
 #include "ui/testpatterns/MaterialTest.h"
 
+#include "document/LaserDocument.h"
 #include "support/MaterialTestBed.h"
 #include "ui/prefs/AppPrefs.h"
 
@@ -473,10 +474,12 @@ TEST(MaterialTestHeights, SupportHeightIsStoredAtOnce)
 
 TEST(MaterialTestHeights, AThicknessChangeIsOneUndoStepThatUndoRestores)
 {
+    LaserDocument document;
+    LaserDocument *const savedDocument = appGlobals.document;
+    appGlobals.document = &document;
     MaterialTestBed bed;
     bed.protocol.name = QStringLiteral("Glowmark Pro");
     bed.show();
-    ASSERT_NE(appGlobals.document, nullptr);
     appGlobals.undoStack.clear();
     const float before = appGlobals.document->materialHeight;
     bed.ui().sbMaterialHeight->setValue(before + 4.0);
@@ -487,6 +490,8 @@ TEST(MaterialTestHeights, AThicknessChangeIsOneUndoStepThatUndoRestores)
     EXPECT_EQ(appGlobals.undoStack.undoNames().size(), 1);
     appGlobals.undoStack.undo();
     EXPECT_FLOAT_EQ(appGlobals.document->materialHeight, before);
+    appGlobals.undoStack.clear();
+    appGlobals.document = savedDocument;
 }
 
 } // namespace
