@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QStackedWidget>
 
@@ -145,22 +147,30 @@ TEST(CutSettingEditPreview, OneMirroredAxisMirrorsTheScanPicture)
     EXPECT_EQ(differing(plain, fillPattern(&both)), 0);
 }
 
-TEST(CutSettingEditPreview, TheDarkThemeInvertsTheScanPicturesLightness)
+TEST(CutSettingEditPreview, TheScanPictureStandsOutFromTheGroundOnBothThemes)
 {
+    // The picture's strokes stand out from the button colour behind them: darker than the light
+    // theme's ground, lighter than the dark theme's.
+    const auto darkestAgainstGround = [](const QImage &light, const QImage &shown) {
+        QPoint darkest;
+        int least = 256;
+        for (int y = 0; y < light.height(); ++y)
+            for (int x = 0; x < light.width(); ++x)
+                if (light.pixelColor(x, y).lightness() < least) {
+                    least = light.pixelColor(x, y).lightness();
+                    darkest = QPoint(x, y);
+                }
+        // The corner is the button colour: the picture is drawn in the middle.
+        return shown.pixelColor(darkest).lightness() - shown.pixelColor(0, 0).lightness();
+    };
     const QImage light = fillPattern(nullptr);
-    // The darkest pixel of the picture is a stroke of the icon.
-    QPoint darkest;
-    int least = 256;
-    for (int y = 0; y < light.height(); ++y)
-        for (int x = 0; x < light.width(); ++x)
-            if (light.pixelColor(x, y).lightness() < least) {
-                least = light.pixelColor(x, y).lightness();
-                darkest = QPoint(x, y);
-            }
+    EXPECT_LT(darkestAgainstGround(light, light), -60);
+    const QPalette savedPalette = QApplication::palette();
     ASSERT_TRUE(appGlobals.theme.loadBuiltIn(true));
     ASSERT_EQ(appGlobals.theme.colorScheme(), Core_Theme::kColorSchemeDark);
+    appGlobals.theme.apply();
     const QImage dark = fillPattern(nullptr);
     appGlobals.theme.loadBuiltIn(false);
-    EXPECT_LT(least, 100);
-    EXPECT_GT(dark.pixelColor(darkest).lightness(), least + 60);
+    QApplication::setPalette(savedPalette);
+    EXPECT_GT(darkestAgainstGround(light, dark), 30);
 }
