@@ -164,6 +164,20 @@ bool fitPointBeziers(const QList<Vec> &points, const Vec *startTangent, const Ve
     return true;
 }
 
+// Whether every point and handle of the path is a finite number: fitting near the edge of
+// float range can overflow.
+bool pointsFinite(const PathShape &path)
+{
+    for (int i = 0; i < path.verts.size(); ++i) {
+        const PathVertex &v = path.verts[i];
+        for (float f : {v.vx, v.vy, v.c0x, v.c0y, v.c1x, v.c1y}) {
+            if (!std::isfinite(f))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void DXFTranslator::readSpline()
@@ -237,15 +251,10 @@ void DXFTranslator::readSpline()
         const int lastVertex = path->verts.size() - 1;
         if ((flags & kClosed) && !(path->verts[lastVertex].pos() == path->verts[0].pos()))
             path->prims.append({PathPrimitive::Line, lastVertex, 0});
-        for (int i = 0; i < path->verts.size(); ++i) {
-            const PathVertex &v = path->verts[i];
-            for (float f : {v.vx, v.vy, v.c0x, v.c0y, v.c1x, v.c1y}) {
-                if (!std::isfinite(f)) {
-                    qWarning().noquote() << kLogPrefix << "SPLINE skipped: its points are out of range";
-                    discardShape(path);
-                    return;
-                }
-            }
+        if (!pointsFinite(*path)) {
+            qWarning().noquote() << kLogPrefix << "SPLINE skipped: its points are out of range";
+            discardShape(path);
+            return;
         }
         path->closeGaps(kFitPointCloseGap, false);
         addToParent(path);
@@ -329,16 +338,10 @@ void DXFTranslator::readSpline()
         path->fitArcs(diagonal >= kSmallDiagonal  ? kArcFitTol
                       : diagonal >= kTinyDiagonal ? kArcFitTolSmall
                                                   : kArcFitTolTiny);
-    // Fitting near the edge of float range can overflow.
-    for (int i = 0; i < path->verts.size(); ++i) {
-        const PathVertex &v = path->verts[i];
-        for (float f : {v.vx, v.vy, v.c0x, v.c0y, v.c1x, v.c1y}) {
-            if (!std::isfinite(f)) {
-                qWarning().noquote() << kLogPrefix << "SPLINE skipped: its points are out of range";
-                discardShape(path);
-                return;
-            }
-        }
+    if (!pointsFinite(*path)) {
+        qWarning().noquote() << kLogPrefix << "SPLINE skipped: its points are out of range";
+        discardShape(path);
+        return;
     }
     addToParent(path);
 }
