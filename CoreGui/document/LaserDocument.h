@@ -27,6 +27,7 @@
 
 class CutSetting;
 class PathShape;
+class PictureDecoder;
 class QIODevice;
 class QXmlStreamReader;
 class Shape;
@@ -117,7 +118,8 @@ public:
     // --- Project and shapes-only files (the bodies live with the file format). ---
     // Reads a project into this fresh document; `loadStoppedOnXmlError` tells afterwards
     // whether the file was malformed or cut short, so the caller need not take it as whole.
-    bool loadProject(QIODevice *device);
+    // decoder decodes the pictures the file holds or names (null: on the reading thread).
+    bool loadProject(QIODevice *device, PictureDecoder *decoder = nullptr);
     bool ReadProject(QXmlStreamReader &reader);
     void peekProjectHeader(QIODevice *device, QString &appVersion, QString &deviceName);
     bool ReadShapes(QIODevice *device, bool adjustUseCounts);
@@ -147,6 +149,7 @@ public:
     int32_t formatVersion = 0;
     QStringList loadWarnings;
     bool loadStoppedOnXmlError = false; // set by the last loadProject or ReadProject
+    PictureDecoder *readDecoder = nullptr; // the decoder of the loadProject under way, else null
     bool modified = false;
     QString filePath;
     QByteArray controllerFileName;

@@ -778,9 +778,12 @@ void writeShapes(LaserDocument &document, QIODevice *device, const QList<Shape *
 
 } // namespace ProjectFile
 
-bool LaserDocument::loadProject(QIODevice *device)
+bool LaserDocument::loadProject(QIODevice *device, PictureDecoder *decoder)
 {
-    return ProjectFile::loadProject(*this, device, &loadStoppedOnXmlError);
+    readDecoder = decoder;
+    const bool ok = ProjectFile::loadProject(*this, device, &loadStoppedOnXmlError);
+    readDecoder = nullptr;
+    return ok;
 }
 
 bool LaserDocument::ReadProject(QXmlStreamReader &reader)

@@ -308,9 +308,9 @@ void readBitmapAttributes(LaserDocument *document, const QXmlStreamAttributes &a
     if (hasAttr(a, u"Data")) {
         const QStringView data = attrValue(a, u"Data");
         if (!data.isEmpty())
-            loaded = b->loadFromData(QByteArray::fromBase64(data.toLatin1()), false, cache);
+            loaded = b->loadFromData(QByteArray::fromBase64(data.toLatin1()), false, cache, document->readDecoder);
         else
-            loaded = b->loadFromFile(b->filePath, document);
+            loaded = b->loadFromFile(b->filePath, document, nullptr, document->readDecoder);
     }
 
     if (hasAttr(a, u"SourceHash")) {

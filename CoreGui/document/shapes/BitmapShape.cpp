@@ -654,10 +654,12 @@ bool BitmapShape::loadFromFile(const QString &path, LaserDocument *document, QSt
     return setImage(std::move(decoded), true, false, false, cache);
 }
 
-bool BitmapShape::loadFromData(const QByteArray &data, bool mirror, DocumentImageCache *cache)
+bool BitmapShape::loadFromData(const QByteArray &data, bool mirror, DocumentImageCache *cache,
+                               PictureDecoder *decoder)
 {
+    PictureDecoder here;
     QImage decoded;
-    if (!decodeImageData(data, decoded))
+    if (!(decoder ? decoder : &here)->decode(data, decoded))
         return false;
     if (!setImage(std::move(decoded), mirror, false, false, cache))
         return false;

@@ -82,8 +82,9 @@ public:
     bool loadFromFile(const QString &path, LaserDocument *document = nullptr, QString *refusal = nullptr,
                       PictureDecoder *decoder = nullptr);
     // Decodes the bytes; unmirrored loads keep them as the image's encoded data. cache as
-    // for setImage.
-    bool loadFromData(const QByteArray &data, bool mirror, DocumentImageCache *cache = nullptr);
+    // for setImage; decoder as for loadFromFile.
+    bool loadFromData(const QByteArray &data, bool mirror, DocumentImageCache *cache = nullptr,
+                      PictureDecoder *decoder = nullptr);
     // Replaces the image from a file as one undo step, "Replace Image" when fitOldBounds is
     // set, else "Refresh Image". False, with nothing recorded, when the file does not decode.
     bool replaceImageFromFile(const QString &path, bool fitOldBounds, int applyFit);

@@ -21,6 +21,7 @@
 #include "ui/bundles/BundleImport.h"
 #include "ui/dialogs/FileDialog.h"
 #include "ui/dialogs/NotesDialog.h"
+#include "ui/mainwindow/ProgressPictureDecoder.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/DeviceCutLayers.h"
@@ -300,7 +301,9 @@ void MainWindow::openProject(const QString &path, bool remember, bool showNotes,
         if (load) {
             QElapsedTimer timer;
             timer.start();
-            if (doc->loadProject(&file)) {
+            // A large picture in the file is decoded behind a progress dialog.
+            ProgressPictureDecoder decoder(this);
+            if (doc->loadProject(&file, &decoder)) {
                 const qint64 ms = timer.elapsed();
                 qDebug().nospace().noquote() << "Import: " << ms << " msecs";
                 doc->modified = false;
