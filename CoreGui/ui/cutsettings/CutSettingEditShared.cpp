@@ -16,6 +16,7 @@
 #include "ui/cutsettings/Ui_CutSettingEdit.h"
 #include "ui/cutsettings/Ui_CutSettingEditGalvo.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/theme/FormIconSet.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -998,7 +999,10 @@ void CutSettingEditShared<Ui>::scanPattern(bool imageScan, bool offset)
     QImage icon(path);
     if (icon.isNull())
         return;
-    if (appGlobals.theme.colorScheme() == Core_Theme::kColorSchemeDark)
+    // The window pictures' dark set already draws the bidirectional picture for a dark ground;
+    // the other two are drawn for a light one only.
+    const bool drawnForDark = bidir && !offset && darkFormIconsInUse();
+    if (appGlobals.theme.colorScheme() == Core_Theme::kColorSchemeDark && !drawnForDark)
         icon = invertedLightness(icon);
     const int side = imageScan ? kImagePatternSize : kVectorPatternSize;
     QPixmap canvas(side, side);

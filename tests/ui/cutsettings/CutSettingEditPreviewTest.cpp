@@ -8,6 +8,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/pathengine/DitherTables.h"
 #include "planning/ImageModes.h"
+#include "ui/theme/FormIconSet.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +171,13 @@ TEST(CutSettingEditPreview, TheScanPictureStandsOutFromTheGroundOnBothThemes)
     ASSERT_EQ(appGlobals.theme.colorScheme(), Core_Theme::kColorSchemeDark);
     appGlobals.theme.apply();
     const QImage dark = fillPattern(nullptr);
+    // The dark theme's start-up also brings in the pictures drawn for it: the one the theme
+    // already turned over is not turned back.
+    ASSERT_TRUE(useDarkFormIcons(true));
+    const QImage darkSet = fillPattern(nullptr);
+    useDarkFormIcons(false);
     appGlobals.theme.loadBuiltIn(false);
     QApplication::setPalette(savedPalette);
     EXPECT_GT(darkestAgainstGround(light, dark), 30);
+    EXPECT_GT(darkestAgainstGround(light, darkSet), 30);
 }
