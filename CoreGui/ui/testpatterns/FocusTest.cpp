@@ -65,8 +65,8 @@ constexpr float kMinPowerDefault = 10.0f;
 constexpr float kMaxPowerDefault = 20.0f;
 constexpr int32_t kStepsDefault = 20;
 
-// The pattern, mm: lines 20 long and 3 apart, labels 0.5 beyond a line's end and 0.75 beside
-// its axis (half the SHX label's height, so the text stands clear of the line).
+// The pattern, mm: lines 20 long and 3 apart, each label anchored 0.5 beyond one end of its line
+// and 0.75 to the side of it.
 constexpr float kLineSpacing = 3.0f;
 constexpr float kLineHalfLength = 10.0f;
 constexpr float kLabelOffsetX = 0.75f;
