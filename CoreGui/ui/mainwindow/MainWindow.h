@@ -1617,7 +1617,8 @@ protected:
     {
         Q_UNUSED(galvo); Q_UNUSED(values); return 0;
     }
-    virtual int runFocusTest() { return 0; }
+    // The focus test dialog with the current driver and device.
+    virtual int runFocusTest();
     virtual int runIntervalTest() { return 0; }
     // The material test dialog on the three templates, with the current driver.
     virtual int runMaterialTest(const QList<CutSetting *> &templates);
@@ -1696,6 +1697,7 @@ protected:
     // open.
     friend class SettingsDialog;
     friend class MaterialTest; // frames its own group through frameShapes
+    friend class FocusTest;    // frames its own pattern through frameShapes
 
     // --- The devices dialog and the first device (MainWindowDevices.cpp) ---
 public:

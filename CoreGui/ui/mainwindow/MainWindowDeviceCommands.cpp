@@ -15,6 +15,7 @@
 #include "document/PrintAndCutAlignment.h"
 #include "ui/mainwindow/DeviceSettingValues.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/testpatterns/FocusTest.h"
 #include "ui/testpatterns/MaterialTest.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/DeviceCutLayers.h"
@@ -238,6 +239,15 @@ void MainWindow::on_actionFeeder_Setup_triggered()
 void MainWindow::on_actionFocus_Test_triggered()
 {
     runFocusTest();
+}
+
+int MainWindow::runFocusTest()
+{
+    FocusTest dialog(this);
+    dialog.protocol = appGlobals.protocol;
+    dialog.device = appGlobals.device;
+    dialog.mainWindow = this;
+    return dialog.exec();
 }
 
 void MainWindow::on_actionInterval_Test_triggered()

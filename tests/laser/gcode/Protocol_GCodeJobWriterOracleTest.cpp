@@ -4,6 +4,7 @@
 // vertex's power.
 #include "GCodeJobPlans.h"
 #include "support/Oracle.h"
+#include "support/Rs274Canon.h"
 #include "support/Rs274Run.h"
 
 #include "laser/gcode/Protocol_CanCam.h"
@@ -61,52 +62,8 @@ struct KindCase
     bool powerInS; // cut power is the S word of the move
 };
 
-// The straight moves rs274 reports, in millimetres, and the spindle speed of each.
-struct CanonMove
-{
-    bool feed = false;
-    double x = 0, y = 0, z = 0, a = 0;
-    double spindle = 0;
-};
-
-std::vector<CanonMove> readCanon(const QByteArray &text)
-{
-    std::vector<CanonMove> moves;
-    double unit = 1.0;
-    double spindle = 0.0;
-    static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
-    for (const QByteArray &raw : text.split('\n')) {
-        const QString line = QString::fromUtf8(raw);
-        if (line.contains(QLatin1String("USE_LENGTH_UNITS(CANON_UNITS_INCHES)")))
-            unit = 25.4;
-        else if (line.contains(QLatin1String("USE_LENGTH_UNITS(CANON_UNITS_MM)")))
-            unit = 1.0;
-        const qsizetype open = line.indexOf('(');
-        if (open < 0)
-            continue;
-        std::vector<double> values;
-        auto it = number.globalMatch(line.mid(open));
-        while (it.hasNext())
-            values.push_back(it.next().captured(0).toDouble());
-        if (line.contains(QLatin1String("SET_SPINDLE_SPEED(")) && values.size() >= 2) {
-            spindle = values[1];
-        } else if (line.contains(QLatin1String("STOP_SPINDLE_TURNING"))) {
-            // M5 leaves the speed; a later M3/M4 turns at it again.
-        } else if ((line.contains(QLatin1String("STRAIGHT_FEED("))
-                    || line.contains(QLatin1String("STRAIGHT_TRAVERSE(")))
-                   && values.size() >= 4) {
-            CanonMove m;
-            m.feed = line.contains(QLatin1String("STRAIGHT_FEED("));
-            m.x = values[0] * unit;
-            m.y = values[1] * unit;
-            m.z = values[2] * unit;
-            m.a = values[3];
-            m.spindle = spindle;
-            moves.push_back(m);
-        }
-    }
-    return moves;
-}
+using testsupport::CanonMove;
+using testsupport::readCanon;
 
 // rs274 reads neither the ':' lists of clustered lines nor user M-codes (M100-M199) nor lines
 // over 256 characters: clustered lines become their equal steps, the others are left out.
