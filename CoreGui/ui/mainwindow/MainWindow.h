@@ -1618,7 +1618,8 @@ protected:
         Q_UNUSED(galvo); Q_UNUSED(values); return 0;
     }
     virtual int runFocusTest() { return 0; }
-    virtual int runIntervalTest() { return 0; }
+    // The interval test dialog on the current device.
+    virtual int runIntervalTest();
     // The material test dialog on the three templates, with the current driver.
     virtual int runMaterialTest(const QList<CutSetting *> &templates);
     virtual int runGalvoCorrectionTest() { return 0; }
@@ -1696,6 +1697,7 @@ protected:
     // open.
     friend class SettingsDialog;
     friend class MaterialTest; // frames its own group through frameShapes
+    friend class IntervalTest; // frames its pattern through frameShapes
 
     // --- The devices dialog and the first device (MainWindowDevices.cpp) ---
 public:

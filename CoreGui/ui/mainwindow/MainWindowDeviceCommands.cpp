@@ -15,6 +15,7 @@
 #include "document/PrintAndCutAlignment.h"
 #include "ui/mainwindow/DeviceSettingValues.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/testpatterns/IntervalTest.h"
 #include "ui/testpatterns/MaterialTest.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/DeviceCutLayers.h"
@@ -245,6 +246,14 @@ void MainWindow::on_actionInterval_Test_triggered()
     stopAutoSaveTimer();
     runIntervalTest();
     startAutoSaveTimer();
+}
+
+int MainWindow::runIntervalTest()
+{
+    IntervalTest dialog(this);
+    dialog.device = appGlobals.device;
+    dialog.mainWindow = this;
+    return dialog.exec();
 }
 
 QList<CutSetting *> MainWindow::materialTestTemplates()
