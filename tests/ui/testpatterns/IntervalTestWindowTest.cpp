@@ -4,6 +4,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
+#include "document/LaserDocument.h"
 #include "planning/CutBuilder.h"
 #include "support/FakeProtocol.h"
 #include "support/IntervalTestBed.h"
@@ -152,7 +153,8 @@ TEST_F(IntervalTestWindow, EachButtonAsksForItsJob)
 }
 
 // The preferences are off while the job is built and as before afterwards; Cut Selected
-// Graphics stays on, and the pattern is planned all the same.
+// Graphics stays on, and the pattern is planned all the same. The dithered squares' picture
+// leaves the document's image cache with the dialog.
 TEST_F(IntervalTestWindow, ARunPutsThePreferencesBackAndLeavesCutSelectedAlone)
 {
     struct Case
@@ -162,6 +164,8 @@ TEST_F(IntervalTestWindow, ARunPutsThePreferencesBackAndLeavesCutSelectedAlone)
     for (const Case c : {Case{true}, Case{false}}) {
         SCOPED_TRACE(c.on);
         AppPrefs &prefs = scratch.prefs;
+        ASSERT_TRUE(appGlobals.document);
+        const int images = appGlobals.document->imageCache.imageCount();
         prefs.Optimize_OptimizeCuts = prefs.ShowLaserPosition = prefs.SimpleMode = c.on;
         window->setCutSelectedGraphics(true);
         IntervalTest &dialog = open();
@@ -169,10 +173,12 @@ TEST_F(IntervalTestWindow, ARunPutsThePreferencesBackAndLeavesCutSelectedAlone)
         dialog.form()->pbPreview->click();
         EXPECT_EQ(window->seenDuringRun, (QList<bool>{false, false, false, true}));
         EXPECT_GT(window->plannedShapes, 0);
+        EXPECT_EQ(appGlobals.document->imageCache.imageCount(), images + 1) << "the squares share one picture";
         EXPECT_EQ(prefs.Optimize_OptimizeCuts, c.on);
         EXPECT_EQ(prefs.ShowLaserPosition, c.on);
         EXPECT_EQ(prefs.SimpleMode, c.on);
         bed.dialog.reset();
+        EXPECT_EQ(appGlobals.document->imageCache.imageCount(), images);
     }
 }
 
