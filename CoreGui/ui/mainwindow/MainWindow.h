@@ -1619,7 +1619,8 @@ protected:
     }
     // The focus test dialog with the current driver and device.
     virtual int runFocusTest();
-    virtual int runIntervalTest() { return 0; }
+    // The interval test dialog on the current device.
+    virtual int runIntervalTest();
     // The material test dialog on the three templates, with the current driver.
     virtual int runMaterialTest(const QList<CutSetting *> &templates);
     virtual int runGalvoCorrectionTest() { return 0; }
@@ -1698,6 +1699,7 @@ protected:
     friend class SettingsDialog;
     friend class MaterialTest; // frames its own group through frameShapes
     friend class FocusTest;    // frames its own pattern through frameShapes
+    friend class IntervalTest; // frames its pattern through frameShapes
 
     // --- The devices dialog and the first device (MainWindowDevices.cpp) ---
 public:

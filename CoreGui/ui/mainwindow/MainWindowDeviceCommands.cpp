@@ -16,6 +16,7 @@
 #include "ui/mainwindow/DeviceSettingValues.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/testpatterns/FocusTest.h"
+#include "ui/testpatterns/IntervalTest.h"
 #include "ui/testpatterns/MaterialTest.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/DeviceCutLayers.h"
@@ -255,6 +256,14 @@ void MainWindow::on_actionInterval_Test_triggered()
     stopAutoSaveTimer();
     runIntervalTest();
     startAutoSaveTimer();
+}
+
+int MainWindow::runIntervalTest()
+{
+    IntervalTest dialog(this);
+    dialog.device = appGlobals.device;
+    dialog.mainWindow = this;
+    return dialog.exec();
 }
 
 QList<CutSetting *> MainWindow::materialTestTemplates()
