@@ -392,6 +392,11 @@ bool Protocol::IsStreaming()
     return HasConsole();
 }
 
+bool Protocol::sendCommandSequence(const QByteArray &)
+{
+    return false;
+}
+
 bool Protocol::PulseWidthIsFractional()
 {
     return false;

@@ -171,6 +171,9 @@ public:
     virtual bool HasConsole();
     virtual bool SendCommand(const QByteArray &text, bool flag);
     virtual bool IsStreaming();
+    // Runs several lines of command text (a macro) as one send-and-wait stream. The base
+    // streams nothing and answers false.
+    virtual bool sendCommandSequence(const QByteArray &text);
     virtual bool IsGalvo() const;
     virtual bool PulseWidthIsFractional();
     virtual bool ExternalFrameTriggered();

@@ -203,6 +203,10 @@ public:
     {
         return operation("SendCommand", {QString::fromLatin1(text), wait ? QStringLiteral("wait") : QStringLiteral("nowait")});
     }
+    bool sendCommandSequence(const QByteArray &text) override
+    {
+        return operation("sendCommandSequence", {QString::fromLatin1(text)});
+    }
     QString GetJobFileType() override { return jobFileType; }
     QString GetJobFileFilter() override { return jobFileFilter; }
     bool Home() override { return operation("Home", {}); }
@@ -537,6 +541,8 @@ public:
     KF_FAKE_ANSWER(SupportsInlinePower)
     KF_FAKE_ANSWER(SupportsReadSimParams)
     KF_FAKE_ANSWER(SupportsScanOffsetIO)
+    KF_FAKE_ANSWER(HasConsole)
+    KF_FAKE_ANSWER(IsConnected)
 #undef KF_FAKE_ANSWER
     int GetBaudRate() override { return baudRate; }
     float GetSScale() override { return sScale; }

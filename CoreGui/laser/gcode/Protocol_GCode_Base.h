@@ -299,7 +299,7 @@ public:
     // firmware has answered, when the previous request is not answered within 1 s, or when
     // the worker did not take the request within 1 s or the link dropped meanwhile (the
     // request is then withdrawn). Does not wait for the macro to finish.
-    bool sendCommandSequence(const QByteArray &text);
+    bool sendCommandSequence(const QByteArray &text) override;
     // The running job's progress (0 to 1), elapsed and remaining seconds; -1 without a worker.
     float GetJobProgress() override;
     float GetElapsedTime() override;

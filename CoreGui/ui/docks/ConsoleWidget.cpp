@@ -1,6 +1,7 @@
 #include "ui/docks/ConsoleWidget.h"
 
 #include "core/AppGlobals.h"
+#include "laser/CommandTextCheck.h"
 #include "laser/Protocol.h"
 #include "ui/docks/ConsoleLineEdit.h"
 #include "ui/docks/Ui_ConsoleWidget.h"
@@ -17,38 +18,21 @@
 
 namespace {
 
-constexpr char32_t kTab = 0x09;
-constexpr char32_t kFirstPrintable = 0x20;
-constexpr char32_t kDelete = 0x7F;
-constexpr char32_t kFirstC1 = 0x80;
-constexpr char32_t kLastC1 = 0x9F;
-constexpr char32_t kLastLatin1 = 0xFF;
-// GRBL acts on every byte from here up the moment it arrives, as a real-time command
-// (overrides, coolant, safety door), whatever line it stands in.
-constexpr char32_t kFirstGrblRealtime = 0x80;
-
-QString codePointName(char32_t c)
-{
-    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-}
-
-// Why the line cannot go out as one command, or an empty text when it can. A control
-// character would end or split the line on the wire, a character outside Latin-1 has no byte
-// of its own, and on GRBL any byte from 0x80 up would act at once as a command of its own.
+// Why the line cannot go out as one command, or an empty text when it can.
 QString refusal(const QString &line, bool grbl)
 {
-    for (const char32_t c : line.toUcs4()) {
-        if (c == kTab)
-            continue;
-        if (c < kFirstPrintable || c == kDelete || (c >= kFirstC1 && c <= kLastC1))
-            return ConsoleWidget::tr("Not sent: the command holds the control character %1.")
-                .arg(codePointName(c));
-        if (c > kLastLatin1)
-            return ConsoleWidget::tr("Not sent: the controller cannot take the character %1.")
-                .arg(codePointName(c));
-        if (grbl && c >= kFirstGrblRealtime)
-            return ConsoleWidget::tr("Not sent: the controller would take the character %1 as a command of its own.")
-                .arg(codePointName(c));
+    const CommandTextRefusal why = commandLineRefusal(line, grbl);
+    const QString character = codePointName(why.character);
+    switch (why.reason) {
+    case CommandTextRefusal::Reason::None:
+        break;
+    case CommandTextRefusal::Reason::ControlCharacter:
+        return ConsoleWidget::tr("Not sent: the command holds the control character %1.").arg(character);
+    case CommandTextRefusal::Reason::OutsideLatin1:
+        return ConsoleWidget::tr("Not sent: the controller cannot take the character %1.").arg(character);
+    case CommandTextRefusal::Reason::GrblRealtime:
+        return ConsoleWidget::tr("Not sent: the controller would take the character %1 as a command of its own.")
+            .arg(character);
     }
     return QString();
 }

@@ -15,6 +15,7 @@
 #include "core/Core_Docs.h"
 #include "core/CurrentProfile.h"
 #include "ui/docks/ConsoleWidget.h"
+#include "ui/docks/MacroDock.h"
 #include "ui/mainwindow/DockRegistry.h"
 #include "ui/mainwindow/HelpCommands.h"
 #include "ui/mainwindow/HotkeyRegistry.h"
@@ -154,6 +155,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The docks outside the form register themselves afresh for this window.
     dockRegistry.docks.clear();
     createConsoleDock();
+    createMacroDock();
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     buildWindowMenu();
@@ -379,7 +381,7 @@ void MainWindow::buildWindowMenu()
         ui->menuWindow->addAction(bar->toggleViewAction());
     ui->menuWindow->addSeparator();
     // The docks that exist, in the menu's order.
-    for (QDockWidget *dock : std::initializer_list<QDockWidget *>{consoleDock, ui->dwCuts, ui->dwLaser})
+    for (QDockWidget *dock : std::initializer_list<QDockWidget *>{consoleDock, ui->dwCuts, ui->dwLaser, macroDock})
         ui->menuWindow->addAction(dock->toggleViewAction());
 }
 

@@ -52,6 +52,7 @@ class EditWindow;
 class Core_MachineControl;
 class CutBuilder;
 class LaserDocument;
+class MacroDock;
 class MoveLaserDock;
 class MultiActionButton;
 class QAction;
@@ -1525,13 +1526,22 @@ public:
     void retranslateConsoleDock();
 
 protected:
-    // The macro dock shares the console's fate on a device switch; until it exists nothing
-    // happens.
-    virtual void setMacroDockAvailable(bool on) { Q_UNUSED(on); }
+    // The macro dock shares the console's fate on a device switch (MainWindowMacros.cpp):
+    // enabled, shown and refreshed for the new device, or disabled and hidden.
+    virtual void setMacroDockAvailable(bool on);
 
 private:
     // Builds the console, registers it among the docks and tabs it in with the layer list.
     void createConsoleDock();
+
+    // --- The macro dock (MainWindowMacros.cpp) ---
+public:
+    // Created at construction after the console, a child of the window for its whole life.
+    MacroDock *macroDock = nullptr;
+
+private:
+    // Builds the macro dock, registers it among the docks and tabs it in with the layer list.
+    void createMacroDock();
 
     // --- Framing: the live frame of galvo devices, its shapes and the fire controls
     // (MainWindowFraming.cpp) ---

@@ -27,6 +27,7 @@
 #include "ui/mainwindow/FocusedField.h"
 #include "ui/mainwindow/PasteAvailability.h"
 #include "ui/docks/ConsoleWidget.h"
+#include "ui/docks/MacroDock.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/move/MoveLaserDock.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -432,6 +433,8 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint &pos)
         // The docks built outside the form keep their own classes' object names.
         if (objectName == QLatin1String("consoleDock") && consoleDock)
             windows->addAction(consoleDock->toggleViewAction());
+        else if (objectName == QLatin1String("macroDock") && macroDock)
+            windows->addAction(macroDock->toggleViewAction());
         else if (objectName == QLatin1String("moveDock") && moveDock)
             windows->addAction(moveDock->toggleViewAction());
         else if (objectName == QLatin1String("cutLibraryDock") && cutLibraryDock)

@@ -9,6 +9,7 @@
 #include "document/LaserDocument.h"
 #include "laser/ConnectionKind.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
+#include "support/ConsoleLines.h"
 #include "support/FakeProtocol.h"
 #include "support/GCodeWorkerWaits.h"
 #include "support/ScratchHome.h"
@@ -38,7 +39,6 @@ namespace {
 constexpr int kStartupMs = 8000;
 // A few housekeeping ticks: the console is fed on the 250 ms tick.
 constexpr int kShownMs = 3000;
-const QColor kErrorColour(QStringLiteral("darkred"));
 
 // The device's link is a scripted controller of the device's firmware; the window owns it.
 class ConsoleWindow : public MainWindow
@@ -72,30 +72,13 @@ public:
     void setVerboseConsole(bool on) override { verboseCalls.append(on); }
 };
 
-QPlainTextEdit *viewOf(ConsoleWidget *dock)
-{
-    return dock->findChild<QPlainTextEdit *>(QStringLiteral("teConsole"));
-}
+using testsupport::consoleLines;
+using testsupport::consoleView;
+using testsupport::lastConsoleLineIsError;
 
 ConsoleLineEdit *lineOf(ConsoleWidget *dock)
 {
     return dock->findChild<ConsoleLineEdit *>(QStringLiteral("leConsoleEntry"));
-}
-
-QStringList linesOf(ConsoleWidget *dock)
-{
-    QStringList out;
-    for (QTextBlock b = viewOf(dock)->document()->firstBlock(); b.isValid(); b = b.next())
-        out << b.text();
-    return out;
-}
-
-bool lastLineIsError(ConsoleWidget *dock, const QString &part)
-{
-    const QTextBlock block = viewOf(dock)->document()->lastBlock();
-    const QTextBlock::iterator it = block.begin();
-    return block.text().contains(part) && !it.atEnd()
-           && it.fragment().charFormat().foreground().color() == kErrorColour;
 }
 
 // What reached the controller since `from` bytes, without GRBL's real-time status queries.
@@ -199,7 +182,7 @@ TEST_F(MainWindowConsoleTest, AConsoleDriverOffersTheConsoleAndNoMachineTakesItA
     ASSERT_TRUE(activate("GRBL"));
     EXPECT_TRUE(dock->isVisible());
     EXPECT_TRUE(dock->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(viewOf(dock)->toPlainText().contains(QStringLiteral("Grbl 1.1f")), kShownMs);
+    QTRY_VERIFY_WITH_TIMEOUT(consoleView(dock)->toPlainText().contains(QStringLiteral("Grbl 1.1f")), kShownMs);
 
     window->activateDevice(nullptr, QString(), false);
     EXPECT_FALSE(dock->isVisible());
@@ -244,9 +227,9 @@ TEST_F(MainWindowConsoleTest, OnlyLinesTheControllerTakesAsOneCommandAreSent)
             QTRY_VERIFY_WITH_TIMEOUT(linesSince(*peer, before).contains(c.sent), kShownMs);
             EXPECT_EQ(foreignLinesSince(*peer, before), QList<QByteArray>{c.sent.chopped(1)});
             EXPECT_TRUE(line->text().isEmpty());
-            QTRY_VERIFY_WITH_TIMEOUT(viewOf(dock)->toPlainText().contains(c.line), kShownMs);
+            QTRY_VERIFY_WITH_TIMEOUT(consoleView(dock)->toPlainText().contains(c.line), kShownMs);
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(lastLineIsError(dock, c.refusal), kShownMs);
+            QTRY_VERIFY_WITH_TIMEOUT(lastConsoleLineIsError(dock, c.refusal), kShownMs);
             EXPECT_EQ(line->text(), c.line);
             EXPECT_EQ(foreignLinesSince(*peer, before), QList<QByteArray>{});
         }
@@ -321,17 +304,17 @@ TEST_F(MainWindowConsoleTest, StatusReportsShowOnlyWithShowAllAndEverythingElseA
     ASSERT_TRUE(showAll);
     ConsoleLineEdit *entry = lineOf(dock);
     const auto shownAfter = [dock](qsizetype from, const QString &text) {
-        return linesOf(dock).mid(from).contains(text);
+        return consoleLines(dock).mid(from).contains(text);
     };
     // A line the controller says that shows at once: every line it said before has been read.
     const auto allRead = [&](const QString &marker) {
         window->peer->inject(marker.toLatin1());
-        return QTest::qWaitFor([&] { return linesOf(dock).contains(marker); }, kShownMs);
+        return QTest::qWaitFor([&] { return consoleLines(dock).contains(marker); }, kShownMs);
     };
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on ? "Show all on" : "Show all off");
         showAll->setChecked(on);
-        viewOf(dock)->clear();
+        consoleView(dock)->clear();
         Protocol_GCode_Base *driver = activate("GRBL");
         ASSERT_TRUE(driver);
         ScriptedGrblPeer *peer = window->peer;
@@ -358,7 +341,7 @@ TEST_F(MainWindowConsoleTest, StatusReportsShowOnlyWithShowAllAndEverythingElseA
         peer->inject(unasked.toLatin1());
         for (const QString &command : {QStringLiteral("$$"), QStringLiteral("G5"), QStringLiteral("?")}) {
             SCOPED_TRACE(command.toStdString());
-            const qsizetype from = linesOf(dock).size();
+            const qsizetype from = consoleLines(dock).size();
             entry->setText(command);
             QTest::keyClick(entry, Qt::Key_Return);
             const QString answer = command == QLatin1String("$$") ? setting : command == QLatin1String("G5") ? refusal : asked;
@@ -367,7 +350,7 @@ TEST_F(MainWindowConsoleTest, StatusReportsShowOnlyWithShowAllAndEverythingElseA
         }
         ASSERT_TRUE(allRead(QStringLiteral("[MSG:all said]")));
 
-        const QStringList shown = linesOf(dock);
+        const QStringList shown = consoleLines(dock);
         for (const Line &line : lines) {
             SCOPED_TRACE(line.text.toStdString());
             const int want = on ? line.shownOn : line.shownOff;
