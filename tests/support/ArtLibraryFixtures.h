@@ -1,5 +1,5 @@
 #pragma once
-// Art library pieces the tests share: small rectangles to store as graphics, a reader that
+// What the art library tests share: small rectangles to store as graphics, a reader that
 // counts the files it opens and can fail every read from some offset on (a bad sector, a file
 // cut short under us), one that records every read it is asked for, and a writer of raw kfart
 // bytes for damaged files.
