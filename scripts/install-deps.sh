@@ -47,6 +47,8 @@ packages=(
     libdxflib-dev
     # and drawn by LibreCAD's console converter (dxf2pdf)
     librecad
+    # art library names ordered by an outside natural sort
+    python3-natsort
     # the window's pictures: scripts/make_form_icons.py renders them from the Breeze theme
     breeze-icon-theme
 )

@@ -95,3 +95,8 @@ int MessageBoxes::showWarningThreeChoiceOrClose(const QString &title, const QStr
 {
     return showWarningThreeChoice(title, text, first, second, third, defaultChoice);
 }
+
+bool MessageBoxes::getName(const QString &, const QString &, int, QString &)
+{
+    return false;
+}

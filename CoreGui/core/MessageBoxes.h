@@ -84,4 +84,9 @@ public:
     virtual int showWarningThreeChoiceOrClose(const QString &title, const QString &text,
                                               const QString &first, const QString &second,
                                               const QString &third, int defaultChoice);
+
+    // The prompt for a name of at most maxLength characters, showing name selected. Accepted:
+    // true with name the entered text. Cancelled: false with name unchanged. The base answers
+    // false.
+    virtual bool getName(const QString &title, const QString &label, int maxLength, QString &name);
 };

@@ -130,6 +130,27 @@ public:
         return 1;
     }
 
+    // Records the request; with a scripted answer it is accepted with that text, as given
+    // (the caller keeps to the limit), else cancelled.
+    bool getName(const QString &title, const QString &label, int maxLength, QString &name) override
+    {
+        nameRequests.append({title, label, maxLength, name});
+        if (nameAnswers.isEmpty())
+            return false;
+        name = nameAnswers.takeFirst();
+        return true;
+    }
+    struct NameRequest
+    {
+        QString title;
+        QString label;
+        int maxLength = 0;
+        QString name;
+        bool operator==(const NameRequest &) const = default;
+    };
+    QList<NameRequest> nameRequests;
+    QStringList nameAnswers;
+
     struct TargetRequest
     {
         QString title;

@@ -1,46 +1,47 @@
 #include "ui/dialogs/ChecklistEditDialog.h"
 
 #include "document/DeviceDefinition.h"
+#include "ui/dialogs/Ui_ChecklistEditDialog.h"
 
-#include <QDialogButtonBox>
-#include <QLabel>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
-ChecklistEditDialog::ChecklistEditDialog(QWidget *parent) : QDialog(parent)
+ChecklistEditDialog::ChecklistEditDialog(QWidget *parent)
+    : QDialog(parent), form(new Ui_ChecklistEditDialog)
 {
-    setObjectName(QStringLiteral("ChecklistEditDialog"));
-    setWindowTitle(tr("Job Checklist"));
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(tr("One task per line:"), this));
-    edit = new QPlainTextEdit(this);
-    edit->setObjectName(QStringLiteral("txtChecklist"));
-    v->addWidget(edit);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    v->addWidget(buttons);
+    form->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 
-void ChecklistEditDialog::load(DeviceDefinition *d)
+ChecklistEditDialog::~ChecklistEditDialog()
+{
+    delete form;
+}
+
+void ChecklistEditDialog::LoadFromDevice(DeviceDefinition *d)
 {
     device = d;
-    loaded = d ? d->Checklist : QString();
-    edit->setPlainText(loaded);
+    initialText = d ? d->Checklist : QString();
+    edited = initialText;
+    form->teChecklist->setPlainText(initialText);
 }
 
-QString ChecklistEditDialog::text() const
+bool ChecklistEditDialog::HasChanged() const
 {
-    return edit->toPlainText();
+    return edited != initialText;
 }
 
-void ChecklistEditDialog::setText(const QString &t)
+void ChecklistEditDialog::on_teChecklist_textChanged()
 {
-    edit->setPlainText(t);
+    edited = form->teChecklist->toPlainText();
 }
 
-bool ChecklistEditDialog::isChanged() const
+void ChecklistEditDialog::on_buttonBox_accepted()
 {
-    return text() != loaded;
+    edited = form->teChecklist->toPlainText();
+    result = edited;
+}
+
+void ChecklistEditDialog::on_buttonBox_rejected()
+{
+    result = initialText;
 }

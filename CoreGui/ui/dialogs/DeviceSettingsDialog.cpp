@@ -944,9 +944,9 @@ void DeviceSettingsDialog::on_pbChecklist_clicked()
     if (!device)
         return;
     ChecklistEditDialog editor(this);
-    editor.load(device);
-    if (editor.exec() == QDialog::Accepted && editor.isChanged())
-        device->Checklist = editor.text();
+    editor.LoadFromDevice(device);
+    if (editor.exec() == QDialog::Accepted && editor.HasChanged())
+        device->Checklist = editor.result;
 }
 
 void DeviceSettingsDialog::on_pbReadSimParams_clicked()

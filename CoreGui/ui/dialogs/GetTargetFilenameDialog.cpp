@@ -1,74 +1,71 @@
 #include "ui/dialogs/GetTargetFilenameDialog.h"
 
+#include "ui/dialogs/Ui_GetTargetFilenameDialog.h"
 #include "ui/mainwindow/MainWindowPointer.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QVBoxLayout>
 
 GetTargetFilenameDialog::GetTargetFilenameDialog(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent), form(new Ui_GetTargetFilenameDialog)
 {
-    setObjectName(QStringLiteral("GetTargetFilenameDialog"));
-    auto *layout = new QVBoxLayout(this);
-    label = new QLabel(this);
-    label->setObjectName(QStringLiteral("label"));
-    fileNameEdit = new QLineEdit(this);
-    fileNameEdit->setObjectName(QStringLiteral("fileName"));
-    defaultOverwrite = new QCheckBox(tr("Overwrite Files by Default"), this);
-    defaultOverwrite->setObjectName(QStringLiteral("defaultOverwrite"));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
-    layout->addWidget(label);
-    layout->addWidget(fileNameEdit);
-    layout->addWidget(defaultOverwrite);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    setMinimumWidth(kMinimumWidth);
+    form->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 
-void GetTargetFilenameDialog::setUp(const QString &title, const QString &labelText, int maxLength,
-                                    const QByteArray &fileName, bool overwrite,
-                                    bool filesCheckable)
+GetTargetFilenameDialog::~GetTargetFilenameDialog()
+{
+    delete form;
+}
+
+void GetTargetFilenameDialog::Setup(const QString &title, const QString &labelText,
+                                    const QString &defaultName, int maxLength, bool overwrite,
+                                    bool canCheckExisting)
 {
     setWindowTitle(title);
-    label->setText(labelText);
-    defaultOverwrite->setChecked(overwrite);
-    defaultOverwrite->setEnabled(filesCheckable);
-    if (!filesCheckable)
-        defaultOverwrite->setToolTip(tr("Kerfora can't check existing files in your machine's memory."));
-    fileNameEdit->setMaxLength(maxLength);
-    fileNameEdit->setText(QString::fromLatin1(fileName));
-    fileNameEdit->selectAll();
+    form->lblLabel->setText(labelText);
+    form->defaultOverwrite->setChecked(overwrite);
+    form->defaultOverwrite->setEnabled(canCheckExisting);
+    if (!canCheckExisting)
+        form->defaultOverwrite->setToolTip(tr("Kerfora can't check existing files in your machine's memory."));
+    form->leEdit->setMaxLength(maxLength);
+    form->leEdit->setText(defaultName);
+    form->leEdit->selectAll();
+    m_name = form->leEdit->text();
+    m_nameBytes = m_name.toLatin1();
+    m_overwrite = overwrite;
 }
 
-QString GetTargetFilenameDialog::fileNameText() const
+void GetTargetFilenameDialog::on_GetTargetFilenameDialog_accepted()
 {
-    return fileNameEdit->text();
+    m_name = form->leEdit->text();
+    m_nameBytes = m_name.toLatin1();
+    m_overwrite = form->defaultOverwrite->isChecked();
 }
 
-QByteArray GetTargetFilenameDialog::fileNameBytes() const
+bool GetTargetFilenameDialog::GetName(const QString &title, const QString &labelText,
+                                      int maxLength, QString &name)
 {
-    return fileNameEdit->text().toLatin1();
-}
-
-bool GetTargetFilenameDialog::overwriteByDefault() const
-{
-    return defaultOverwrite->isChecked();
+    GetTargetFilenameDialog dialog(theMainWindow);
+    dialog.Setup(title, labelText, name, maxLength, false, false);
+    dialog.setMinimumWidth(kMinimumWidth);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = dialog.name();
+    return true;
 }
 
 int GetTargetFilenameDialog::ask(const QString &title, const QString &labelText, int maxLength,
                                  QByteArray &fileName, bool &overwrite, bool filesCheckable)
 {
     GetTargetFilenameDialog dialog(theMainWindow);
-    dialog.setUp(title, labelText, maxLength, fileName, overwrite, filesCheckable);
+    dialog.Setup(title, labelText, QString::fromLatin1(fileName), maxLength, overwrite, filesCheckable);
+    dialog.setMinimumWidth(kMinimumWidth);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    fileName = dialog.fileNameBytes();
-    overwrite = dialog.overwriteByDefault();
+    fileName = dialog.nameBytes();
+    overwrite = dialog.overwrite();
     return 1;
 }

@@ -87,6 +87,12 @@ int WidgetMessageBoxes::getTargetFilename(const QString &title, const QString &l
                                         filesCheckable);
 }
 
+bool WidgetMessageBoxes::getName(const QString &title, const QString &label, int maxLength,
+                                 QString &name)
+{
+    return GetTargetFilenameDialog::GetName(title, label, maxLength, name);
+}
+
 QStringList WidgetMessageBoxes::getFileNames(QWidget *parent, const QString &caption,
                                              const QString &filter, const QString &folder,
                                              int mode, const QString &fileName,

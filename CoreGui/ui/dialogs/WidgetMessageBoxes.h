@@ -39,6 +39,8 @@ public:
     // GetTargetFilenameDialog, parented to the main window.
     int getTargetFilename(const QString &title, const QString &label, int maxLength,
                           QByteArray &fileName, bool &overwrite, bool filesCheckable) override;
+    // GetTargetFilenameDialog::GetName.
+    bool getName(const QString &title, const QString &label, int maxLength, QString &name) override;
     // runFileDialog with the one filter, preselected.
     QStringList getFileNames(QWidget *parent, const QString &caption, const QString &filter,
                              const QString &folder, int mode, const QString &fileName,

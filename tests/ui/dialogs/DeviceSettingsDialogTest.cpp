@@ -7,6 +7,7 @@
 #include "support/ModalWatch.h"
 #include "support/UrlCatcher.h"
 #include "ui/dialogs/ChecklistEditDialog.h"
+#include "ui/dialogs/Ui_ChecklistEditDialog.h"
 #include "ui/dialogs/CustomGCodeConfig.h"
 #include "ui/dialogs/ProtocolSettingsUI.h"
 #include "ui/widgets/CornerWidget.h"
@@ -787,9 +788,9 @@ TEST(DeviceSettingsDialogSlots, ChecklistEditorChangesTheDeviceAtOnce)
         auto watch = testsupport::onModal([accept](QWidget *modal) {
             auto *editor = qobject_cast<ChecklistEditDialog *>(modal);
             ASSERT_NE(editor, nullptr);
-            EXPECT_EQ(editor->text(), QStringLiteral("Goggles on"));
-            editor->setText(QStringLiteral("Goggles on\nFan on"));
-            accept ? editor->accept() : editor->reject();
+            EXPECT_EQ(editor->ui()->teChecklist->toPlainText(), QStringLiteral("Goggles on"));
+            editor->ui()->teChecklist->setPlainText(QStringLiteral("Goggles on\nFan on"));
+            editor->ui()->buttonBox->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
         });
         bed.ui().pbChecklist->click();
         QTest::mouseClick(bed.ui().buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);

@@ -3,6 +3,7 @@
 // on the dialog and through the installed widget boxes.
 
 #include "ui/dialogs/GetTargetFilenameDialog.h"
+#include "ui/dialogs/Ui_GetTargetFilenameDialog.h"
 
 #include "laser/ProtocolPrompts.h"
 #include "ui/dialogs/WidgetMessageBoxes.h"
@@ -63,12 +64,12 @@ void typeAndAccept(GetTargetFilenameDialog &dialog, const QString &text, bool cl
     for (const QChar ch : text)
         ascii = ascii && ch.unicode() < 0x80;
     if (ascii)
-        QTest::keyClicks(dialog.fileNameEdit, text);
+        QTest::keyClicks(dialog.ui()->leEdit, text);
     else
-        dialog.fileNameEdit->insert(text);
+        dialog.ui()->leEdit->insert(text);
     if (clickBox)
-        QTest::mouseClick(dialog.defaultOverwrite, Qt::LeftButton, {},
-                          QPoint(4, dialog.defaultOverwrite->height() / 2));
+        QTest::mouseClick(dialog.ui()->defaultOverwrite, Qt::LeftButton, {},
+                          QPoint(4, dialog.ui()->defaultOverwrite->height() / 2));
     auto *buttons = dialog.findChild<QDialogButtonBox *>();
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }
@@ -80,20 +81,19 @@ TEST(GetTargetFilenameDialog, FormOfThePrompt)
     for (const bool checkable : {true, false}) {
         SCOPED_TRACE(checkable);
         GetTargetFilenameDialog dialog;
-        dialog.setUp("Send file", "Name on the controller:", 8, "job.rd", true, checkable);
+        dialog.Setup("Send file", "Name on the controller:", "job.rd", 8, true, checkable);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Send file"));
-        EXPECT_EQ(dialog.minimumWidth(), 400);
         auto *box = dialog.findChild<QCheckBox *>(QStringLiteral("defaultOverwrite"));
-        ASSERT_EQ(box, dialog.defaultOverwrite);
+        ASSERT_EQ(box, dialog.ui()->defaultOverwrite);
         EXPECT_EQ(box->text(), QStringLiteral("Overwrite Files by Default"));
         EXPECT_TRUE(box->isChecked());
         EXPECT_EQ(box->isEnabled(), checkable);
         EXPECT_EQ(box->toolTip(), checkable ? QString()
                                             : QStringLiteral("Kerfora can't check existing files "
                                                              "in your machine's memory."));
-        EXPECT_EQ(dialog.fileNameEdit->maxLength(), 8);
-        EXPECT_EQ(dialog.fileNameEdit->text(), QStringLiteral("job.rd"));
-        EXPECT_EQ(dialog.fileNameEdit->selectedText(), QStringLiteral("job.rd"));
+        EXPECT_EQ(dialog.ui()->leEdit->maxLength(), 8);
+        EXPECT_EQ(dialog.ui()->leEdit->text(), QStringLiteral("job.rd"));
+        EXPECT_EQ(dialog.ui()->leEdit->selectedText(), QStringLiteral("job.rd"));
     }
 }
 
@@ -120,7 +120,8 @@ TEST(GetTargetFilenameDialog, AcceptedNamesAreLatin1AndCutAtTheLimit)
         QByteArray name = "old";
         bool overwrite = false;
         NextPrompt next([&](GetTargetFilenameDialog &d) {
-            d.fileNameEdit->clear();
+            EXPECT_EQ(d.minimumWidth(), GetTargetFilenameDialog::kMinimumWidth);
+            d.ui()->leEdit->clear();
             typeAndAccept(d, c.typed, c.clickBox);
         });
         EXPECT_EQ(getTargetFilename("Send", "Name:", 8, name, overwrite, c.checkable), 1);
@@ -137,7 +138,7 @@ TEST(GetTargetFilenameDialog, CancellingLeavesTheArguments)
     QByteArray name = "keep.gc";
     bool overwrite = true;
     NextPrompt next([](GetTargetFilenameDialog &d) {
-        QTest::keyClicks(d.fileNameEdit, "other");
+        QTest::keyClicks(d.ui()->leEdit, "other");
         QTest::keyClick(&d, Qt::Key_Escape);
     });
     EXPECT_EQ(getTargetFilename("Send", "Name:", 32, name, overwrite, true), 0);
