@@ -905,4 +905,3 @@ void MainWindow::checkForUpdates(bool automatic)
     showUpdateCheckDialog(automatic);
 }
 
-void MainWindow::showUpdateCheckDialog(bool) {}
