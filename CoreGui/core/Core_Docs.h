@@ -37,6 +37,8 @@ public:
     bool loaded() const { return m_loaded; }
     const QString &baseAddress() const { return m_baseAddress; }
     const QString &indexAddress() const { return m_indexAddress; }
+    // Where later refreshes download the index from (a test's own server).
+    void setIndexAddress(const QString &address) { m_indexAddress = address; }
     Core_Downloader &downloader() const { return *m_downloader; }
 
     // Where the index is kept: "docs.json" in the settings folder.

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Where the update check looks for release descriptions; only the path after it is fixed.
-constexpr char kReleaseServerBase[] = "https://releases.kerfora.app";
-
 // Three-way comparison of the members in their order of significance.
 int compareVersions(const VersionInfo &a, const VersionInfo &b)
 {
@@ -23,6 +20,16 @@ int compareVersions(const VersionInfo &a, const VersionInfo &b)
     if (a.buildNumber != b.buildNumber)
         return a.buildNumber < b.buildNumber ? -1 : 1;
     return 0;
+}
+
+// The keys come out in the map's order: Alpha|Beta|Dev|Nightly|RC|Release. The dots match
+// any character and the pattern is not anchored; older version texts and the release files
+// rely on that leniency.
+QRegularExpression versionPattern()
+{
+    const QStringList names = BuildChannelNames.keys();
+    return QRegularExpression(QStringLiteral("(\\d+).(\\d+).(\\d+)[-]?\\b(") + names.join(QLatin1Char('|'))
+                              + QStringLiteral(")?[-]?(\\d*)"));
 }
 
 } // namespace
@@ -84,13 +91,7 @@ VersionInfo parseVersionString(const QString &text)
     info.text = text;
     info.parsed = false;
 
-    // The keys come out in the map's order: Alpha|Beta|Dev|Nightly|RC|Release. The dots
-    // match any character and the pattern is not anchored; older version texts and the
-    // release files rely on that leniency.
-    const QStringList names = BuildChannelNames.keys();
-    const QRegularExpression pattern(QStringLiteral("(\\d+).(\\d+).(\\d+)[-]?\\b(")
-                                     + names.join(QLatin1Char('|'))
-                                     + QStringLiteral(")?[-]?(\\d*)"));
+    const QRegularExpression pattern = versionPattern();
     if (!pattern.isValid()) {
         qDebug().noquote().nospace() << "Error parsing " << text;
         return info;
@@ -108,6 +109,11 @@ VersionInfo parseVersionString(const QString &text)
     info.buildNumber = part(5, QString()).toDouble();
     info.parsed = true;
     return info;
+}
+
+bool containsVersion(const QString &text)
+{
+    return versionPattern().match(text).hasMatch();
 }
 
 QString versionText()
@@ -136,7 +142,7 @@ QString buildHash()
 
 QString releaseFileAddress()
 {
-    return QLatin1String(kReleaseServerBase)
+    return QStringLiteral("https://") + QLatin1String(kReleaseFileHost)
          + QStringLiteral("/%1/cv_private/%2.json").arg(QLatin1String(kAppName), buildChannelName());
 }
 

@@ -17,6 +17,9 @@
 inline constexpr char kAppName[] = "Kerfora";
 inline constexpr char kVersionText[] = "2.0.01";
 inline constexpr char kBuildSuffix[] = "";
+// When this build was made, in seconds since 1970-01-01 UTC: a release of the same version
+// published later is a patch this build lacks.
+inline constexpr unsigned kBuildTime = 1751898890u;
 
 // Build channels in release order: a release candidate is older than the release
 // of the same number.
@@ -59,12 +62,18 @@ int compareVersions(const QString &a, const QString &b);
 
 // The first version found anywhere in `text`; a text without one gives 0.0.0 Release.
 VersionInfo parseVersionString(const QString &text);
+// Whether `text` holds a version at all, which parseVersionString cannot tell by its result.
+bool containsVersion(const QString &text);
 
 QString versionText();
 QString buildSuffix();
 QString buildChannelName();
 // Short source-revision id fixed at build time (KF_BUILD_HASH); empty when none was given.
 QString buildHash();
+// The release file server, which holds the release descriptions and change logs, and the
+// release download server, which the installer addresses in them name.
+inline constexpr char kReleaseFileHost[] = "releases.kerfora.app";
+inline constexpr char kReleaseDownloadHost[] = "download.kerfora.app";
 // Where the update check finds the description of the newest release of this channel.
 QString releaseFileAddress();
 

@@ -8,17 +8,14 @@
 
 #include "support/LogCapture.h"
 #include "support/Oracle.h"
+#include "support/PythonTlsServer.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslSocket>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -29,14 +26,10 @@ using testsupport::ScriptedHttpServer;
 namespace {
 
 constexpr int kTransferTimeoutMs = 30000;
-constexpr int kServerStartMs = 20000;
-// How long the server may take to report a request it has answered.
-constexpr int kQuietMs = 5000;
 
 // Serves /chain/N (N redirect pages before the end, each an upper-case anchor to /chain/N-1),
-// /index (a small index) and 404 otherwise; prints its port, then each requested path.
-const QByteArray kPythonServer = R"(
-import http.server, ssl, sys
+// /index (a small index) and 404 otherwise; prints each requested path.
+const QByteArray kHandler = R"(
 END = b'{"Home": "https://docs.test/end"}'
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
@@ -57,94 +50,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
     def log_message(self, *args):
         pass
-server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(sys.argv[1], sys.argv[2])
-server.socket = context.wrap_socket(server.socket, server_side=True)
-print(server.server_address[1], flush=True)
-server.serve_forever()
 )";
 
-class TlsServer
+// The downloader tests' server.
+class TlsServer : public testsupport::PythonTlsServer
 {
 public:
-    // Empty when the server runs; otherwise why not, for GTEST_SKIP or a failure.
-    QString start()
-    {
-        if (!QSslSocket::supportsSsl())
-            return QStringLiteral("Qt has no TLS backend here");
-        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
-            return QStringLiteral("openssl is not installed");
-        if (!dir.isValid())
-            return QStringLiteral("no temporary folder");
-        certPath = dir.filePath(QStringLiteral("cert.pem"));
-        const QString keyPath = dir.filePath(QStringLiteral("key.pem"));
-        const testsupport::ToolResult made = testsupport::runTool(
-            QStringLiteral("openssl"),
-            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", keyPath, "-out", certPath,
-             "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-        if (!made.started || made.exitCode != 0)
-            return QStringLiteral("openssl failed: ") + QString::fromLocal8Bit(made.err);
-        const QString script = dir.filePath(QStringLiteral("server.py"));
-        QFile file(script);
-        if (!file.open(QIODevice::WriteOnly) || file.write(kPythonServer) != kPythonServer.size())
-            return QStringLiteral("cannot write the server script");
-        file.close();
-
-        process.setProgram(QStringLiteral(KF_PYTHON3));
-        process.setArguments({script, certPath, keyPath});
-        process.start();
-        if (!process.waitForStarted(kServerStartMs))
-            return QStringLiteral("python3 did not start");
-        while (!process.canReadLine()) {
-            if (!process.waitForReadyRead(kServerStartMs))
-                return QStringLiteral("the server gave no port: ") + QString::fromLocal8Bit(process.readAllStandardError());
-        }
-        port = process.readLine().trimmed().toUShort();
-        return port ? QString() : QStringLiteral("the server gave no port");
-    }
-
-    ~TlsServer()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(kServerStartMs);
-        }
-    }
-
-    QString address(const QString &path) const
-    {
-        return QStringLiteral("https://127.0.0.1:%1%2").arg(port).arg(path);
-    }
-
-    // The test's certificate as the one trusted authority.
-    QSslConfiguration trusting() const
-    {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setCaCertificates(QSslCertificate::fromPath(certPath));
-        return configuration;
-    }
-
-    // The paths requested since the last call, once at least `expected` have been reported
-    // (or the server has been quiet for a while).
-    QStringList requested(int expected)
-    {
-        QStringList paths;
-        for (;;) {
-            while (process.canReadLine()) {
-                const QByteArray line = process.readLine();
-                if (line.startsWith("GET "))
-                    paths.append(QString::fromLatin1(line.mid(4).trimmed()));
-            }
-            if (paths.size() >= expected || !process.waitForReadyRead(kQuietMs))
-                return paths;
-        }
-    }
-
-    QTemporaryDir dir;
-    QString certPath;
-    QProcess process;
-    quint16 port = 0;
+    QString start() { return PythonTlsServer::start(kHandler); }
 };
 
 struct Outcome

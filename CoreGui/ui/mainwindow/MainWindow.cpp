@@ -907,4 +907,3 @@ void MainWindow::checkForUpdates(bool automatic)
     showUpdateCheckDialog(automatic);
 }
 
-void MainWindow::showUpdateCheckDialog(bool) {}

@@ -84,6 +84,7 @@ class QNumEdit;
 class QXYControl;
 class QNumEntry;
 class Ui_MainWindow;
+struct UpdateServer;
 class ArrayShape;
 class QDialog;
 class UndoGroup;
@@ -634,8 +635,11 @@ public slots:
     void on_actionMaintenance_Guides_triggered();
 
 protected:
-    // The update-check dialog; the program has none yet, so the base shows nothing.
+    // The update-check dialog for one check, parented to the window and deleted when it
+    // finishes (MainWindowHelpDialogs.cpp).
     virtual void showUpdateCheckDialog(bool automatic);
+    // Where the update check asks; tests answer a server of their own.
+    virtual UpdateServer updateServer() const;
     // Starts a new process on the profile of key ("" the default profile); this one goes on.
     virtual void startProfile(const QString &key);
 
@@ -1103,8 +1107,8 @@ protected:
 protected:
     // The keys held at the moment Generate Support Data runs; tests script them.
     virtual Qt::KeyboardModifiers supportDataModifiers() const;
-    // The support data dialog that Ctrl+Shift asks for; nothing until that dialog exists.
-    virtual void showSupportDataDialog() {}
+    // The support data viewer that Ctrl+Shift asks for, run modally (MainWindowHelpDialogs.cpp).
+    virtual void showSupportDataDialog();
 
 private:
     // PrefsCommandHost: a bundle chosen in Import Preferences goes to the bundle dialog.
@@ -1635,7 +1639,8 @@ protected:
     virtual int runMaterialTest(const QList<CutSetting *> &templates);
     virtual int runGalvoCorrectionTest() { return 0; }
     virtual int runOptimizationSettingsDialog() { return 0; }
-    virtual int runHotkeyEditor() { return 0; }
+    // The hotkey editor, run modally (MainWindowHelpDialogs.cpp).
+    virtual int runHotkeyEditor();
     virtual int runEulaViewer() { return 0; }
     virtual int runHelpDialog(HelpTab tab) { Q_UNUSED(tab); return 0; }
     // The cameras: the chooser, the lens calibration, and the alignments.
