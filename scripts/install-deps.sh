@@ -37,6 +37,8 @@ packages=(
     hp2xx
     # the main window form: test translations, and the accessibility walk of its menus
     qt6-l10n-tools python3-dogtail at-spi2-core dbus-daemon
+    # Qt's own texts (the standard buttons) in the languages of the Language menu
+    qt6-translations-l10n
     # the job log judged as spreadsheet CSV (csvclean)
     csvkit
     # DXF fixtures written, and imports judged, by an independent DXF library

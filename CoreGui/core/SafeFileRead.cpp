@@ -14,10 +14,11 @@ namespace {
 
 constexpr char kContext[] = "SafeFileRead";
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct SafeFileReadTexts
 {
-    return QCoreApplication::translate(kContext, text);
-}
+    Q_DECLARE_TR_FUNCTIONS(SafeFileRead)
+};
 
 FileReadResult refused(FileReadRefusal refusal, const QString &reason)
 {
@@ -30,14 +31,14 @@ FileReadResult refused(FileReadRefusal refusal, const QString &reason)
 QString kindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return tr("it is a folder, not a file");
+        return SafeFileReadTexts::tr("it is a folder, not a file");
     if (S_ISFIFO(mode))
-        return tr("it is a pipe, not a file");
+        return SafeFileReadTexts::tr("it is a pipe, not a file");
     if (S_ISSOCK(mode))
-        return tr("it is a socket, not a file");
+        return SafeFileReadTexts::tr("it is a socket, not a file");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return tr("it is a device, not a file");
-    return tr("it is not a regular file");
+        return SafeFileReadTexts::tr("it is a device, not a file");
+    return SafeFileReadTexts::tr("it is not a regular file");
 }
 
 } // namespace
@@ -53,7 +54,7 @@ std::unique_ptr<QFile> openRegularFile(const QString &path, qint64 maxBytes, Fil
         result = refused(error == ENOENT || error == ENOTDIR ? FileReadRefusal::Missing
                          : error == ENXIO                    ? FileReadRefusal::NotRegular
                                                              : FileReadRefusal::Unreadable,
-                         error == ENXIO ? tr("it is a socket or device, not a file")
+                         error == ENXIO ? SafeFileReadTexts::tr("it is a socket or device, not a file")
                                         : QString::fromLocal8Bit(std::strerror(error)));
         return nullptr;
     }
@@ -65,7 +66,7 @@ std::unique_ptr<QFile> openRegularFile(const QString &path, qint64 maxBytes, Fil
     }
     if (info.st_size > maxBytes) {
         result = refused(FileReadRefusal::TooLarge,
-                         tr("it is larger than %1, the largest file read")
+                         SafeFileReadTexts::tr("it is larger than %1, the largest file read")
                              .arg(QLocale::system().formattedDataSize(maxBytes)));
         ::close(fd);
         return nullptr;
@@ -94,7 +95,7 @@ FileReadResult readRegularFile(const QString &path, qint64 maxBytes, QByteArray 
     const qint64 size = file->size();
     data = file->read(size);
     if (file->error() != QFileDevice::NoError || data.size() != size) {
-        const QString why = file->error() != QFileDevice::NoError ? file->errorString() : tr("it was cut short while read");
+        const QString why = file->error() != QFileDevice::NoError ? file->errorString() : SafeFileReadTexts::tr("it was cut short while read");
         data.clear();
         return refused(FileReadRefusal::Unreadable, why);
     }

@@ -26,10 +26,11 @@ namespace {
 constexpr int kScratchXmlReserve = 32 * 1024;
 constexpr int kShapesFormatVersion = 1;
 
-QString tr(const char *text, const char *disambiguation = nullptr)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct ArtLibraryTexts
 {
-    return QCoreApplication::translate("ArtLibrary", text, disambiguation);
-}
+    Q_DECLARE_TR_FUNCTIONS(ArtLibrary)
+};
 
 // Bisection over any name list: the index, or the complement of the insertion point.
 template<typename List, typename NameOf>
@@ -317,16 +318,16 @@ void ArtLibrary::resolveNameClash(QString &name, bool &ok)
         }
         // Closing the box skips, as Skip is the one answer that changes nothing.
         const int choice = MessageBoxes::installed().showWarningThreeChoiceOrClose(
-            tr("Name already in use"),
-            tr("That name is already in use.\nWould you like to skip this file, rename it, or "
+            ArtLibraryTexts::tr("Name already in use"),
+            ArtLibraryTexts::tr("That name is already in use.\nWould you like to skip this file, rename it, or "
                "replace the existing one?"),
-            tr("Skip", "skip importing this file"), tr("Rename", "Rename the file being imported"),
-            tr("Replace", "Replace the existing file"), 0);
+            ArtLibraryTexts::tr("Skip", "skip importing this file"), ArtLibraryTexts::tr("Rename", "Rename the file being imported"),
+            ArtLibraryTexts::tr("Replace", "Replace the existing file"), 0);
         if (choice == Rename) {
             QString entered = name;
             if (MessageBoxes::installed().getName(
-                    tr("Enter new name", "enter a new name for the file being imported"),
-                    tr("Name:", "name prompt for the text entry box"), kArtNameUnits, entered))
+                    ArtLibraryTexts::tr("Enter new name", "enter a new name for the file being imported"),
+                    ArtLibraryTexts::tr("Name:", "name prompt for the text entry box"), kArtNameUnits, entered))
                 name = entered.left(kArtNameUnits);
             continue;
         }

@@ -16,14 +16,15 @@ constexpr double kSizeStart = 100.0;
 constexpr int kScaleDecimals = 2;
 constexpr double kScaleMaximum = 10000000.0;
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct CalibrateSingleAxisDialogTexts
 {
-    return QCoreApplication::translate("CalibrateSingleAxisDialog", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(CalibrateSingleAxisDialog)
+};
 
 QLabel *rowLabel(QDialog *dialog, const char *name, const char *text)
 {
-    auto *l = new QLabel(tr(text), dialog);
+    auto *l = new QLabel(CalibrateSingleAxisDialogTexts::tr(text), dialog);
     l->setObjectName(QLatin1String(name));
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
@@ -46,11 +47,11 @@ void Ui_CalibrateSingleAxisDialog::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("CalibrateSingleAxisDialog"));
     dialog->resize(kWidth, kHeight);
-    dialog->setWindowTitle(tr("Calibrate Axis"));
+    dialog->setWindowTitle(CalibrateSingleAxisDialogTexts::tr("Calibrate Axis"));
     auto *grid = new QGridLayout(dialog);
     grid->setColumnStretch(0, 1);
 
-    lblTitle = new QLabel(tr("Title:"), dialog);
+    lblTitle = new QLabel(CalibrateSingleAxisDialogTexts::tr("Title:"), dialog);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     grid->addWidget(lblTitle, 0, 0, 1, 2);
     line = new QFrame(dialog);

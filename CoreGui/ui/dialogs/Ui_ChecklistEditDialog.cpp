@@ -10,10 +10,11 @@
 
 namespace {
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct ChecklistEditDialogTexts
 {
-    return QCoreApplication::translate("ChecklistEditDialog", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(ChecklistEditDialog)
+};
 
 } // namespace
 
@@ -21,12 +22,12 @@ void Ui_ChecklistEditDialog::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("ChecklistEditDialog"));
     dialog->resize(kWidth, kHeight);
-    dialog->setWindowTitle(tr("Job Checklist"));
+    dialog->setWindowTitle(ChecklistEditDialogTexts::tr("Job Checklist"));
     auto *column = new QVBoxLayout(dialog);
     groupBox = new QGroupBox(dialog);
     groupBox->setObjectName(QStringLiteral("groupBox"));
     auto *inner = new QVBoxLayout(groupBox);
-    label = new QLabel(tr("Enter reminders to yourself below (water, air, etc.)"), groupBox);
+    label = new QLabel(ChecklistEditDialogTexts::tr("Enter reminders to yourself below (water, air, etc.)"), groupBox);
     label->setObjectName(QStringLiteral("label"));
     inner->addWidget(label);
     teChecklist = new QPlainTextEdit(groupBox);

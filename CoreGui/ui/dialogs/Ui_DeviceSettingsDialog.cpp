@@ -36,10 +36,11 @@ constexpr int kScanColumnWidth = 100;
 constexpr int kScanSectionMin = 30;
 constexpr int kScanSectionDefault = 50;
 
-QString tr(const char *text, const char *comment = nullptr)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct DeviceSettingsDialogTexts
 {
-    return QCoreApplication::translate("DeviceSettingsDialog", text, comment);
-}
+    Q_DECLARE_TR_FUNCTIONS(DeviceSettingsDialog)
+};
 
 template <typename W>
 W *named(W *w, const char *name)
@@ -50,23 +51,23 @@ W *named(W *w, const char *name)
 
 QCheckBox *check(QWidget *parent, const char *name, const char *text, const char *tip = nullptr)
 {
-    auto *c = named(new QCheckBox(tr(text), parent), name);
+    auto *c = named(new QCheckBox(DeviceSettingsDialogTexts::tr(text), parent), name);
     if (tip)
-        c->setToolTip(tr(tip));
+        c->setToolTip(DeviceSettingsDialogTexts::tr(tip));
     return c;
 }
 
 QRadioButton *radio(QWidget *parent, const char *name, const char *text, const char *tip = nullptr)
 {
-    auto *r = named(new QRadioButton(tr(text), parent), name);
+    auto *r = named(new QRadioButton(DeviceSettingsDialogTexts::tr(text), parent), name);
     if (tip)
-        r->setToolTip(tr(tip));
+        r->setToolTip(DeviceSettingsDialogTexts::tr(tip));
     return r;
 }
 
 QLabel *label(QWidget *parent, const char *name, const char *text)
 {
-    return named(new QLabel(tr(text), parent), name);
+    return named(new QLabel(DeviceSettingsDialogTexts::tr(text), parent), name);
 }
 
 QDoubleSpinBox *dspin(QWidget *parent, const char *name, double min, double max, double step,
@@ -103,7 +104,7 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("DeviceSettingsDialog"));
     dialog->resize(kWidth, kHeight);
-    dialog->setWindowTitle(tr("Device Settings"));
+    dialog->setWindowTitle(DeviceSettingsDialogTexts::tr("Device Settings"));
     auto *top = new QVBoxLayout(dialog);
     top->setContentsMargins(2, 3, 2, 3);
     top->setSpacing(3);
@@ -121,7 +122,7 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     auto *topRow = new QHBoxLayout;
     dimLayout->addLayout(topRow);
 
-    grpLayout = named(new QGroupBox(tr("Working Size"), tpDimensions), "grpLayout");
+    grpLayout = named(new QGroupBox(DeviceSettingsDialogTexts::tr("Working Size"), tpDimensions), "grpLayout");
     auto *sizeGrid = new QGridLayout(grpLayout);
     lblPageWidth = label(grpLayout, "lblPageWidth", "Width");
     sbPageWidth = dspin(grpLayout, "sbPageWidth", 10, 15000, 10, 1, 300);
@@ -143,17 +144,17 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     cwOrigin->setFixedWidth(kOriginWidth);
 
     auto *offsetColumn = new QVBoxLayout;
-    groupBox_2 = named(new QGroupBox(tr("Laser Offset"), tpDimensions), "groupBox_2");
+    groupBox_2 = named(new QGroupBox(DeviceSettingsDialogTexts::tr("Laser Offset"), tpDimensions), "groupBox_2");
     auto *offsetGrid = new QGridLayout(groupBox_2);
     cbEnableProcessOffset = check(groupBox_2, "cbEnableProcessOffset", "Enable pointer offset",
                                   "Enables an offset from your laser to your red-dot pointer");
-    const QString offsetTip = tr("Offset amount from your laser to your red dot pointer");
+    const QString offsetTip = DeviceSettingsDialogTexts::tr("Offset amount from your laser to your red dot pointer");
     lblProcessOffsetX = label(groupBox_2, "lblProcessOffsetX", "X");
     sbProcessOffsetX = dspin(groupBox_2, "sbProcessOffsetX", -1000, 1000, 1, 2, 0);
-    sbProcessOffsetX->setSuffix(tr("mm"));
+    sbProcessOffsetX->setSuffix(DeviceSettingsDialogTexts::tr("mm"));
     lblProcessOffsetY = label(groupBox_2, "lblProcessOffsetY", "Y");
     sbProcessOffsetY = dspin(groupBox_2, "sbProcessOffsetY", -1000, 1000, 1, 2, 0);
-    sbProcessOffsetY->setSuffix(tr("mm"));
+    sbProcessOffsetY->setSuffix(DeviceSettingsDialogTexts::tr("mm"));
     lblZFocus = label(groupBox_2, "lblZFocus", "Z Focus Offset");
     sbZFocusOffset = dspin(groupBox_2, "sbZFocusOffset", -50, 50, 0.1, 2, 0);
     for (QWidget *w : {static_cast<QWidget *>(lblProcessOffsetX), static_cast<QWidget *>(sbProcessOffsetX),
@@ -179,7 +180,7 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
 
     auto *bottomRow = new QHBoxLayout;
     dimLayout->addLayout(bottomRow);
-    grpUnitAndGrids = named(new QGroupBox(tr("Machine Units"), tpDimensions), "grpUnitAndGrids");
+    grpUnitAndGrids = named(new QGroupBox(DeviceSettingsDialogTexts::tr("Machine Units"), tpDimensions), "grpUnitAndGrids");
     auto *unitGrid = new QGridLayout(grpUnitAndGrids);
     unitGrid->addWidget(label(grpUnitAndGrids, "lblUnitsCO2", "Better for CO2/galvo"), 0, 0);
     unitGrid->addWidget(line(grpUnitAndGrids, "lnUnitsColumns", QFrame::VLine), 0, 1, 5, 1);
@@ -200,7 +201,7 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     unitGrid->addWidget(rbMixedUnitsSec, 4, 0);
     unitGrid->addWidget(rbMixedUnitsMin, 4, 2);
 
-    grpZControl = named(new QGroupBox(tr("Z Control"), tpDimensions), "grpZControl");
+    grpZControl = named(new QGroupBox(DeviceSettingsDialogTexts::tr("Z Control"), tpDimensions), "grpZControl");
     auto *zLayout = new QVBoxLayout(grpZControl);
     cbEnableZ = check(grpZControl, "cbEnableZ", "Enable Z Axis",
                       "Enable the use of Material Height, Z Offset, and Z per pass");
@@ -220,23 +221,23 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     bottomRow->addWidget(grpUnitAndGrids);
     bottomRow->addWidget(grpZControl);
     dimLayout->addStretch(1);
-    twTabs->addTab(tpDimensions, tr("Dimensions / Units"));
+    twTabs->addTab(tpDimensions, DeviceSettingsDialogTexts::tr("Dimensions / Units"));
 
     // --- Basic Settings ---
     tpBasicSettings = named(new QWidget(twTabs), "tpBasicSettings");
     auto *basicGrid = new QGridLayout(tpBasicSettings);
-    groupBox_5 = named(new QGroupBox(tr("General Options"), tpBasicSettings), "groupBox_5");
+    groupBox_5 = named(new QGroupBox(DeviceSettingsDialogTexts::tr("General Options"), tpBasicSettings), "groupBox_5");
     auto *generalGrid = new QGridLayout(groupBox_5);
     lblTabPulseWidth = label(groupBox_5, "lblTabPulseWidth", "Tab Pulse Width (mm)");
     sbTabPulseWidth = dspin(groupBox_5, "sbTabPulseWidth", 0.05, 1, 0.025, 3, 0.05);
     sbTabPulseWidth->setMinimumWidth(kTabPulseMinWidth);
-    const QString tabTip = tr("When using partially cut tabs, use this base pulse width.");
+    const QString tabTip = DeviceSettingsDialogTexts::tr("When using partially cut tabs, use this base pulse width.");
     lblTabPulseWidth->setToolTip(tabTip);
     sbTabPulseWidth->setToolTip(tabTip);
     cbChecklist = check(groupBox_5, "cbChecklist", "Enable Job Checklist",
                         "Enable a customized checklist of pre-job tasks");
-    pbChecklist = named(new QPushButton(tr("Edit"), groupBox_5), "pbChecklist");
-    pbChecklist->setToolTip(tr("Edit job checklist"));
+    pbChecklist = named(new QPushButton(DeviceSettingsDialogTexts::tr("Edit"), groupBox_5), "pbChecklist");
+    pbChecklist->setToolTip(DeviceSettingsDialogTexts::tr("Edit job checklist"));
     cbContinuousFrame = check(groupBox_5, "cbContinuousFrame", "Frame Continuously",
                               "Frame continuously until cancelled");
     cbOverwriteFileByDefault = check(groupBox_5, "cbOverwriteFileByDefault",
@@ -257,7 +258,7 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     generalGrid->addWidget(cbSwapXYOutput, 4, 0, 1, 2);
     generalGrid->addWidget(cbSaveRotaryConfig, 5, 0, 1, 2);
 
-    grpControllerStacks = named(new QGroupBox(tr("Other options"), tpBasicSettings),
+    grpControllerStacks = named(new QGroupBox(DeviceSettingsDialogTexts::tr("Other options"), tpBasicSettings),
                                 "grpControllerStacks");
     grpControllerStacks->setMinimumWidth(kControllerStackMinWidth);
     auto *stackLayout = new QVBoxLayout(grpControllerStacks);
@@ -275,7 +276,7 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
                         "image, if this speed is faster than the engraving speed");
     g->addWidget(cbWhiteSkip, r++, 0, 1, 3);
     sbWhiteSkip = dspin(pgGCode, "sbWhiteSkip", 0, 1500, 25, 1, 0);
-    sbWhiteSkip->setToolTip(tr("The minimum speed to scan over blank areas of an image, if Fast "
+    sbWhiteSkip->setToolTip(DeviceSettingsDialogTexts::tr("The minimum speed to scan over blank areas of an image, if Fast "
                                "Whitespace Scan is enabled"));
     lblSkipSpeed = label(pgGCode, "lblSkipSpeed", "mm/sec");
     g->addWidget(sbWhiteSkip, r, 1);
@@ -301,7 +302,7 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     cbLaserOnWhenFraming->setChecked(true);
     sbFirePower = dspin(pgGCode, "sbFirePower", 0, 20, 0.5, 2, 0);
     sbFirePower->setSuffix(QStringLiteral("%"));
-    sbFirePower->setToolTip(tr("Power value to use when framing"));
+    sbFirePower->setToolTip(DeviceSettingsDialogTexts::tr("Power value to use when framing"));
     g->addWidget(cbLaserOnWhenFraming, r, 0, 1, 2);
     g->addWidget(sbFirePower, r++, 2);
     cbEnableBoundsWarning = check(pgGCode, "cbEnableBoundsWarning", "Enable 'Out of Bounds' Warning",
@@ -326,12 +327,12 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     sbFinishPosY = dspin(pgGCode, "sbFinishPosY", 0, 15000, 1, 1, 0);
     for (QWidget *w : {static_cast<QWidget *>(lblFinishPosX), static_cast<QWidget *>(sbFinishPosX),
                        static_cast<QWidget *>(lblFinishPosY), static_cast<QWidget *>(sbFinishPosY)})
-        w->setToolTip(tr(finishTip));
+        w->setToolTip(DeviceSettingsDialogTexts::tr(finishTip));
     g->addWidget(lblFinishPosX, r, 0);
     g->addWidget(sbFinishPosX, r++, 1);
     g->addWidget(lblFinishPosY, r, 0);
     g->addWidget(sbFinishPosY, r++, 1);
-    grpMarlinLaserControl = named(new QGroupBox(tr("Laser Control Commands"), pgGCode),
+    grpMarlinLaserControl = named(new QGroupBox(DeviceSettingsDialogTexts::tr("Laser Control Commands"), pgGCode),
                                   "grpMarlinLaserControl");
     auto *marlin = new QVBoxLayout(grpMarlinLaserControl);
     rbM106M107 = radio(grpMarlinLaserControl, "rbM106M107", "M106 / M107",
@@ -349,7 +350,7 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     g->addWidget(grpMarlinLaserControl, r++, 0, 1, 3);
     cbPositionQuery = check(pgGCode, "cbPositionQuery", "Query regularly for laser position");
     g->addWidget(cbPositionQuery, r++, 0, 1, 3);
-    grpAirAssist = named(new QGroupBox(tr("Air Assist"), pgGCode), "grpAirAssist");
+    grpAirAssist = named(new QGroupBox(DeviceSettingsDialogTexts::tr("Air Assist"), pgGCode), "grpAirAssist");
     auto *air = new QHBoxLayout(grpAirAssist);
     const char *airTip = "Select the command generated to enable air assist.\nNote that most "
                          "versions of GRBL do not support the M7 command.";
@@ -363,7 +364,7 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     g->addWidget(lnSeparator, r++, 0, 1, 3);
     lblSRange = label(pgGCode, "lblSRange", "S-value Max");
     sbSValueMax = ispin(pgGCode, "sbSValueMax", 0, 100000, 10, 1000);
-    const QString sTip = tr("The maximum spindle speed value Kerfora will output, corresponding to "
+    const QString sTip = DeviceSettingsDialogTexts::tr("The maximum spindle speed value Kerfora will output, corresponding to "
                             "100% power\nThis must match the $30 setting in GRBL.");
     lblSRange->setToolTip(sTip);
     sbSValueMax->setToolTip(sTip);
@@ -379,22 +380,22 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     g->addWidget(cbBaudRate, r++, 1, 1, 2);
     lblNetworkPort = label(pgGCode, "lblNetworkPort", "Network Port");
     sbNetworkPort = ispin(pgGCode, "sbNetworkPort", 0, 65535, 1, 23);
-    const QString portTip = tr("Set the network port value used for IP connections (23 is Telnet)");
+    const QString portTip = DeviceSettingsDialogTexts::tr("Set the network port value used for IP connections (23 is Telnet)");
     lblNetworkPort->setToolTip(portTip);
     sbNetworkPort->setToolTip(portTip);
     g->addWidget(lblNetworkPort, r, 0);
     g->addWidget(sbNetworkPort, r++, 1, 1, 2);
     lblToolIndex = label(pgGCode, "lblToolIndex", "Tool Index");
     sbToolIndex = ispin(pgGCode, "sbToolIndex", 0, 6, 1, 0);
-    const QString toolTip = tr("Sets the laser output index for Marlin devices");
+    const QString toolTip = DeviceSettingsDialogTexts::tr("Sets the laser output index for Marlin devices");
     lblToolIndex->setToolTip(toolTip);
     sbToolIndex->setToolTip(toolTip);
     g->addWidget(lblToolIndex, r, 0);
     g->addWidget(sbToolIndex, r++, 1, 1, 2);
     lblTransferMode = label(pgGCode, "lblTransferMode", "Transfer mode");
     cbTransferMode = named(new QComboBox(pgGCode), "cbTransferMode");
-    cbTransferMode->addItem(tr("Buffered"));
-    cbTransferMode->addItem(tr("Synchronous"));
+    cbTransferMode->addItem(DeviceSettingsDialogTexts::tr("Buffered"));
+    cbTransferMode->addItem(DeviceSettingsDialogTexts::tr("Synchronous"));
     g->addWidget(lblTransferMode, r, 0);
     g->addWidget(cbTransferMode, r++, 1, 1, 2);
     g->setRowStretch(r, 1);
@@ -403,7 +404,7 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     pgDSP = named(new QWidget(swControllerStack), "pgDSP");
     auto *d = new QGridLayout(pgDSP);
     r = 0;
-    const QString startTip = tr("Delay the start of the job to allow time for exhaust fans or other "
+    const QString startTip = DeviceSettingsDialogTexts::tr("Delay the start of the job to allow time for exhaust fans or other "
                                 "accessories to start.");
     lblStartDelay = label(pgDSP, "lblStartDelay", "Start Delay:");
     sbStartDelay = dspin(pgDSP, "sbStartDelay", 0, 60, 1, 1, 0);
@@ -414,7 +415,7 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     d->addWidget(lblStartDelay, r, 0);
     d->addWidget(sbStartDelay, r, 1);
     d->addWidget(lblStartDelayUnit, r++, 2);
-    const QString endTip = tr("Delay after the job completes to allow time for smoke to clear");
+    const QString endTip = DeviceSettingsDialogTexts::tr("Delay after the job completes to allow time for smoke to clear");
     lblEndDelay = label(pgDSP, "lblEndDelay", "End Delay:");
     sbEndDelay = dspin(pgDSP, "sbEndDelay", 0, 60, 1, 1, 0);
     lblEndDelayUnit = label(pgDSP, "lblEndDelayUnit", "secs");
@@ -464,8 +465,8 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     d->addWidget(cbFrameBoundsCheck, r++, 0, 1, 3);
     lblNetTimeout = label(pgDSP, "lblNetTimeout", "Network Timeout");
     sbNetTimeout = ispin(pgDSP, "sbNetTimeout", 500, 19999, 250, 5000);
-    sbNetTimeout->setSuffix(tr("ms"));
-    const QString timeoutTip = tr("How long to wait for a controller response before giving up - "
+    sbNetTimeout->setSuffix(DeviceSettingsDialogTexts::tr("ms"));
+    const QString timeoutTip = DeviceSettingsDialogTexts::tr("How long to wait for a controller response before giving up - "
                                   "5000ms is typical");
     lblNetTimeout->setToolTip(timeoutTip);
     sbNetTimeout->setToolTip(timeoutTip);
@@ -474,8 +475,8 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     lblIPAddress = label(pgDSP, "lblIPAddress", "IP Address/Hostname:");
     d->addWidget(lblIPAddress, r++, 0, 1, 3);
     tbIPAddress = named(new KFLineEdit(pgDSP), "tbIPAddress");
-    tbIPAddress->setToolTip(tr("IP Address/Hostname to use for an ethernet device"));
-    pbBridgeScan = named(new QPushButton(tr("Scan", "Scan / Find device on the network"), pgDSP),
+    tbIPAddress->setToolTip(DeviceSettingsDialogTexts::tr("IP Address/Hostname to use for an ethernet device"));
+    pbBridgeScan = named(new QPushButton(DeviceSettingsDialogTexts::tr("Scan", "Scan / Find device on the network"), pgDSP),
                          "pbBridgeScan");
     d->addWidget(tbIPAddress, r, 0, 1, 2);
     d->addWidget(pbBridgeScan, r++, 2);
@@ -487,7 +488,7 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     d->setRowStretch(r, 1);
     swControllerStack->addWidget(pgDSP);
 
-    grpScanCompensation = named(new QGroupBox(tr("Scanning Offset Adjust"), tpBasicSettings),
+    grpScanCompensation = named(new QGroupBox(DeviceSettingsDialogTexts::tr("Scanning Offset Adjust"), tpBasicSettings),
                                 "grpScanCompensation");
     auto *scanLayout = new QVBoxLayout(grpScanCompensation);
     cbEnableReverseInterval = check(grpScanCompensation, "cbEnableReverseInterval",
@@ -503,9 +504,9 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     scanLayout->addLayout(lasers);
     twScanOffset = named(new QTreeWidget(grpScanCompensation), "twScanOffset");
     twScanOffset->setColumnCount(3);
-    twScanOffset->setHeaderLabels({tr("Speed", "laser movement speed"),
-                                   tr("Line Shift", "amount to shift each line relative to previous"),
-                                   tr("Initial Offset", "amount to offset the entire scan")});
+    twScanOffset->setHeaderLabels({DeviceSettingsDialogTexts::tr("Speed", "laser movement speed"),
+                                   DeviceSettingsDialogTexts::tr("Line Shift", "amount to shift each line relative to previous"),
+                                   DeviceSettingsDialogTexts::tr("Initial Offset", "amount to offset the entire scan")});
     twScanOffset->setRootIsDecorated(false);
     twScanOffset->setSelectionMode(QAbstractItemView::ExtendedSelection);
     twScanOffset->header()->setMinimumSectionSize(kScanSectionMin);
@@ -514,9 +515,9 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
         twScanOffset->setColumnWidth(column, kScanColumnWidth);
     scanLayout->addWidget(twScanOffset);
     const auto pushButton = [this](const char *name, const char *text, const char *tip) {
-        auto *b = named(new QPushButton(tr(text), grpScanCompensation), name);
+        auto *b = named(new QPushButton(DeviceSettingsDialogTexts::tr(text), grpScanCompensation), name);
         if (tip)
-            b->setToolTip(tr(tip));
+            b->setToolTip(DeviceSettingsDialogTexts::tr(tip));
         return b;
     };
     pbAddOffset = pushButton("pbAddOffset", "Add", nullptr);
@@ -537,12 +538,12 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     basicGrid->addWidget(groupBox_5, 0, 0);
     basicGrid->addWidget(grpControllerStacks, 0, 1, 2, 1);
     basicGrid->addWidget(grpScanCompensation, 1, 0);
-    twTabs->addTab(tpBasicSettings, tr("Basic Settings"));
+    twTabs->addTab(tpBasicSettings, DeviceSettingsDialogTexts::tr("Basic Settings"));
 
     // --- GCode ---
     tpGCode = named(new QWidget(twTabs), "tpGCode");
     auto *gcodeGrid = new QGridLayout(tpGCode);
-    groupBox_4 = named(new QGroupBox(tr("Start / End Scripts"), tpGCode), "groupBox_4");
+    groupBox_4 = named(new QGroupBox(DeviceSettingsDialogTexts::tr("Start / End Scripts"), tpGCode), "groupBox_4");
     auto *scripts = new QVBoxLayout(groupBox_4);
     label_24 = label(groupBox_4, "label_24",
                      "The following GCode will be added to the start and end of each job output. "
@@ -556,7 +557,7 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     scripts->addWidget(label(groupBox_4, "lblEndGCode", "End GCode"));
     txtPostGCode = named(new QPlainTextEdit(groupBox_4), "txtPostGCode");
     scripts->addWidget(txtPostGCode);
-    groupBox = named(new QGroupBox(tr("Additional GCode Settings"), tpGCode), "groupBox");
+    groupBox = named(new QGroupBox(DeviceSettingsDialogTexts::tr("Additional GCode Settings"), tpGCode), "groupBox");
     auto *extra = new QVBoxLayout(groupBox);
     cbUseG0ForOverscan = check(groupBox, "cbUseG0ForOverscan", "Use G0 Moves for Overscan");
     cbForceSParamOutput = check(groupBox, "cbForceSParamOutput", "Emit S Value With Every G1 Command",
@@ -568,19 +569,19 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     extra->addStretch(1);
     gcodeGrid->addWidget(groupBox_4, 0, 0);
     gcodeGrid->addWidget(groupBox, 0, 1);
-    twTabs->addTab(tpGCode, tr("GCode"));
+    twTabs->addTab(tpGCode, DeviceSettingsDialogTexts::tr("GCode"));
 
     // --- Custom GCode ---
     tpCustomGCode = named(new QWidget(twTabs), "tpCustomGCode");
     auto *customLayout = new QVBoxLayout(tpCustomGCode);
     customCustomConfig = named(new CustomGCodeConfig(tpCustomGCode), "customCustomConfig");
     customLayout->addWidget(customCustomConfig);
-    twTabs->addTab(tpCustomGCode, tr("Custom GCode"));
+    twTabs->addTab(tpCustomGCode, DeviceSettingsDialogTexts::tr("Custom GCode"));
 
     // --- Additional Settings ---
     tpSimulation = named(new QWidget(twTabs), "tpSimulation");
     auto *simOuter = new QVBoxLayout(tpSimulation);
-    groupBox_3 = named(new QGroupBox(tr("Simulation Settings"), tpSimulation), "groupBox_3");
+    groupBox_3 = named(new QGroupBox(DeviceSettingsDialogTexts::tr("Simulation Settings"), tpSimulation), "groupBox_3");
     auto *simGrid = new QGridLayout(groupBox_3);
     lblSimulationInfoTop = label(groupBox_3, "lblSimulationInfoTop",
                                  "These settings are to adjust preview / simulation timing.");
@@ -617,24 +618,24 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         *s.box = box;
         const int col = s.column * 2;
-        simGrid->addWidget(new QLabel(tr(s.label), groupBox_3), s.row, col);
+        simGrid->addWidget(new QLabel(DeviceSettingsDialogTexts::tr(s.label), groupBox_3), s.row, col);
         simGrid->addWidget(box, s.row, col + 1);
         if (s.unit)
-            simGrid->addWidget(new QLabel(tr(s.unit), groupBox_3), s.row, 4);
+            simGrid->addWidget(new QLabel(DeviceSettingsDialogTexts::tr(s.unit), groupBox_3), s.row, 4);
     }
-    const QString fineTip = tr("Used to fine tune the simulation");
-    sbCutSpeedScale->setToolTip(tr("Used to fine tune the simulation - scales the cut speed by this "
+    const QString fineTip = DeviceSettingsDialogTexts::tr("Used to fine tune the simulation");
+    sbCutSpeedScale->setToolTip(DeviceSettingsDialogTexts::tr("Used to fine tune the simulation - scales the cut speed by this "
                                    "percentage in the simulation"));
-    sbGlobalSpeedScale->setToolTip(tr("Used to fine tune the simulation - scales all motion by this "
+    sbGlobalSpeedScale->setToolTip(DeviceSettingsDialogTexts::tr("Used to fine tune the simulation - scales all motion by this "
                                       "percentage in the simulation"));
     for (auto *l : groupBox_3->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-        if (l->text() == tr("Cut Speed Scale:") || l->text() == tr("Global Speed Scale:"))
+        if (l->text() == DeviceSettingsDialogTexts::tr("Cut Speed Scale:") || l->text() == DeviceSettingsDialogTexts::tr("Global Speed Scale:"))
             l->setToolTip(fineTip);
-    pbReadSimParams = named(new QPushButton(tr("Read From Controller"), groupBox_3), "pbReadSimParams");
+    pbReadSimParams = named(new QPushButton(DeviceSettingsDialogTexts::tr("Read From Controller"), groupBox_3), "pbReadSimParams");
     simGrid->addWidget(pbReadSimParams, 10, 0, 1, 2);
     simGrid->setRowStretch(11, 1);
     simOuter->addWidget(groupBox_3);
-    twTabs->addTab(tpSimulation, tr("Additional Settings"));
+    twTabs->addTab(tpSimulation, DeviceSettingsDialogTexts::tr("Additional Settings"));
 
     // Tab order: page by page in table order, the simulation fields last.
     tabChain = {sbPageWidth, sbPageHeight, cbNegativeWorkspace, cbMachineCoordinates,

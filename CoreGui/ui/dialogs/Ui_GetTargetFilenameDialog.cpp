@@ -14,10 +14,11 @@ namespace {
 
 constexpr int kSpacerHeight = 40;
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct GetTargetFilenameDialogTexts
 {
-    return QCoreApplication::translate("GetTargetFilenameDialog", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(GetTargetFilenameDialog)
+};
 
 } // namespace
 
@@ -25,17 +26,17 @@ void Ui_GetTargetFilenameDialog::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("GetTargetFilenameDialog"));
     dialog->resize(kWidth, kHeight);
-    dialog->setWindowTitle(tr("Dialog"));
+    dialog->setWindowTitle(GetTargetFilenameDialogTexts::tr("Dialog"));
     auto *column = new QVBoxLayout(dialog);
     auto *row = new QHBoxLayout;
-    lblLabel = new QLabel(tr("Filename: "), dialog);
+    lblLabel = new QLabel(GetTargetFilenameDialogTexts::tr("Filename: "), dialog);
     lblLabel->setObjectName(QStringLiteral("lblLabel"));
     row->addWidget(lblLabel);
     leEdit = new QLineEdit(dialog);
     leEdit->setObjectName(QStringLiteral("leEdit"));
     row->addWidget(leEdit);
     column->addLayout(row);
-    defaultOverwrite = new QCheckBox(tr("Overwrite Files by Default"), dialog);
+    defaultOverwrite = new QCheckBox(GetTargetFilenameDialogTexts::tr("Overwrite Files by Default"), dialog);
     defaultOverwrite->setObjectName(QStringLiteral("defaultOverwrite"));
     column->addWidget(defaultOverwrite);
     column->addItem(new QSpacerItem(0, kSpacerHeight, QSizePolicy::Minimum, QSizePolicy::Expanding));

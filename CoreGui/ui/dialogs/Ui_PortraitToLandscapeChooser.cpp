@@ -13,14 +13,15 @@ namespace {
 constexpr int kTurnPictureSize = 50;
 constexpr int kSideButtonWidth = 130, kSideButtonHeight = 70;
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct PortraitToLandscapeChooserTexts
 {
-    return QCoreApplication::translate("PortraitToLandscapeChooser", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(PortraitToLandscapeChooser)
+};
 
 QPushButton *button(QDialog *dialog, const char *name, const char *text)
 {
-    auto *b = new QPushButton(tr(text), dialog);
+    auto *b = new QPushButton(PortraitToLandscapeChooserTexts::tr(text), dialog);
     b->setObjectName(QLatin1String(name));
     b->setCheckable(true);
     return b;
@@ -43,10 +44,10 @@ void Ui_PortraitToLandscapeChooser::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("PortraitToLandscapeChooser"));
     dialog->resize(kWidth, kHeight);
-    dialog->setWindowTitle(tr("Choose Orientation"));
+    dialog->setWindowTitle(PortraitToLandscapeChooserTexts::tr("Choose Orientation"));
     auto *grid = new QGridLayout(dialog);
 
-    label_3 = new QLabel(tr("Choose the new orientation for your machine:"), dialog);
+    label_3 = new QLabel(PortraitToLandscapeChooserTexts::tr("Choose the new orientation for your machine:"), dialog);
     label_3->setObjectName(QStringLiteral("label_3"));
     grid->addWidget(label_3, 0, 0, 1, 4);
     label_spacer = new QLabel(dialog);

@@ -26,14 +26,15 @@ constexpr int kMinIncrement = 1, kMaxIncrement = 100;
 constexpr int kUpperSpacerW = 20, kUpperSpacerH = 10;
 constexpr int kLowerSpacerW = 20, kLowerSpacerH = 40;
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct RadialArrayDialogTexts
 {
-    return QCoreApplication::translate("RadialArrayDialog", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(RadialArrayDialog)
+};
 
 QLabel *makeLabel(QDialog *dialog, const char *name, const char *text)
 {
-    auto *l = new QLabel(tr(text), dialog);
+    auto *l = new QLabel(RadialArrayDialogTexts::tr(text), dialog);
     l->setObjectName(QLatin1String(name));
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
@@ -52,7 +53,7 @@ QDoubleSpinBox *angleBox(QDialog *dialog, const char *name, double limit, double
 
 QCheckBox *checkBox(QDialog *dialog, const char *name, const char *text)
 {
-    auto *c = new QCheckBox(tr(text), dialog);
+    auto *c = new QCheckBox(RadialArrayDialogTexts::tr(text), dialog);
     c->setObjectName(QLatin1String(name));
     c->setChecked(true);
     return c;
@@ -64,7 +65,7 @@ void Ui_RadialArrayDialog::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("RadialArrayDialog"));
     dialog->resize(kWidth, kHeight);
-    dialog->setWindowTitle(tr("Circular Array"));
+    dialog->setWindowTitle(RadialArrayDialogTexts::tr("Circular Array"));
     dialog->setWindowIcon(QIcon(QStringLiteral(":/res/icons/CircularArray.png")));
     auto *grid = new QGridLayout(dialog);
     grid->setObjectName(QStringLiteral("gridLayout"));
@@ -91,7 +92,7 @@ void Ui_RadialArrayDialog::setupUi(QDialog *dialog)
     cbUseLastSelected = checkBox(dialog, "cbUseLastSelected", "Use Last Selected Object Position As Center");
     cbRotateObjects = checkBox(dialog, "cbRotateObjects", "Rotate Object Copies");
     cbIncVariableText = checkBox(dialog, "cbIncVariableText", "Auto-Increment Variable Text");
-    cbIncVariableText->setToolTip(tr("When using variable text objects automatically increment the Offset value "
+    cbIncVariableText->setToolTip(RadialArrayDialogTexts::tr("When using variable text objects automatically increment the Offset value "
                                      "for each duplicated text entry"));
     sbIncrementBy = new QSpinBox(dialog);
     sbIncrementBy->setObjectName(QStringLiteral("sbIncrementBy"));

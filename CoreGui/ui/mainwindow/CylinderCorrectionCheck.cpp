@@ -17,10 +17,11 @@
 
 namespace {
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct MainWindowTexts
 {
-    return QCoreApplication::translate("MainWindow", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
 
 // What a driver that reports nothing means: correction off, along x, a 50 mm cylinder seen
 // from 100 mm, its outside.
@@ -71,23 +72,23 @@ int checkCylinderCorrection(const CylinderCheckMachine &machine, const QList<Sha
         return CylinderCheck::ImpossibleSilent;
 
     const QString text =
-        tr("With the given cylinder correction parameters (%1 %2, mirror dist %3, %4)\n"
+        MainWindowTexts::tr("With the given cylinder correction parameters (%1 %2, mirror dist %3, %4)\n"
            "and the current design size and placement, it is impossible to output the entire "
            "design.\nWould you like to continue anyway?\n\nYou may also click Show Valid "
            "Boundary to be shown the valid boundaries")
             .arg(kDiameterSign)
             .arg(lengthText(diameter, machine.units), lengthText(mirrorDistance, machine.units),
-                 axis == 0 ? tr("X axis") : tr("Y axis"));
+                 axis == 0 ? MainWindowTexts::tr("X axis") : MainWindowTexts::tr("Y axis"));
     const int answer = MessageBoxes::installed().showCriticalThreeChoice(
-        tr("Impossible Cylinder Correction"), text, tr("&Yes"), tr("&No"),
-        tr("&Show Valid Boundary"), kThirdIsDefault);
+        MainWindowTexts::tr("Impossible Cylinder Correction"), text, MainWindowTexts::tr("&Yes"), MainWindowTexts::tr("&No"),
+        MainWindowTexts::tr("&Show Valid Boundary"), kThirdIsDefault);
     return CylinderCheck::ContinueAnyway + std::clamp(answer, 0, 2);
 }
 
 UndoGroup *showValidCorrectionArea(const Rect2 &area)
 {
     auto *group = new UndoGroup;
-    group->groupName = tr("Show Valid Correction Area");
+    group->groupName = MainWindowTexts::tr("Show Valid Correction Area");
     // Each command applies itself when made; the head of the group is its newest.
     group->children.prepend(new UndoCreateRect(area.center(), {area.width, area.height},
                                                *layerSlot(kFirstToolSlot), 0.0f));

@@ -19,10 +19,11 @@ namespace {
 
 const QString kExtensionOpen = QStringLiteral("(*.");
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct MainWindowTexts
 {
-    return QCoreApplication::translate("MainWindow", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
 
 QString exportFolder()
 {
@@ -93,7 +94,7 @@ QImage bitmapPicture(const QImage &image, const Matrix2x3 &worldTransform, bool 
 void showSaveFailed(const QString &path)
 {
     MessageBoxes::installed().showCriticalMessage(
-        tr("Save failed"), tr("%1 was unable to create '%2'").arg(QLatin1String(kAppName), path));
+        MainWindowTexts::tr("Save failed"), MainWindowTexts::tr("%1 was unable to create '%2'").arg(QLatin1String(kAppName), path));
 }
 
 
@@ -102,7 +103,7 @@ bool saveBitmap(QWidget *parent, const QImage &image, const QString &path)
     QString target = path;
     if (target.isEmpty()) {
         const QStringList names = MessageBoxes::installed().getFileNames(
-            parent, tr("Save bitmap"), tr("Bitmap files (*.png *.bmp)"), exportFolder(),
+            parent, MainWindowTexts::tr("Save bitmap"), MainWindowTexts::tr("Bitmap files (*.png *.bmp)"), exportFolder(),
             MessageBoxes::SaveFile, QString(), QStringLiteral("png"));
         if (names.isEmpty() || names.first().isEmpty())
             return false;

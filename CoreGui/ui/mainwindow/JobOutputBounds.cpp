@@ -11,10 +11,11 @@
 
 namespace {
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct MainWindowTexts
 {
-    return QCoreApplication::translate("MainWindow", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
 
 // The frame flag decides what the bounds of a job or a frame show; whether the layer is set
 // to output is left to the caller's walk.
@@ -135,16 +136,16 @@ bool collectOutputShapes(const JobOutputScope &scope, QList<Shape *> &list,
     case OutputCollection::NothingSelected: {
         constexpr bool kDefaultOk = true;
         const bool ok = MessageBoxes::installed().showWarningOkOrChoice(
-            tr("Nothing Selected"),
-            tr("You have 'Cut Selected Graphics' enabled, but have not selected anything."),
-            tr("Turn off Cut Selected"), kDefaultOk);
+            MainWindowTexts::tr("Nothing Selected"),
+            MainWindowTexts::tr("You have 'Cut Selected Graphics' enabled, but have not selected anything."),
+            MainWindowTexts::tr("Turn off Cut Selected"), kDefaultOk);
         if (!ok && turnOffCutSelected)
             turnOffCutSelected();
         return false;
     }
     case OutputCollection::NoOutputLayers:
         MessageBoxes::installed().showWarningMessage(
-            tr("No Layers set to Output"), tr("You have no layers in your project set to output."),
+            MainWindowTexts::tr("No Layers set to Output"), MainWindowTexts::tr("You have no layers in your project set to output."),
             false, true);
         return false;
     }

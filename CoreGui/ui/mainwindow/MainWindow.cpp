@@ -147,6 +147,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
                 ui->actionStop_Laser, ui->actionHome_Laser, ui->actionGo_to_User_Origin, ui->actionFrame_Laser,
                 ui->actionRubber_Band_Frame_Laser, ui->actionMove_Selected_Layer_Up,
                 ui->actionMove_Selected_Layer_Down});
+    buildLanguageMenu();
+    qDebug().noquote() << "Language menu initialized";
     ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
     createFunctionKeys();
     buildRedLightSwitch();

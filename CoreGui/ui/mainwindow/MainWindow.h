@@ -31,12 +31,14 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMainWindow>
+#include <QMap>
 #include <QMutex>
 #include <QPair>
 #include <QPoint>
 #include <QPointF>
 #include <QPointer>
 #include <QStringList>
+#include <QTranslator>
 
 #include <array>
 #include <cstdint>
@@ -56,6 +58,7 @@ class MacroDock;
 class MoveLaserDock;
 class MultiActionButton;
 class QAction;
+class QActionGroup;
 class QToolBar;
 class QIODevice;
 class QCheckBox;
@@ -216,6 +219,8 @@ public slots:
     void runStartupChecks();
     // The daily automatic update check.
     void runUpdateCheck();
+    // A Language menu entry was chosen: its code becomes the language (MainWindowLanguage.cpp).
+    void slotLanguageChanged(QAction *action);
     void readCommandData();
     // The design view's right-click menu (MainWindowClipboard.cpp); pos in view coordinates.
     void on_ewEdit_customContextMenuRequested(const QPoint &pos);
@@ -610,7 +615,7 @@ public slots:
     void on_actionDevice_Management_triggered();
     void on_actionEnd_User_License_Agreement_triggered();
     void on_actionShow_Installed_Firmware_triggered();
-    // Context help for what the mouse is over (MainWindowFunctionKeys.cpp).
+    // Context help for what the mouse is over (MainWindowContextHelp.cpp).
     void help_action_triggered();
     void on_actionHelp_and_Notes_triggered();
     void on_actionAbout_Kerfora_triggered();
@@ -1399,7 +1404,6 @@ protected:
     }
     virtual void applyToolButtonSize(int size) { Q_UNUSED(size); }
     virtual void applyUiFontSize(float size) { Q_UNUSED(size); }
-    virtual void setLanguage(const QString &code) { Q_UNUSED(code); }
     virtual void reloadArtLibraries() {}
     virtual void loadMaterialLibrary(const QString &path);
     // The help and notes window; the base only logs that it was asked for.
@@ -1920,6 +1924,52 @@ private:
     bool rotaryOutputMirrored = false;
     // The tool the wizard gives back when it closes.
     int toolBeforePrintAndCut = 1;
+
+    // --- Languages and context help (MainWindowLanguage.cpp, MainWindowContextHelp.cpp) ---
+public:
+    // The Language menu from the "Kerfora_*.qm" files of folder, the entry of systemLanguage
+    // checked; a second call replaces the entries. The constructor builds it once from the
+    // program's folder + "/languages" and the system locale's language.
+    void buildLanguageMenu(const QString &folder, const QString &systemLanguage);
+    // Switches both translators to code; nothing when code is the current language.
+    virtual void setLanguage(const QString &code);
+    // Checks the Language menu entry of code; a code without an entry changes nothing.
+    void checkActionByKey(const QString &code);
+    // The language part of a locale name: the text before its last "_", empty without one.
+    static QString languageOfLocaleName(const QString &localeName);
+    // The menu text of a translation's code: its name in the known-language table, else the
+    // locale system's English name of its language.
+    static QString languageDisplayName(const QString &code);
+    // The program's folder + "/languages".
+    static QString defaultTranslationsFolder();
+    // The layer list's column titles (MainWindowCutList.cpp).
+    static QStringList cutListHeaderLabels();
+    QString translationsFolder;
+    QString languageCode;
+    QMap<QString, QAction *> languageActions;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildLanguageMenu();
+    // Removes translator from the application, loads file into it and installs it again only
+    // when it loaded; answers whether it did.
+    bool reloadTranslator(QTranslator &translator, const QString &file);
+    // The number format characters from the system locale.
+    static void setNumberFormatFromSystem();
+    // The window's own texts again, after the translators changed.
+    void retranslateWindow();
+    // The documentation key of what the pointer is over at globalPos; empty when nothing
+    // under it has one.
+    QString contextHelpKey(QPoint globalPos) const;
+    // The widget a tool bar shows for action: its own button, or a multi-action button that
+    // shows action as its current one; null when neither is visible.
+    static QWidget *shownButtonFor(QToolBar *bar, QAction *action);
+
+    QTranslator appTranslator;
+    QTranslator qtTranslator;
+    QActionGroup *languageGroup = nullptr;
 
     // --- The shape-tool button (MainWindowTools.cpp) ---
 public:

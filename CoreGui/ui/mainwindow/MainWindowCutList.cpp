@@ -58,7 +58,7 @@ struct IntervalRange
 constexpr IntervalRange kGalvoInterval{0.001, 100.0, 0.01, 4};
 constexpr IntervalRange kGantryInterval{0.01, 100.0, 0.01, 3};
 
-QStringList cutListHeaderLabels()
+QStringList layerListHeaderLabels()
 {
     return {QStringLiteral(" # "),
             MainWindow::tr("Layer", "cut layer"),
@@ -117,13 +117,18 @@ QString formatSpeedPower(float value)
 
 } // namespace
 
+QStringList MainWindow::cutListHeaderLabels()
+{
+    return layerListHeaderLabels();
+}
+
 void MainWindow::initCutListView()
 {
     rebuildingCutList = false;
     redrawingQuickCut = false;
     QTreeWidget *list = ui->tvCutSettings;
     list->setStyleSheet(QLatin1String(kCutListStyle));
-    list->setHeaderLabels(cutListHeaderLabels());
+    list->setHeaderLabels(layerListHeaderLabels());
     for (int column = 0; column < kCutListColumnCount; ++column)
         list->setColumnWidth(column, kColumnWidths[column]);
     list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -48,10 +48,3 @@ void MainWindow::f4_action_triggered()
     if (galvoDevice())
         help_action_triggered();
 }
-
-// No tool, button or dock has a documentation page of its own yet: the help always opens the
-// Help and Notes dialog, as it does for anything without a page.
-void MainWindow::help_action_triggered()
-{
-    on_actionHelp_and_Notes_triggered();
-}

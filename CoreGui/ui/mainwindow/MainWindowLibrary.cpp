@@ -16,7 +16,7 @@ namespace {
 
 const QString kLibraryDockKey = QStringLiteral("DockState_CutLibrary");
 
-enum CloseChoice : int { SaveLibrary = 0, DiscardLibrary = 1, CancelClose = 2 };
+enum CloseChoice { SaveLibrary = 0, DiscardLibrary = 1, CancelClose = 2 };
 
 } // namespace
 

@@ -185,13 +185,10 @@ bool MainWindow::applyPreferences(bool force)
     if (editOrigin)
         editOrigin->setOrigin(ALIGN_H(prefs->AnchorH), ALIGN_V(prefs->AnchorV));
     QString language = prefs->Language;
-    if (language.isEmpty()) {
-        language = QLocale::system().name();
-        const int cut = language.lastIndexOf(QLatin1Char('_'));
-        if (cut >= 0)
-            language.truncate(cut);
-    }
+    if (language.isEmpty())
+        language = languageOfLocaleName(QLocale::system().name());
     setLanguage(language);
+    checkActionByKey(language);
     if (prefs->SaveDragHandleStates) {
         cbShowMove->setChecked(prefs->ShowMoveHandles);
         cbShowRotate->setChecked(prefs->ShowRotateHandles);

@@ -27,10 +27,11 @@ constexpr int kRepeatCountMax = 999999;
 constexpr int kDelayRow = 9;
 constexpr int kButtonRow = 10;
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct FeederOptionsTexts
 {
-    return QCoreApplication::translate("FeederOptions", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(FeederOptions)
+};
 
 template <typename T>
 T *named(T *object, const char *name)
@@ -115,26 +116,26 @@ void Ui_FeederOptions::setupUi(QDialog *FeederOptions)
 
 void Ui_FeederOptions::retranslateUi(QDialog *FeederOptions)
 {
-    FeederOptions->setWindowTitle(tr("Auto-feed settings"));
-    cbEnableFeeding->setText(tr("Enable Auto-Feed"));
-    cbEnableFeeding->setToolTip(tr("Enable automatic feeding for controllers that support an auto-feed axis"));
-    cbFeedFirst->setText(tr("Feed Before Cutting"));
-    cbFeedFirst->setToolTip(tr("Perform the feed before cutting instead of after"));
-    cbPauseAfterFeed->setText(tr("Pause After Feed Move"));
-    cbPauseAfterFeed->setToolTip(tr("Pause after executing a feed move (not supported by all controllers)"));
-    cbDistanceType->setItemText(0, tr("Job Height "));
-    cbDistanceType->setItemText(1, tr("Y Axis Length"));
-    cbDistanceType->setItemText(2, tr("Manual"));
-    cbDistanceType->setToolTip(tr("Select automatic or manual distance setting for feed distance"));
-    sbDistance->setToolTip(tr("Manual distance to move the feed table for each job"));
-    const QString adjust = tr("Amount to offset the feed distance\nUseful for automatic feeding to add extra space");
-    label_2->setText(tr("Distance Adjust"));
+    FeederOptions->setWindowTitle(FeederOptionsTexts::tr("Auto-feed settings"));
+    cbEnableFeeding->setText(FeederOptionsTexts::tr("Enable Auto-Feed"));
+    cbEnableFeeding->setToolTip(FeederOptionsTexts::tr("Enable automatic feeding for controllers that support an auto-feed axis"));
+    cbFeedFirst->setText(FeederOptionsTexts::tr("Feed Before Cutting"));
+    cbFeedFirst->setToolTip(FeederOptionsTexts::tr("Perform the feed before cutting instead of after"));
+    cbPauseAfterFeed->setText(FeederOptionsTexts::tr("Pause After Feed Move"));
+    cbPauseAfterFeed->setToolTip(FeederOptionsTexts::tr("Pause after executing a feed move (not supported by all controllers)"));
+    cbDistanceType->setItemText(0, FeederOptionsTexts::tr("Job Height "));
+    cbDistanceType->setItemText(1, FeederOptionsTexts::tr("Y Axis Length"));
+    cbDistanceType->setItemText(2, FeederOptionsTexts::tr("Manual"));
+    cbDistanceType->setToolTip(FeederOptionsTexts::tr("Select automatic or manual distance setting for feed distance"));
+    sbDistance->setToolTip(FeederOptionsTexts::tr("Manual distance to move the feed table for each job"));
+    const QString adjust = FeederOptionsTexts::tr("Amount to offset the feed distance\nUseful for automatic feeding to add extra space");
+    label_2->setText(FeederOptionsTexts::tr("Distance Adjust"));
     label_2->setToolTip(adjust);
     sbDistanceAdjust->setToolTip(adjust);
-    label->setText(tr("Repeat Count"));
-    label->setToolTip(tr("How many times to repeat the job"));
-    sbRepeatCount->setToolTip(tr("How many times to repeat the job"));
-    lblFeedDelay->setText(tr("Delay After Feed (secs)"));
-    lblFeedDelay->setToolTip(tr("Amount to delay after feeding"));
-    sbFeedDelay->setToolTip(tr("Amount to delay after feeding"));
+    label->setText(FeederOptionsTexts::tr("Repeat Count"));
+    label->setToolTip(FeederOptionsTexts::tr("How many times to repeat the job"));
+    sbRepeatCount->setToolTip(FeederOptionsTexts::tr("How many times to repeat the job"));
+    lblFeedDelay->setText(FeederOptionsTexts::tr("Delay After Feed (secs)"));
+    lblFeedDelay->setToolTip(FeederOptionsTexts::tr("Amount to delay after feeding"));
+    sbFeedDelay->setToolTip(FeederOptionsTexts::tr("Amount to delay after feeding"));
 }

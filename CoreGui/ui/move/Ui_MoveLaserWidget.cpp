@@ -86,10 +86,11 @@ QSpacerItem *expandingSpacer(int w, int h)
     return new QSpacerItem(w, h, QSizePolicy::Expanding, QSizePolicy::Minimum);
 }
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct MoveLaserWidgetTexts
 {
-    return QCoreApplication::translate("MoveLaserWidget", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(MoveLaserWidget)
+};
 
 } // namespace
 
@@ -334,72 +335,72 @@ void Ui_MoveLaserWidget::setTabOrder(QWidget *MoveLaserWidget)
 
 void Ui_MoveLaserWidget::retranslateUi(QWidget *MoveLaserWidget)
 {
-    MoveLaserWidget->setWindowTitle(tr("Move"));
-    pbQueryPos->setText(tr("Get Position"));
-    pbQueryPos->setToolTip(tr("Get the current position of the laser (and set the 'Move to Position' values from it)"));
-    lblXPos->setText(tr("X: "));
-    lblYPos->setText(tr("Y:"));
-    lblZPos->setText(tr("Z: "));
-    lblUPos->setText(tr("U:"));
-    lblMoveToPos->setText(tr("Move to Position"));
-    lblX->setText(tr("X"));
-    sbXCoord->setToolTip(tr("input X coordinate"));
-    lblY->setText(tr("Y"));
+    MoveLaserWidget->setWindowTitle(MoveLaserWidgetTexts::tr("Move"));
+    pbQueryPos->setText(MoveLaserWidgetTexts::tr("Get Position"));
+    pbQueryPos->setToolTip(MoveLaserWidgetTexts::tr("Get the current position of the laser (and set the 'Move to Position' values from it)"));
+    lblXPos->setText(MoveLaserWidgetTexts::tr("X: "));
+    lblYPos->setText(MoveLaserWidgetTexts::tr("Y:"));
+    lblZPos->setText(MoveLaserWidgetTexts::tr("Z: "));
+    lblUPos->setText(MoveLaserWidgetTexts::tr("U:"));
+    lblMoveToPos->setText(MoveLaserWidgetTexts::tr("Move to Position"));
+    lblX->setText(MoveLaserWidgetTexts::tr("X"));
+    sbXCoord->setToolTip(MoveLaserWidgetTexts::tr("input X coordinate"));
+    lblY->setText(MoveLaserWidgetTexts::tr("Y"));
     lblY->setToolTip(QString());
-    sbYCoord->setToolTip(tr("input Y coordinate"));
-    pbGoToPos->setText(tr("Go"));
-    lblMoveToPos_2->setText(tr("Saved Positions:"));
-    pbManagePositions->setText(tr("Manage"));
+    sbYCoord->setToolTip(MoveLaserWidgetTexts::tr("input Y coordinate"));
+    pbGoToPos->setText(MoveLaserWidgetTexts::tr("Go"));
+    lblMoveToPos_2->setText(MoveLaserWidgetTexts::tr("Saved Positions:"));
+    pbManagePositions->setText(MoveLaserWidgetTexts::tr("Manage"));
 
-    pbJogANeg->setToolTip(tr("Move A axis negative"));
-    pbJogYPos->setToolTip(tr("Move Y+ (Ctrl = small steps, Shift = big steps) "));
-    pbJogAPos->setToolTip(tr("Move A axis positive"));
-    pbJogXNeg->setToolTip(tr("Move X- (Ctrl = small steps, Shift = big steps)"));
-    pbHomeXY->setToolTip(tr("Home X/Y"));
-    pbJogXPos->setToolTip(tr("Move X+ (Ctrl = small steps, Shift = big steps)"));
-    pbJogZNeg->setToolTip(tr("Move Z-"));
-    pbJogYNeg->setToolTip(tr("Move Y- (Ctrl = small steps, Shift = big steps)"));
-    pbJogZPos->setToolTip(tr("Move Z+"));
+    pbJogANeg->setToolTip(MoveLaserWidgetTexts::tr("Move A axis negative"));
+    pbJogYPos->setToolTip(MoveLaserWidgetTexts::tr("Move Y+ (Ctrl = small steps, Shift = big steps) "));
+    pbJogAPos->setToolTip(MoveLaserWidgetTexts::tr("Move A axis positive"));
+    pbJogXNeg->setToolTip(MoveLaserWidgetTexts::tr("Move X- (Ctrl = small steps, Shift = big steps)"));
+    pbHomeXY->setToolTip(MoveLaserWidgetTexts::tr("Home X/Y"));
+    pbJogXPos->setToolTip(MoveLaserWidgetTexts::tr("Move X+ (Ctrl = small steps, Shift = big steps)"));
+    pbJogZNeg->setToolTip(MoveLaserWidgetTexts::tr("Move Z-"));
+    pbJogYNeg->setToolTip(MoveLaserWidgetTexts::tr("Move Y- (Ctrl = small steps, Shift = big steps)"));
+    pbJogZPos->setToolTip(MoveLaserWidgetTexts::tr("Move Z+"));
     for (QPushButton *b : {pbJogANeg, pbJogYPos, pbJogAPos, pbJogXNeg, pbHomeXY, pbJogXPos, pbJogZNeg,
                            pbJogYNeg, pbJogZPos})
         b->setText(QString());
-    cbJogContinuous->setText(tr("Continuous Jog"));
+    cbJogContinuous->setText(MoveLaserWidgetTexts::tr("Continuous Jog"));
     lbSpacer->setText(QString());
 
-    lblDist->setText(tr("Distance"));
+    lblDist->setText(MoveLaserWidgetTexts::tr("Distance"));
     lbDistUnit->setText(QStringLiteral("mm"));
-    lblSpeed->setText(tr("Speed"));
-    lblDist_2->setText(tr("Z-Distance"));
-    label_2->setText(tr("Z-Speed"));
+    lblSpeed->setText(MoveLaserWidgetTexts::tr("Speed"));
+    lblDist_2->setText(MoveLaserWidgetTexts::tr("Z-Distance"));
+    label_2->setText(MoveLaserWidgetTexts::tr("Z-Speed"));
 
-    pbSetOrigin->setText(tr("Set\nOrigin"));
-    pbSetOrigin->setToolTip(tr("Set the machine zero (origin) to the current position"));
-    pbClearOrigin->setText(tr("Clear\nOrigin"));
-    pbClearOrigin->setToolTip(tr("Clear the origin back to absolute 0,0"));
-    pbSetFinishPos->setText(tr("Set Finish\nPosition"));
+    pbSetOrigin->setText(MoveLaserWidgetTexts::tr("Set\nOrigin"));
+    pbSetOrigin->setToolTip(MoveLaserWidgetTexts::tr("Set the machine zero (origin) to the current position"));
+    pbClearOrigin->setText(MoveLaserWidgetTexts::tr("Clear\nOrigin"));
+    pbClearOrigin->setToolTip(MoveLaserWidgetTexts::tr("Clear the origin back to absolute 0,0"));
+    pbSetFinishPos->setText(MoveLaserWidgetTexts::tr("Set Finish\nPosition"));
     pbSetFinishPos->setToolTip(
-        tr("Set the position the laser returns to when finished cutting. Defaults to the origin (X0, Y0)"));
-    pbFocusZ->setText(tr("Focus Z"));
-    pbFocusZ->setToolTip(tr("Run the auto-focus cycle (Alt+Shift+Z)"));
+        MoveLaserWidgetTexts::tr("Set the position the laser returns to when finished cutting. Defaults to the origin (X0, Y0)"));
+    pbFocusZ->setText(MoveLaserWidgetTexts::tr("Focus Z"));
+    pbFocusZ->setToolTip(MoveLaserWidgetTexts::tr("Run the auto-focus cycle (Alt+Shift+Z)"));
 
-    lblPower->setText(tr("Power"));
-    sbFirePower->setSuffix(tr("%"));
-    sbFirePower->setToolTip(tr("Power setting for test firing the laser"));
-    pbFire->setText(tr("Fire"));
-    pbFire->setToolTip(tr("Test fire the laser"));
+    lblPower->setText(MoveLaserWidgetTexts::tr("Power"));
+    sbFirePower->setSuffix(MoveLaserWidgetTexts::tr("%"));
+    sbFirePower->setToolTip(MoveLaserWidgetTexts::tr("Power setting for test firing the laser"));
+    pbFire->setText(MoveLaserWidgetTexts::tr("Fire"));
+    pbFire->setToolTip(MoveLaserWidgetTexts::tr("Test fire the laser"));
 
-    groupBox->setTitle(tr("Adjust Speed"));
-    lblSpeedPercent->setText(tr("100%"));
-    groupBox_2->setTitle(tr("Adjust Power"));
-    lblPowerPercent->setText(tr("100%"));
+    groupBox->setTitle(MoveLaserWidgetTexts::tr("Adjust Speed"));
+    lblSpeedPercent->setText(MoveLaserWidgetTexts::tr("100%"));
+    groupBox_2->setTitle(MoveLaserWidgetTexts::tr("Adjust Power"));
+    lblPowerPercent->setText(MoveLaserWidgetTexts::tr("100%"));
     for (QPushButton *b : {pbSpeedAdd10, pbPowerAdd10})
-        b->setText(tr("+10%"));
+        b->setText(MoveLaserWidgetTexts::tr("+10%"));
     for (QPushButton *b : {pbSpeedAdd1, pbPowerAdd1})
-        b->setText(tr("+1%"));
+        b->setText(MoveLaserWidgetTexts::tr("+1%"));
     for (QPushButton *b : {pbSpeedReset, pbPowerReset})
-        b->setText(tr("Reset"));
+        b->setText(MoveLaserWidgetTexts::tr("Reset"));
     for (QPushButton *b : {pbSpeedSub1, pbPowerSub1})
-        b->setText(tr("-1%"));
+        b->setText(MoveLaserWidgetTexts::tr("-1%"));
     for (QPushButton *b : {pbSpeedSub10, pbPowerSub10})
-        b->setText(tr("-10%"));
+        b->setText(MoveLaserWidgetTexts::tr("-10%"));
 }

@@ -22,14 +22,15 @@ constexpr int kSummaryRetryMs = 0;
 constexpr int kValueDecimals = 5;
 constexpr char kWholeNumberTail[] = ".00000";
 
-QString tr(const char *text, const char *comment = nullptr)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct BackupHandlerTexts
 {
-    return QCoreApplication::translate(kContext, text, comment);
-}
+    Q_DECLARE_TR_FUNCTIONS(BackupHandler)
+};
 
 QString createdLine(const QFileInfo &file)
 {
-    return tr("<b>Backup Created:</b> %1\n\n",
+    return BackupHandlerTexts::tr("<b>Backup Created:</b> %1\n\n",
               "format string for showing time & date a backup was created, with %1 being the "
               "substituted date/time")
         .arg(backupTimestampText(file));
@@ -75,10 +76,10 @@ QString PrefsBackupHandler::describe(const QFileInfo &file) const
     scratch.readFile(file.absoluteFilePath(), kSummaryRetryMs, AppPrefsTarget{});
     QString text = createdLine(file);
     if (scratch.DeviceList.isEmpty()) {
-        text += tr("No configured devices found.\n\n");
+        text += BackupHandlerTexts::tr("No configured devices found.\n\n");
         return text;
     }
-    text += tr("<h2>Devices:</h2>\n\n<ul>\n");
+    text += BackupHandlerTexts::tr("<h2>Devices:</h2>\n\n<ul>\n");
     for (const DeviceDefinition *d : scratch.DeviceList) {
         // Device names come from imported bundles as much as from the user.
         text += QStringLiteral("<li>%1 (%2)</li>\n")
@@ -90,7 +91,7 @@ QString PrefsBackupHandler::describe(const QFileInfo &file) const
 
 QString PrefsBackupHandler::title() const
 {
-    return tr("Load Preferences Backup", "load a preferences backup file");
+    return BackupHandlerTexts::tr("Load Preferences Backup", "load a preferences backup file");
 }
 
 MachineBackupHandler::MachineBackupHandler(const QString &sub)
@@ -125,7 +126,7 @@ QString MachineBackupHandler::describe(const QFileInfo &file) const
                     .arg(error.errorString().toHtmlEscaped());
         return text;
     }
-    text += tr("<h2>Settings:</h2>\n\n<ul>\n");
+    text += BackupHandlerTexts::tr("<h2>Settings:</h2>\n\n<ul>\n");
     const QJsonArray settings = doc.object().value(QLatin1String("Settings")).toArray();
     for (const QJsonValue &e : settings) {
         const QJsonObject o = e.toObject();
@@ -142,7 +143,7 @@ QString MachineBackupHandler::describe(const QFileInfo &file) const
 
 QString MachineBackupHandler::title() const
 {
-    return tr("Load Machine Settings Backup", "load a machine settings backup file");
+    return BackupHandlerTexts::tr("Load Machine Settings Backup", "load a machine settings backup file");
 }
 
 namespace {

@@ -15,10 +15,11 @@ namespace {
 
 constexpr char kContext[] = "PrefsCommands";
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct PrefsCommandsTexts
 {
-    return QCoreApplication::translate(kContext, text);
-}
+    Q_DECLARE_TR_FUNCTIONS(PrefsCommands)
+};
 
 } // namespace
 
@@ -60,8 +61,8 @@ void runLoadPrefsBackup(PrefsCommandHost &host, bool documentPristine, QWidget *
 {
     if (!documentPristine) {
         MessageBoxes::installed().showWarningMessage(
-            tr("Load Preferences Backup"),
-            tr("You may not import preferences with an active project. Please select File > New "
+            PrefsCommandsTexts::tr("Load Preferences Backup"),
+            PrefsCommandsTexts::tr("You may not import preferences with an active project. Please select File > New "
                "from the menu and try again."),
             false, true);
         return;
@@ -79,10 +80,10 @@ void runLoadPrefsBackup(PrefsCommandHost &host, bool documentPristine, QWidget *
 
 void runExportPreferences(PrefsCommandHost &host, QWidget *parent)
 {
-    const QString filter = tr("%1 Preferences (*.%2)")
+    const QString filter = PrefsCommandsTexts::tr("%1 Preferences (*.%2)")
                                .arg(QLatin1String(kAppName), QLatin1String(kPrefsBackupExtension));
     const QStringList chosen = MessageBoxes::installed().getFileNames(
-        parent, tr("Export Prefences"), filter, documentsFolder(), MessageBoxes::SaveFile, QString(),
+        parent, PrefsCommandsTexts::tr("Export Prefences"), filter, documentsFolder(), MessageBoxes::SaveFile, QString(),
         QLatin1String(kPrefsBackupExtension));
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;

@@ -20,10 +20,11 @@ namespace {
 constexpr char kContext[] = "PrefsExchange";
 constexpr char kNewSuffix[] = ".new";
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct PrefsExchangeTexts
 {
-    return QCoreApplication::translate(kContext, text);
-}
+    Q_DECLARE_TR_FUNCTIONS(PrefsExchange)
+};
 
 bool readAll(const QString &path, QByteArray &bytes)
 {
@@ -45,17 +46,17 @@ QString importPreferencesFile(bool askConfirm)
 QString importPreferencesFile(bool askConfirm, bool documentPristine, QWidget *parent)
 {
     MessageBoxes &boxes = MessageBoxes::installed();
-    const QString title = tr("Import Preferences");
+    const QString title = PrefsExchangeTexts::tr("Import Preferences");
     if (!documentPristine) {
-        boxes.showCriticalMessage(title, tr("You may not import preferences with an active project. "
+        boxes.showCriticalMessage(title, PrefsExchangeTexts::tr("You may not import preferences with an active project. "
                                             "Please select File > New from the menu and try again."));
         return {};
     }
-    const QString filter = tr("%1 Preferences (*.%2 *.%3 *.%4)")
+    const QString filter = PrefsExchangeTexts::tr("%1 Preferences (*.%2 *.%3 *.%4)")
                                .arg(QLatin1String(kAppName), QLatin1String(kPrefsBackupExtension),
                                     QLatin1String(kBundleExtension),
                                     QLatin1String(kVendorBundleExtension));
-    const QStringList chosen = boxes.getFileNames(parent, tr("Import Prefences"), filter,
+    const QStringList chosen = boxes.getFileNames(parent, PrefsExchangeTexts::tr("Import Prefences"), filter,
                                                   documentsFolder(), MessageBoxes::OpenOneFile,
                                                   QString(), QString());
     if (chosen.isEmpty() || chosen.first().isEmpty())
@@ -64,7 +65,7 @@ QString importPreferencesFile(bool askConfirm, bool documentPristine, QWidget *p
     // Case-sensitive on purpose: only the lower-case extension the program writes is asked
     // about.
     if (askConfirm && path.endsWith(QLatin1String(kPrefsBackupExtension)) &&
-        !boxes.showWarningMessage(title, tr("Current preferences will be overwritten. Continue?"),
+        !boxes.showWarningMessage(title, PrefsExchangeTexts::tr("Current preferences will be overwritten. Continue?"),
                                   true, true))
         return {};
     return path;
@@ -96,8 +97,8 @@ bool installPreferencesFile(const QString &path, FileOps &files)
     }
     if (!installed)
         MessageBoxes::installed().showCriticalMessage(
-            tr("Import Preferences"),
-            tr("The preferences file could not be imported:\n%1\n\nThe current preferences are kept.")
+            PrefsExchangeTexts::tr("Import Preferences"),
+            PrefsExchangeTexts::tr("The preferences file could not be imported:\n%1\n\nThe current preferences are kept.")
                 .arg(path));
     return installed;
 }
@@ -123,7 +124,7 @@ bool exportPreferencesFile(const QString &path, FileOps &files)
         files.remove(fresh);
         qWarning().noquote() << "Couldn't export the preferences to" << path;
         MessageBoxes::installed().showCriticalMessage(
-            tr("Export Prefences"), tr("The preferences could not be exported to:\n%1").arg(path));
+            PrefsExchangeTexts::tr("Export Prefences"), PrefsExchangeTexts::tr("The preferences could not be exported to:\n%1").arg(path));
     }
     return exported;
 }

@@ -31,10 +31,11 @@ constexpr int kReadNoFile = 1;
 constexpr int kReadDone = 0;
 constexpr char kNewSuffix[] = ".new";
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct PrefsLifecycleTexts
 {
-    return QCoreApplication::translate(kContext, text);
-}
+    Q_DECLARE_TR_FUNCTIONS(PrefsLifecycle)
+};
 
 QString productName()
 {
@@ -183,7 +184,7 @@ bool loadPreferencesWithFallback(const PrefsFileSetup &setup)
     const bool existed = QFileInfo::exists(path);
     FileOps real;
     FileOps &files = setup.files ? *setup.files : real;
-    const QString defaults = tr("the default settings");
+    const QString defaults = PrefsLifecycleTexts::tr("the default settings");
     const QFileInfoList backups = PrefsBackupHandler().backupFiles();
     if (backups.isEmpty()) {
         // Left in place, the file would be taken for the previous settings by the next save
@@ -204,13 +205,13 @@ bool loadPreferencesWithFallback(const PrefsFileSetup &setup)
     }
     const QString kept = existed ? path + QLatin1String(kUnreadablePrefsSuffix) : QString();
     if (loadPreferences(setup)) {
-        SettingsFileReport::instance().add({path, !existed, tr("the newest backup, %1").arg(backup), kept});
+        SettingsFileReport::instance().add({path, !existed, PrefsLifecycleTexts::tr("the newest backup, %1").arg(backup), kept});
         return true;
     }
     // A copy of a backup that does not read either is nobody's settings; the backup stays.
     files.remove(path);
     SettingsFileReport::instance().add(
-        {path, !existed, tr("the default settings (the newest backup, %1, could not be read either)").arg(backup),
+        {path, !existed, PrefsLifecycleTexts::tr("the default settings (the newest backup, %1, could not be read either)").arg(backup),
          kept});
     return false;
 }
@@ -298,11 +299,11 @@ void transferReleasePreferences(const ReleaseTransferPlaces &places)
     if (QFileInfo::exists(places.settingsFolder + prefsName) ||
         !QFileInfo::exists(places.releaseFolder + prefsName))
         return;
-    const QString title = tr("Preferences Transfer");
+    const QString title = PrefsLifecycleTexts::tr("Preferences Transfer");
     MessageBoxes &boxes = MessageBoxes::installed();
     if (!boxes.showInfoQuestion(
             title,
-            tr("You appear to be running a pre-release version of %1 without existing "
+            PrefsLifecycleTexts::tr("You appear to be running a pre-release version of %1 without existing "
                "preferences.\n\nHowever we have detected preferences from a release "
                "version.\n\nWould you like those release preferences transfered to this "
                "pre-release version?")
@@ -310,7 +311,7 @@ void transferReleasePreferences(const ReleaseTransferPlaces &places)
             false))
         return;
     copyFolderRecursively(places.releaseFolder, places.settingsFolder);
-    boxes.showInfoMessage(title, tr("Preferences have been transfered from: \n\n%1 \nto \n%2 \n\n"
+    boxes.showInfoMessage(title, PrefsLifecycleTexts::tr("Preferences have been transfered from: \n\n%1 \nto \n%2 \n\n"
                                     "%3 will now continue to launch with these preferences.")
                                      .arg(QDir(places.releaseFolder).absolutePath(),
                                           QDir(places.settingsFolder).absolutePath(),

@@ -43,10 +43,11 @@ QLabel *label(QWidget *parent, const char *name)
     return l;
 }
 
-QString tr(const char *text, const char *comment = nullptr)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct PreviewDialogTexts
 {
-    return QCoreApplication::translate("PreviewDialog", text, comment);
-}
+    Q_DECLARE_TR_FUNCTIONS(PreviewDialog)
+};
 
 } // namespace
 
@@ -197,40 +198,40 @@ void Ui_PreviewDialog::setupUi(QDialog *dialog)
 
 void Ui_PreviewDialog::retranslateUi(QDialog *dialog)
 {
-    dialog->setWindowTitle(tr("Preview"));
-    actionStartFromHere->setText(tr("Start job on laser from here"));
-    actionSendFromHere->setText(tr("Send job to laser from here"));
-    actionSaveFromHere->setText(tr("Save job for running later, from here"));
-    actionSaveFromHere->setToolTip(tr("Save laser file for running later, from here"));
+    dialog->setWindowTitle(PreviewDialogTexts::tr("Preview"));
+    actionStartFromHere->setText(PreviewDialogTexts::tr("Start job on laser from here"));
+    actionSendFromHere->setText(PreviewDialogTexts::tr("Send job to laser from here"));
+    actionSaveFromHere->setText(PreviewDialogTexts::tr("Save job for running later, from here"));
+    actionSaveFromHere->setToolTip(PreviewDialogTexts::tr("Save laser file for running later, from here"));
     lblLegendCutImg->setText(QStringLiteral("0"));
-    lblLegendCutText->setText(tr("Cut"));
+    lblLegendCutText->setText(PreviewDialogTexts::tr("Cut"));
     lblLegendMoveImg->setText(QStringLiteral("1"));
-    lblLegendMoveText->setText(tr("Move"));
+    lblLegendMoveText->setText(PreviewDialogTexts::tr("Move"));
     lblLegendBacklashLowImg->setText(QStringLiteral("2"));
-    lblLegendBacklashLowText->setText(tr("Move Backlash"));
+    lblLegendBacklashLowText->setText(PreviewDialogTexts::tr("Move Backlash"));
     lblLegendBacklashHighImg->setText(QStringLiteral("3"));
-    lblLegendBacklashHighText->setText(tr("Cut Backlash"));
-    hsProgress->setToolTip(tr("Move this control to display the cut over time"));
-    lblCutStats->setText(tr("Cut distance and time estimates"));
-    label_2->setText(tr("Playback Speed"));
+    lblLegendBacklashHighText->setText(PreviewDialogTexts::tr("Cut Backlash"));
+    hsProgress->setToolTip(PreviewDialogTexts::tr("Move this control to display the cut over time"));
+    lblCutStats->setText(PreviewDialogTexts::tr("Cut distance and time estimates"));
+    label_2->setText(PreviewDialogTexts::tr("Playback Speed"));
     lblPlaySpeed->setText(QStringLiteral("1.0x"));
-    cbShowTraversals->setText(tr("Show traversal moves"));
-    cbShowTraversals->setToolTip(tr("Toggles the display of non-cutting rapid moves as pale red lines"));
-    cbShadeByPower->setText(tr("Shade according to power"));
-    cbShadeByPower->setToolTip(tr("Make cut lines darker or lighter according the power settings applied"));
-    cbInvert->setText(tr("Invert"));
-    cbInvert->setToolTip(tr("When enabled, draws the engraving as white lines on black,\nuseful for previewing "
+    cbShowTraversals->setText(PreviewDialogTexts::tr("Show traversal moves"));
+    cbShowTraversals->setToolTip(PreviewDialogTexts::tr("Toggles the display of non-cutting rapid moves as pale red lines"));
+    cbShadeByPower->setText(PreviewDialogTexts::tr("Shade according to power"));
+    cbShadeByPower->setToolTip(PreviewDialogTexts::tr("Make cut lines darker or lighter according the power settings applied"));
+    cbInvert->setText(PreviewDialogTexts::tr("Invert"));
+    cbInvert->setToolTip(PreviewDialogTexts::tr("When enabled, draws the engraving as white lines on black,\nuseful for previewing "
                             "engraving on dark materials like slate or granite."));
     lblTime->setText(QStringLiteral("0:00.0"));
-    cbShowLegend->setText(tr("Show Legend"));
-    cbShowLegend->setToolTip(tr("Show the preview color legend."));
+    cbShowLegend->setText(PreviewDialogTexts::tr("Show Legend"));
+    cbShowLegend->setToolTip(PreviewDialogTexts::tr("Show the preview color legend."));
     cbBacklash->setText(QStringLiteral("Backlash"));
     cbBacklash->setToolTip(QString());
-    pbRunFromHere->setText(tr("Start here"));
-    pbRunFromHere->setToolTip(tr("Start or save a job from the current point in the preview"));
-    pbSaveImage->setText(tr("Save Image"));
-    pbSaveImage->setToolTip(tr("Save the current preview to a file\nHold Shift to save with a transparent background"));
-    pbPlay->setText(tr("Play"));
-    pbPlay->setToolTip(tr("Run the simulation"));
-    pbOk->setText(tr("Ok"));
+    pbRunFromHere->setText(PreviewDialogTexts::tr("Start here"));
+    pbRunFromHere->setToolTip(PreviewDialogTexts::tr("Start or save a job from the current point in the preview"));
+    pbSaveImage->setText(PreviewDialogTexts::tr("Save Image"));
+    pbSaveImage->setToolTip(PreviewDialogTexts::tr("Save the current preview to a file\nHold Shift to save with a transparent background"));
+    pbPlay->setText(PreviewDialogTexts::tr("Play"));
+    pbPlay->setToolTip(PreviewDialogTexts::tr("Run the simulation"));
+    pbOk->setText(PreviewDialogTexts::tr("Ok"));
 }

@@ -46,10 +46,11 @@ public:
     }
 };
 
-QString tr(const char *text, const char *disambiguation = nullptr)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct DockShapesTexts
 {
-    return QCoreApplication::translate("DockShapes", text, disambiguation);
-}
+    Q_DECLARE_TR_FUNCTIONS(DockShapes)
+};
 
 // Everything one run holds, released on every way out.
 struct DockRun
@@ -86,7 +87,7 @@ void dockShapes(const QList<Shape *> &selection, int32_t direction, DockDialogs 
     WindowDialogs windows;
     if (!dialogs)
         dialogs = &windows;
-    const QString cancelled = tr("Docking operation cancelled");
+    const QString cancelled = DockShapesTexts::tr("Docking operation cancelled");
 
     QList<Shape *> chosen;
     for (Shape *s : selection)
@@ -96,7 +97,7 @@ void dockShapes(const QList<Shape *> &selection, int32_t direction, DockDialogs 
     if (direction < Dock::TowardPlusX || direction > Dock::TowardMinusY)
         chosen.clear();
     if (chosen.isEmpty()) {
-        status(QString::number(0) + tr(" shapes docked", "Number of shapes that have been docked"));
+        status(QString::number(0) + DockShapesTexts::tr(" shapes docked", "Number of shapes that have been docked"));
         return;
     }
     const bool asGroup = DocumentPrefs::dockMoveAsGroup();
@@ -167,7 +168,7 @@ void dockShapes(const QList<Shape *> &selection, int32_t direction, DockDialogs 
     analysing.reset();
 
     const int queued = int(queue.size());
-    status(tr("Docking ") + QString::number(queued) + tr(" objects"));
+    status(DockShapesTexts::tr("Docking ") + QString::number(queued) + DockShapesTexts::tr(" objects"));
     std::unique_ptr<DockProgress> docking = dialogs->open(QStringLiteral("Docking objects..."), queued);
 
     UndoStack &stack = appGlobals.undoStack;
@@ -209,7 +210,7 @@ void dockShapes(const QList<Shape *> &selection, int32_t direction, DockDialogs 
             const Point2 offset = Dock::offset(direction, step);
             if (!groupOpen) {
                 stack.beginGroup();
-                stack.setGroupName(tr("Dock Shapes"));
+                stack.setGroupName(DockShapesTexts::tr("Dock Shapes"));
                 groupOpen = true;
             }
             stack.push(new UndoMoveShapes(queue, offset));
@@ -242,9 +243,9 @@ void dockShapes(const QList<Shape *> &selection, int32_t direction, DockDialogs 
         status(cancelled);
         return;
     }
-    QString text = QString::number(queued) + tr(" shapes docked", "Number of shapes that have been docked");
+    QString text = QString::number(queued) + DockShapesTexts::tr(" shapes docked", "Number of shapes that have been docked");
     if (skipped != 0)
-        text += tr(", ") + QString::number(skipped) + tr(" skipped");
+        text += DockShapesTexts::tr(", ") + QString::number(skipped) + DockShapesTexts::tr(" skipped");
     status(text);
 }
 

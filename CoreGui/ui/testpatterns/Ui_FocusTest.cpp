@@ -36,10 +36,11 @@ constexpr int kHighPowerRow = 5;
 constexpr int kActionRow = 7;
 constexpr int kButtonBoxRow = 8;
 
-QString tr(const char *text, const char *comment = nullptr)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct FocusTestTexts
 {
-    return QCoreApplication::translate("FocusTest", text, comment);
-}
+    Q_DECLARE_TR_FUNCTIONS(FocusTest)
+};
 
 template <typename T>
 T *named(T *object, const char *name)
@@ -149,17 +150,17 @@ void Ui_FocusTest::setupUi(QDialog *FocusTest)
 
 void Ui_FocusTest::retranslateUi(QDialog *FocusTest)
 {
-    FocusTest->setWindowTitle(tr("Focus Test"));
-    label->setText(tr("Start Z"));
-    lblMaxPower->setText(tr("Max Power"));
-    label_2->setText(tr("End Z"));
-    lblMinPower->setText(tr("Min Power"));
-    label_5->setText(tr("Speed"));
-    label_6->setText(tr("Steps"));
-    cbHighPowerLaser->setToolTip(tr("Enable if you have a high power laser and the text is being over burned."));
-    cbHighPowerLaser->setText(tr("High Power Laser Mode"));
-    pbPreview->setText(tr("Preview"));
-    pbFrame->setText(tr("Frame"));
-    pbSave->setText(tr("Save"));
-    pbStart->setText(tr("Start"));
+    FocusTest->setWindowTitle(FocusTestTexts::tr("Focus Test"));
+    label->setText(FocusTestTexts::tr("Start Z"));
+    lblMaxPower->setText(FocusTestTexts::tr("Max Power"));
+    label_2->setText(FocusTestTexts::tr("End Z"));
+    lblMinPower->setText(FocusTestTexts::tr("Min Power"));
+    label_5->setText(FocusTestTexts::tr("Speed"));
+    label_6->setText(FocusTestTexts::tr("Steps"));
+    cbHighPowerLaser->setToolTip(FocusTestTexts::tr("Enable if you have a high power laser and the text is being over burned."));
+    cbHighPowerLaser->setText(FocusTestTexts::tr("High Power Laser Mode"));
+    pbPreview->setText(FocusTestTexts::tr("Preview"));
+    pbFrame->setText(FocusTestTexts::tr("Frame"));
+    pbSave->setText(FocusTestTexts::tr("Save"));
+    pbStart->setText(FocusTestTexts::tr("Start"));
 }

@@ -49,10 +49,11 @@ constexpr double kSizeMax = 20.0;
 constexpr double kSizeValue = 10.0;
 constexpr int kSizeDecimals = 2;
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct IntervalTestTexts
 {
-    return QCoreApplication::translate("IntervalTest", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(IntervalTest)
+};
 
 template <typename T>
 T *named(T *object, const char *name)
@@ -197,23 +198,23 @@ void Ui_IntervalTest::setupUi(QDialog *IntervalTest)
 
 void Ui_IntervalTest::retranslateUi(QDialog *IntervalTest)
 {
-    IntervalTest->setWindowTitle(tr("Interval Test"));
-    label->setText(tr("Speed:"));
-    lblSpeedUnit->setText(tr("mm/sec"));
-    label_3->setText(tr("Min Interval:"));
-    lblSpacingUnitMin->setText(tr("mm"));
-    label_2->setText(tr("Power:"));
-    label_10->setText(tr("%"));
-    label_4->setText(tr("Max Interval:"));
-    lblSpacingUnitMax->setText(tr("mm"));
-    label_5->setText(tr("Steps:"));
-    label_6->setText(tr("Size:"));
-    lblSizeUnit->setText(tr("mm"));
-    rbFill->setText(tr("Simple Fill"));
-    rbDither->setText(tr("Dithered Image"));
-    pbPreview->setText(tr("Preview"));
-    pbFrame->setText(tr("Frame"));
-    pbStart->setText(tr("Start"));
-    pbSend->setText(tr("Send"));
-    pbSave->setText(tr("Save"));
+    IntervalTest->setWindowTitle(IntervalTestTexts::tr("Interval Test"));
+    label->setText(IntervalTestTexts::tr("Speed:"));
+    lblSpeedUnit->setText(IntervalTestTexts::tr("mm/sec"));
+    label_3->setText(IntervalTestTexts::tr("Min Interval:"));
+    lblSpacingUnitMin->setText(IntervalTestTexts::tr("mm"));
+    label_2->setText(IntervalTestTexts::tr("Power:"));
+    label_10->setText(IntervalTestTexts::tr("%"));
+    label_4->setText(IntervalTestTexts::tr("Max Interval:"));
+    lblSpacingUnitMax->setText(IntervalTestTexts::tr("mm"));
+    label_5->setText(IntervalTestTexts::tr("Steps:"));
+    label_6->setText(IntervalTestTexts::tr("Size:"));
+    lblSizeUnit->setText(IntervalTestTexts::tr("mm"));
+    rbFill->setText(IntervalTestTexts::tr("Simple Fill"));
+    rbDither->setText(IntervalTestTexts::tr("Dithered Image"));
+    pbPreview->setText(IntervalTestTexts::tr("Preview"));
+    pbFrame->setText(IntervalTestTexts::tr("Frame"));
+    pbStart->setText(IntervalTestTexts::tr("Start"));
+    pbSend->setText(IntervalTestTexts::tr("Send"));
+    pbSave->setText(IntervalTestTexts::tr("Save"));
 }

@@ -40,10 +40,11 @@ constexpr QSize kSendMinimum(50, 0);
 constexpr QSize kSendMaximum(16777215, 60);
 constexpr QSize kSendIconSize(16, 16);
 
-QString tr(const char *text, const char *comment = nullptr)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct MaterialTestTexts
 {
-    return QCoreApplication::translate("MaterialTest", text, comment);
-}
+    Q_DECLARE_TR_FUNCTIONS(MaterialTest)
+};
 
 template <typename T>
 T *named(T *object, const char *name)
@@ -295,63 +296,63 @@ void Ui_MaterialTest::setupUi(QDialog *MaterialTest)
 
 void Ui_MaterialTest::retranslateUi(QDialog *MaterialTest)
 {
-    MaterialTest->setWindowTitle(tr("Material Test Generator"));
-    lblPreset->setText(tr("Presets"));
-    pbSavePreset->setToolTip(tr("Save current values as preset"));
-    pbSavePreset->setText(tr("..."));
-    pbDeletePreset->setToolTip(tr("Delete currently selected preset"));
-    pbDeletePreset->setText(tr("..."));
-    pbExport->setToolTip(tr("Export preset(s)"));
-    pbExport->setText(tr("..."));
-    pbImport->setToolTip(tr("Import preset(s)"));
-    pbImport->setText(tr("..."));
-    lbTitle->setText(tr("Title"));
+    MaterialTest->setWindowTitle(MaterialTestTexts::tr("Material Test Generator"));
+    lblPreset->setText(MaterialTestTexts::tr("Presets"));
+    pbSavePreset->setToolTip(MaterialTestTexts::tr("Save current values as preset"));
+    pbSavePreset->setText(MaterialTestTexts::tr("..."));
+    pbDeletePreset->setToolTip(MaterialTestTexts::tr("Delete currently selected preset"));
+    pbDeletePreset->setText(MaterialTestTexts::tr("..."));
+    pbExport->setToolTip(MaterialTestTexts::tr("Export preset(s)"));
+    pbExport->setText(MaterialTestTexts::tr("..."));
+    pbImport->setToolTip(MaterialTestTexts::tr("Import preset(s)"));
+    pbImport->setText(MaterialTestTexts::tr("..."));
+    lbTitle->setText(MaterialTestTexts::tr("Title"));
 
     static const char *const parameterTexts[kParameterCount] = {"Speed", "Power", "Interval",
                                                                  "Passes", "Frequency", "Q-Pulse"};
     for (QComboBox *combo : {cbYParam, cbXParam}) {
         for (int i = 0; i < kParameterCount && i < combo->count(); ++i)
-            combo->setItemText(i, tr(parameterTexts[i]));
+            combo->setItemText(i, MaterialTestTexts::tr(parameterTexts[i]));
     }
 
-    groupBox_2->setTitle(tr("Vertical / Rows"));
-    label_2->setText(tr("Count:"));
-    label->setText(tr("Param:"));
-    label_3->setText(tr("Min:"));
-    label_4->setText(tr("Max:"));
-    label_5->setText(tr("Height:"));
-    sbYSize->setSuffix(tr("mm"));
-    lblYCenter->setText(tr("Y Center:"));
-    sbYCenter->setSuffix(tr("mm"));
+    groupBox_2->setTitle(MaterialTestTexts::tr("Vertical / Rows"));
+    label_2->setText(MaterialTestTexts::tr("Count:"));
+    label->setText(MaterialTestTexts::tr("Param:"));
+    label_3->setText(MaterialTestTexts::tr("Min:"));
+    label_4->setText(MaterialTestTexts::tr("Max:"));
+    label_5->setText(MaterialTestTexts::tr("Height:"));
+    sbYSize->setSuffix(MaterialTestTexts::tr("mm"));
+    lblYCenter->setText(MaterialTestTexts::tr("Y Center:"));
+    sbYCenter->setSuffix(MaterialTestTexts::tr("mm"));
 
-    groupBox_3->setTitle(tr("Horizontal / Columns"));
-    label_8->setText(tr("Count:"));
-    label_7->setText(tr("Param:"));
-    label_6->setText(tr("Min:"));
-    label_9->setText(tr("Max:"));
-    label_10->setText(tr("Width:"));
-    sbXSize->setSuffix(tr("mm"));
-    lblXCenter->setText(tr("X Center:"));
-    sbXCenter->setSuffix(tr("mm"));
+    groupBox_3->setTitle(MaterialTestTexts::tr("Horizontal / Columns"));
+    label_8->setText(MaterialTestTexts::tr("Count:"));
+    label_7->setText(MaterialTestTexts::tr("Param:"));
+    label_6->setText(MaterialTestTexts::tr("Min:"));
+    label_9->setText(MaterialTestTexts::tr("Max:"));
+    label_10->setText(MaterialTestTexts::tr("Width:"));
+    sbXSize->setSuffix(MaterialTestTexts::tr("mm"));
+    lblXCenter->setText(MaterialTestTexts::tr("X Center:"));
+    sbXCenter->setSuffix(MaterialTestTexts::tr("mm"));
 
-    groupBox->setTitle(tr("Laser"));
-    pbPreview->setText(tr("Preview"));
-    pbFrame->setText(tr("Frame"));
-    pbStart->setText(tr("Start"));
-    pbPause->setText(tr("Pause"));
-    pbStop->setText(tr("Stop"));
-    pbSave->setText(tr("Save"));
-    pbSendFile->setToolTip(tr("Send the current design to the laser as a named file (Alt+Shift+S)"));
-    pbSendFile->setText(tr("Send"));
+    groupBox->setTitle(MaterialTestTexts::tr("Laser"));
+    pbPreview->setText(MaterialTestTexts::tr("Preview"));
+    pbFrame->setText(MaterialTestTexts::tr("Frame"));
+    pbStart->setText(MaterialTestTexts::tr("Start"));
+    pbPause->setText(MaterialTestTexts::tr("Pause"));
+    pbStop->setText(MaterialTestTexts::tr("Stop"));
+    pbSave->setText(MaterialTestTexts::tr("Save"));
+    pbSendFile->setToolTip(MaterialTestTexts::tr("Send the current design to the laser as a named file (Alt+Shift+S)"));
+    pbSendFile->setText(MaterialTestTexts::tr("Send"));
 
-    lblSupportHeight->setText(tr("Support Height:"));
-    sbSupportHeight->setSuffix(tr("mm"));
-    lblMaterialHeight->setText(tr("Material Thickness:"));
-    sbMaterialHeight->setSuffix(tr("mm"));
+    lblSupportHeight->setText(MaterialTestTexts::tr("Support Height:"));
+    sbSupportHeight->setSuffix(MaterialTestTexts::tr("mm"));
+    lblMaterialHeight->setText(MaterialTestTexts::tr("Material Thickness:"));
+    sbMaterialHeight->setSuffix(MaterialTestTexts::tr("mm"));
 
-    pbEditMat->setText(tr("Edit Material Setting"));
-    pbEditTextMat->setText(tr("Edit Text Setting"));
-    pbEditBorderMat->setText(tr("Edit Border Setting"));
-    cbEnableText->setText(tr("Enable Text"));
-    cbEnableBorder->setText(tr("Enable Border"));
+    pbEditMat->setText(MaterialTestTexts::tr("Edit Material Setting"));
+    pbEditTextMat->setText(MaterialTestTexts::tr("Edit Text Setting"));
+    pbEditBorderMat->setText(MaterialTestTexts::tr("Edit Border Setting"));
+    cbEnableText->setText(MaterialTestTexts::tr("Enable Text"));
+    cbEnableBorder->setText(MaterialTestTexts::tr("Enable Border"));
 }

@@ -27,14 +27,15 @@ constexpr double kMaxCurveOpt = 99.0;
 constexpr double kCurveOptStep = 0.2;
 constexpr double kDefaultCurveOpt = 0.2;
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct TraceImageDialogTexts
 {
-    return QCoreApplication::translate("TraceImageDialog", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(TraceImageDialog)
+};
 
 QLabel *rightLabel(QDialog *dialog, const char *name, const char *text)
 {
-    auto *label = new QLabel(tr(text), dialog);
+    auto *label = new QLabel(TraceImageDialogTexts::tr(text), dialog);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
     return label;
@@ -49,7 +50,7 @@ W *named(W *widget, const char *name)
 
 QPushButton *checkableButton(QDialog *dialog, const char *name, const char *text)
 {
-    auto *button = named(new QPushButton(tr(text), dialog), name);
+    auto *button = named(new QPushButton(TraceImageDialogTexts::tr(text), dialog), name);
     button->setCheckable(true);
     return button;
 }
@@ -78,7 +79,7 @@ void Ui_TraceImageDialog::setupUi(QDialog *dialog)
     if (dialog->objectName().isEmpty())
         dialog->setObjectName(QStringLiteral("TraceImageDialog"));
     dialog->resize(kWidth, kHeight);
-    dialog->setWindowTitle(tr("Trace Image"));
+    dialog->setWindowTitle(TraceImageDialogTexts::tr("Trace Image"));
 
     verticalLayout = named(new QVBoxLayout(dialog), "verticalLayout");
     pwPreview = named(new PreviewWidget(dialog), "pwPreview");
@@ -90,12 +91,12 @@ void Ui_TraceImageDialog::setupUi(QDialog *dialog)
 
     horizontalLayout_4 = named(new QHBoxLayout(), "horizontalLayout_4");
     lblCutoff = rightLabel(dialog, "lblCutoff", "Cutoff");
-    lblCutoff->setToolTip(tr("Lowest brightness to include in the traced output"));
+    lblCutoff->setToolTip(TraceImageDialogTexts::tr("Lowest brightness to include in the traced output"));
     sbCutoff = brightnessBox(dialog, "sbCutoff", 0);
     hsCutoff = brightnessSlider(dialog, "hsCutoff", 0);
-    cbTraceTransparency = named(new QCheckBox(tr("Trace Transparency"), dialog), "cbTraceTransparency");
+    cbTraceTransparency = named(new QCheckBox(TraceImageDialogTexts::tr("Trace Transparency"), dialog), "cbTraceTransparency");
     cbTraceTransparency->setToolTip(
-        tr("If this image has a transparency channel, trace that instead of the brightness"));
+        TraceImageDialogTexts::tr("If this image has a transparency channel, trace that instead of the brightness"));
     horizontalLayout_4->addWidget(lblCutoff);
     horizontalLayout_4->addWidget(sbCutoff);
     horizontalLayout_4->addWidget(hsCutoff);
@@ -105,11 +106,11 @@ void Ui_TraceImageDialog::setupUi(QDialog *dialog)
 
     horizontalLayout_2 = named(new QHBoxLayout(), "horizontalLayout_2");
     lblThreshold = rightLabel(dialog, "lblThreshold", "Threshold");
-    lblThreshold->setToolTip(tr("Highest brightness to include in the traced output"));
+    lblThreshold->setToolTip(TraceImageDialogTexts::tr("Highest brightness to include in the traced output"));
     sbThreshold = brightnessBox(dialog, "sbThreshold", kDefaultThreshold);
     hsThreshold = brightnessSlider(dialog, "hsThreshold", kDefaultThreshold);
-    cbSketchTrace = named(new QCheckBox(tr("Sketch Trace"), dialog), "cbSketchTrace");
-    cbSketchTrace->setToolTip(tr("A smarter method for sketches, line drawings, or handwriting, especially "
+    cbSketchTrace = named(new QCheckBox(TraceImageDialogTexts::tr("Sketch Trace"), dialog), "cbSketchTrace");
+    cbSketchTrace->setToolTip(TraceImageDialogTexts::tr("A smarter method for sketches, line drawings, or handwriting, especially "
                                  "those with uneven lighting"));
     horizontalLayout_2->addWidget(lblThreshold);
     horizontalLayout_2->addWidget(sbThreshold);
@@ -138,8 +139,8 @@ void Ui_TraceImageDialog::setupUi(QDialog *dialog)
     pbFade = checkableButton(dialog, "pbFade", "Fade Image");
     pbShowPoints = checkableButton(dialog, "pbShowPoints", "Show Points");
     pbClearBoundary = checkableButton(dialog, "pbClearBoundary", "Clear Boundary");
-    cbDeleteImageAfterTrace = named(new QCheckBox(tr("Delete Image After Trace"), dialog), "cbDeleteImageAfterTrace");
-    cbDeleteImageAfterTrace->setToolTip(tr("Delete source image from project after trace completes"));
+    cbDeleteImageAfterTrace = named(new QCheckBox(TraceImageDialogTexts::tr("Delete Image After Trace"), dialog), "cbDeleteImageAfterTrace");
+    cbDeleteImageAfterTrace->setToolTip(TraceImageDialogTexts::tr("Delete source image from project after trace completes"));
     buttonBox = named(new QDialogButtonBox(dialog), "buttonBox");
     buttonBox->setOrientation(Qt::Horizontal);
     buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

@@ -500,106 +500,111 @@ void Ui_NewDeviceWizard::setupUi(QWizard *wizard)
     retranslateUi(wizard);
 }
 
+// The texts' translation context, declared so that lupdate files them under it too.
+struct NewDeviceWizardTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(NewDeviceWizard)
+};
+
 void Ui_NewDeviceWizard::retranslateUi(QWizard *wizard)
 {
-    auto tr = [](const char *text) { return QCoreApplication::translate(kContext, text); };
-    wizard->setWindowTitle(tr("New Device Wizard"));
+    wizard->setWindowTitle(NewDeviceWizardTexts::tr("New Device Wizard"));
 
-    label->setText(tr("Pick your laser or controller from this list:"));
-    label_2->setText(tr("Pick device model or sub-type from list"));
-    label_3->setText(tr("How do you want to connect to it?"));
-    label_4->setText(tr("What is the IP Address/Hostname of the device?"));
+    label->setText(NewDeviceWizardTexts::tr("Pick your laser or controller from this list:"));
+    label_2->setText(NewDeviceWizardTexts::tr("Pick device model or sub-type from list"));
+    label_3->setText(NewDeviceWizardTexts::tr("How do you want to connect to it?"));
+    label_4->setText(NewDeviceWizardTexts::tr("What is the IP Address/Hostname of the device?"));
     for (QLabel *icon : {lblIcon, lblIcon_2, lblIcon_3})
-        icon->setText(tr("icon"));
+        icon->setText(NewDeviceWizardTexts::tr("icon"));
     for (QLabel *name : {lblDeviceName, lblDeviceName_2, lblDeviceName_3})
-        name->setText(tr("DeviceName"));
-    const QString addressTip = tr("IP Address/Hostname to use for an ethernet device");
+        name->setText(NewDeviceWizardTexts::tr("DeviceName"));
+    const QString addressTip = NewDeviceWizardTexts::tr("IP Address/Hostname to use for an ethernet device");
     tbAddress->setToolTip(addressTip);
     addressStatWidget->setToolTip(addressTip);
-    lblAddressPort->setText(tr("Port"));
+    lblAddressPort->setText(NewDeviceWizardTexts::tr("Port"));
     const QString addressPortTip =
-        tr("The network port the device listens on; \"address:port\" typed above sets it too");
+        NewDeviceWizardTexts::tr("The network port the device listens on; \"address:port\" typed above sets it too");
     lblAddressPort->setToolTip(addressPortTip);
     sbAddressPort->setToolTip(addressPortTip);
 
-    label_7->setText(tr("What would you like to call it?"));
-    label_9->setText(tr("(If you have more than one, use this to tell them apart)"));
-    grpUnitAndGrids->setTitle(tr("Machine Units"));
-    label_31->setText(tr("Better for CO2/galvo"));
-    label_32->setText(tr("Better for diode"));
-    rbMmSec->setText(tr("mm / sec"));
-    rbMmSec->setToolTip(tr("mm distances, mm/second speeds"));
-    rbMmMin->setText(tr("mm / min"));
-    rbMmMin->setToolTip(tr("mm distances, mm/minute speeds"));
-    rbInSec->setText(tr("Inches / sec"));
-    rbInSec->setToolTip(tr("Inch distances, inches/second speeds"));
-    rbInMin->setText(tr("Inches / min"));
-    rbInMin->setToolTip(tr("Inch distances, inches/minute speeds"));
-    rbMixedUnitsSec->setText(tr("Inches / mm/sec"));
-    rbMixedUnitsSec->setToolTip(tr("Use Inch distances, with mm/second speeds"));
-    rbMixedUnitsMin->setText(tr("Inches / mm/min"));
-    rbMixedUnitsMin->setToolTip(tr("Use Inch distances, with mm/minute speeds"));
-    label_5->setText(tr("What are the dimensions of the work area?"));
-    lblSizeDesc->setText(tr("(The lengths, in mm, of the X and Y axis of your laser)"));
-    label_6->setText(tr("X Axis Length"));
-    label_8->setText(tr("Y Axis Length"));
-    lblXUnit->setText(tr("mm"));
-    lblYUnit->setText(tr("mm"));
-    label_20->setText(tr("What are the dimensions of the work area?"));
-    label_21->setText(tr("(The lengths, in mm, of the X and Y axis of your laser)"));
+    label_7->setText(NewDeviceWizardTexts::tr("What would you like to call it?"));
+    label_9->setText(NewDeviceWizardTexts::tr("(If you have more than one, use this to tell them apart)"));
+    grpUnitAndGrids->setTitle(NewDeviceWizardTexts::tr("Machine Units"));
+    label_31->setText(NewDeviceWizardTexts::tr("Better for CO2/galvo"));
+    label_32->setText(NewDeviceWizardTexts::tr("Better for diode"));
+    rbMmSec->setText(NewDeviceWizardTexts::tr("mm / sec"));
+    rbMmSec->setToolTip(NewDeviceWizardTexts::tr("mm distances, mm/second speeds"));
+    rbMmMin->setText(NewDeviceWizardTexts::tr("mm / min"));
+    rbMmMin->setToolTip(NewDeviceWizardTexts::tr("mm distances, mm/minute speeds"));
+    rbInSec->setText(NewDeviceWizardTexts::tr("Inches / sec"));
+    rbInSec->setToolTip(NewDeviceWizardTexts::tr("Inch distances, inches/second speeds"));
+    rbInMin->setText(NewDeviceWizardTexts::tr("Inches / min"));
+    rbInMin->setToolTip(NewDeviceWizardTexts::tr("Inch distances, inches/minute speeds"));
+    rbMixedUnitsSec->setText(NewDeviceWizardTexts::tr("Inches / mm/sec"));
+    rbMixedUnitsSec->setToolTip(NewDeviceWizardTexts::tr("Use Inch distances, with mm/second speeds"));
+    rbMixedUnitsMin->setText(NewDeviceWizardTexts::tr("Inches / mm/min"));
+    rbMixedUnitsMin->setToolTip(NewDeviceWizardTexts::tr("Use Inch distances, with mm/minute speeds"));
+    label_5->setText(NewDeviceWizardTexts::tr("What are the dimensions of the work area?"));
+    lblSizeDesc->setText(NewDeviceWizardTexts::tr("(The lengths, in mm, of the X and Y axis of your laser)"));
+    label_6->setText(NewDeviceWizardTexts::tr("X Axis Length"));
+    label_8->setText(NewDeviceWizardTexts::tr("Y Axis Length"));
+    lblXUnit->setText(NewDeviceWizardTexts::tr("mm"));
+    lblYUnit->setText(NewDeviceWizardTexts::tr("mm"));
+    label_20->setText(NewDeviceWizardTexts::tr("What are the dimensions of the work area?"));
+    label_21->setText(NewDeviceWizardTexts::tr("(The lengths, in mm, of the X and Y axis of your laser)"));
 
-    label_10->setText(tr("Where is the origin of your laser?"));
-    label_11->setText(tr("(Where is X0, Y0 ?)"));
-    label_13->setText(tr("Rear Left"));
-    label_14->setText(tr("Rear Right"));
-    label_15->setText(tr("Front Left"));
-    label_16->setText(tr("Front Right"));
-    cbAutoHome->setText(tr("Auto \"home\" your laser on startup?"));
+    label_10->setText(NewDeviceWizardTexts::tr("Where is the origin of your laser?"));
+    label_11->setText(NewDeviceWizardTexts::tr("(Where is X0, Y0 ?)"));
+    label_13->setText(NewDeviceWizardTexts::tr("Rear Left"));
+    label_14->setText(NewDeviceWizardTexts::tr("Rear Right"));
+    label_15->setText(NewDeviceWizardTexts::tr("Front Left"));
+    label_16->setText(NewDeviceWizardTexts::tr("Front Right"));
+    cbAutoHome->setText(NewDeviceWizardTexts::tr("Auto \"home\" your laser on startup?"));
     cbAutoHome->setToolTip(
-        tr("When enabled, automatically sends the home command after connecting to your laser"));
+        NewDeviceWizardTexts::tr("When enabled, automatically sends the home command after connecting to your laser"));
 
-    lblStrongRecommend->setText(tr("We *strongly* recommend this.  If you skip this step, you "
+    lblStrongRecommend->setText(NewDeviceWizardTexts::tr("We *strongly* recommend this.  If you skip this step, you "
                                    "will need to configure your laser manually, and this is not "
                                    "easy."));
-    pbImportConfig->setText(tr("Import EZCad Config"));
+    pbImportConfig->setText(NewDeviceWizardTexts::tr("Import EZCad Config"));
 
     lblCustomConfig->setText(
-        tr("<html><head/><body><p align=\"center\">Please configure the options below for your "
+        NewDeviceWizardTexts::tr("<html><head/><body><p align=\"center\">Please configure the options below for your "
            "device.<br/>These can changed later in Device Settings.<br/>See the documentation "
            "for more details on these options.</p></body></html>"));
     lblFlavorDefaultsMissing->setText(
-        tr("The defaults of each G-code flavour are not available in this version yet. Check "
+        NewDeviceWizardTexts::tr("The defaults of each G-code flavour are not available in this version yet. Check "
            "every value below before you go on."));
-    lblFlavor->setText(tr("GCode Flavor"));
-    pbResetFlavorValues->setText(tr("Reset Values"));
-    pbResetFlavorValues->setToolTip(tr("Reset all values to gcode flavor defaults"));
-    grpOptions->setTitle(tr("Misc Options"));
-    cbToolStateAuto->setText(tr("Tool State Automatic"));
-    cbToolStateAuto->setToolTip(tr("Check this box if the device automatically enables/disables "
+    lblFlavor->setText(NewDeviceWizardTexts::tr("GCode Flavor"));
+    pbResetFlavorValues->setText(NewDeviceWizardTexts::tr("Reset Values"));
+    pbResetFlavorValues->setToolTip(NewDeviceWizardTexts::tr("Reset all values to gcode flavor defaults"));
+    grpOptions->setTitle(NewDeviceWizardTexts::tr("Misc Options"));
+    cbToolStateAuto->setText(NewDeviceWizardTexts::tr("Tool State Automatic"));
+    cbToolStateAuto->setToolTip(NewDeviceWizardTexts::tr("Check this box if the device automatically enables/disables "
                                    "the tool based on movement"));
-    cbVarLaserPower->setText(tr("Variable Laser Power"));
-    cbVarLaserPower->setToolTip(tr("Check this box if the device supports variable laser power"));
-    lblFlavor_3->setText(tr("S-value-max"));
-    lblFlavor_2->setText(tr("Dwell Units"));
-    grpComms->setTitle(tr("Supports Communication"));
-    cbHardwareFlow->setText(tr("Use Hardware Flow Control"));
-    cbEnableDTR->setText(tr("Enable DTR Signal"));
-    cbTextBased->setText(tr("Text Based"));
-    lblBaudRate->setText(tr("Baud Rate"));
-    lblTransferMode->setText(tr("Transfer mode"));
-    cbTransferMode->setItemText(0, tr("Buffered"));
-    cbTransferMode->setItemText(1, tr("Synchronous"));
-    lblTargetBuffer->setText(tr("Target Buffer Size"));
-    lblNetworkPort->setText(tr("Network Port"));
-    const QString portTip = tr("Set the network port value used for IP connections (23 is Telnet)");
+    cbVarLaserPower->setText(NewDeviceWizardTexts::tr("Variable Laser Power"));
+    cbVarLaserPower->setToolTip(NewDeviceWizardTexts::tr("Check this box if the device supports variable laser power"));
+    lblFlavor_3->setText(NewDeviceWizardTexts::tr("S-value-max"));
+    lblFlavor_2->setText(NewDeviceWizardTexts::tr("Dwell Units"));
+    grpComms->setTitle(NewDeviceWizardTexts::tr("Supports Communication"));
+    cbHardwareFlow->setText(NewDeviceWizardTexts::tr("Use Hardware Flow Control"));
+    cbEnableDTR->setText(NewDeviceWizardTexts::tr("Enable DTR Signal"));
+    cbTextBased->setText(NewDeviceWizardTexts::tr("Text Based"));
+    lblBaudRate->setText(NewDeviceWizardTexts::tr("Baud Rate"));
+    lblTransferMode->setText(NewDeviceWizardTexts::tr("Transfer mode"));
+    cbTransferMode->setItemText(0, NewDeviceWizardTexts::tr("Buffered"));
+    cbTransferMode->setItemText(1, NewDeviceWizardTexts::tr("Synchronous"));
+    lblTargetBuffer->setText(NewDeviceWizardTexts::tr("Target Buffer Size"));
+    lblNetworkPort->setText(NewDeviceWizardTexts::tr("Network Port"));
+    const QString portTip = NewDeviceWizardTexts::tr("Set the network port value used for IP connections (23 is Telnet)");
     lblNetworkPort->setToolTip(portTip);
     sbNetworkPort->setToolTip(portTip);
 
-    label_12->setText(tr("That's it - you're done.  Here's a summary:"));
-    lblConnIcon_3->setText(tr("icon"));
-    lblConnName_3->setText(tr("ConnName"));
-    lblGivenName->setText(tr("given name"));
-    lblSummary->setText(tr("summary"));
-    lblSummary2->setText(tr("summary2"));
-    label_19->setText(tr("Click \"Finish\" to add the new device."));
+    label_12->setText(NewDeviceWizardTexts::tr("That's it - you're done.  Here's a summary:"));
+    lblConnIcon_3->setText(NewDeviceWizardTexts::tr("icon"));
+    lblConnName_3->setText(NewDeviceWizardTexts::tr("ConnName"));
+    lblGivenName->setText(NewDeviceWizardTexts::tr("given name"));
+    lblSummary->setText(NewDeviceWizardTexts::tr("summary"));
+    lblSummary2->setText(NewDeviceWizardTexts::tr("summary2"));
+    label_19->setText(NewDeviceWizardTexts::tr("Click \"Finish\" to add the new device."));
 }

@@ -1,0 +1,12372 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name></name>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="501"/>
+        <source>Your device is configured as %1%3 x %2%3 
+but the controller reported %4%3 x %5%3.
+
+You may have connected to the wrong machine.
+
+It must be configured correctly for jogging to work safely.
+
+If you ignore this check, you won&apos;t be prompted again.
+However the software then cannot be held responsible 
+for any machine crashes that may happen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="510"/>
+        <source>Machine Size Mismatch</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AppPrefs</name>
+    <message>
+        <location filename="../ui/prefs/AppPrefs.cpp" line="17"/>
+        <source>System Theme</source>
+        <comment>Match Operating System color theme / palette</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArtLibrary</name>
+    <message>
+        <location filename="../ui/art/ArtLibrary.cpp" line="321"/>
+        <source>Name already in use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtLibrary.cpp" line="322"/>
+        <source>That name is already in use.
+Would you like to skip this file, rename it, or replace the existing one?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtLibrary.cpp" line="324"/>
+        <source>Skip</source>
+        <comment>skip importing this file</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtLibrary.cpp" line="324"/>
+        <source>Rename</source>
+        <comment>Rename the file being imported</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtLibrary.cpp" line="325"/>
+        <source>Replace</source>
+        <comment>Replace the existing file</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtLibrary.cpp" line="329"/>
+        <source>Enter new name</source>
+        <comment>enter a new name for the file being imported</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtLibrary.cpp" line="330"/>
+        <source>Name:</source>
+        <comment>name prompt for the text entry box</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BackupBrowser</name>
+    <message>
+        <location filename="../ui/prefs/BackupBrowser.cpp" line="23"/>
+        <source>Load</source>
+        <comment>load file button</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/BackupBrowser.cpp" line="30"/>
+        <source>&lt;br/&gt;&lt;br/&gt;&lt;br/&gt;&lt;center&gt;&lt;b&gt;No valid backups found.&lt;/b&gt;&lt;/center&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/BackupBrowser.cpp" line="33"/>
+        <source>&lt;br/&gt;&lt;br/&gt;&lt;br/&gt;&lt;center&gt;&lt;b&gt;Select any item to the left to view details.&lt;/b&gt;&lt;/center&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/BackupBrowser.cpp" line="38"/>
+        <source>Copy Backup Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/BackupBrowser.cpp" line="39"/>
+        <source>Copy Backup Content</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/Ui_BackupBrowser.h" line="62"/>
+        <source>Load Preferences Backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BackupHandler</name>
+    <message>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="33"/>
+        <source>&lt;b&gt;Backup Created:&lt;/b&gt; %1
+
+</source>
+        <comment>format string for showing time &amp; date a backup was created, with %1 being the substituted date/time</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="79"/>
+        <source>No configured devices found.
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="82"/>
+        <source>&lt;h2&gt;Devices:&lt;/h2&gt;
+
+&lt;ul&gt;
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="94"/>
+        <source>Load Preferences Backup</source>
+        <comment>load a preferences backup file</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="129"/>
+        <source>&lt;h2&gt;Settings:&lt;/h2&gt;
+
+&lt;ul&gt;
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/BackupHandler.cpp" line="146"/>
+        <source>Load Machine Settings Backup</source>
+        <comment>load a machine settings backup file</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BarCodeTool</name>
+    <message>
+        <location filename="../ui/tools/BarCodeTool.cpp" line="34"/>
+        <source>Click and drag to create and size a new bar code</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BarCodeType</name>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="72"/>
+        <source>Extra Data Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="73"/>
+        <source>Error Correction Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="90"/>
+        <source>Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="91"/>
+        <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="92"/>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="93"/>
+        <source>Very High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="108"/>
+        <source>2 of 5</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="110"/>
+        <source>2 of 5 IATA</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="112"/>
+        <source>2 of 5 Industrial</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="114"/>
+        <source>Plessey</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="116"/>
+        <source>Code 39</source>
+        <extracomment>Code as in barcode</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="118"/>
+        <source>VIN</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="120"/>
+        <source>Code 93</source>
+        <extracomment>Code as in barcode</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="122"/>
+        <source>Code 128</source>
+        <extracomment>Code as in barcode</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="124"/>
+        <source>Code 128 GS1</source>
+        <extracomment>Code as in barcode</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="127"/>
+        <source>EAN</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="131"/>
+        <source>ISBN</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="135"/>
+        <source>UPC A</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="139"/>
+        <source>UPC E</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="143"/>
+        <source>CodaBar</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="146"/>
+        <source>PDF417</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="150"/>
+        <source>PDF417 Compact</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="154"/>
+        <source>PDF417 Micro</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="159"/>
+        <source>DataMatrix</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="162"/>
+        <source>Force Square</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="168"/>
+        <source>QR Code</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="172"/>
+        <source>QR Micro</source>
+        <extracomment>Do not translate QR Micro</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="177"/>
+        <source>QR Micro Rectangular</source>
+        <extracomment>Do not translate QR Micro</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="185"/>
+        <source>Aztec</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="189"/>
+        <source>Chinese Sensible Code</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="193"/>
+        <source>Grid Matrix</source>
+        <extracomment>Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="196"/>
+        <source>10%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="197"/>
+        <source>20%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="198"/>
+        <source>30%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="199"/>
+        <source>40%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="200"/>
+        <source>50%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="204"/>
+        <source>AprilTag 16h5</source>
+        <extracomment>AprilTag is a barcode type</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="206"/>
+        <source>AprilTag 25h9</source>
+        <extracomment>AprilTag is a barcode type</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="208"/>
+        <source>AprilTag 36h10</source>
+        <extracomment>AprilTag is a barcode type</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="210"/>
+        <source>AprilTag 36h11</source>
+        <extracomment>AprilTag is a barcode type</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="214"/>
+        <source>ArUco MIP 36h11</source>
+        <extracomment>ArUco is a marker type; MIP names the marker family of its authors. Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/BarCodeTypeTable.cpp" line="216"/>
+        <source>ArUco OpenCV 7x7</source>
+        <extracomment>ArUco is a marker type; OpenCV is the library whose 7x7 markers these are. Do not translate</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BarCodeWidget</name>
+    <message>
+        <location filename="../ui/dialogs/BarCodeWidget.cpp" line="16"/>
+        <source>Bar Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/BarCodeWidget.cpp" line="32"/>
+        <source>Type:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/BarCodeWidget.cpp" line="33"/>
+        <source>Content:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/BarCodeWidget.cpp" line="106"/>
+        <source>The content cannot be encoded</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BundleImportDialog</name>
+    <message>
+        <location filename="../ui/bundles/BundleImport.cpp" line="12"/>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="47"/>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="141"/>
+        <source>Import Bundle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="51"/>
+        <source>Choose what to import from %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="56"/>
+        <source>Entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="56"/>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="68"/>
+        <source>The bundle &quot;%1&quot; cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="73"/>
+        <source>The bundle cannot be imported: its entry &quot;%1&quot; points outside the bundle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="94"/>
+        <source>Device profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="98"/>
+        <source>Keyboard shortcuts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="102"/>
+        <source>Not imported by this version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="141"/>
+        <source>These entries could not be imported:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="155"/>
+        <source>no preferences are loaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="159"/>
+        <source>not a readable device profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/bundles/BundleImportDialog.cpp" line="175"/>
+        <source>the settings folder&apos;s hotkeys file cannot be written (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrateSingleAxisDialog</name>
+    <message>
+        <location filename="../ui/dialogs/Ui_CalibrateSingleAxisDialog.cpp" line="50"/>
+        <source>Calibrate Axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_CalibrateSingleAxisDialog.cpp" line="54"/>
+        <source>Title:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChecklistEditDialog</name>
+    <message>
+        <location filename="../ui/dialogs/Ui_ChecklistEditDialog.cpp" line="25"/>
+        <source>Job Checklist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_ChecklistEditDialog.cpp" line="30"/>
+        <source>Enter reminders to yourself below (water, air, etc.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Connection</name>
+    <message>
+        <location filename="../laser/ConnectionKind.cpp" line="56"/>
+        <source>Packet/USB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/ConnectionKind.cpp" line="58"/>
+        <source>USB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/ConnectionKind.cpp" line="60"/>
+        <source>Ethernet/TCP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/ConnectionKind.cpp" line="62"/>
+        <source>Ethernet/UDP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/ConnectionKind.cpp" line="64"/>
+        <source>Serial/USB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/ConnectionKind.cpp" line="66"/>
+        <source>Ethernet/HTTP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/ConnectionKind.cpp" line="68"/>
+        <source>Kerfora Bridge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/ConnectionKind.cpp" line="70"/>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/connections/NetworkThread.cpp" line="71"/>
+        <source>not a numeric IP address</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Connection_Serial</name>
+    <message>
+        <location filename="../laser/connections/Connection_Serial.cpp" line="95"/>
+        <source>automatic serial port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/connections/Connection_Serial.cpp" line="102"/>
+        <source>USB %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleWidget</name>
+    <message>
+        <location filename="../ui/docks/ConsoleWidget.cpp" line="30"/>
+        <source>Not sent: the command holds the control character %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/ConsoleWidget.cpp" line="32"/>
+        <source>Not sent: the controller cannot take the character %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/ConsoleWidget.cpp" line="34"/>
+        <source>Not sent: the controller would take the character %1 as a command of its own.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/ConsoleWidget.cpp" line="114"/>
+        <source>The controller did not take the command.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/ConsoleWidget.cpp" line="131"/>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/ConsoleWidget.cpp" line="133"/>
+        <source>Select All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/ConsoleWidget.cpp" line="134"/>
+        <source>Clear Console</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/Ui_ConsoleWidget.cpp" line="79"/>
+        <source>Console</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/Ui_ConsoleWidget.cpp" line="80"/>
+        <source>(type commands here)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/Ui_ConsoleWidget.cpp" line="81"/>
+        <source>Show all commands sent to the controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/Ui_ConsoleWidget.cpp" line="82"/>
+        <source>Show all</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConvertToBitmapDialog</name>
+    <message>
+        <location filename="../ui/dialogs/ConvertToBitmapDialog.cpp" line="17"/>
+        <source>Convert to Bitmap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/ConvertToBitmapDialog.cpp" line="24"/>
+        <source> DPI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/ConvertToBitmapDialog.cpp" line="26"/>
+        <source>Resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/ConvertToBitmapDialog.cpp" line="29"/>
+        <source>Render</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/ConvertToBitmapDialog.cpp" line="31"/>
+        <source>Outlines only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/ConvertToBitmapDialog.cpp" line="33"/>
+        <source>Fill all closed shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/ConvertToBitmapDialog.cpp" line="35"/>
+        <source>Fill as the layers are set</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Core_Docs</name>
+    <message>
+        <location filename="../core/Core_Docs.cpp" line="105"/>
+        <source>no help index (help opens the documentation site)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Core_MachineControl</name>
+    <message>
+        <location filename="../laser/Core_MachineControl.cpp" line="162"/>
+        <source>Move distance is zero</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/Core_MachineControl.cpp" line="163"/>
+        <source>You have entered a zero move distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/Core_MachineControl.cpp" line="709"/>
+        <source>Missing gcode command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/Core_MachineControl.cpp" line="710"/>
+        <source>The command to modify the coolant state is not defined in the device settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/Core_MachineControl.cpp" line="711"/>
+        <source>The command to modify the vacuum state is not defined in the device settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CornerWidget</name>
+    <message>
+        <location filename="../ui/widgets/CornerWidget.cpp" line="15"/>
+        <location filename="../ui/widgets/CornerWidget.cpp" line="19"/>
+        <source>Corner</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CustomGCodeBlocks</name>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="34"/>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="35"/>
+        <source>Machine homing routine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="36"/>
+        <source>On Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="37"/>
+        <source>Commands to run when the connection to the machine is established</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="39"/>
+        <source>Focus Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="40"/>
+        <source>Z axis laser focus (if applicable).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="41"/>
+        <source>User Start Script</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="42"/>
+        <source>This will be inserted at the start of the job</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="43"/>
+        <source>User End Script</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="44"/>
+        <source>This will be inserted at the end of the job</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="45"/>
+        <source>Tool On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="46"/>
+        <source>Enable the tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="47"/>
+        <source>2nd Tool On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="48"/>
+        <source>Enable the 2nd tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="49"/>
+        <source>Tool Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="50"/>
+        <source>Disable the tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="51"/>
+        <source>Air On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="52"/>
+        <source>Turn on air assist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="53"/>
+        <source>Air Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="54"/>
+        <source>Turn off air assist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="55"/>
+        <source>Fire On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="56"/>
+        <source>Fire laser in place or while jogging</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="57"/>
+        <source>Fire Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="58"/>
+        <source>Stop firing laser in place or after jogging</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="59"/>
+        <source>Layer Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="60"/>
+        <source>Commands to run before each layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="61"/>
+        <source>Operation End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="62"/>
+        <source>Commands to run after each operation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="63"/>
+        <source>Pierce</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="64"/>
+        <source>Fire the laser initially without moving</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="65"/>
+        <source>Cut Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="66"/>
+        <source>Move while cutting (typically G1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="67"/>
+        <source>Raster Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="68"/>
+        <source>Move while engraving a raster image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="69"/>
+        <source>Rapid Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="70"/>
+        <source>Move without cutting (typically G0)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="71"/>
+        <source>Safe Rapid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="72"/>
+        <source>Rapid move at a safe height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="73"/>
+        <source>Abort</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="74"/>
+        <source>Immediate abort command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="75"/>
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="76"/>
+        <source>Immediate pause command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="77"/>
+        <source>Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="78"/>
+        <source>Resume after pause command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="79"/>
+        <source>Job End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="80"/>
+        <source>Job completion command, such as M2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="81"/>
+        <source>Get Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="82"/>
+        <source>Get position command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="83"/>
+        <source>Get Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="84"/>
+        <source>Get status command (often the same as Get Position)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="85"/>
+        <source>Dwell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="86"/>
+        <source>Command to pause movement for given time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="87"/>
+        <source>Zero All Axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="88"/>
+        <source>Zero out all axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="89"/>
+        <source>Zero X Axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="90"/>
+        <source>Zero out the X axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="91"/>
+        <source>Zero Y Axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="92"/>
+        <source>Zero out the Y axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="93"/>
+        <source>Zero Z Axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/CustomGCodeBlocks.cpp" line="94"/>
+        <source>Zero out the Z axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CutBuilder</name>
+    <message>
+        <location filename="../document/pathengine/OffsetEngine.cpp" line="741"/>
+        <location filename="../planning/CutBuilderBuild.cpp" line="63"/>
+        <source>Computing Inner/Outer shapes...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../planning/CutBuilderBuild.cpp" line="64"/>
+        <location filename="../planning/CutBuilderRasterize.cpp" line="63"/>
+        <source>Rasterizing vectors / images...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../planning/CutBuilderBuild.cpp" line="65"/>
+        <source>Optimizing cut plan...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../planning/CutBuilderFinish.cpp" line="71"/>
+        <source>Removing overlapping lines...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../planning/CutBuilderFinish.cpp" line="73"/>
+        <source>Calculating cylinder correction warp...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../planning/CutBuilderRasterize.cpp" line="64"/>
+        <source>Rasterizing flood fills...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../planning/CutBuilderRasterize.cpp" line="65"/>
+        <source>Generating offset fills...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../planning/CutBuilderRasterize.cpp" line="66"/>
+        <source>Generating 3D slices...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../planning/CutBuilderRasterize.cpp" line="67"/>
+        <source>Out of memory error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../planning/CutBuilderRasterize.cpp" line="69"/>
+        <source>Out of memory attempting to rasterize image &apos;%1&apos; on layer &apos;%2&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../planning/CutBuilderRasterize.cpp" line="71"/>
+        <source>Out of memory attempting to rasterize output for layer &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CutLibraryEntry</name>
+    <message>
+        <location filename="../document/library/CutLibraryEntry.cpp" line="34"/>
+        <source>no thickness</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CutLibraryMergeWidget</name>
+    <message>
+        <location filename="../ui/library/CutLibraryMergeWidget.cpp" line="63"/>
+        <location filename="../ui/library/CutLibraryMergeWidget.cpp" line="71"/>
+        <source>This is a material from your library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryMergeWidget.cpp" line="66"/>
+        <location filename="../ui/library/CutLibraryMergeWidget.cpp" line="69"/>
+        <source>This is a material from the new library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryMergeWidget.cpp" line="109"/>
+        <source>Save Merged Cut Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryMergeWidget.cpp" line="116"/>
+        <source>Library save failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryMergeWidget.cpp" line="116"/>
+        <source>The library failed to save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryMergeWidget.cpp" line="86"/>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryMergeWidget.cpp" line="87"/>
+        <source>Result:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryMergeWidget.cpp" line="88"/>
+        <source>In case of identical names:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryMergeWidget.cpp" line="89"/>
+        <source>Replace Mine With the New One</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryMergeWidget.cpp" line="90"/>
+        <source>Keep the Original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryMergeWidget.cpp" line="91"/>
+        <source>Rename the New One</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryMergeWidget.cpp" line="92"/>
+        <source>Rename the Original</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CutLibraryWidget</name>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="122"/>
+        <source>(no thickness)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="215"/>
+        <source>(File Missing) </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="220"/>
+        <source>&lt;No Library&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="221"/>
+        <source>No library selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="290"/>
+        <source>Unload Material Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="291"/>
+        <source>The unloaded library is not longer used by any device.
+Would you like to remove it from the list?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="314"/>
+        <source>Open Cut Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="339"/>
+        <source>The library failed to load (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="342"/>
+        <source>Library load failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="342"/>
+        <source>Unlink Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="378"/>
+        <source>Save Cut Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="390"/>
+        <source>The library failed to save, because you are trying to save to a protected folder.
+Try saving to your Documents folder instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="392"/>
+        <source>The library failed to save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="393"/>
+        <source>Library save failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="397"/>
+        <source>Material library saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="501"/>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="532"/>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="243"/>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="501"/>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="532"/>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="224"/>
+        <source>Rename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="772"/>
+        <source>Missing name or description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="773"/>
+        <source>You have skipped either the material name or description. We need both.
+Would you like to go back and fill in the missing info?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="864"/>
+        <source>Delete Library Entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="865"/>
+        <source>Are you sure you want to delete this entry? (press Shift to bypass this message)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/CutLibraryWidget.cpp" line="900"/>
+        <source>Merge Cut Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="222"/>
+        <source>Material Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="223"/>
+        <source>Select Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="225"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Rename the current material library. &lt;/p&gt;&lt;p&gt;Only the display name will be changed, not the file name.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="227"/>
+        <source>Unload</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="229"/>
+        <source>Unload the current material library from the list of options. Library file will not be deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="230"/>
+        <source>Material</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="231"/>
+        <source>Assign</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="232"/>
+        <source>Copy this library cut setting to the currently selected layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="233"/>
+        <source>Link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="234"/>
+        <source>Link the currently selected layer to this library cut setting.
+Updates to the library will automatically be reflected in the linked layer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="236"/>
+        <source>Create new
+from layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="237"/>
+        <source>Edit Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="238"/>
+        <source>Edit Desc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="239"/>
+        <source>Duplicate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="240"/>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="241"/>
+        <source>Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="242"/>
+        <source>Load</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="244"/>
+        <source>Save As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="245"/>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="246"/>
+        <source>Merge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="247"/>
+        <source>Material Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="248"/>
+        <source>Name of the material being cut (Birch Ply, Acrylic, etc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="249"/>
+        <source>Thickness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="250"/>
+        <source>No Thickness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="251"/>
+        <source>&apos;No Thickness&apos; presets have no specific thickness and are generally used for surface marking, scans, and so on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="253"/>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="254"/>
+        <source>Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="255"/>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="257"/>
+        <source>Short description of the cut (light etch, cut through, etc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="256"/>
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="258"/>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="259"/>
+        <source>Complete the creation/editing of this entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="260"/>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/library/Ui_CutLibraryWidget.cpp" line="261"/>
+        <source>Cancel creation/editing of this entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CutSettingEdit</name>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="71"/>
+        <source>Beginner Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="119"/>
+        <source>Linked to: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="156"/>
+        <source>Speed (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="160"/>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="161"/>
+        <source>Line Interval (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="166"/>
+        <source>Z Offset (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="170"/>
+        <source>Z step per pass (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="174"/>
+        <source>Kerf offset (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="176"/>
+        <source>Overcut (%1)</source>
+        <comment>over-cut - cut past the end of a shape</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="181"/>
+        <source>Tab Size (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="303"/>
+        <source>Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="365"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="854"/>
+        <source>Enable or disable this sublayer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="371"/>
+        <source>You cannot disable the last or only sub-layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="609"/>
+        <source>Setting sanity check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="610"/>
+        <source>Your DPI setting is over %1, and very few lasers are physically capable of this.
+500 DPI is the highest most CO2 lasers are able to achieve without customized lenses.
+Did you intend to set it this high?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="792"/>
+        <source>Out</source>
+        <comment>Z axis (vertical) offset is out of material</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="794"/>
+        <source>In</source>
+        <comment>Z axis (vertical) offset is into material</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="796"/>
+        <source>(none)</source>
+        <comment>no Z offset</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEdit.cpp" line="1098"/>
+        <source>To change fill grouping, disable Flood Fill in the Advanced tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditDevice.cpp" line="64"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="994"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1048"/>
+        <source>Advanced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditDevice.cpp" line="139"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="879"/>
+        <source>Min Power (%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditShared.cpp" line="195"/>
+        <source>Discard changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditShared.cpp" line="196"/>
+        <source>Discard the changes made to these layers?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditShared.cpp" line="579"/>
+        <source>Inward</source>
+        <comment>kerf offset inward toward shape</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditShared.cpp" line="581"/>
+        <source>Outward</source>
+        <comment>kerf offset outward from shape</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditShared.cpp" line="583"/>
+        <source>(off)</source>
+        <comment>no kerf offset</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditShared.cpp" line="874"/>
+        <source>Switch to Automatic Tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditShared.cpp" line="875"/>
+        <source>You already have manually placed tabs. Switching to automatic will remove them. Are you sure?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditShared.cpp" line="916"/>
+        <source>Clear All Tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditShared.cpp" line="917"/>
+        <source>This will clear all existing tabs on this layer. Are you sure?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditShared.cpp" line="948"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="938"/>
+        <source>Min Tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditShared.cpp" line="949"/>
+        <source>Tab Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditShared.cpp" line="1139"/>
+        <source>Make Default for All Layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditShared.cpp" line="1140"/>
+        <source>Are you sure you want to make this the default for all layers on this device?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="841"/>
+        <source>Cut Settings Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="842"/>
+        <source>Library Link Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="843"/>
+        <source>Unlink</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="844"/>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="845"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Un-check this to disable cutting anything on this layer&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="846"/>
+        <source>Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="847"/>
+        <source>Add new sub-layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="848"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="850"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="852"/>
+        <source>...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="849"/>
+        <source>Clone current sub-layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="851"/>
+        <source>Remove current sub-layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="853"/>
+        <source>Sub-Layer Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="855"/>
+        <source>Output Sub-Layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="857"/>
+        <source>Laser 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="858"/>
+        <source>Laser 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="859"/>
+        <source>Speed (mm/sec)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="860"/>
+        <source>Maximum travel speed for the laser during this cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="861"/>
+        <source>Use the default speed, set on the control panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="862"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="893"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="895"/>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="864"/>
+        <source>Enabled = 40w/60w output, disabled = 20w output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="865"/>
+        <source>High Power Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="866"/>
+        <source>Max Power (%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="867"/>
+        <source>Power to use when the laser is traveling at the desired speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="870"/>
+        <source>Enable the air assist, if supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="871"/>
+        <source>Air Assist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="872"/>
+        <source>Enable the air assist only when cutting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="873"/>
+        <source>Auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="874"/>
+        <source>Dynamic Contrast Control - Refine laser power to improve engraving contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="876"/>
+        <source>DCC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="878"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1007"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1059"/>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="880"/>
+        <source>Lowest power the laser will use when slowing for corners</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="883"/>
+        <source>Override the air assist speed setting for this layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="884"/>
+        <source>Air Assist Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="885"/>
+        <source>Pulse Frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="886"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="969"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1041"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1074"/>
+        <source>kHz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="887"/>
+        <source>Q-Pulse Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="888"/>
+        <source>ns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="889"/>
+        <source>Force the laser power to be constant regardless of current movement speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="890"/>
+        <source>Constant Power Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="891"/>
+        <source>Use the default power, set on the control panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="896"/>
+        <source>Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="897"/>
+        <source>Override the air assist power setting for this layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="899"/>
+        <source>Speed %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="902"/>
+        <source>Number of times to repeat this cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="904"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1018"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1099"/>
+        <source>Number of Passes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="906"/>
+        <source>Amount to offset the Z into the material (or out of it) at the start of cutting - useful for deep cutting, or defocusing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="907"/>
+        <source>Z Offset (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="908"/>
+        <source>Amount to offset the Z into the material (or out of it) at the start of cutting.
+Useful for deep cutting, or defocusing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="910"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="913"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1020"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1022"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1069"/>
+        <source>(none)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="911"/>
+        <source>Z Step per Pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="914"/>
+        <source>Amount to offset cutting of closed shapes to account for beam thickness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="916"/>
+        <source>Kerf Offset (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="918"/>
+        <source>(off)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="919"/>
+        <source>When enabled, creates a dashed cut line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="920"/>
+        <source>Perforation Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="921"/>
+        <source>When Perforation Mode is enabled, the laser will alternate between cutting and not cutting
+for the lengths specified by Cut and Skip, creating a dashed line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="923"/>
+        <source>Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="926"/>
+        <source>Skip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="929"/>
+        <source>Tabs / Bridges</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="930"/>
+        <source>Note: Parameters below are shared with all Cut Sub-Layers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="931"/>
+        <source>Tab Generation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="932"/>
+        <source>Automatic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="933"/>
+        <source>Manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="934"/>
+        <source>Tab Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="935"/>
+        <source>Even Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="936"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="988"/>
+        <source>Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="937"/>
+        <source>Tabs Per Shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="939"/>
+        <source>Do no exceed given number of tabs per shape when using the Even Spacing option</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="940"/>
+        <source>Limit Max Tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="941"/>
+        <source>Max Tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="942"/>
+        <source>Tab Cut Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="943"/>
+        <source>This will approximate a lower cut power on tabs by pulsing over the length of the tab instead of just skipping it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="944"/>
+        <source>% of max power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="945"/>
+        <source>Clear all tabs in the current layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="946"/>
+        <source>Clear Tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="947"/>
+        <source>Do not generate automatic tabs for inner shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="948"/>
+        <source>Skip Inner Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="950"/>
+        <source>Dwell time at the start of a cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="952"/>
+        <source>Start Pause Time (ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="954"/>
+        <source>Enable &apos;Cut Through&apos; mode for start pause - pause at a set power when starting/ending a cut to help cut thicker materials</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="955"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="961"/>
+        <source>Cut Through</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="956"/>
+        <source>Dwell time at the end of a cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="958"/>
+        <source>End Pause Time (ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="960"/>
+        <source>Enable &apos;Cut Through&apos; mode for end pause - pause at a set power when starting/ending a cut to help cut thicker materials</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="962"/>
+        <source>Power (%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="963"/>
+        <source>Power to apply for dwell times in Cut Through mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="964"/>
+        <source>When cutting closed shapes, continue cutting past the end by this amount on the final pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="966"/>
+        <source>Overcut (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="968"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1040"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1073"/>
+        <source>Override PWM Frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="970"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1038"/>
+        <source>Enable PPI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="971"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1039"/>
+        <source>PPI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="972"/>
+        <source>Enable an entry line / arc at the beginning of a cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="973"/>
+        <source>Add Lead-In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="974"/>
+        <source>The angle for the entry / exit line, or arc, relative to the cut.
+Positive numbers are outside the shape, negative numbers are inside.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="975"/>
+        <source>Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="976"/>
+        <source>Enable an exit line / arc at the end of a cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="977"/>
+        <source>Add Lead-Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="978"/>
+        <source>The length of the entry or exit lines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="979"/>
+        <source>Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="980"/>
+        <source>Lead In/Out style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="981"/>
+        <source>Create a simple line to use as the entry / exit line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="982"/>
+        <source>Line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="983"/>
+        <source>Use an arc as the entry / exit line, which produces a smoother path.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="984"/>
+        <source>Arc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="985"/>
+        <source>Dot Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="986"/>
+        <source>Time (ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="989"/>
+        <source>Amount to offset the U axis for this layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="991"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1043"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1076"/>
+        <source>U Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="993"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1047"/>
+        <source>Common</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="997"/>
+        <source>Scan in both directions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="999"/>
+        <source>Bi-directional fill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1000"/>
+        <source>Scan a cross-hatch pattern (horizontal then vertical) - best with a large interval value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1001"/>
+        <source>Cross-Hatch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1002"/>
+        <source>Inserts extra moves past the end of scanned vectors to prevent edge burning on GCode based motion controllers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1003"/>
+        <source>Distance to overscan, as a percentage of speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1005"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1057"/>
+        <source>Overscanning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1009"/>
+        <source>Spacing between sucessive lines emitted by the laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1011"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1062"/>
+        <source>Line Interval (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1013"/>
+        <source>Lines per Inch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1014"/>
+        <source>Angle to scan (0 = horizontal, 90 = vertical)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1016"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1066"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Scan Angle (deg)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1019"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1068"/>
+        <source>ZOffset (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1021"/>
+        <source>Z-Step per Pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1023"/>
+        <source>The best choice when scanning shapes at higher speeds, unless they are very far apart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1024"/>
+        <source>Fill all shapes in root-level groups at once, independent of other groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1025"/>
+        <source>Good for scanning shapes that are spread out from each other, or running at lower speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1027"/>
+        <source>Fill All Shapes at Once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1029"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1098"/>
+        <source>Fill Groups Together</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1031"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1101"/>
+        <source>Fill Shapes Individually</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1032"/>
+        <source>Ramp Length for ramped sides, used for stamps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1034"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1103"/>
+        <source>Ramp Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1036"/>
+        <source>Also ramp the outer line (Disable this for stamp making)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1037"/>
+        <source>Ramp Outer Edge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1045"/>
+        <source>Useful when scanning at lower speeds - avoids long traversals over empty space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1046"/>
+        <source>Flood Fill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1050"/>
+        <source>Image Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1053"/>
+        <source>Bi-Directional Scanning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1054"/>
+        <source>Invert or negate the image. Useful for engraving acrylic, mirrors, or dark surfaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1055"/>
+        <source>Negative Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1064"/>
+        <source>How many horizontal dots to cut per inch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1065"/>
+        <source>DPI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1070"/>
+        <source>Enable dot size adjustment when scanning images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1071"/>
+        <source>Dot Width Correction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1072"/>
+        <source>Estimated size of your laser spot (do not go larger than your interval value)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1078"/>
+        <source>Image Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1085"/>
+        <source>Do not resample the image internally - DPI / interval will be directly tied to the size of the image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1086"/>
+        <source>Pass-Through</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1087"/>
+        <source>Number of halftone shading dots to compute per inch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1089"/>
+        <source>Cells per Inch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1092"/>
+        <source>Fill all Shapes at Once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1093"/>
+        <source>Angle of halftone shading pattern</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1095"/>
+        <source>Halftone Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1105"/>
+        <source>Dither Sample</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1109"/>
+        <source>Reset this layer to your stored default settings.
+If you hold (Shift) and click this, it will reset to Kerfora&apos;s internal default settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1110"/>
+        <source>Reset to Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1111"/>
+        <source>Make the current settings the default for this layer color on the current device. (Image and Non-Image settings have independent defaults.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1112"/>
+        <source>Make Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1113"/>
+        <source>Make the current settings the default for ALL layers on the current device. (Image and Non-Image settings have independent defaults.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEdit.cpp" line="1114"/>
+        <source>Make Default for All</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CutSettingEditGalvo</name>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvo.cpp" line="61"/>
+        <source>Beginner Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvo.cpp" line="100"/>
+        <source>Linked to: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvo.cpp" line="146"/>
+        <location filename="../ui/cutsettings/CutSettingEditGalvo.cpp" line="147"/>
+        <source>Line Interval (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvo.cpp" line="151"/>
+        <source>Kerf offset (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvo.cpp" line="155"/>
+        <source>Tab Size (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvo.cpp" line="252"/>
+        <source>Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvo.cpp" line="293"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="670"/>
+        <source>Enable or disable this sublayer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvo.cpp" line="299"/>
+        <source>You cannot disable the last or only sub-layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvo.cpp" line="329"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="693"/>
+        <source>Show Timings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvo.cpp" line="810"/>
+        <source>Hide Timings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvoDevice.cpp" line="105"/>
+        <source>Clean whole image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvoDevice.cpp" line="106"/>
+        <source>When enabled, cleans the entire image instead of just the recent passes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvoDevice.cpp" line="107"/>
+        <source>Clean after # passes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvoDevice.cpp" line="113"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="761"/>
+        <source>Flood Fill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvoDevice.cpp" line="114"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="762"/>
+        <source>Useful when scanning at lower speeds - avoids long traversals over empty space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvoDevice.cpp" line="115"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="697"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="754"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="833"/>
+        <source>Number of Passes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/CutSettingEditGalvoDevice.cpp" line="186"/>
+        <source>Cleanup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="656"/>
+        <source>Cut Settings Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="657"/>
+        <source>Library Link Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="658"/>
+        <source>Unlink</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="659"/>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="660"/>
+        <source>Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="661"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Un-check this to disable cutting anything on this layer&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="662"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="664"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="666"/>
+        <source>...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="663"/>
+        <source>Add new sub-layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="665"/>
+        <source>Clone current sub-layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="667"/>
+        <source>Remove current sub-layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="668"/>
+        <source>Sub-Layer Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="669"/>
+        <source>Output Sub-Layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="672"/>
+        <source>Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="673"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="851"/>
+        <source>mm/s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="674"/>
+        <source>Maximum travel speed for the laser during this cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="675"/>
+        <source>Max Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="676"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="679"/>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="677"/>
+        <source>Power to use when the laser is traveling at the desired speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="678"/>
+        <source>Min Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="680"/>
+        <source>Lowest power the laser will use when slowing for corners</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="681"/>
+        <source>Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="682"/>
+        <source>Frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="683"/>
+        <source>kHz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="684"/>
+        <source>Pulse frequency of the laser source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="685"/>
+        <source>Q-Pulse Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="686"/>
+        <source>ns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="687"/>
+        <source>Length of time each pulse is on for</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="688"/>
+        <source>Number of times to run all sub-layers, in order
+(requires &apos;Order by Layer&apos; to be set in optimization settings)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="689"/>
+        <source>Global Passes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="692"/>
+        <source>Use Laser 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="694"/>
+        <source>Show/Hide the galvonometer timing values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="696"/>
+        <source>Number of times to repeat this cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="700"/>
+        <source>Perforation Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="701"/>
+        <source>When enabled, creates a dashed cut line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="702"/>
+        <source>When Perforation Mode is enabled, the laser will alternate between cutting and not cutting
+for the lengths specified by Cut and Skip, creating a dashed line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="706"/>
+        <source>Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="707"/>
+        <source>Skip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="708"/>
+        <source>Enable wobble for this cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="709"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="764"/>
+        <source>Wobble</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="711"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="771"/>
+        <source>Step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="712"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="774"/>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="713"/>
+        <source>Amount to offset cutting of closed shapes to account for beam thickness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="714"/>
+        <source>Kerf offset (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="717"/>
+        <source>(off)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="718"/>
+        <source>Tabs / Bridges</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="719"/>
+        <source>Note: Parameters below are shared with all Cut Sub-Layers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="720"/>
+        <source>Tab Generation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="721"/>
+        <source>Automatic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="722"/>
+        <source>Manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="723"/>
+        <source>Tab Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="724"/>
+        <source>Even Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="725"/>
+        <source>Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="726"/>
+        <source>Tabs Per Shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="727"/>
+        <source>Min Tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="728"/>
+        <source>Limit Max Tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="729"/>
+        <source>Do no exceed given number of tabs per shape when using the Even Spacing option</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="730"/>
+        <source>Max Tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="731"/>
+        <source>Tab Cut Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="732"/>
+        <source>% of max power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="733"/>
+        <source>This will approximate a lower cut power on tabs by pulsing over the length of the tab instead of just skipping it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="734"/>
+        <source>Clear Tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="735"/>
+        <source>Clear all tabs in the current layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="736"/>
+        <source>Skip Inner Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="737"/>
+        <source>Do not generate automatic tabs for inner shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="740"/>
+        <source>Scan in both directions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="741"/>
+        <source>Bi-directional fill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="743"/>
+        <source>Cross-Hatch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="744"/>
+        <source>Scan a cross-hatch pattern (horizontal then vertical) - best with a large interval value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="745"/>
+        <source>Spacing between sucessive lines emitted by the laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="746"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="796"/>
+        <source>Line Interval (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="749"/>
+        <source>Lines per Inch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="750"/>
+        <source>Angle to scan (0 = horizontal, 90 = vertical)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="751"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="801"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Scan Angle (deg)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="755"/>
+        <source>Amount to change the scan angle with each pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="756"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="826"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Angle Increment&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="759"/>
+        <source>Auto-Rotate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="760"/>
+        <source>Apply the &apos;Angle Increment&apos; value to the cut setting, so additional runs will be offset.
+Useful when doing continuous runs for deep engraving.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="766"/>
+        <source>The best choice when scanning shapes at higher speeds, unless they are very far apart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="767"/>
+        <source>Fill all shapes in root-level groups at once, independent of other groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="768"/>
+        <source>Good for scanning shapes that are spread out from each other, or running at lower speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="769"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="829"/>
+        <source>Fill all shapes at once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="772"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="831"/>
+        <source>Fill groups together</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="775"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="834"/>
+        <source>Fill shapes individually</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="777"/>
+        <source>Enable this, and enter an amount to reduce the emitted width of lasered dots, to compensate for beam size.
+Use a value lower than the interval.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="778"/>
+        <source>How much to reduce the length of emitted dots.
+Use a value lower than the interval.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="779"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="839"/>
+        <source>Enable dot-width adjust</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="781"/>
+        <source>Ramp Length for ramped sides, used for stamps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="782"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="836"/>
+        <source>Ramp Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="785"/>
+        <source>Dot Width:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="788"/>
+        <source>Ramp Outer Edge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="789"/>
+        <source>Also ramp the outer line (Disable this for stamp making)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="792"/>
+        <source>Bi-directional scanning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="794"/>
+        <source>Negative Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="795"/>
+        <source>Invert or negate the image. Useful for engraving acrylic, mirrors, or dark surfaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="799"/>
+        <source>How many horizontal dots to cut per inch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="800"/>
+        <source>DPI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="803"/>
+        <source>Image Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="810"/>
+        <source>Pass-Through</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="811"/>
+        <source>Do not resample the image internally - DPI / interval will be directly tied to the size of the image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="812"/>
+        <source>Enable cleanup pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="813"/>
+        <source>Enable this to add cleaning passes with different options when using 3D slice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="814"/>
+        <source>Number of halftone shading dots to compute per inch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="815"/>
+        <source>Cells per inch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="818"/>
+        <source>Angle of halftone shading pattern</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="819"/>
+        <source>Halftone angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="822"/>
+        <source>Min Delay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="823"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="825"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="866"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="871"/>
+        <source>ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="824"/>
+        <source>Max Delay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="841"/>
+        <source>Dot Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="844"/>
+        <source>Dither Sample</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="848"/>
+        <source>Override Default Timings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="849"/>
+        <source>If unchecked the timing values in Device Settings will be used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="850"/>
+        <source>Jump Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="852"/>
+        <source>Travel speed when jumping between marking points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="853"/>
+        <source>Min Jump Delay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="854"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="857"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="873"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="876"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="879"/>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="882"/>
+        <source>us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="855"/>
+        <source>Minimum time to let the mirror settle before marking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="856"/>
+        <source>Max Jump Delay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="858"/>
+        <source>Maximum time to let the mirror settle before marking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="859"/>
+        <source>Jump Distance Limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="860"/>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="861"/>
+        <source>For jumps longer than this limit, always use the max jump delay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="862"/>
+        <source>Delay time before running a shape on this layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="863"/>
+        <source>Pause before</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="867"/>
+        <source>Delay time after running a shape on this layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="868"/>
+        <source>Pause after</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="872"/>
+        <source>Laser On TC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="874"/>
+        <source>Delay before turing on the laser once a mark move has started. Value can also be negative.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="875"/>
+        <source>Laser Off TC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="877"/>
+        <source>Delay before turning off the laser after a mark move. Cannot be negative.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="878"/>
+        <source>End TC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="880"/>
+        <source>Delay at the end of a series of marking moves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="881"/>
+        <source>Polygon TC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="883"/>
+        <source>Delay between each line marking move </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="885"/>
+        <source>Reset to Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="886"/>
+        <source>Reset this layer to your stored default settings.
+If you hold (Shift) and click this, it will reset to Kerfora&apos;s internal default settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="887"/>
+        <source>Make Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="888"/>
+        <source>Make the current settings the default for this layer color on the current device. (Image and Non-Image settings have independent defaults.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="889"/>
+        <source>Make Default for All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/cutsettings/Ui_CutSettingEditGalvo.cpp" line="890"/>
+        <source>Make the current settings the default for ALL layers on the current device. (Image and Non-Image settings have independent defaults.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeformTool</name>
+    <message>
+        <location filename="../ui/tools/DeformTool.cpp" line="112"/>
+        <source>Drag points to deform.  Hold Shift or Ctrl for symmetry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/tools/DeformTool.cpp" line="128"/>
+        <source>Deform shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceDefinition</name>
+    <message>
+        <location filename="../document/DeviceDefinition.cpp" line="183"/>
+        <source>The device &apos;%1&apos; has a %2 of %3 mm, outside %4 to %5 mm: %6 mm is used instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceDiscoveryWizard</name>
+    <message>
+        <location filename="../ui/devices/DeviceDiscoveryWizard.cpp" line="230"/>
+        <source>Next</source>
+        <comment>go to the next page</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DeviceDiscoveryWizard.cpp" line="249"/>
+        <source>Device info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DeviceDiscoveryWizard.cpp" line="249"/>
+        <source>Type</source>
+        <comment>device type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DeviceDiscoveryWizard.cpp" line="249"/>
+        <source>Connection</source>
+        <comment>connection type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DeviceDiscoveryWizard.cpp" line="269"/>
+        <source>Add Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DeviceDiscoveryWizard.cpp" line="278"/>
+        <source>(Not Supported)</source>
+        <comment>unsupported controller type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DeviceDiscoveryWizard.cpp" line="280"/>
+        <source>(DSP)</source>
+        <comment>dsp controller type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DeviceDiscoveryWizard.cpp" line="282"/>
+        <source>(Galvo)</source>
+        <comment>galvo controller type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DeviceDiscoveryWizard.cpp" line="284"/>
+        <source>(GCode)</source>
+        <comment>gcode controller type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DeviceDiscoveryWizard.cpp" line="296"/>
+        <source>No laser was found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DeviceDiscoveryWizard.cpp" line="297"/>
+        <source>Check that it is connected and switched on, then press Back to search again,
+or press Cancel and set it up by hand with &quot;Add Manually…&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DeviceDiscoveryWizard.cpp" line="320"/>
+        <source>The selected device is not currently supported by %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DeviceDiscoveryWizard.cpp" line="336"/>
+        <source>Scanning for connected devices...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSettingsDialog</name>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialog.cpp" line="126"/>
+        <location filename="../ui/dialogs/DeviceSettingsDialog.cpp" line="601"/>
+        <source>Invalid IP Address/Hostname</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialog.cpp" line="238"/>
+        <source>Device settings for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialog.cpp" line="250"/>
+        <source>Origin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialog.cpp" line="299"/>
+        <source>Kerfora can&apos;t check for existing files in your machine&apos;s memory.
+As a result Kerfora can&apos;t tell if it&apos;s overwriting a file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialog.cpp" line="600"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="107"/>
+        <source>Device Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialog.cpp" line="846"/>
+        <source>Discard changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialog.cpp" line="846"/>
+        <source>Discard the changes made to the device settings?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialog.cpp" line="912"/>
+        <source>Are you sure?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialog.cpp" line="913"/>
+        <source>Support for the M7 command is not enabled in GRBL by default.
+This will result in errors unless your version of GRBL has
+support for this enabled.  Are you sure you want to do this?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialog.cpp" line="925"/>
+        <source>Requires supported firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialog.cpp" line="926"/>
+        <source>Please note that the use of GCode clustering requires firmware that supports it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialogOffsets.cpp" line="111"/>
+        <source>Large offset entered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialogOffsets.cpp" line="112"/>
+        <source>You have entered a large offset, and your units are set to inches.
+If you are entering offsets provided with a machine, they are
+likely in mm, and should be entered with Kerfora set to mm.
+
+Do you wish to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialogOffsets.cpp" line="115"/>
+        <source>Yes, continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialogOffsets.cpp" line="115"/>
+        <source>No, cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialogOffsets.cpp" line="115"/>
+        <source>Don&apos;t show this again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialogOffsets.cpp" line="207"/>
+        <source>Write Scanning Offsets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialogOffsets.cpp" line="208"/>
+        <source>The scanning offsets could not be written to the controller.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialogOffsets.cpp" line="216"/>
+        <source>Export Scanning Offsets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialogOffsets.cpp" line="218"/>
+        <location filename="../ui/dialogs/DeviceSettingsDialogOffsets.cpp" line="232"/>
+        <source>Scanning Offsets (*.kfso)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialogOffsets.cpp" line="225"/>
+        <source>The scanning offsets could not be written to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialogOffsets.cpp" line="230"/>
+        <source>Import Scanning Offsets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DeviceSettingsDialogOffsets.cpp" line="244"/>
+        <source>Proceeding will overwrite all existing scanning offsets. Are you sure you want to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="125"/>
+        <source>Working Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="147"/>
+        <source>Laser Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="151"/>
+        <source>Offset amount from your laser to your red dot pointer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="154"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="157"/>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="183"/>
+        <source>Machine Units</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="204"/>
+        <source>Z Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="224"/>
+        <source>Dimensions / Units</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="229"/>
+        <source>General Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="234"/>
+        <source>When using partially cut tabs, use this base pulse width.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="239"/>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="240"/>
+        <source>Edit job checklist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="261"/>
+        <source>Other options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="279"/>
+        <source>The minimum speed to scan over blank areas of an image, if Fast Whitespace Scan is enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="305"/>
+        <source>Power value to use when framing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="335"/>
+        <source>Laser Control Commands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="353"/>
+        <source>Air Assist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="367"/>
+        <source>The maximum spindle speed value Kerfora will output, corresponding to 100% power
+This must match the $30 setting in GRBL.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="383"/>
+        <source>Set the network port value used for IP connections (23 is Telnet)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="390"/>
+        <source>Sets the laser output index for Marlin devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="397"/>
+        <source>Buffered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="398"/>
+        <source>Synchronous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="407"/>
+        <source>Delay the start of the job to allow time for exhaust fans or other accessories to start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="418"/>
+        <source>Delay after the job completes to allow time for smoke to clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="468"/>
+        <source>ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="469"/>
+        <source>How long to wait for a controller response before giving up - 5000ms is typical</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="478"/>
+        <source>IP Address/Hostname to use for an ethernet device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="479"/>
+        <source>Scan</source>
+        <comment>Scan / Find device on the network</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="491"/>
+        <source>Scanning Offset Adjust</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="507"/>
+        <source>Speed</source>
+        <comment>laser movement speed</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="508"/>
+        <source>Line Shift</source>
+        <comment>amount to shift each line relative to previous</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="509"/>
+        <source>Initial Offset</source>
+        <comment>amount to offset the entire scan</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="541"/>
+        <source>Basic Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="546"/>
+        <source>Start / End Scripts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="560"/>
+        <source>Additional GCode Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="572"/>
+        <source>GCode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="579"/>
+        <source>Custom GCode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="584"/>
+        <source>Simulation Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="626"/>
+        <source>Used to fine tune the simulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="627"/>
+        <source>Used to fine tune the simulation - scales the cut speed by this percentage in the simulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="629"/>
+        <source>Used to fine tune the simulation - scales all motion by this percentage in the simulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="632"/>
+        <source>Cut Speed Scale:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="632"/>
+        <source>Global Speed Scale:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="634"/>
+        <source>Read From Controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="638"/>
+        <source>Additional Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DevicesDialog</name>
+    <message>
+        <location filename="../ui/devices/DevicesDialog.cpp" line="49"/>
+        <source>Devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DevicesDialog.cpp" line="52"/>
+        <source>Add the laser this program will run: search for it, or add it by hand.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DevicesDialog.cpp" line="56"/>
+        <source>Search for Devices…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DevicesDialog.cpp" line="58"/>
+        <source>Add Manually…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/devices/DevicesDialog.cpp" line="60"/>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DockShapes</name>
+    <message>
+        <location filename="../ui/shapeops/DockShapes.cpp" line="90"/>
+        <source>Docking operation cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/shapeops/DockShapes.cpp" line="100"/>
+        <location filename="../ui/shapeops/DockShapes.cpp" line="246"/>
+        <source> shapes docked</source>
+        <comment>Number of shapes that have been docked</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/shapeops/DockShapes.cpp" line="171"/>
+        <source>Docking </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/shapeops/DockShapes.cpp" line="171"/>
+        <source> objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/shapeops/DockShapes.cpp" line="213"/>
+        <source>Dock Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/shapeops/DockShapes.cpp" line="248"/>
+        <source>, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/shapeops/DockShapes.cpp" line="248"/>
+        <source> skipped</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DualStarShape</name>
+    <message>
+        <location filename="../document/shapes/DualStarShape.cpp" line="37"/>
+        <source>Ratio2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EditWindow</name>
+    <message>
+        <location filename="../ui/view/EditWindowPrint.cpp" line="106"/>
+        <source>Print your design</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FeederOptions</name>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="119"/>
+        <source>Auto-feed settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="120"/>
+        <source>Enable Auto-Feed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="121"/>
+        <source>Enable automatic feeding for controllers that support an auto-feed axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="122"/>
+        <source>Feed Before Cutting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="123"/>
+        <source>Perform the feed before cutting instead of after</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="124"/>
+        <source>Pause After Feed Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="125"/>
+        <source>Pause after executing a feed move (not supported by all controllers)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="126"/>
+        <source>Job Height </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="127"/>
+        <source>Y Axis Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="128"/>
+        <source>Manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="129"/>
+        <source>Select automatic or manual distance setting for feed distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="130"/>
+        <source>Manual distance to move the feed table for each job</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="131"/>
+        <source>Amount to offset the feed distance
+Useful for automatic feeding to add extra space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="132"/>
+        <source>Distance Adjust</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="135"/>
+        <source>Repeat Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="136"/>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="137"/>
+        <source>How many times to repeat the job</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="138"/>
+        <source>Delay After Feed (secs)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="139"/>
+        <location filename="../ui/move/Ui_FeederOptions.cpp" line="140"/>
+        <source>Amount to delay after feeding</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FilletTool</name>
+    <message>
+        <location filename="../ui/tools/FilletTool.cpp" line="667"/>
+        <source>Round Corner</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FocusTest</name>
+    <message>
+        <location filename="../ui/testpatterns/FocusTest.cpp" line="135"/>
+        <source>Save %1</source>
+        <comment>Save &lt;laser file format name&gt;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/FocusTest.cpp" line="183"/>
+        <source>Z axis is not enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/FocusTest.cpp" line="184"/>
+        <source>For the focus test to work, Z axis must be enabled in Edit &gt; Device Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/FocusTest.cpp" line="196"/>
+        <source>No device selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/FocusTest.cpp" line="197"/>
+        <source>In order to perform this operation, you need to set up and select a device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_FocusTest.cpp" line="153"/>
+        <source>Focus Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_FocusTest.cpp" line="154"/>
+        <source>Start Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_FocusTest.cpp" line="155"/>
+        <source>Max Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_FocusTest.cpp" line="156"/>
+        <source>End Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_FocusTest.cpp" line="157"/>
+        <source>Min Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_FocusTest.cpp" line="158"/>
+        <source>Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_FocusTest.cpp" line="159"/>
+        <source>Steps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_FocusTest.cpp" line="160"/>
+        <source>Enable if you have a high power laser and the text is being over burned.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_FocusTest.cpp" line="161"/>
+        <source>High Power Laser Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_FocusTest.cpp" line="162"/>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_FocusTest.cpp" line="163"/>
+        <source>Frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_FocusTest.cpp" line="164"/>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_FocusTest.cpp" line="165"/>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FrameContinuous</name>
+    <message>
+        <location filename="../ui/preview/Ui_FrameContinuous.cpp" line="29"/>
+        <location filename="../ui/preview/Ui_FrameContinuous.cpp" line="30"/>
+        <source>Framing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_FrameContinuous.cpp" line="31"/>
+        <source>Press OK When Finished</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GetTargetFilenameDialog</name>
+    <message>
+        <location filename="../ui/dialogs/GetTargetFilenameDialog.cpp" line="32"/>
+        <source>Kerfora can&apos;t check existing files in your machine&apos;s memory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_GetTargetFilenameDialog.cpp" line="29"/>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_GetTargetFilenameDialog.cpp" line="32"/>
+        <source>Filename: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_GetTargetFilenameDialog.cpp" line="39"/>
+        <source>Overwrite Files by Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GridArrayDialog</name>
+    <message>
+        <location filename="../ui/dialogs/GridArrayDialog.cpp" line="43"/>
+        <source>Grid Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/GridArrayDialog.cpp" line="117"/>
+        <source>Columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/GridArrayDialog.cpp" line="118"/>
+        <source>Rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/GridArrayDialog.cpp" line="119"/>
+        <source>Column spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/GridArrayDialog.cpp" line="120"/>
+        <source>Row spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/GridArrayDialog.cpp" line="121"/>
+        <source>Virtual Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/GridArrayDialog.cpp" line="122"/>
+        <source>Group Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/GridArrayDialog.cpp" line="123"/>
+        <source>Select Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IntervalTest</name>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="201"/>
+        <source>Interval Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="202"/>
+        <source>Speed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="203"/>
+        <source>mm/sec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="204"/>
+        <source>Min Interval:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="205"/>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="209"/>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="212"/>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="206"/>
+        <source>Power:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="207"/>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="208"/>
+        <source>Max Interval:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="210"/>
+        <source>Steps:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="211"/>
+        <source>Size:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="213"/>
+        <source>Simple Fill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="214"/>
+        <source>Dithered Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="215"/>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="216"/>
+        <source>Frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="217"/>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="218"/>
+        <source>Send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="219"/>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>JoinShapes</name>
+    <message>
+        <location filename="../document/shapeops/JoinShapes.cpp" line="140"/>
+        <source>Join Lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LaserStatus</name>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="149"/>
+        <source>Ready</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="151"/>
+        <source>Busy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="153"/>
+        <source>Running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="155"/>
+        <source>Locked (alarm %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="155"/>
+        <source>Locked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="157"/>
+        <source>Not answering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="159"/>
+        <source>Paused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="161"/>
+        <source>Disconnected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="171"/>
+        <source>%1 / %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="179"/>
+        <source>Feeder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="181"/>
+        <source>Auto Feed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="183"/>
+        <source>Print and Cut (scaled)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="183"/>
+        <source>Print and Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/LaserStatus.cpp" line="185"/>
+        <source>Mirrored</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LayerPaletteFile</name>
+    <message>
+        <location filename="../document/LayerPaletteFile.cpp" line="26"/>
+        <source>the built-in layer colours</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LineTool</name>
+    <message>
+        <location filename="../ui/tools/LineTool.cpp" line="431"/>
+        <source>New Line</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MacroDock</name>
+    <message>
+        <location filename="../ui/docks/MacroDock.cpp" line="16"/>
+        <source>Macros</source>
+        <comment>Shortcut buttons to run more complex device instructions</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MacroWidget</name>
+    <message>
+        <location filename="../ui/docks/MacroWidget.cpp" line="30"/>
+        <source>Macro &quot;%1&quot; not sent: it holds the control character %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/MacroWidget.cpp" line="32"/>
+        <source>Macro &quot;%1&quot; not sent: the controller cannot take the character %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/MacroWidget.cpp" line="35"/>
+        <source>Macro &quot;%1&quot; not sent: the controller would take the character %2 as a command of its own.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/MacroWidget.cpp" line="62"/>
+        <source>Manage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/docks/MacroWidget.cpp" line="94"/>
+        <source>Click &quot;Manage&quot; to add custom macros.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../ui/mainwindow/JobBuild.cpp" line="181"/>
+        <source>Writing %1 of %2 Mb...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="300"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="223"/>
+        <source>XPos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="300"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="223"/>
+        <source>YPos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="315"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="227"/>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="315"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="227"/>
+        <source>Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="340"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="235"/>
+        <source>Rotate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="361"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="244"/>
+        <source>Move</source>
+        <comment>Status Bar</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="361"/>
+        <source>Allow drag-movement of selected objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="362"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="246"/>
+        <source>Size</source>
+        <comment>Status Bar</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="362"/>
+        <source>Allow drag-scaling of selected objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="363"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="248"/>
+        <source>Rotate</source>
+        <comment>Status Bar</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="363"/>
+        <source>Allow drag-rotation of selected objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="364"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="250"/>
+        <source>Shear</source>
+        <comment>Status Bar</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="364"/>
+        <source>Allow drag-shearing of selected objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="630"/>
+        <source>Confirm Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="630"/>
+        <source>You are currently streaming to your device. Are you sure you want to close?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowArrays.cpp" line="147"/>
+        <location filename="../ui/mainwindow/MainWindowArrays.cpp" line="148"/>
+        <source>Create Circular Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowArrays.cpp" line="211"/>
+        <location filename="../ui/mainwindow/MainWindowArrays.cpp" line="213"/>
+        <source>Edit Grid Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowArrays.cpp" line="221"/>
+        <location filename="../ui/mainwindow/MainWindowArrays.cpp" line="241"/>
+        <location filename="../ui/mainwindow/MainWindowArrays.cpp" line="251"/>
+        <location filename="../ui/mainwindow/MainWindowArrays.cpp" line="256"/>
+        <source>Create Grid Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowArrays.cpp" line="248"/>
+        <source>Edit and Flatten Grid Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowArrays.cpp" line="323"/>
+        <source>Flatten Virtual Grid Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowArrays.cpp" line="325"/>
+        <source>Flatten Grid Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowArrays.cpp" line="390"/>
+        <source>Offset shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowArrays.cpp" line="391"/>
+        <source>Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowAutoSave.cpp" line="121"/>
+        <source>Auto-save in progress...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowAutoSave.cpp" line="139"/>
+        <source>the project could not be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowAutoSave.cpp" line="177"/>
+        <source>Auto-save could not be written to %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowAutoSave.cpp" line="192"/>
+        <source>Auto-save written to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowBundles.cpp" line="37"/>
+        <source>Support Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowBundles.cpp" line="38"/>
+        <source>Support Data has been copied to the clipboard. Please paste into support ticket.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowBundles.cpp" line="59"/>
+        <source>%1 Bundle (*.%2 *.%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowBundles.cpp" line="63"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="119"/>
+        <source>Import Bundle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowClipboard.cpp" line="258"/>
+        <source>Locked shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowClipboard.cpp" line="259"/>
+        <source>Some shapes in your selection are locked.
+To delete, select the shapes, right-click, choose &apos;Unlock Selected Shapes&apos;
+Then you can delete them as usual.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowConvertCommands.cpp" line="75"/>
+        <source>Convert shapes to paths</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowConvertCommands.cpp" line="144"/>
+        <source>Convert shapes to bitmap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowConvertCommands.cpp" line="294"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="518"/>
+        <source>Crop Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="64"/>
+        <source>Layer</source>
+        <comment>cut layer</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="65"/>
+        <source>Mode</source>
+        <comment>cut type</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="66"/>
+        <source>Spd/Pwr</source>
+        <comment>speed/power</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="67"/>
+        <source>Output</source>
+        <comment>enable layer output?</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="68"/>
+        <source>Show</source>
+        <comment>show layer?</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="69"/>
+        <source>Air</source>
+        <comment>air assist?</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="74"/>
+        <source>Multi</source>
+        <comment>Multiple setting types are selected</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="89"/>
+        <source>Enable/Disable air assist for this layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="183"/>
+        <source>Choose whether shapes on this layer are traced along the line, filled in, or both</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="285"/>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="359"/>
+        <source>Image</source>
+        <comment>type of cut</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="306"/>
+        <source>Enable/Disable including this layer when computing the
+origin location for framing operations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="313"/>
+        <source>Enable/Disable sending this layer to the laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="316"/>
+        <source>Enable/Disable showing this layer in the edit window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="282"/>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="362"/>
+        <source>Tool</source>
+        <comment>type of cut</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDevice.cpp" line="150"/>
+        <source>Enable Red Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDevice.cpp" line="431"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="270"/>
+        <source>Focus Height</source>
+        <comment>Height used for laser focusing</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDevice.cpp" line="472"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="262"/>
+        <source>Save %1</source>
+        <comment>Save &lt;laser file format name&gt;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDevice.cpp" line="475"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="268"/>
+        <source>Run %1</source>
+        <comment>Run / execute &lt;laser file format name&gt;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDevice.cpp" line="503"/>
+        <source>Queue</source>
+        <comment>Send the file and Queue it for execution</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDevice.cpp" line="504"/>
+        <source>Queue GCode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="62"/>
+        <source>No device configured</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="63"/>
+        <source>You have not selected a device from the devices list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="113"/>
+        <source>Camera system change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="114"/>
+        <source>The camera system change will not take effect until you restart %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="142"/>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="138"/>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="395"/>
+        <source>No device selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="142"/>
+        <source>You cannot change device settings without a device selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="327"/>
+        <source>Choose Camera First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="328"/>
+        <source>Select a camera in the Camera Control window before running any wizards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="421"/>
+        <source>Glowmark2 Calibration value</source>
+        <comment>dialog title for &apos;Glowmark2 calibration offset&apos; window</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="422"/>
+        <source>Calibration Z Offset</source>
+        <comment>height offset value for focus calibration</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="458"/>
+        <source>Firmware files (*.bin)</source>
+        <comment>Glowmark Pro firmware</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="458"/>
+        <source>Firmware files (*.bin)</source>
+        <comment>Glowmark 2 firmware</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="459"/>
+        <source>Select a firmware file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="466"/>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="53"/>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="645"/>
+        <source>Open failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="466"/>
+        <source>There was an error opening &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="487"/>
+        <source>Restart Machine</source>
+        <comment>Firmware update process</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="488"/>
+        <source>Restart your machine now. Firmware update may take 5-10sec</source>
+        <comment>Firmware update process</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="512"/>
+        <source>There was an error reading the status information from the controller.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowDeviceCommands.cpp" line="513"/>
+        <source>Controller Status Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowExport.cpp" line="59"/>
+        <source>Export selected vectors to file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowExport.cpp" line="61"/>
+        <source>Export project vectors to file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowExport.cpp" line="91"/>
+        <source>Nothing exported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowExport.cpp" line="92"/>
+        <source>Only a bitmap can be saved as a %1 picture.
+Nothing was written to &apos;%2&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowExport.cpp" line="107"/>
+        <source>Unknown file type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowExport.cpp" line="108"/>
+        <source>%1 cannot write files of type &apos;%2&apos;.
+Nothing was written to &apos;%3&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/JobOutputBounds.cpp" line="139"/>
+        <location filename="../ui/mainwindow/MainWindowFraming.cpp" line="228"/>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="78"/>
+        <source>Nothing Selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/JobOutputBounds.cpp" line="140"/>
+        <location filename="../ui/mainwindow/MainWindowFraming.cpp" line="228"/>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="79"/>
+        <source>You have &apos;Cut Selected Graphics&apos; enabled, but have not selected anything.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/JobOutputBounds.cpp" line="141"/>
+        <location filename="../ui/mainwindow/MainWindowFraming.cpp" line="229"/>
+        <source>Turn off Cut Selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowFraming.cpp" line="233"/>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="367"/>
+        <source>No shapes in bounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowFraming.cpp" line="234"/>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="368"/>
+        <source>You have no shapes within the work area of your machine set to output.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/JobOutputBounds.cpp" line="148"/>
+        <location filename="../ui/mainwindow/MainWindowFraming.cpp" line="237"/>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="379"/>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="462"/>
+        <source>No Layers set to Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/JobOutputBounds.cpp" line="148"/>
+        <location filename="../ui/mainwindow/MainWindowFraming.cpp" line="237"/>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="379"/>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="461"/>
+        <source>You have no layers in your project set to output.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowGrouping.cpp" line="74"/>
+        <source>Computing Inner/Outer shapes...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowGrouping.cpp" line="183"/>
+        <source>No duplicates found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowGrouping.cpp" line="183"/>
+        <source>No duplicate shapes found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowGrouping.cpp" line="186"/>
+        <source>Duplicates found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowGrouping.cpp" line="187"/>
+        <source>%1 duplicate shapes were found - would you like to delete them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowGrouping.cpp" line="222"/>
+        <source>No overlaps found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowGrouping.cpp" line="222"/>
+        <source>No overlapping lines found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowGrouping.cpp" line="226"/>
+        <source>Overlaps found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowGrouping.cpp" line="226"/>
+        <source>%1 overlapping lines were found - would you like to delete them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowGrouping.cpp" line="251"/>
+        <source>Delete overlapping lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="77"/>
+        <location filename="../ui/mainwindow/MainWindowTrace.cpp" line="214"/>
+        <source>Import a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="101"/>
+        <source>Import %1 Project?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="102"/>
+        <source>You are about to import the vectors from another %1 project into your
+empty project. This will lose the cut settings and import ONLY the shapes.
+Did you mean to &apos;Open&apos; the project file instead?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="106"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="52"/>
+        <source>&amp;Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="106"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="57"/>
+        <source>&amp;Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="106"/>
+        <location filename="../ui/mainwindow/MainWindowLibrary.cpp" line="88"/>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="153"/>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="130"/>
+        <source>Import </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="166"/>
+        <source>Unable to open image &apos;%1&apos;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="170"/>
+        <source>Unable to open image &apos;%1.%2&apos;, file is possibly too large or corrupt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="171"/>
+        <source>Unable to open image &apos;%1.%2&apos;, file is possibly corrupt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="181"/>
+        <source>%1 doesn&apos;t recognize the extension %2
+in filename: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="187"/>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="200"/>
+        <source>There was an error opening %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="205"/>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="225"/>
+        <source>Nothing imported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="206"/>
+        <source>The file ended after %1 of its %2 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="223"/>
+        <source>File imported in %1 milliseconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="232"/>
+        <source>the file is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="243"/>
+        <source>Import Crash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="243"/>
+        <source>The import failed spectacularly.
+The crash has been averted, but we recommend that you save and restart %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="252"/>
+        <source>Nothing was imported from %1:
+%2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="254"/>
+        <source>it holds nothing that can be imported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="278"/>
+        <source>Import an image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowImport.cpp" line="278"/>
+        <location filename="../ui/mainwindow/MainWindowTrace.cpp" line="212"/>
+        <source>Image files (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="68"/>
+        <source>Transfer failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="69"/>
+        <source>There was a problem sending data to the laser.
+The machine may be busy or paused.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="139"/>
+        <source>In order to perform this operation, you need to set up and select a device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="236"/>
+        <source>Could not connect to laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="237"/>
+        <source>I was unable to ask your laser its current Z height value, so
+the starting Z height will be the Material Height setting in the main cut list.
+Do you wish to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="263"/>
+        <source>Material Thickness set near zero</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="264"/>
+        <source>You are using a GWeike Cloud controller, and have your material thickness set very close to zero.
+If this is incorrect, it could cause your laser head to impact the material. Do you want to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="277"/>
+        <source>Cut out of bounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="293"/>
+        <source>The laser&apos;s position could not be read, so the job&apos;s bounds could not be checked - Continue anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="320"/>
+        <source>Cut might be out of bounds - Continue anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="322"/>
+        <source>Cut might be out of bounds due to overscan settings - Continue anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="360"/>
+        <source>Shapes crossing machine bounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="361"/>
+        <source>One or more shapes are crossing the edge of the machine workspace
+and will not be sent. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="439"/>
+        <source>The job could not be built for this device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="443"/>
+        <source>Job not built</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="628"/>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="65"/>
+        <source>No device found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="629"/>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="61"/>
+        <source>The laser does not appear to be connected to your computer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="634"/>
+        <source>Open %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="646"/>
+        <source>%1 was unable to open &apos;%2&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="689"/>
+        <source>Save %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="706"/>
+        <source>Writing ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/ExportFiles.cpp" line="97"/>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="721"/>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="436"/>
+        <location filename="../ui/mainwindow/MainWindowTrace.cpp" line="203"/>
+        <source>Save failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/ExportFiles.cpp" line="106"/>
+        <source>Save bitmap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/ExportFiles.cpp" line="106"/>
+        <source>Bitmap files (*.png *.bmp)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJob.cpp" line="722"/>
+        <source>%1 was unable to write to &apos;%2&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="50"/>
+        <source>No communication port chosen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="51"/>
+        <source>Please choose a communication port to connect to
+in the drop down that says &apos;(Choose)&apos; in the Laser window.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="63"/>
+        <source>The laser does not appear to be connected to your computer.
+Make sure it is plugged in, and any required drivers are installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="71"/>
+        <source>Cannot resume with door open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="71"/>
+        <source>Cannot start with door open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="72"/>
+        <source>Please close door / check the door switch and try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="95"/>
+        <source>Confirm Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="192"/>
+        <source>Controller locked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="193"/>
+        <source>The controller is locked after an alarm. Home the machine, or unlock it, then start again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="194"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="496"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="508"/>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="194"/>
+        <source>Unlock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="194"/>
+        <location filename="../ui/mainwindow/MainWindowTrace.cpp" line="247"/>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="212"/>
+        <source>Laser mode is off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="213"/>
+        <source>Laser mode is off on the controller ($32=0): the beam stays on during rapid moves between shapes and will mark the work. Start anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="266"/>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="295"/>
+        <location filename="../ui/mainwindow/MainWindowMessages.cpp" line="124"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1742"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="489"/>
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="302"/>
+        <location filename="../ui/mainwindow/MainWindowMessages.cpp" line="262"/>
+        <source>Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="367"/>
+        <source>Nothing Selected within bounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="368"/>
+        <source>You have &apos;Cut Selected Graphics&apos; enabled, but nothing in your
+selection is within the working area of the machine.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="374"/>
+        <source>No Layers set to Output within bounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="375"/>
+        <source>None of the shapes in the enabled layers
+are within the working area of the machine.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="459"/>
+        <source>You have no layers in your project set to output
+or all shapes are crossing or outside the workspace boundary.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="534"/>
+        <source>Sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="539"/>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="573"/>
+        <source>Unknown: the driver did not say how the job ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowJobButtons.cpp" line="575"/>
+        <source>Unknown: the program let the device go while the job ran</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="208"/>
+        <source>&amp;Recent Projects</source>
+        <comment>recent project files menu item name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="245"/>
+        <source>Allow drag-movement of selected objects</source>
+        <comment>Status Bar</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="247"/>
+        <source>Allow drag-scaling of selected objects</source>
+        <comment>Status Bar</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="249"/>
+        <source>Allow drag-rotation of selected objects</source>
+        <comment>Status Bar</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="251"/>
+        <source>Allow drag-shearing of selected objects</source>
+        <comment>Status Bar</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="216"/>
+        <source>Disable this layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="216"/>
+        <source>Enable this layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="217"/>
+        <source>Disable all layers but this one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="220"/>
+        <source>Show this layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="220"/>
+        <source>Hide this layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="221"/>
+        <source>Hide all layers but this one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="224"/>
+        <source>Flash the content on this layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="294"/>
+        <source>Enable all cut layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="294"/>
+        <source>Disable all cut layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="300"/>
+        <source>Hide all cut layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="300"/>
+        <source>Show all cut layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="315"/>
+        <source>Invert enabled cut layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="330"/>
+        <source>Invert visible cut layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="335"/>
+        <source>Enable all air assist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="340"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1710"/>
+        <source>Disable all air assist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="345"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1715"/>
+        <source>Invert all air assist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="357"/>
+        <source>Delete Layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="358"/>
+        <source>Are you sure you want to delete this layer and all its objects?
+(Hold Shift when clicking the delete button to bypass this)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLayerCommands.cpp" line="395"/>
+        <source>You cannot change layer settings without a device selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowMessages.cpp" line="245"/>
+        <source>Start Marking triggered, but nothing selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowMessages.cpp" line="249"/>
+        <source>Start Marking triggered, but no layers set to output.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowMessages.cpp" line="261"/>
+        <source>Door opened - automatically paused.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowOutputModes.cpp" line="27"/>
+        <source>Rotary setting update successful</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowOutputModes.cpp" line="27"/>
+        <source>Rotary setting update failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPalette.cpp" line="225"/>
+        <source>Switch to Tool layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPalette.cpp" line="226"/>
+        <source>You have manually placed tabs on the selected shapes and switching to a Tool layer will cause those tabs to be lost. Are you sure?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPalette.cpp" line="249"/>
+        <source>Switch to Automatic Tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPalette.cpp" line="250"/>
+        <source>You already have manually placed tabs in the selected shapes and the new cut layer uses automatic tabs. You will lose the manually placed tabs. Are you sure?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPorts.cpp" line="56"/>
+        <source>(Auto)</source>
+        <comment>software can make an automatic selection</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPorts.cpp" line="59"/>
+        <source>(Choose)</source>
+        <comment>user needs to choose an option</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPorts.cpp" line="92"/>
+        <source>PORT #:%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPorts.cpp" line="348"/>
+        <source>Exclude %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPorts.cpp" line="349"/>
+        <source>Include %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPorts.cpp" line="350"/>
+        <source>Show Excluded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPorts.cpp" line="351"/>
+        <source>Hide Excluded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPorts.cpp" line="420"/>
+        <source>Default device changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPrintAndCut.cpp" line="35"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="174"/>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="138"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1597"/>
+        <source>Print and Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPrintAndCut.cpp" line="36"/>
+        <source>Must only have one shape selected. Please group multiple shapes to use as a target</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPrintAndCut.cpp" line="55"/>
+        <source>Communication failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPrintAndCut.cpp" line="56"/>
+        <source>Unable to query the current position of the laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPrintAndCut.cpp" line="73"/>
+        <source>You need to select a different target for the second position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPrintAndCut.cpp" line="75"/>
+        <source>You must move the laser to the location of the second target</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPrintAndCut.cpp" line="77"/>
+        <source>Insufficient separation between targets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowPrintAndCut.cpp" line="78"/>
+        <source>Target Set Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="90"/>
+        <source>The file is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="93"/>
+        <source>The file is not a project: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="95"/>
+        <source>The file is not a project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="112"/>
+        <source>%1 Files (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="115"/>
+        <source>Open Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="152"/>
+        <source>Save Project?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="152"/>
+        <source>Your project has been modified
+
+Would you like to save before closing?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLibrary.cpp" line="87"/>
+        <source>Save Library?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLibrary.cpp" line="87"/>
+        <source>Your cut settings library has been modified
+
+Would you like to save before closing?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLibrary.cpp" line="88"/>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="153"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="67"/>
+        <source>&amp;Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowLibrary.cpp" line="88"/>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="153"/>
+        <source>&amp;Discard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="242"/>
+        <source>Project not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="243"/>
+        <source>The file &apos;%1&apos; could not be found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="253"/>
+        <source>Project not opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="253"/>
+        <source>&apos;%1&apos; could not be opened.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="280"/>
+        <source>Project created with newer version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="281"/>
+        <source>This file was saved with a newer version of %1 (%2).
+It may not load correctly and resaving it could cause data loss.
+Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="294"/>
+        <source>Switch devices?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="295"/>
+        <source>This file was created for the device called %1
+Would you like to switch to that device?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="316"/>
+        <source> (recovered)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="319"/>
+        <source>Only %n shape(s) could be read: the rest of the file is damaged.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="321"/>
+        <source>The project is kept unsaved; saving asks for a name, &apos;%1&apos; is proposed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="328"/>
+        <source>Project loaded in %1 milliseconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="333"/>
+        <source>Project file warnings:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="341"/>
+        <source>Controller Reset Required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="342"/>
+        <source>The loaded project changed the state of your rotary.
+Since you are using a Ruida controller, you will have to reset the controller for this configuration to take effect.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="395"/>
+        <source>%1 Legacy Project (*.%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="396"/>
+        <source>%1 Project (*.%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="405"/>
+        <source>Save Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/ExportFiles.cpp" line="97"/>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="454"/>
+        <location filename="../ui/mainwindow/MainWindowTrace.cpp" line="203"/>
+        <source>%1 was unable to create &apos;%2&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="461"/>
+        <source>%1 encountered an error when saving &apos;%2&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="472"/>
+        <source>Project file saved as %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="585"/>
+        <source>&lt;p&gt;The provided device profile has been imported as &quot;%1&quot; and is now activated.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="587"/>
+        <source>Device Profile Imported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowProject.cpp" line="589"/>
+        <source>&lt;p&gt;Note: A counter has been appended to your device name because &quot;%1&quot; already exists. &lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowQuickCut.cpp" line="175"/>
+        <source>Linked to: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowSelectionCommands.cpp" line="147"/>
+        <source>Not a compatible shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowSelectionCommands.cpp" line="150"/>
+        <source>The selected object is either a group or bitmap
+You must select a basic closed path.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowSelectionCommands.cpp" line="158"/>
+        <source>The selected object is either a compound shape or an open shape
+You must select a basic closed path.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowShapeCommands.cpp" line="157"/>
+        <source>You need to select at least one shape to be cut, and one shape as the cutter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowShapeCommands.cpp" line="160"/>
+        <source>The cutting shape must be a single, closed path, not a group, bitmap, or text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="61"/>
+        <source>Radius:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="120"/>
+        <source>Controller Setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="126"/>
+        <source>Current Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="127"/>
+        <source>User Origin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="128"/>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="133"/>
+        <source>Absolute Coords</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="166"/>
+        <source>Set Controller Origin Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="167"/>
+        <source>Using the menu on your controller, set the origin mode to &apos;Soft Origin&apos; before continuing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="86"/>
+        <source>%1 was missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="86"/>
+        <source>%1 could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="88"/>
+        <source>Used instead: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="90"/>
+        <source>The file was left as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="93"/>
+        <source>The file was kept as %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="97"/>
+        <source>Settings Not Read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="98"/>
+        <source>These settings files could not be used as they were:
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="260"/>
+        <source>SHX Font Load</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="260"/>
+        <source>SHX Font directory unavailable or does not exist: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="271"/>
+        <source>Device size not used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="299"/>
+        <source>%1 EULA</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="300"/>
+        <source>In order to continue using %1, you must accept the End User License Agreement. %1 will now close.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="355"/>
+        <source>Restore File Found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStartup.cpp" line="356"/>
+        <source>It appears your last project wasn&apos;t closed properly, but we have a backup.
+Would you like to load it?
+Project: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="170"/>
+        <source>Rotary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="172"/>
+        <source>Cylinder Correction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="179"/>
+        <source>Enabled Mode(s): </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="196"/>
+        <source>&lt;untitled&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="206"/>
+        <source>Beginner Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="217"/>
+        <source>Undo</source>
+        <extracomment>undo &lt;action name&gt;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="217"/>
+        <source>Undo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="220"/>
+        <source>Redo</source>
+        <extracomment>redo &lt;action name&gt;</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="220"/>
+        <source>Redo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="247"/>
+        <source>Recent Projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="318"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="477"/>
+        <source>Interval (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="321"/>
+        <source>Interval (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="339"/>
+        <source>Speed (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="341"/>
+        <source>Support (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="343"/>
+        <source>Material (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="416"/>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="416"/>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="416"/>
+        <source>Don&apos;t ask again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="427"/>
+        <source>ALARM:2 - Common user error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="428"/>
+        <source>ALARM:2 is a GRBL error that means you have tried to send your laser
+out of its usable work area, and the laser has prevented this.
+You are currently not using &apos;Absolute Coords&apos; as your &apos;Start From&apos;
+setting, which could be the cause. Would you like to see help for
+this setting, to understand why?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="449"/>
+        <source>Connection lost means that your network connection was dropped,
+either by your controller, or your computer. This is relatively common and
+there are a number of things that can cause it.  Would you like to
+see help on troubleshooting this issue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="457"/>
+        <source>Connection lost means that your USB connection was dropped, either
+by your controller, or your computer. This is relatively common and
+there are a number of things that can cause it.  Would you like to
+see help on troubleshooting this issue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="463"/>
+        <source>Connection lost means that the connection to your laser was dropped,
+either by your controller, or your computer. This is relatively common and
+there are a number of things that can cause it.  Would you like to
+see help on troubleshooting this issue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="469"/>
+        <source>Connection Lost - Common hardware issue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="512"/>
+        <source>Update Device Settings</source>
+        <extracomment>Update the in-software definition of the connected device</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="514"/>
+        <source>Read More</source>
+        <extracomment>Open documentation page about the warning</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="516"/>
+        <source>Ignore</source>
+        <extracomment>Disable this dialog for this device in the future</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowTools.cpp" line="243"/>
+        <source>the default shortcuts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowTrace.cpp" line="144"/>
+        <source>Trace Bitmap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowTrace.cpp" line="232"/>
+        <source>Replace existing files?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowTrace.cpp" line="233"/>
+        <source>Some of the SVG files to be written already exist. Replace them? No writes the new files under new names beside them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowTrace.cpp" line="247"/>
+        <source>Tracing and exporting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="122"/>
+        <source>Kerfora</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="124"/>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="125"/>
+        <source>Preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="126"/>
+        <source>Bundles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="127"/>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="128"/>
+        <source>Image options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="129"/>
+        <source>Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="130"/>
+        <source>Draw Shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="131"/>
+        <source>&amp;Arrange</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="132"/>
+        <source>Align</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="133"/>
+        <source>Distribute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="134"/>
+        <source>Dock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="135"/>
+        <source>Move Selected Objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="136"/>
+        <source>Move Laser to Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="137"/>
+        <source>Laser Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="139"/>
+        <source>Calibrate Galvo Lens</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="140"/>
+        <source>&amp;Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="141"/>
+        <source>Glowmark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="142"/>
+        <source>Glowmark Setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="143"/>
+        <source>Maintenance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="144"/>
+        <source>Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="145"/>
+        <source>Glowmark Pro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="146"/>
+        <source>Setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="147"/>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="148"/>
+        <source>Kelvo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="149"/>
+        <source>Profiles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="150"/>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="151"/>
+        <source>Main</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="152"/>
+        <source>Arrange</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="153"/>
+        <source>Arrange (long)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="154"/>
+        <source>Color Palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="155"/>
+        <source>Numeric Edits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="156"/>
+        <source>Text Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="157"/>
+        <source>Modifiers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="158"/>
+        <source>Creation Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="159"/>
+        <source>Modes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="160"/>
+        <source>Docking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="38"/>
+        <source>Ctrl+Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="42"/>
+        <source>&amp;New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="43"/>
+        <source>Ctrl+N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="44"/>
+        <source>New (Ctrl/⌘ + N)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="47"/>
+        <source>New Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="53"/>
+        <source>Ctrl+O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="54"/>
+        <source>Open (Ctrl/⌘ + O)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="58"/>
+        <source>Ctrl+I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="59"/>
+        <source>Import (Ctrl/⌘ + I)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="62"/>
+        <source>Show Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="63"/>
+        <source>Ctrl+Alt+N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="64"/>
+        <source>Show project notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="68"/>
+        <source>Ctrl+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="69"/>
+        <source>Save (Ctrl/⌘ + S)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="72"/>
+        <source>Save &amp;As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="73"/>
+        <source>Ctrl+Shift+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="77"/>
+        <source>Save_cut_file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="78"/>
+        <source>Alt+Shift+L</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="79"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="505"/>
+        <source>Save the cut data to a file you can upload later (Alt+Shift+L)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="83"/>
+        <source>&amp;Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="84"/>
+        <source>Alt+X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="88"/>
+        <source>Import Prefs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="90"/>
+        <source>Import Kerfora preferences and devices that were exported from another system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="95"/>
+        <source>Export Prefs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="97"/>
+        <source>Export Kerfora preferences and devices for import to another system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="102"/>
+        <source>Open Prefs Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="108"/>
+        <source>Load Prefs Backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="114"/>
+        <source>Edit Hotkeys</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="124"/>
+        <source>Export Bundle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="130"/>
+        <source>Export Vendor Bundle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="135"/>
+        <source>Print (Black Only)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="136"/>
+        <source>Ctrl+P</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="137"/>
+        <source>Print your design to a printer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="140"/>
+        <source>Print (Keep Colors)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="141"/>
+        <source>Ctrl+Shift+P</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="142"/>
+        <source>Print your design to a laser print-driver, preserving all layer colors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="147"/>
+        <source>Save Processed Bitmap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="149"/>
+        <source>Save a bitmap that includes all processing and dithering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="153"/>
+        <source>Save Background Capture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="158"/>
+        <source>E&amp;xit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="159"/>
+        <source>Ctrl+Q</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="163"/>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="164"/>
+        <source>Ctrl+Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="165"/>
+        <source>Undo (Ctrl/⌘ + Z)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="168"/>
+        <source>&amp;Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="169"/>
+        <source>Ctrl+Shift+Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="170"/>
+        <source>Redo (Ctrl/⌘ + Shift + Z)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="173"/>
+        <source>Select &amp;All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="174"/>
+        <source>Ctrl+A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="179"/>
+        <source>&amp;Invert Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="180"/>
+        <source>Ctrl+Shift+I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="184"/>
+        <source>C&amp;ut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="185"/>
+        <source>Ctrl+X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="186"/>
+        <source>Cut (Ctrl/⌘ + X)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="189"/>
+        <source>&amp;Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="190"/>
+        <source>Ctrl+C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="191"/>
+        <source>Copy (Ctrl/⌘ + C)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="194"/>
+        <source>Duplicate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="195"/>
+        <source>Ctrl+D</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="196"/>
+        <source>Duplicate Selection in-place</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="199"/>
+        <source>&amp;Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="200"/>
+        <source>Ctrl+V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="201"/>
+        <source>Paste (Ctrl/⌘ + V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="204"/>
+        <source>Paste in Place</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="205"/>
+        <source>Alt+V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="207"/>
+        <source>Paste the clipboard contents to the exact same location they were when copied.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="211"/>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="213"/>
+        <source>Delete (Del/Backspace)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="216"/>
+        <source>Convert to Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="217"/>
+        <source>Ctrl+Shift+C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="218"/>
+        <source>Convert shape to path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="221"/>
+        <source>Convert to Bitmap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="222"/>
+        <source>Ctrl+Shift+B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="223"/>
+        <source>Convert shape to bitmap image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="226"/>
+        <source>Close Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="233"/>
+        <source>Close Selected Paths With Tolerance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="239"/>
+        <source>Auto-&amp;Join Selected Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="240"/>
+        <source>Alt+J</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="241"/>
+        <source>Try to connect shapes together if they have lines that touch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="246"/>
+        <source>Optimize Selected Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="247"/>
+        <source>Alt+Shift+O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="248"/>
+        <source>Recover arcs and lines from shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="252"/>
+        <source>Delete Duplicates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="253"/>
+        <source>Alt+D</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="254"/>
+        <source>Delete Duplicate Shapes, from the current selection, or the whole project if nothing is selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="260"/>
+        <source>Delete Overlapping Lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="266"/>
+        <source>Select Open Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="272"/>
+        <source>Select Open Shapes Set to Fill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="278"/>
+        <source>Select All Shapes in Current Layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="284"/>
+        <source>Select Contained Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="286"/>
+        <source>Select all shapes contained within the selected shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="291"/>
+        <source>Select Shapes Smaller Than Selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="296"/>
+        <source>Refresh Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="298"/>
+        <source>Reload the existing image from file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="301"/>
+        <source>Replace Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="303"/>
+        <source>Replace the image with a new image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="306"/>
+        <source>Replace Image to Fit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="308"/>
+        <source>Replace the image with a new image scaled to fit in the same boundry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="312"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1369"/>
+        <source>&amp;Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="314"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1371"/>
+        <source>General Kerfora settings, like display options, units of measure, etc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="318"/>
+        <source>&amp;Select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="320"/>
+        <source>Select (Esc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="323"/>
+        <source>Draw &amp;Lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="324"/>
+        <source>Ctrl+L</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="325"/>
+        <source>Draw Lines (Ctrl/⌘ +  L)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="329"/>
+        <source>&amp;Rectangle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="330"/>
+        <source>Ctrl+R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="331"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Create Rectangle (Ctrl/⌘ + R)&lt;/p&gt;&lt;p&gt;Shift + Drag to make a square&lt;/p&gt;&lt;p&gt;Ctrl/⌘ + Drag to create from center&lt;/p&gt;&lt;p&gt;Edit corner radius in the Shape Properties window&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="338"/>
+        <source>&amp;Ellipse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="339"/>
+        <source>Ctrl+E</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="340"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Create Ellipse (Ctrl/⌘ + E)&lt;/p&gt;&lt;p&gt;Shift + Drag to make a circle&lt;/p&gt;&lt;p&gt;Ctrl/⌘ + Drag to create from center&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="345"/>
+        <source>Triangle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="347"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Create Regular Triangle&lt;/p&gt;&lt;p&gt;Shift + Drag to width and height&lt;/p&gt;&lt;p&gt;Ctrl/⌘ + Drag to create from center&lt;/p&gt;&lt;p&gt;Edit the number of sides in the Shape Properties window&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="353"/>
+        <source>Pentagon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="355"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Create Regular Pentagon&lt;/p&gt;&lt;p&gt;Shift + Drag to width and height&lt;/p&gt;&lt;p&gt;Ctrl/⌘ + Drag to create from center&lt;/p&gt;&lt;p&gt;Edit the number of sides in the Shape Properties window&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="361"/>
+        <source>Polygon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="363"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Create Regular Polygon&lt;/p&gt;&lt;p&gt;Shift + Drag to width and height&lt;/p&gt;&lt;p&gt;Ctrl/⌘ + Drag to create from center&lt;/p&gt;&lt;p&gt;Edit the number of sides in the Shape Properties window&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="369"/>
+        <source>Octagon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="371"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Create Regular Octagon&lt;/p&gt;&lt;p&gt;Shift + Drag to width and height&lt;/p&gt;&lt;p&gt;Ctrl/⌘ + Drag to create from center&lt;/p&gt;&lt;p&gt;Edit the number of sides in the Shape Properties window&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="377"/>
+        <source>Star</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="379"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Create Star&lt;/p&gt;&lt;p&gt;Shift + Drag to make a square&lt;/p&gt;&lt;p&gt;Ctrl/⌘ + Drag to create from center&lt;/p&gt;&lt;p&gt;Edit point count and other properties in the Shape Properties window&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="385"/>
+        <source>Dual Star</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="387"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Create Dual-Radius Star&lt;/p&gt;&lt;p&gt;Shift + Drag to make a square&lt;/p&gt;&lt;p&gt;Ctrl/⌘ + Drag to create from center&lt;/p&gt;&lt;p&gt;Edit point count and other properties in the Shape Properties window&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="395"/>
+        <source>Edit &amp;Nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="396"/>
+        <source>Ctrl+`</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="397"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Edit Nodes&lt;/p&gt;&lt;p&gt;S - Smooth Node or Line&lt;/p&gt;&lt;p&gt;L - Convert Curve to line&lt;/p&gt;&lt;p&gt;C - Convert Node to Corner&lt;/p&gt;&lt;p&gt;D - Delete Node or Line&lt;/p&gt;&lt;p&gt;I - Insert Node point&lt;/p&gt;&lt;p&gt;M - Insert Node at midpoint&lt;/p&gt;&lt;p&gt;B - Break Shape at point&lt;/p&gt;&lt;p&gt;T - Trim Line&lt;/p&gt;&lt;p&gt;E - Extend Line&lt;/p&gt;&lt;p&gt;A - Align Selected&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="405"/>
+        <source>Trim Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="406"/>
+        <source>Ctrl+K</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="407"/>
+        <source>Cut away sections of paths by clicking (Ctrl/⌘ + K)
+Hold Ctrl or ⌘ when clicking to prevent automatic joining of the result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="412"/>
+        <source>Add &amp;Tabs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="413"/>
+        <source>Ctrl+Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="414"/>
+        <source>Add Tabs (Ctrl/⌘ + Tab)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="417"/>
+        <source>Edit &amp;Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="418"/>
+        <source>Ctrl+T</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="419"/>
+        <source>Create / Edit Text (Ctrl/⌘ + T)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="423"/>
+        <source>Position Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="424"/>
+        <source>Alt+L</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="425"/>
+        <source>Set laser position by clicking on the page (Alt + L)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="428"/>
+        <source>Measure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="429"/>
+        <source>Alt+M</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="430"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;View Shape Measurements (Alt + M)&lt;/p&gt;&lt;p&gt;Click on two points to measure&lt;/p&gt;&lt;p&gt;Click and drag to measure a distance&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="436"/>
+        <source>Create Bar Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="441"/>
+        <source>PathTree Debug</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="446"/>
+        <source>&amp;Offset Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="447"/>
+        <source>Alt+O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="448"/>
+        <source>Offset Shapes (Alt + O)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="451"/>
+        <source>&amp;Weld Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="452"/>
+        <source>Ctrl+W</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="453"/>
+        <source>Weld all selected shapes together (Ctrl/⌘ + W)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="456"/>
+        <source>Boolean &amp;Union</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="457"/>
+        <source>Alt++</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="458"/>
+        <source>Boolean Union of two shapes (A + B)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="459"/>
+        <source>Keeps the full area covered by either of the two selected shapes (similar to weld). The two shapes can be groups, and all shapes used must be closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="464"/>
+        <source>Boolean &amp;Subtract</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="465"/>
+        <source>Alt+-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="466"/>
+        <source>Boolean Subtract - Subtract one shape from another (A - B) (Alt + - )</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="468"/>
+        <source>Subtracts the second shape from the first. The two shapes can be groups, and all shapes used must be closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="473"/>
+        <source>Boolean &amp;Intersection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="474"/>
+        <source>Alt+*</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="475"/>
+        <source>Boolean Intersection of two shapes (A and B) (Alt+*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="476"/>
+        <source>Keeps the common area shared by the two selected shapes. The two shapes can be groups, and all shapes used must be closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="480"/>
+        <source>Boolean Assistant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="481"/>
+        <source>Ctrl+B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="482"/>
+        <source>Open the Boolean Tools Assistant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="485"/>
+        <source>Cut Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="486"/>
+        <source>Alt+Shift+C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="487"/>
+        <source>Cut shapes using the last selected shape like a cookie cutter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="491"/>
+        <source>Adjust Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="492"/>
+        <source>Alt+I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="493"/>
+        <source>Adjust image settings and see changes in real-time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="496"/>
+        <source>Trace Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="497"/>
+        <source>Alt+T</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="498"/>
+        <source>Convert a bitmap image into a vector outline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="501"/>
+        <source>Multi-File Trace Image </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="507"/>
+        <source>Apply Path to Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="513"/>
+        <source>Apply Mask to Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="520"/>
+        <source>Mask and Flatten in a single step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="523"/>
+        <source>Resize Slots in Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="528"/>
+        <source>Warp Selection (4 points)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="533"/>
+        <source>Deform Selection (16 points)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="538"/>
+        <source>Shape Maker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="543"/>
+        <source>&amp;Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="544"/>
+        <source>Ctrl+G</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="545"/>
+        <source>Group Selection (Ctrl/⌘ + G)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="548"/>
+        <source>&amp;Ungroup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="549"/>
+        <source>Ctrl+U</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="550"/>
+        <source>Ungroup Selection (Ctrl/⌘ + U)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="553"/>
+        <source>Auto-Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="559"/>
+        <source>Flip &amp;Horizontal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="560"/>
+        <source>Ctrl+Shift+H</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="561"/>
+        <source>Mirror Selection Horizontally (Ctrl/⌘ + Shift + H)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="562"/>
+        <source>Flips the selection horizontally.  You can also do this by pressing H in the edit window.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="567"/>
+        <source>Flip &amp;Vertical</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="568"/>
+        <source>Ctrl+Shift+V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="569"/>
+        <source>Mirror Selection Vertically (Ctrl/⌘ + Shift + V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="570"/>
+        <source>Flips the selection vertically.  You can also do this by pressing V in the edit window.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="575"/>
+        <source>&amp;Mirror Across Line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="576"/>
+        <source>Ctrl+Shift+M</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="577"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Mirror the current selection across a line (Ctrl/⌘ + Shift + M)&lt;/p&gt;&lt;p&gt;(select the line last)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="583"/>
+        <source>Rotate 90° Clockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="586"/>
+        <source>Rotate the selection clockwise by 90 degrees.  You can also do this by pressing the period, below the &gt; key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="591"/>
+        <source>Rotate 90° Counter-Clockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="597"/>
+        <source>Two-Point Rotate / Scale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="598"/>
+        <source>Ctrl+2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="599"/>
+        <source>Rotate and optionally Scale the selection by selecting a rotation point, and dragging to rotate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="605"/>
+        <source>Align Centers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="606"/>
+        <source>Alt+Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="607"/>
+        <source>Align both vertical and horizontal centers (Alt + Home)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="610"/>
+        <source>Align &amp;Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="611"/>
+        <source>Alt+Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="612"/>
+        <source>Align selected objects along left edges (Alt + ←)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="615"/>
+        <source>Align &amp;Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="616"/>
+        <source>Alt+Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="617"/>
+        <source>Align selected objects along right edges (Alt + →)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="620"/>
+        <source>Align &amp;Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="621"/>
+        <source>Alt+Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="622"/>
+        <source>Align selected objects along top edges (Alt + ↑)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="626"/>
+        <source>Align &amp;Bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="627"/>
+        <source>Alt+Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="628"/>
+        <source>Align selected objects along bottom edges (Alt + ↓)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="632"/>
+        <source>Align H-&amp;Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="633"/>
+        <source>Alt+PgDown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="634"/>
+        <source>Align selected objects along their horizontal centers (Alt + PgDn)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="639"/>
+        <source>Align V-Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="640"/>
+        <source>Alt+PgUp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="641"/>
+        <source>Align selected objects along their vertical centers (Alt + PgUp)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="646"/>
+        <source>Distribute H-Spaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="648"/>
+        <source>Distribute selected objects horizontally with even space between them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="653"/>
+        <source>Distribute H-Centered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="655"/>
+        <source>Distribute selected objects horizontally on centers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="659"/>
+        <source>Distribute V-Spaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="661"/>
+        <source>Distribute selected objects vertically with even spacing between them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="666"/>
+        <source>Distribute V-Centered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="668"/>
+        <source>Distribute selected objects vertically on centers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="671"/>
+        <source>Move H-Together</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="672"/>
+        <source>Alt+Shift+H</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="674"/>
+        <source>Move all selected shapes so their left and right sides are touching.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="677"/>
+        <source>Move V-Together</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="678"/>
+        <source>Alt+Shift+V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="680"/>
+        <source>Move all selected shapes so their top and bottom edges are touching.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="683"/>
+        <source>Nest Selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="688"/>
+        <source>Dock Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="689"/>
+        <source>Meta+Ctrl+Shift+A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="690"/>
+        <source>Dock objects leftward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="693"/>
+        <source>Dock Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="694"/>
+        <source>Meta+Ctrl+Shift+D</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="695"/>
+        <source>Dock objects rightward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="698"/>
+        <source>Dock Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="699"/>
+        <source>Meta+Ctrl+Shift+W</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="700"/>
+        <source>Dock objects upward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="703"/>
+        <source>Dock Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="704"/>
+        <source>Meta+Ctrl+Shift+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="705"/>
+        <source>Dock objects downward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="709"/>
+        <source>Move to Laser Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="715"/>
+        <source>Move to Page Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="717"/>
+        <source>Move to Center of Page ( P )</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="721"/>
+        <source>Move to Upper Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="723"/>
+        <source>Move to Upper Left of Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="727"/>
+        <source>Move to Upper Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="729"/>
+        <source>Move to Upper Right of Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="733"/>
+        <source>Move to Lower Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="735"/>
+        <source>Move to Lower Left of Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="739"/>
+        <source>Move to Lower Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="741"/>
+        <source>Move to Lower Right of Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="744"/>
+        <source>Move to Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="749"/>
+        <source>Move to Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="754"/>
+        <source>Move to Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="759"/>
+        <source>Move to Bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="765"/>
+        <source>Move Laser to Selection Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="772"/>
+        <source>Move Laser to Upper Left of Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="779"/>
+        <source>Move Laser to Upper Right of Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="786"/>
+        <source>Move Laser to Lower Left of Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="793"/>
+        <source>Move Laser to Lower Right of Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="799"/>
+        <source>Move Laser to Top of Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="806"/>
+        <source>Move Laser to Bottom of Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="812"/>
+        <source>Move Laser to Left of Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="819"/>
+        <source>Move Laser to Right of Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="824"/>
+        <source>Jog Laser Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="825"/>
+        <source>Ctrl+Alt+[</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="829"/>
+        <source>Jog Laser Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="830"/>
+        <source>Ctrl+Alt+]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="834"/>
+        <source>Jog Laser Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="835"/>
+        <source>Ctrl+Shift+[</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="839"/>
+        <source>Jog Laser Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="840"/>
+        <source>Ctrl+Shift+]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="844"/>
+        <source>Grid / Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="846"/>
+        <source>Create an Array of the Selected Objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="849"/>
+        <source>Circular Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="851"/>
+        <source>Create a circular array of the selected objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="854"/>
+        <source>Copy Along Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="857"/>
+        <source>Create copies of the 1st item selected along the path of the 2nd item, starting from the first node in the path.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="863"/>
+        <source>Create rubber band outline from selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="868"/>
+        <source>Brea&amp;k Apart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="869"/>
+        <source>Alt+B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="871"/>
+        <source>Shatter the selected shapes into individual lines and curve. For example, a rectangle becomes four lines.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="876"/>
+        <source>Push Forward in Draw Order</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="877"/>
+        <source>PgUp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="882"/>
+        <source>Push Backward in Draw Order</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="883"/>
+        <source>PgDown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="887"/>
+        <source>Push to Front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="888"/>
+        <source>Ctrl+PgUp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="890"/>
+        <source>Make this object draw first (does not work in Filled Rendering mode)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="893"/>
+        <source>Push to Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="894"/>
+        <source>Ctrl+PgDown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="896"/>
+        <source>Make this object draw last (does not work in Filled Rendering mode)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="900"/>
+        <source>Lock Selected Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="903"/>
+        <source>Prevent the selected shapes from being moved until they are unlocked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="907"/>
+        <source>Unlock Selected Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="912"/>
+        <source>Start Wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="913"/>
+        <source>Alt+0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="914"/>
+        <source>Start Print and Cut Wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="918"/>
+        <source>Set First Target Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="919"/>
+        <source>Alt+1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="924"/>
+        <source>Set Second Target Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="925"/>
+        <source>Alt+2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="930"/>
+        <source>Align Output to Targets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="931"/>
+        <source>Alt+3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="933"/>
+        <source>When checked, automatically aligns your job with the targets you&apos;ve indicated.  Un-check this to turn off Print &amp; Cut mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="939"/>
+        <source>Align Output to Targets (no scaling)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="940"/>
+        <source>Alt+4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="944"/>
+        <source>Reset Print and Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="950"/>
+        <source>Calibrate Camera Lens</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="956"/>
+        <source>Calibrate Camera Alignment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="961"/>
+        <source>Rotary Setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="962"/>
+        <source>Ctrl+Shift+R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="966"/>
+        <source>Feeder Setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="967"/>
+        <source>Ctrl+Shift+F</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="969"/>
+        <source>Configure the automatic feed settings for this job</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="972"/>
+        <source>Cylinder Correction Setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="974"/>
+        <source>Show cylinder correction setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="977"/>
+        <source>Repeat Marking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="982"/>
+        <source>Focus Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="985"/>
+        <source>If you have an enabled Z axis, the focus test will draw a series of lines at different Z depths to help find your focal point.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="989"/>
+        <source>Interval Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="991"/>
+        <source>Run a test with different interval values to help find the best spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="996"/>
+        <source>Material Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1002"/>
+        <source>Center Finder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1007"/>
+        <source>Taper Warp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1009"/>
+        <source>Correct for distortion when rotary engraving tapered objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1013"/>
+        <source>9 Point Correction (Easy)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1018"/>
+        <source>Manage Devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1024"/>
+        <source>Device Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1030"/>
+        <source>Machine Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1036"/>
+        <source>Get Controller Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1038"/>
+        <source>Read status information from the controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1042"/>
+        <source>Reset to Default Layout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1047"/>
+        <source>&amp;Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1048"/>
+        <source>Alt+P</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1049"/>
+        <source>Preview (Alt + P)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1052"/>
+        <source>Zoom to Page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1053"/>
+        <source>Ctrl+0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1054"/>
+        <source>Zoom to Page (Ctrl/⌘ + 0)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1057"/>
+        <source>Zoom In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1058"/>
+        <source>Ctrl+=</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1059"/>
+        <source>Zoom In (Ctrl/⌘ + =)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1062"/>
+        <source>Zoom Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1063"/>
+        <source>Ctrl+-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1064"/>
+        <source>Zoom Out (Ctrl/⌘ + -)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1068"/>
+        <source>&amp;Frame Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1069"/>
+        <source>Ctrl+Shift+A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1070"/>
+        <source>Zoom to frame selection (Ctrl/⌘ + Shift + A)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1073"/>
+        <source>View Style:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1079"/>
+        <source>-  Wireframe / Coarse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1082"/>
+        <source>Fastest possible display, but not pretty. Does not show filled shapes, but allows you to see through to things that might be hidden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1087"/>
+        <source>-  Wireframe / Smooth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1090"/>
+        <source>Best display mode for editing, does not show filled shapes, but allows you to see through to things that might be hidden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1094"/>
+        <source>-  Filled / Coarse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1097"/>
+        <source>Shows filled shapes, but might hide things behind them.  Faster than &apos;Filled / Smooth&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1101"/>
+        <source>-  Filled / Smooth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1104"/>
+        <source>Shows filled shapes, but might hide things behind them. Pretty, but slower than other modes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1108"/>
+        <source>Toggle Wireframe / Filled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1109"/>
+        <source>Alt+Shift+W</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1113"/>
+        <source>Toggle Side Panels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1114"/>
+        <source>F12</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1119"/>
+        <source>Start Focus Calibration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1121"/>
+        <source>Start the Focus Calibration Process</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1125"/>
+        <source>Edit Focus Calibration Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1131"/>
+        <source>Find Wifi Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1137"/>
+        <source>Start Lens Clean (Gen1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1143"/>
+        <source>Start Lens Clean (Gen2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1148"/>
+        <source>Update Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1155"/>
+        <source>Update WiFi Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1157"/>
+        <source>Find / Update Glowmark WiFi devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1161"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1204"/>
+        <source>Help Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1167"/>
+        <source>Community</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1173"/>
+        <source>Calibrate Camera Lens with Tag Tracking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1175"/>
+        <source>Calibrate camera lens using tag tracking</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1179"/>
+        <source>Connect to WIFI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1184"/>
+        <source>Maintenance Guides</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1189"/>
+        <source>Show Firmware Installed </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1191"/>
+        <source>Show Firmware Installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1194"/>
+        <source>Veskan Labs Website</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1199"/>
+        <source>Device Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1210"/>
+        <source>Profile Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1216"/>
+        <source>About Kerfora</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1222"/>
+        <source>End User License Agreement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1228"/>
+        <source>Contact QuarnLaser Support</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1234"/>
+        <source>Contact Fennora Laser Support</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1240"/>
+        <source>Kerfora Support Forum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1245"/>
+        <source>Quick &amp;Help and Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1247"/>
+        <source>How to use Kerfora</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1251"/>
+        <source>Online &amp;Documentation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1253"/>
+        <source>Launch the Online Documentation in your default browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1257"/>
+        <source>PDF Documentation Link</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1264"/>
+        <source>Visit the Veskan Labs Help Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1270"/>
+        <source>Visit the Veskan Labs Community</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1276"/>
+        <source>Online Video Tutorials</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1282"/>
+        <source>CorelDraw macro setup help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1288"/>
+        <source>Generate Support Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1291"/>
+        <source>Gather support information including settings and system info to help Kerfora support diagnose issues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1296"/>
+        <source>Camera Selection Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1302"/>
+        <source>Check for &amp;Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1307"/>
+        <source>Enable Debug Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1312"/>
+        <source>Debug Drawing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1314"/>
+        <source>Enable Debug Drawing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1317"/>
+        <source>Debug Bezier Points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1319"/>
+        <source>Toggle Debug Bezier Points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1322"/>
+        <source>Debug Bounding Box</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1324"/>
+        <source>Toggle Debug Bounding Box</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1327"/>
+        <source>Debug Closing Prim</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1329"/>
+        <source>Toggle Debug Closing Prim</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1332"/>
+        <source>Convert to Cut (Debug)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1334"/>
+        <source>Convert to cut (debugging feature)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1337"/>
+        <source>Test QNumEntry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1343"/>
+        <source>Inspect Project Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1344"/>
+        <source>Ctrl+Alt+Shift+I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1349"/>
+        <source>Lens Correction Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1355"/>
+        <source>Pan / Drag View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1358"/>
+        <source>Pan / Drag the view by pressing the left mouse button.  You can also enable this by holding the Space bar, or pressing the middle mouse button.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1364"/>
+        <source>Capture Camera Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1365"/>
+        <source>Alt+C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1366"/>
+        <source>Update the background from the camera (Alt + C)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1376"/>
+        <source>Align Vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1378"/>
+        <source>Align selected objects vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1382"/>
+        <source>Align Horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1384"/>
+        <source>Align selected objects horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1388"/>
+        <source>actionDistribute_Vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1390"/>
+        <source>Distribute selected objects vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1394"/>
+        <source>actionDistribute_Horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1396"/>
+        <source>Distribute selected objects horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1400"/>
+        <source>Make Same Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1402"/>
+        <source>Make selected items same width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1406"/>
+        <source>Make Same Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1408"/>
+        <source>Make selected items same height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1412"/>
+        <source>Move Selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1414"/>
+        <source>Move Selection to ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1417"/>
+        <source>C00</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1422"/>
+        <source>C01</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1427"/>
+        <source>C02</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1432"/>
+        <source>C03</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1437"/>
+        <source>C04</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1442"/>
+        <source>C05</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1447"/>
+        <source>C06</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1452"/>
+        <source>C07</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1457"/>
+        <source>C08</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1462"/>
+        <source>C09</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1467"/>
+        <source>C10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1472"/>
+        <source>C11</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1477"/>
+        <source>C12</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1482"/>
+        <source>C13</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1487"/>
+        <source>C14</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1492"/>
+        <source>C15</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1497"/>
+        <source>C16</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1502"/>
+        <source>C17</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1507"/>
+        <source>C18</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1512"/>
+        <source>C19</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1517"/>
+        <source>C20</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1522"/>
+        <source>C21</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1527"/>
+        <source>C22</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1532"/>
+        <source>C23</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1537"/>
+        <source>C24</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1542"/>
+        <source>C25</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1547"/>
+        <source>C26</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1552"/>
+        <source>C27</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1557"/>
+        <source>C28</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1562"/>
+        <source>C29</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1567"/>
+        <source>T1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1572"/>
+        <source>T2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1578"/>
+        <source>Lock Aspect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1580"/>
+        <source>Lock the aspect ratio for numeric size entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1584"/>
+        <source>Start Points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1586"/>
+        <source>Set shape start point (Shift-Click to reverse direction, Control-Click to reset to default)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1592"/>
+        <source>Round Corners</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1594"/>
+        <source>Click corners to round them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1599"/>
+        <source>Show Print and Cut setup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1602"/>
+        <source>Test Fire Glowmark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1603"/>
+        <source>Ctrl+Shift+\</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1607"/>
+        <source>Edit Text Shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1612"/>
+        <source>Remove Mask from Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1617"/>
+        <source>Flatten Image Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1622"/>
+        <source>Edit Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1625"/>
+        <source>Edit the parameters for the selected virtual array.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1627"/>
+        <source>Add to Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1630"/>
+        <source>Add any selected shapes not currently on a virtual array to the array in the selection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1634"/>
+        <source>Remove from Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1637"/>
+        <source>Remove any selected shapes currently on a virtual array from that array.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1640"/>
+        <source>Duplicate Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1643"/>
+        <source>Make a copy of the virtual array along with the associated source shapes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1646"/>
+        <source>Flatten Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1649"/>
+        <source>Convert virtual array into standard array by making copies of all shapes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1652"/>
+        <source>Exit Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1655"/>
+        <source>Removes virtual array completely while preserving all shapes associated with it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1659"/>
+        <source>Enable All Layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1661"/>
+        <source>Enable all layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1664"/>
+        <source>Disable all layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1669"/>
+        <source>Invert enabled layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1674"/>
+        <source>Show all layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1679"/>
+        <source>Hide all layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1684"/>
+        <source>Invert visible layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1689"/>
+        <source>Show Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1694"/>
+        <source>Edit Bar Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1696"/>
+        <source>Edit Bar Code contents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1700"/>
+        <source>Alignment Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1702"/>
+        <source>Open the Alignment Tools Helper</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1705"/>
+        <source>Enable All Air Assist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1707"/>
+        <source>Enable Air Assist on all layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1712"/>
+        <source>Disable Air Assist on all layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1717"/>
+        <source>Invert Air Assist on all layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1720"/>
+        <source>Sort Cuts Last</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1725"/>
+        <source>Convert to Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1727"/>
+        <source>Remove text backup, replacing the backup shape with a known font.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1731"/>
+        <source>Start Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1732"/>
+        <source>Alt+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1733"/>
+        <source>Start Current Job on Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1736"/>
+        <source>Send to Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1737"/>
+        <source>Alt+Shift+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1738"/>
+        <source>Send Current Job to Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1741"/>
+        <source>Pause Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1746"/>
+        <source>Stop Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1747"/>
+        <source>Ctrl+Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1751"/>
+        <source>Home Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1752"/>
+        <source>Ctrl+H</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1756"/>
+        <source>Go to User Origin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1761"/>
+        <source>Frame Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1762"/>
+        <source>Alt+R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1763"/>
+        <source>Frame Current Job on Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1766"/>
+        <source>Rubber-Band Frame Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1767"/>
+        <source>Alt+Shift+R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1768"/>
+        <source>Rubber-Band Frame Current Job on Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1772"/>
+        <source>Move Selected Layer Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1774"/>
+        <source>Move selected layer up in the Cuts/Layers list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1778"/>
+        <source>Move Selected Layer Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1780"/>
+        <source>Move selected layer down in the Cuts/Layers list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="451"/>
+        <source>Cuts / Layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="454"/>
+        <source>Double click an entry to open more settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="455"/>
+        <source>Move selected layer up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="457"/>
+        <source>Move selected layer down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="459"/>
+        <source>Delete selected layer and all content</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="461"/>
+        <source>Copy the selected cut setting into the cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="463"/>
+        <source>Apply the cached cut setting to the selected layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="466"/>
+        <source>Laser 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="467"/>
+        <source>Laser 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="468"/>
+        <source>Enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="470"/>
+        <source>Layer Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="472"/>
+        <source>Speed  (mm/s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="473"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="475"/>
+        <source>Number of times to repeat this cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="474"/>
+        <source>Pass Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="476"/>
+        <source>Power Max (%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="478"/>
+        <source>Power Min (%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="479"/>
+        <source>Support (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="480"/>
+        <source>Material (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="481"/>
+        <source>Q-Pulse (ns)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="482"/>
+        <source>Frequency (kHz)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="483"/>
+        <source>Link path placeholder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="484"/>
+        <source>Unlink</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="485"/>
+        <source>Layer contains multiple sub-layers.
+Please double click the entry
+above to edit parameters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="488"/>
+        <source>Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="490"/>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="491"/>
+        <source>Send the current design to the laser (Alt+S)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="492"/>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="494"/>
+        <source>Send the current design to the laser as a named file (Alt+Shift+S)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="495"/>
+        <source>Send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="497"/>
+        <source>Trace the cut boundary with the laser head (beam disabled)
+Speed is taken from the &apos;Move&apos; panel speed setting. (Alt+R)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowCutList.cpp" line="305"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="499"/>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="503"/>
+        <source>Frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="500"/>
+        <source>Trace a rubber-band boundary with the laser head (beam disabled)
+Speed is taken from the &apos;Move&apos; panel speed setting. (Alt+Shift+R)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="506"/>
+        <source>Run a cut file on the laser immediately</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="507"/>
+        <source>Home the laser in X / Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="509"/>
+        <source>Send the laser to the User Origin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="510"/>
+        <source>Go to Origin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="511"/>
+        <source>Start From:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="513"/>
+        <source>Enable Rotary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="514"/>
+        <source>Focus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="515"/>
+        <source>Job Origin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="516"/>
+        <source>Enable Cylinder Correction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="517"/>
+        <source>Cut only the items you currently have selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="518"/>
+        <source>Cut Selected Graphics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="520"/>
+        <source>Show the last known position of the laser head.
+Note that this only updates with Click-to-Move or when Get Positions is clicked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="522"/>
+        <source>Show Last Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="524"/>
+        <source>When cutting only a selection, compute the origin for just that selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="525"/>
+        <source>Use Selection Origin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="527"/>
+        <source>Change the settings that control how the cut path is planned.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="528"/>
+        <source>Optimization Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="529"/>
+        <source>Show a list of devices supported by Kerfora
+Right Click to reset the current device connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="531"/>
+        <source>Devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="532"/>
+        <source>Choose the port to connect to here, or (Auto) to select automatically if supported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="535"/>
+        <source>Re-scan your network for the Kerfora Bridge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="536"/>
+        <source>Re-scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/CylinderCorrectionCheck.cpp" line="75"/>
+        <source>With the given cylinder correction parameters (%1 %2, mirror dist %3, %4)
+and the current design size and placement, it is impossible to output the entire design.
+Would you like to continue anyway?
+
+You may also click Show Valid Boundary to be shown the valid boundaries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/CylinderCorrectionCheck.cpp" line="81"/>
+        <source>X axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/CylinderCorrectionCheck.cpp" line="81"/>
+        <source>Y axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/CylinderCorrectionCheck.cpp" line="83"/>
+        <source>Impossible Cylinder Correction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/CylinderCorrectionCheck.cpp" line="83"/>
+        <source>&amp;Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/CylinderCorrectionCheck.cpp" line="83"/>
+        <source>&amp;No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/CylinderCorrectionCheck.cpp" line="84"/>
+        <source>&amp;Show Valid Boundary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/CylinderCorrectionCheck.cpp" line="91"/>
+        <source>Show Valid Correction Area</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MaterialTest</name>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTest.cpp" line="325"/>
+        <source>Origin mode must be &apos;Absolute Coords&apos; to enable this setting.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTest.cpp" line="336"/>
+        <source>Save %1</source>
+        <comment>Save &lt;laser file format name&gt;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTest.cpp" line="654"/>
+        <source>Output Size:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTest.cpp" line="727"/>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="342"/>
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTest.cpp" line="731"/>
+        <source>Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="93"/>
+        <source>-----Built-In Presets-----</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="96"/>
+        <source>-------User Presets-------</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="229"/>
+        <source>Preset Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="240"/>
+        <source> (copy)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="246"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="264"/>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="361"/>
+        <source>Error saving presets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="259"/>
+        <source>Delete Material Test Preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="259"/>
+        <source>Are you sure you want to delete the preset &quot;%1&quot;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="280"/>
+        <source>%1 Material Test Presets (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="296"/>
+        <source>Export Material Test Presets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="313"/>
+        <source>Error exporting presets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="318"/>
+        <source>Import Material Test Presets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="327"/>
+        <source>Error importing presets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="333"/>
+        <source>The file does not hold material test presets.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/MaterialTestPresets.cpp" line="338"/>
+        <source>No data found in preset import file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="299"/>
+        <source>Material Test Generator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="300"/>
+        <source>Presets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="301"/>
+        <source>Save current values as preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="302"/>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="304"/>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="306"/>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="308"/>
+        <source>...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="303"/>
+        <source>Delete currently selected preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="305"/>
+        <source>Export preset(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="307"/>
+        <source>Import preset(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="309"/>
+        <source>Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="318"/>
+        <source>Vertical / Rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="319"/>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="329"/>
+        <source>Count:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="320"/>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="330"/>
+        <source>Param:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="321"/>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="331"/>
+        <source>Min:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="322"/>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="332"/>
+        <source>Max:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="323"/>
+        <source>Height:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="324"/>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="326"/>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="334"/>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="336"/>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="349"/>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="351"/>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="325"/>
+        <source>Y Center:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="328"/>
+        <source>Horizontal / Columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="333"/>
+        <source>Width:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="335"/>
+        <source>X Center:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="338"/>
+        <source>Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="339"/>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="340"/>
+        <source>Frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="341"/>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="343"/>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="344"/>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="345"/>
+        <source>Send the current design to the laser as a named file (Alt+Shift+S)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="346"/>
+        <source>Send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="348"/>
+        <source>Support Height:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="350"/>
+        <source>Material Thickness:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="353"/>
+        <source>Edit Material Setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="354"/>
+        <source>Edit Text Setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="355"/>
+        <source>Edit Border Setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="356"/>
+        <source>Enable Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/testpatterns/Ui_MaterialTest.cpp" line="357"/>
+        <source>Enable Border</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MeasureToolDialog</name>
+    <message>
+        <location filename="../ui/dialogs/MeasureToolDialog.cpp" line="48"/>
+        <source>Measure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/MeasureToolDialog.cpp" line="108"/>
+        <source>Length: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/MeasureToolDialog.cpp" line="109"/>
+        <location filename="../ui/dialogs/MeasureToolDialog.cpp" line="120"/>
+        <source>Width: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/MeasureToolDialog.cpp" line="110"/>
+        <location filename="../ui/dialogs/MeasureToolDialog.cpp" line="120"/>
+        <source>Height: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/MeasureToolDialog.cpp" line="111"/>
+        <source>Angle: %1°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/MeasureToolDialog.cpp" line="116"/>
+        <source>Segment length: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/MeasureToolDialog.cpp" line="125"/>
+        <source>Outline length: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MoveLaserDock</name>
+    <message>
+        <location filename="../ui/move/MoveLaserDock.cpp" line="19"/>
+        <location filename="../ui/move/MoveLaserDock.cpp" line="24"/>
+        <source>Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MoveLaserWidget</name>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="338"/>
+        <source>Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="339"/>
+        <source>Get Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="340"/>
+        <source>Get the current position of the laser (and set the &apos;Move to Position&apos; values from it)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="341"/>
+        <source>X: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="342"/>
+        <source>Y:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="343"/>
+        <source>Z: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="344"/>
+        <source>U:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="345"/>
+        <source>Move to Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="346"/>
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="347"/>
+        <source>input X coordinate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="348"/>
+        <source>Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="350"/>
+        <source>input Y coordinate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="351"/>
+        <source>Go</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="352"/>
+        <source>Saved Positions:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="353"/>
+        <source>Manage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="355"/>
+        <source>Move A axis negative</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="356"/>
+        <source>Move Y+ (Ctrl = small steps, Shift = big steps) </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="357"/>
+        <source>Move A axis positive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="358"/>
+        <source>Move X- (Ctrl = small steps, Shift = big steps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="359"/>
+        <source>Home X/Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="360"/>
+        <source>Move X+ (Ctrl = small steps, Shift = big steps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="361"/>
+        <source>Move Z-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="362"/>
+        <source>Move Y- (Ctrl = small steps, Shift = big steps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="363"/>
+        <source>Move Z+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="367"/>
+        <source>Continuous Jog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="370"/>
+        <source>Distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="372"/>
+        <source>Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="373"/>
+        <source>Z-Distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="374"/>
+        <source>Z-Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="376"/>
+        <source>Set
+Origin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="377"/>
+        <source>Set the machine zero (origin) to the current position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="378"/>
+        <source>Clear
+Origin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="379"/>
+        <source>Clear the origin back to absolute 0,0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="380"/>
+        <source>Set Finish
+Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="382"/>
+        <source>Set the position the laser returns to when finished cutting. Defaults to the origin (X0, Y0)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="383"/>
+        <source>Focus Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="384"/>
+        <source>Run the auto-focus cycle (Alt+Shift+Z)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="386"/>
+        <source>Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="387"/>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="388"/>
+        <source>Power setting for test firing the laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="389"/>
+        <source>Fire</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="390"/>
+        <source>Test fire the laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="392"/>
+        <source>Adjust Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="393"/>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="395"/>
+        <source>100%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="394"/>
+        <source>Adjust Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="397"/>
+        <source>+10%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="399"/>
+        <source>+1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="401"/>
+        <source>Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="403"/>
+        <source>-1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/move/Ui_MoveLaserWidget.cpp" line="405"/>
+        <source>-10%</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NewDeviceWizard</name>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizard.cpp" line="62"/>
+        <source>Invalid IP Address/Hostname</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardOptionPages.cpp" line="125"/>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="569"/>
+        <source>Import EZCad Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardOptionPages.cpp" line="125"/>
+        <source>Import TarvoDesk Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardOptionPages.cpp" line="138"/>
+        <source>Importing %1 configuration files is not available in this version yet. Click Next to skip this step; the laser can be set up in Device Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardOptionPages.cpp" line="145"/>
+        <source>Import EZCad Device Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardOptionPages.cpp" line="145"/>
+        <source>Import TarvoDesk Device Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardOptionPages.cpp" line="146"/>
+        <source>EZCad markcfg (markcfg*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardOptionPages.cpp" line="146"/>
+        <source>TarvoDesk config (*.cfg)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardOptionPages.cpp" line="203"/>
+        <source>seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardOptionPages.cpp" line="204"/>
+        <source>milliseconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardPages.cpp" line="94"/>
+        <source>SnapMaker (Marlin)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardPages.cpp" line="142"/>
+        <source>%1 device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardPages.cpp" line="229"/>
+        <source>(The lengths, in %1, of the X and Y axis of your laser)</source>
+        <comment>%1 will be millimeters or inches</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardPages.cpp" line="346"/>
+        <source>%1, origin at %2 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardPages.cpp" line="347"/>
+        <source>rear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardPages.cpp" line="347"/>
+        <source>front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardPages.cpp" line="348"/>
+        <source>right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/NewDeviceWizardPages.cpp" line="348"/>
+        <source>left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="511"/>
+        <source>New Device Wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="513"/>
+        <source>Pick your laser or controller from this list:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="514"/>
+        <source>Pick device model or sub-type from list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="515"/>
+        <source>How do you want to connect to it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="516"/>
+        <source>What is the IP Address/Hostname of the device?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="518"/>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="604"/>
+        <source>icon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="520"/>
+        <source>DeviceName</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="521"/>
+        <source>IP Address/Hostname to use for an ethernet device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="524"/>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="526"/>
+        <source>The network port the device listens on; &quot;address:port&quot; typed above sets it too</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="530"/>
+        <source>What would you like to call it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="531"/>
+        <source>(If you have more than one, use this to tell them apart)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="532"/>
+        <source>Machine Units</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="533"/>
+        <source>Better for CO2/galvo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="534"/>
+        <source>Better for diode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="535"/>
+        <source>mm / sec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="536"/>
+        <source>mm distances, mm/second speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="537"/>
+        <source>mm / min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="538"/>
+        <source>mm distances, mm/minute speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="539"/>
+        <source>Inches / sec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="540"/>
+        <source>Inch distances, inches/second speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="541"/>
+        <source>Inches / min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="542"/>
+        <source>Inch distances, inches/minute speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="543"/>
+        <source>Inches / mm/sec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="544"/>
+        <source>Use Inch distances, with mm/second speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="545"/>
+        <source>Inches / mm/min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="546"/>
+        <source>Use Inch distances, with mm/minute speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="547"/>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="553"/>
+        <source>What are the dimensions of the work area?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="548"/>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="554"/>
+        <source>(The lengths, in mm, of the X and Y axis of your laser)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="549"/>
+        <source>X Axis Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="550"/>
+        <source>Y Axis Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="551"/>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="552"/>
+        <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="556"/>
+        <source>Where is the origin of your laser?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="557"/>
+        <source>(Where is X0, Y0 ?)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="558"/>
+        <source>Rear Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="559"/>
+        <source>Rear Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="560"/>
+        <source>Front Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="561"/>
+        <source>Front Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="562"/>
+        <source>Auto &quot;home&quot; your laser on startup?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="564"/>
+        <source>When enabled, automatically sends the home command after connecting to your laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="566"/>
+        <source>We *strongly* recommend this.  If you skip this step, you will need to configure your laser manually, and this is not easy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="572"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;Please configure the options below for your device.&lt;br/&gt;These can changed later in Device Settings.&lt;br/&gt;See the documentation for more details on these options.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="576"/>
+        <source>The defaults of each G-code flavour are not available in this version yet. Check every value below before you go on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="578"/>
+        <source>GCode Flavor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="579"/>
+        <source>Reset Values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="580"/>
+        <source>Reset all values to gcode flavor defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="581"/>
+        <source>Misc Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="582"/>
+        <source>Tool State Automatic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="583"/>
+        <source>Check this box if the device automatically enables/disables the tool based on movement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="585"/>
+        <source>Variable Laser Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="586"/>
+        <source>Check this box if the device supports variable laser power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="587"/>
+        <source>S-value-max</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="588"/>
+        <source>Dwell Units</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="589"/>
+        <source>Supports Communication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="590"/>
+        <source>Use Hardware Flow Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="591"/>
+        <source>Enable DTR Signal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="592"/>
+        <source>Text Based</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="593"/>
+        <source>Baud Rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="594"/>
+        <source>Transfer mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="595"/>
+        <source>Buffered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="596"/>
+        <source>Synchronous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="597"/>
+        <source>Target Buffer Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="598"/>
+        <source>Network Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="599"/>
+        <source>Set the network port value used for IP connections (23 is Telnet)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="603"/>
+        <source>That&apos;s it - you&apos;re done.  Here&apos;s a summary:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="605"/>
+        <source>ConnName</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="606"/>
+        <source>given name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="607"/>
+        <source>summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="608"/>
+        <source>summary2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/wizards/Ui_NewDeviceWizard.cpp" line="609"/>
+        <source>Click &quot;Finish&quot; to add the new device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NotesDialog</name>
+    <message>
+        <location filename="../ui/dialogs/NotesDialog.cpp" line="15"/>
+        <source>Project Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/NotesDialog.cpp" line="19"/>
+        <source>Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/NotesDialog.cpp" line="26"/>
+        <source>Show on File Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OffsetDialog</name>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="26"/>
+        <source>Offset Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="34"/>
+        <source>Outward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="34"/>
+        <source>Inward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="34"/>
+        <source>Both</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="37"/>
+        <source>Rounded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="37"/>
+        <source>Square</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="37"/>
+        <source>Miter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="41"/>
+        <source>Direction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="42"/>
+        <source>Corner Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="43"/>
+        <source>Offset Distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="51"/>
+        <source>Exclude inner shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="52"/>
+        <source>Select Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="53"/>
+        <source>Delete Original Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OffsetDialog.cpp" line="54"/>
+        <source>Optimize Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OptimizeShapesDialog</name>
+    <message>
+        <location filename="../ui/dialogs/OptimizeShapesDialog.cpp" line="31"/>
+        <source>Optimize Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OptimizeShapesDialog.cpp" line="53"/>
+        <source>Smooth source shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OptimizeShapesDialog.cpp" line="54"/>
+        <source>Fit shapes to arcs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OptimizeShapesDialog.cpp" line="55"/>
+        <source>Fit shapes to lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OptimizeShapesDialog.cpp" line="148"/>
+        <source>%1 points  -=&gt;  %2 points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/OptimizeShapesDialog.cpp" line="149"/>
+        <source>%1 lines / %2 curves -=&gt;  %3 lines / %4 curves</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OriginWidget</name>
+    <message>
+        <location filename="../ui/widgets/OriginWidget.cpp" line="23"/>
+        <source>Top Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/OriginWidget.cpp" line="23"/>
+        <source>Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/OriginWidget.cpp" line="24"/>
+        <source>Top Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/OriginWidget.cpp" line="24"/>
+        <source>Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/OriginWidget.cpp" line="25"/>
+        <source>Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/OriginWidget.cpp" line="25"/>
+        <source>Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/OriginWidget.cpp" line="26"/>
+        <source>Bottom Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/OriginWidget.cpp" line="26"/>
+        <source>Bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/OriginWidget.cpp" line="27"/>
+        <source>Bottom Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/OriginWidget.cpp" line="90"/>
+        <source>Origin</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PDF_Import</name>
+    <message>
+        <location filename="../fileio/PdfStreamFilters.cpp" line="239"/>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../fileio/PdfStreamFilters.cpp" line="240"/>
+        <source>Unknown stream filter: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DialogPdfPageQuestion.cpp" line="21"/>
+        <source>Enter page number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/DialogPdfPageQuestion.cpp" line="22"/>
+        <source>Page Number (1 to %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PnCDialog</name>
+    <message>
+        <location filename="../ui/dialogs/PnCDialog.cpp" line="12"/>
+        <source>Print and Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/PnCDialog.cpp" line="21"/>
+        <source>Set First Target</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/PnCDialog.cpp" line="22"/>
+        <source>Set Second Target</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/PnCDialog.cpp" line="23"/>
+        <source>Align</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/PnCDialog.cpp" line="24"/>
+        <source>Align without scaling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/PnCDialog.cpp" line="25"/>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PolygonShape</name>
+    <message>
+        <location filename="../document/shapes/PolygonShape.cpp" line="78"/>
+        <source>Sides</source>
+        <comment>Number of sides</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PortraitToLandscapeChooser</name>
+    <message>
+        <location filename="../ui/dialogs/Ui_PortraitToLandscapeChooser.cpp" line="47"/>
+        <source>Choose Orientation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_PortraitToLandscapeChooser.cpp" line="50"/>
+        <source>Choose the new orientation for your machine:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrefsCommands</name>
+    <message>
+        <location filename="../ui/prefs/PrefsCommands.cpp" line="64"/>
+        <source>Load Preferences Backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsCommands.cpp" line="65"/>
+        <source>You may not import preferences with an active project. Please select File &gt; New from the menu and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsCommands.cpp" line="83"/>
+        <source>%1 Preferences (*.%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsCommands.cpp" line="86"/>
+        <source>Export Prefences</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrefsExchange</name>
+    <message>
+        <location filename="../ui/prefs/PrefsExchange.cpp" line="49"/>
+        <location filename="../ui/prefs/PrefsExchange.cpp" line="100"/>
+        <source>Import Preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsExchange.cpp" line="51"/>
+        <source>You may not import preferences with an active project. Please select File &gt; New from the menu and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsExchange.cpp" line="55"/>
+        <source>%1 Preferences (*.%2 *.%3 *.%4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsExchange.cpp" line="59"/>
+        <source>Import Prefences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsExchange.cpp" line="68"/>
+        <source>Current preferences will be overwritten. Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsExchange.cpp" line="101"/>
+        <source>The preferences file could not be imported:
+%1
+
+The current preferences are kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsExchange.cpp" line="127"/>
+        <source>Export Prefences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsExchange.cpp" line="127"/>
+        <source>The preferences could not be exported to:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrefsLifecycle</name>
+    <message>
+        <location filename="../ui/prefs/PrefsLifecycle.cpp" line="187"/>
+        <source>the default settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsLifecycle.cpp" line="208"/>
+        <source>the newest backup, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsLifecycle.cpp" line="214"/>
+        <source>the default settings (the newest backup, %1, could not be read either)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsLifecycle.cpp" line="302"/>
+        <source>Preferences Transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsLifecycle.cpp" line="306"/>
+        <source>You appear to be running a pre-release version of %1 without existing preferences.
+
+However we have detected preferences from a release version.
+
+Would you like those release preferences transfered to this pre-release version?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/PrefsLifecycle.cpp" line="314"/>
+        <source>Preferences have been transfered from: 
+
+%1 
+to 
+%2 
+
+%3 will now continue to launch with these preferences.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PresetExportChooserDialog</name>
+    <message>
+        <location filename="../ui/dialogs/PresetExportChooserDialog.cpp" line="27"/>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/PresetExportChooserDialog.cpp" line="27"/>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PreviewDialog</name>
+    <message>
+        <location filename="../ui/preview/PreviewDialog.cpp" line="154"/>
+        <source>Cut distance: %1 mm (~%2)   Rapid moves: %3 mm (~%4)   Total time estimated: %5</source>
+        <comment>preview info in mm</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/PreviewDialog.cpp" line="163"/>
+        <source>Cut distance: %1 in (~%2)   Rapid moves: %3 in (~%4)   Total time estimated: %5</source>
+        <comment>preview info in inches</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/PreviewDialog.cpp" line="305"/>
+        <location filename="../ui/preview/PreviewDialog.cpp" line="312"/>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="232"/>
+        <source>Save Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/PreviewDialog.cpp" line="305"/>
+        <source>Image files (*.png *.jpg)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/PreviewDialog.cpp" line="313"/>
+        <source>The image could not be saved to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/PreviewDialog.cpp" line="325"/>
+        <source>Pause</source>
+        <comment>Pause playback of the preview</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/PreviewDialog.cpp" line="331"/>
+        <location filename="../ui/preview/PreviewDialog.cpp" line="339"/>
+        <source>Play</source>
+        <comment>Begin playing the preview</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="201"/>
+        <source>Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="202"/>
+        <source>Start job on laser from here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="203"/>
+        <source>Send job to laser from here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="204"/>
+        <source>Save job for running later, from here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="205"/>
+        <source>Save laser file for running later, from here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="207"/>
+        <source>Cut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="209"/>
+        <source>Move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="211"/>
+        <source>Move Backlash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="213"/>
+        <source>Cut Backlash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="214"/>
+        <source>Move this control to display the cut over time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="215"/>
+        <source>Cut distance and time estimates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="216"/>
+        <source>Playback Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="218"/>
+        <source>Show traversal moves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="219"/>
+        <source>Toggles the display of non-cutting rapid moves as pale red lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="220"/>
+        <source>Shade according to power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="221"/>
+        <source>Make cut lines darker or lighter according the power settings applied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="222"/>
+        <source>Invert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="223"/>
+        <source>When enabled, draws the engraving as white lines on black,
+useful for previewing engraving on dark materials like slate or granite.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="226"/>
+        <source>Show Legend</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="227"/>
+        <source>Show the preview color legend.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="230"/>
+        <source>Start here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="231"/>
+        <source>Start or save a job from the current point in the preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="233"/>
+        <source>Save the current preview to a file
+Hold Shift to save with a transparent background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="234"/>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="235"/>
+        <source>Run the simulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/preview/Ui_PreviewDialog.cpp" line="236"/>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProfileManager</name>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="126"/>
+        <source>Profile Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="127"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:14pt;&quot;&gt;You can separate similar device types using profiles. Choose from one of the existing profiles below or add a new profile.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="130"/>
+        <source>Profile Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="131"/>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="132"/>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="133"/>
+        <source>Choose a profile icon below:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="134"/>
+        <source>Show Profile Chooser at Startup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="186"/>
+        <source>Please choose the profile to launch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="188"/>
+        <source>You can separate similar device types using profiles.&lt;br/&gt;Choose from one of the existing profiles below or add a new profile.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="191"/>
+        <source>You can separate similar device types using profiles.&lt;br/&gt;Click the button below to add your first profile.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="201"/>
+        <location filename="../ui/prefs/Profiles.cpp" line="20"/>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="211"/>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="212"/>
+        <source>Duplicate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="213"/>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="226"/>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="288"/>
+        <source>Duplicate Profile Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="288"/>
+        <source>Unable to duplicate the selected profile: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="296"/>
+        <source> (Duplicate)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="307"/>
+        <source>Delete Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="307"/>
+        <source>Are you sure you want to delete profile &quot;%1&quot;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="314"/>
+        <source>Delete Profile Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="315"/>
+        <source>Unable to delete the selected profile: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/prefs/ProfileManager.cpp" line="322"/>
+        <source>Profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProgressPictureDecoder</name>
+    <message>
+        <location filename="../ui/mainwindow/ProgressPictureDecoder.cpp" line="36"/>
+        <source>Loading image...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Project_Loading</name>
+    <message>
+        <location filename="../document/ShapeXmlKinds.cpp" line="122"/>
+        <source>Could not find font &apos;%1&apos; installed on this system.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Protocol</name>
+    <message>
+        <location filename="../laser/DeviceTypes.cpp" line="140"/>
+        <source>This is a dummy device type that only lets you work on the design.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/DeviceTypes.cpp" line="168"/>
+        <source>Use this for GRBL 1.1f or higher, using variable power mode (M4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/DeviceTypes.cpp" line="187"/>
+        <source>Use this for GRBL 1.1e or earlier, using constant power mode (M3) - EleksMaker, X-Carve, Shapeoko, etc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/DeviceTypes.cpp" line="307"/>
+        <source>Use this device for Ruida, Quarn LS, Pelorix Nova, LightObject R5, Voccell DLS, Baisheng, etc</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/DeviceTypes.cpp" line="332"/>
+        <source>Use this device for Trocen AWC608, AWC708c, Quarn HP series, and LightObject X7 DSP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/DeviceTypes.cpp" line="345"/>
+        <source>Use this for xTool devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Protocol_GCode_Base</name>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Motion.cpp" line="550"/>
+        <source>The current position (%1 x, %2 y) is outside the workspace.  Are you sure?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Motion.cpp" line="552"/>
+        <source>Coordinate out of bounds</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Protocol_GCode_Custom</name>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom.cpp" line="643"/>
+        <source>The &quot;%1&quot; block writes no move: it needs its G-code word and at least one axis, such as {x}.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom.cpp" line="646"/>
+        <source>The &quot;%1&quot; block writes no command: it needs the word that switches the tool.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Job.cpp" line="199"/>
+        <source>The job has no Start From mode the device knows.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Job.cpp" line="255"/>
+        <source>The rotary&apos;s diameter and steps per rotation give no scale.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Job.cpp" line="324"/>
+        <source>The &quot;%1&quot; block has an error:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Job.cpp" line="331"/>
+        <source>The &quot;%1&quot; block writes {%2}, which has no value where the job runs it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Job.cpp" line="340"/>
+        <source>A value of the job is too large to be written in G-code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="52"/>
+        <source>Dwell Units</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="53"/>
+        <source>Should dwell times be output as seconds or milliseconds?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="55"/>
+        <source>seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="55"/>
+        <source>milliseconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="61"/>
+        <source>Comment Characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="62"/>
+        <source>Specify the start and end comment characters, such as ; or ()
+Only the following are valid: ;()!@#%^&amp;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="69"/>
+        <source>Suppress Comments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="70"/>
+        <source>Check this box to remove all comments from the GCode output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="71"/>
+        <source>Verbose Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="72"/>
+        <source>Check this box to output all modal GCode states such as G0/G1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="75"/>
+        <source>Save File Extension</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="76"/>
+        <source>Custom or default file extension to use (without the .) when saving gcode files. Max length: 8 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="83"/>
+        <source>Save to Single File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="84"/>
+        <source>Check this box to always output all operations to a single GCode file.
+Otherwise export dialog will be shown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="87"/>
+        <source>Tool State Automatic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="88"/>
+        <source>Check this box if the device automatically enables/disables the tool based on movement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="91"/>
+        <source>Variable Laser Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="92"/>
+        <source>Check this box if the device supports variable laser power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="94"/>
+        <source>Enable Q-Pulse Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="95"/>
+        <source>Check this box if the device supports Q-Pulse and Frequency options for the laser source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="99"/>
+        <source>Tool Management</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="100"/>
+        <source>Options for controlling how tool changes are handled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="102"/>
+        <source>Output Tool Change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="103"/>
+        <source>Check this box if the machine supports tool change commands.
+This includes manual tool change pauses.
+They will be suppressed entirely if not.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="108"/>
+        <source>Has Automatic Tool Changer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="109"/>
+        <source>Check this box if the machine has an automatic tool changer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="113"/>
+        <source>Has Tool Length Probe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="114"/>
+        <source>Check this box if the machine has a tool length probe and the corresponding GCode should be emitted after a tool change.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="118"/>
+        <source>Spindle Manual Start / Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="119"/>
+        <source>The spindle is not controlled by the device and must be started and stopped manually.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="122"/>
+        <source>Accessories</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="123"/>
+        <source>Optional features that can be enabled/disabled during a job</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="125"/>
+        <source>Has Vacuum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="126"/>
+        <source>Machine has a vacuum that can be controlled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="129"/>
+        <source>Has Coolant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="130"/>
+        <source>Machine has a coolant (mist or flood) option.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="134"/>
+        <source>When Cancelling (Stopping) a Job</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="135"/>
+        <source>Options to send vacuum and coolant stop commands when aborting a cnc job.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="138"/>
+        <source>Stop Vacuum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="139"/>
+        <source>Turn off vacuum when job is stopped by the user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="144"/>
+        <source>Stop Coolant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="145"/>
+        <source>Turn off coolant when job is stopped by the user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="152"/>
+        <source>Supports G53 command</source>
+        <comment>G53 is a machine command that may or may not be recognized and the label indicates whether to toggle it.</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="155"/>
+        <source>Control whether to allow the sending of a G53 command to the machine.</source>
+        <comment>Verbose tooltip description of a feature to disable sending the G53 machine command</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="159"/>
+        <source>Fetch configuration on connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Custom_Settings.cpp" line="160"/>
+        <source>For GRBL machines this issues a $$ on connect to read machine settings. Disable if $$ isn&apos;t supported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QKFFontComboBox</name>
+    <message>
+        <location filename="../ui/widgets/QKFFontComboBox.cpp" line="170"/>
+        <source>Favorite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/QKFFontComboBox.cpp" line="176"/>
+        <source>Recent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/QKFFontComboBox.cpp" line="180"/>
+        <source>All Fonts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/QKFFontComboBox.cpp" line="360"/>
+        <source>Show System Fonts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/QKFFontComboBox.cpp" line="364"/>
+        <source>Show SHX Fonts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/QKFFontComboBox.cpp" line="369"/>
+        <source>Show Hidden Fonts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/QKFFontComboBox.cpp" line="375"/>
+        <source>Remove from Favorites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/QKFFontComboBox.cpp" line="378"/>
+        <source>Add to Favorites</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/QKFFontComboBox.cpp" line="381"/>
+        <source>Remove from Hidden fonts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/QKFFontComboBox.cpp" line="384"/>
+        <source>Hide this font</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QNumEdit</name>
+    <message>
+        <location filename="../ui/widgets/Ui_QNumEdit.h" line="38"/>
+        <source>Frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QNumEdit.h" line="39"/>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <location filename="../core/DisplayUnits.cpp" line="27"/>
+        <source>mm</source>
+        <comment>abbreviation for millimeters</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/DisplayUnits.cpp" line="28"/>
+        <source>millimeters</source>
+        <comment>metric unit of measurement</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/DisplayUnits.cpp" line="29"/>
+        <source>in</source>
+        <comment>abbreviation for inches</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/DisplayUnits.cpp" line="30"/>
+        <source>inches</source>
+        <comment>imperial unit of measurement</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/DisplayUnits.cpp" line="31"/>
+        <source>mm/sec</source>
+        <comment>abbreviation for millmeters per second</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/DisplayUnits.cpp" line="33"/>
+        <source>mm/s</source>
+        <comment>abbreviation for millimeters per second, but shorter than mm/sec</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/DisplayUnits.cpp" line="35"/>
+        <source>mm/min</source>
+        <comment>abbreviation for millmeters per minute</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/DisplayUnits.cpp" line="37"/>
+        <source>mm/m</source>
+        <comment>abbreviation for millmeters per minute, but shorter than mm/min</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/DisplayUnits.cpp" line="39"/>
+        <source>in/sec</source>
+        <comment>abbreviation for inches per second</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/DisplayUnits.cpp" line="41"/>
+        <source>in/s</source>
+        <comment>abbreviation for inches per second, but shorter than in/sec</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/DisplayUnits.cpp" line="43"/>
+        <source>in/min</source>
+        <comment>abbreviation for inches per minute</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/DisplayUnits.cpp" line="45"/>
+        <source>in/m</source>
+        <comment>abbreviation for inches per minute, but shorter than in/min</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/InterfaceTables.cpp" line="71"/>
+        <source>Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/InterfaceTables.cpp" line="72"/>
+        <source>Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/InterfaceTables.cpp" line="73"/>
+        <source>Interval</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/InterfaceTables.cpp" line="74"/>
+        <source>Passes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/InterfaceTables.cpp" line="75"/>
+        <source>Frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/InterfaceTables.cpp" line="76"/>
+        <source>Q-Pulse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/ProcessServices.cpp" line="100"/>
+        <source>&lt;untitled&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QXmlStream</name>
+    <message>
+        <location filename="../document/ShapeXml.cpp" line="461"/>
+        <source>Expected character data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RadialArrayDialog</name>
+    <message>
+        <location filename="../ui/dialogs/Ui_RadialArrayDialog.cpp" line="68"/>
+        <source>Circular Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_RadialArrayDialog.cpp" line="95"/>
+        <source>When using variable text objects automatically increment the Offset value for each duplicated text entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RectangleShape</name>
+    <message>
+        <location filename="../document/shapes/RectShape.cpp" line="120"/>
+        <source>Corner Radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/RectShape.cpp" line="122"/>
+        <source>Sets the radius for curved corners on a rectangle</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReverseIntervalItemEntry</name>
+    <message>
+        <location filename="../ui/dialogs/ReverseIntervalItemEntry.cpp" line="35"/>
+        <source>Scanning Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/ReverseIntervalItemEntry.cpp" line="44"/>
+        <source>Speed</source>
+        <comment>laser movement speed</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/ReverseIntervalItemEntry.cpp" line="45"/>
+        <source>Line Shift</source>
+        <comment>amount to shift each line relative to previous</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/ReverseIntervalItemEntry.cpp" line="46"/>
+        <source>Initial Offset</source>
+        <comment>amount to offset the entire scan</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SafeFileRead</name>
+    <message>
+        <location filename="../core/SafeFileRead.cpp" line="34"/>
+        <source>it is a folder, not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SafeFileRead.cpp" line="36"/>
+        <source>it is a pipe, not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SafeFileRead.cpp" line="38"/>
+        <source>it is a socket, not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SafeFileRead.cpp" line="40"/>
+        <source>it is a device, not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SafeFileRead.cpp" line="41"/>
+        <source>it is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SafeFileRead.cpp" line="57"/>
+        <source>it is a socket or device, not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SafeFileRead.cpp" line="69"/>
+        <source>it is larger than %1, the largest file read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../core/SafeFileRead.cpp" line="98"/>
+        <source>it was cut short while read</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectionTool</name>
+    <message>
+        <location filename="../ui/tools/SelectTool.cpp" line="379"/>
+        <source>Add Guide Line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/tools/SelectTool.cpp" line="551"/>
+        <source>Hold the (Ctrl/⌘) key to show the corner radius control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/tools/SelectTool.cpp" line="554"/>
+        <source>Hold the (Ctrl/⌘) key to show the polygon sides control</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="350"/>
+        <source>Low</source>
+        <comment>curve quality</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="351"/>
+        <source>Medium</source>
+        <comment>curve quality</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="352"/>
+        <source>High</source>
+        <comment>curve quality</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="353"/>
+        <source>Perfect</source>
+        <comment>curve quality</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="514"/>
+        <source>Normal</source>
+        <comment>node size display</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="515"/>
+        <source>Medium</source>
+        <comment>node size display</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="516"/>
+        <source>Large</source>
+        <comment>node size display</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="517"/>
+        <source>Largest</source>
+        <comment>node size display</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="528"/>
+        <source>Smallest</source>
+        <comment>tool icon size</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="529"/>
+        <source>Smaller</source>
+        <comment>tool icon size</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="530"/>
+        <source>Normal</source>
+        <comment>tool icon size</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="531"/>
+        <source>Larger</source>
+        <comment>tool icon size</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="532"/>
+        <source>Large</source>
+        <comment>tool icon size</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="533"/>
+        <source>Very Large</source>
+        <comment>tool icon size</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="534"/>
+        <source>Largest</source>
+        <comment>tool icon size</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Shape</name>
+    <message>
+        <location filename="../document/shapes/Shape.cpp" line="129"/>
+        <source>Cut Order Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/Shape.cpp" line="130"/>
+        <source>Sets the priority of this shape when used with &apos;Order by Priority&apos;
+in the Cut Optimization settings. Lower values are cut first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/Shape.cpp" line="139"/>
+        <source>Power Scale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/Shape.cpp" line="140"/>
+        <source>Scales the power used to cut this shape by this
+percentage between Min Power and Max Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/Shape.cpp" line="147"/>
+        <source>Locked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/Shape.cpp" line="148"/>
+        <source>Prevents movement or other changes to this shape.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShapeBooleanOp</name>
+    <message>
+        <location filename="../document/shapeops/ShapeBooleanOp.cpp" line="221"/>
+        <source>Preparing shapes...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShapeMakerTool</name>
+    <message>
+        <location filename="../ui/tools/ShapeMakerTool.cpp" line="79"/>
+        <source>Shape Maker</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SlotResizerDialog</name>
+    <message>
+        <location filename="../ui/dialogs/SlotResizerDialog.cpp" line="33"/>
+        <source>Resize Slots</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SlotResizerDialog.cpp" line="42"/>
+        <source>Slot Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SlotResizerDialog.cpp" line="42"/>
+        <source>Slot Depth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SlotResizerDialog.cpp" line="42"/>
+        <source>Tab Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SlotResizerDialog.cpp" line="53"/>
+        <source>Resize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SlotResizerDialog.cpp" line="54"/>
+        <source>Slot Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SlotResizerDialog.cpp" line="55"/>
+        <source>New Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SlotResizerDialog.cpp" line="56"/>
+        <source>Tolerance</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StartupSettings</name>
+    <message>
+        <location filename="../core/StartupSettings.cpp" line="28"/>
+        <source>the default start-up settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StartupTheme</name>
+    <message>
+        <location filename="../ui/theme/StartupTheme.cpp" line="24"/>
+        <source>the System theme</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TextShape</name>
+    <message>
+        <location filename="../document/shapes/TextShape.cpp" line="215"/>
+        <source>Max Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/TextShape.cpp" line="216"/>
+        <source>Text will begin scaling if the length exceeds this, use zero for no limit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/TextShape.cpp" line="222"/>
+        <source>Squeeze</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/TextShape.cpp" line="223"/>
+        <source>When scaling, squeeze the text (horizontal only) or scale in both directions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/TextShape.cpp" line="229"/>
+        <source>Ignore Empty Vars</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../document/shapes/TextShape.cpp" line="230"/>
+        <source>If a variable text field is blank, remove the previous or following newline, if present.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TraceImageDialog</name>
+    <message>
+        <location filename="../ui/trace/Ui_TraceImageDialog.cpp" line="82"/>
+        <source>Trace Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/trace/Ui_TraceImageDialog.cpp" line="94"/>
+        <source>Lowest brightness to include in the traced output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/trace/Ui_TraceImageDialog.cpp" line="97"/>
+        <source>Trace Transparency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/trace/Ui_TraceImageDialog.cpp" line="99"/>
+        <source>If this image has a transparency channel, trace that instead of the brightness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/trace/Ui_TraceImageDialog.cpp" line="109"/>
+        <source>Highest brightness to include in the traced output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/trace/Ui_TraceImageDialog.cpp" line="112"/>
+        <source>Sketch Trace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/trace/Ui_TraceImageDialog.cpp" line="113"/>
+        <source>A smarter method for sketches, line drawings, or handwriting, especially those with uneven lighting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/trace/Ui_TraceImageDialog.cpp" line="142"/>
+        <source>Delete Image After Trace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/trace/Ui_TraceImageDialog.cpp" line="143"/>
+        <source>Delete source image from project after trace completes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TwoPointRotate</name>
+    <message>
+        <location filename="../ui/tools/TwoPointRotateTool.cpp" line="30"/>
+        <source>Select the first point - the center of rotation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/tools/TwoPointRotateTool.cpp" line="32"/>
+        <source>Click and drag the 2nd point, where you will rotate from</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/tools/TwoPointRotateTool.cpp" line="34"/>
+        <source>Drag the 2nd point to rotate, hold [Shift] to also scale</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UndoAddLinePoint</name>
+    <message>
+        <location filename="../document/undo/UndoAddLinePoint.cpp" line="19"/>
+        <location filename="../ui/tools/LineTool.cpp" line="65"/>
+        <source>Add line</source>
+        <comment>undo name for &apos;Add line&apos;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UndoAddNewShapes</name>
+    <message>
+        <location filename="../document/undo/UndoAddNewShapes.cpp" line="40"/>
+        <source>Add new shapes</source>
+        <comment>undo name for &apos;Add new shapes&apos;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UndoApplyCropToImage</name>
+    <message>
+        <location filename="../document/undo/UndoApplyCropToImage.cpp" line="38"/>
+        <source>Apply Crop to Image</source>
+        <comment>undo name for &apos;Apply Crop to Image&apos;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UndoApplyPathToText</name>
+    <message>
+        <location filename="../document/undo/UndoApplyPathToText.cpp" line="50"/>
+        <source>Apply Path to Text</source>
+        <comment>undo name for &apos;Apply Path to Text&apos;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UndoBakeTransform</name>
+    <message>
+        <location filename="../document/undo/UndoBakeTransform.cpp" line="33"/>
+        <source>Bake transform</source>
+        <comment>undo name for &apos;Bake vertex transforms&apos;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UndoFlattenImageCrop</name>
+    <message>
+        <location filename="../document/undo/UndoFlattenImageCrop.cpp" line="50"/>
+        <source>Flatten Image Mask</source>
+        <comment>undo name for &apos;Flatten Image Mask&apos;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UndoRemoveCropFromImage</name>
+    <message>
+        <location filename="../document/undo/UndoRemoveCropFromImage.cpp" line="16"/>
+        <source>Remove Crop from Image</source>
+        <comment>undo name for &apos;Remove Crop from Image&apos;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UndoReversePath</name>
+    <message>
+        <location filename="../document/undo/UndoReversePath.cpp" line="20"/>
+        <source>Reverse path</source>
+        <comment>undo name for &apos;Reverse path&apos;</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WarpTool</name>
+    <message>
+        <location filename="../ui/tools/WarpTool.cpp" line="106"/>
+        <source>Drag corners to warp.  Hold Shift or Ctrl for symmetry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/tools/WarpTool.cpp" line="122"/>
+        <source>Warp shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>gcode_thread</name>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_JobEnd.cpp" line="35"/>
+        <source>Stream failed: %1 lines refused (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_JobEnd.cpp" line="42"/>
+        <source>The controller sent answers for lines it was never sent: the job was halted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_JobEnd.cpp" line="48"/>
+        <source>Starting stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_JobEnd.cpp" line="121"/>
+        <source>Stream stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_JobEnd.cpp" line="132"/>
+        <location filename="../laser/gcode/Protocol_GCode_Stream.cpp" line="452"/>
+        <location filename="../laser/gcode/Protocol_GCode_Stream.cpp" line="636"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="206"/>
+        <source>Connection lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_JobEnd.cpp" line="135"/>
+        <location filename="../laser/gcode/Protocol_GCode_Stream.cpp" line="310"/>
+        <location filename="../laser/gcode/Protocol_GCode_Stream.cpp" line="656"/>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="514"/>
+        <source>Controller stopped answering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_JobEnd.cpp" line="141"/>
+        <source>Stream halted by %1 at line %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_JobEnd.cpp" line="151"/>
+        <source>Stream halted by an error at line %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Stream.cpp" line="89"/>
+        <source>Stream completed in %1:%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Stream.cpp" line="92"/>
+        <source>Stream completed in %1:%2:%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Stream.cpp" line="367"/>
+        <source>Line %1 is too long for the controller&apos;s receive buffer (%2 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Stream.cpp" line="450"/>
+        <source>Job halted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Stream.cpp" line="494"/>
+        <source>On or near line %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="178"/>
+        <source>Waiting for connection...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="227"/>
+        <source>Attempting to connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="246"/>
+        <source>Port failed to open - already in use?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="255"/>
+        <source>Waiting for not busy...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="259"/>
+        <source>Connecting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="371"/>
+        <source>Disconnecting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="419"/>
+        <source>Homing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="423"/>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="1277"/>
+        <source>Waiting for response...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="483"/>
+        <source>Garbled reply: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="626"/>
+        <source>Your Grbl may not support Variable Power mode (M4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="628"/>
+        <source>If your laser does not turn off between cuts,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="630"/>
+        <source>switch to the GRBL-M3 device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="686"/>
+        <source>Target buffer size found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="699"/>
+        <source>Cluster size found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="833"/>
+        <source>Laser mode is off ($32=0): the laser stays on during rapid moves</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>grbl_thread</name>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="32"/>
+        <source>G-code words consist of a letter and a value. Letter was not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="33"/>
+        <source>Numeric value format is not valid or missing an expected value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="34"/>
+        <source>Grbl &apos;$&apos; system command was not recognized or supported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="35"/>
+        <source>Negative value received for an expected positive value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="36"/>
+        <source>Homing cycle is not enabled in your Grbl settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="37"/>
+        <source>Minimum step pulse time must be greater than 3usec.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="38"/>
+        <source>EEPROM read failed. Reset and restored to default values.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="39"/>
+        <source>Grbl ‘$’ command cannot be used unless Grbl is IDLE. Ensures smooth operation during a job.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="40"/>
+        <source>G-code locked out during alarm or jog state.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="41"/>
+        <source>Soft limits cannot be enabled without homing also enabled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="42"/>
+        <source>Max characters per line exceeded. Line was not processed and executed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="43"/>
+        <source>(Compile Option) Grbl ‘$’ setting value exceeds the maximum step rate supported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="44"/>
+        <source>Safety door detected as opened and door state initiated.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="45"/>
+        <source>(Grbl-Mega Only) Build info or startup line exceeded EEPROM line length limit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="46"/>
+        <source>Jog target exceeds machine travel. Command ignored.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="47"/>
+        <source>Jog command with no ‘=’ or contains prohibited g-code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="51"/>
+        <source>Unsupported or invalid g-code command found in block.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="52"/>
+        <source>More than one g-code command from same modal group found in block.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="53"/>
+        <source>Feed rate has not yet been set or is undefined.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="54"/>
+        <source>G-code command in block requires an integer value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="55"/>
+        <source>Two G-code commands that both require the use of the XYZ axis words were detected in the block.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="56"/>
+        <source>A G-code word was repeated in the block.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="57"/>
+        <source>A G-code command implicitly or explicitly requires XYZ axis words in the block, but none were detected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="58"/>
+        <source>N line number value is not within the valid range of 1 – 9,999,999.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="59"/>
+        <source>A G-code command was sent, but is missing some required P or L value words in the line.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="60"/>
+        <source>Grbl supports six work coordinate systems G54-G59. G59.1, G59.2, and G59.3 are not supported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="61"/>
+        <source>The G53 G-code command requires either a G0 seek or G1 feed motion mode to be active. A different motion was active.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="62"/>
+        <source>There are unused axis words in the block and G80 motion mode cancel is active.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="63"/>
+        <source>A G2 or G3 arc was commanded but there are no XYZ axis words in the selected plane to trace the arc.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="67"/>
+        <source>There are unused, leftover G-code words that aren’t used by any command in the block.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="69"/>
+        <source>An invalid tool number sent to the parser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="74"/>
+        <source>Hard limit triggered. Machine position is likely lost due to sudden and immediate halt. Re-homing is highly recommended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="75"/>
+        <source>G-code motion target exceeds machine travel. Machine position safely retained. Alarm may be unlocked. (Right-click the &apos;Devices&apos; button to reset the connection)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="76"/>
+        <source>Reset while in motion. Grbl cannot guarantee position. Lost steps are likely. Re-homing is highly recommended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="77"/>
+        <source>Probe fail. The probe is not in the expected initial state before starting probe cycle, where G38.2 and G38.3 is not triggered and G38.4 and G38.5 is triggered.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="78"/>
+        <source>Probe fail. Probe did not contact the workpiece within the programmed travel for G38.2 and G38.4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="79"/>
+        <source>Homing fail. Reset during active homing cycle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="80"/>
+        <source>Homing fail. Safety door was opened during active homing cycle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="81"/>
+        <source>Homing fail. Cycle failed to clear limit switch when pulling off. Try increasing pull-off setting or check wiring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../laser/gcode/Protocol_GCode_Thread.cpp" line="82"/>
+        <source>Homing fail. Could not find limit switch within search distance. Defined as 1.5 * max_travel on search and 5 * pulloff on locate phases.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
