@@ -153,6 +153,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     createFunctionKeys();
     buildRedLightSwitch();
     buildShapeToolsButton();
+    createTextOptions();
     ui->tbArrangeLong->hide();
     // The docks outside the form register themselves afresh for this window.
     dockRegistry.docks.clear();

@@ -55,6 +55,7 @@ class Core_MachineControl;
 class CutBuilder;
 class LaserDocument;
 class MacroDock;
+class QTextOptions;
 class MoveLaserDock;
 class MultiActionButton;
 class QAction;
@@ -80,6 +81,7 @@ class BarCodeWidget;
 class BitmapShape;
 class GroupShape;
 class Shape;
+class TextShape;
 class TraceImageDialog;
 class Translator;
 class CutSetting;
@@ -1186,10 +1188,10 @@ protected:
     // default does nothing. The selection-dependent actions.
     virtual void updateSelectionActions();
     // The text options bar: the selected texts, its defaults (none selected), or only enabled
-    // while the text tool is current.
-    virtual void showTextOptionsFor(const QList<Shape *> &texts) { Q_UNUSED(texts); }
-    virtual void showTextOptionsDefaults() {}
-    virtual void enableTextOptions() {}
+    // while the text tool is current (MainWindowTextOptions.cpp).
+    virtual void showTextOptionsFor(const QList<Shape *> &texts);
+    virtual void showTextOptionsDefaults();
+    virtual void enableTextOptions();
     // The art library dock offers its add button only while something is selected.
     virtual void setArtSelectionAvailable(bool available) { Q_UNUSED(available); }
 
@@ -1397,7 +1399,8 @@ protected:
     // The parts of the start-up that belong to other windows and docks. The bases answer as an
     // accepting user and do nothing else, so that the start goes on.
     virtual void initCameraLibrary(bool nativeCapture) { Q_UNUSED(nativeCapture); }
-    virtual void applyTextOptions(const QString &fontName, float height) { Q_UNUSED(fontName); Q_UNUSED(height); }
+    // The text options bar takes the default font once the SHX fonts are loaded.
+    virtual void applyTextOptions(const QString &fontName, float height);
     virtual void applyDockingOptions(bool moveAsGroup, bool lockInner, float paddingMm, bool imperial)
     {
         Q_UNUSED(moveAsGroup); Q_UNUSED(lockInner); Q_UNUSED(paddingMm); Q_UNUSED(imperial);
@@ -1541,6 +1544,18 @@ protected:
 private:
     // Builds the console, registers it among the docks and tabs it in with the layer list.
     void createConsoleDock();
+
+    // --- The text options bar (MainWindowTextOptions.cpp) ---
+public:
+    // On tbText for the window's whole life; enabled with the text tool or for selected texts.
+    QTextOptions *textOptions = nullptr;
+
+private:
+    void createTextOptions();
+    // ViewHost: the text tool's and Paste's new texts take the bar's settings, and the text
+    // being typed or clicked is shown in the bar.
+    TextShape *createTextShape() override;
+    void setCurrentTextShape(TextShape *text, bool existing) override;
 
     // --- The macro dock (MainWindowMacros.cpp) ---
 public:

@@ -19,6 +19,7 @@
 #include "ui/widgets/LaserStatus.h"
 #include "ui/widgets/QDynamicComboBox.h"
 #include "ui/widgets/QNumEntry.h"
+#include "ui/widgets/QTextOptions.h"
 #include "ui/widgets/QXYControl.h"
 
 #include <QAction>
@@ -295,6 +296,9 @@ void MainWindow::updateToolActions()
         filletRadiusLabel->setEnabled(fillet);
     if (filletRadiusEdit)
         filletRadiusEdit->setEnabled(fillet);
+    // Other tools leave the bar to the selection.
+    if (textOptions && currentToolId == ToolCatalogue::kTextId)
+        textOptions->setEnabled(true);
 }
 
 void MainWindow::updateUnitLabels()
@@ -334,6 +338,8 @@ void MainWindow::updateUnitLabels()
         sizeEdit->setUnitMode(displayMode);
     if (positionEdit)
         positionEdit->setUnitMode(displayMode);
+    if (textOptions)
+        textOptions->updateUnits();
 
     if (ui->lblSpeed)
         ui->lblSpeed->setText(tr("Speed (%1)").arg(device.speedAbbrev));

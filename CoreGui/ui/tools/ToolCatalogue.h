@@ -23,6 +23,7 @@ inline constexpr int kMeasureId = 25;
 inline constexpr int kPathTreeId = 27;
 inline constexpr int kLineId = 2;
 inline constexpr int kFilletId = 13;
+inline constexpr int kTextId = 11;
 
 // The class behind `id`, or null for an id outside the catalogue.
 const char *className(int id);

@@ -2,7 +2,7 @@
 // each mix of preferences, the show switches, its menu, the wheel directions and the fonts its
 // rows are painted in.
 
-#include "FontComboTestFixture.h"
+#include "support/FontComboTestFixture.h"
 
 #include "ui/widgets/QKFFontFamilyDelegate.h"
 

@@ -3,7 +3,7 @@
 // as it looks (kept under screenshots/ beside the test binary). Each test runs itself again
 // under xvfb-run with the fixture fonts; it is skipped where xvfb-run or xdotool is missing.
 
-#include "FontComboTestFixture.h"
+#include "support/FontComboTestFixture.h"
 
 #include "support/XvfbRun.h"
 
