@@ -585,7 +585,7 @@ TEST_F(MainWindowClipboardXvfb, TheContextMenuOffersWhatTheSelectionAllows)
     const QList<QAction *> toggles = {
         window->ui->tbArrangement->toggleViewAction(), window->ui->tbArrangeLong->toggleViewAction(),
         window->ui->tbBoolTools->toggleViewAction(),   window->consoleDock->toggleViewAction(),
-        window->ui->dwCuts->toggleViewAction(),
+        window->macroDock->toggleViewAction(),         window->ui->dwCuts->toggleViewAction(),
         window->ui->tbCutPalette->toggleViewAction(),  window->ui->tbDocking->toggleViewAction(),
         window->ui->dwLaser->toggleViewAction(),       window->cutLibraryDock->toggleViewAction(),
         window->ui->tbMain->toggleViewAction(),
