@@ -151,6 +151,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     createFunctionKeys();
     buildRedLightSwitch();
     buildShapeToolsButton();
+    buildBooleanToolsButton();
+    buildDockingOptions();
     ui->tbArrangeLong->hide();
     // The docks outside the form register themselves afresh for this window.
     dockRegistry.docks.clear();

@@ -36,6 +36,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QPointer>
+#include <QMap>
 #include <QStringList>
 
 #include <array>
@@ -202,6 +203,9 @@ public:
 public slots:
     // The rest of the start-up, 10 ms after construction (MainWindowStartup.cpp).
     void main_first_shown();
+    // On a short screen, docks left in two tab groups go back to the compact arrangement
+    // (MainWindowDefaultLayout.cpp).
+    void on_doWindowSizeCheck();
     void on_actionExit_triggered();
 
 protected slots:
@@ -215,6 +219,9 @@ public slots:
     void runStartupChecks();
     // The daily automatic update check.
     void runUpdateCheck();
+    // Window > Reset to Default Layout: every tool bar and dock where a fresh installation has
+    // them (MainWindowDefaultLayout.cpp).
+    void on_actionReset_to_Default_Layout_triggered();
     void readCommandData();
     // The design view's right-click menu (MainWindowClipboard.cpp); pos in view coordinates.
     void on_ewEdit_customContextMenuRequested(const QPoint &pos);
@@ -347,6 +354,10 @@ public slots:
     void on_actionPush_backward_in_draw_order_triggered();
     void on_actionPush_to_front_triggered();
     void on_actionPush_to_back_triggered();
+    // The docking options of the Docking tool bar store their values (MainWindowAppearance.cpp).
+    void DockMoveAsGroup_Clicked(bool checked);
+    void DockLockInner_Clicked(bool checked);
+    void DockPadding_Clicked(const QString &text);
     void on_actionDock_Left_triggered();
     void on_actionDock_Right_triggered();
     void on_actionDock_Up_triggered();
@@ -1389,12 +1400,10 @@ protected:
     // accepting user and do nothing else, so that the start goes on.
     virtual void initCameraLibrary(bool nativeCapture) { Q_UNUSED(nativeCapture); }
     virtual void applyTextOptions(const QString &fontName, float height) { Q_UNUSED(fontName); Q_UNUSED(height); }
-    virtual void applyDockingOptions(bool moveAsGroup, bool lockInner, float paddingMm, bool imperial)
-    {
-        Q_UNUSED(moveAsGroup); Q_UNUSED(lockInner); Q_UNUSED(paddingMm); Q_UNUSED(imperial);
-    }
-    virtual void applyToolButtonSize(int size) { Q_UNUSED(size); }
-    virtual void applyUiFontSize(float size) { Q_UNUSED(size); }
+    // The docking options, the tool-bar icon size step and the UI font size (MainWindowAppearance.cpp).
+    virtual void applyDockingOptions(bool moveAsGroup, bool lockInner, float paddingMm, bool imperial);
+    virtual void applyToolButtonSize(int size);
+    virtual void applyUiFontSize(float size);
     virtual void setLanguage(const QString &code) { Q_UNUSED(code); }
     virtual void reloadArtLibraries() {}
     virtual void loadMaterialLibrary(const QString &path);
@@ -1921,10 +1930,15 @@ public:
     // The tool column's button of the eight shape tools, showing the one chosen last. Owned
     // by the tool bar.
     MultiActionButton *shapeToolsButton = nullptr;
+    // The modifier column's button of Union, Subtract, Intersection and the boolean helper
+    // window, showing the helper at first. Owned by the tool bar.
+    MultiActionButton *booleanToolsButton = nullptr;
 
 private:
     // Builds the button over the shape actions and puts it in the tool column before Edit Nodes.
     void buildShapeToolsButton();
+    // The modifier column's button of the boolean tools, after Weld.
+    void buildBooleanToolsButton();
     // A shape tool's slot: its action shown on the button, then its tool made current.
     void selectShapeTool(QAction *action, int toolId);
 
@@ -1943,7 +1957,41 @@ public:
     // no screen.
     bool isScreenShort() const;
 
+    // --- Sizes, docking options and the default layout (MainWindowAppearance.cpp,
+    // MainWindowDefaultLayout.cpp) ---
+public:
+    // The icon sizes of the steps 0 to 6: tool bars and the tool buttons, and the move panel.
+    static constexpr std::array<int, 7> kToolBarIconSizes{12, 18, 24, 32, 40, 52, 64};
+    static constexpr std::array<int, 7> kMoveButtonIconSizes{12, 14, 18, 24, 28, 32, 40};
+    // The docks back in their places: the layer list on the right with the move, console and
+    // macro docks tabbed into it, then the laser dock below (compact: tabbed in too) with the
+    // library beside it. A dock not built is skipped.
+    void resetDockLayout(bool compact);
+    // One tool bar's icons at the size step (high-DPI mode: an offset from 24 pixels); on a
+    // display above 100 dpi its buttons get fixed sizes for them.
+    void setToolBarIconSize(QToolBar *toolBar, int size);
+    // Checks the Language menu's entry of code; an unknown code changes nothing.
+    void checkActionByKey(const QString &code);
+    bool highResolutionMode() const override;
+
+    QCheckBox *cbDockMoveAsGroup = nullptr;
+    QCheckBox *cbDockLockInner = nullptr;
+    QLabel *lblDockPadding = nullptr;
+    QNumEntry *sbDockPadding = nullptr;
+    // The Language menu's entries by language code, filled as the menu is built.
+    QMap<QString, QAction *> languageActions;
+
+protected:
+    // The physical horizontal resolution the tool-bar button sizes follow.
+    virtual int toolBarPhysicalDpi() const;
+
 private:
+    // The two containers of the docking options appended to the Docking tool bar.
+    void buildDockingOptions();
+    // The UI font base size in pixels, taken once from the units button.
+    float uiFontSize = 0.0f;
+
+    // --- Fitting the window on first show (MainWindowScreenFit.cpp) ---
     // The first show: with the default dock layout on a short screen the Laser dock becomes a
     // tab beside the layer list; then the window is bounded by the screen's available area.
     void fitToScreen(bool defaultLayout);
