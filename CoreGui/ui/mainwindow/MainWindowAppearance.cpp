@@ -19,6 +19,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -146,6 +147,9 @@ void MainWindow::buildDockingOptions()
     sbDockPadding->setValue(0.0);
     sbDockPadding->setUnitMode(appGlobals.displayUnits.kind > 1 ? QNumEntry::Imperial : QNumEntry::Metric);
     connect(sbDockPadding, &QNumEntry::textChanged, this, &MainWindow::DockPadding_Clicked);
+    // A typed value counts once it is committed; its text may not change on the commit.
+    connect(sbDockPadding, &QNumEntry::valueCommitted, this,
+            [this] { DockPadding_Clicked(sbDockPadding->lineEdit()->text()); });
     paddingLayout->addWidget(lblDockPadding);
     paddingLayout->addWidget(sbDockPadding);
     ui->tbDocking->addWidget(padding);
