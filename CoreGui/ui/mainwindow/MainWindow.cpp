@@ -153,6 +153,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     createFunctionKeys();
     buildRedLightSwitch();
     buildShapeToolsButton();
+    buildBooleanToolsButton();
+    buildDockingOptions();
     createTextOptions();
     ui->tbArrangeLong->hide();
     // The docks outside the form register themselves afresh for this window.

@@ -208,6 +208,9 @@ public:
 public slots:
     // The rest of the start-up, 10 ms after construction (MainWindowStartup.cpp).
     void main_first_shown();
+    // On a short screen, docks left in two tab groups go back to the compact arrangement
+    // (MainWindowDefaultLayout.cpp).
+    void on_doWindowSizeCheck();
     void on_actionExit_triggered();
 
 protected slots:
@@ -221,6 +224,9 @@ public slots:
     void runStartupChecks();
     // The daily automatic update check.
     void runUpdateCheck();
+    // Window > Reset to Default Layout: every tool bar and dock where a fresh installation has
+    // them (MainWindowDefaultLayout.cpp).
+    void on_actionReset_to_Default_Layout_triggered();
     // A Language menu entry was chosen: its code becomes the language (MainWindowLanguage.cpp).
     void slotLanguageChanged(QAction *action);
     void readCommandData();
@@ -355,6 +361,10 @@ public slots:
     void on_actionPush_backward_in_draw_order_triggered();
     void on_actionPush_to_front_triggered();
     void on_actionPush_to_back_triggered();
+    // The docking options of the Docking tool bar store their values (MainWindowAppearance.cpp).
+    void DockMoveAsGroup_Clicked(bool checked);
+    void DockLockInner_Clicked(bool checked);
+    void DockPadding_Clicked(const QString &text);
     void on_actionDock_Left_triggered();
     void on_actionDock_Right_triggered();
     void on_actionDock_Up_triggered();
@@ -1401,12 +1411,10 @@ protected:
     virtual void initCameraLibrary(bool nativeCapture) { Q_UNUSED(nativeCapture); }
     // The text options bar takes the default font once the SHX fonts are loaded.
     virtual void applyTextOptions(const QString &fontName, float height);
-    virtual void applyDockingOptions(bool moveAsGroup, bool lockInner, float paddingMm, bool imperial)
-    {
-        Q_UNUSED(moveAsGroup); Q_UNUSED(lockInner); Q_UNUSED(paddingMm); Q_UNUSED(imperial);
-    }
-    virtual void applyToolButtonSize(int size) { Q_UNUSED(size); }
-    virtual void applyUiFontSize(float size) { Q_UNUSED(size); }
+    // The docking options, the tool-bar icon size step and the UI font size (MainWindowAppearance.cpp).
+    virtual void applyDockingOptions(bool moveAsGroup, bool lockInner, float paddingMm, bool imperial);
+    virtual void applyToolButtonSize(int size);
+    virtual void applyUiFontSize(float size);
     virtual void reloadArtLibraries() {}
     virtual void loadMaterialLibrary(const QString &path);
     // The help and notes window; the base only logs that it was asked for.
@@ -1991,10 +1999,15 @@ public:
     // The tool column's button of the eight shape tools, showing the one chosen last. Owned
     // by the tool bar.
     MultiActionButton *shapeToolsButton = nullptr;
+    // The modifier column's button of Union, Subtract, Intersection and the boolean helper
+    // window, showing the helper at first. Owned by the tool bar.
+    MultiActionButton *booleanToolsButton = nullptr;
 
 private:
     // Builds the button over the shape actions and puts it in the tool column before Edit Nodes.
     void buildShapeToolsButton();
+    // The modifier column's button of the boolean tools, after Weld.
+    void buildBooleanToolsButton();
     // A shape tool's slot: its action shown on the button, then its tool made current.
     void selectShapeTool(QAction *action, int toolId);
 
@@ -2013,7 +2026,37 @@ public:
     // no screen.
     bool isScreenShort() const;
 
+    // --- Sizes, docking options and the default layout (MainWindowAppearance.cpp,
+    // MainWindowDefaultLayout.cpp) ---
+public:
+    // The icon sizes of the steps 0 to 6: tool bars and the tool buttons, and the move panel.
+    static constexpr std::array<int, 7> kToolBarIconSizes{12, 18, 24, 32, 40, 52, 64};
+    static constexpr std::array<int, 7> kMoveButtonIconSizes{12, 14, 18, 24, 28, 32, 40};
+    // The docks back in their places: the layer list on the right with the move, console and
+    // macro docks tabbed into it, then the laser dock below (compact: tabbed in too) with the
+    // library beside it. A dock not built is skipped.
+    void resetDockLayout(bool compact);
+    // One tool bar's icons at the size step (high-DPI mode: an offset from 24 pixels); on a
+    // display above 100 dpi its buttons get fixed sizes for them.
+    void setToolBarIconSize(QToolBar *toolBar, int size);
+    bool highResolutionMode() const override;
+
+    QCheckBox *cbDockMoveAsGroup = nullptr;
+    QCheckBox *cbDockLockInner = nullptr;
+    QLabel *lblDockPadding = nullptr;
+    QNumEntry *sbDockPadding = nullptr;
+
+protected:
+    // The physical horizontal resolution the tool-bar button sizes follow.
+    virtual int toolBarPhysicalDpi() const;
+
 private:
+    // The two containers of the docking options appended to the Docking tool bar.
+    void buildDockingOptions();
+    // The UI font base size in pixels, taken once from the units button.
+    float uiFontSize = 0.0f;
+
+    // --- Fitting the window on first show (MainWindowScreenFit.cpp) ---
     // The first show: with the default dock layout on a short screen the Laser dock becomes a
     // tab beside the layer list; then the window is bounded by the screen's available area.
     void fitToScreen(bool defaultLayout);

@@ -14,6 +14,7 @@
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/PrefsCommands.h"
 #include "ui/widgets/LaserStatus.h"
+#include "ui/widgets/MultiActionButton.h"
 #include "ui/widgets/QNumEntry.h"
 
 #include <QAction>
@@ -225,10 +226,13 @@ void MainWindow::applyUiMode(bool simple)
         f.pbShowLaserPos->setChecked(false);
         if (!originControls)
             setStartFromMode(kAbsoluteCoords, false);
-        if (!f.tbBoolTools->actions().contains(f.actionBoolean_Tools)) {
-            f.tbBoolTools->insertAction(f.actionUnion, f.actionBoolean_Tools);
+        // The boolean tools' button already offers the helper window; the three single
+        // operations leave its menu, and one of them shown on it gives way to the helper.
+        if (booleanToolsButton) {
             for (QAction *a : booleanActions)
                 a->setVisible(false);
+            if (booleanActions.contains(booleanToolsButton->currentAction()))
+                booleanToolsButton->SetCurrentAction(f.actionBoolean_Tools);
         }
         if (!f.tbArrangement->actions().contains(f.actionAlignment_Tools)) {
             f.tbArrangeLong->insertAction(f.actionAlign_Centers, f.actionAlignment_Tools);
@@ -239,10 +243,9 @@ void MainWindow::applyUiMode(bool simple)
                 a->setVisible(false);
         }
     } else {
-        if (f.tbBoolTools->actions().contains(f.actionBoolean_Tools)) {
+        if (booleanToolsButton) {
             for (QAction *a : booleanActions)
                 a->setVisible(true);
-            f.tbBoolTools->removeAction(f.actionBoolean_Tools);
         }
         if (f.tbArrangement->actions().contains(f.actionAlignment_Tools)) {
             for (QAction *a : alignActions)

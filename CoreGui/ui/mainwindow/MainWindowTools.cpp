@@ -132,6 +132,21 @@ void MainWindow::buildShapeToolsButton()
     ui->tbTools->insertWidget(ui->actionEditNodes, shapeToolsButton);
 }
 
+void MainWindow::buildBooleanToolsButton()
+{
+    booleanToolsButton = new MultiActionButton;
+    booleanToolsButton->setObjectName(QStringLiteral("booleanToolsButton"));
+    for (QAction *action : {ui->actionUnion, ui->actionSubtract, ui->actionIntersection, ui->actionBoolean_Tools})
+        booleanToolsButton->AddAction(action);
+    booleanToolsButton->SetCurrentAction(ui->actionBoolean_Tools);
+    booleanToolsButton->setIconSize(ui->tbBoolTools->iconSize());
+    connect(ui->tbBoolTools, &QToolBar::iconSizeChanged, booleanToolsButton, &QToolButton::setIconSize);
+    QAction *button = ui->tbBoolTools->insertWidget(ui->actionWeld_Shapes, booleanToolsButton);
+    // Weld comes first, then the button.
+    ui->tbBoolTools->removeAction(ui->actionWeld_Shapes);
+    ui->tbBoolTools->insertAction(button, ui->actionWeld_Shapes);
+}
+
 void MainWindow::setSelection(const QList<Shape *> &shapes)
 {
     selection.setShapes(shapes);
@@ -207,12 +222,6 @@ void MainWindow::syncHeightFields()
 void MainWindow::setFilletRadiusVisible(bool visible)
 {
     showFilletRadius(visible);
-}
-
-void MainWindow::retranslateDockingOptions()
-{
-    // The docking options' widgets come with the docking commands; until then there is
-    // nothing to name.
 }
 
 void MainWindow::onToolModelUpdate(QObject *sender)

@@ -11,6 +11,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "support/ModalWatch.h"
+#include "support/RevealInTabs.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/XvfbRun.h"
@@ -70,15 +71,7 @@ QJsonObject readJson(const QString &path)
 
 QWidget *reveal(QWidget *w)
 {
-    for (QWidget *page = w; page && page->parentWidget(); page = page->parentWidget()) {
-        if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget()->parentWidget())) {
-            if (tabs->indexOf(page) >= 0) {
-                tabs->setCurrentWidget(page);
-                break;
-            }
-        }
-    }
-    return w;
+    return testsupport::revealInTabs(w);
 }
 
 void click(QWidget *w)

@@ -15,6 +15,7 @@
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/view/EditWindow.h"
+#include "ui/widgets/MultiActionButton.h"
 #include "ui/widgets/QNumEntry.h"
 
 #include <gtest/gtest.h>
@@ -399,6 +400,12 @@ TEST_F(MainWindowStartFromTest, FoldingIsIdempotentAndOnlySwitchesOffHandlesAreC
     activate();
     Ui_MainWindow &f = *window->ui;
     const auto count = [](QWidget *holder, QAction *action) { return int(holder->actions().count(action)); };
+    // The boolean helper stands in the modifier bar through its button, in either mode.
+    const auto boolToolsHeld = [&] {
+        return count(f.tbBoolTools, f.actionBoolean_Tools)
+               + int(window->booleanToolsButton->offeredActions().count(f.actionBoolean_Tools));
+    };
+    window->booleanToolsButton->SetCurrentAction(f.actionUnion);
     window->cbShowMove->setChecked(true);
     window->cbShowScale->setChecked(false);
     window->cbShowRotate->setChecked(false);
@@ -410,7 +417,8 @@ TEST_F(MainWindowStartFromTest, FoldingIsIdempotentAndOnlySwitchesOffHandlesAreC
 
     for (bool simple : {true, true}) {
         window->applyUiMode(simple);
-        EXPECT_EQ(count(f.tbBoolTools, f.actionBoolean_Tools), 1);
+        EXPECT_EQ(boolToolsHeld(), 1);
+        EXPECT_EQ(window->booleanToolsButton->currentAction(), f.actionBoolean_Tools);
         EXPECT_EQ(count(f.tbArrangement, f.actionAlignment_Tools), 1);
         EXPECT_EQ(count(f.tbArrangeLong, f.actionAlignment_Tools), 1);
         EXPECT_EQ(count(f.menuAlignArrange, f.actionAlignment_Tools), 1);
@@ -430,7 +438,7 @@ TEST_F(MainWindowStartFromTest, FoldingIsIdempotentAndOnlySwitchesOffHandlesAreC
 
     for (bool simple : {false, false}) {
         window->applyUiMode(simple);
-        EXPECT_EQ(count(f.tbBoolTools, f.actionBoolean_Tools), 0);
+        EXPECT_EQ(boolToolsHeld(), 1);
         EXPECT_EQ(count(f.tbArrangement, f.actionAlignment_Tools), 0);
         EXPECT_EQ(count(f.tbArrangeLong, f.actionAlignment_Tools), 0);
         EXPECT_EQ(count(f.menuAlignArrange, f.actionAlignment_Tools), 0);
