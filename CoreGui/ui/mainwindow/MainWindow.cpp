@@ -14,6 +14,7 @@
 #include "laser/DeviceTypes.h"
 #include "core/Core_Docs.h"
 #include "core/CurrentProfile.h"
+#include "ui/art/ArtBrowser.h"
 #include "ui/docks/ConsoleWidget.h"
 #include "ui/docks/MacroDock.h"
 #include "ui/mainwindow/DockRegistry.h"
@@ -156,6 +157,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     dockRegistry.docks.clear();
     createConsoleDock();
     createMacroDock();
+    createArtBrowserDock();
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     buildWindowMenu();
@@ -381,7 +383,8 @@ void MainWindow::buildWindowMenu()
         ui->menuWindow->addAction(bar->toggleViewAction());
     ui->menuWindow->addSeparator();
     // The docks that exist, in the menu's order.
-    for (QDockWidget *dock : std::initializer_list<QDockWidget *>{consoleDock, ui->dwCuts, ui->dwLaser, macroDock})
+    for (QDockWidget *dock :
+         std::initializer_list<QDockWidget *>{artBrowserDock, consoleDock, ui->dwCuts, ui->dwLaser, macroDock})
         ui->menuWindow->addAction(dock->toggleViewAction());
 }
 
@@ -467,6 +470,7 @@ bool MainWindow::event(QEvent *event)
         const bool canPaste = clipboardCanPaste(data);
         ui->actionPaste->setEnabled(canPaste);
         ui->actionPaste_in_place->setEnabled(canPaste);
+        reloadChangedArtLibraries();
     }
     if (!isHandledLaserEvent(type))
         return QMainWindow::event(event);
