@@ -443,6 +443,9 @@ void MainWindow::disableUnservedControls()
     }
     const QList<QAbstractButton *> buttons = findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons) {
+        // The art library dock serves its own buttons.
+        if (artBrowserDock && artBrowserDock->isAncestorOf(button))
+            continue;
         const QString name = button->objectName();
         if (name.startsWith(QLatin1String("pb")) && !served.contains(name)) {
             button->setEnabled(false);
