@@ -4,6 +4,7 @@
 // cut short under us), one that records every read it is asked for, and a writer of raw kfart
 // bytes for damaged files.
 
+#include "support/FileBytes.h"
 #include "document/art/ArtFileFormat.h"
 #include "document/art/ArtFileReader.h"
 #include "document/shapes/RectShape.h"
@@ -41,12 +42,6 @@ inline QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // A file whose reads fail once they reach failFrom, and that remembers the furthest byte any

@@ -34,6 +34,12 @@ public:
         if (mounted)
             ::umount(path.toLocal8Bit().constData());
     }
+    // Nothing on it can be written any more, not even by root.
+    bool remountReadOnly() const
+    {
+        return mounted && ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs",
+                                  MS_REMOUNT | MS_RDONLY, kOptions) == 0;
+    }
     void fill() const
     {
         QFile f(path + QStringLiteral("/filler"));

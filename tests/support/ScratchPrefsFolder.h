@@ -4,6 +4,7 @@
 // for the override file that lies next to the program), appGlobals.prefs is its record and the
 // layer lists are the defaults. The previous folder and record come back when it goes.
 
+#include "support/FileBytes.h"
 #include "core/AppGlobals.h"
 #include "document/CutLayerLists.h"
 #include "document/DeviceDefinition.h"
@@ -24,12 +25,6 @@ inline QByteArray readBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-inline bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // Appends a GRBL device on a serial port with the given display name to prefs' device list.

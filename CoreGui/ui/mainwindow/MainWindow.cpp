@@ -14,6 +14,7 @@
 #include "laser/DeviceTypes.h"
 #include "core/Core_Docs.h"
 #include "core/CurrentProfile.h"
+#include "ui/art/ArtBrowser.h"
 #include "ui/docks/ConsoleWidget.h"
 #include "ui/docks/MacroDock.h"
 #include "ui/mainwindow/DockRegistry.h"
@@ -161,6 +162,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     dockRegistry.docks.clear();
     createConsoleDock();
     createMacroDock();
+    createArtBrowserDock();
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     buildWindowMenu();
@@ -386,7 +388,8 @@ void MainWindow::buildWindowMenu()
         ui->menuWindow->addAction(bar->toggleViewAction());
     ui->menuWindow->addSeparator();
     // The docks that exist, in the menu's order.
-    for (QDockWidget *dock : std::initializer_list<QDockWidget *>{consoleDock, ui->dwCuts, ui->dwLaser, macroDock})
+    for (QDockWidget *dock :
+         std::initializer_list<QDockWidget *>{artBrowserDock, consoleDock, ui->dwCuts, ui->dwLaser, macroDock})
         ui->menuWindow->addAction(dock->toggleViewAction());
 }
 
@@ -445,6 +448,9 @@ void MainWindow::disableUnservedControls()
     }
     const QList<QAbstractButton *> buttons = findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons) {
+        // The art library dock serves its own buttons.
+        if (artBrowserDock && artBrowserDock->isAncestorOf(button))
+            continue;
         const QString name = button->objectName();
         if (name.startsWith(QLatin1String("pb")) && !served.contains(name)) {
             button->setEnabled(false);
@@ -472,6 +478,7 @@ bool MainWindow::event(QEvent *event)
         const bool canPaste = clipboardCanPaste(data);
         ui->actionPaste->setEnabled(canPaste);
         ui->actionPaste_in_place->setEnabled(canPaste);
+        reloadChangedArtLibraries();
     }
     if (!isHandledLaserEvent(type))
         return QMainWindow::event(event);

@@ -46,6 +46,7 @@
 #include <memory>
 
 class AppPrefs;
+class ArtBrowser;
 class Connection;
 class ConsoleWidget;
 class CutLibraryWidget;
@@ -1203,7 +1204,7 @@ protected:
     virtual void showTextOptionsDefaults();
     virtual void enableTextOptions();
     // The art library dock offers its add button only while something is selected.
-    virtual void setArtSelectionAvailable(bool available) { Q_UNUSED(available); }
+    virtual void setArtSelectionAvailable(bool available);
 
 private:
     // ViewHost: the view's key handling changed the selection.
@@ -1415,7 +1416,7 @@ protected:
     virtual void applyDockingOptions(bool moveAsGroup, bool lockInner, float paddingMm, bool imperial);
     virtual void applyToolButtonSize(int size);
     virtual void applyUiFontSize(float size);
-    virtual void reloadArtLibraries() {}
+    virtual void reloadArtLibraries();
     virtual void loadMaterialLibrary(const QString &path);
     // The help and notes window; the base only logs that it was asked for.
     virtual void showHelpAndNotes();
@@ -1573,6 +1574,22 @@ public:
 private:
     // Builds the macro dock, registers it among the docks and tabs it in with the layer list.
     void createMacroDock();
+
+    // --- The art library dock (MainWindowArt.cpp) ---
+public:
+    // Created at construction, hidden in the left dock area; the window's child once docked.
+    ArtBrowser *artBrowserDock = nullptr;
+
+protected:
+    // The widget a drag over the window comes from; a test's simulated drag names its own.
+    virtual QObject *dragSourceOf(const QDropEvent *event) const;
+
+private:
+    void createArtBrowserDock();
+    // A drag of graphics out of the art library's list.
+    bool isArtDrag(const QDropEvent *event) const;
+    // The window became active: libraries another program rewrote are read again.
+    void reloadChangedArtLibraries();
 
     // --- Framing: the live frame of galvo devices, its shapes and the fire controls
     // (MainWindowFraming.cpp) ---

@@ -26,6 +26,7 @@
 #include "fileio/TranslatorTable.h"
 #include "ui/mainwindow/FocusedField.h"
 #include "ui/mainwindow/PasteAvailability.h"
+#include "ui/art/ArtBrowser.h"
 #include "ui/docks/ConsoleWidget.h"
 #include "ui/docks/MacroDock.h"
 #include "ui/library/CutLibraryWidget.h"
@@ -317,8 +318,14 @@ void MainWindow::pasteMimeData(const QMimeData *data, Point2 scenePoint, bool in
 {
     if (!data)
         return;
-    // An art library dock has no drag data of its own to decode until it is part of the
-    // window, so its row never applies here.
+    // Graphics dragged out of the art library carry their rows; the dock reads the shapes.
+    if (data->hasFormat(kArtDragMime) && artBrowserDock) {
+        QByteArray xml;
+        if (artBrowserDock->graphicDataFromMime(data, xml)) {
+            pasteShapeList(xml, centre, inView, offset, scenePoint);
+            return;
+        }
+    }
     const QString shapeListMime = QString::fromLatin1(kShapeListMime);
     if (data->hasFormat(shapeListMime)) {
         pasteShapeList(data->data(shapeListMime), centre, inView, offset, scenePoint);
@@ -433,6 +440,8 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint &pos)
         // The docks built outside the form keep their own classes' object names.
         if (objectName == QLatin1String("consoleDock") && consoleDock)
             windows->addAction(consoleDock->toggleViewAction());
+        else if (objectName == QLatin1String("artBrowserDock") && artBrowserDock)
+            windows->addAction(artBrowserDock->toggleViewAction());
         else if (objectName == QLatin1String("macroDock") && macroDock)
             windows->addAction(macroDock->toggleViewAction());
         else if (objectName == QLatin1String("moveDock") && moveDock)

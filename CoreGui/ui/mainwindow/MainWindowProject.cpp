@@ -619,7 +619,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
         for (const QString &format : data->formats())
             qDebug().noquote() << "Drag format:" << format;
     }
-    if (data && data->hasUrls())
+    if (data && (data->hasUrls() || isArtDrag(event)))
         event->acceptProposedAction();
 }
 
@@ -636,10 +636,21 @@ void MainWindow::dragLeaveEvent(QDragLeaveEvent *event)
 void MainWindow::dropEvent(QDropEvent *event)
 {
     const QMimeData *data = event->mimeData();
-    if (!data || !data->hasUrls() || !ewEdit)
+    if (!data || !ewEdit)
+        return;
+    const bool art = isArtDrag(event);
+    if (!art && !data->hasUrls())
         return;
     const QPoint inView = ewEdit->mapFrom(this, event->position().toPoint());
     const Point2 scene = ewEdit->mapToScene(inView);
+    if (art) {
+        // Copy, not Move: a moved drag would have the list take the graphic's row away.
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        Point2 offset{0.0f, 0.0f};
+        pasteMimeData(data, scene, true, true, offset);
+        return;
+    }
     event->acceptProposedAction();
     openDroppedFiles(data, QPointF(scene.x, scene.y));
 }

@@ -11,6 +11,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "laser/ConnectionKind.h"
+#include "ui/art/ArtBrowser.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/DeviceCutLayers.h"
@@ -387,6 +388,8 @@ bool MainWindow::storeToolbarState()
             prefs->AnchorV = int32_t(v);
         }
     }
+    if (artBrowserDock)
+        artBrowserDock->saveLibraryList();
     return savePreferences();
 }
 

@@ -26,6 +26,8 @@
 #include "ui/docks/ConsoleWidget.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/move/MoveLaserDock.h"
+#include "ui/art/ArtBrowser.h"
+#include "ui/docks/MacroDock.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/tools/UITool.h"
@@ -583,6 +585,7 @@ TEST_F(MainWindowClipboardXvfb, TheContextMenuOffersWhatTheSelectionAllows)
     EXPECT_EQ(empty.entries, common + emptyTail);
     // The bars and docks the window has, in the menu's order.
     const QList<QAction *> toggles = {
+        window->artBrowserDock->toggleViewAction(),
         window->ui->tbArrangement->toggleViewAction(), window->ui->tbArrangeLong->toggleViewAction(),
         window->ui->tbBoolTools->toggleViewAction(),   window->consoleDock->toggleViewAction(),
         window->macroDock->toggleViewAction(),         window->ui->dwCuts->toggleViewAction(),
