@@ -415,6 +415,8 @@ public slots:
     void on_actionFlatten_Array_triggered();
     void on_actionExit_Array_triggered();
     void on_actionClose_selected_shapes_with_tolerance_triggered();
+    void on_actionCenter_Finder_triggered(); // MainWindowCenterFinder.cpp
+    void actionCenter_Finder_closed(int result);
     void on_actionBoolean_Tools_triggered();
     void on_actionAlignment_Tools_triggered();
     void on_actionCut_Shapes_triggered(); // MainWindowShapeCommands.cpp
@@ -1877,8 +1879,10 @@ public:
 
 protected:
     // The opening steps shared by the tool dialogs: auto-save stopped, the tool kept and
-    // replaced, the view made view-only, the dialog shown as the modeless one.
-    void openToolDialog(QDialog *dialog, int toolId, bool withLaserDock, ModelessHandler onClosed);
+    // replaced, the view made view-only, the dialog shown as the modeless one. alsoUsable (and
+    // everything in it) stays usable beside the dialog.
+    void openToolDialog(QDialog *dialog, int toolId, bool withLaserDock, ModelessHandler onClosed,
+                        QWidget *alsoUsable = nullptr);
     // The first closing steps: the tool back and the view editable again; gives the dialog
     // that was open (null when none is recorded).
     QDialog *takeToolDialog();

@@ -86,7 +86,8 @@ QDialog *MainWindow::currentToolDialog() const
     return toolDialog;
 }
 
-void MainWindow::openToolDialog(QDialog *dialog, int toolId, bool withLaserDock, ModelessHandler onClosed)
+void MainWindow::openToolDialog(QDialog *dialog, int toolId, bool withLaserDock, ModelessHandler onClosed,
+                                QWidget *alsoUsable)
 {
     std::unique_ptr<QDialog> owned(dialog);
     if (!dialog)
@@ -109,6 +110,10 @@ void MainWindow::openToolDialog(QDialog *dialog, int toolId, bool withLaserDock,
     if (withLaserDock && ui->dwLaser) {
         keep << ui->dwLaser;
         keep += ui->dwLaser->findChildren<QWidget *>();
+    }
+    if (alsoUsable) {
+        keep << alsoUsable;
+        keep += alsoUsable->findChildren<QWidget *>();
     }
     toolDialog = owned.release();
     showModeless(dialog, keep, onClosed);

@@ -29,7 +29,6 @@ const QHash<QString, const char *> kWaiting = {
     {"action9_Point_Correction", "9 Point Correction: the galvo correction wizard is not built yet"},
     {"actionAdjust_Image", "Adjust Image: the image adjustment dialog is not built yet"},
     {"actionCapture_Camera_Image", "Capture Camera Image: the camera control dock is not built yet"},
-    {"actionCenter_Finder", "Center Finder: the centre finder dialog is not built yet"},
     {"actionConnect_to_WIFI", "Connect to WIFI: the Glowmark 3 Wi-Fi wizard is not built yet"},
     {"actionCopy_Along_Path", "Copy Along Path: the copy-along-path dialog is not built yet"},
     {"actionEdit_Text", "Edit Text: the text editing dialog is not built yet"},
