@@ -5,6 +5,7 @@
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
 #include "laser/Protocol.h"
+#include "ui/art/ArtBrowser.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/move/MoveLaserDock.h"
@@ -13,6 +14,7 @@
 #include "ui/widgets/NumberFormat.h"
 #include "ui/widgets/QDragTreeWidget.h"
 #include "ui/widgets/QNumEdit.h"
+#include "ui/widgets/QTextOptions.h"
 #include "ui/widgets/QXYControl.h"
 
 #include <QActionGroup>
@@ -216,6 +218,8 @@ void MainWindow::retranslateWindow()
         cutLibraryDock->retranslate();
     if (ui->lsLaserStatus)
         ui->lsLaserStatus->retranslate();
+    if (artBrowserDock)
+        artBrowserDock->retranslate();
     retranslateDockingOptions();
 
     const QString unitText = appGlobals.displayUnits.lengthAbbrev;
@@ -272,6 +276,8 @@ void MainWindow::retranslateWindow()
 
     if (editOrigin)
         editOrigin->retranslate();
+    if (textOptions)
+        textOptions->retranslate();
     updateUnitLabels();
     updateWindowTitle(true);
     // The form's texts brought the default shortcuts back.
