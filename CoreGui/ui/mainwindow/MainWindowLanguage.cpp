@@ -6,6 +6,7 @@
 #include "core/LaserEvent.h"
 #include "laser/Protocol.h"
 #include "ui/art/ArtBrowser.h"
+#include "ui/docks/MacroDock.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/move/MoveLaserDock.h"
@@ -218,10 +219,15 @@ void MainWindow::retranslateWindow()
         cutLibraryDock->retranslate();
     if (ui->lsLaserStatus)
         ui->lsLaserStatus->retranslate();
+    if (macroDock)
+        macroDock->retranslate();
     if (artBrowserDock)
         artBrowserDock->retranslate();
     retranslateDockingOptions();
 
+    // The unit names were translated when the units were chosen.
+    appGlobals.displayUnits.setKind(appGlobals.displayUnits.kind);
+    appGlobals.deviceUnits.setKind(appGlobals.deviceUnits.kind);
     const QString unitText = appGlobals.displayUnits.lengthAbbrev;
     if (positionEdit) {
         positionEdit->setLabels(tr("XPos"), tr("YPos"));
