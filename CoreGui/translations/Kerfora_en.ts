@@ -4,7 +4,7 @@
 <context>
     <name></name>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="501"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="510"/>
         <source>Your device is configured as %1%3 x %2%3 
 but the controller reported %4%3 x %5%3.
 
@@ -18,7 +18,7 @@ for any machine crashes that may happen.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="510"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="519"/>
         <source>Machine Size Mismatch</source>
         <translation type="unfinished"></translation>
     </message>
@@ -29,6 +29,181 @@ for any machine crashes that may happen.</source>
         <location filename="../ui/prefs/AppPrefs.cpp" line="17"/>
         <source>System Theme</source>
         <comment>Match Operating System color theme / palette</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArtBrowser</name>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="178"/>
+        <source>Create new Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="178"/>
+        <location filename="../ui/art/ArtBrowser.cpp" line="197"/>
+        <source>Art Library Files (*.kfart)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="197"/>
+        <source>Open Art Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="244"/>
+        <location filename="../ui/art/ArtBrowser.cpp" line="434"/>
+        <source>Could not update library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="245"/>
+        <source>The art library %1 could not be written:
+%2
+
+Its changes are kept here and will be written with the next change.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="279"/>
+        <source>%0 - %1 x %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="301"/>
+        <source>%1 x %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="318"/>
+        <source>%1 - %2%4 x %3%4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="414"/>
+        <location filename="../ui/art/ArtBrowser.cpp" line="531"/>
+        <source>Enter a name for your graphic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="414"/>
+        <location filename="../ui/art/ArtBrowser.cpp" line="531"/>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="420"/>
+        <source>Entry already exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="421"/>
+        <source>A graphic with this name already exists - would you like to replace it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="434"/>
+        <source>The selected shapes could not be added to your Art Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="445"/>
+        <source>Import Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="466"/>
+        <source>Importing %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="502"/>
+        <source>Are you sure you want to delete &apos;%1&apos; from the library?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="504"/>
+        <source>Are you sure you want to delete the selected graphics from the library?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="507"/>
+        <source>Delete Graphic?</source>
+        <comment>window title for deleting a graphic from the library</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="551"/>
+        <source>Add Selection to Library</source>
+        <comment>Add the selected graphics to the library</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="553"/>
+        <source>Rename</source>
+        <comment>rename graphic in the library</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/ArtBrowser.cpp" line="556"/>
+        <source>Delete</source>
+        <comment>delete a graphic from the library</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/Ui_ArtBrowser.cpp" line="158"/>
+        <location filename="../ui/art/Ui_ArtBrowser.cpp" line="161"/>
+        <source>Art Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/Ui_ArtBrowser.cpp" line="159"/>
+        <source>Search...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/Ui_ArtBrowser.cpp" line="160"/>
+        <source>Icon Size:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/Ui_ArtBrowser.cpp" line="162"/>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/Ui_ArtBrowser.cpp" line="163"/>
+        <source>Load</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/Ui_ArtBrowser.cpp" line="164"/>
+        <source>Unload</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/Ui_ArtBrowser.cpp" line="165"/>
+        <source>Graphic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/Ui_ArtBrowser.cpp" line="166"/>
+        <source>Add Graphic to Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/Ui_ArtBrowser.cpp" line="167"/>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/Ui_ArtBrowser.cpp" line="168"/>
+        <source>Import Graphic from Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/art/Ui_ArtBrowser.cpp" line="169"/>
+        <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -511,6 +686,88 @@ Would you like to skip this file, rename it, or replace the existing one?</sourc
     <message>
         <location filename="../ui/dialogs/Ui_CalibrateSingleAxisDialog.cpp" line="54"/>
         <source>Title:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CheckForUpdatesDialog</name>
+    <message>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="80"/>
+        <source>The download address is not a web address: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="82"/>
+        <source>The download address is not a secure (https) web address: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="113"/>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="136"/>
+        <source>Error parsing version data:
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="122"/>
+        <source>A network error occurred: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="142"/>
+        <source>The object &quot;%1&quot; is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="148"/>
+        <source>The text &quot;%1&quot; is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="156"/>
+        <source>Error parsing current version data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="164"/>
+        <source>Your version is up to date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="164"/>
+        <source> (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="177"/>
+        <source>A critical patch update for your version (%1) is available
+Would you like to download it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="179"/>
+        <source>A newer version (%1) is available - would you like to download it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="230"/>
+        <source>Check version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/CheckForUpdatesDialog.cpp" line="231"/>
+        <source>The download will be handled by your browser. Please quit %1 and run the installer when the download completes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_CheckForUpdatesDialog.cpp" line="25"/>
+        <source>Check for Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_CheckForUpdatesDialog.cpp" line="35"/>
+        <source>Checking for updates...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3516,8 +3773,49 @@ Do you wish to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="127"/>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="129"/>
+        <source>Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="131"/>
+        <source>CNC Machine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="132"/>
+        <source>Enable this setting if you use a CNC machine with a rear-right origin, and negative workspace coordinates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="134"/>
+        <source>Machine Coordinates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="135"/>
+        <source>Use when working with a CNC machine that is utilizing a G54 Offset.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="147"/>
         <source>Laser Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="149"/>
+        <source>Enable pointer offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="150"/>
+        <source>Enables an offset from your laser to your red-dot pointer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3526,9 +3824,35 @@ Do you wish to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="152"/>
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="154"/>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="157"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="611"/>
         <source>mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="155"/>
+        <source>Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="158"/>
+        <source>Z Focus Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="172"/>
+        <source>Enable U Axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="173"/>
+        <source>Enable the use of per-layer U Offset on supported controllers</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3537,8 +3861,128 @@ Do you wish to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="185"/>
+        <source>Better for CO2/galvo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="187"/>
+        <source>Better for diode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="189"/>
+        <source>mm / sec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="189"/>
+        <source>mm distances, mm/second speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="190"/>
+        <source>mm / min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="190"/>
+        <source>mm distances, mm/minute speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="191"/>
+        <source>Inches / sec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="191"/>
+        <source>Inch distances, inches/second speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="192"/>
+        <source>Inches / min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="192"/>
+        <source>Inch distances, inches/minute speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="193"/>
+        <source>Inches / mm/sec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="194"/>
+        <source>Use Inch distances, with mm/second speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="195"/>
+        <source>Inches / mm/min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="196"/>
+        <source>Use Inch distances, with mm/minute speeds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="204"/>
         <source>Z Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="206"/>
+        <source>Enable Z Axis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="207"/>
+        <source>Enable the use of Material Height, Z Offset, and Z per pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="208"/>
+        <source>Reverse Z Direction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="209"/>
+        <source>Reverse the direction of Z axis moves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="210"/>
+        <source>Relative Z Moves Only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="211"/>
+        <source>When enabled, only sends Z axis moves relative to the starting height, instead of absolute values based on material height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="214"/>
+        <source>Ostrel Polar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="215"/>
+        <source>Enable this if your laser is an Ostrel Polar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="216"/>
+        <source>Optimize Z Moves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="217"/>
+        <source>When enabled, only moves the Z when it changes, instead of always returning to the material height after each cut.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3552,8 +3996,23 @@ Do you wish to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="231"/>
+        <source>Tab Pulse Width (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="234"/>
         <source>When using partially cut tabs, use this base pulse width.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="237"/>
+        <source>Enable Job Checklist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="238"/>
+        <source>Enable a customized checklist of pre-job tasks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3567,8 +4026,63 @@ Do you wish to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="241"/>
+        <source>Frame Continuously</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="242"/>
+        <source>Frame continuously until cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="244"/>
+        <source>Overwrite Files on Device by Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="245"/>
+        <source>Swap X/Y Output to Laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="246"/>
+        <source>For machines with Y-axis extensions, change from portrait to landscape orientation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="249"/>
+        <source>Save/Load Rotary Settings with Project Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="250"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;If checked, this device will save and load the rotary configuration with the project file.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="261"/>
         <source>Other options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="271"/>
+        <source>Auto-Home on Startup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="272"/>
+        <source>When enabled, automatically sends the home command after connecting to your laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="274"/>
+        <source>Fast Whitespace Scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="275"/>
+        <source>When enabled, uses the speed below to scan over the non-cut areas of an image, if this speed is faster than the engraving speed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3577,8 +4091,114 @@ Do you wish to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="281"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="605"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="610"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="612"/>
+        <source>mm/sec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="284"/>
+        <source>Enable $J Jogging</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="285"/>
+        <source>Check this box to enable the new $J Grbl jog command, which will respect machine size and soft limits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="288"/>
+        <source>Enable DTR signal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="289"/>
+        <source>Check this box to enable the DTR (Data Terminal Ready) signal for serial connections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="291"/>
+        <source>Enable Laser Fire Button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="292"/>
+        <source>Checking this box enables a test firing button that is useful for focusing diode lasers, but is incredibly dangerous for CO2 lasers.
+If you enable this, be EXTREMELY careful and use the lowest power setting you can.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="297"/>
+        <source>Laser On When Framing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="298"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Checking this box will automatically fire the laser while framing, but is incredibly dangerous for CO2 lasers.&lt;/p&gt;&lt;p&gt;If you enable this, be EXTREMELY careful and use the lowest power setting you can.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="305"/>
         <source>Power value to use when framing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="308"/>
+        <source>Enable &apos;Out of Bounds&apos; Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="309"/>
+        <source>When enabled, warns if your cut will go outside your laser bed area.
+Disable if you do not have homing switches.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="312"/>
+        <source>Enable GCode Clustering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="313"/>
+        <source>When enabled, clusters dithered or grayscale output for higher speed - requires supported firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="316"/>
+        <source>Reduce Smoothieware Pause Delay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="317"/>
+        <source>Smoothieware does not support &apos;Instant Pause&apos;
+By breaking long moves into several smaller ones, pause delay is reduced.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="321"/>
+        <source>After completing a job, return to this location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="322"/>
+        <source>Return to Finish Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="324"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="447"/>
+        <source>X:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="326"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="449"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="605"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="607"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="609"/>
+        <source>Y:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3587,8 +4207,65 @@ Do you wish to continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="338"/>
+        <source>M106 / M107</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="339"/>
+        <source>Use M106 / M107 commands to control PWM output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="340"/>
+        <source>M03 / M05</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="341"/>
+        <source>Use M03 / M05 commands to control PWM output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="342"/>
+        <source>Inline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="343"/>
+        <source>Use M03 / M05 commands to turn the laser on &amp; off, with inline power commands on G1 moves
+This requires Marlin 2.0 firmware with LASER_POWER_INLINE set at compile time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="351"/>
+        <source>Query regularly for laser position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="353"/>
         <source>Air Assist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="355"/>
+        <source>Select the command generated to enable air assist.
+Note that most versions of GRBL do not support the M7 command.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="357"/>
+        <source>M7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="358"/>
+        <source>M8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="365"/>
+        <source>S-value Max</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3598,13 +4275,33 @@ This must match the $30 setting in GRBL.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="373"/>
+        <source>Baud Rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="381"/>
+        <source>Network Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="383"/>
         <source>Set the network port value used for IP connections (23 is Telnet)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="388"/>
+        <source>Tool Index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="390"/>
         <source>Sets the laser output index for Marlin devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="395"/>
+        <source>Transfer mode</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3623,8 +4320,101 @@ This must match the $30 setting in GRBL.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="409"/>
+        <source>Start Delay:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="411"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="421"/>
+        <source>secs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="418"/>
         <source>Delay after the job completes to allow time for smoke to clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="419"/>
+        <source>End Delay:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="428"/>
+        <source>Disable the &apos;Min Power is zero&apos; warning for this laser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="429"/>
+        <source>Laser 1 is RF tube</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="431"/>
+        <source>Enable control settings for 2nd laser tube.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="432"/>
+        <source>Enable Laser 2 Controls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="434"/>
+        <source>Only allow one laser at a time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="440"/>
+        <source>Laser 2 is RF tube</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="442"/>
+        <source>Enable Laser 2 Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="443"/>
+        <source>Sets the offset to the 2nd laser tube output from the first, allowing
+the controller to correct for the offset when using the 2nd tube.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="455"/>
+        <source>Increment filename on Send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="456"/>
+        <source>If your filename contains a number, enabling this
+will automatically advance the number with each send.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="459"/>
+        <source>Disable Start button</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="460"/>
+        <source>Disable &quot;Start&quot; job button, requiring the use of &quot;Send&quot; and starting from DSP controller directly.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="463"/>
+        <source>Check bounds when framing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="464"/>
+        <source>Check that frame moves will be within bounds, if possible</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="466"/>
+        <source>Network Timeout</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3635,6 +4425,11 @@ This must match the $30 setting in GRBL.</source>
     <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="469"/>
         <source>How long to wait for a controller response before giving up - 5000ms is typical</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="475"/>
+        <source>IP Address/Hostname:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3649,8 +4444,33 @@ This must match the $30 setting in GRBL.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="485"/>
+        <source>Use alternate machine ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="486"/>
+        <source>If you get an error saying &quot;Other type file&quot;, try enabling this</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="491"/>
         <source>Scanning Offset Adjust</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="495"/>
+        <source>Enable Scanning Offset Adjustment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="498"/>
+        <source>Laser 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="500"/>
+        <source>Laser 2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3672,6 +4492,46 @@ This must match the $30 setting in GRBL.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="523"/>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="524"/>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="525"/>
+        <source>Read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="525"/>
+        <source>Read offsets from the controller, if supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="526"/>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="527"/>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="528"/>
+        <source>Write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="528"/>
+        <source>Write offsets to the controller, if supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="541"/>
         <source>Basic Settings</source>
         <translation type="unfinished"></translation>
@@ -3682,8 +4542,43 @@ This must match the $30 setting in GRBL.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="549"/>
+        <source>The following GCode will be added to the start and end of each job output. No validation is performed and it is up to the user to ensure the commands will not damage their machine.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="554"/>
+        <source>Start GCode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="557"/>
+        <source>End GCode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="560"/>
         <source>Additional GCode Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="562"/>
+        <source>Use G0 Moves for Overscan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="563"/>
+        <source>Emit S Value With Every G1 Command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="564"/>
+        <source>Required for Repetier / Duet boards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="565"/>
+        <source>Fetch Settings on Connect</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3702,6 +4597,58 @@ This must match the $30 setting in GRBL.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="587"/>
+        <source>These settings are to adjust preview / simulation timing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="589"/>
+        <source>They do not affect your controller.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="604"/>
+        <source>Maximum Speed X:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="606"/>
+        <source>Cut Acceleration X:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="607"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="609"/>
+        <source>mm/sec^2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="608"/>
+        <source>Engrave Acceleration X:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="610"/>
+        <source>Rapid Speed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="611"/>
+        <source>Corner Accuracy:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="612"/>
+        <source>Minimum Corner Speed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="613"/>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="614"/>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="626"/>
         <source>Used to fine tune the simulation</source>
         <translation type="unfinished"></translation>
@@ -3717,11 +4664,13 @@ This must match the $30 setting in GRBL.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="613"/>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="632"/>
         <source>Cut Speed Scale:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="614"/>
         <location filename="../ui/dialogs/Ui_DeviceSettingsDialog.cpp" line="632"/>
         <source>Global Speed Scale:</source>
         <translation type="unfinished"></translation>
@@ -4100,6 +5049,172 @@ Useful for automatic feeding to add extra space</source>
     </message>
 </context>
 <context>
+    <name>HelpData</name>
+    <message>
+        <location filename="../ui/dialogs/HelpData.cpp" line="139"/>
+        <source>Support Data Instance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/HelpData.cpp" line="140"/>
+        <source>Support data is from v%1 which does not match the version of this install.
+This may not work as intended!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HelpData.cpp" line="38"/>
+        <source>Support Data Viewer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HelpData.cpp" line="48"/>
+        <source>Load Support Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HelpData.cpp" line="58"/>
+        <source>Launch Instance with Prefs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HelpData.cpp" line="60"/>
+        <source>Copy JSON to Clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HotKeyEditor</name>
+    <message>
+        <location filename="../ui/dialogs/HotKeyEditor.cpp" line="58"/>
+        <source>Uncategorized</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/HotKeyEditor.cpp" line="94"/>
+        <source> Menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/HotKeyEditor.cpp" line="96"/>
+        <source> Toolbar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/HotKeyEditor.cpp" line="189"/>
+        <source>%0 is already used by %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/HotKeyEditor.cpp" line="195"/>
+        <source>%0 uses an un-modified character key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/HotKeyEditor.cpp" line="225"/>
+        <source>%1 Hotkey file (*.%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/HotKeyEditor.cpp" line="227"/>
+        <source>Export Hotkeys</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/HotKeyEditor.cpp" line="227"/>
+        <source>Import Hotkeys</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/HotKeyEditor.cpp" line="238"/>
+        <source>Hotkeys Not Saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/HotKeyEditor.cpp" line="239"/>
+        <source>The shortcuts could not be written to
+%1
+
+They stay in effect until the program ends.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/HotKeyEditor.cpp" line="261"/>
+        <source>Are you sure?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/HotKeyEditor.cpp" line="262"/>
+        <source>This will reset all shortcut keys back to their original values.
+Are you sure?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HotKeyEditor.cpp" line="44"/>
+        <source>Hotkey Editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HotKeyEditor.cpp" line="47"/>
+        <source>Categories:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HotKeyEditor.cpp" line="53"/>
+        <source>Commands:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HotKeyEditor.cpp" line="58"/>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HotKeyEditor.cpp" line="64"/>
+        <source>Command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HotKeyEditor.cpp" line="64"/>
+        <source>Shortcut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HotKeyEditor.cpp" line="71"/>
+        <source>Select a command, click in the window below, then type the new shortcut</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HotKeyEditor.cpp" line="75"/>
+        <source>Shortcut:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HotKeyEditor.cpp" line="80"/>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HotKeyEditor.cpp" line="88"/>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HotKeyEditor.cpp" line="90"/>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HotKeyEditor.cpp" line="97"/>
+        <source>Reset All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_HotKeyEditor.cpp" line="98"/>
+        <source>Reset all hotkeys to their original values</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>IntervalTest</name>
     <message>
         <location filename="../ui/testpatterns/Ui_IntervalTest.cpp" line="201"/>
@@ -4289,7 +5404,7 @@ Useful for automatic feeding to add extra space</source>
 <context>
     <name>MacroDock</name>
     <message>
-        <location filename="../ui/docks/MacroDock.cpp" line="16"/>
+        <location filename="../ui/docks/MacroDock.cpp" line="14"/>
         <source>Macros</source>
         <comment>Shortcut buttons to run more complex device instructions</comment>
         <translation type="unfinished"></translation>
@@ -4331,90 +5446,90 @@ Useful for automatic feeding to add extra space</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="300"/>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="223"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="305"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="233"/>
         <source>XPos</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="300"/>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="223"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="305"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="233"/>
         <source>YPos</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="315"/>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="227"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="320"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="237"/>
         <source>Width</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="315"/>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="227"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="320"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="237"/>
         <source>Height</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="340"/>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="235"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="345"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="245"/>
         <source>Rotate</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="361"/>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="244"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="366"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="254"/>
         <source>Move</source>
         <comment>Status Bar</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="361"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="366"/>
         <source>Allow drag-movement of selected objects</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="362"/>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="246"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="367"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="256"/>
         <source>Size</source>
         <comment>Status Bar</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="362"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="367"/>
         <source>Allow drag-scaling of selected objects</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="363"/>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="248"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="368"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="258"/>
         <source>Rotate</source>
         <comment>Status Bar</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="363"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="368"/>
         <source>Allow drag-rotation of selected objects</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="364"/>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="250"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="369"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="260"/>
         <source>Shear</source>
         <comment>Status Bar</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="364"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="369"/>
         <source>Allow drag-shearing of selected objects</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="630"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="640"/>
         <source>Confirm Close</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="630"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="640"/>
         <source>You are currently streaming to your device. Are you sure you want to close?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4505,12 +5620,12 @@ Useful for automatic feeding to add extra space</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowClipboard.cpp" line="258"/>
+        <location filename="../ui/mainwindow/MainWindowClipboard.cpp" line="259"/>
         <source>Locked shapes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowClipboard.cpp" line="259"/>
+        <location filename="../ui/mainwindow/MainWindowClipboard.cpp" line="260"/>
         <source>Some shapes in your selection are locked.
 To delete, select the shapes, right-click, choose &apos;Unlock Selected Shapes&apos;
 Then you can delete them as usual.</source>
@@ -4621,21 +5736,21 @@ origin location for framing operations</source>
     </message>
     <message>
         <location filename="../ui/mainwindow/MainWindowDevice.cpp" line="431"/>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="270"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="280"/>
         <source>Focus Height</source>
         <comment>Height used for laser focusing</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../ui/mainwindow/MainWindowDevice.cpp" line="472"/>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="262"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="272"/>
         <source>Save %1</source>
         <comment>Save &lt;laser file format name&gt;</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../ui/mainwindow/MainWindowDevice.cpp" line="475"/>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="268"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="278"/>
         <source>Run %1</source>
         <comment>Run / execute &lt;laser file format name&gt;</comment>
         <translation type="unfinished"></translation>
@@ -5279,31 +6394,31 @@ or all shapes are crossing or outside the workspace boundary.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="208"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="211"/>
         <source>&amp;Recent Projects</source>
         <comment>recent project files menu item name</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="245"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="255"/>
         <source>Allow drag-movement of selected objects</source>
         <comment>Status Bar</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="247"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="257"/>
         <source>Allow drag-scaling of selected objects</source>
         <comment>Status Bar</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="249"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="259"/>
         <source>Allow drag-rotation of selected objects</source>
         <comment>Status Bar</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="251"/>
+        <location filename="../ui/mainwindow/MainWindowLanguage.cpp" line="261"/>
         <source>Allow drag-shearing of selected objects</source>
         <comment>Status Bar</comment>
         <translation type="unfinished"></translation>
@@ -5495,7 +6610,7 @@ or all shapes are crossing or outside the workspace boundary.</source>
     </message>
     <message>
         <location filename="../ui/mainwindow/MainWindowPrintAndCut.cpp" line="35"/>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="174"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="176"/>
         <location filename="../ui/mainwindow/Ui_MainWindow.cpp" line="138"/>
         <location filename="../ui/mainwindow/Ui_MainWindowActions.cpp" line="1597"/>
         <source>Print and Cut</source>
@@ -5760,38 +6875,38 @@ You must select a basic closed path.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="61"/>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="62"/>
         <source>Radius:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="120"/>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="121"/>
         <source>Controller Setting</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="126"/>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="127"/>
         <source>Current Position</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="127"/>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="128"/>
         <source>User Origin</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="128"/>
-        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="133"/>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="129"/>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="134"/>
         <source>Absolute Coords</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="166"/>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="167"/>
         <source>Set Controller Origin Mode</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="167"/>
+        <location filename="../ui/mainwindow/MainWindowStartFrom.cpp" line="168"/>
         <source>Using the menu on your controller, set the origin mode to &apos;Soft Origin&apos; before continuing</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5870,105 +6985,105 @@ Project: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="170"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="172"/>
         <source>Rotary</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="172"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="174"/>
         <source>Cylinder Correction</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="179"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="181"/>
         <source>Enabled Mode(s): </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="196"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="198"/>
         <source>&lt;untitled&gt;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="206"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="208"/>
         <source>Beginner Mode</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="217"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="219"/>
         <source>Undo</source>
         <extracomment>undo &lt;action name&gt;</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="217"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="219"/>
         <source>Undo %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="220"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="222"/>
         <source>Redo</source>
         <extracomment>redo &lt;action name&gt;</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="220"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="222"/>
         <source>Redo %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="247"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="249"/>
         <source>Recent Projects</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="318"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="323"/>
         <location filename="../ui/mainwindow/Ui_MainWindowDocks.cpp" line="477"/>
         <source>Interval (mm)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="321"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="326"/>
         <source>Interval (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="339"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="346"/>
         <source>Speed (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="341"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="348"/>
         <source>Support (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="343"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="350"/>
         <source>Material (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="416"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="425"/>
         <source>Yes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="416"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="425"/>
         <source>No</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="416"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="425"/>
         <source>Don&apos;t ask again</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="427"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="436"/>
         <source>ALARM:2 - Common user error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="428"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="437"/>
         <source>ALARM:2 is a GRBL error that means you have tried to send your laser
 out of its usable work area, and the laser has prevented this.
 You are currently not using &apos;Absolute Coords&apos; as your &apos;Start From&apos;
@@ -5977,7 +7092,7 @@ this setting, to understand why?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="449"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="458"/>
         <source>Connection lost means that your network connection was dropped,
 either by your controller, or your computer. This is relatively common and
 there are a number of things that can cause it.  Would you like to
@@ -5985,7 +7100,7 @@ see help on troubleshooting this issue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="457"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="466"/>
         <source>Connection lost means that your USB connection was dropped, either
 by your controller, or your computer. This is relatively common and
 there are a number of things that can cause it.  Would you like to
@@ -5993,7 +7108,7 @@ see help on troubleshooting this issue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="463"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="472"/>
         <source>Connection lost means that the connection to your laser was dropped,
 either by your controller, or your computer. This is relatively common and
 there are a number of things that can cause it.  Would you like to
@@ -6001,30 +7116,30 @@ see help on troubleshooting this issue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="469"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="478"/>
         <source>Connection Lost - Common hardware issue</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="512"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="521"/>
         <source>Update Device Settings</source>
         <extracomment>Update the in-software definition of the connected device</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="514"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="523"/>
         <source>Read More</source>
         <extracomment>Open documentation page about the warning</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="516"/>
+        <location filename="../ui/mainwindow/MainWindowStatus.cpp" line="525"/>
         <source>Ignore</source>
         <extracomment>Disable this dialog for this device in the future</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/mainwindow/MainWindowTools.cpp" line="243"/>
+        <location filename="../ui/mainwindow/MainWindowTools.cpp" line="252"/>
         <source>the default shortcuts</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9276,6 +10391,41 @@ You may also click Show Valid Boundary to be shown the valid boundaries</source>
         <source>Show Valid Correction Area</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowAppearance.cpp" line="164"/>
+        <source>Move as group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowAppearance.cpp" line="165"/>
+        <source>Move all objects as a single group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowAppearance.cpp" line="166"/>
+        <source>Lock inner objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowAppearance.cpp" line="167"/>
+        <source>Inner objects move with the object surrounding them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowAppearance.cpp" line="168"/>
+        <source>Padding:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowAppearance.cpp" line="169"/>
+        <source>Space kept between objects when docked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/mainwindow/MainWindowArt.cpp" line="62"/>
+        <source>Checking for modified art libraries...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MaterialTest</name>
@@ -11508,6 +12658,172 @@ They will be suppressed entirely if not.</source>
     </message>
 </context>
 <context>
+    <name>QTextOptions</name>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="141"/>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="142"/>
+        <source>Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="143"/>
+        <source>Arial</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="144"/>
+        <source>Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="145"/>
+        <source>Bold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="146"/>
+        <source>Italic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="147"/>
+        <source>Force text to be upper case</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="148"/>
+        <source>Upper Case</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="149"/>
+        <source>Automatically weld resulting text if the shapes overlap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="150"/>
+        <source>Welded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="151"/>
+        <source>Enable this to distort the letters slightly when bending text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="152"/>
+        <source>Distort</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="153"/>
+        <source>Render text Right-to-Left, such as for Hebrew or Arabic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="154"/>
+        <source>Right-to-Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="155"/>
+        <source>HSpace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="156"/>
+        <source>Space to add or remove between characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="157"/>
+        <source>VSpace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="158"/>
+        <source>Space to add or remove between lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="159"/>
+        <source>Align X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="160"/>
+        <source>Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="161"/>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="166"/>
+        <source>Middle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="162"/>
+        <source>Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="164"/>
+        <source>Align Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="165"/>
+        <source>Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="167"/>
+        <source>Bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="168"/>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="169"/>
+        <source>Date/Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="170"/>
+        <source>Merge/CSV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="171"/>
+        <source>Serial Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="172"/>
+        <source>Cut Setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="173"/>
+        <source>Text type for variable text serial numbers, dates, or CSV merge feature</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="174"/>
+        <source>Offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/widgets/Ui_QTextOptions.cpp" line="176"/>
+        <source>Variable text offset used to increase the serial number for this entry, 
+ or in CSV/Merge to look up text from a different row of the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QXmlStream</name>
     <message>
         <location filename="../document/ShapeXml.cpp" line="461"/>
@@ -11631,93 +12947,954 @@ They will be suppressed entirely if not.</source>
 <context>
     <name>SettingsDialog</name>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="350"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="278"/>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="754"/>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="279"/>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="755"/>
+        <source>Low Contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="280"/>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="756"/>
+        <source>Medium Contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="281"/>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="757"/>
+        <source>High Contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="331"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="599"/>
+        <source>No SHX Font Path Configured</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="349"/>
         <source>Low</source>
         <comment>curve quality</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="351"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="350"/>
         <source>Medium</source>
         <comment>curve quality</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="352"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="351"/>
         <source>High</source>
         <comment>curve quality</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="353"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="352"/>
         <source>Perfect</source>
         <comment>curve quality</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="514"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="513"/>
         <source>Normal</source>
         <comment>node size display</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="515"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="514"/>
         <source>Medium</source>
         <comment>node size display</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="516"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="515"/>
         <source>Large</source>
         <comment>node size display</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="517"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="516"/>
         <source>Largest</source>
         <comment>node size display</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="528"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="527"/>
         <source>Smallest</source>
         <comment>tool icon size</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="529"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="528"/>
         <source>Smaller</source>
         <comment>tool icon size</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="530"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="529"/>
         <source>Normal</source>
         <comment>tool icon size</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="531"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="530"/>
         <source>Larger</source>
         <comment>tool icon size</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="532"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="531"/>
         <source>Large</source>
         <comment>tool icon size</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="533"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="532"/>
         <source>Very Large</source>
         <comment>tool icon size</comment>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/dialogs/SettingsDialog.cpp" line="534"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="533"/>
         <source>Largest</source>
         <comment>tool icon size</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="536"/>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="549"/>
+        <source>%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="547"/>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="458"/>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="572"/>
+        <source>Select SHX Font Directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="594"/>
+        <source>Confirm Clear SHX Fonts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/SettingsDialog.cpp" line="595"/>
+        <source>Are you sure you want to clear the SHX font directory?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="670"/>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="672"/>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="878"/>
+        <source>Editor Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="673"/>
+        <source>Auto-save interval, in minutes (0 to disable auto-save)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="675"/>
+        <source>Auto-save Interval (minutes):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="677"/>
+        <source>Let Kerfora check for updates once a day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="678"/>
+        <source>Automatically check for updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="679"/>
+        <source>Hides some of the more advanced settings, can be turned off any time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="680"/>
+        <source>Beginner Mode (Simpler Interface)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="682"/>
+        <source>Use the system clipboard for copy/paste operations.
+Slower, but allows copying from one Kerfora to another, and pasting copied images.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="684"/>
+        <source>Use System Clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="685"/>
+        <source>If shapes are outside the page boundary, don&apos;t send them to the laser.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="686"/>
+        <source>Ignore Out-of-Bounds Shapes if Possible</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="687"/>
+        <source>If Kerfora is already running, launch files there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="688"/>
+        <source>Auto-Launch Files in Running Copy of Kerfora</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="689"/>
+        <source>Invert Mouse Wheel Zoom Direction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="691"/>
+        <source>Play an error sound if sending a file to the controller fails (DSP controllers only)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="692"/>
+        <source>Play Error Sound if File Send Fails</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="694"/>
+        <source>Save &quot;Cut Selected Graphics&quot; and &quot;Use Selection Origin&quot; to project file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="695"/>
+        <source>Save Cut Selected / Selection Origin to Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="697"/>
+        <source>Do not accept &apos;Start&apos; button presses if the monitor is off.
+Useful if you press &apos;Space&apos; to wake your computer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="699"/>
+        <source>Ignore &apos;Start&apos; Button if Monitor is Off / Asleep</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="700"/>
+        <source>Default state for the &quot;Cut Selected&quot; option.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="701"/>
+        <source>Default &quot;Cut Selected&quot; State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="703"/>
+        <source>Don&apos;t allow the Start button to hold keyboard focus, meaning
+you can&apos;t accidentally start a job by pressing the Space bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="705"/>
+        <source>Don&apos;t Let &apos;Start&apos; Button Hold Keyboard Focus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="706"/>
+        <source>Default state for the &quot;Use Selection Origin&quot; option.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="707"/>
+        <source>Default &quot;Use Selection Origin&quot; State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="708"/>
+        <source>Save a log of jobs run on the laser in your Documents folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="709"/>
+        <source>Save Job Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="710"/>
+        <source>Save job origin options to project file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="711"/>
+        <source>Save Job Origin to Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="712"/>
+        <source>Use Internal Load / Save Dialogs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="713"/>
+        <source>Use External Load / Save Dialogs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="715"/>
+        <source>Enable this flag if Open / Import / Save windows crash your system (caused by 3rd party thumbnail extensions)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="717"/>
+        <source>Bypass System Load / Save Dialogs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="719"/>
+        <source>Save the state of the Move / Rotate / Scale / Shear controls at the bottom of the main window between runs of Kerfora</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="721"/>
+        <source>Save State of Move / Rotate / Scale Switches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="723"/>
+        <source>Reset all cut layer settings to user defaults when creating new file or on application restart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="724"/>
+        <source>Load Default Layer Settings on New or Restart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="725"/>
+        <source>Automatically switch back to select mode after drawing a single shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="726"/>
+        <source>Switch to Select mode after drawing a shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="728"/>
+        <source>Text Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="729"/>
+        <source>Default Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="730"/>
+        <source>Arial</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="731"/>
+        <source>Default Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="733"/>
+        <source>Click to set the SHX font directory path. Shift+Click to clear the current directory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="734"/>
+        <source>Set SHX Font Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="735"/>
+        <source>Clear the current SHX directory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="736"/>
+        <source>...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="737"/>
+        <source>No SHX Font Path Set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="739"/>
+        <source>Enable the &quot;Right-to-Left&quot; checkbox in font settings. For use with text such as Hebrew and Arabic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="740"/>
+        <source>Enable Right-To-Left Text Support</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="742"/>
+        <source>Double-clicking text in selection mode will show the Text Edit dialog instead of switching to the text tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="744"/>
+        <source>Selection Double-Click Shows Text Edit Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="746"/>
+        <source>Design Units</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="747"/>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="822"/>
+        <source>Millimeters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="748"/>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="825"/>
+        <source>Inches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="749"/>
+        <source>Snapping</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="750"/>
+        <source>Snap to Objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="751"/>
+        <source>Snap to Grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="752"/>
+        <source>Grids</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="753"/>
+        <source>Grid Contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="758"/>
+        <source>Visual Grid Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="759"/>
+        <source>Grid Snap Distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="760"/>
+        <source>Click-Selection Tolerance (pixels)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="761"/>
+        <source>Object Snap Distance (pixels)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="762"/>
+        <source>Shape Move Increments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="763"/>
+        <source>Ctrl-Arrow:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="764"/>
+        <source>Small move increment when Ctrl-Arrow pressed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="765"/>
+        <source>Arrow:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="766"/>
+        <source>Move increment when Arrow pressed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="767"/>
+        <source>Shift-Arrow:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="768"/>
+        <source>Large move increment when Shift-Arrow pressed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="770"/>
+        <source>Display / Graphics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="771"/>
+        <source>Enable Antialiasing (Slower, but Pretty)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="772"/>
+        <source>Draws a dotted cross-hair across the display to show the cursor position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="773"/>
+        <source>Show Full Screen Line Cursor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="775"/>
+        <source>When enabled, draws filled shapes instead of outlines for scans. Can be VERY slow with antialiasing enabled on complex files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="777"/>
+        <source>Filled Rendering (Slower)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="779"/>
+        <source>Turn this on to show the &apos;Rotary Enable&apos; toggle in the main laser window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="780"/>
+        <source>Show Rotary Enable on Main Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="782"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;When enabled, try to reduce flickering or other motion effects. This can potentially impact performance.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="784"/>
+        <source>Reduce Motion (Slower)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="786"/>
+        <source>Turn this on to show the Cylinder Correction enable switch on the main window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="787"/>
+        <source>Show Cylinder Correction Enable on Main Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="788"/>
+        <source>Draw the main edit window with a dark gray background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="789"/>
+        <source>Use Dark Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="790"/>
+        <source>Enable this to draw lines showing the center of the workspace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="791"/>
+        <source>Show Work Area Center Cross</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="792"/>
+        <source>Show numbers on the palette colors (helpful if you&apos;re color blind)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="793"/>
+        <source>Show Palette Button Labels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="794"/>
+        <source>Enable High DPI Scaling (Requires Restart)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="795"/>
+        <source>Round High DPI Scaling to Nearest Integer (Requires Restart)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="796"/>
+        <source>Adjust the size of cursors and nodes for higher resolution displays</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="798"/>
+        <source>Cursors / Nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="801"/>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="803"/>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="802"/>
+        <source>Toolbar Icon Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="804"/>
+        <source>Curve Quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="805"/>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="806"/>
+        <source>Font Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="807"/>
+        <source>Application Theme (requires restart)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="809"/>
+        <source>General Import Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="810"/>
+        <source>Automatically group all shapes in a file when importing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="811"/>
+        <source>Group Imported Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="812"/>
+        <source>Automatically select all shapes in a file after importing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="813"/>
+        <source>Select Imported Shapes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="814"/>
+        <source>Enable this to import hidden layers in Adobe Illustrator files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="815"/>
+        <source>Import Hidden Layers from AI Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="816"/>
+        <source>Automatically center file after importing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="817"/>
+        <source>Center Imported Shapes in Edit Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="818"/>
+        <source>Allow file imports to map shapes to Tool Layers (T1 and T2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="819"/>
+        <source>Allow Importing to Tool Layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="820"/>
+        <source>DXF Import Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="821"/>
+        <source>Auto-Detect Units if Possible</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="823"/>
+        <source>Microns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="824"/>
+        <source>Centimeters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="826"/>
+        <source>Meters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="827"/>
+        <source>Feet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="828"/>
+        <source>Kilometers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="829"/>
+        <source>Skip TEXT and MTEXT objects when importing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="830"/>
+        <source>Ignore Text Objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="831"/>
+        <source>Auto-Close Tolerance (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="832"/>
+        <source>DXF Export Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="833"/>
+        <source>Export Arcs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="834"/>
+        <source>Convert Arcs to Lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="835"/>
+        <source>SVG Import Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="836"/>
+        <source>96 DPI - InkScape (default)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="838"/>
+        <source>Use this if you copy &amp; paste from Adobe Illustrator and the results are too small.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="839"/>
+        <source>72 DPI - Illustrator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="840"/>
+        <source>If an SVG can be detected as Illustrator or Inkscape, set the DPI accordingly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="841"/>
+        <source>Auto-detect if possible</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="842"/>
+        <source>HPGL / PLT Import precision</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="843"/>
+        <source>1&quot; / 1000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="844"/>
+        <source>1&quot; / 1016</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="845"/>
+        <source>Output Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="846"/>
+        <source>When converting curves to line segments for output, how closely must the lines follow the curve?  0.05mm is suggested.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="850"/>
+        <source>Curve Tolerance (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="853"/>
+        <source>Camera Capture System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="854"/>
+        <source>The older but potentially more compatible Qt capture system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="855"/>
+        <source>Fallback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="857"/>
+        <source>The new performance-optimized custom capture systems for Windows and MacOS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="858"/>
+        <source>Recommended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="859"/>
+        <source>Default Overlay Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="860"/>
+        <source>Faster to process, takes less memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="861"/>
+        <source>Black and White</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="862"/>
+        <source>Slightly slower to process, and takes more memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="863"/>
+        <source>Full Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="865"/>
+        <source>If your laser area is narrow and deep (larger Y than X) enabling this option
+will allow you to rotate the camera 90 degrees, and will use more of the resulting image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="868"/>
+        <source>Rotate captures 90 degrees (obsolete and broken. turn this option off, then recalibate and realign your camera)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="870"/>
+        <source>Preview Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="871"/>
+        <source>Limit Preview Framerate:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="872"/>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="875"/>
+        <source>fps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="873"/>
+        <source>Set the framerate of the preview window to limit CPU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="874"/>
+        <source>Default Camera Mode:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="876"/>
+        <source>Choose a preferred camera framerate to control exposure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="879"/>
+        <source>Units and Grids</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="880"/>
+        <source>Display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="881"/>
+        <source>Import / Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../ui/dialogs/Ui_SettingsDialog.cpp" line="882"/>
+        <source>Camera</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -12042,7 +14219,7 @@ percentage between Min Power and Max Power</source>
         <location filename="../laser/gcode/Protocol_GCode_JobEnd.cpp" line="132"/>
         <location filename="../laser/gcode/Protocol_GCode_Stream.cpp" line="452"/>
         <location filename="../laser/gcode/Protocol_GCode_Stream.cpp" line="636"/>
-        <location filename="../ui/mainwindow/MainWindow.cpp" line="206"/>
+        <location filename="../ui/mainwindow/MainWindow.cpp" line="211"/>
         <source>Connection lost</source>
         <translation type="unfinished"></translation>
     </message>

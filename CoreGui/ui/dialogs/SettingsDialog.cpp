@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr char kContext[] = "SettingsDialog";
-
 // The single-instance setting was changed in memory; the main window makes it persistent.
 constexpr int kSingleInstanceChanged = 1004;
 
@@ -80,10 +78,11 @@ struct SourceText
     const char *comment;
 };
 
-QString tx(const char *text, const char *disambiguation = nullptr)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct SettingsDialogTexts
 {
-    return QCoreApplication::translate(kContext, text, disambiguation);
-}
+    Q_DECLARE_TR_FUNCTIONS(SettingsDialog)
+};
 
 AppPrefs &prefs()
 {
@@ -276,10 +275,10 @@ void SettingsDialog::loadGridContrast()
 {
     QComboBox *box = ui->cbGridContrast;
     box->clear();
-    box->addItem(tx("Off"), kGridShadeOff);
-    box->addItem(tx("Low Contrast"), kGridShadeLow);
-    box->addItem(tx("Medium Contrast"), kGridShadeMedium);
-    box->addItem(tx("High Contrast"), kGridShadeHigh);
+    box->addItem(SettingsDialogTexts::tr("Off"), kGridShadeOff);
+    box->addItem(SettingsDialogTexts::tr("Low Contrast"), kGridShadeLow);
+    box->addItem(SettingsDialogTexts::tr("Medium Contrast"), kGridShadeMedium);
+    box->addItem(SettingsDialogTexts::tr("High Contrast"), kGridShadeHigh);
     const int shade = prefs().gridShade();
     const int at = box->findData(shade);
     // Any other shade counts as no grid.
@@ -329,7 +328,7 @@ void SettingsDialog::setLengthFields()
 void SettingsDialog::showShxPath()
 {
     const QString &folder = prefs().SHXPath;
-    ui->lblSHXPath->setText(folder.isEmpty() ? tx("No SHX Font Path Configured") : folder);
+    ui->lblSHXPath->setText(folder.isEmpty() ? SettingsDialogTexts::tr("No SHX Font Path Configured") : folder);
     ui->pbClearSHXFonts->setEnabled(!folder.isEmpty());
 }
 
@@ -352,7 +351,7 @@ void SettingsDialog::on_hsCurveQuality_valueChanged(int value)
         QT_TRANSLATE_NOOP3("SettingsDialog", "High", "curve quality"),
         QT_TRANSLATE_NOOP3("SettingsDialog", "Perfect", "curve quality"),
     };
-    ui->lblCurveQuality->setText(value >= 0 && value < int(std::size(names)) ? tx(names[value].text, names[value].comment)
+    ui->lblCurveQuality->setText(value >= 0 && value < int(std::size(names)) ? SettingsDialogTexts::tr(names[value].text, names[value].comment)
                                                                               : QString());
 }
 
@@ -516,7 +515,7 @@ void SettingsDialog::on_hsNodeSize_valueChanged(int value)
         QT_TRANSLATE_NOOP3("SettingsDialog", "Large", "node size display"),
         QT_TRANSLATE_NOOP3("SettingsDialog", "Largest", "node size display"),
     };
-    ui->lblNodeSize->setText(value >= 0 && value < int(std::size(names)) ? tx(names[value].text, names[value].comment)
+    ui->lblNodeSize->setText(value >= 0 && value < int(std::size(names)) ? SettingsDialogTexts::tr(names[value].text, names[value].comment)
                                                                           : QString());
     prefs().NodeCursorSize = value;
     sendLaserEvent(LaserEventType::ViewChanged);
@@ -534,9 +533,9 @@ void SettingsDialog::on_hsIconSize_valueChanged(int value)
         QT_TRANSLATE_NOOP3("SettingsDialog", "Largest", "tool icon size"),
     };
     if (prefs().HiDpiMode)
-        ui->lblIconSize->setText(tx("%1").arg(value));
+        ui->lblIconSize->setText(SettingsDialogTexts::tr("%1").arg(value));
     else
-        ui->lblIconSize->setText(value >= 0 && value < int(std::size(names)) ? tx(names[value].text, names[value].comment)
+        ui->lblIconSize->setText(value >= 0 && value < int(std::size(names)) ? SettingsDialogTexts::tr(names[value].text, names[value].comment)
                                                                               : QString());
     if (MainWindow *window = mainWindow())
         window->applyToolButtonSize(value);
@@ -545,9 +544,9 @@ void SettingsDialog::on_hsIconSize_valueChanged(int value)
 void SettingsDialog::updateFontSizeLabel(int value)
 {
     if (value <= kDefaultFontSizeLimit && !prefs().HiDpiMode)
-        ui->lblFontSize->setText(tx("Default"));
+        ui->lblFontSize->setText(SettingsDialogTexts::tr("Default"));
     else
-        ui->lblFontSize->setText(tx("%1").arg(value));
+        ui->lblFontSize->setText(SettingsDialogTexts::tr("%1").arg(value));
 }
 
 void SettingsDialog::on_hsFontSize_valueChanged(int value)
@@ -570,7 +569,7 @@ void SettingsDialog::on_pbSetSHXPath_clicked()
         on_pbClearSHXFonts_clicked();
         return;
     }
-    QFileDialog chooser(this, tx("Select SHX Font Directory"), QString(), QString());
+    QFileDialog chooser(this, SettingsDialogTexts::tr("Select SHX Font Directory"), QString(), QString());
     chooser.setDirectory(p.SHXPath.isEmpty() ? p.LastImportPath : p.SHXPath);
     chooser.setFileMode(QFileDialog::Directory);
     chooser.setOption(QFileDialog::ShowDirsOnly, false);
@@ -592,12 +591,12 @@ void SettingsDialog::on_pbClearSHXFonts_clicked()
 {
     AppPrefs &p = prefs();
     if (!p.SHXPath.isEmpty()) {
-        const bool yes = showWarningMessage(tx("Confirm Clear SHX Fonts"),
-                                            tx("Are you sure you want to clear the SHX font directory?"),
+        const bool yes = showWarningMessage(SettingsDialogTexts::tr("Confirm Clear SHX Fonts"),
+                                            SettingsDialogTexts::tr("Are you sure you want to clear the SHX font directory?"),
                                             true, false, this);
         if (yes) {
             p.SHXPath.clear();
-            ui->lblSHXPath->setText(tx("No SHX Font Path Configured"));
+            ui->lblSHXPath->setText(SettingsDialogTexts::tr("No SHX Font Path Configured"));
             if (MainWindow *window = mainWindow())
                 window->reloadShxFonts();
         }

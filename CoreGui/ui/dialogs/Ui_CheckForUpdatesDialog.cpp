@@ -10,10 +10,11 @@
 
 namespace {
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct CheckForUpdatesDialogTexts
 {
-    return QCoreApplication::translate("CheckForUpdatesDialog", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(CheckForUpdatesDialog)
+};
 
 } // namespace
 
@@ -21,7 +22,7 @@ void Ui_CheckForUpdatesDialog::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("CheckForUpdatesDialog"));
     dialog->resize(kWidth, kHeight);
-    dialog->setWindowTitle(tr("Check for Updates"));
+    dialog->setWindowTitle(CheckForUpdatesDialogTexts::tr("Check for Updates"));
     verticalLayout = new QVBoxLayout(dialog);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
 
@@ -31,7 +32,7 @@ void Ui_CheckForUpdatesDialog::setupUi(QDialog *dialog)
     txtChangeLog->setVisible(false);
     verticalLayout->addWidget(txtChangeLog);
 
-    lblStatus = new QLabel(tr("Checking for updates..."), dialog);
+    lblStatus = new QLabel(CheckForUpdatesDialogTexts::tr("Checking for updates..."), dialog);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     QFont font = lblStatus->font();
     font.setPointSize(kStatusPointSize);

@@ -16,10 +16,11 @@ namespace {
 
 constexpr int kSpacerWidth = 40, kSpacerHeight = 20;
 
-QString tr(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct HelpDataTexts
 {
-    return QCoreApplication::translate("HelpData", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(HelpData)
+};
 
 template <typename T>
 T *named(T *object, const char *name)
@@ -34,7 +35,7 @@ void Ui_HelpData::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("HelpData"));
     dialog->resize(kWidth, kHeight);
-    dialog->setWindowTitle(tr("Support Data Viewer"));
+    dialog->setWindowTitle(HelpDataTexts::tr("Support Data Viewer"));
     gridLayout = named(new QGridLayout(dialog), "gridLayout");
     gbVertical = named(new QGroupBox(dialog), "gbVertical");
     verticalLayout_2 = named(new QVBoxLayout(gbVertical), "verticalLayout_2");
@@ -44,7 +45,7 @@ void Ui_HelpData::setupUi(QDialog *dialog)
 
     horizontalGroupBox = named(new QGroupBox(gbVertical), "horizontalGroupBox");
     horizontalLayout = named(new QHBoxLayout(horizontalGroupBox), "horizontalLayout");
-    pbLoad = named(new QPushButton(tr("Load Support Data"), horizontalGroupBox), "pbLoad");
+    pbLoad = named(new QPushButton(HelpDataTexts::tr("Load Support Data"), horizontalGroupBox), "pbLoad");
     horizontalLayout->addWidget(pbLoad);
     verticalLayout_2->addWidget(horizontalGroupBox);
 
@@ -54,9 +55,9 @@ void Ui_HelpData::setupUi(QDialog *dialog)
 
     horizontalLayout_2 = named(new QHBoxLayout, "horizontalLayout_2");
     horizontalLayout_2->addItem(new QSpacerItem(kSpacerWidth, kSpacerHeight, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pbLaunchWithPrefs = named(new QPushButton(tr("Launch Instance with Prefs"), gbVertical), "pbLaunchWithPrefs");
+    pbLaunchWithPrefs = named(new QPushButton(HelpDataTexts::tr("Launch Instance with Prefs"), gbVertical), "pbLaunchWithPrefs");
     horizontalLayout_2->addWidget(pbLaunchWithPrefs);
-    pbExportJson = named(new QPushButton(tr("Copy JSON to Clipboard"), gbVertical), "pbExportJson");
+    pbExportJson = named(new QPushButton(HelpDataTexts::tr("Copy JSON to Clipboard"), gbVertical), "pbExportJson");
     horizontalLayout_2->addWidget(pbExportJson);
     verticalLayout_2->addLayout(horizontalLayout_2);
 

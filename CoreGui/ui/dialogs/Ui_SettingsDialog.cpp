@@ -52,10 +52,11 @@ constexpr int kEditorSpacerHeight = 20;
 constexpr int kHSpacerWidth = 40;
 constexpr int kHSpacerHeight = 20;
 
-QString tx(const char *text, const char *disambiguation = nullptr)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct SettingsDialogTexts
 {
-    return QCoreApplication::translate(kContext, text, disambiguation);
-}
+    Q_DECLARE_TR_FUNCTIONS(SettingsDialog)
+};
 
 template <class W> W *named(W *w, const char *name)
 {
@@ -454,7 +455,7 @@ void Ui_SettingsDialog::setupDisplayPage()
     gridLayout_17->addWidget(hsFontSize, 1, 1);
     lblFontSize = sliderValueLabel(g, "lblFontSize");
     // The form's own text, outside the translations.
-    lblFontSize->setText(QStringLiteral("Default"));
+    lblFontSize->setText(SettingsDialogTexts::tr("Default"));
     gridLayout_17->addWidget(lblFontSize, 1, 2);
     gridLayout_6->addLayout(gridLayout_17, 7, 1);
 
@@ -666,217 +667,217 @@ void Ui_SettingsDialog::setupTabOrder()
 
 void Ui_SettingsDialog::retranslateUi(QDialog *dialog)
 {
-    dialog->setWindowTitle(tx("Settings"));
+    dialog->setWindowTitle(SettingsDialogTexts::tr("Settings"));
 
-    groupBox_2->setTitle(tx("Editor Settings"));
-    const QString autoSaveTip = tx("Auto-save interval, in minutes (0 to disable auto-save)");
+    groupBox_2->setTitle(SettingsDialogTexts::tr("Editor Settings"));
+    const QString autoSaveTip = SettingsDialogTexts::tr("Auto-save interval, in minutes (0 to disable auto-save)");
     label_6->setToolTip(autoSaveTip);
-    label_6->setText(tx("Auto-save Interval (minutes):"));
+    label_6->setText(SettingsDialogTexts::tr("Auto-save Interval (minutes):"));
     sbAutoSaveMinutes->setToolTip(autoSaveTip);
-    cbAutoCheckForUpdates->setToolTip(tx("Let Kerfora check for updates once a day"));
-    cbAutoCheckForUpdates->setText(tx("Automatically check for updates"));
-    cbSimpleMode->setToolTip(tx("Hides some of the more advanced settings, can be turned off any time"));
-    cbSimpleMode->setText(tx("Beginner Mode (Simpler Interface)"));
+    cbAutoCheckForUpdates->setToolTip(SettingsDialogTexts::tr("Let Kerfora check for updates once a day"));
+    cbAutoCheckForUpdates->setText(SettingsDialogTexts::tr("Automatically check for updates"));
+    cbSimpleMode->setToolTip(SettingsDialogTexts::tr("Hides some of the more advanced settings, can be turned off any time"));
+    cbSimpleMode->setText(SettingsDialogTexts::tr("Beginner Mode (Simpler Interface)"));
     cbUseSystemClipboard->setToolTip(
-        tx("Use the system clipboard for copy/paste operations.\nSlower, but allows copying from one "
+        SettingsDialogTexts::tr("Use the system clipboard for copy/paste operations.\nSlower, but allows copying from one "
            "Kerfora to another, and pasting copied images."));
-    cbUseSystemClipboard->setText(tx("Use System Clipboard"));
-    cbDiscardOutOfBounds->setToolTip(tx("If shapes are outside the page boundary, don't send them to the laser."));
-    cbDiscardOutOfBounds->setText(tx("Ignore Out-of-Bounds Shapes if Possible"));
-    cbAutoReuseKerfora->setToolTip(tx("If Kerfora is already running, launch files there"));
-    cbAutoReuseKerfora->setText(tx("Auto-Launch Files in Running Copy of Kerfora"));
-    cbInvertZoom->setText(tx("Invert Mouse Wheel Zoom Direction"));
+    cbUseSystemClipboard->setText(SettingsDialogTexts::tr("Use System Clipboard"));
+    cbDiscardOutOfBounds->setToolTip(SettingsDialogTexts::tr("If shapes are outside the page boundary, don't send them to the laser."));
+    cbDiscardOutOfBounds->setText(SettingsDialogTexts::tr("Ignore Out-of-Bounds Shapes if Possible"));
+    cbAutoReuseKerfora->setToolTip(SettingsDialogTexts::tr("If Kerfora is already running, launch files there"));
+    cbAutoReuseKerfora->setText(SettingsDialogTexts::tr("Auto-Launch Files in Running Copy of Kerfora"));
+    cbInvertZoom->setText(SettingsDialogTexts::tr("Invert Mouse Wheel Zoom Direction"));
     cbPlayFailedTransferSound->setToolTip(
-        tx("Play an error sound if sending a file to the controller fails (DSP controllers only)"));
-    cbPlayFailedTransferSound->setText(tx("Play Error Sound if File Send Fails"));
+        SettingsDialogTexts::tr("Play an error sound if sending a file to the controller fails (DSP controllers only)"));
+    cbPlayFailedTransferSound->setText(SettingsDialogTexts::tr("Play Error Sound if File Send Fails"));
     cbSaveSelectionPrefsToProject->setToolTip(
-        tx("Save \"Cut Selected Graphics\" and \"Use Selection Origin\" to project file"));
-    cbSaveSelectionPrefsToProject->setText(tx("Save Cut Selected / Selection Origin to Project"));
+        SettingsDialogTexts::tr("Save \"Cut Selected Graphics\" and \"Use Selection Origin\" to project file"));
+    cbSaveSelectionPrefsToProject->setText(SettingsDialogTexts::tr("Save Cut Selected / Selection Origin to Project"));
     cbIgnoreStartIfMonitorOff->setToolTip(
-        tx("Do not accept 'Start' button presses if the monitor is off.\nUseful if you press 'Space' "
+        SettingsDialogTexts::tr("Do not accept 'Start' button presses if the monitor is off.\nUseful if you press 'Space' "
            "to wake your computer."));
-    cbIgnoreStartIfMonitorOff->setText(tx("Ignore 'Start' Button if Monitor is Off / Asleep"));
-    cbDefaultCutSelected->setToolTip(tx("Default state for the \"Cut Selected\" option."));
-    cbDefaultCutSelected->setText(tx("Default \"Cut Selected\" State"));
+    cbIgnoreStartIfMonitorOff->setText(SettingsDialogTexts::tr("Ignore 'Start' Button if Monitor is Off / Asleep"));
+    cbDefaultCutSelected->setToolTip(SettingsDialogTexts::tr("Default state for the \"Cut Selected\" option."));
+    cbDefaultCutSelected->setText(SettingsDialogTexts::tr("Default \"Cut Selected\" State"));
     cbNoStartKBFocus->setToolTip(
-        tx("Don't allow the Start button to hold keyboard focus, meaning\nyou can't accidentally "
+        SettingsDialogTexts::tr("Don't allow the Start button to hold keyboard focus, meaning\nyou can't accidentally "
            "start a job by pressing the Space bar"));
-    cbNoStartKBFocus->setText(tx("Don't Let 'Start' Button Hold Keyboard Focus"));
-    cbDefaultCutSelectedOrigin->setToolTip(tx("Default state for the \"Use Selection Origin\" option."));
-    cbDefaultCutSelectedOrigin->setText(tx("Default \"Use Selection Origin\" State"));
-    cbSaveJobLog->setToolTip(tx("Save a log of jobs run on the laser in your Documents folder"));
-    cbSaveJobLog->setText(tx("Save Job Log"));
-    cbSaveJobOriginPrefsToProject->setToolTip(tx("Save job origin options to project file"));
-    cbSaveJobOriginPrefsToProject->setText(tx("Save Job Origin to Project"));
-    rbInternalDialogs->setText(tx("Use Internal Load / Save Dialogs"));
-    rbExternalDialogs->setText(tx("Use External Load / Save Dialogs"));
+    cbNoStartKBFocus->setText(SettingsDialogTexts::tr("Don't Let 'Start' Button Hold Keyboard Focus"));
+    cbDefaultCutSelectedOrigin->setToolTip(SettingsDialogTexts::tr("Default state for the \"Use Selection Origin\" option."));
+    cbDefaultCutSelectedOrigin->setText(SettingsDialogTexts::tr("Default \"Use Selection Origin\" State"));
+    cbSaveJobLog->setToolTip(SettingsDialogTexts::tr("Save a log of jobs run on the laser in your Documents folder"));
+    cbSaveJobLog->setText(SettingsDialogTexts::tr("Save Job Log"));
+    cbSaveJobOriginPrefsToProject->setToolTip(SettingsDialogTexts::tr("Save job origin options to project file"));
+    cbSaveJobOriginPrefsToProject->setText(SettingsDialogTexts::tr("Save Job Origin to Project"));
+    rbInternalDialogs->setText(SettingsDialogTexts::tr("Use Internal Load / Save Dialogs"));
+    rbExternalDialogs->setText(SettingsDialogTexts::tr("Use External Load / Save Dialogs"));
     rbBypassSystemDialogs->setToolTip(
-        tx("Enable this flag if Open / Import / Save windows crash your system (caused by 3rd party "
+        SettingsDialogTexts::tr("Enable this flag if Open / Import / Save windows crash your system (caused by 3rd party "
            "thumbnail extensions)"));
-    rbBypassSystemDialogs->setText(tx("Bypass System Load / Save Dialogs"));
+    rbBypassSystemDialogs->setText(SettingsDialogTexts::tr("Bypass System Load / Save Dialogs"));
     cbSaveDragHandleEnableState->setToolTip(
-        tx("Save the state of the Move / Rotate / Scale / Shear controls at the bottom of the main "
+        SettingsDialogTexts::tr("Save the state of the Move / Rotate / Scale / Shear controls at the bottom of the main "
            "window between runs of Kerfora"));
-    cbSaveDragHandleEnableState->setText(tx("Save State of Move / Rotate / Scale Switches"));
+    cbSaveDragHandleEnableState->setText(SettingsDialogTexts::tr("Save State of Move / Rotate / Scale Switches"));
     cbLoadDefaultLayers->setToolTip(
-        tx("Reset all cut layer settings to user defaults when creating new file or on application restart"));
-    cbLoadDefaultLayers->setText(tx("Load Default Layer Settings on New or Restart"));
-    cbRevertAfterShapeDraw->setToolTip(tx("Automatically switch back to select mode after drawing a single shape"));
-    cbRevertAfterShapeDraw->setText(tx("Switch to Select mode after drawing a shape"));
+        SettingsDialogTexts::tr("Reset all cut layer settings to user defaults when creating new file or on application restart"));
+    cbLoadDefaultLayers->setText(SettingsDialogTexts::tr("Load Default Layer Settings on New or Restart"));
+    cbRevertAfterShapeDraw->setToolTip(SettingsDialogTexts::tr("Automatically switch back to select mode after drawing a single shape"));
+    cbRevertAfterShapeDraw->setText(SettingsDialogTexts::tr("Switch to Select mode after drawing a shape"));
 
-    groupFont->setTitle(tx("Text Settings"));
-    label_13->setText(tx("Default Font"));
-    fcFont->setCurrentText(tx("Arial"));
-    lblDefaultFontHeight->setText(tx("Default Height"));
+    groupFont->setTitle(SettingsDialogTexts::tr("Text Settings"));
+    label_13->setText(SettingsDialogTexts::tr("Default Font"));
+    fcFont->setCurrentText(SettingsDialogTexts::tr("Arial"));
+    lblDefaultFontHeight->setText(SettingsDialogTexts::tr("Default Height"));
     pbSetSHXPath->setToolTip(
-        tx("Click to set the SHX font directory path. Shift+Click to clear the current directory."));
-    pbSetSHXPath->setText(tx("Set SHX Font Path"));
-    pbClearSHXFonts->setToolTip(tx("Clear the current SHX directory."));
-    pbClearSHXFonts->setText(tx("..."));
-    lblSHXPath->setText(tx("No SHX Font Path Set"));
+        SettingsDialogTexts::tr("Click to set the SHX font directory path. Shift+Click to clear the current directory."));
+    pbSetSHXPath->setText(SettingsDialogTexts::tr("Set SHX Font Path"));
+    pbClearSHXFonts->setToolTip(SettingsDialogTexts::tr("Clear the current SHX directory."));
+    pbClearSHXFonts->setText(SettingsDialogTexts::tr("..."));
+    lblSHXPath->setText(SettingsDialogTexts::tr("No SHX Font Path Set"));
     cbEnableRTL->setToolTip(
-        tx("Enable the \"Right-to-Left\" checkbox in font settings. For use with text such as Hebrew and Arabic"));
-    cbEnableRTL->setText(tx("Enable Right-To-Left Text Support"));
+        SettingsDialogTexts::tr("Enable the \"Right-to-Left\" checkbox in font settings. For use with text such as Hebrew and Arabic"));
+    cbEnableRTL->setText(SettingsDialogTexts::tr("Enable Right-To-Left Text Support"));
     cbAlwaysTextDlg->setToolTip(
-        tx("Double-clicking text in selection mode will show the Text Edit dialog instead of switching "
+        SettingsDialogTexts::tr("Double-clicking text in selection mode will show the Text Edit dialog instead of switching "
            "to the text tool"));
-    cbAlwaysTextDlg->setText(tx("Selection Double-Click Shows Text Edit Dialog"));
+    cbAlwaysTextDlg->setText(SettingsDialogTexts::tr("Selection Double-Click Shows Text Edit Dialog"));
 
-    grpUnitAndGrids->setTitle(tx("Design Units"));
-    rbUnitMM->setText(tx("Millimeters"));
-    rbUnitIN->setText(tx("Inches"));
-    groupBox_4->setTitle(tx("Snapping"));
-    cbObjectSnap->setText(tx("Snap to Objects"));
-    cbGridSnap->setText(tx("Snap to Grid"));
-    groupBox_11->setTitle(tx("Grids"));
-    label_8->setText(tx("Grid Contrast"));
-    cbGridContrast->setItemText(0, tx("Off"));
-    cbGridContrast->setItemText(1, tx("Low Contrast"));
-    cbGridContrast->setItemText(2, tx("Medium Contrast"));
-    cbGridContrast->setItemText(3, tx("High Contrast"));
-    label_2->setText(tx("Visual Grid Spacing"));
-    label_5->setText(tx("Grid Snap Distance"));
-    label_9->setText(tx("Click-Selection Tolerance (pixels)"));
-    label_4->setText(tx("Object Snap Distance (pixels)"));
-    gbMoveIncrements->setTitle(tx("Shape Move Increments"));
-    lblCtrl->setText(tx("Ctrl-Arrow:"));
-    sbControlIncrement->setToolTip(tx("Small move increment when Ctrl-Arrow pressed"));
-    lblArrow->setText(tx("Arrow:"));
-    sbNormalIncrement->setToolTip(tx("Move increment when Arrow pressed"));
-    lblShift->setText(tx("Shift-Arrow:"));
-    sbShiftIncrement->setToolTip(tx("Large move increment when Shift-Arrow pressed"));
+    grpUnitAndGrids->setTitle(SettingsDialogTexts::tr("Design Units"));
+    rbUnitMM->setText(SettingsDialogTexts::tr("Millimeters"));
+    rbUnitIN->setText(SettingsDialogTexts::tr("Inches"));
+    groupBox_4->setTitle(SettingsDialogTexts::tr("Snapping"));
+    cbObjectSnap->setText(SettingsDialogTexts::tr("Snap to Objects"));
+    cbGridSnap->setText(SettingsDialogTexts::tr("Snap to Grid"));
+    groupBox_11->setTitle(SettingsDialogTexts::tr("Grids"));
+    label_8->setText(SettingsDialogTexts::tr("Grid Contrast"));
+    cbGridContrast->setItemText(0, SettingsDialogTexts::tr("Off"));
+    cbGridContrast->setItemText(1, SettingsDialogTexts::tr("Low Contrast"));
+    cbGridContrast->setItemText(2, SettingsDialogTexts::tr("Medium Contrast"));
+    cbGridContrast->setItemText(3, SettingsDialogTexts::tr("High Contrast"));
+    label_2->setText(SettingsDialogTexts::tr("Visual Grid Spacing"));
+    label_5->setText(SettingsDialogTexts::tr("Grid Snap Distance"));
+    label_9->setText(SettingsDialogTexts::tr("Click-Selection Tolerance (pixels)"));
+    label_4->setText(SettingsDialogTexts::tr("Object Snap Distance (pixels)"));
+    gbMoveIncrements->setTitle(SettingsDialogTexts::tr("Shape Move Increments"));
+    lblCtrl->setText(SettingsDialogTexts::tr("Ctrl-Arrow:"));
+    sbControlIncrement->setToolTip(SettingsDialogTexts::tr("Small move increment when Ctrl-Arrow pressed"));
+    lblArrow->setText(SettingsDialogTexts::tr("Arrow:"));
+    sbNormalIncrement->setToolTip(SettingsDialogTexts::tr("Move increment when Arrow pressed"));
+    lblShift->setText(SettingsDialogTexts::tr("Shift-Arrow:"));
+    sbShiftIncrement->setToolTip(SettingsDialogTexts::tr("Large move increment when Shift-Arrow pressed"));
 
-    groupBox->setTitle(tx("Display / Graphics"));
-    cbAntialias->setText(tx("Enable Antialiasing (Slower, but Pretty)"));
-    cbFullScreenCursor->setToolTip(tx("Draws a dotted cross-hair across the display to show the cursor position"));
-    cbFullScreenCursor->setText(tx("Show Full Screen Line Cursor"));
+    groupBox->setTitle(SettingsDialogTexts::tr("Display / Graphics"));
+    cbAntialias->setText(SettingsDialogTexts::tr("Enable Antialiasing (Slower, but Pretty)"));
+    cbFullScreenCursor->setToolTip(SettingsDialogTexts::tr("Draws a dotted cross-hair across the display to show the cursor position"));
+    cbFullScreenCursor->setText(SettingsDialogTexts::tr("Show Full Screen Line Cursor"));
     cbFilledRendering->setToolTip(
-        tx("When enabled, draws filled shapes instead of outlines for scans. Can be VERY slow with "
+        SettingsDialogTexts::tr("When enabled, draws filled shapes instead of outlines for scans. Can be VERY slow with "
            "antialiasing enabled on complex files"));
-    cbFilledRendering->setText(tx("Filled Rendering (Slower)"));
+    cbFilledRendering->setText(SettingsDialogTexts::tr("Filled Rendering (Slower)"));
     cbShowRotarySettingOnMain->setToolTip(
-        tx("Turn this on to show the 'Rotary Enable' toggle in the main laser window"));
-    cbShowRotarySettingOnMain->setText(tx("Show Rotary Enable on Main Window"));
+        SettingsDialogTexts::tr("Turn this on to show the 'Rotary Enable' toggle in the main laser window"));
+    cbShowRotarySettingOnMain->setText(SettingsDialogTexts::tr("Show Rotary Enable on Main Window"));
     cbReduceMotion->setToolTip(
-        tx("<html><head/><body><p>When enabled, try to reduce flickering or other motion effects. This "
+        SettingsDialogTexts::tr("<html><head/><body><p>When enabled, try to reduce flickering or other motion effects. This "
            "can potentially impact performance.</p></body></html>"));
-    cbReduceMotion->setText(tx("Reduce Motion (Slower)"));
+    cbReduceMotion->setText(SettingsDialogTexts::tr("Reduce Motion (Slower)"));
     cbShowCCSettingOnMain->setToolTip(
-        tx("Turn this on to show the Cylinder Correction enable switch on the main window"));
-    cbShowCCSettingOnMain->setText(tx("Show Cylinder Correction Enable on Main Window"));
-    cbDarkBackground->setToolTip(tx("Draw the main edit window with a dark gray background"));
-    cbDarkBackground->setText(tx("Use Dark Background"));
-    cbShowCenterCross->setToolTip(tx("Enable this to draw lines showing the center of the workspace"));
-    cbShowCenterCross->setText(tx("Show Work Area Center Cross"));
-    cbShowPaletteLabels->setToolTip(tx("Show numbers on the palette colors (helpful if you're color blind)"));
-    cbShowPaletteLabels->setText(tx("Show Palette Button Labels"));
-    cbHighDpiScaling->setText(tx("Enable High DPI Scaling (Requires Restart)"));
-    cbHighDpiRounding->setText(tx("Round High DPI Scaling to Nearest Integer (Requires Restart)"));
-    const QString nodeTip = tx("Adjust the size of cursors and nodes for higher resolution displays");
+        SettingsDialogTexts::tr("Turn this on to show the Cylinder Correction enable switch on the main window"));
+    cbShowCCSettingOnMain->setText(SettingsDialogTexts::tr("Show Cylinder Correction Enable on Main Window"));
+    cbDarkBackground->setToolTip(SettingsDialogTexts::tr("Draw the main edit window with a dark gray background"));
+    cbDarkBackground->setText(SettingsDialogTexts::tr("Use Dark Background"));
+    cbShowCenterCross->setToolTip(SettingsDialogTexts::tr("Enable this to draw lines showing the center of the workspace"));
+    cbShowCenterCross->setText(SettingsDialogTexts::tr("Show Work Area Center Cross"));
+    cbShowPaletteLabels->setToolTip(SettingsDialogTexts::tr("Show numbers on the palette colors (helpful if you're color blind)"));
+    cbShowPaletteLabels->setText(SettingsDialogTexts::tr("Show Palette Button Labels"));
+    cbHighDpiScaling->setText(SettingsDialogTexts::tr("Enable High DPI Scaling (Requires Restart)"));
+    cbHighDpiRounding->setText(SettingsDialogTexts::tr("Round High DPI Scaling to Nearest Integer (Requires Restart)"));
+    const QString nodeTip = SettingsDialogTexts::tr("Adjust the size of cursors and nodes for higher resolution displays");
     label_14->setToolTip(nodeTip);
-    label_14->setText(tx("Cursors / Nodes"));
+    label_14->setText(SettingsDialogTexts::tr("Cursors / Nodes"));
     hsNodeSize->setToolTip(nodeTip);
     lblNodeSize->setToolTip(nodeTip);
-    lblNodeSize->setText(tx("Normal"));
-    lblIconSizeName->setText(tx("Toolbar Icon Size"));
-    lblIconSize->setText(tx("Normal"));
-    label->setText(tx("Curve Quality"));
-    lblCurveQuality->setText(tx("High"));
-    lblFontSizeName->setText(tx("Font Size"));
-    lblTheme->setText(tx("Application Theme (requires restart)"));
+    lblNodeSize->setText(SettingsDialogTexts::tr("Normal"));
+    lblIconSizeName->setText(SettingsDialogTexts::tr("Toolbar Icon Size"));
+    lblIconSize->setText(SettingsDialogTexts::tr("Normal"));
+    label->setText(SettingsDialogTexts::tr("Curve Quality"));
+    lblCurveQuality->setText(SettingsDialogTexts::tr("High"));
+    lblFontSizeName->setText(SettingsDialogTexts::tr("Font Size"));
+    lblTheme->setText(SettingsDialogTexts::tr("Application Theme (requires restart)"));
 
-    groupBox_7->setTitle(tx("General Import Settings"));
-    cbAutoGroupImportedFiles->setToolTip(tx("Automatically group all shapes in a file when importing"));
-    cbAutoGroupImportedFiles->setText(tx("Group Imported Shapes"));
-    cbAutoSelectImportedFiles->setToolTip(tx("Automatically select all shapes in a file after importing"));
-    cbAutoSelectImportedFiles->setText(tx("Select Imported Shapes"));
-    cbImportHiddenAIShapes->setToolTip(tx("Enable this to import hidden layers in Adobe Illustrator files"));
-    cbImportHiddenAIShapes->setText(tx("Import Hidden Layers from AI Files"));
-    cbAutoCenterImportedFiles->setToolTip(tx("Automatically center file after importing"));
-    cbAutoCenterImportedFiles->setText(tx("Center Imported Shapes in Edit Window"));
-    cbMatchToolLayerColors->setToolTip(tx("Allow file imports to map shapes to Tool Layers (T1 and T2)"));
-    cbMatchToolLayerColors->setText(tx("Allow Importing to Tool Layers"));
-    groupBox_3->setTitle(tx("DXF Import Settings"));
-    cbDxfAutoDetectUnits->setText(tx("Auto-Detect Units if Possible"));
-    rb_dxf_mm->setText(tx("Millimeters"));
-    rb_dxf_mics->setText(tx("Microns"));
-    rb_dxf_cm->setText(tx("Centimeters"));
-    rb_dxf_in->setText(tx("Inches"));
-    rb_dxf_m->setText(tx("Meters"));
-    rb_dxf_ft->setText(tx("Feet"));
-    rb_dxf_km->setText(tx("Kilometers"));
-    cbDxfIgnoreText->setToolTip(tx("Skip TEXT and MTEXT objects when importing"));
-    cbDxfIgnoreText->setText(tx("Ignore Text Objects"));
-    label_3->setText(tx("Auto-Close Tolerance (mm)"));
-    groupBox_9->setTitle(tx("DXF Export Settings"));
-    rb_dxf_ExportArcs->setText(tx("Export Arcs"));
-    rb_dxf_ExportLines->setText(tx("Convert Arcs to Lines"));
-    groupBox_10->setTitle(tx("SVG Import Settings"));
-    rb_svg_96dpi->setText(tx("96 DPI - InkScape (default)"));
+    groupBox_7->setTitle(SettingsDialogTexts::tr("General Import Settings"));
+    cbAutoGroupImportedFiles->setToolTip(SettingsDialogTexts::tr("Automatically group all shapes in a file when importing"));
+    cbAutoGroupImportedFiles->setText(SettingsDialogTexts::tr("Group Imported Shapes"));
+    cbAutoSelectImportedFiles->setToolTip(SettingsDialogTexts::tr("Automatically select all shapes in a file after importing"));
+    cbAutoSelectImportedFiles->setText(SettingsDialogTexts::tr("Select Imported Shapes"));
+    cbImportHiddenAIShapes->setToolTip(SettingsDialogTexts::tr("Enable this to import hidden layers in Adobe Illustrator files"));
+    cbImportHiddenAIShapes->setText(SettingsDialogTexts::tr("Import Hidden Layers from AI Files"));
+    cbAutoCenterImportedFiles->setToolTip(SettingsDialogTexts::tr("Automatically center file after importing"));
+    cbAutoCenterImportedFiles->setText(SettingsDialogTexts::tr("Center Imported Shapes in Edit Window"));
+    cbMatchToolLayerColors->setToolTip(SettingsDialogTexts::tr("Allow file imports to map shapes to Tool Layers (T1 and T2)"));
+    cbMatchToolLayerColors->setText(SettingsDialogTexts::tr("Allow Importing to Tool Layers"));
+    groupBox_3->setTitle(SettingsDialogTexts::tr("DXF Import Settings"));
+    cbDxfAutoDetectUnits->setText(SettingsDialogTexts::tr("Auto-Detect Units if Possible"));
+    rb_dxf_mm->setText(SettingsDialogTexts::tr("Millimeters"));
+    rb_dxf_mics->setText(SettingsDialogTexts::tr("Microns"));
+    rb_dxf_cm->setText(SettingsDialogTexts::tr("Centimeters"));
+    rb_dxf_in->setText(SettingsDialogTexts::tr("Inches"));
+    rb_dxf_m->setText(SettingsDialogTexts::tr("Meters"));
+    rb_dxf_ft->setText(SettingsDialogTexts::tr("Feet"));
+    rb_dxf_km->setText(SettingsDialogTexts::tr("Kilometers"));
+    cbDxfIgnoreText->setToolTip(SettingsDialogTexts::tr("Skip TEXT and MTEXT objects when importing"));
+    cbDxfIgnoreText->setText(SettingsDialogTexts::tr("Ignore Text Objects"));
+    label_3->setText(SettingsDialogTexts::tr("Auto-Close Tolerance (mm)"));
+    groupBox_9->setTitle(SettingsDialogTexts::tr("DXF Export Settings"));
+    rb_dxf_ExportArcs->setText(SettingsDialogTexts::tr("Export Arcs"));
+    rb_dxf_ExportLines->setText(SettingsDialogTexts::tr("Convert Arcs to Lines"));
+    groupBox_10->setTitle(SettingsDialogTexts::tr("SVG Import Settings"));
+    rb_svg_96dpi->setText(SettingsDialogTexts::tr("96 DPI - InkScape (default)"));
     rb_svg_72dpi->setStatusTip(
-        tx("Use this if you copy & paste from Adobe Illustrator and the results are too small."));
-    rb_svg_72dpi->setText(tx("72 DPI - Illustrator"));
-    cbSvgAutoDpi->setToolTip(tx("If an SVG can be detected as Illustrator or Inkscape, set the DPI accordingly"));
-    cbSvgAutoDpi->setText(tx("Auto-detect if possible"));
-    groupBox_6->setTitle(tx("HPGL / PLT Import precision"));
-    rb_hpgl_1000->setText(tx("1\" / 1000"));
-    rb_hpgl_1016->setText(tx("1\" / 1016"));
-    grpOutput->setTitle(tx("Output Settings"));
-    const QString curveTolTip = tx(
+        SettingsDialogTexts::tr("Use this if you copy & paste from Adobe Illustrator and the results are too small."));
+    rb_svg_72dpi->setText(SettingsDialogTexts::tr("72 DPI - Illustrator"));
+    cbSvgAutoDpi->setToolTip(SettingsDialogTexts::tr("If an SVG can be detected as Illustrator or Inkscape, set the DPI accordingly"));
+    cbSvgAutoDpi->setText(SettingsDialogTexts::tr("Auto-detect if possible"));
+    groupBox_6->setTitle(SettingsDialogTexts::tr("HPGL / PLT Import precision"));
+    rb_hpgl_1000->setText(SettingsDialogTexts::tr("1\" / 1000"));
+    rb_hpgl_1016->setText(SettingsDialogTexts::tr("1\" / 1016"));
+    grpOutput->setTitle(SettingsDialogTexts::tr("Output Settings"));
+    const QString curveTolTip = SettingsDialogTexts::tr(
         "When converting curves to line segments for output, how closely must the lines follow the "
         "curve?  0.05mm is suggested.");
     lblOutCurveTol->setStatusTip(curveTolTip);
-    lblOutCurveTol->setText(tx("Curve Tolerance (mm)"));
+    lblOutCurveTol->setText(SettingsDialogTexts::tr("Curve Tolerance (mm)"));
     sbOutputCurveTol->setStatusTip(curveTolTip);
 
-    gbCaptureSystem->setTitle(tx("Camera Capture System"));
-    rbUseDefaultCapture->setToolTip(tx("The older but potentially more compatible Qt capture system"));
-    rbUseDefaultCapture->setText(tx("Fallback"));
+    gbCaptureSystem->setTitle(SettingsDialogTexts::tr("Camera Capture System"));
+    rbUseDefaultCapture->setToolTip(SettingsDialogTexts::tr("The older but potentially more compatible Qt capture system"));
+    rbUseDefaultCapture->setText(SettingsDialogTexts::tr("Fallback"));
     rbUseCustomCapture->setToolTip(
-        tx("The new performance-optimized custom capture systems for Windows and MacOS"));
-    rbUseCustomCapture->setText(tx("Recommended"));
-    gbCaptureColor->setTitle(tx("Default Overlay Image"));
-    rbCamGray->setToolTip(tx("Faster to process, takes less memory"));
-    rbCamGray->setText(tx("Black and White"));
-    rbCamColor->setToolTip(tx("Slightly slower to process, and takes more memory"));
-    rbCamColor->setText(tx("Full Color"));
+        SettingsDialogTexts::tr("The new performance-optimized custom capture systems for Windows and MacOS"));
+    rbUseCustomCapture->setText(SettingsDialogTexts::tr("Recommended"));
+    gbCaptureColor->setTitle(SettingsDialogTexts::tr("Default Overlay Image"));
+    rbCamGray->setToolTip(SettingsDialogTexts::tr("Faster to process, takes less memory"));
+    rbCamGray->setText(SettingsDialogTexts::tr("Black and White"));
+    rbCamColor->setToolTip(SettingsDialogTexts::tr("Slightly slower to process, and takes more memory"));
+    rbCamColor->setText(SettingsDialogTexts::tr("Full Color"));
     cbCameraRotate90->setToolTip(
-        tx("If your laser area is narrow and deep (larger Y than X) enabling this option\nwill allow "
+        SettingsDialogTexts::tr("If your laser area is narrow and deep (larger Y than X) enabling this option\nwill allow "
            "you to rotate the camera 90 degrees, and will use more of the resulting image"));
     cbCameraRotate90->setText(
-        tx("Rotate captures 90 degrees (obsolete and broken. turn this option off, then recalibate "
+        SettingsDialogTexts::tr("Rotate captures 90 degrees (obsolete and broken. turn this option off, then recalibate "
            "and realign your camera)"));
-    gbCameraSettings->setTitle(tx("Preview Settings"));
-    label_7->setText(tx("Limit Preview Framerate:"));
-    sbCameraPreviewFps->setSuffix(tx("fps"));
-    label_17->setText(tx("Set the framerate of the preview window to limit CPU"));
-    label_16->setText(tx("Default Camera Mode:"));
-    sbCameraModeFps->setSuffix(tx("fps"));
-    label_18->setText(tx("Choose a preferred camera framerate to control exposure"));
+    gbCameraSettings->setTitle(SettingsDialogTexts::tr("Preview Settings"));
+    label_7->setText(SettingsDialogTexts::tr("Limit Preview Framerate:"));
+    sbCameraPreviewFps->setSuffix(SettingsDialogTexts::tr("fps"));
+    label_17->setText(SettingsDialogTexts::tr("Set the framerate of the preview window to limit CPU"));
+    label_16->setText(SettingsDialogTexts::tr("Default Camera Mode:"));
+    sbCameraModeFps->setSuffix(SettingsDialogTexts::tr("fps"));
+    label_18->setText(SettingsDialogTexts::tr("Choose a preferred camera framerate to control exposure"));
 
-    tabWidget->setTabText(tabWidget->indexOf(tab1_EditorAndFonts), tx("Editor Settings"));
-    tabWidget->setTabText(tabWidget->indexOf(tab2_Units), tx("Units and Grids"));
-    tabWidget->setTabText(tabWidget->indexOf(tab3_Display), tx("Display"));
-    tabWidget->setTabText(tabWidget->indexOf(tab4_ImportExport), tx("Import / Export"));
-    tabWidget->setTabText(tabWidget->indexOf(tab5_Camera), tx("Camera"));
+    tabWidget->setTabText(tabWidget->indexOf(tab1_EditorAndFonts), SettingsDialogTexts::tr("Editor Settings"));
+    tabWidget->setTabText(tabWidget->indexOf(tab2_Units), SettingsDialogTexts::tr("Units and Grids"));
+    tabWidget->setTabText(tabWidget->indexOf(tab3_Display), SettingsDialogTexts::tr("Display"));
+    tabWidget->setTabText(tabWidget->indexOf(tab4_ImportExport), SettingsDialogTexts::tr("Import / Export"));
+    tabWidget->setTabText(tabWidget->indexOf(tab5_Camera), SettingsDialogTexts::tr("Camera"));
 }

@@ -9,11 +9,16 @@ constexpr int kHintHeight = 200;
 
 } // namespace
 
+void MacroDock::retranslate()
+{
+    setWindowTitle(tr("Macros", "Shortcut buttons to run more complex device instructions"));
+}
+
 MacroDock::MacroDock(QWidget *parent) : QDockWidget(parent)
 {
     // The main window's dock states know the dock by this name.
     setObjectName(QStringLiteral("Macros"));
-    setWindowTitle(tr("Macros", "Shortcut buttons to run more complex device instructions"));
+    retranslate();
     setAllowedAreas(Qt::AllDockWidgetAreas);
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     panel = new MacroWidget(this);

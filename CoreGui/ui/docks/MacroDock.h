@@ -13,6 +13,8 @@ public:
     explicit MacroDock(QWidget *parent = nullptr);
 
     void refresh();
+    // The dock's title in the language now in force.
+    void retranslate();
     MacroWidget *macroWidget() const { return panel; }
     QSize sizeHint() const override;
 

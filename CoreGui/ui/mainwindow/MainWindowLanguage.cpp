@@ -5,6 +5,8 @@
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
 #include "laser/Protocol.h"
+#include "ui/art/ArtBrowser.h"
+#include "ui/docks/MacroDock.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/move/MoveLaserDock.h"
@@ -13,6 +15,7 @@
 #include "ui/widgets/NumberFormat.h"
 #include "ui/widgets/QDragTreeWidget.h"
 #include "ui/widgets/QNumEdit.h"
+#include "ui/widgets/QTextOptions.h"
 #include "ui/widgets/QXYControl.h"
 
 #include <QActionGroup>
@@ -216,8 +219,15 @@ void MainWindow::retranslateWindow()
         cutLibraryDock->retranslate();
     if (ui->lsLaserStatus)
         ui->lsLaserStatus->retranslate();
+    if (macroDock)
+        macroDock->retranslate();
+    if (artBrowserDock)
+        artBrowserDock->retranslate();
     retranslateDockingOptions();
 
+    // The unit names were translated when the units were chosen.
+    appGlobals.displayUnits.setKind(appGlobals.displayUnits.kind);
+    appGlobals.deviceUnits.setKind(appGlobals.deviceUnits.kind);
     const QString unitText = appGlobals.displayUnits.lengthAbbrev;
     if (positionEdit) {
         positionEdit->setLabels(tr("XPos"), tr("YPos"));
@@ -272,6 +282,8 @@ void MainWindow::retranslateWindow()
 
     if (editOrigin)
         editOrigin->retranslate();
+    if (textOptions)
+        textOptions->retranslate();
     updateUnitLabels();
     updateWindowTitle(true);
     // The form's texts brought the default shortcuts back.

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -127,44 +128,51 @@ void Ui_QTextOptions::setupUi(QFrame *frame)
     retranslateUi(frame);
 }
 
+// The texts' translation context, declared so that lupdate files them under it too.
+namespace {
+struct QTextOptionsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(QTextOptions)
+};
+} // namespace
+
 void Ui_QTextOptions::retranslateUi(QFrame *frame)
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("QTextOptions", text); };
-    frame->setWindowTitle(tr("Font"));
-    label_2->setText(tr("Font"));
-    fcFont->setCurrentText(tr("Arial"));
-    label->setText(tr("Height"));
-    cbBold->setText(tr("Bold"));
-    cbItalic->setText(tr("Italic"));
-    cbForceUpperCase->setToolTip(tr("Force text to be upper case"));
-    cbForceUpperCase->setText(tr("Upper Case"));
-    cbWeld->setToolTip(tr("Automatically weld resulting text if the shapes overlap"));
-    cbWeld->setText(tr("Welded"));
-    cbDistort->setToolTip(tr("Enable this to distort the letters slightly when bending text"));
-    cbDistort->setText(tr("Distort"));
-    cbRTL->setToolTip(tr("Render text Right-to-Left, such as for Hebrew or Arabic"));
-    cbRTL->setText(tr("Right-to-Left"));
-    lblHSpacing->setText(tr("HSpace"));
-    sbLetterSpacing->setToolTip(tr("Space to add or remove between characters"));
-    VSpace->setText(tr("VSpace"));
-    sbLineSpacing->setToolTip(tr("Space to add or remove between lines"));
-    label_3->setText(tr("Align X"));
-    cbHAlign->setItemText(0, tr("Left"));
-    cbHAlign->setItemText(1, tr("Middle"));
-    cbHAlign->setItemText(2, tr("Right"));
+    frame->setWindowTitle(QTextOptionsTexts::tr("Font"));
+    label_2->setText(QTextOptionsTexts::tr("Font"));
+    fcFont->setCurrentText(QTextOptionsTexts::tr("Arial"));
+    label->setText(QTextOptionsTexts::tr("Height"));
+    cbBold->setText(QTextOptionsTexts::tr("Bold"));
+    cbItalic->setText(QTextOptionsTexts::tr("Italic"));
+    cbForceUpperCase->setToolTip(QTextOptionsTexts::tr("Force text to be upper case"));
+    cbForceUpperCase->setText(QTextOptionsTexts::tr("Upper Case"));
+    cbWeld->setToolTip(QTextOptionsTexts::tr("Automatically weld resulting text if the shapes overlap"));
+    cbWeld->setText(QTextOptionsTexts::tr("Welded"));
+    cbDistort->setToolTip(QTextOptionsTexts::tr("Enable this to distort the letters slightly when bending text"));
+    cbDistort->setText(QTextOptionsTexts::tr("Distort"));
+    cbRTL->setToolTip(QTextOptionsTexts::tr("Render text Right-to-Left, such as for Hebrew or Arabic"));
+    cbRTL->setText(QTextOptionsTexts::tr("Right-to-Left"));
+    lblHSpacing->setText(QTextOptionsTexts::tr("HSpace"));
+    sbLetterSpacing->setToolTip(QTextOptionsTexts::tr("Space to add or remove between characters"));
+    VSpace->setText(QTextOptionsTexts::tr("VSpace"));
+    sbLineSpacing->setToolTip(QTextOptionsTexts::tr("Space to add or remove between lines"));
+    label_3->setText(QTextOptionsTexts::tr("Align X"));
+    cbHAlign->setItemText(0, QTextOptionsTexts::tr("Left"));
+    cbHAlign->setItemText(1, QTextOptionsTexts::tr("Middle"));
+    cbHAlign->setItemText(2, QTextOptionsTexts::tr("Right"));
     cbHAlign->setCurrentIndex(kMiddleIndex);
-    label_4->setText(tr("Align Y"));
-    cbVAlign->setItemText(0, tr("Top"));
-    cbVAlign->setItemText(1, tr("Middle"));
-    cbVAlign->setItemText(2, tr("Bottom"));
-    cbEvalType->setItemText(0, tr("Normal"));
-    cbEvalType->setItemText(1, tr("Date/Time"));
-    cbEvalType->setItemText(2, tr("Merge/CSV"));
-    cbEvalType->setItemText(3, tr("Serial Number"));
-    cbEvalType->setItemText(4, tr("Cut Setting"));
-    cbEvalType->setToolTip(tr("Text type for variable text serial numbers, dates, or CSV merge feature"));
-    lblVariableOffset->setText(tr("Offset"));
+    label_4->setText(QTextOptionsTexts::tr("Align Y"));
+    cbVAlign->setItemText(0, QTextOptionsTexts::tr("Top"));
+    cbVAlign->setItemText(1, QTextOptionsTexts::tr("Middle"));
+    cbVAlign->setItemText(2, QTextOptionsTexts::tr("Bottom"));
+    cbEvalType->setItemText(0, QTextOptionsTexts::tr("Normal"));
+    cbEvalType->setItemText(1, QTextOptionsTexts::tr("Date/Time"));
+    cbEvalType->setItemText(2, QTextOptionsTexts::tr("Merge/CSV"));
+    cbEvalType->setItemText(3, QTextOptionsTexts::tr("Serial Number"));
+    cbEvalType->setItemText(4, QTextOptionsTexts::tr("Cut Setting"));
+    cbEvalType->setToolTip(QTextOptionsTexts::tr("Text type for variable text serial numbers, dates, or CSV merge feature"));
+    lblVariableOffset->setText(QTextOptionsTexts::tr("Offset"));
     sbVariableOffset->setToolTip(
-        tr("Variable text offset used to increase the serial number for this entry, \n or in CSV/Merge to look up "
+        QTextOptionsTexts::tr("Variable text offset used to increase the serial number for this entry, \n or in CSV/Merge to look up "
            "text from a different row of the file"));
 }

@@ -1,10 +1,19 @@
 #!/usr/bin/env python3
-"""Writes form_test_xx.ts beside this script from form_fixture.json: a translation of the
-context "MainWindow" in which every action text and menu title gets the prefix "xx:" and the
-default shortcut of action_New becomes "Ctrl+F9". The form test builds it with lrelease and
-checks that the form's retranslation reaches every text and the default shortcuts."""
+"""Pseudo translations for the window tests, in which every translated text gets the prefix "xx:".
 
+Without arguments: writes form_test_xx.ts beside this script from form_fixture.json, a
+translation of the context "MainWindow" in which every action text and menu title gets the
+prefix and the default shortcut of action_New becomes "Ctrl+F9". The form test builds it with
+lrelease and checks that the form's retranslation reaches every text and the default shortcuts.
+
+With --catalogue IN.ts --out OUT.ts: writes OUT.ts from a catalogue lupdate wrote, with every
+message of every context translated as the prefix + its source (each plural form alike), in
+the language named by --language (default "xx"). The pseudo-translation test builds it with
+lrelease and looks for a text of the program the translation does not reach."""
+
+import argparse
 import json
+import xml.etree.ElementTree as ET
 from pathlib import Path
 from xml.sax.saxutils import escape
 
@@ -20,7 +29,7 @@ def message(source, translation):
             "    </message>\n")
 
 
-def main():
+def write_form_translation():
     fixture = json.loads((HERE / "form_fixture.json").read_text(encoding="utf-8"))
     sources = {}
     for action in fixture["actions"]:
@@ -36,5 +45,57 @@ def main():
     (HERE / "form_test_xx.ts").write_text(ts, encoding="utf-8")
 
 
+def write_catalogue_translation(catalogue, out, language):
+    """Every message of catalogue translated as PREFIX + source; returns how many."""
+    tree = ET.parse(catalogue)
+    root = tree.getroot()
+    root.set("language", language)
+    count = 0
+    for msg in root.iter("message"):
+        source = msg.findtext("source")
+        if source is None:
+            continue
+        translation = msg.find("translation")
+        if translation is None:
+            translation = ET.SubElement(msg, "translation")
+        translation.attrib.pop("type", None)
+        text = PREFIX + source
+        forms = translation.findall("numerusform")
+        if msg.get("numerus") == "yes":
+            for form in forms:
+                translation.remove(form)
+            # Two forms cover the plural rules lrelease knows for an unknown language.
+            for _ in range(2):
+                ET.SubElement(translation, "numerusform").text = text
+        else:
+            translation.text = text
+        count += 1
+    partial = Path(str(out) + ".new")
+    with open(partial, "wb") as f:
+        f.write(b'<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n')
+        tree.write(f, encoding="utf-8", xml_declaration=False)
+    partial.replace(out)
+    return count
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--catalogue", type=Path, help="a .ts file lupdate wrote")
+    parser.add_argument("--out", type=Path, help="the pseudo translation to write")
+    parser.add_argument("--language", default="xx")
+    args = parser.parse_args()
+    if args.catalogue is None and args.out is None:
+        write_form_translation()
+        return 0
+    if args.catalogue is None or args.out is None:
+        parser.error("--catalogue and --out go together")
+    try:
+        count = write_catalogue_translation(args.catalogue, args.out, args.language)
+    except (OSError, ET.ParseError) as e:
+        parser.exit(1, f"make_test_translation: {e}\n")
+    print(f"{count} messages")
+    return 0
+
+
 if __name__ == "__main__":
-    main()
+    raise SystemExit(main())

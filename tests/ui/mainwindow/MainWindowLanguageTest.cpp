@@ -8,14 +8,20 @@
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/TestTranslations.h"
+#include "ui/art/ArtBrowser.h"
+#include "ui/art/Ui_ArtBrowser.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/widgets/NumberFormat.h"
 #include "ui/widgets/QDragTreeWidget.h"
+#include "ui/widgets/QTextOptions.h"
+#include "ui/widgets/Ui_QTextOptions.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -194,6 +200,35 @@ TEST_F(MainWindowLanguageTest, SwitchStoresTheLanguageOnlyWhenItsFileLoadedOrItI
     }
     window->setLanguage(QStringLiteral("en"));
     QCoreApplication::processEvents();
+}
+
+// The text options bar and the art library dock set their texts again with the window.
+TEST_F(MainWindowLanguageTest, SwitchReachesTheTextBarAndTheArtLibrary)
+{
+    if (testsupport::qtTool(QStringLiteral("lrelease")).isEmpty())
+        GTEST_SKIP() << "lrelease is not installed (Debian qt6-l10n-tools)";
+    ASSERT_TRUE(buildPseudo(QStringLiteral("xx"), {{"QTextOptions", "Bold", "xx:Bold", ""},
+                                                   {"QTextOptions", "Left", "xx:Left", ""},
+                                                   {"ArtBrowser", "Art Library", "xx:Art Library", ""},
+                                                   {"ArtBrowser", "Unload", "xx:Unload", ""}}));
+    ASSERT_NE(window->textOptions, nullptr);
+    ASSERT_NE(window->artBrowserDock, nullptr);
+    window->buildLanguageMenu(languages.path(), QString());
+    struct Case
+    {
+        const char *code;
+        const char *prefix;
+    };
+    for (const Case &c : {Case{"xx", "xx:"}, Case{"en", ""}}) {
+        SCOPED_TRACE(c.code);
+        window->setLanguage(QString::fromLatin1(c.code));
+        QCoreApplication::processEvents();
+        const QString prefix = QString::fromLatin1(c.prefix);
+        EXPECT_EQ(window->textOptions->form().cbBold->text(), prefix + QStringLiteral("Bold"));
+        EXPECT_EQ(window->textOptions->form().cbHAlign->itemText(0), prefix + QStringLiteral("Left"));
+        EXPECT_EQ(window->artBrowserDock->windowTitle(), prefix + QStringLiteral("Art Library"));
+        EXPECT_EQ(window->artBrowserDock->form()->pbUnloadLibrary->text(), prefix + QStringLiteral("Unload"));
+    }
 }
 
 // Qt's own texts follow the language through Qt's translations (Debian qt6-translations-l10n).
