@@ -15,6 +15,7 @@
 #include "ui/mainwindow/JobBuild.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/testpatterns/PatternRunPreferences.h"
 #include "ui/testpatterns/Ui_FocusTest.h"
 
 #include <QCheckBox>
@@ -253,24 +254,11 @@ void FocusTest::runPattern(const QList<Shape *> &shapes, const Rect2 &bounds, in
 {
     if (!mainWindow)
         return;
-    AppPrefs *prefs = appGlobals.prefs;
-    bool optimize = false, showPosition = false, simple = false;
-    if (prefs) {
-        optimize = prefs->Optimize_OptimizeCuts;
-        showPosition = prefs->ShowLaserPosition;
-        simple = prefs->SimpleMode;
-    }
+    const PatternRunPreferences held;
     const bool cutSelected = mainWindow->setCutSelectedGraphics(false);
     const bool optimizeCuts = mainWindow->setOptimizeCuts(false);
-    if (prefs)
-        prefs->Optimize_OptimizeCuts = prefs->ShowLaserPosition = prefs->SimpleMode = false;
     // The preview stands over this dialog, not behind it.
     mainWindow->runJob(shapes, bounds, jobKind, nullptr, this);
-    if (prefs) {
-        prefs->Optimize_OptimizeCuts = optimize;
-        prefs->ShowLaserPosition = showPosition;
-        prefs->SimpleMode = simple;
-    }
     mainWindow->setCutSelectedGraphics(cutSelected);
     mainWindow->setOptimizeCuts(optimizeCuts);
 }

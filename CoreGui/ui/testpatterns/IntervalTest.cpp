@@ -14,6 +14,7 @@
 #include "ui/mainwindow/JobBuild.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/testpatterns/PatternRunPreferences.h"
 #include "ui/testpatterns/Ui_IntervalTest.h"
 
 #include <QDebug>
@@ -182,25 +183,13 @@ void IntervalTest::runPattern(int jobKind)
         qDebug() << "IntervalTest: job aborted. No main window.";
         return;
     }
-    AppPrefs *prefs = appGlobals.prefs;
-    bool optimize = false, showPosition = false, simple = false;
-    if (prefs) {
-        optimize = prefs->Optimize_OptimizeCuts;
-        showPosition = prefs->ShowLaserPosition;
-        simple = prefs->SimpleMode;
-        prefs->Optimize_OptimizeCuts = prefs->ShowLaserPosition = prefs->SimpleMode = false;
-    }
+    const PatternRunPreferences held;
     QList<Shape *> shapes;
     shapes.reserve(static_cast<qsizetype>(patternShapes.size()));
     for (const auto &shape : patternShapes)
         shapes.append(shape.get());
     // The preview, when asked for, opens over this dialog.
     mainWindow->runJob(shapes, bounds, jobKind, nullptr, this);
-    if (prefs) {
-        prefs->Optimize_OptimizeCuts = optimize;
-        prefs->ShowLaserPosition = showPosition;
-        prefs->SimpleMode = simple;
-    }
 }
 
 // --- The pattern ---

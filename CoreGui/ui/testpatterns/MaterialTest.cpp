@@ -19,6 +19,7 @@
 #include "ui/cutsettings/CutSettingEditGalvo.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/testpatterns/PatternRunPreferences.h"
 #include "ui/testpatterns/Ui_MaterialTest.h"
 
 #include <QCheckBox>
@@ -664,23 +665,10 @@ void MaterialTest::runTest(const Rect2 &bounds, int jobKind)
 {
     if (!mainWindow || !generatedGroup)
         return;
-    AppPrefs *prefs = appGlobals.prefs;
-    bool optimize = false, showPosition = false, simple = false;
-    if (prefs) {
-        optimize = prefs->Optimize_OptimizeCuts;
-        showPosition = prefs->ShowLaserPosition;
-        simple = prefs->SimpleMode;
-    }
+    const PatternRunPreferences held;
     const bool cutSelected = mainWindow->setCutSelectedGraphics(false);
     const bool optimizeCuts = mainWindow->setOptimizeCuts(false);
-    if (prefs)
-        prefs->Optimize_OptimizeCuts = prefs->ShowLaserPosition = prefs->SimpleMode = false;
     mainWindow->runJob({generatedGroup.get()}, bounds, jobKind, nullptr, this);
-    if (prefs) {
-        prefs->Optimize_OptimizeCuts = optimize;
-        prefs->ShowLaserPosition = showPosition;
-        prefs->SimpleMode = simple;
-    }
     mainWindow->setCutSelectedGraphics(cutSelected);
     mainWindow->setOptimizeCuts(optimizeCuts);
 }
