@@ -21,10 +21,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -43,6 +41,33 @@ bool inChild()
 // Only the run under xvfb-run is emulated: the X server it starts must see the real /dev.
 const bool kUnderUmockdev = (inChild() ? testsupport::UmockdevBed::reexecUnderWrapper() : void(), true);
 
+
+// Reads the texts of the first menu shown while it lives, keeps its picture and closes it.
+class MenuCatcher final : public QObject
+{
+public:
+    MenuCatcher() { qApp->installEventFilter(this); }
+    ~MenuCatcher() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+    bool shotTaken = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (!menu || event->type() != QEvent::Show || shotTaken)
+            return false;
+        shotTaken = true;
+        for (QAction *action : menu->actions())
+            shown << action->text();
+        // Pictured and closed once the show is done, from the menu's own loop.
+        QTimer::singleShot(0, menu, [menu] {
+            testsupport::keepWidgetShot(menu, "port_context_menu.png");
+            menu->close();
+        });
+        return false;
+    }
+};
 
 TEST(MainWindowPortsXvfb, ThePortListOpenedByAClickShowsTheAdaptersAndARightClickOffersExclude)
 {
@@ -88,35 +113,15 @@ TEST(MainWindowPortsXvfb, ThePortListOpenedByAClickShowsTheAdaptersAndARightClic
 
         ASSERT_TRUE(window.choosePort(ch340));
         window.realMenu = true;
-        QStringList shownInMenu;
-        bool shotTaken = false;
-        // The menu runs modally; it is read, pictured and closed from inside its own loop, as
-        // soon as it is shown (a loaded machine may take a while to map it).
-        QTimer poll;
-        QElapsedTimer waited;
-        waited.start();
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible()) {
-                if (waited.elapsed() > 5000)
-                    poll.stop();
-                return;
-            }
-            poll.stop();
-            for (QAction *action : menu->actions())
-                shownInMenu << action->text();
-            testsupport::keepWidgetShot(menu, "port_context_menu.png");
-            shotTaken = true;
-            menu->close();
-        });
-        poll.start();
+        // The menu runs modally; it is read, pictured and closed from inside its own loop as
+        // soon as it is shown. Caught at its show rather than looked for as the active popup,
+        // which a loaded X server may make it only late or never.
+        MenuCatcher catcher;
         const QPoint at(ports->width() / 2, ports->height() / 2);
         QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, ports->mapToGlobal(at));
         QApplication::sendEvent(ports, &rightClick);
-        poll.stop();
-        EXPECT_TRUE(shotTaken) << "no menu was open";
-        EXPECT_EQ(shownInMenu, QStringList({"Exclude " + ch340}));
+        EXPECT_TRUE(catcher.shotTaken) << "no menu was shown";
+        EXPECT_EQ(catcher.shown, QStringList({"Exclude " + ch340}));
         EXPECT_EQ(window.portMenus, 1);
         EXPECT_TRUE(DocumentPrefs::serialPortExcludes().isEmpty()) << "closing the menu excluded the port";
         ASSERT_TRUE(window.close());
