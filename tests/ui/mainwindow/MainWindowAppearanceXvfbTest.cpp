@@ -268,7 +268,9 @@ TEST_F(MainWindowAppearanceXvfb, TheSettingsDialogsSlidersResizeTheWindowAtOnceA
 
 TEST_F(MainWindowAppearanceXvfb, TheDockingOptionsStoreWhatIsClickedAndTypedAndComeBackAtTheNextStart)
 {
-    // Room for the whole second tool bar row, so that nothing goes into its overflow menu.
+    // Room for the whole second tool bar row, so that nothing goes into its overflow menu: the
+    // text options bar, the widest on that row, is put away for this test.
+    form().tbText->hide();
     window->resize(1900, 900);
     QTest::qWait(100);
     EXPECT_EQ(window->cbDockMoveAsGroup->text(), QStringLiteral("Move as group"));
