@@ -15,6 +15,10 @@ void MainWindow::createTextOptions()
     textOptions->setObjectName(QStringLiteral("textOptions"));
     textOptions->setEnabled(false);
     ui->tbText->addWidget(textOptions);
+    // The bar is wider than a laptop screen leaves beside the numeric fields, and a tool bar
+    // cannot fold one widget into its overflow menu: it starts a row of its own, so the window
+    // still fits a 1366-pixel screen.
+    insertToolBarBreak(ui->tbText);
 }
 
 void MainWindow::showTextOptionsFor(const QList<Shape *> &texts)
