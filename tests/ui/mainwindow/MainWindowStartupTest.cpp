@@ -253,7 +253,10 @@ TEST_F(MainWindowStartupTest, TheFirstRunChecksFollowTheAgreementAndTheInitialDe
             w->agreementAccepted = row.accept;
             w->initialDeviceResults = row.answers;
             w->scheduleStartupSequence();
-            ASSERT_TRUE(waitFor([&] { return w->endedRuns > 0 || w->initialDeviceRuns >= row.initialRuns; }));
+            // A run that ends is waited for to its end, not only to its last question.
+            ASSERT_TRUE(waitFor([&] {
+                return row.ended ? w->endedRuns > 0 : w->initialDeviceRuns >= row.initialRuns;
+            }));
             QTest::qWait(30);
             EXPECT_EQ(w->initialDeviceRuns, row.initialRuns);
             EXPECT_EQ(w->devicesDialogRuns, row.accept ? row.initialRuns : 0);
