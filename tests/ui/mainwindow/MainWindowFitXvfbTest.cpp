@@ -15,6 +15,7 @@
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/XvfbRun.h"
+#include "ui/art/ArtBrowser.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/move/MoveLaserDock.h"
 #include "ui/prefs/WindowPlacement.h"
@@ -189,6 +190,9 @@ TEST_F(MainWindowFitXvfb, TheWindowAndEveryDockFitTheScreenWithNothingDrawnOverA
     Ui_MainWindow &ui = *window->ui;
 
     EXPECT_TRUE(available.contains(firstFrame)) << rectText(firstFrame).toStdString();
+    // The Art Library waits in the Window menu: shown at the first start it would take the
+    // design view's room on a small screen.
+    EXPECT_FALSE(window->artBrowserDock->isVisible());
     QList<QDockWidget *> docks{ui.dwCuts, ui.dwLaser, window->moveDock};
     for (QDockWidget *dock : docks) {
         EXPECT_FALSE(dock->isHidden()) << nameOf(dock).toStdString();
