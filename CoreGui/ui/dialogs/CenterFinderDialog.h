@@ -7,6 +7,7 @@
 #include "core/geometry/Point2.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class Protocol;
 class QCheckBox;
@@ -22,7 +23,7 @@ class CenterFinderDialog : public QDialog
 public:
     explicit CenterFinderDialog(QWidget *parent = nullptr);
 
-    Protocol *protocol = nullptr; // not owned; null: every read fails
+    QPointer<Protocol> protocol; // not owned; null (or released since): every read fails
 
     int page() const;
     QString resultText() const;

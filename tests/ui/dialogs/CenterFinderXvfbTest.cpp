@@ -299,6 +299,21 @@ TEST_F(CenterFinderXvfb, OkAddsTheGuideCircleOnlyWhenCheckedAndShown)
     }
 }
 
+TEST_F(CenterFinderXvfb, ADriverReplacedWhileTheDialogIsOpenIsNeverReadThroughTheOldOne)
+{
+    CenterFinderDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    press(*dialog, {{10.0f, 10.0f}});
+    ASSERT_EQ(dialog->page(), 1);
+
+    // The device is activated again (the old driver is deleted) while the dialog stays open.
+    window->activateDevice(&device, QString(), false);
+    boxes.shown.clear();
+    QTest::mouseClick(dialog->pbSetSecond, Qt::LeftButton);
+    EXPECT_EQ(messageTitles(), QStringList({"Communication failed"}));
+    EXPECT_EQ(dialog->page(), 1);
+}
+
 TEST(CenterFinderXvfbRun, UnderARealXServer)
 {
     if (inChild())
