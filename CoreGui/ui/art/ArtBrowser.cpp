@@ -38,6 +38,7 @@
 #include <QPixmap>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTreeWidget>
 #include <QUrl>
@@ -456,11 +457,17 @@ void ArtBrowser::importFiles(const QStringList &paths)
     ArtLibrary *library = m_current;
     if (!library || paths.isEmpty())
         return;
+    const QString libraryPath = library->path();
     QProgressDialog progress(this);
+    progress.setWindowModality(Qt::WindowModal);
     progress.setRange(0, int(paths.size()));
     progress.setMinimumDuration(kProgressDelayMs);
     // Cancelling is not offered: graphics already read are kept either way.
     progress.setCancelButton(nullptr);
+    // The list rows match the library's entries again only once the list is rebuilt, so the
+    // dock takes no clicks (delete, rename, unload) until the batch is in.
+    setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { setEnabled(true); });
     int begun = 0;
     for (const QString &path : paths) {
         progress.setLabelText(tr("Importing %1...").arg(QFileInfo(path).completeBaseName()));
@@ -468,8 +475,8 @@ void ArtBrowser::importFiles(const QStringList &paths)
         QString name;
         library->importFile(path, name);
         QCoreApplication::processEvents();
-        // The dock may have been switched to another library while events ran.
-        if (ArtLibrary::indexOfPath(library->path()) < 0)
+        // The library may have been closed while events ran; it is then looked up, not touched.
+        if (ArtLibrary::find(libraryPath) != library)
             return;
         if (library->pendingSize() > kImportFlushBytes)
             rewriteOrReport(library);

@@ -69,12 +69,14 @@ void ArtLibrary::setFileReader(std::unique_ptr<ArtFileReader> reader)
 
 bool ArtLibrary::load(const QString &path)
 {
-    m_entries.clear();
     m_path = path;
     m_name = QFileInfo(path).completeBaseName();
     QList<ArtIndexEntry> records;
+    // A file that cannot be read just now (half copied, being synced) leaves the entries
+    // already held: emptying them would make the next change write an empty library.
     if (m_reader->readIndex(path, records) != ArtFileReader::IndexResult::Read)
         return false;
+    m_entries.clear();
     m_entries.reserve(records.size());
     for (ArtIndexEntry &e : records) {
         const int at = findEntry(e.name);

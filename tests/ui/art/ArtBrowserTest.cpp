@@ -32,6 +32,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -448,6 +449,31 @@ TEST_F(ArtBrowserTest, ABatchOfSmallFilesIsWrittenOnceAndBigOnesInBetween)
     ASSERT_EQ(browser->rewrites, 2);
     EXPECT_EQ(browser->namesAfterRewrite[0].size(), 103);
     EXPECT_EQ(browser->namesAfterRewrite[1].size(), 104);
+}
+
+TEST_F(ArtBrowserTest, TheDockTakesNoClicksWhileABatchImports)
+{
+    const QString svg = QStringLiteral(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='20mm' height='20mm' viewBox='0 0 20 20'>"
+        "<rect x='2' y='2' width='5' height='5' fill='none' stroke='black'/></svg>");
+    QStringList files;
+    for (int k = 0; k < 3; ++k) {
+        const QString path = dir.filePath(QStringLiteral("f%1.svg").arg(k));
+        ASSERT_TRUE(testsupport::writeBytes(path, svg.toUtf8()));
+        files.append(path);
+    }
+    ArtLibrary *lib = library(QStringLiteral("Lib"), {"Kept"});
+    const QString libPath = lib->path();
+    select(lib);
+
+    // Events run after each file: Unload is clicked while the batch is under way.
+    QTimer::singleShot(0, browser.get(), [&] { ui().pbUnloadLibrary->click(); });
+    browser->importFiles(files);
+
+    EXPECT_TRUE(browser->isEnabled());
+    ASSERT_EQ(ArtLibrary::find(libPath), lib);
+    EXPECT_EQ(names(*lib), QStringList({"f0", "f1", "f2", "Kept"}));
+    EXPECT_EQ(shownGraphics(), names(*lib));
 }
 
 TEST_F(ArtBrowserTest, FilesDialogsRememberTheirFolders)

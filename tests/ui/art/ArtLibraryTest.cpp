@@ -172,6 +172,42 @@ TEST_F(ArtLibraryTest, ReloadChangedReadsOnlyNewerFilesAndKeepsVanishedOnes)
     EXPECT_FALSE(ArtLibrary::reloadChanged());
 }
 
+TEST_F(ArtLibraryTest, AReloadOfAHalfWrittenFileKeepsTheEntriesUntilTheFileReadsAgain)
+{
+    std::unique_ptr<ArtLibrary> other = written("Synced.kfart", {"One", "Two"});
+    ASSERT_TRUE(ArtLibrary::open(pathOf("Synced.kfart")));
+    ArtLibrary *synced = ArtLibrary::find(pathOf("Synced.kfart"));
+    const QDateTime loadedAt = synced->modificationTime();
+    const auto stamp = [&](int seconds) {
+        QFile f(pathOf("Synced.kfart"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(loadedAt.addSecs(seconds), QFileDevice::FileModificationTime));
+    };
+
+    // Another program is halfway through writing a longer library.
+    ASSERT_TRUE(addRectGraphic(*other, "Three"));
+    ASSERT_TRUE(other->rewrite());
+    const QByteArray full = fileBytes(pathOf("Synced.kfart"));
+    {
+        QFile f(pathOf("Synced.kfart"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(full.left(full.size() / 2)), full.size() / 2);
+    }
+    stamp(5);
+    ArtLibrary::reloadChanged();
+    EXPECT_EQ(namesOf(*synced), QStringList({"One", "Two"}));
+
+    // It finishes: the next look reads the whole file.
+    {
+        QFile f(pathOf("Synced.kfart"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(full), full.size());
+    }
+    stamp(10);
+    EXPECT_TRUE(ArtLibrary::reloadChanged());
+    EXPECT_EQ(namesOf(*synced), QStringList({"One", "Three", "Two"}));
+}
+
 TEST_F(ArtLibraryTest, TheClashPromptSkipsRenamesOrReplaces)
 {
     using Boxes = testsupport::ScriptedMessageBoxes;
