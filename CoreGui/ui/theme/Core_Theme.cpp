@@ -3,6 +3,7 @@
 #include "ui/SystemColorScheme.h"
 #include "ui/theme/ThemeStyles.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -13,6 +14,25 @@
 namespace {
 
 constexpr char kLightSchemeText[] = "light";
+
+// The style draws the rings of check boxes and radio buttons a shade darker than the window
+// colour: on a dark window that is black on black, and an unticked box or an anchor grid
+// cannot be seen. Those two classes get the lighter bevel colour as their window colour,
+// which they use for that ring alone (their text is drawn in the window-text colour).
+void applyIndicatorPalettes(const QPalette &palette)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    QPalette rings = palette;
+    const bool dark = palette.color(QPalette::Active, QPalette::Window).lightness()
+                      < palette.color(QPalette::Active, QPalette::WindowText).lightness();
+    if (dark) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            rings.setColor(group, QPalette::Window, palette.color(group, QPalette::Light));
+    }
+    QApplication::setPalette(rings, "QCheckBox");
+    QApplication::setPalette(rings, "QRadioButton");
+}
 
 QString key(const char *name)
 {
@@ -156,8 +176,10 @@ bool Core_Theme::_deserializeTheme(const QByteArray &bytes)
 void Core_Theme::apply()
 {
     digest();
-    if (qGuiApp)
+    if (qGuiApp) {
         QGuiApplication::setPalette(m_palette);
+        applyIndicatorPalettes(m_palette);
+    }
     m_applied = true;
 }
 

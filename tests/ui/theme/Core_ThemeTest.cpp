@@ -10,9 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
 #include <QtEndian>
 
 #include <functional>
@@ -359,6 +365,40 @@ TEST(Core_Theme, ApplyInstallsThePaletteAndCachesTheDigest)
                     << "role " << role << " group " << group;
         }
     }
+    QGuiApplication::setPalette(before);
+}
+
+// Check boxes and radio buttons stand out from the window in both built-in themes: their ring
+// differs from the window colour by more than a faint shade.
+TEST(Core_Theme, UntickedBoxesAndRadioButtonsShowOnTheWindow)
+{
+    const QPalette before = QGuiApplication::palette();
+    const QString previous = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    for (const bool dark : {true, false}) {
+        Core_Theme theme;
+        ASSERT_TRUE(theme.loadBuiltIn(dark));
+        theme.apply();
+        for (const bool radio : {true, false}) {
+            SCOPED_TRACE(std::string(dark ? "dark " : "light ") + (radio ? "radio button" : "check box"));
+            QWidget window;
+            window.resize(40, 40);
+            QAbstractButton *button = radio ? static_cast<QAbstractButton *>(new QRadioButton(&window))
+                                            : new QCheckBox(&window);
+            button->move(10, 10);
+            button->resize(button->sizeHint());
+            const QImage shot = window.grab().toImage();
+            const int ground = qGray(shot.pixel(0, 0));
+            EXPECT_EQ(QColor(shot.pixel(0, 0)), theme.paletteColor(QPalette::Window, QPalette::Active));
+            int strongest = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x)
+                    strongest = std::max(strongest, std::abs(qGray(shot.pixel(x, y)) - ground));
+            }
+            EXPECT_GE(strongest, 40);
+        }
+    }
+    QApplication::setStyle(previous);
     QGuiApplication::setPalette(before);
 }
 
