@@ -28,8 +28,11 @@ void HoverPushButton::leaveEvent(QEvent *event)
 
 void HoverPushButton::timerEvent(QTimerEvent *event)
 {
-    if (hoverTimerId == 0 || event->timerId() != hoverTimerId)
+    // The button's own timers (auto-repeat, animated clicks) stay the base class's.
+    if (hoverTimerId == 0 || event->timerId() != hoverTimerId) {
+        QPushButton::timerEvent(event);
         return;
+    }
     stopHoverTimer();
     emit HoverTrigger();
 }
