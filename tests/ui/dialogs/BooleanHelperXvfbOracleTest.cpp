@@ -167,6 +167,7 @@ TEST_F(BooleanHelperXvfb, ClicksKeepOneResultThatShapelyAgreesWith)
         {"Union then Intersection", {Union, Intersection}, DialogFinish::Ok, "intersection", 1},
         {"Subtract A - B", {AMinusB}, DialogFinish::Ok, "a-b", 2},
         {"Subtract B - A, then Cancel", {BMinusA}, DialogFinish::Cancel, "b-a", 3},
+        {"Union, then Escape", {Union}, DialogFinish::Escape, "union", 0},
         {"Intersection, then Reset", {Intersection, Reset}, DialogFinish::Ok, nullptr, -1},
     };
     QJsonArray judged;
@@ -204,7 +205,7 @@ TEST_F(BooleanHelperXvfb, ClicksKeepOneResultThatShapelyAgreesWith)
             ASSERT_TRUE(result.has_value());
             judged.append(*result);
         }
-        if (c.finish == DialogFinish::Cancel || !c.shapelyOp) {
+        if (c.finish != DialogFinish::Ok || !c.shapelyOp) {
             // Cancel (or nothing kept): the shapes, the selection A, B and the history as before.
             EXPECT_EQ(appGlobals.undoStack.undoNames(), stepsBefore);
             EXPECT_EQ(documentShapes(), (QList<Shape *>{a, b}));
@@ -221,7 +222,7 @@ TEST_F(BooleanHelperXvfb, ClicksKeepOneResultThatShapelyAgreesWith)
     ASSERT_TRUE(rows.error.isEmpty()) << rows.error.constData();
     ASSERT_EQ(rows.rows.size(), judged.size());
     // The rectangles overlap on 20 x 20; each is 40 x 30.
-    const double areas[] = {2000.0, 400.0, 800.0, 800.0};
+    const double areas[] = {2000.0, 400.0, 800.0, 800.0, 2000.0};
     for (qsizetype i = 0; i < rows.rows.size(); ++i) {
         SCOPED_TRACE(judged[i].toObject()["op"].toString().toStdString());
         const QList<double> &r = rows.rows[i];

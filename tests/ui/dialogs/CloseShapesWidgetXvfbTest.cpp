@@ -154,11 +154,12 @@ TEST_F(CloseShapesWidgetXvfb, ModesInchLabelsAndCancel)
         bool joinWithLine;
         const char *label;
         int primitivesAfter; // of the closed gap path; it had three lines
+        testsupport::DialogFinish finish;
     } cases[] = {
-        {"move ends together", 0, 20, false, "1.000 mm", 3},
-        {"join with a line", 0, 20, true, "1.000 mm", 4},
-        {"inches", 2, 20, false, "0.03937 in", 3},
-        {"inches per minute", 3, 200, true, "3.93701 in", 4},
+        {"move ends together", 0, 20, false, "1.000 mm", 3, testsupport::DialogFinish::Cancel},
+        {"join with a line", 0, 20, true, "1.000 mm", 4, testsupport::DialogFinish::Cancel},
+        {"inches", 2, 20, false, "0.03937 in", 3, testsupport::DialogFinish::Escape},
+        {"inches per minute", 3, 200, true, "3.93701 in", 4, testsupport::DialogFinish::Cancel},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,8 +181,8 @@ TEST_F(CloseShapesWidgetXvfb, ModesInchLabelsAndCancel)
             ASSERT_NE(made[0], nullptr);
             EXPECT_EQ(static_cast<PathShape *>(made[0])->primCount(), c.primitivesAfter);
             EXPECT_TRUE(made[0]->isClosed());
-        }));
-        // Cancel: the open path is back, alone, and the history as it was.
+        }, c.finish));
+        // Cancel or Escape: the open path is back, alone, and the history as it was.
         EXPECT_EQ(appGlobals.undoStack.undoNames(), stepsBefore);
         EXPECT_EQ(appGlobals.document->firstShape(), gap);
         EXPECT_FALSE(gap->isClosed());
