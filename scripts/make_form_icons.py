@@ -267,6 +267,13 @@ OWN = {
                              f'<path d="M17.5 1.5v6M14.5 4.5h6M15.5 2.5l4 4M19.5 2.5l-4 4" stroke="{BLUE}"/>'),
     "switch-on": switch(True, False),
     "switch-off": switch(False, False),
+    # The second shape less the first: the first (lower left) only as a dashed outline.
+    "bool-difference2": lambda t: ('<mask id="b-less-a"><rect width="22" height="22" fill="white"/>'
+                                   '<rect x="3" y="8" width="11" height="11" fill="black"/></mask>'
+                                   f'<circle cx="13.5" cy="8.5" r="5.5" fill="{t}" fill-opacity=".5"'
+                                   ' mask="url(#b-less-a)"/>'
+                                   '<path d="M14 8.5A5.5 5.5 0 1 0 8 8" mask="url(#b-less-a)"/>'
+                                   '<rect x="3.5" y="8.5" width="10" height="10" stroke-dasharray="2 1.5"/>'),
     "switch-on-disabled": switch(True, True),
     "switch-off-disabled": switch(False, True),
 }

@@ -1745,11 +1745,14 @@ public:
     virtual int runCameraAlignmentWizard(const QString &cameraId);
 
 protected:
-    // The helper windows, modal with the window as parent; until they exist the bases open
-    // nothing and answer rejected.
-    virtual int runAlignToolsHelper() { return 0; }
-    virtual int runBooleanHelper() { return 0; }
-    virtual int runCloseShapesWidget() { return 0; }
+    // The shape helper windows, modal with the window as parent; their results.
+    virtual int runAlignToolsHelper();
+    virtual int runBooleanHelper();
+    virtual int runCloseShapesWidget();
+    // The keys held as a helper window first shows: Shift keeps it at its default place.
+    virtual Qt::KeyboardModifiers helperOpenModifiers() const;
+    friend class BooleanHelper; // opens its documentation page through openDocLink
+    // Until it exists the base opens nothing and answers rejected.
     virtual int runNumericEntryTest() { return 0; }
     // Print and cut begins: its targets and wizard.
     virtual void startPrintAndCut();

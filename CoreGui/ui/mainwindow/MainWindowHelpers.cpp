@@ -6,11 +6,15 @@
 
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
+#include "ui/dialogs/AlignToolsHelper.h"
+#include "ui/dialogs/BooleanHelper.h"
+#include "ui/dialogs/CloseShapesWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/widgets/LaserStatus.h"
 
 #include <QAction>
 #include <QDebug>
+#include <QGuiApplication>
 
 void MainWindow::on_actionAbout_Kerfora_triggered()
 {
@@ -40,6 +44,29 @@ void MainWindow::on_actionClose_selected_shapes_with_tolerance_triggered()
     stopAutoSaveTimer();
     runCloseShapesWidget();
     startAutoSaveTimer();
+}
+
+int MainWindow::runAlignToolsHelper()
+{
+    AlignToolsHelper helper(this);
+    return helper.exec();
+}
+
+int MainWindow::runBooleanHelper()
+{
+    BooleanHelper helper(this);
+    return helper.exec();
+}
+
+int MainWindow::runCloseShapesWidget()
+{
+    CloseShapesWidget widget(this);
+    return widget.exec();
+}
+
+Qt::KeyboardModifiers MainWindow::helperOpenModifiers() const
+{
+    return QGuiApplication::queryKeyboardModifiers();
 }
 
 void MainWindow::on_actionPrint_and_Cut_triggered()
