@@ -430,6 +430,7 @@ public slots:
     // The slot resizer's tool dialog and its close handler (MainWindowShapeDialogs.cpp).
     void on_actionResize_Slots_triggered();
     void actionResize_Slots_closed(int result);
+    void on_actionTaper_Warp_triggered(); // MainWindowWarpDialogs.cpp
     void on_actionMulti_Trace_triggered(); // MainWindowTrace.cpp
     // The design view's debug drawing switches (MainWindowDeveloperAids.cpp).
     void on_actionDebug_Drawing_triggered(bool checked);
