@@ -27,7 +27,9 @@ QLabel *makeLabel(QDialog *dialog, const char *name, Qt::Alignment alignment)
 {
     auto *l = new QLabel(dialog);
     l->setObjectName(QLatin1String(name));
-    l->setAlignment(alignment);
+    // No alignment given keeps the label's own.
+    if (alignment)
+        l->setAlignment(alignment);
     return l;
 }
 
