@@ -430,6 +430,7 @@ public slots:
     // The slot resizer's tool dialog and its close handler (MainWindowShapeDialogs.cpp).
     void on_actionResize_Slots_triggered();
     void actionResize_Slots_closed(int result);
+    void on_actionTaper_Warp_triggered(); // MainWindowWarpDialogs.cpp
     void on_actionMulti_Trace_triggered(); // MainWindowTrace.cpp
     // The design view's debug drawing switches (MainWindowDeveloperAids.cpp).
     void on_actionDebug_Drawing_triggered(bool checked);
@@ -1672,11 +1673,9 @@ protected:
     // QDialog::Rejected (0), false or nothing chosen.
     virtual int runMachineSettingsDialog() { return 0; }
     virtual int runRotarySetupDialog(bool galvo) { Q_UNUSED(galvo); return 0; }
-    // values holds the driver's correction on entry and the edited one when accepted.
-    virtual int runProjectionSetupDialog(bool galvo, CylinderCorrectionValues &values)
-    {
-        Q_UNUSED(galvo); Q_UNUSED(values); return 0;
-    }
+    // values holds the driver's correction on entry and the edited one when accepted
+    // (MainWindowWarpDialogs.cpp).
+    virtual int runProjectionSetupDialog(bool galvo, CylinderCorrectionValues &values);
     // The focus test dialog with the current driver and device.
     virtual int runFocusTest();
     // The interval test dialog on the current device.

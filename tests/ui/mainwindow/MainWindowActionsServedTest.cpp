@@ -37,7 +37,6 @@ const QHash<QString, const char *> kWaiting = {
     {"actionKelvo_Device_Information", "Kelvo Device Information: the Kelvo device dialog is not built yet"},
     {"actionRepeat_Marking", "Repeat Marking: the galvo repeat marking dialog is not built yet"},
     {"actionShow_Properties", "Show Properties: the shape properties dock is not built yet"},
-    {"actionTaper_Warp", "Taper Warp: the taper warp dialog is not built yet"},
 };
 
 // Entries of the form that are no command at all.
