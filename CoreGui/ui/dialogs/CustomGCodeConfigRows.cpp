@@ -100,6 +100,7 @@ void CustomGCodeConfig::AddBlock(const QString &key, const QString &text,
     font.setPointSize(int(font.pointSizeF() * kTitleSizeFactor));
     titleLabel->setFont(font);
     titleLabel->setToolTip(help);
+    titleLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     layout->addWidget(titleLabel);
     titles.append(titleLabel);
 
@@ -113,9 +114,12 @@ void CustomGCodeConfig::AddBlock(const QString &key, const QString &text,
     editors.insert(key, editor);
     keyByEditor.insert(editor, key);
 
+    // The rows are taller than the scroll area, which then gives them their minimum sizes:
+    // the lines keep the height of their text.
+    const QSizePolicy keepHeight(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto *example = new QLabel(base);
     example->setTextFormat(Qt::RichText);
-    example->setWordWrap(true);
+    example->setSizePolicy(keepHeight);
     layout->addWidget(example);
     example->hide();
     exampleLines.insert(key, example);
@@ -123,6 +127,7 @@ void CustomGCodeConfig::AddBlock(const QString &key, const QString &text,
     // The compiler's message is shown as it is, markup characters included.
     auto *error = new QLabel(base);
     error->setTextFormat(Qt::PlainText);
+    error->setSizePolicy(keepHeight);
     error->setWordWrap(true);
     error->setStyleSheet(appGlobals.themeStyles.styleSheet(QStringLiteral("LabelError")));
     layout->addWidget(error);
