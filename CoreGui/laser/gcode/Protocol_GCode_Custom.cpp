@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <utility>
+
 namespace {
 
 const QString kGCodeFlavor = QStringLiteral("GCodeFlavor");
@@ -664,7 +666,7 @@ QString Protocol_GCode_Custom::wordlessBlockProblem() const
     return QString();
 }
 
-QString Protocol_GCode_Custom::setGCodeBlocks(QMap<QString, QVariant> edited)
+QString Protocol_GCode_Custom::blocksProblem(const QMap<QString, QVariant> &edited) const
 {
     // The move and tool blocks as the edit would leave them must still write their words; an
     // empty text stands for the flavour's own block.
@@ -676,14 +678,35 @@ QString Protocol_GCode_Custom::setGCodeBlocks(QMap<QString, QVariant> edited)
         if (program.ok && !CustomGCodeBlocks::writesWords(program, block.moves))
             return wordlessMessage(block);
     }
+    return QString();
+}
+
+QMap<QString, QVariant> Protocol_GCode_Custom::blocksToStore(QMap<QString, QVariant> edited,
+                                                             int32_t savedFlavor) const
+{
+    // Compared with the flavour's defaults, not with the compiled blocks: those were compiled
+    // from the device's own texts, which would then look like defaults and be dropped.
+    const QMap<QString, QString> defaults =
+        profiles->defaultBlocks(savedFlavor < 0 ? flavor() : savedFlavor);
     for (auto it = edited.begin(); it != edited.end();) {
         const QString text = it.value().toString();
-        const std::optional<CustomGCodeProgram> program = blocks->getProgram(it.key());
-        if (program && (text.isEmpty() || text == program->acceptedText))
+        const auto found = defaults.constFind(it.key());
+        // A key no flavour knows is the user's own and stays.
+        const bool known = found != defaults.constEnd() || blocks->getProgram(it.key());
+        if (known && (text.isEmpty() || (found != defaults.constEnd() && text == found.value())))
             it = edited.erase(it);
         else
             ++it;
     }
+    return edited;
+}
+
+QString Protocol_GCode_Custom::setGCodeBlocks(QMap<QString, QVariant> edited, int32_t savedFlavor)
+{
+    const QString problem = blocksProblem(edited);
+    if (!problem.isEmpty())
+        return problem;
+    edited = blocksToStore(std::move(edited), savedFlavor);
     profiles->deviceBlocks() = edited;
     if (m_device)
         m_device->setMap(kGCodeBlocks, edited);

@@ -127,11 +127,17 @@ public:
     QByteArray PauseCommand() override;
     QByteArray ResumeCommand() override;
 
-    // The block editor's texts by key: those equal to the compiled text or empty are dropped,
-    // the rest stored in the device, then the blocks are compiled again. A text that would
-    // leave a move or tool block without its words is refused whole: nothing is stored and the
-    // answer says why; empty when stored.
-    QString setGCodeBlocks(QMap<QString, QVariant> blocks);
+    // The block editor's texts by key: those empty or equal to the block's default for
+    // `savedFlavor` (the current flavour when -1) are dropped, the rest stored in the device,
+    // then the blocks are compiled again. A text that would leave a move or tool block without
+    // its words is refused whole: nothing is stored and the answer says why; empty when stored.
+    QString setGCodeBlocks(QMap<QString, QVariant> blocks, int32_t savedFlavor = -1);
+    // What setGCodeBlocks stores of `blocks`: a device's own text equals no default, so it is
+    // kept through an unchanged save.
+    QMap<QString, QVariant> blocksToStore(QMap<QString, QVariant> blocks,
+                                          int32_t savedFlavor = -1) const;
+    // Why setGCodeBlocks would refuse `blocks`; empty when it would store them.
+    QString blocksProblem(const QMap<QString, QVariant> &blocks) const;
     // Why the compiled blocks cannot write a job: a move or tool block without its words.
     // Empty when they can.
     QString wordlessBlockProblem() const;

@@ -602,6 +602,15 @@ void DeviceSettingsDialog::accept()
         form->twTabs->setCurrentWidget(form->tpBasicSettings);
         return;
     }
+    // G-code blocks the driver would refuse stay in their editors for the operator to mend.
+    if (protocol && protocol->IsCustomGCode() && wasLoaded(form->customCustomConfig)) {
+        const QString problem = form->customCustomConfig->blocksProblem();
+        if (!problem.isEmpty()) {
+            MessageBoxes::installed().showWarningMessage(tr("Device Settings"), problem, false, true);
+            form->twTabs->setCurrentWidget(form->tpCustomGCode);
+            return;
+        }
+    }
     QDialog::accept();
 }
 

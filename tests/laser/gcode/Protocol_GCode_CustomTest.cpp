@@ -558,6 +558,34 @@ TEST(CustomGCodeDriver, EditedBlocksAreStoredAndCompiled)
     EXPECT_EQ(d.AirOnCommand(), QByteArray("M7\n"));
 }
 
+// The compiled blocks carry the device's own texts, so only the flavour's defaults tell which
+// texts are the device's: a save of the texts as loaded keeps them.
+TEST(CustomGCodeDriver, StoredTextsAreComparedWithTheFlavoursDefaults)
+{
+    struct Case
+    {
+        const char *name;
+        int savedFlavor;
+        QVariantMap edited;
+        QJsonObject stored;
+    };
+    const Case cases[] = {
+        {"the device's own text, saved again", -1, {{"tool_on", "M3 S{power}"}},
+         {{"tool_on", "M3 S{power}"}}},
+        {"the current flavour's default", -1, {{"tool_on", "M4"}}, {}},
+        {"the default of the flavour saved for", 2, {{"tool_on", "M3"}}, {}},
+        {"the old flavour's default under another flavour", 2, {{"tool_on", "M4"}},
+         {{"tool_on", "M4"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomRig rig(flavored("grbl", {{"GCodeBlocks", QJsonObject{{"tool_on", "M3 S{power}"}}}}));
+        ASSERT_EQ(rig.driver.blocks->getProgram("tool_on")->acceptedText, QStringLiteral("M3 S{power}"));
+        EXPECT_TRUE(rig.driver.setGCodeBlocks(c.edited, c.savedFlavor).isEmpty());
+        EXPECT_EQ(rig.device.Settings.value("GCodeBlocks").toObject(), c.stored);
+    }
+}
+
 // A move or tool block left without its words would turn travels into burns: such an edit is
 // refused whole and the blocks stay as they were.
 TEST(CustomGCodeDriver, AnEditLeavingAMoveOrToolBlockWordlessIsRefused)
