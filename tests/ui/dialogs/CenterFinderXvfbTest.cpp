@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -296,6 +297,24 @@ TEST_F(CenterFinderXvfb, OkAddsTheGuideCircleOnlyWhenCheckedAndShown)
         appGlobals.undoStack.undo();
         EXPECT_EQ(appGlobals.document->shapeCount(), 0);
         EXPECT_FALSE(appGlobals.undoStack.canUndo());
+    }
+}
+
+TEST_F(CenterFinderXvfb, EachPointPageShowsItsPicture)
+{
+    CenterFinderDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    const char *labels[] = {"label", "label_2", "label_3"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(labels[i]);
+        EXPECT_EQ(dialog->page(), i);
+        auto *picture = dialog->findChild<QLabel *>(QLatin1String(labels[i]));
+        ASSERT_TRUE(picture);
+        EXPECT_FALSE(picture->pixmap().isNull());
+        EXPECT_TRUE(picture->isVisible());
+        if (i == 0)
+            testsupport::keepWidgetShot(dialog, "center_finder_first_point.png");
+        press(*dialog, {onCircle({120.0f, 90.0f}, 25, 120.0f * float(i))});
     }
 }
 
