@@ -211,11 +211,12 @@ void CopyAlongPath::updateCopies(const CopyAlongPathSettings &settings, LaserDoc
     Point2 startTangent{1.0f, 0.0f};
     positionAndTangent(walker, &S, &startTangent);
 
-    float m = h * g;
-    advanceAlong(walker, m, false);
+    // Summed in double: 2000 steps of float would drift past the end of a 1 m path.
+    double m = double(h) * double(g);
+    advanceAlong(walker, float(m), false);
     const Point2 C = source->bounds().center();
     const Point2 d = S - C;
-    const float limit = closed ? L - h / 2.0f : L + kOpenEndSlackMm;
+    const double limit = closed ? double(L) - double(h) / 2.0 : double(L) + double(kOpenEndSlackMm);
     // The source is one of the copies the count box can show.
     const int32_t maxPlaced = kMaxCopies - 1;
 
@@ -265,6 +266,6 @@ void CopyAlongPath::updateCopies(const CopyAlongPathSettings &settings, LaserDoc
             for (Shape *s : placed)
                 document->addShape(s, true);
         }
-        m += A * h;
+        m += double(A) * double(h);
     }
 }

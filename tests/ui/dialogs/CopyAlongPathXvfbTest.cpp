@@ -15,6 +15,7 @@
 #include "document/undo/UndoStack.h"
 #include "ui/dialogs/CopyAlongPathDialog.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/prefs/AppPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using testsupport::DocumentSnapshot;
@@ -71,6 +73,18 @@ Point2 alongClosed(float s)
     return {0.0f, 30.0f - (s - 110.0f)};
 }
 
+// About 1 m of path: a wave of 20 cubics, each 40 mm along x, ending at (800, 0).
+std::unique_ptr<PathShape> metreWave()
+{
+    auto p = std::make_unique<PathShape>();
+    for (int i = 0; i < 20; ++i) {
+        const float x = float(i) * 40.0f;
+        const float side = i % 2 ? -18.0f : 18.0f;
+        p->addCurve({x, 0}, {x + 40.0f / 3, side}, {x + 80.0f / 3, side}, {x + 40.0f, 0});
+    }
+    return p;
+}
+
 enum class PathKind { Open, Closed, Metre };
 enum class SourceKind { Square, Bar, Linked };
 
@@ -94,6 +108,7 @@ struct PlaceCase
     bool reversed;
     int shownCopies;     // 0: not checked
     float shownSpacing;  // < 0: not checked
+    Point2 last{-1, -1}; // where the last copy sits, when copies is empty and x >= 0
 };
 
 class CopyAlongPathXvfb : public testsupport::ShownMainWindow
@@ -119,7 +134,7 @@ protected:
         switch (pathKind) {
         case PathKind::Open: p = fixtures::polyline(kOpenPath, false).release(); break;
         case PathKind::Closed: p = fixtures::rect(0, 0, 40, 30).release(); break;
-        case PathKind::Metre: p = fixtures::polyline({{0, 0}, {1000, 0}}, false).release(); break;
+        case PathKind::Metre: p = metreWave().release(); break;
         }
         p->cutSetting = cutSettingAt(1, false);
         if (sourceKind == SourceKind::Linked) {
@@ -160,7 +175,13 @@ protected:
         ASSERT_TRUE(window->ui->menuAlignArrange->actions().contains(entry));
         testsupport::ModalScript script;
         script.then(QStringLiteral("the Copy Along Path dialog"), testsupport::modalIs<CopyAlongPathDialog>(),
-                    [&](QWidget *w) { act(*static_cast<CopyAlongPathDialog *>(w)); });
+                    [&](QWidget *w) {
+                        auto *d = static_cast<CopyAlongPathDialog *>(w);
+                        act(*d);
+                        // A check that gave up early left the dialog open: close it.
+                        if (d->isVisible())
+                            d->reject();
+                    });
         entry->trigger();
         EXPECT_TRUE(script.waitUntilFinished(kScriptMs)) << script.waitingFor().toStdString();
         QCoreApplication::processEvents();
@@ -236,6 +257,8 @@ TEST_F(CopyAlongPathXvfb, PlacesCopiesByCountOrSpacing)
          {{35, 1, false}, {65, 1, false}, {95, 1, false}}, 3, false, 4, 30.0f},
         {"spacing 0.01 on a 1 m path: 1999 copies, count 2000", PathKind::Metre, SourceKind::Square, {0, 0},
          [](D &d) { d.sbSpacing->setValue(0.01); }, {}, 1999, false, 2000, 0.01f},
+        {"2000 copies on a 1 m path: 1999, the last on the end", PathKind::Metre, SourceKind::Square, {0, 0},
+         [](D &d) { d.sbCopies->setValue(2000); }, {}, 1999, false, 2000, -1.0f, {800, 0}},
     };
     for (const PlaceCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,6 +299,10 @@ TEST_F(CopyAlongPathXvfb, PlacesCopiesByCountOrSpacing)
                 EXPECT_NEAR(box.width, w, kPosTol);
                 EXPECT_NEAR(box.height, h, kPosTol);
             }
+            if (c.copies.empty() && c.last.x >= 0 && !copies.isEmpty()) {
+                EXPECT_NEAR(copies.last()->bounds().center().x, c.last.x, kPosTol);
+                EXPECT_NEAR(copies.last()->bounds().center().y, c.last.y, kPosTol);
+            }
             if (c.source == SourceKind::Linked) {
                 // Each copy sits on a copied partner, moved with it and never turned or scaled.
                 EXPECT_EQ(d.placement.results.size(), 2 * c.expectedCount);
@@ -315,7 +342,11 @@ TEST_F(CopyAlongPathXvfb, CancelOkAndSelectResultsLeaveTheRightDocumentAndStep)
         const QList<Shape *> selectedBefore = selected();
         const DocumentSnapshot before = DocumentSnapshot::of(*appGlobals.document);
         QList<Shape *> placed;
+        appGlobals.prefs->AutoSaveSeconds = 60;
+        window->startAutoSaveTimer();
+        ASSERT_NE(window->autoSaveTimerId, 0);
         runDialog([&](CopyAlongPathDialog &d) {
+            EXPECT_EQ(window->autoSaveTimerId, 0) << "the auto-save waits while the dialog is open";
             d.sbCopies->setValue(5);
             if (c.selectResults)
                 // On the switch itself: the box is wider than its text.
@@ -325,6 +356,7 @@ TEST_F(CopyAlongPathXvfb, CancelOkAndSelectResultsLeaveTheRightDocumentAndStep)
             EXPECT_EQ(placed.size(), 4);
             press(d, c.button);
         });
+        EXPECT_NE(window->autoSaveTimerId, 0);
         if (c.button == QDialogButtonBox::Cancel) {
             EXPECT_EQ(DocumentSnapshot::of(*appGlobals.document), before);
             EXPECT_EQ(DocumentSnapshot::recounted(*appGlobals.document), before.useCounts);
