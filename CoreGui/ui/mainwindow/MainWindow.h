@@ -407,6 +407,7 @@ public slots:
     void on_actionFlatten_Image_Crop_triggered();
     // Apply Crop Path to Image and Flatten Image Mask as one step.
     void on_actionCrop_Image_triggered();
+    void on_actionCopy_Along_Path_triggered(); // MainWindowCopyAlongPath.cpp
     // The commands on the selection's array (MainWindowArrays.cpp).
     void on_actionEdit_Array_triggered();
     void on_actionAdd_To_Array_triggered();

@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -312,6 +313,24 @@ TEST_F(CenterFinderXvfb, ADriverReplacedWhileTheDialogIsOpenIsNeverReadThroughTh
     QTest::mouseClick(dialog->pbSetSecond, Qt::LeftButton);
     EXPECT_EQ(messageTitles(), QStringList({"Communication failed"}));
     EXPECT_EQ(dialog->page(), 1);
+}
+
+TEST_F(CenterFinderXvfb, EachPointPageShowsItsPicture)
+{
+    CenterFinderDialog *dialog = open();
+    ASSERT_TRUE(dialog);
+    const char *labels[] = {"label", "label_2", "label_3"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(labels[i]);
+        EXPECT_EQ(dialog->page(), i);
+        auto *picture = dialog->findChild<QLabel *>(QLatin1String(labels[i]));
+        ASSERT_TRUE(picture);
+        EXPECT_FALSE(picture->pixmap().isNull());
+        EXPECT_TRUE(picture->isVisible());
+        if (i == 0)
+            testsupport::keepWidgetShot(dialog, "center_finder_first_point.png");
+        press(*dialog, {onCircle({120.0f, 90.0f}, 25, 120.0f * float(i))});
+    }
 }
 
 TEST(CenterFinderXvfbRun, UnderARealXServer)
