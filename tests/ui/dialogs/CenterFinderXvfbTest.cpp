@@ -114,8 +114,9 @@ protected:
         action->trigger();
         auto *dialog = qobject_cast<CenterFinderDialog *>(window->currentModelessDialog());
         EXPECT_TRUE(dialog);
-        if (dialog)
+        if (dialog) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, kShownMs));
+        }
         return dialog;
     }
     void press(CenterFinderDialog &dialog, const Press &p)
