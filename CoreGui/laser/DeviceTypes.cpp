@@ -3,6 +3,9 @@
 #include "document/DeviceDefinition.h"
 #include "laser/ConnectionKind.h"
 #include "laser/design/Protocol_Dummy.h"
+#include "laser/dsp/Protocol_Ruida.h"
+#include "laser/dsp/Protocol_Topwisdom.h"
+#include "laser/dsp/Protocol_Trocen.h"
 #include "laser/gcode/Protocol_CanCam.h"
 #include "laser/gcode/Protocol_GCode_Custom.h"
 #include "laser/gcode/Protocol_GRBL.h"
@@ -300,7 +303,7 @@ JCZFiberDescriptor::JCZFiberDescriptor()
 
 RuidaDescriptor::RuidaDescriptor()
     : ProtocolDescriptor(QStringLiteral("Ruida"), QStringLiteral(":/res/icons/ruida_logo.png"),
-                         kUdp, kSerial, nullptr)
+                         kUdp, kSerial, createRuidaProtocol)
 {
     connectionKinds.append(kCdm);
     connectionKinds.append(kTcpRelay);
@@ -316,7 +319,7 @@ RuidaDescriptor::RuidaDescriptor()
 TopWisdomDescriptor::TopWisdomDescriptor()
     : ProtocolDescriptor(QStringLiteral("TopWisdom"),
                          QStringLiteral(":/res/icons/topwisdom_logo.png"), kSerial, kLibUsb,
-                         nullptr)
+                         createTopwisdomProtocol)
 {
     isDSP = true;
     originRearRight(*this, true);
@@ -326,7 +329,7 @@ TopWisdomDescriptor::TopWisdomDescriptor()
 TrocenDescriptor::TrocenDescriptor()
     : ProtocolDescriptor(QStringLiteral("Trocen-AWC"),
                          QStringLiteral(":/res/icons/trocen_logo.png"),
-                         kUdp, kLibUsb, nullptr)
+                         kUdp, kLibUsb, createTrocenProtocol)
 {
     connectionKinds.append(kSerial);
     helpText = help(QT_TRANSLATE_NOOP(

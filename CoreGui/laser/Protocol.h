@@ -368,6 +368,10 @@ public:
                                QRectF &bounds);
     virtual bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
                               QRectF &bounds) = 0;
+    // Whether the next GenerateCuts writes the job file in the controller's own transformed
+    // form (as it is stored and saved) rather than plain; kinds whose files have one such form
+    // keep the choice, plain until asked. The base has no such form.
+    virtual void setControllerForm(bool on) { (void)on; }
     // Why the last GenerateCuts refused its job, in words for the operator; empty when it built
     // the job or the driver names no reason.
     virtual QString LastJobRefusal() const;

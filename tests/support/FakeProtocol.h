@@ -390,8 +390,10 @@ public:
         float zStart = 0.0f;
         JobSetup setup;
         QRectF bounds;
+        bool controllerForm = false; // as setControllerForm left it
     };
     QList<GeneratedJob> generated;
+    bool controllerForm = false; // the last setControllerForm
     QByteArray generatedOutput;      // what GenerateCuts encodes
     bool generateCutsResult = true;  // and answers
     struct Transfer
@@ -408,6 +410,7 @@ public:
     QString jobFileType;   // what GetJobFileType answers
     QString jobFileFilter; // what GetJobFileFilter answers
 
+    void setControllerForm(bool on) override { controllerForm = on; }
     bool GenerateCuts(CutBuilder *plan, JobSetup *setup, QByteArray &job, QRectF &bounds) override
     {
         GeneratedJob g;
@@ -420,6 +423,7 @@ public:
         if (setup)
             g.setup = *setup;
         g.bounds = bounds;
+        g.controllerForm = controllerForm;
         generated.append(g);
         job = generatedOutput;
         return generateCutsResult;

@@ -868,7 +868,10 @@ bool DeviceDiscoveryWizard::probeDsp(const DspProbe &probe)
     protocol->SetDevice(&temporary);
 
     bool added = false;
-    if (protocol->Initialize()) {
+    const bool found = protocol->Initialize();
+    if (!found)
+        qDebug().noquote() << "DeviceDiscover:" << probe.typeName << "did not answer";
+    if (found) {
         if (probe.readSettings) {
             MachineSettingsTable table;
             protocol->ReadMachineSettings(table);
@@ -926,8 +929,7 @@ bool DeviceDiscoveryWizard::probeTopWisdom(const QString &portOrSpec, const QStr
 bool DeviceDiscoveryWizard::probeTrocen(const QString &spec)
 {
     DspProbe probe;
-    probe.typeName = QStringLiteral("Trocen");
-    probe.recordName = probe.displayName = QStringLiteral("Trocen-AWC");
+    probe.typeName = probe.recordName = probe.displayName = QStringLiteral("Trocen-AWC");
     probe.connectionKind = ConnectionKindId::LibUSB;
     probe.target = spec;
     probe.readSettings = true;

@@ -429,7 +429,10 @@ void MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
             QElapsedTimer timer;
             timer.start();
             QRectF jobBounds = toQRectF(bounds);
+            // A saved job file is written as the controller stores it.
+            protocol->setControllerForm(kind == JobKind::Save);
             const bool built = protocol->GenerateCuts(job, &setup, output, jobBounds);
+            protocol->setControllerForm(false);
             qDebug().noquote() << "Protocol::GenerateCuts time:" << timer.elapsed() << "ms";
             // A refused job must not reach a file, the controller or the job log as if it
             // had been built: an empty program saved or sent looks like a finished job.

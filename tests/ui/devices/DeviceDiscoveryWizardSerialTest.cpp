@@ -5,6 +5,7 @@
 #include "core/AppGlobals.h"
 #include "document/DocumentPrefs.h"
 #include "laser/ConnectionKind.h"
+#include "laser/DeviceTypes.h"
 #include "laser/connections/SerialPortList.h"
 #include "support/LogCapture.h"
 #include "support/PtyControllerPeer.h"
@@ -83,6 +84,7 @@ protected:
         savedFolder = appGlobals.settingsFolder;
         appGlobals.settingsFolder = folder.path();
         registerConnectionKinds();
+        registerDeviceTypes();
         setSerialPortSource({}, {});
         resetSerialPortListState();
         DocumentPrefs::setSerialPortExcludes({});
@@ -254,9 +256,10 @@ TEST_F(DeviceDiscoveryWizardSerialTest, EachAdapterGetsTheProbeOfItsIds)
          {"Smoothieware", "", 10, 200, 0, false}, {{115200, kSmoothieWrites}}},
         {"Glowmark 2 / Core is never opened", 0x1FC9, 0x81D9, {{115200, grbl({"[OPT:V,15,128]"}, {"ok"})}},
          {}, {}},
+        // No DSP controller answers: the Ruida probe only reopens the port, sending nothing.
         {"FTDI: the DSP probes first, then GRBL", 0x0403, 0x6001,
          {{115200, grbl({"[VER:1.1h.20190825:]", "[OPT:V,15,128]", "ok"}, kRates5000)}},
-         {"GRBL", "", 400, 300, 115200, true}, {{115200, kGrblWrites}}},
+         {"GRBL", "", 400, 300, 115200, true}, {{115200, QByteArray()}, {115200, kGrblWrites}}},
     };
     testsupport::LogCapture log;
     runRows(rows, [&log](const QList<DiscoveredDevice> &results, const Row &row) {
@@ -264,8 +267,8 @@ TEST_F(DeviceDiscoveryWizardSerialTest, EachAdapterGetsTheProbeOfItsIds)
             EXPECT_TRUE(results.first().enableDtr);
         }
         if (row.vendor == 0x0403) {
-            EXPECT_TRUE(log.contains("Ruida has no driver yet"));
-            EXPECT_TRUE(log.contains("TopWisdom has no driver yet"));
+            EXPECT_TRUE(log.contains("Ruida did not answer"));
+            EXPECT_TRUE(log.contains("TopWisdom did not answer"));
         }
     });
 }

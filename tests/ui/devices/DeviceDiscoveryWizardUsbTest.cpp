@@ -1,8 +1,10 @@
 // The discovery scan's libusb and FTDI passes on boards umockdev emulates (the binary re-runs
-// itself under umockdev-wrapper). The DSP and galvo drivers do not exist yet, so their boards
-// are recognised and named in the log but give no record.
+// itself under umockdev-wrapper). The galvo drivers do not exist yet and no DSP controller
+// answers on an emulated board, so their boards are recognised and named in the log but give no
+// record.
 
 #include "laser/ConnectionKind.h"
+#include "laser/DeviceTypes.h"
 #include "laser/connections/SerialPortList.h"
 #include "support/LogCapture.h"
 #include "support/UmockdevBed.h"
@@ -22,6 +24,7 @@ TEST(DeviceDiscoveryWizardUsb, BoardsGetTheProbeOfTheirIds)
     if (!testsupport::UmockdevBed::inMockEnvironment())
         GTEST_SKIP() << "umockdev-wrapper is not available";
     registerConnectionKinds();
+    registerDeviceTypes();
     // With no adapter emulated the port list would fall back to the machine's own lines.
     setSerialPortSource([] { return QList<QSerialPortInfo>{}; }, {});
     struct Row
@@ -33,10 +36,10 @@ TEST(DeviceDiscoveryWizardUsb, BoardsGetTheProbeOfTheirIds)
     const Row rows[] = {
         {0x1A86, 0x5512, "Vend: 0x1a86  Prod: 0x5512", true},
         {0x9588, 0x9899, "JCZFiber has no driver yet", false},
-        {0x1FC9, 0x0083, "Trocen has no driver yet", false},
-        {0x1FC9, 0x201E, "TopWisdom has no driver yet", false},
+        {0x1FC9, 0x0083, "Trocen-AWC did not answer", false},
+        {0x1FC9, 0x201E, "TopWisdom did not answer", false},
         {0x04B4, 0x1004, "TARVOFiber has no driver yet", false},
-        {0x0403, 0x6001, "Ruida has no driver yet", false}, // through the FTDI pass
+        {0x0403, 0x6001, "Ruida did not answer", false},     // through the FTDI pass
         {0x9588, 0x1234, "Vend: 0x9588  Prod: 0x1234", false},
     };
     for (const Row &row : rows) {

@@ -613,11 +613,11 @@ TEST_F(MainWindowDeviceTest, ATypeWithoutADriverLeavesNoDeviceAndSaysWhyInTheLog
     ASSERT_TRUE(appGlobals.protocol);
     testsupport::LogCapture log;
     testsupport::LaserEventRecorder events;
-    activate(addDevice(QStringLiteral("Ruida"), ConnectionKindId::UDP));
+    activate(addDevice(QStringLiteral("FabKit"), ConnectionKindId::Serial));
     EXPECT_TRUE(events.take().empty()); // nothing was reshaped, so nothing is announced
     EXPECT_EQ(appGlobals.protocol, nullptr);
     EXPECT_EQ(appGlobals.connection, nullptr);
-    EXPECT_TRUE(log.contains(QStringLiteral("no driver for the type \"Ruida\""))) << log.messages().join('\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("no driver for the type \"FabKit\""))) << log.messages().join('\n').toStdString();
     EXPECT_TRUE(boxes.shown.isEmpty());
     // The release ran: the scripted driver is gone too.
     EXPECT_TRUE(script.lives.contains("protocol- 1"));

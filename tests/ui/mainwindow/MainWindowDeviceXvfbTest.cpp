@@ -92,6 +92,9 @@ TEST(MainWindowDeviceXvfb, TheLaserDockFollowsEachActivatedDevice)
     ruida.connectionKind = ConnectionKindId::UDP;
     ruida.Width = 600.0f;
     ruida.Height = 400.0f;
+    DeviceDefinition noDriver;
+    noDriver.Name = QStringLiteral("FabKit");
+    noDriver.connectionKind = ConnectionKindId::Serial;
     {
         FakeLinkWindow window;
         window.resize(1400, 900);
@@ -136,14 +139,26 @@ TEST(MainWindowDeviceXvfb, TheLaserDockFollowsEachActivatedDevice)
         EXPECT_NE(window.inputTimerId, 0);
         EXPECT_NE(grblShot, galvoShot);
 
-        testsupport::LogCapture log;
+        // A DSP controller: its own file type on the save and run buttons.
         appGlobals.device = &ruida;
         window.activateDevice(&ruida, QString(), true);
+        ASSERT_TRUE(appGlobals.protocol);
+        EXPECT_EQ(appGlobals.protocol->GetName(), "Ruida");
+        EXPECT_TRUE(appGlobals.connection);
+        QTest::qWait(50);
+        testsupport::keepWidgetShot(dock, "laserdock_ruida.png");
+        EXPECT_TRUE(ui.pbSaveToUFile->isVisible());
+        EXPECT_EQ(ui.pbSaveToUFile->text(), "Save RD file");
+        EXPECT_TRUE(ui.pbRunFile->isVisible());
+
+        testsupport::LogCapture log;
+        appGlobals.device = &noDriver;
+        window.activateDevice(&noDriver, QString(), true);
         EXPECT_EQ(appGlobals.protocol, nullptr);
         EXPECT_EQ(appGlobals.connection, nullptr);
         EXPECT_EQ(window.inputTimerId, 0);
-        EXPECT_TRUE(log.contains(QStringLiteral("no driver for the type \"Ruida\"")));
-        testsupport::keepWidgetShot(dock, "laserdock_ruida.png");
+        EXPECT_TRUE(log.contains(QStringLiteral("no driver for the type \"FabKit\"")));
+        testsupport::keepWidgetShot(dock, "laserdock_no_driver.png");
         ASSERT_TRUE(window.close());
     }
     appGlobals.device = nullptr;

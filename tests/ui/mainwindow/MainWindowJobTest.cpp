@@ -713,6 +713,34 @@ TEST_F(MainWindowJobTest, StartAndSendHandTheJobToTheDriver)
     }
 }
 
+// Only a saved job file is written as the controller stores it; a job sent or started, and
+// the timing-only generation, stay plain, and the choice never outlives its build.
+TEST_F(MainWindowJobTest, OnlyASavedJobIsWrittenInTheControllerForm)
+{
+    Shape *rect = addRect({100, 50});
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::pair<int, bool> cases[] = {
+        {JobKind::Save, true}, {JobKind::Start, false}, {JobKind::Send, false}, {JobKind::Save, true}};
+    for (const auto &[kind, controllerForm] : cases) {
+        SCOPED_TRACE(kind);
+        fake.generated.clear();
+        ScriptedMessageBoxes boxes;
+        boxes.fileAnswers = {{dir.filePath(QStringLiteral("job.gc"))}};
+        InstalledMessageBoxes installed(boxes);
+        build({rect}, kind, 2);
+        ASSERT_EQ(fake.generated.size(), 1);
+        EXPECT_EQ(fake.generated.first().controllerForm, controllerForm);
+        EXPECT_FALSE(fake.controllerForm);
+    }
+    CutBuilder plan;
+    build({rect}, JobKind::Prepare, 2, &plan);
+    fake.generated.clear();
+    window->generateJobOutput(&plan);
+    ASSERT_EQ(fake.generated.size(), 1);
+    EXPECT_FALSE(fake.generated.first().controllerForm);
+}
+
 // A job the driver refuses, or builds empty, is not a job: no file, no transfer, no log line,
 // and the operator is told instead of finding a file of 0 bytes or a job that never ran.
 TEST_F(MainWindowJobTest, ARefusedJobIsNeitherSavedNorSentNorLogged)

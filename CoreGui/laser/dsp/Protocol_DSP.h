@@ -1,0 +1,101 @@
+#pragma once
+// What the three DSP controller drivers (Ruida, TopWisdom, Trocen) share: the state their
+// packet layer and file operations keep, the capability answers they give alike, and the
+// form their job files are written in. Each driver belongs to the main window's activation,
+// like every Protocol, and runs on the GUI thread.
+
+#include "laser/Protocol.h"
+
+#include <QMap>
+
+#include <cstdint>
+
+class QProgressDialog;
+
+// What the TopWisdom and Trocen move builders keep between the moves of one job file:
+// positions in micrometres.
+struct DspMoveState
+{
+    float yScale = 1.0f;
+    int32_t originX = 0;
+    int32_t originY = 0;
+    int32_t lastX = 0;
+    int32_t lastY = 0;
+    int32_t moveCount = 0;
+    int64_t travelX = 0; // sums of |dx| and |dy| of the cuts
+    int64_t travelY = 0;
+};
+
+class Protocol_DSP : public Protocol
+{
+    Q_OBJECT
+public:
+    using Protocol::Protocol;
+    ~Protocol_DSP() override;
+
+    // The job file GenerateCuts writes: plain (false, the default) or in the controller's
+    // transformed form, as the controller stores it and as files of the type are saved.
+    void setControllerForm(bool on) override { m_controllerForm = on; }
+    bool controllerForm() const { return m_controllerForm; }
+
+    bool SupportsMachineSettings() override;
+    bool SupportsGoToOrigin() override;
+    bool ControllerChecksBounds() override;
+    bool SupportsOutlineFrame() override;
+    bool SupportsMinPower() override;
+    bool IsConnected() override;
+    bool IsReady() override;
+    bool CanSend() override;
+    float GetJobProgress() override;
+    bool SupportsContinuousFrame() override;
+    bool SupportsContinuousJogXY() override;
+    bool SupportsContinuousJogZ() override;
+    bool SupportsSendToMemory() override;
+    bool FilesByIndex() override;
+    bool SupportsAxisCalibration() override;
+    QMap<QChar, int> GetAxisScaleSettings(const MachineSettingsTable &table) override;
+    bool UsesInverseAxisScale() override;
+
+    // The controller setting numbers that hold each axis's steps per unit.
+    static constexpr int kAxisScaleU = 0x51;
+    static constexpr int kAxisScaleX = 0x21;
+    static constexpr int kAxisScaleY = 0x31;
+    static constexpr int kAxisScaleZ = 0x41;
+    static constexpr int kAxisScaleV = 0x61;
+    static constexpr int kDefaultNetworkTimeoutMs = 5000;
+
+protected:
+    // The axis letters and setting numbers this controller offers for axis calibration.
+    virtual QMap<QChar, int> axisScaleCandidates() const;
+    // Every byte of job from `from` on XORed with key (the TopWisdom and Trocen file form).
+    static void xorFrom(QByteArray &job, qsizetype from, uint8_t key);
+    // Sends one message to the main window when it listens.
+    void tellUser(const QString &text, int level);
+    // The job start X/Y from the setup, less the device's process offset when it is on.
+    void takeJobStart(const JobSetup &setup);
+
+public:
+    // Read from the controller by Initialize; millimetres.
+    float bedWidth = 0.0f;
+    float bedHeight = 0.0f;
+    // Where the job starts, in job millimetres (copied by GenerateCuts).
+    float jobStartX = 0.0f;
+    float jobStartY = 0.0f;
+    // The modal window of a running file operation; deleted through the event loop when its
+    // operation ends.
+    QProgressDialog *progressDialog = nullptr;
+    int progressMaximum = 0;
+    // The next detection or key check tries the candidate key bytes.
+    bool keySearch = true;
+    // Acknowledgements wait the long time (file transfers, pause).
+    bool longAck = false;
+    bool ready = false;
+    int keyIndex = 0;
+    // Open time-out of the connection lease, and the long acknowledgement wait.
+    int networkTimeout = kDefaultNetworkTimeoutMs;
+    // 0 to 1 while a job runs, -1 when none.
+    float jobProgress = -1.0f;
+
+private:
+    bool m_controllerForm = false;
+};

@@ -1,0 +1,141 @@
+#pragma once
+// The driver of Ruida controllers and the machines built on them: settings, ports,
+// capabilities by controller model, and the outer frame of the RD job file around the
+// job-file stages.
+
+#include "laser/RuidaScramble.h"
+#include "laser/dsp/Protocol_DSP.h"
+
+#include <array>
+#include <cstdint>
+
+class Protocol_Ruida : public Protocol_DSP
+{
+    Q_OBJECT
+public:
+    explicit Protocol_Ruida(DeviceDefinition *device = nullptr);
+    ~Protocol_Ruida() override;
+
+    static constexpr uint16_t kLocalUdpPort = 40200;
+    static constexpr uint16_t kControllerUdpPort = 50200; // also the TCP port
+    static constexpr int kDefaultModelIndex = 5;
+    static constexpr int kDefaultFrequencyHz = 20000;
+    // Controller registers of the two lasers' own frequency.
+    static constexpr uint16_t kLaser1FrequencyRegister = 0x0011;
+    static constexpr uint16_t kLaser2FrequencyRegister = 0x0017;
+    // Values the job-file stages last emitted, reset to kUnsetValue at every job start.
+    static constexpr int kEncoderCacheSize = 32;
+    static constexpr int32_t kUnsetValue = -1;
+
+    // The model family 0-19 the detection found; the model-dependent answers read it.
+    int modelIndex() const { return m_modelIndex; }
+    void setModelIndex(int index) { m_modelIndex = index; }
+
+    // Set-up and identity.
+    bool GetUDPPorts(uint16_t &first, uint16_t &second) override;
+    bool GetTCPPort(uint16_t &port) override;
+    bool GetUSBDeviceIDs(QList<int> &ids) override;
+    void SetConnection(Connection *connection) override;
+    void LoadSettings() override;
+    bool HasControllerModels() override;
+    bool Initialize() override;
+    QString GetName() override;
+    int GetLaserCount() override;
+    int GetEnabledLasers() override;
+
+    // Capabilities.
+    bool SupportsReadSimParams() override;
+    bool SupportsControllerInfo() override;
+    bool SupportsFrameBoundsCheck() override;
+    bool SupportsZAxis() override;
+    bool SupportsNegativeZ() override;
+    bool SupportsAutoFocus() override;
+    bool SupportsAAxis() override;
+    bool SupportsUAxis() override;
+    bool SupportsMaterialHeight() override;
+    bool SupportsCutThrough() override;
+    bool SupportsDotMode() override;
+    bool SupportsFrequency() override;
+    bool SupportsDefaultSpeed() override;
+    bool SupportsDefaultPower() override;
+    bool SupportsJobStartDelay() override;
+    bool SupportsJobEndDelay() override;
+    bool SupportsNetworkTimeout() override;
+    bool SupportsRotaryAxis(int axis) override;
+    int RotaryAxisMode(int axis) override;
+    bool SupportsFeeder() override;
+    bool SupportsFeedFirst() override;
+    bool SupportsFeedPause() override;
+    bool SupportsRotary() const override;
+    bool RotaryIsOnController() override;
+    bool InvertZJog() override;
+    int JogPositionMode() override;
+    bool SupportsContinuousJogA() override;
+    bool SupportsFileTimeEstimate() override;
+
+    // Position, jogs and jobs.
+    bool GetPosition(OptionalFloat &x, OptionalFloat &y, OptionalFloat &z,
+                     OptionalFloat &u) override;
+    bool JogXY(float x, float y, float speed, float power, int jogOriginType) override;
+    bool JogZ(float z, float speed, float power, int jogOriginType) override;
+    QString GetJobFileType() override;
+    QString GetJobFileFilter() override;
+    bool Home() override;
+    int SendJob(const QByteArray &job, const QString &name, int flags) override;
+    bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
+                      QRectF &bounds) override;
+
+    // Proves the key byte and reads the hardware word; false when the controller does not
+    // answer.
+    bool detectController();
+    // One controller register, read under the caller's lease; false leaves value alone.
+    bool readMemoryValue(uint16_t address, int32_t &value);
+
+    uint16_t localUdpPort = kLocalUdpPort;
+    uint16_t controllerUdpPort = kControllerUdpPort;
+    QString modelName;
+    float jobZReference = 0.0f; // the setup's material height, mm
+    bool EnableZ = false;
+    bool RelativeZOnly = true;
+    bool OptimizeZ = false;
+    bool EnableU = false;
+    bool OstrelPolar = false;
+    bool FrameBoundsCheck = true;
+    bool Laser2Enabled = false;
+    // XY moves may use the combined two-axis command.
+    bool combinedMoves = true;
+    // The packet transform's key and the acknowledgement that goes with it.
+    RuidaKeyState keyState;
+    uint8_t enabledLaserMask = 1; // bit 0 laser 1, bit 1 laser 2
+    std::array<int32_t, kEncoderCacheSize> encoderCache{};
+    int32_t lastZUm = 0;
+    int32_t lastUUm = 0;
+    float laser2OffsetX = 0.0f;
+    float laser2OffsetY = 0.0f;
+    // Some layer of the job overrides the laser frequency.
+    bool frequencyOverride = false;
+    int32_t laser1Frequency = kDefaultFrequencyHz;
+    int32_t laser2Frequency = kDefaultFrequencyHz;
+    float JobStartDelay = 0.0f;
+    float JobEndDelay = 0.0f;
+
+protected:
+    // The four stages of the RD file, in the order GenerateCuts calls them; each appends its
+    // part to job.
+    virtual void writeJobHeader(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job);
+    virtual void writeLayerTable(CutBuilder *cutBuilder, QByteArray &job);
+    virtual void writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job);
+    virtual void writeJobFooter(CutBuilder *cutBuilder, QByteArray &job);
+
+private:
+    void resetJobState(const JobSetup &setup);
+    void readLaser2Settings();
+    // The controller's own frequencies for layers that do not set one; tells the user when
+    // they could not be read.
+    void readControllerFrequencies();
+    void appendStartBytes(const JobSetup &setup, QByteArray &job) const;
+
+    int m_modelIndex = kDefaultModelIndex;
+};
+
+Protocol *createRuidaProtocol();

@@ -1,0 +1,68 @@
+#pragma once
+// The driver of TopWisdom controllers: settings, ports, capabilities and the outer frame of
+// the OUT job file (its head, check record and length) around the job-file stages.
+
+#include "laser/dsp/Protocol_DSP.h"
+
+#include <cstdint>
+
+class Protocol_Topwisdom : public Protocol_DSP
+{
+    Q_OBJECT
+public:
+    explicit Protocol_Topwisdom(DeviceDefinition *device = nullptr);
+    ~Protocol_Topwisdom() override;
+
+    static constexpr uint16_t kTcpPort = 222;
+    static constexpr uint8_t kDefaultKey = 0x63;
+    // The file head ends here: the check record covers what follows from kCheckedFrom on.
+    static constexpr int kHeadLength = 20;
+    static constexpr int kCheckedFrom = 17;
+    static constexpr uint8_t kCheckSeed = 0xEF;
+
+    bool GetTCPPort(uint16_t &port) override;
+    bool GetUSBDeviceIDs(QList<int> &ids) override;
+    void SetConnection(Connection *connection) override;
+    void LoadSettings() override;
+    bool Initialize() override;
+    QString GetName() override;
+
+    bool SupportsUserOrigin() override;
+    bool SupportsAutoFocus() override;
+    bool SupportsAutoAirAssist() override;
+    bool SupportsRotaryAxis(int axis) override;
+    int RotaryAxisMode(int axis) override;
+    bool SupportsRotary() const override;
+    bool SupportsContinuousJogA() override;
+
+    bool GetPosition(OptionalFloat &x, OptionalFloat &y, OptionalFloat &z,
+                     OptionalFloat &u) override;
+    bool JogXY(float x, float y, float speed, float power, int jogOriginType) override;
+    bool JogZ(float z, float speed, float power, int jogOriginType) override;
+    QString GetJobFileType() override;
+    QString GetJobFileFilter() override;
+    bool Home() override;
+    bool AutoFocus() override;
+    int SendJob(const QByteArray &job, const QString &name, int flags) override;
+    bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
+                      QRectF &bounds) override;
+
+    bool EnableZ = false;
+    bool RelativeZOnly = true;
+    bool OptimizeZ = false;
+    uint8_t keyByte = kDefaultKey;
+    uint16_t keyPair = uint16_t(kDefaultKey << 8 | kDefaultKey);
+    // Written into the job header; 16 bits.
+    int16_t MachineSignature = 0;
+    // Leading answer bytes before the first register record.
+    int answerOffset = 0;
+    DspMoveState moveState;
+
+protected:
+    QMap<QChar, int> axisScaleCandidates() const override;
+    // The two stages of the OUT file, in the order GenerateCuts calls them.
+    virtual void writeJobHeader(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job);
+    virtual void writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job);
+};
+
+Protocol *createTopwisdomProtocol();

@@ -1,0 +1,87 @@
+#pragma once
+// The driver of Trocen/AWC controllers and the LightObject X7-DSP: settings, ports,
+// capabilities and the outer frame of the UD5 job file (its head with the feeder values, and
+// its end) around the job-file stages.
+
+#include "laser/dsp/Protocol_DSP.h"
+
+#include <cstdint>
+
+class Protocol_Trocen : public Protocol_DSP
+{
+    Q_OBJECT
+public:
+    explicit Protocol_Trocen(DeviceDefinition *device = nullptr);
+    ~Protocol_Trocen() override;
+
+    static constexpr uint16_t kLocalUdpPort = 2031;
+    static constexpr uint16_t kControllerUdpPort = 2027;
+    static constexpr uint8_t kDefaultKey = 0x7D; // Trocen/AWC; the X7-DSP uses 0x7A
+    static constexpr int kTrocenNetworkTimeoutMs = 6000;
+    // Answers over the network carry this many head bytes before their records.
+    static constexpr int kNetworkAnswerOffset = 4;
+    static constexpr int kLaserCount = 2;
+
+    bool GetUDPPorts(uint16_t &first, uint16_t &second) override;
+    bool GetUSBDeviceIDs(QList<int> &ids) override;
+    void SetConnection(Connection *connection) override;
+    void LoadSettings() override;
+    bool Initialize() override;
+    QString GetName() override;
+    int GetLaserCount() override;
+    int GetEnabledLasers() override;
+
+    bool SupportsReadSimParams() override;
+    bool SupportsStartFromModes() override;
+    bool UsesControllerOrigin() override;
+    bool SupportsUserOrigin() override;
+    bool SupportsAutoFocus() override;
+    bool SupportsCutThrough() override;
+    bool SupportsStartEndPause() override;
+    bool SupportsPPI() override;
+    bool SupportsNetworkTimeout() override;
+    bool SupportsRotaryAxis(int axis) override;
+    int RotaryAxisMode(int axis) override;
+    bool SupportsFeeder() override;
+    bool SupportsFeedDelay() override;
+    bool SupportsRotary() const override;
+    bool SupportsJogZ() override;
+    bool SupportsJogA() override;
+
+    bool GetPosition(OptionalFloat &x, OptionalFloat &y, OptionalFloat &z,
+                     OptionalFloat &u) override;
+    bool JogXY(float x, float y, float speed, float power, int jogOriginType) override;
+    bool JogZ(float z, float speed, float power, int jogOriginType) override;
+    QString GetJobFileType() override;
+    QString GetJobFileFilter() override;
+    bool Home() override;
+    bool AutoFocus() override;
+    int SendJob(const QByteArray &job, const QString &name, int flags) override;
+    bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
+                      QRectF &bounds) override;
+
+    uint16_t localUdpPort = kLocalUdpPort;
+    uint16_t controllerUdpPort = kControllerUdpPort;
+    // The controller's firmware takes the start-from modes (read by Initialize).
+    bool newFirmware = false;
+    bool Laser2Enabled = false;
+    uint8_t keyByte = kDefaultKey;
+    uint16_t keyPair = uint16_t(kDefaultKey << 8 | kDefaultKey);
+    int answerOffset = kNetworkAnswerOffset;
+    float laser2OffsetX = 0.0f;
+    float laser2OffsetY = 0.0f;
+    DspMoveState moveState;
+    uint16_t lastPower = 0; // the last power value the move builder wrote
+
+protected:
+    // The four stages of the UD5 file, in the order GenerateCuts calls them.
+    virtual void writeJobHeader(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job);
+    virtual void writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job);
+    virtual void writePreviewImages(CutBuilder *cutBuilder, QByteArray &job);
+    virtual void writeLayerTable(CutBuilder *cutBuilder, QByteArray &job);
+
+private:
+    void appendHead(const JobSetup &setup, QByteArray &job) const;
+};
+
+Protocol *createTrocenProtocol();
