@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -178,6 +179,7 @@ void PropertyTreeEditor::makeEditor(PropertyTreeItem *item)
         return;
     }
     editor->setAutoFillBackground(true);
+    editor->installEventFilter(this);
     setItemWidget(item, kValueColumn, editor);
     applyAttributes(item);
     showValue(item);
@@ -223,6 +225,23 @@ void PropertyTreeEditor::showValue(PropertyTreeItem *item)
         box->setCurrentIndex(item->m_value.toInt());
     else if (auto *label = qobject_cast<QLabel *>(editor))
         label->setText(item->m_value.toString());
+}
+
+bool PropertyTreeEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    // Return in a number editor takes the typed number; it must not reach the window's
+    // default button, which would close it.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (auto *box = qobject_cast<QAbstractSpinBox *>(watched)) {
+                box->interpretText();
+                box->selectAll();
+                return true;
+            }
+        }
+    }
+    return QTreeWidget::eventFilter(watched, event);
 }
 
 void PropertyTreeEditor::mousePressEvent(QMouseEvent *event)
