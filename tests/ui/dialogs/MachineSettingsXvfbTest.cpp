@@ -86,6 +86,9 @@ protected:
         link->countsLinks = true;
         link->answers["$$"] = simulatorSettings();
         link->answers["$$"].append("ok");
+        link->answers["M503 S0"] = {"echo:; Linear Units:", "echo:  G21 ; (mm)",
+                                    "echo:  M92 X80.00 Y80.00 Z400.00 E93.00", "echo:  M203 X300.00 Y300.00 Z5.00",
+                                    "ok"};
         peer = link.get();
         return link;
     }
@@ -289,6 +292,62 @@ TEST_F(MachineSettingsXvfb, GrblSettingsReadEditWriteReconnectAndReadBack)
     });
     for (const auto &b : boxes.shown)
         ADD_FAILURE() << "unexpected message: " << b.title.toStdString() << ": " << b.text.toStdString();
+
+    window.activateDevice(nullptr, QString(), false);
+    appGlobals.device = nullptr;
+    appGlobals.document->modified = false;
+    ASSERT_TRUE(window.close());
+}
+
+TEST_F(MachineSettingsXvfb, MarlinReportBuildsTheTreeAndAnEditedRowIsWritten)
+{
+    DeviceDefinition marlin;
+    marlin.Name = QStringLiteral("Marlin");
+    marlin.GUID = QStringLiteral("{6e0b9f44-0000-4000-8000-000000000503}");
+    marlin.connectionKind = ConnectionKindId::TCP;
+    marlin.Info = QStringLiteral("127.0.0.1");
+    marlin.Width = 200.0f;
+    marlin.Height = 200.0f;
+
+    SettingsWindow window;
+    window.resize(1400, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kShownMs));
+    appGlobals.device = &marlin;
+    window.activateDevice(&marlin, QString(), true);
+    auto *driver = dynamic_cast<Protocol_GCode_Base *>(appGlobals.protocol);
+    ASSERT_TRUE(driver);
+    ASSERT_EQ(driver->GetName(), "Marlin");
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::workerStartedUp(*driver), kStartupMs);
+
+    openFromMenu(window, [&](MachineSettings &d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d, kShownMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return d.form().lblStatus->text() == QLatin1String("Controller settings read successfully");
+        }, kShownMs)) << d.form().lblStatus->text().toStdString();
+        const int32_t xSteps = 256;
+        const int32_t xRate = 257;
+        ASSERT_TRUE(d.itemOf(xSteps) && d.itemOf(xRate) && d.itemOf(1));
+        EXPECT_NEAR(d.itemOf(xSteps)->value().toDouble(), 80.0, kValueTol);
+        EXPECT_NEAR(d.itemOf(xRate)->value().toDouble(), 300.0, kValueTol);
+        EXPECT_EQ(d.itemOf(1)->value(), "mm");
+
+        PropertyTreeEditor &tree = *d.form().widget;
+        tree.scrollToItem(d.itemOf(xSteps));
+        typeInto(tree.editorOf(d.itemOf(xSteps)), QStringLiteral("81.25"));
+        EXPECT_TRUE(d.isVisible());
+        const qsizetype before = window.peer->lines().size();
+        QTest::mouseClick(d.form().pbWrite, Qt::LeftButton);
+        EXPECT_EQ(d.form().lblStatus->text(), "Controller settings written successfully, reconnecting");
+        const QList<QByteArray> sent = window.peer->lines().mid(before);
+        bool stepsSent = false;
+        for (const QByteArray &l : sent)
+            stepsSent |= l.startsWith("M92 ") && l.contains("X81.25");
+        EXPECT_TRUE(stepsSent);
+        EXPECT_TRUE(sent.contains("M500"));
+        EXPECT_EQ(QDir(machineSettingsBackupFolder(marlin.GUID)).entryList({"*.kfset"}, QDir::Files).size(), 1);
+    });
 
     window.activateDevice(nullptr, QString(), false);
     appGlobals.device = nullptr;
