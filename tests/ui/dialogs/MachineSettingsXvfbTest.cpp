@@ -16,6 +16,7 @@
 #include "support/ScriptedGrblPeer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/XvfbRun.h"
+#include "ui/dialogs/CalibrateAxis.h"
 #include "ui/dialogs/MachineSettings.h"
 #include "ui/dialogs/Ui_MachineSettings.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -347,6 +348,71 @@ TEST_F(MachineSettingsXvfb, MarlinReportBuildsTheTreeAndAnEditedRowIsWritten)
         EXPECT_TRUE(stepsSent);
         EXPECT_TRUE(sent.contains("M500"));
         EXPECT_EQ(QDir(machineSettingsBackupFolder(marlin.GUID)).entryList({"*.kfset"}, QDir::Files).size(), 1);
+    });
+
+    window.activateDevice(nullptr, QString(), false);
+    appGlobals.device = nullptr;
+    appGlobals.document->modified = false;
+    ASSERT_TRUE(window.close());
+}
+
+TEST_F(MachineSettingsXvfb, CalibratingXAt80StepsWritesTheCorrectedStepsAlone)
+{
+    DeviceDefinition grbl;
+    grbl.Name = QStringLiteral("GRBL");
+    grbl.GUID = QStringLiteral("{6e0b9f44-0000-4000-8000-000000000100}");
+    grbl.connectionKind = ConnectionKindId::TCP;
+    grbl.Info = QStringLiteral("127.0.0.1");
+    grbl.Width = 200.0f;
+    grbl.Height = 200.0f;
+
+    SettingsWindow window;
+    window.resize(1400, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kShownMs));
+    appGlobals.device = &grbl;
+    window.activateDevice(&grbl, QString(), true);
+    auto *driver = dynamic_cast<Protocol_GCode_Base *>(appGlobals.protocol);
+    ASSERT_TRUE(driver && window.peer);
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::workerStartedUp(*driver), kStartupMs);
+    window.peer->set([](testsupport::ScriptedGrblPeer &p) {
+        for (QByteArray &line : p.answers["$$"])
+            if (line.startsWith("$100="))
+                line = "$100=80.000";
+    });
+
+    openFromMenu(window, [&](MachineSettings &d) {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return d.form().lblStatus->text() == QLatin1String("Controller settings read successfully");
+        }, kShownMs));
+        ASSERT_TRUE(d.form().pbCalibrate->isVisible());
+        const qsizetype before = window.peer->lines().size();
+        bool reached = false;
+        QTimer::singleShot(0, [&] {
+            auto *cal = qobject_cast<CalibrateAxis *>(QApplication::activeModalWidget());
+            if (!cal)
+                return;
+            reached = true;
+            EXPECT_EQ(cal->axis(), QChar('X'));
+            EXPECT_EQ(cal->lblCurrent->text(), "80.000");
+            cal->sbRequested->setValue(100.0);
+            cal->sbMeasured->setValue(98.0);
+            QTest::mouseClick(cal->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            if (cal->isVisible())
+                cal->reject();
+        });
+        QTest::mouseClick(d.form().pbCalibrate, Qt::LeftButton);
+        EXPECT_TRUE(reached);
+        QList<QByteArray> settingLines;
+        for (const QByteArray &l : window.peer->lines().mid(before))
+            if (l.startsWith('$') && l.contains('='))
+                settingLines << l;
+        ASSERT_EQ(settingLines.size(), 1) << settingLines.join(' ').constData();
+        ASSERT_TRUE(settingLines.first().startsWith("$100="));
+        EXPECT_NEAR(settingLines.first().mid(5).toDouble(), 81.633, kValueTol);
+        // Read again afterwards; the backup holds the step value from before.
+        EXPECT_NEAR(d.itemOf(100)->value().toDouble(), 81.633, kValueTol);
+        EXPECT_EQ(QDir(machineSettingsBackupFolder(grbl.GUID)).entryList({"*.kfset"}, QDir::Files).size(), 1);
     });
 
     window.activateDevice(nullptr, QString(), false);
