@@ -285,3 +285,28 @@ TEST_F(MachineSettingsTest, ReadFailuresSayWhyAndLeaveTheTreeEmpty)
         EXPECT_FALSE(d.form().pbLoad->isEnabled());
     }
 }
+
+TEST_F(MachineSettingsTest, TheFirstShowRestoresTheStoredPlaceOnlyOnAScreen)
+{
+    struct Case { const char *name; QPoint stored; bool restored; };
+    const Case cases[] = {
+        {"on the screen", {20, 30}, true},
+        {"on no screen", {-20000, -20000}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        appGlobals.prefs->MachineSettingsPosX = float(c.stored.x());
+        appGlobals.prefs->MachineSettingsPosY = float(c.stored.y());
+        appGlobals.prefs->MachineSettingsSizeX = 520.0f;
+        appGlobals.prefs->MachineSettingsSizeY = 640.0f;
+        MachineSettings &d = open();
+        d.show();
+        EXPECT_EQ(d.size() == QSize(520, 640), c.restored);
+        if (c.restored)
+            EXPECT_EQ(d.pos(), c.stored);
+        // Calibration is offered only by a driver that supports it.
+        EXPECT_FALSE(d.form().pbCalibrate->isVisible());
+        EXPECT_FALSE(d.windowFlags() & Qt::WindowContextHelpButtonHint);
+        d.reject();
+    }
+}
