@@ -349,7 +349,7 @@ void MachineSettings::on_pbLoad_clicked()
 void MachineSettings::on_pbLoadBackup_clicked()
 {
     DeviceDefinition *device = appGlobals.device;
-    if (!device || device->GUID.isEmpty())
+    if (!device || !isPlainBackupFolderName(device->GUID))
         return;
     MachineBackupHandler handler(device->GUID);
     BackupBrowser browser(&handler, this);

@@ -21,6 +21,9 @@ class QJsonObject;
 class QShowEvent;
 class Ui_MachineSettings;
 
+// Whether a device GUID can name its backup folder: one plain folder name.
+bool isPlainBackupFolderName(const QString &guid);
+
 class MachineSettings : public QDialog
 {
     Q_OBJECT

@@ -72,6 +72,14 @@ bool wholeInt32(const QJsonValue &value, int &out)
 
 } // namespace
 
+bool isPlainBackupFolderName(const QString &guid)
+{
+    // The GUID comes from a device definition, which may have been imported: it names one
+    // folder and never climbs out of the backups.
+    return !guid.isEmpty() && guid != QLatin1String(".") && guid != QLatin1String("..")
+           && !guid.contains(QLatin1Char('/')) && !guid.contains(QLatin1Char('\\'));
+}
+
 bool MachineSettings::writeSettingsFile(const QString &path, bool rememberFolder, bool useControllerValues)
 {
     const MachineSettingValues &source = useControllerValues ? controllerValues : values;
@@ -248,6 +256,10 @@ MachineSettings::BackupResult MachineSettings::writeBackup()
     DeviceDefinition *device = appGlobals.device;
     if (!device || device->GUID.isEmpty())
         return BackupResult::NoDevice;
+    if (!isPlainBackupFolderName(device->GUID)) {
+        qWarning().noquote() << "Machine settings: no backup for a device GUID that is no folder name:" << device->GUID;
+        return BackupResult::Failed;
+    }
     const QString folder = machineSettingsBackupFolder(device->GUID);
     if (folder.isEmpty() || !QDir(folder).exists())
         return BackupResult::Failed;

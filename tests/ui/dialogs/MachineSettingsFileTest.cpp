@@ -35,11 +35,6 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QJsonArray settingsOf(const QString &path)
-{
-    return QJsonDocument::fromJson(fileBytes(path)).object().value("Settings").toArray();
-}
-
 QStringList kfsetFiles(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.kfset")}, QDir::Files, QDir::Name);
@@ -134,8 +129,9 @@ TEST_F(MachineSettingsFileTest, BrokenFilesChangeOnlyWhatTheirRowSays)
         LogCapture log;
         d.loadSettingsFile(file("broken.kfset"));
         EXPECT_EQ(status(), c.status);
-        if (*c.logLine)
+        if (*c.logLine) {
             EXPECT_TRUE(log.contains(c.logLine)) << log.messages().join('\n').toStdString();
+        }
         MachineSettingValues expected = before;
         if (c.changedId >= 0)
             expected.insert(c.changedId, c.changedTo);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QSpinBox>
 
 using namespace testsupport;
@@ -103,8 +104,9 @@ TEST_F(MachineSettingsTest, WriteMakesABackupFirstSendsEachPackedPartWithItsSett
     MachineSettings &d = open();
     protocol.log.clear();
     protocol.onOperation = [&](const FakeProtocol::Call &c) {
-        if (c.name == "WriteMachineSettings")
+        if (c.name == "WriteMachineSettings") {
             EXPECT_EQ(kfsetFiles(machineSettingsBackupFolder(device.GUID)).size(), 1) << "backup first";
+        }
     };
 
     // Nothing edited: a backup, an empty write map, a reconnect.
@@ -302,11 +304,25 @@ TEST_F(MachineSettingsTest, TheFirstShowRestoresTheStoredPlaceOnlyOnAScreen)
         MachineSettings &d = open();
         d.show();
         EXPECT_EQ(d.size() == QSize(520, 640), c.restored);
-        if (c.restored)
+        if (c.restored) {
             EXPECT_EQ(d.pos(), c.stored);
+        }
         // Calibration is offered only by a driver that supports it.
         EXPECT_FALSE(d.form().pbCalibrate->isVisible());
         EXPECT_FALSE(d.windowFlags() & Qt::WindowContextHelpButtonHint);
         d.reject();
     }
+}
+
+TEST_F(MachineSettingsTest, AGuidThatIsNoFolderNameGetsNoBackupOutsideTheBackups)
+{
+    const QString outside = backupSubfolder(QStringLiteral("machine_settings")) + QStringLiteral("/../../escaped");
+    device.GUID = QStringLiteral("../../escaped");
+    MachineSettings &d = open();
+    boxes.yesNoAnswers = {false};
+    d.form().pbWrite->click();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown.first().text.startsWith("The backup of the controller settings could not be written."));
+    EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(outside)));
+    EXPECT_TRUE(protocol.machineWrites.isEmpty());
 }

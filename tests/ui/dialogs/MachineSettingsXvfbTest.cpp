@@ -116,11 +116,11 @@ void openFromMenu(MainWindow &window, const std::function<void(MachineSettings &
     bool reached = false;
     QTimer::singleShot(0, [&] {
         MachineSettings *d = nullptr;
-        QTest::qWaitFor([&] {
+        const bool shown = QTest::qWaitFor([&] {
             d = qobject_cast<MachineSettings *>(QApplication::activeModalWidget());
             return d != nullptr;
         }, kShownMs);
-        if (!d)
+        if (!shown || !d)
             return;
         reached = true;
         drive(*d);
