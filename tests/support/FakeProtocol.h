@@ -11,6 +11,7 @@
 #include "core/geometry/Point2.h"
 #include "document/GalvoRotaryConfig.h"
 #include "document/ScanOffsetTable.h"
+#include "laser/MachineSettingsTable.h"
 #include "laser/Protocol.h"
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
@@ -19,6 +20,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -343,6 +345,47 @@ private:
             onOperation(log.last());
         return results.value(key, true);
     }
+
+public:
+    // --- Controller settings: the table and values a settings editor reads, and its writes.
+    // The capabilities answer from `answers`, unlogged. "ReadMachineSettings" and "WriteMachineSettings" answer from `results` and are logged with
+    // the written ids; a successful write stores its values as the controller's.
+    MachineSettingsTable machineSettings;
+    QList<MachineSettingValues> machineWrites; // the values of every write, refused ones too
+    QMap<QChar, int> axisScales;               // what GetAxisScaleSettings answers
+    bool SupportsMachineSettings() override
+    {
+        return unlogged("SupportsMachineSettings", Protocol::SupportsMachineSettings());
+    }
+    bool SupportsAxisCalibration() override
+    {
+        return unlogged("SupportsAxisCalibration", Protocol::SupportsAxisCalibration());
+    }
+    bool UsesInverseAxisScale() override
+    {
+        return unlogged("UsesInverseAxisScale", Protocol::UsesInverseAxisScale());
+    }
+    void GetMachineSettingsTable(MachineSettingsTable &table) override { table.rows = machineSettings.rows; }
+    bool ReadMachineSettings(MachineSettingsTable &table) override
+    {
+        if (!operation("ReadMachineSettings", {}))
+            return false;
+        table.values = machineSettings.values;
+        return true;
+    }
+    bool WriteMachineSettings(MachineSettingsTable &table) override
+    {
+        QStringList ids;
+        for (auto it = table.values.cbegin(); it != table.values.cend(); ++it)
+            ids << QStringLiteral("0x") + QString::number(it.key(), 16);
+        machineWrites.append(table.values);
+        if (!operation("WriteMachineSettings", ids))
+            return false;
+        for (auto it = table.values.cbegin(); it != table.values.cend(); ++it)
+            machineSettings.values.insert(it.key(), it.value());
+        return true;
+    }
+    QMap<QChar, int> GetAxisScaleSettings(const MachineSettingsTable &) override { return axisScales; }
 
 public:
     // --- Jobs: what the job builder hands over, and the capabilities it asks. ---

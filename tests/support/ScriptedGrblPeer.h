@@ -45,6 +45,12 @@ public:
     int32_t kind = ConnectionKindId::TCP;
     // A soft reset (0x18) empties the line buffer, as GRBL's does.
     bool resetClearsBuffer = false;
+    // A taken "$n=value" line replaces the "$n=" line of the "$$" answer, so a later "$$"
+    // reports what was written, as GRBL's settings memory does.
+    bool keepsSettings = false;
+    // Each Open makes a new link (LinkGeneration counts them), as a reconnecting kind does;
+    // off, the link keeps generation 0 however often it reopens.
+    bool countsLinks = false;
 
     // ---- GRBL's machine states (off: statusReport as it is, and no states) ----
     bool modelMotion = false;
@@ -177,9 +183,15 @@ public:
         Open();
         return true;
     }
+    uint64_t LinkGeneration() override
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return countsLinks ? m_opens : 0;
+    }
     void Open() override
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        ++m_opens;
         m_open = true;
         m_rx.clear();
         m_replies.clear();
@@ -371,6 +383,18 @@ private:
         return false;
     }
 
+    void keepSetting(const QByteArray &line)
+    {
+        const qsizetype eq = line.indexOf('=');
+        if (!line.startsWith('$') || eq < 2)
+            return;
+        const QByteArray key = line.left(eq + 1);
+        for (QByteArray &reported : answers[QByteArrayLiteral("$$")]) {
+            if (reported.startsWith(key))
+                reported = line;
+        }
+    }
+
     // The controller works off one line of its buffer.
     void takeLine()
     {
@@ -407,6 +431,8 @@ private:
             return;
         if (answerInModel(line))
             return;
+        if (keepsSettings)
+            keepSetting(line);
         const auto it = answers.constFind(line);
         const QList<QByteArray> answer = it == answers.constEnd() ? QList<QByteArray>{QByteArrayLiteral("ok")}
                                                                   : it.value();
@@ -421,6 +447,7 @@ private:
     mutable std::recursive_mutex m_mutex;
     QElapsedTimer m_clock;
     bool m_open = false;
+    uint64_t m_opens = 0;
     bool m_silent = false;
     bool m_neverReads = false;
     QByteArray m_rx;

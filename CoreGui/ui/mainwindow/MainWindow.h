@@ -1672,7 +1672,7 @@ protected:
     // The dialogs and wizards of the commands. Each runs modally with the window as parent and
     // answers the dialog's result; until a dialog exists its base opens nothing and answers
     // QDialog::Rejected (0), false or nothing chosen.
-    virtual int runMachineSettingsDialog() { return 0; }
+    virtual int runMachineSettingsDialog();
     virtual int runRotarySetupDialog(bool galvo) { Q_UNUSED(galvo); return 0; }
     // values holds the driver's correction on entry and the edited one when accepted
     // (MainWindowWarpDialogs.cpp).
