@@ -90,6 +90,8 @@ public:
     bool detectController();
     // One controller register, read under the caller's lease; false leaves value alone.
     bool readMemoryValue(uint16_t address, int32_t &value);
+    // The inverse packet transform under the current key over every byte of an answer.
+    void descrambleAnswer(QByteArray &answer) const;
 
     uint16_t localUdpPort = kLocalUdpPort;
     uint16_t controllerUdpPort = kControllerUdpPort;

@@ -4,7 +4,14 @@
 
 #include "laser/dsp/Protocol_Ruida.h"
 
+#include "laser/dsp/DspPacket.h"
+
 #include <QDebug>
+
+void Protocol_Ruida::descrambleAnswer(QByteArray &answer) const
+{
+    descrambleRuidaAnswer(keyState.key, answer);
+}
 
 void Protocol_Ruida::SetConnection(Connection *connection)
 {
