@@ -5,6 +5,7 @@
 #include "laser/dsp/Protocol_Topwisdom.h"
 #include "laser/dsp/Protocol_Trocen.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -181,4 +182,29 @@ void xorTopWisdomPacket(const Protocol_Topwisdom &driver, QByteArray &packet)
 void xorTrocenPacket(const Protocol_Trocen &driver, QByteArray &packet)
 {
     xorDspPacket(driver.keyByte, packet);
+}
+
+QMap<uint32_t, int32_t> readAnswerRecords(const QByteArray &answer, qsizetype offset,
+                                          const QList<uint32_t> &tags)
+{
+    constexpr qsizetype kTagSize = 4;
+    constexpr qsizetype kRecordSize = kTagSize + kDspAbsSize;
+    QMap<uint32_t, int32_t> values;
+    qsizetype at = std::max<qsizetype>(offset, 0);
+    while (hasBytes(answer, at, kTagSize)) {
+        int high = 0, low = 0;
+        readWord(answer, at, high);
+        readWord(answer, at + 2, low);
+        const uint32_t tag = uint32_t(high) << 16 | uint32_t(low);
+        if (!tags.contains(tag)) {
+            at += kTagSize;
+            continue;
+        }
+        int32_t value = 0;
+        if (!readAbs(answer, at + kTagSize, value))
+            break;
+        values.insert(tag, value);
+        at += kRecordSize;
+    }
+    return values;
 }

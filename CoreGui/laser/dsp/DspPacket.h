@@ -5,6 +5,8 @@
 // functions on bytes, callable from any thread.
 
 #include <QByteArray>
+#include <QList>
+#include <QMap>
 
 #include <cstdint>
 
@@ -68,3 +70,10 @@ void xorDspBytes(uint8_t key, char *bytes, qsizetype count);
 void xorDspPacket(uint8_t key, QByteArray &packet);
 void xorTopWisdomPacket(const Protocol_Topwisdom &driver, QByteArray &packet);
 void xorTrocenPacket(const Protocol_Trocen &driver, QByteArray &packet);
+
+// The register records of a TopWisdom or Trocen query answer, from `offset` on: a 4-byte tag
+// (D4 01 or D7 01 and the address) that is one of `tags` is followed by its value and takes 9
+// bytes, any other tag takes 4. The walk stops where fewer bytes remain than the next step
+// needs. Later records of a tag replace earlier ones.
+QMap<uint32_t, int32_t> readAnswerRecords(const QByteArray &answer, qsizetype offset,
+                                          const QList<uint32_t> &tags);

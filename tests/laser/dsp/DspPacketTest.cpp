@@ -236,3 +236,34 @@ TEST(DspPacket, XorPacketsZeroTheirHeaderFirst)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DspPacket, AnswerRecordWalkStopsWhereTheBytesEnd)
+{
+    const uint32_t x = 0xD7010026, y = 0xD7010036;
+    const QByteArray recordX = hex("d7010026 0f7f797260"); // -100000
+    const QByteArray recordY = hex("d7010036 0000000105"); // 133
+    struct Case
+    {
+        const char *what;
+        QByteArray answer;
+        qsizetype offset;
+        QMap<uint32_t, int32_t> values;
+    };
+    const Case cases[] = {
+        {"two records after the head", hex("00000001") + recordX + recordY, 4, {{x, -100000}, {y, 133}}},
+        {"an unknown tag is stepped over", recordX + hex("e7010000") + recordY, 0, {{x, -100000}, {y, 133}}},
+        {"a record cut short", recordX + recordY.left(7), 0, {{x, -100000}}},
+        {"a tag cut short", recordX + hex("d701"), 0, {{x, -100000}}},
+        {"the head alone", hex("00000001"), 4, {}},
+        {"offset past the end", recordX, 20, {}},
+        {"nothing", QByteArray(), 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readAnswerRecords(c.answer, c.offset, {x, y}), c.values);
+    }
+}
+
+} // namespace
