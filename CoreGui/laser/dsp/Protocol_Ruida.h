@@ -100,6 +100,9 @@ public:
     // Register read (DA 00) and write (DA 01, the value twice), each one acknowledged packet.
     bool requestMemory(uint16_t address);
     bool writeMemory(uint16_t address, int32_t value);
+    // D9, the two code bytes (plain, high first) and the target(s) as register values.
+    bool sendAxisMove(int code, int value);
+    bool sendAxisMoveXY(int code, int x, int y);
     // Collects one answer within kAnswerWaitMs and descrambles it. On UDP and the relay the
     // first datagram is the answer; elsewhere exactly `expected` bytes must come.
     bool readAnswer(QByteArray &answer, qsizetype expected);

@@ -147,3 +147,34 @@ bool Protocol_Ruida::readStringAnswer(QByteArray &answer)
     // The echo, then a text that ends in its zero byte.
     return answer.size() > kTextEchoSize && answer.back() == '\0';
 }
+
+namespace {
+
+constexpr uint8_t kAxisMoveCommand = 0xD9;
+
+QByteArray axisMovePacket(int code)
+{
+    QByteArray packet(kDspPacketHeadSize, '\0');
+    packet.append(char(kAxisMoveCommand));
+    appendWord(code, packet);
+    return packet;
+}
+
+} // namespace
+
+bool Protocol_Ruida::sendAxisMove(int code, int value)
+{
+    QByteArray packet = axisMovePacket(code);
+    appendAbs(value, packet);
+    scrambleRuidaPacket(*this, packet);
+    return sendPacket(packet);
+}
+
+bool Protocol_Ruida::sendAxisMoveXY(int code, int x, int y)
+{
+    QByteArray packet = axisMovePacket(code);
+    appendAbs(x, packet);
+    appendAbs(y, packet);
+    scrambleRuidaPacket(*this, packet);
+    return sendPacket(packet);
+}

@@ -4,6 +4,7 @@
 
 #include "laser/ConnectionKind.h"
 #include "laser/connections/Connection.h"
+#include "laser/dsp/DspPacket.h"
 
 namespace {
 
@@ -32,4 +33,43 @@ bool Protocol_Topwisdom::transact(const QByteArray &packet, QByteArray &answer, 
         return true;
     const int waitMs = longAck ? kLongAckWaitMs * kLongAckAttempts : kExchangeWaitMs;
     return readAnswer(answer, expected, waitMs);
+}
+
+namespace {
+
+constexpr char kMoveToCommand = char(0x85);
+
+} // namespace
+
+bool Protocol_Topwisdom::sendMoveTo(int x, int y)
+{
+    QByteArray packet(kDspPacketHeadSize, '\0');
+    packet.append(kMoveToCommand);
+    appendAbs7(x, packet);
+    appendAbs7(y, packet);
+    xorTopWisdomPacket(*this, packet);
+    const bool wasLong = longAck;
+    longAck = true;
+    QByteArray reply;
+    const bool ok = transact(packet, reply, kMoveReplySize);
+    longAck = wasLong;
+    return ok;
+}
+
+bool Protocol_Topwisdom::sendByteCommand(int code)
+{
+    QByteArray packet(kDspPacketHeadSize, '\0');
+    packet.append(char(code));
+    xorTopWisdomPacket(*this, packet);
+    QByteArray reply;
+    return transact(packet, reply, 0);
+}
+
+bool Protocol_Topwisdom::sendShortCommand(int code)
+{
+    QByteArray packet(kDspPacketHeadSize, '\0');
+    appendWord(code, packet);
+    xorTopWisdomPacket(*this, packet);
+    QByteArray reply;
+    return transact(packet, reply, 0);
 }

@@ -38,3 +38,37 @@ bool Protocol_Trocen::transact(const QByteArray &packet, QByteArray &answer, qsi
         return true;
     return readAnswer(answer, expected - kNetworkHeadSize, kStreamAnswerWaitMs);
 }
+
+namespace {
+
+const QByteArray kCommandLead = QByteArray::fromHex("0001");
+const QByteArray kMoveTo = QByteArray::fromHex("d872");
+
+QByteArray commandPacket()
+{
+    return QByteArray(kDspPacketHeadSize, '\0') + kCommandLead;
+}
+
+} // namespace
+
+bool Protocol_Trocen::sendCommand(QByteArray &packet)
+{
+    xorTrocenPacket(*this, packet);
+    QByteArray reply;
+    return transact(packet, reply, kAckReplySize);
+}
+
+bool Protocol_Trocen::sendShortCommand(int code)
+{
+    QByteArray packet = commandPacket();
+    appendWord(code, packet);
+    return sendCommand(packet);
+}
+
+bool Protocol_Trocen::sendMoveTo(int x, int y)
+{
+    QByteArray packet = commandPacket() + kMoveTo;
+    appendAbs(x, packet);
+    appendAbs(y, packet);
+    return sendCommand(packet);
+}

@@ -264,4 +264,19 @@ TEST(DspRuidaExchange, TextAnswersNeedTheirEchoAndTheirEnd)
     }
 }
 
+TEST(DspRuidaExchange, AxisMovesCarryTheirCodeAndTargets)
+{
+    ScriptedDspLink link(ConnectionKindId::Serial);
+    Protocol_Ruida ruida;
+    ruida.SetConnection(&link);
+    ASSERT_TRUE(ruida.sendAxisMoveXY(0x1000, -2500, 300000));
+    ASSERT_TRUE(ruida.sendAxisMove(0x0100, 123456));
+    ASSERT_EQ(link.writes.size(), 2);
+    QByteArray both = link.writes[0], one = link.writes[1];
+    ruida.descrambleAnswer(both);
+    ruida.descrambleAnswer(one);
+    EXPECT_EQ(both.toHex(), QByteArray("d910000f7f7f6c3c0000122760"));
+    EXPECT_EQ(one.toHex(), QByteArray("d901000000074440"));
+}
+
 } // namespace

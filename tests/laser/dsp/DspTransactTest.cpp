@@ -11,6 +11,8 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,6 +205,45 @@ TEST(DspTransact, APacketTheLinkDidNotTakeIsNotSent)
     Protocol_Trocen unlinked;
     QByteArray answer;
     EXPECT_FALSE(unlinked.transact(hex("0000 a501"), answer, 0));
+}
+
+TEST(DspTransact, CommandSendersBuildTheirPackets)
+{
+    struct Case
+    {
+        const char *what;
+        bool trocen;
+        std::function<bool(Protocol_Topwisdom &, Protocol_Trocen &)> send;
+        const char *plain; // what reaches the link, before the key
+        QByteArray reply;
+    };
+    const Case cases[] = {
+        {"TopWisdom move", false, [](Protocol_Topwisdom &t, Protocol_Trocen &) { return t.sendMoveTo(-2500, 300000); },
+         "857f7f7f6c3c0000122760", QByteArray(11, '\x01')},
+        {"TopWisdom byte command", false, [](Protocol_Topwisdom &t, Protocol_Trocen &) { return t.sendByteCommand(0xA5); },
+         "a5", {}},
+        {"TopWisdom short command", false, [](Protocol_Topwisdom &t, Protocol_Trocen &) { return t.sendShortCommand(0xD801); },
+         "d801", {}},
+        {"Trocen move", true, [](Protocol_Topwisdom &, Protocol_Trocen &t) { return t.sendMoveTo(-2500, 300000); },
+         "0001d8720f7f7f6c3c0000122760", {}},
+        {"Trocen short command", true, [](Protocol_Topwisdom &, Protocol_Trocen &t) { return t.sendShortCommand(0xD843); },
+         "0001d843", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDspLink link(ConnectionKindId::LibUSB);
+        if (!c.reply.isEmpty())
+            link.repliesPerWrite.push_back({c.reply});
+        Protocol_Topwisdom topWisdom;
+        Protocol_Trocen trocen;
+        topWisdom.SetConnection(&link);
+        trocen.SetConnection(&link);
+        EXPECT_TRUE(c.send(topWisdom, trocen));
+        ASSERT_EQ(link.writes.size(), 1);
+        const uint8_t key = c.trocen ? trocen.keyByte : topWisdom.keyByte;
+        EXPECT_EQ(keyed(link.writes[0], key).toHex(), QByteArray(c.plain));
+        EXPECT_FALSE(topWisdom.longAck) << "the move's long wait ends with it";
+    }
 }
 
 } // namespace
