@@ -1,5 +1,7 @@
 #include "laser/dsp/Protocol_DSP.h"
 
+#include "laser/dsp/DspPacket.h"
+
 #include "document/DeviceDefinition.h"
 #include "laser/MachineSettingsTable.h"
 #include "laser/connections/Connection.h"
@@ -130,7 +132,6 @@ void Protocol_DSP::takeJobStart(const JobSetup &setup)
 
 void Protocol_DSP::xorFrom(QByteArray &job, qsizetype from, uint8_t key)
 {
-    char *bytes = job.data();
-    for (qsizetype i = from; i < job.size(); ++i)
-        bytes[i] = char(uint8_t(bytes[i]) ^ key);
+    if (from < job.size())
+        xorDspBytes(key, job.data() + from, job.size() - from);
 }

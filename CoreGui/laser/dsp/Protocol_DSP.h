@@ -63,12 +63,30 @@ public:
     static constexpr int kAxisScaleZ = 0x41;
     static constexpr int kAxisScaleV = 0x61;
     static constexpr int kDefaultNetworkTimeoutMs = 5000;
+    // The TopWisdom/Trocen exchange: the UDP acknowledgement wait, the answer limit on other
+    // links, and an expected length above which the caller takes as much as comes.
+    static constexpr int kExchangeWaitMs = 1000;
+    static constexpr qsizetype kTakeAllAbove = 4091;
 
 protected:
     // The axis letters and setting numbers this controller offers for axis calibration.
     virtual QMap<QChar, int> axisScaleCandidates() const;
     // Every byte of job from `from` on XORed with key (the TopWisdom and Trocen file form).
     static void xorFrom(QByteArray &job, qsizetype from, uint8_t key);
+    // The TopWisdom/Trocen exchange steps. On UDP: whether the answer's head (00 00, then the
+    // sent packet's bytes 2-3 XOR the key pair, plus 1) acknowledges `sent`.
+    static bool answerHeadMatches(const QByteArray &sent, const QByteArray &answer, uint16_t keyPair);
+    // Every pending datagram taken and thrown away, so a late answer is not taken for the next.
+    void discardPendingAnswers();
+    // Collects an answer within waitMs: on UDP the first datagram; elsewhere until `expected`
+    // bytes came. True when something came and either `expected` did or the caller takes all.
+    bool collectAnswer(QByteArray &answer, qsizetype expected, int waitMs);
+    // On links without datagrams: the packet without its header, every byte taken and drained.
+    bool writeWithoutHeader(const QByteArray &packet);
+    // Writes the whole packet and waits for an answer whose head matches, `attempts` times at
+    // most; `unkey` is XORed into what arrives (0 for none).
+    bool exchangeDatagram(const QByteArray &packet, QByteArray &answer, qsizetype expected,
+                          int waitMs, int attempts, uint16_t keyPair, uint8_t unkey);
     // Sends one message to the main window when it listens.
     void tellUser(const QString &text, int level);
     // The job start X/Y from the setup, less the device's process offset when it is on.

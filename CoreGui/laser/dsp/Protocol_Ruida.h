@@ -90,6 +90,35 @@ public:
     bool detectController();
     // One controller register, read under the caller's lease; false leaves value alone.
     bool readMemoryValue(uint16_t address, int32_t &value);
+    // The inverse packet transform under the current key over every byte of an answer.
+    void descrambleAnswer(QByteArray &answer) const;
+    // Sends a packet already transformed by scrambleRuidaPacket. On UDP and the bridge relay
+    // the whole packet goes out once and the controller's one-byte acknowledgement is awaited;
+    // on the other links the payload goes out without its checksum and must be taken whole
+    // and drained. False when the link is missing or closed, refuses bytes, or stays silent.
+    bool sendPacket(const QByteArray &packet);
+    // Register read (DA 00) and write (DA 01, the value twice), each one acknowledged packet.
+    bool requestMemory(uint16_t address);
+    bool writeMemory(uint16_t address, int32_t value);
+    // D9, the two code bytes (plain, high first) and the target(s) as register values.
+    bool sendAxisMove(int code, int value);
+    bool sendAxisMoveXY(int code, int x, int y);
+    // Collects one answer within kAnswerWaitMs and descrambles it. On UDP and the relay the
+    // first datagram is the answer; elsewhere exactly `expected` bytes must come.
+    bool readAnswer(QByteArray &answer, qsizetype expected);
+    // A text answer: the four echo bytes, the text and a zero byte, on every link.
+    bool readStringAnswer(QByteArray &answer);
+
+    // The value of a register answer (DA 01, the address, five value bytes); false when the
+    // answer is short, another command's or another register's.
+    static bool takeRegisterAnswer(const QByteArray &answer, uint16_t address, int32_t &value);
+
+    static constexpr qsizetype kRegisterAnswerSize = 9;
+    static constexpr int kAckWaitMs = 1000;
+    static constexpr int kDrainWaitMs = 500;
+    static constexpr int kAnswerWaitMs = 800;
+    // A relay packet longer than this counts as acknowledged when it is written.
+    static constexpr qsizetype kRelayUnackedSize = 500;
 
     uint16_t localUdpPort = kLocalUdpPort;
     uint16_t controllerUdpPort = kControllerUdpPort;

@@ -1,10 +1,17 @@
-// The Ruida operations that talk to the controller. Until the packet layer is part of the
-// program no controller answers: detection and register reads fail, and the operations that
-// need an answer refuse without sending anything.
+// The Ruida operations that talk to the controller. Register reads go through the packet
+// layer; until the detection is part of the program it fails, and the operations that need it
+// refuse without sending anything.
 
 #include "laser/dsp/Protocol_Ruida.h"
 
+#include "laser/dsp/DspPacket.h"
+
 #include <QDebug>
+
+void Protocol_Ruida::descrambleAnswer(QByteArray &answer) const
+{
+    descrambleRuidaAnswer(keyState.key, answer);
+}
 
 void Protocol_Ruida::SetConnection(Connection *connection)
 {
@@ -19,16 +26,32 @@ bool Protocol_Ruida::Initialize()
 
 bool Protocol_Ruida::detectController()
 {
-    qDebug().noquote() << "Ruida: no packet layer to reach the controller with";
+    qDebug().noquote() << "Ruida: no key detection to prove the controller with";
     ready = false;
     return false;
 }
 
 bool Protocol_Ruida::readMemoryValue(uint16_t address, int32_t &value)
 {
-    (void)address;
-    (void)value;
-    return false;
+    QByteArray answer;
+    if (!requestMemory(address) || !readAnswer(answer, kRegisterAnswerSize))
+        return false;
+    return takeRegisterAnswer(answer, address, value);
+}
+
+bool Protocol_Ruida::takeRegisterAnswer(const QByteArray &answer, uint16_t address, int32_t &value)
+{
+    // DA 01, the address, the value: a shorter or garbled datagram, or the late answer to an
+    // earlier read of another register, is not this register's value. Bytes after the record
+    // are allowed, as a datagram may carry them.
+    int echoed = -1;
+    if (answer.size() < kRegisterAnswerSize || uint8_t(answer[0]) != 0xDA || answer[1] != 0x01
+        || !readWord(answer, 2, echoed) || echoed != address) {
+        qWarning().noquote() << "Ruida: register" << Qt::hex << address << "answered"
+                             << answer.toHex(' ');
+        return false;
+    }
+    return readAbs(answer, 4, value);
 }
 
 bool Protocol_Ruida::GetPosition(OptionalFloat &x, OptionalFloat &y, OptionalFloat &z,

@@ -50,6 +50,21 @@ public:
     bool EnableZ = false;
     bool RelativeZOnly = true;
     bool OptimizeZ = false;
+    // Sends a packet already XORed by xorTopWisdomPacket and, where an answer is expected, reads
+    // and checks it. On UDP the answer's head must acknowledge the packet (a second attempt
+    // with the long acknowledgement); elsewhere the packet goes without its header.
+    bool transact(const QByteArray &packet, QByteArray &answer, qsizetype expected);
+    // 85 and the target in the TopWisdom value form, with the long acknowledgement for the
+    // move; the controller replies with 11 bytes.
+    bool sendMoveTo(int x, int y);
+    // One or two plain code bytes, no answer expected.
+    bool sendByteCommand(int code);
+    bool sendShortCommand(int code);
+    // Collects an answer of `expected` bytes within waitMs (all that comes above 4091).
+    bool readAnswer(QByteArray &answer, qsizetype expected, int waitMs);
+    static constexpr int kLongAckWaitMs = 6000;
+    static constexpr qsizetype kMoveReplySize = 11;
+
     uint8_t keyByte = kDefaultKey;
     uint16_t keyPair = uint16_t(kDefaultKey << 8 | kDefaultKey);
     // Written into the job header; 16 bits.

@@ -1,5 +1,7 @@
 #include "laser/dsp/Protocol_Trocen.h"
 
+#include "laser/dsp/DspPacket.h"
+
 #include "document/DeviceDefinition.h"
 #include "planning/JobSetup.h"
 
@@ -28,18 +30,6 @@ const QByteArray kHeadEnd = QByteArray::fromHex("e8160000000000");
 constexpr char kFileEnd = char(0xD0);
 constexpr float kUmPerMm = 1000.0f;
 constexpr float kMsPerSecond = 1000.0f;
-
-// A controller register value: five 7-bit groups, most significant first, the top group
-// holding bits 28-31.
-void appendRegisterValue(QByteArray &out, int32_t value)
-{
-    const auto v = uint32_t(value);
-    out.append(char((v >> 28) & 0x0F));
-    out.append(char((v >> 21) & 0x7F));
-    out.append(char((v >> 14) & 0x7F));
-    out.append(char((v >> 7) & 0x7F));
-    out.append(char(v & 0x7F));
-}
 
 } // namespace
 
@@ -211,10 +201,10 @@ void Protocol_Trocen::appendHead(const JobSetup &setup, QByteArray &job) const
     }
     job.append(kHeadStart);
     job.append(kFeederCounts);
-    appendRegisterValue(job, repeats);
-    appendRegisterValue(job, distanceUm);
+    appendAbs(repeats, job);
+    appendAbs(distanceUm, job);
     job.append(kFeederDelay);
-    appendRegisterValue(job, delayMs);
+    appendAbs(delayMs, job);
     job.append(kHeadEnd);
 }
 

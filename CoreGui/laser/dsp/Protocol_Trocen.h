@@ -65,6 +65,24 @@ public:
     // The controller's firmware takes the start-from modes (read by Initialize).
     bool newFirmware = false;
     bool Laser2Enabled = false;
+    // Sends a packet already XORed by xorTrocenPacket and, where an answer is expected, reads
+    // and checks it. On UDP the answer's head must acknowledge the packet (a second attempt
+    // with the long acknowledgement); elsewhere the packet goes without its header.
+    // There the controller leaves out the 4-byte head, so expected - 4 bytes are read.
+    bool transact(const QByteArray &packet, QByteArray &answer, qsizetype expected);
+    // A built packet (header, 00 01, commands) XORed and exchanged for its 4-byte
+    // acknowledgement.
+    bool sendCommand(QByteArray &packet);
+    // 00 01 and the two code bytes.
+    bool sendShortCommand(int code);
+    // 00 01 D8 72 and the target as register values.
+    bool sendMoveTo(int x, int y);
+    // Collects an answer of `expected` bytes within waitMs (all that comes above 4091).
+    // The key is taken off what arrived.
+    bool readAnswer(QByteArray &answer, qsizetype expected, int waitMs);
+    static constexpr int kStreamAnswerWaitMs = 500;
+    static constexpr qsizetype kAckReplySize = 4;
+
     uint8_t keyByte = kDefaultKey;
     uint16_t keyPair = uint16_t(kDefaultKey << 8 | kDefaultKey);
     int answerOffset = kNetworkAnswerOffset;
