@@ -166,38 +166,35 @@ void Ui_ProjectionSetupDialog::setupUi(QDialog *dialog)
 
 void Ui_ProjectionSetupDialog::retranslateUi(QDialog *dialog)
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("ProjectionSetupDialog", text);
-    };
-    dialog->setWindowTitle(tr("Cylinder Correction Setup"));
-    cbEnable->setText(tr("Enable Cylinder Correction"));
-    cbEnable->setToolTip(tr("Apply cylinder correction to all output"));
-    const QString alongX = tr("The object is oriented such that it curves along the X axis");
-    const QString alongY = tr("The object is oriented such that it curves along the Y axis");
-    rbUseX->setText(tr("Along X Axis"));
+    dialog->setWindowTitle(QCoreApplication::translate("ProjectionSetupDialog", "Cylinder Correction Setup"));
+    cbEnable->setText(QCoreApplication::translate("ProjectionSetupDialog", "Enable Cylinder Correction"));
+    cbEnable->setToolTip(QCoreApplication::translate("ProjectionSetupDialog", "Apply cylinder correction to all output"));
+    const QString alongX = QCoreApplication::translate("ProjectionSetupDialog", "The object is oriented such that it curves along the X axis");
+    const QString alongY = QCoreApplication::translate("ProjectionSetupDialog", "The object is oriented such that it curves along the Y axis");
+    rbUseX->setText(QCoreApplication::translate("ProjectionSetupDialog", "Along X Axis"));
     rbUseX->setToolTip(alongX);
-    rbUseY->setText(tr("Along Y Axis"));
+    rbUseY->setText(QCoreApplication::translate("ProjectionSetupDialog", "Along Y Axis"));
     rbUseY->setToolTip(alongY);
     pbUseX->setText(QStringLiteral("..."));
     pbUseX->setToolTip(alongX);
     pbUseY->setText(QStringLiteral("..."));
     pbUseY->setToolTip(alongY);
-    pbUseY->setShortcut(QKeySequence(tr("Enter")));
-    const QString outside = tr("Engraving is on the outside of the cylinder");
-    const QString inside = tr("Engraving is on the inside of the cylinder");
-    rbConvex->setText(tr("Convex"));
+    pbUseY->setShortcut(QKeySequence(QCoreApplication::translate("ProjectionSetupDialog", "Enter")));
+    const QString outside = QCoreApplication::translate("ProjectionSetupDialog", "Engraving is on the outside of the cylinder");
+    const QString inside = QCoreApplication::translate("ProjectionSetupDialog", "Engraving is on the inside of the cylinder");
+    rbConvex->setText(QCoreApplication::translate("ProjectionSetupDialog", "Convex"));
     rbConvex->setToolTip(outside);
-    rbConcave->setText(tr("Concave"));
+    rbConcave->setText(QCoreApplication::translate("ProjectionSetupDialog", "Concave"));
     rbConcave->setToolTip(inside);
     pbConvex->setText(QStringLiteral("..."));
     pbConvex->setToolTip(outside);
     pbConcave->setText(QStringLiteral("..."));
     pbConcave->setToolTip(inside);
-    pbConcave->setShortcut(QKeySequence(tr("Enter")));
-    sbFocus->setToolTip(tr("Distance from focus point to the mirrors in the galvo head"));
-    lblFocus->setText(tr("Mirror Distance"));
-    sbDiameter->setToolTip(tr("Diameter of the object being engraved"));
-    lblDiameter->setText(tr("Object Diameter"));
-    pbShowValid->setText(tr("Show Valid Boundary"));
-    pbShowValid->setToolTip(tr("Display a tool layer that defines the engravable bounds, given the above settings."));
+    pbConcave->setShortcut(QKeySequence(QCoreApplication::translate("ProjectionSetupDialog", "Enter")));
+    sbFocus->setToolTip(QCoreApplication::translate("ProjectionSetupDialog", "Distance from focus point to the mirrors in the galvo head"));
+    lblFocus->setText(QCoreApplication::translate("ProjectionSetupDialog", "Mirror Distance"));
+    sbDiameter->setToolTip(QCoreApplication::translate("ProjectionSetupDialog", "Diameter of the object being engraved"));
+    lblDiameter->setText(QCoreApplication::translate("ProjectionSetupDialog", "Object Diameter"));
+    pbShowValid->setText(QCoreApplication::translate("ProjectionSetupDialog", "Show Valid Boundary"));
+    pbShowValid->setToolTip(QCoreApplication::translate("ProjectionSetupDialog", "Display a tool layer that defines the engravable bounds, given the above settings."));
 }

@@ -114,21 +114,18 @@ void Ui_TaperWarpDialog::setupUi(QDialog *dialog)
 
 void Ui_TaperWarpDialog::retranslateUi(QDialog *dialog)
 {
-    const auto tr = [](const char *text) {
-        return QCoreApplication::translate("TaperWarpDialog", text);
-    };
-    dialog->setWindowTitle(tr("Taper Warp"));
-    label_7->setText(tr("Object Top is:"));
-    cbOrientation->setItemText(0, tr("Top"));
-    cbOrientation->setItemText(1, tr("Left"));
-    cbOrientation->setItemText(2, tr("Right"));
-    label_5->setText(tr("Top (T)"));
-    label->setText(tr("Top Diameter  (T):"));
-    lblTopUnit->setText(tr("mm"));
-    label_6->setText(tr("Length (L)"));
-    label_3->setText(tr("Length (L):"));
-    lblLengthUnit->setText(tr("mm"));
-    label_2->setText(tr("Bottom Diameter (B):"));
-    lblBotUnit->setText(tr("mm"));
-    label_4->setText(tr("Bottom (B)"));
+    dialog->setWindowTitle(QCoreApplication::translate("TaperWarpDialog", "Taper Warp"));
+    label_7->setText(QCoreApplication::translate("TaperWarpDialog", "Object Top is:"));
+    cbOrientation->setItemText(0, QCoreApplication::translate("TaperWarpDialog", "Top"));
+    cbOrientation->setItemText(1, QCoreApplication::translate("TaperWarpDialog", "Left"));
+    cbOrientation->setItemText(2, QCoreApplication::translate("TaperWarpDialog", "Right"));
+    label_5->setText(QCoreApplication::translate("TaperWarpDialog", "Top (T)"));
+    label->setText(QCoreApplication::translate("TaperWarpDialog", "Top Diameter  (T):"));
+    lblTopUnit->setText(QCoreApplication::translate("TaperWarpDialog", "mm"));
+    label_6->setText(QCoreApplication::translate("TaperWarpDialog", "Length (L)"));
+    label_3->setText(QCoreApplication::translate("TaperWarpDialog", "Length (L):"));
+    lblLengthUnit->setText(QCoreApplication::translate("TaperWarpDialog", "mm"));
+    label_2->setText(QCoreApplication::translate("TaperWarpDialog", "Bottom Diameter (B):"));
+    lblBotUnit->setText(QCoreApplication::translate("TaperWarpDialog", "mm"));
+    label_4->setText(QCoreApplication::translate("TaperWarpDialog", "Bottom (B)"));
 }

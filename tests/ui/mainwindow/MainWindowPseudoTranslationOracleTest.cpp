@@ -51,6 +51,8 @@ const QSet<QString> kNotTranslated = {
     QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("mm"), QStringLiteral("in"), QStringLiteral("%"), QStringLiteral("X"), QStringLiteral("Y"),
     QStringLiteral("Z"), QStringLiteral("U"), QStringLiteral("mm/sec"), QStringLiteral("mm/min"),
     QStringLiteral("in/sec"), QStringLiteral("in/min"),
+    // The custom G-code page's stand-in for its options, hidden once they are built.
+    QStringLiteral("Protocol Settings Go Here"),
 };
 
 // One text a widget shows, and where it was found.
