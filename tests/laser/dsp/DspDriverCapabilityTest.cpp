@@ -243,8 +243,9 @@ TEST_F(DspDriverTest, PortsAndUsbIds)
             EXPECT_EQ(second, c.remote);
         }
         EXPECT_EQ(p->GetTCPPort(port), c.tcp);
-        if (c.tcp)
+        if (c.tcp) {
             EXPECT_EQ(port, c.tcpPort);
+        }
         QList<int> ids{7}; // appended to, not replaced
         EXPECT_TRUE(p->GetUSBDeviceIDs(ids));
         EXPECT_EQ(ids, QList<int>{7} + c.usb);

@@ -268,10 +268,12 @@ TEST_F(CopyAlongPathXvfb, PlacesCopiesByCountOrSpacing)
         runDialog([&](CopyAlongPathDialog &d) {
             c.set(d);
             QCoreApplication::processEvents();
-            if (c.shownCopies)
+            if (c.shownCopies) {
                 EXPECT_EQ(d.sbCopies->value(), c.shownCopies);
-            if (c.shownSpacing >= 0)
+            }
+            if (c.shownSpacing >= 0) {
                 EXPECT_NEAR(d.sbSpacing->value(), c.shownSpacing, 0.006);
+            }
             EXPECT_EQ(d.placement.ownsPath, c.reversed);
             EXPECT_EQ(d.cbScaleCopies->isEnabled(), d.rbCopies->isChecked());
             if (c.path == PathKind::Open && c.source == SourceKind::Bar)
