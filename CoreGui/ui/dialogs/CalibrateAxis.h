@@ -8,6 +8,7 @@
 #include <QChar>
 #include <QDialog>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
 class Protocol;
@@ -49,6 +50,6 @@ private:
 
     const MachineSettingValues &values;
     QMap<QChar, int> axisMap;
-    Protocol *protocol = nullptr;
+    QPointer<Protocol> protocol; // not owned; null once the window releases the driver
     bool loading = false;
 };

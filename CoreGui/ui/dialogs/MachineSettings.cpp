@@ -58,6 +58,11 @@ MachineSettings::MachineSettings(QWidget *parent) : QDialog(parent), ui(std::mak
 
 MachineSettings::~MachineSettings() = default;
 
+void MachineSettings::setProtocol(Protocol *current)
+{
+    protocol = current;
+}
+
 void MachineSettings::setStatus(const QString &text)
 {
     ui->lblStatus->setText(text);
@@ -95,7 +100,7 @@ void MachineSettings::on_pbRead_clicked()
         setStatus(tr("Communication with controller failed"));
         return;
     }
-    if (table.rows.isEmpty() || values.isEmpty()) {
+    if (!protocol || table.rows.isEmpty() || values.isEmpty()) {
         setStatus(tr("No controller settings returned"));
         return;
     }
@@ -257,7 +262,8 @@ bool MachineSettings::writeToController()
             tr("The backup of the controller settings could not be written. Write to the controller anyway?"),
             true, false))
         return false;
-    if (table.rows.isEmpty() || values.isEmpty())
+    // The question ran an event loop, in which the window may have released the driver.
+    if (!protocol || table.rows.isEmpty() || values.isEmpty())
         return false;
 
     MachineSettingsTable out;

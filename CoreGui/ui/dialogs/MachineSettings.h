@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -39,7 +40,7 @@ public:
     explicit MachineSettings(QWidget *parent = nullptr);
     ~MachineSettings() override;
 
-    void setProtocol(Protocol *current) { protocol = current; }
+    void setProtocol(Protocol *current);
 
     // Writes a settings file of the table with the current values, or the controller's, as
     // path + ".new" renamed into place (the earlier file kept as ".old"); with rememberFolder
@@ -87,7 +88,7 @@ private:
     void setStatus(const QString &text);
     void applyLoadedElement(const QJsonObject &element);
 
-    Protocol *protocol = nullptr;
+    QPointer<Protocol> protocol; // not owned; null once the window releases the driver
     std::unique_ptr<Ui_MachineSettings> ui;
     MachineSettingsTable table;
     MachineSettingValues values;

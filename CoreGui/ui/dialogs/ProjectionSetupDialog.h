@@ -5,6 +5,7 @@
 // reads `values` when it is accepted. GUI thread only.
 
 #include <QDialog>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,7 @@ public:
     // Sets the four pictures again from their resources.
     void refreshIcons();
 
-    Protocol *protocol = nullptr;
+    QPointer<Protocol> protocol; // not owned; null once the window releases the driver
     MainWindow *mainWindow = nullptr;
     Values stored;  // what every show starts from
     Values values;  // the working copy; the result when accepted

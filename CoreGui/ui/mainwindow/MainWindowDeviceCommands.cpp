@@ -222,7 +222,9 @@ void MainWindow::on_actionCylinderProject_triggered()
     CylinderCorrectionValues values;
     protocol->GetCylinderCorrection(values.enabled, values.axis, values.diameter, values.focus, values.convex);
     if (accepted(runProjectionSetupDialog(protocol->IsGalvo(), values))) {
-        if (!protocol->SetCylinderCorrection(values.enabled, values.axis, values.diameter, values.focus, values.convex))
+        // The dialog's loop may have released the driver (a reconnect, a changed device).
+        protocol = appGlobals.protocol;
+        if (!protocol || !protocol->SetCylinderCorrection(values.enabled, values.axis, values.diameter, values.focus, values.convex))
             qDebug().noquote() << "Cylinder correction: the driver did not take the new values";
         if (values.enabled)
             clearOtherOutputModes(kCylinderModeOn);

@@ -326,3 +326,35 @@ TEST_F(MachineSettingsTest, AGuidThatIsNoFolderNameGetsNoBackupOutsideTheBackups
     EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(outside)));
     EXPECT_TRUE(protocol.machineWrites.isEmpty());
 }
+
+TEST_F(MachineSettingsTest, ADriverReleasedWhileTheWindowIsOpenIsNeverCalled)
+{
+    // The window may release the driver inside any event loop the settings window runs: the
+    // backup question here, a reconnect's size question in the real program.
+    auto released = std::make_unique<FakeProtocol>();
+    released->machineSettings = fakeSettingsTable();
+    dialog = std::make_unique<MachineSettings>();
+    dialog->setProtocol(released.get());
+    QCoreApplication::processEvents();
+    MachineSettings &d = *dialog;
+    qobject_cast<QSpinBox *>(tree().editorOf(item(fakesettings::kIdle)))->setValue(30);
+
+    const QString folder = backupSubfolder(QStringLiteral("machine_settings"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    boxes.yesNoAnswers = {true};
+    boxes.onWarning = [&] { released.reset(); };
+    d.form().pbWrite->click();
+    EXPECT_FALSE(released);
+    EXPECT_TRUE(link.calls.isEmpty()) << "no reconnect for a write that never went out";
+
+    // Every later button finds no driver and calls nothing.
+    boxes.onWarning = nullptr;
+    d.form().pbRead->click();
+    d.form().pbWrite->click();
+    d.form().pbCalibrate->click();
+    EXPECT_TRUE(link.calls.isEmpty());
+    QFile::remove(folder);
+}
