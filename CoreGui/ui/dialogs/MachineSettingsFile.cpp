@@ -23,8 +23,10 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,19 @@ const QString kDescKey = QStringLiteral("Desc");
 const QString kValueKey = QStringLiteral("Value");
 const QString kBackupStamp = QStringLiteral("yyyyMMdd_hhmmss");
 const QString kExtension = QStringLiteral(".kfset");
+
+// Backups of one second are "<stamp>.kfset", "<stamp>-2.kfset", "<stamp>-3.kfset", ...: the
+// order they were made in is the stamp, then the number (1 for none).
+std::pair<QString, int> backupOrder(const QString &name)
+{
+    const QString base = name.chopped(kExtension.size());
+    const qsizetype dash = base.lastIndexOf(QLatin1Char('-'));
+    bool numbered = false;
+    const int n = dash > 0 ? base.mid(dash + 1).toInt(&numbered) : 0;
+    if (numbered && n >= 2)
+        return {base.left(dash), n};
+    return {base, 1};
+}
 
 // A JSON value as its text, for log lines.
 QString jsonText(const QJsonValue &value)
@@ -264,18 +279,22 @@ MachineSettings::BackupResult MachineSettings::writeBackup()
     if (folder.isEmpty() || !QDir(folder).exists())
         return BackupResult::Failed;
 
-    QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral("*") + kExtension}, QDir::Files, QDir::Name);
-    if (names.size() >= kBackupsKept) {
-        for (qsizetype i = 0; i < names.size() - (kBackupsKept - 1); ++i)
-            dir.remove(names.at(i));
-    }
-
     // A name already taken within the same second gets "-2", "-3", ...: the earlier backup
     // holds the state before the first change and is never replaced.
     const QString stamp = QDateTime::currentDateTime().toString(kBackupStamp);
     QString path = QStringLiteral("%1/%2%3").arg(folder, stamp, kExtension);
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QStringLiteral("%1/%2-%3%4").arg(folder, stamp).arg(n).arg(kExtension);
-    return writeSettingsFile(path, false, true) ? BackupResult::Written : BackupResult::Failed;
+    if (!writeSettingsFile(path, false, true))
+        return BackupResult::Failed;
+
+    // Only a written backup makes room: the oldest go, in the order they were made.
+    QDir dir(folder);
+    QStringList names = dir.entryList({QStringLiteral("*") + kExtension}, QDir::Files);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return backupOrder(a) < backupOrder(b);
+    });
+    for (qsizetype i = 0; i < names.size() - kBackupsKept; ++i)
+        dir.remove(names.at(i));
+    return BackupResult::Written;
 }

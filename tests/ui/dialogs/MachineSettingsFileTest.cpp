@@ -202,6 +202,28 @@ TEST_F(MachineSettingsFileTest, BackupsArePrunedTo50AndASecondInTheSameSecondKee
     EXPECT_GE(kfsetFiles(folder).size(), 3);
 }
 
+TEST_F(MachineSettingsFileTest, BackupsOfOneSecondArePrunedInTheOrderTheyWereMade)
+{
+    // "-" sorts before ".", and "-10" before "-2": by name the newest of a second would go first.
+    const QString folder = machineSettingsBackupFolder(device.GUID);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QStringList oldest = {"20200101_000000.kfset", "20200101_000000-2.kfset", "20200101_000000-10.kfset"};
+    for (const QString &name : oldest)
+        ASSERT_TRUE(writeBytes(folder + QLatin1Char('/') + name, "{}"));
+    for (int i = 0; i < 47; ++i)
+        ASSERT_TRUE(writeBytes(QStringLiteral("%1/2021%2_000000.kfset").arg(folder).arg(i + 1000, 4, 10, QLatin1Char('0')), "{}"));
+
+    MachineSettings &d = open();
+    ASSERT_EQ(d.writeBackup(), MachineSettings::BackupResult::Written);
+    ASSERT_EQ(d.writeBackup(), MachineSettings::BackupResult::Written);
+    const QStringList names = kfsetFiles(folder);
+    EXPECT_EQ(names.size(), 50);
+    EXPECT_FALSE(names.contains(oldest.at(0)));
+    EXPECT_FALSE(names.contains(oldest.at(1)));
+    EXPECT_TRUE(names.contains(oldest.at(2)));
+}
+
 TEST_F(MachineSettingsFileTest, LoadFromBackupThroughTheBackupsBrowserAndFromAFileDialog)
 {
     MachineSettings &d = open();
