@@ -3,6 +3,8 @@
 #include "document/DeviceDefinition.h"
 #include "laser/ConnectionKind.h"
 #include "laser/design/Protocol_Dummy.h"
+#include "laser/device_protocols/Protocol_FabKit.h"
+#include "laser/device_protocols/Protocol_GRBL_Kelvo.h"
 #include "laser/dsp/Protocol_Ruida.h"
 #include "laser/dsp/Protocol_Topwisdom.h"
 #include "laser/dsp/Protocol_Trocen.h"
@@ -287,7 +289,8 @@ Glowmark3Descriptor::Glowmark3Descriptor()
 
 FabKitDescriptor::FabKitDescriptor()
     : ProtocolDescriptor(QStringLiteral("FabKit"),
-                         QStringLiteral(":/res/icons/fabcreator_logo_2.png"), kSerial, nullptr)
+                         QStringLiteral(":/res/icons/fabcreator_logo_2.png"), kSerial,
+                         makeDriver<Protocol_FabKit>)
 {
     homeOption(*this, true);
 }
@@ -353,7 +356,7 @@ XToolDescriptor::XToolDescriptor()
 
 KelvoDescriptor::KelvoDescriptor()
     : ProtocolDescriptor(QStringLiteral("Kelvo"), QStringLiteral(":/res/icons/kelvo-icon.png"),
-                         kSerial, nullptr)
+                         kSerial, makeDriver<Protocol_GRBL_Kelvo>)
 {
     size(*this, 580.0f, 380.0f);
     originRearRight(*this, false);

@@ -105,7 +105,7 @@ const QList<Row> &table()
         {"Glowmark Pro", ":/res/icons/veskan-logo-w.png", {S, TCP}, isA<Glowmark3Descriptor>,
          kNoHelp, 500, 300, 0, 300, FrontLeftFixed, true, ForcedOff, ForcedOn, "GCode", false},
         {"FabKit", ":/res/icons/fabcreator_logo_2.png", {S}, isA<FabKitDescriptor>, kNoHelp,
-         0, 0, 0, 0, Free, false, OptionOn, OptionOff, "GCode", false},
+         0, 0, 0, 0, Free, false, OptionOn, OptionOff, "GCode", true},
         {"JCZFiber", ":/res/icons/JCZ_logo.png", {USB}, isA<JCZFiberDescriptor>, kNoHelp,
          0, 0, 0, 0, FrontLeftFixed, false, ForcedOff, OptionOff, "Galvo", false},
         {"Ruida", ":/res/icons/ruida_logo.png", {UDP, S, CDM, TCP_R}, isA<RuidaDescriptor>,
@@ -121,7 +121,7 @@ const QList<Row> &table()
          "Use this for xTool devices", 0, 0, 0, 0, Free, false, OptionOn, OptionOff, "GCode",
          true},
         {"Kelvo", ":/res/icons/kelvo-icon.png", {S}, isA<KelvoDescriptor>, kNoHelp,
-         580, 380, 0, 0, RearRightFixed, false, ForcedOn, OptionOff, "GCode", false},
+         580, 380, 0, 0, RearRightFixed, false, ForcedOn, OptionOff, "GCode", true},
     };
     return rows;
 }

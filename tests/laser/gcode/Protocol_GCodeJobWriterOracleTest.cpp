@@ -7,6 +7,8 @@
 #include "support/Rs274Canon.h"
 #include "support/Rs274Run.h"
 
+#include "laser/device_protocols/Protocol_FabKit.h"
+#include "laser/device_protocols/Protocol_GRBL_Kelvo.h"
 #include "laser/gcode/Protocol_CanCam.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_GRBL_LPC.h"
@@ -306,6 +308,8 @@ const KindCase kKinds[] = {
     {"LinuxCNC", makeKind<Protocol_LinuxCNC>, false},
     {"Marlin", makeKind<Protocol_Marlin>, false},
     {"SnapMaker", makeKind<Protocol_SnapMaker>, false},
+    {"Kelvo", makeKind<Protocol_GRBL_Kelvo>, true},
+    {"FabKit", makeKind<Protocol_FabKit>, true},
 };
 
 using Interpreter = testsupport::Rs274Run;
@@ -342,6 +346,13 @@ void checkRun(Interpreter &rs274, const OracleRun &run)
     QByteArray job;
     QRectF bounds;
     ASSERT_TRUE(p->GenerateCuts(&plan.builder, &plan.setup, job, bounds));
+    // The Kelvo takes the program's line count first, in a line of its own (not G-code).
+    if (p->GetName() == QLatin1String("Kelvo")) {
+        static const QRegularExpression count(QStringLiteral("(?:^|\n)M101 P(\\d+)\n"));
+        const auto m = count.match(QString::fromUtf8(job));
+        EXPECT_TRUE(m.hasMatch());
+        EXPECT_EQ(m.captured(1).toLongLong(), job.count('\n'));
+    }
     const QByteArray program = forInterpreter(job);
     if (qEnvironmentVariableIsSet("KF_GCODE_ORACLE_DUMP")) {
         QFile dump(QStringLiteral("%1/job-%2-%3-%4-%5.ngc")

@@ -166,6 +166,8 @@ Protocol *makeScripted()
 
 // Device types of the tests' own, beside the program's.
 const ProtocolDescriptor scriptedType(QStringLiteral("Test Scripted"), QString(), ConnectionKindId::None, makeScripted);
+// A type whose driver is not part of the program.
+const ProtocolDescriptor driverlessType(QStringLiteral("Test No Driver"), QString(), ConnectionKindId::Serial, nullptr);
 
 // The window with the parts that do not exist yet recorded instead, and, when asked, its
 // connections counted.
@@ -613,11 +615,11 @@ TEST_F(MainWindowDeviceTest, ATypeWithoutADriverLeavesNoDeviceAndSaysWhyInTheLog
     ASSERT_TRUE(appGlobals.protocol);
     testsupport::LogCapture log;
     testsupport::LaserEventRecorder events;
-    activate(addDevice(QStringLiteral("FabKit"), ConnectionKindId::Serial));
+    activate(addDevice(QStringLiteral("Test No Driver"), ConnectionKindId::Serial));
     EXPECT_TRUE(events.take().empty()); // nothing was reshaped, so nothing is announced
     EXPECT_EQ(appGlobals.protocol, nullptr);
     EXPECT_EQ(appGlobals.connection, nullptr);
-    EXPECT_TRUE(log.contains(QStringLiteral("no driver for the type \"FabKit\""))) << log.messages().join('\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("no driver for the type \"Test No Driver\""))) << log.messages().join('\n').toStdString();
     EXPECT_TRUE(boxes.shown.isEmpty());
     // The release ran: the scripted driver is gone too.
     EXPECT_TRUE(script.lives.contains("protocol- 1"));

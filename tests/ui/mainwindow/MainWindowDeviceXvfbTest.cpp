@@ -55,6 +55,8 @@ Protocol *makeGalvo()
 }
 
 const ProtocolDescriptor galvoType(QStringLiteral("Test Galvo"), QString(), ConnectionKindId::None, makeGalvo);
+// A type whose driver is not part of the program.
+const ProtocolDescriptor driverlessType(QStringLiteral("Test No Driver"), QString(), ConnectionKindId::Serial, nullptr);
 
 // Every device talks through a connection that never opens.
 class FakeLinkWindow : public MainWindow
@@ -93,7 +95,7 @@ TEST(MainWindowDeviceXvfb, TheLaserDockFollowsEachActivatedDevice)
     ruida.Width = 600.0f;
     ruida.Height = 400.0f;
     DeviceDefinition noDriver;
-    noDriver.Name = QStringLiteral("FabKit");
+    noDriver.Name = QStringLiteral("Test No Driver");
     noDriver.connectionKind = ConnectionKindId::Serial;
     {
         FakeLinkWindow window;
@@ -157,7 +159,7 @@ TEST(MainWindowDeviceXvfb, TheLaserDockFollowsEachActivatedDevice)
         EXPECT_EQ(appGlobals.protocol, nullptr);
         EXPECT_EQ(appGlobals.connection, nullptr);
         EXPECT_EQ(window.inputTimerId, 0);
-        EXPECT_TRUE(log.contains(QStringLiteral("no driver for the type \"FabKit\"")));
+        EXPECT_TRUE(log.contains(QStringLiteral("no driver for the type \"Test No Driver\"")));
         testsupport::keepWidgetShot(dock, "laserdock_no_driver.png");
         ASSERT_TRUE(window.close());
     }
