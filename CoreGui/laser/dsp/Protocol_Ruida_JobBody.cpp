@@ -284,7 +284,15 @@ void Protocol_Ruida::writePath(const PathShape &path, qsizetype index, bool last
     const Point2 start = first.from().pos();
     if (m_firstShape) {
         m_firstShape = false;
-        moveOrCut(false, start, true, job);
+        // Always written, even where the head already is: the job's first position.
+        const int tx = int(int64_t(dspRound((double(start.x) + m_offset.x) * kDspUnitsPerMm))
+                           - originUmX);
+        const int ty = int(int64_t(dspRound((double(start.y) + m_offset.y) * kDspUnitsPerMm))
+                           - originUmY);
+        job.append(char(0x88));
+        appendAbsPair(job, tx, ty);
+        lastPosX = tx;
+        lastPosY = ty;
         if (JobStartDelay > 0.0f)
             writeDelay(dspRound(double(JobStartDelay) * kJobDelayUnitsPerSecond), job);
     }
