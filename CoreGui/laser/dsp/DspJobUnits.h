@@ -38,7 +38,22 @@ inline int dspRound(double value)
 // A position on the 10 µm grid, in µm.
 inline int dspGrid(double mm)
 {
-    return static_cast<int>(static_cast<int64_t>(dspRound(mm * kDspGridPerMm)) * kDspGridUm);
+    const int64_t um = static_cast<int64_t>(dspRound(mm * kDspGridPerMm)) * kDspGridUm;
+    return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(um)));
+}
+
+// The far corner on the 10 µm grid: (round(x x 100) + round(size x 100)) x 10 µm, kept to 32
+// bits the way the controller reads it.
+inline int dspGridFar(double mm, double sizeMm)
+{
+    const int64_t units = int64_t(dspRound(mm * kDspGridPerMm)) + dspRound(sizeMm * kDspGridPerMm);
+    return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(units * kDspGridUm)));
+}
+
+// a - b kept to 32 bits without overflowing.
+inline int dspWrapSub(int a, int b)
+{
+    return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(int64_t(a) - b)));
 }
 
 // Which of the pair means a bidirectional scan differs between the layer table and the

@@ -85,10 +85,8 @@ void Protocol_Ruida::writeDelay(int64_t total, QByteArray &job)
 
 void Protocol_Ruida::moveOrCut(bool cut, Point2 target, bool forceAbsolute, QByteArray &job)
 {
-    const int tx = int(int64_t(dspRound((double(target.x) + m_offset.x) * kDspUnitsPerMm))
-                       - originUmX);
-    const int ty = int(int64_t(dspRound((double(target.y) + m_offset.y) * kDspUnitsPerMm))
-                       - originUmY);
+    const int tx = dspWrapSub(dspRound((double(target.x) + m_offset.x) * kDspUnitsPerMm), originUmX);
+    const int ty = dspWrapSub(dspRound((double(target.y) + m_offset.y) * kDspUnitsPerMm), originUmY);
     const int64_t dx = int64_t(tx) - lastPosX;
     const int64_t dy = int64_t(ty) - lastPosY;
     if (dx == 0 && dy == 0)
@@ -121,10 +119,8 @@ void Protocol_Ruida::writeJobBlock(CutBuilder *cutBuilder, const JobSetup &setup
     const Rect2 &b = jobBoundsMm;
     const int x0 = dspGrid(b.x);
     const int y0 = dspGrid(b.y);
-    const int x1 = (dspRound(double(b.x) * kDspGridPerMm) + dspRound(double(b.width) * kDspGridPerMm))
-        * kDspGridUm;
-    const int y1 = (dspRound(double(b.y) * kDspGridPerMm) + dspRound(double(b.height) * kDspGridPerMm))
-        * kDspGridUm;
+    const int x1 = dspGridFar(b.x, b.width);
+    const int y1 = dspGridFar(b.y, b.height);
     const int w = dspGrid(b.width);
     const int h = dspGrid(b.height);
 
@@ -285,10 +281,10 @@ void Protocol_Ruida::writePath(const PathShape &path, qsizetype index, bool last
     if (m_firstShape) {
         m_firstShape = false;
         // Always written, even where the head already is: the job's first position.
-        const int tx = int(int64_t(dspRound((double(start.x) + m_offset.x) * kDspUnitsPerMm))
-                           - originUmX);
-        const int ty = int(int64_t(dspRound((double(start.y) + m_offset.y) * kDspUnitsPerMm))
-                           - originUmY);
+        const int tx = dspWrapSub(dspRound((double(start.x) + m_offset.x) * kDspUnitsPerMm),
+                                  originUmX);
+        const int ty = dspWrapSub(dspRound((double(start.y) + m_offset.y) * kDspUnitsPerMm),
+                                  originUmY);
         job.append(char(0x88));
         appendAbsPair(job, tx, ty);
         lastPosX = tx;

@@ -155,13 +155,11 @@ void Protocol_Ruida::writeJobHeader(CutBuilder *cutBuilder, JobSetup *jobSetup, 
     }
     const int x0 = dspGrid(bounds.x);
     const int y0 = dspGrid(bounds.y);
-    const int x1 = (dspRound(double(bounds.x) * kDspGridPerMm)
-                    + dspRound(double(bounds.width) * kDspGridPerMm)) * kDspGridUm;
-    const int y1 = (dspRound(double(bounds.y) * kDspGridPerMm)
-                    + dspRound(double(bounds.height) * kDspGridPerMm)) * kDspGridUm;
+    const int x1 = dspGridFar(bounds.x, bounds.width);
+    const int y1 = dspGridFar(bounds.y, bounds.height);
     append(job, {0xE7, 0x03});
-    appendAbs(x0 - dspGrid(laser2OffsetX), job);
-    appendAbs(y0 - dspGrid(laser2OffsetY), job);
+    appendAbs(dspWrapSub(x0, dspGrid(laser2OffsetX)), job);
+    appendAbs(dspWrapSub(y0, dspGrid(laser2OffsetY)), job);
     append(job, {0xE7, 0x07});
     appendAbs(x1, job);
     appendAbs(y1, job);
@@ -274,10 +272,8 @@ void Protocol_Ruida::writeLayerTable(CutBuilder *cutBuilder, QByteArray &job)
         }
         const int minX = dspGrid(layerBounds.x);
         const int minY = dspGrid(layerBounds.y);
-        const int maxX = (dspRound(double(layerBounds.x) * kDspGridPerMm)
-                          + dspRound(double(layerBounds.width) * kDspGridPerMm)) * kDspGridUm;
-        const int maxY = (dspRound(double(layerBounds.y) * kDspGridPerMm)
-                          + dspRound(double(layerBounds.height) * kDspGridPerMm)) * kDspGridUm;
+        const int maxX = dspGridFar(layerBounds.x, layerBounds.width);
+        const int maxY = dspGridFar(layerBounds.y, layerBounds.height);
         for (uint8_t code : {uint8_t(0x52), uint8_t(0x53), uint8_t(0x61), uint8_t(0x62)}) {
             const bool low = code == 0x52 || code == 0x61;
             append(job, {0xE7, code, n});
