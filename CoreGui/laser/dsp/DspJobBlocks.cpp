@@ -37,10 +37,10 @@ constexpr char kBothLasers = 0x03;
 // Relative forms of the TopWisdom and Trocen moves reach below this (µm).
 constexpr int kDspRelativeLimit = 8000;
 
+// The fixed bytes of a record, in one append.
 void append(QByteArray &job, std::initializer_list<uint8_t> bytes)
 {
-    for (uint8_t b : bytes)
-        job.append(char(b));
+    job.append(reinterpret_cast<const char *>(bytes.begin()), qsizetype(bytes.size()));
 }
 
 bool zFeedsWithLayer(const Protocol_Ruida &p, const JobSetup &setup)
@@ -105,11 +105,9 @@ int Protocol_Ruida::writeLayerSettings(const JobSetup &setup, const CutSetting &
         append(job, {0xC9, 0x03});
         appendAbs(kZAxisSpeed, job);
     }
-    append(job, {0xCA, 0x01});
-    job.append(char(ruidaScanMode(isVectorLayer(setting), s.bidir, path.scanAngle,
-                                  RuidaScanSense::LayerSettings)));
-    append(job, {0xCA, 0x02});
-    job.append(char(n));
+    const auto mode = uint8_t(ruidaScanMode(isVectorLayer(setting), s.bidir, path.scanAngle,
+                                            RuidaScanSense::LayerSettings));
+    append(job, {0xCA, 0x01, mode, 0xCA, 0x02, uint8_t(n)});
 
     offset = Point2();
     if (isNewerModel(model)) {
@@ -121,9 +119,7 @@ int Protocol_Ruida::writeLayerSettings(const JobSetup &setup, const CutSetting &
             append(job, {0xCA, 0x01, 0x30});
         }
     }
-    append(job, {0xCA, 0x01, 0x10, 0xCA, 0x01});
-    job.append(char(s.runBlower ? 0x13 : 0x12));
-    append(job, {0xC9, 0x02});
+    append(job, {0xCA, 0x01, 0x10, 0xCA, 0x01, uint8_t(s.runBlower ? 0x13 : 0x12), 0xC9, 0x02});
     appendAbs(s.defaultSpeed ? 0 : dspRound(double(s.speed) * kDspUnitsPerMm), job);
 
     const bool vector = isVectorLayer(setting);
@@ -167,8 +163,7 @@ int Protocol_Ruida::writeLayerSettings(const JobSetup &setup, const CutSetting &
             if (lasers >= 2 && s.enableLaser2 && Laser2Enabled && (enabled & 2))
                 mask |= 2;
         }
-        append(job, {0xCA, 0x03});
-        job.append(char(mask));
+        append(job, {0xCA, 0x03, uint8_t(mask)});
     }
     return n;
 }
@@ -188,8 +183,9 @@ void Protocol_Ruida::writePowerBlock(const SubLayer &layer, float scale, QByteAr
     pair(layer.minPower, layer.maxPower, layer.defaultPower1, lo1, hi1);
     pair(layer.minPower2, layer.maxPower2, layer.defaultPower2, lo2, hi2);
     auto record = [&job](uint8_t op, uint8_t code, int value) {
-        job.append(char(op)).append(char(code));
-        appendShort(value, job);
+        char bytes[4] = {char(op), char(code)};
+        putDspRel(bytes + 2, value);
+        job.append(bytes, 4);
     };
     if (model == kModel0 || model == kModel3) {
         record(0xC6, 0x01, lo1);
@@ -232,18 +228,21 @@ void Protocol_Ruida::writeScanPower(int laserMask, float scale, QByteArray &job)
         return;
     }
     const int lasers = std::min(GetLaserCount(), 2);
+    char record[12];
+    char *end = record;
     if (lasers >= 1 && (laserMask & 1)) {
-        job.append(char(0xC7));
-        appendShort(q, job);
-        job.append(char(0xC2));
-        appendShort(q, job);
+        *end++ = char(0xC7);
+        end = putDspRel(end, q);
+        *end++ = char(0xC2);
+        end = putDspRel(end, q);
     }
     if (lasers >= 2 && (laserMask & 2)) {
-        job.append(char(0xC0));
-        appendShort(q, job);
-        job.append(char(0xC3));
-        appendShort(q, job);
+        *end++ = char(0xC0);
+        end = putDspRel(end, q);
+        *end++ = char(0xC3);
+        end = putDspRel(end, q);
     }
+    job.append(record, end - record);
 }
 
 void Protocol_Ruida::writePowerChange(int from, int to, float scale, bool scanLine, int layerByte,

@@ -56,6 +56,27 @@ inline int dspWrapSub(int a, int b)
     return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(int64_t(a) - b)));
 }
 
+// The encodings of appendAbs and appendRel written into a caller's buffer, for the records
+// the body writes once per burn: one append of a whole record is much cheaper than one per
+// byte.
+inline char *putDspAbs(char *at, int value)
+{
+    const auto v = static_cast<uint32_t>(value);
+    at[0] = char((v >> 28) & 0x0F);
+    at[1] = char((v >> 21) & 0x7F);
+    at[2] = char((v >> 14) & 0x7F);
+    at[3] = char((v >> 7) & 0x7F);
+    at[4] = char(v & 0x7F);
+    return at + 5;
+}
+inline char *putDspRel(char *at, int value)
+{
+    const auto v = static_cast<uint32_t>(value);
+    at[0] = char((v >> 7) & 0x7F);
+    at[1] = char(v & 0x7F);
+    return at + 2;
+}
+
 // Which of the pair means a bidirectional scan differs between the layer table and the
 // layer-settings record.
 enum class RuidaScanSense { LayerTable, LayerSettings };

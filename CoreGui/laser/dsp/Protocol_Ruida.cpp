@@ -414,8 +414,11 @@ bool Protocol_Ruida::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
 
     if (controllerForm()) {
         const uint8_t key = keyState.key;
-        for (qsizetype i = start; i < job.size(); ++i)
-            job[i] = char(scrambleRuidaByte(key, uint8_t(job.at(i))));
+        // One detach check for the whole file rather than one per byte.
+        uchar *bytes = reinterpret_cast<uchar *>(job.data());
+        const qsizetype end = job.size();
+        for (qsizetype i = start; i < end; ++i)
+            bytes[i] = scrambleRuidaByte(key, bytes[i]);
     }
     return true;
 }

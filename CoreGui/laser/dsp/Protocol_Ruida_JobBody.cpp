@@ -36,11 +36,15 @@ constexpr int kNameWord1 = 1431195201; // "UNNA"
 constexpr int kNameWord2 = 1296385056; // "MED "
 constexpr int kZeroRecordBytes = 10;
 constexpr int kFeedFirstLaserMask = 4;
+// What the body reserves for each path and each burn before it writes them.
+constexpr int64_t kBytesPerPath = 64;
+constexpr int64_t kBytesPerBurn = 9;
+constexpr int64_t kLargestReserve = int64_t(1) << 30;
 
+// The fixed bytes of a record, in one append.
 void append(QByteArray &job, std::initializer_list<uint8_t> bytes)
 {
-    for (uint8_t b : bytes)
-        job.append(char(b));
+    job.append(reinterpret_cast<const char *>(bytes.begin()), qsizetype(bytes.size()));
 }
 
 void appendAbsPair(QByteArray &job, int a, int b)
@@ -91,20 +95,23 @@ void Protocol_Ruida::moveOrCut(bool cut, Point2 target, bool forceAbsolute, QByt
     const int64_t dy = int64_t(ty) - lastPosY;
     if (dx == 0 && dy == 0)
         return;
+    char record[11];
+    char *end = record + 1;
     if ((forceAbsolute && !cut) || std::llabs(dx) >= kRelativeLimit
         || std::llabs(dy) >= kRelativeLimit) {
-        job.append(char(cut ? 0xA8 : 0x88));
-        appendAbsPair(job, tx, ty);
+        record[0] = char(cut ? 0xA8 : 0x88);
+        end = putDspAbs(putDspAbs(end, tx), ty);
     } else if (dx != 0 && dy != 0) {
-        job.append(char(cut ? 0xA9 : 0x89));
-        appendRelXY(int(dx), int(dy), job);
+        record[0] = char(cut ? 0xA9 : 0x89);
+        end = putDspRel(putDspRel(end, int(dx)), int(dy));
     } else if (dx != 0) {
-        job.append(char(cut ? 0xAA : 0x8A));
-        appendRel(int(dx), job);
+        record[0] = char(cut ? 0xAA : 0x8A);
+        end = putDspRel(end, int(dx));
     } else {
-        job.append(char(cut ? 0xAB : 0x8B));
-        appendRel(int(dy), job);
+        record[0] = char(cut ? 0xAB : 0x8B);
+        end = putDspRel(end, int(dy));
     }
+    job.append(record, end - record);
     lastPosX = tx;
     lastPosY = ty;
     if (cut) {
@@ -207,6 +214,28 @@ void Protocol_Ruida::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
 
     if (cutBuilder) {
         const QList<Shape *> &output = cutBuilder->output;
+        // Room for the body at once: a burn takes about a power record and a short cut, a
+        // path its layer settings and first move. Growing the array step by step would copy
+        // a raster file's tens of megabytes several times over.
+        int64_t estimate = 0;
+        for (const Shape *shape : output)
+            if (shape && shape->kind() == ShapeKind::Path)
+                estimate += kBytesPerPath
+                    + kBytesPerBurn * int64_t(static_cast<const PathShape *>(shape)->outputPrimCount());
+        if (estimate < kLargestReserve)
+            job.reserve(job.size() + qsizetype(estimate));
+        auto writable = [](const Shape *shape) {
+            if (!shape || shape->kind() != ShapeKind::Path || !shape->cutSetting)
+                return false;
+            const auto *path = static_cast<const PathShape *>(shape);
+            return path->outputPrimCount() > 0 && (path->rasterRows || path->verts.size() > 0);
+        };
+        // The returns that wait for the end of the job come after the last path written: a
+        // path left empty at the end must not keep them out.
+        qsizetype lastWritten = -1;
+        for (qsizetype i = output.size() - 1; i >= 0 && lastWritten < 0; --i)
+            if (writable(output.at(i)))
+                lastWritten = i;
         for (qsizetype i = 0; i < output.size(); ++i) {
             Shape *shape = output.at(i);
             if (!shape)
@@ -217,11 +246,9 @@ void Protocol_Ruida::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
                 qDebug().noquote() << "Ruida: hit a non-path shape during output";
                 continue;
             }
-            const PathShape &path = *static_cast<const PathShape *>(shape);
-            if (!shape->cutSetting || path.outputPrimCount() <= 0
-                || (!path.rasterRows && path.verts.size() == 0))
+            if (!writable(shape))
                 continue;
-            writePath(path, i, i == output.size() - 1, setup, job);
+            writePath(*static_cast<const PathShape *>(shape), i, i == lastWritten, setup, job);
         }
     }
     if (JobEndDelay > 0.0f)

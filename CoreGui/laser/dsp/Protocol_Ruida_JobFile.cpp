@@ -14,6 +14,7 @@
 #include "planning/JobSetup.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 
 #include <cmath>
@@ -44,10 +45,10 @@ constexpr int kLargePreviewRowBits = 301;
 constexpr int kLargePreviewRowsPerGroup = 20;
 constexpr int kDarkBelow = 128;
 
+// The fixed bytes of a record, in one append.
 void append(QByteArray &job, std::initializer_list<uint8_t> bytes)
 {
-    for (uint8_t b : bytes)
-        job.append(char(b));
+    job.append(reinterpret_cast<const char *>(bytes.begin()), qsizetype(bytes.size()));
 }
 
 void appendZeros(QByteArray &job, int count)
@@ -195,6 +196,25 @@ void Protocol_Ruida::writeLayerTable(CutBuilder *cutBuilder, QByteArray &job)
         job.append(char(op)).append(char(code)).append(char(n));
         appendShort(value, job);
     };
+    // Each layer's bounds: the union of its output shapes', gathered in one walk.
+    QHash<const CutSetting *, Rect2> layerBoundsOf;
+    if (isNewerModel(model))
+        for (Shape *shape : std::as_const(cutBuilder->output)) {
+            if (!shape || !shape->cutSetting)
+                continue;
+            const Rect2 &b = shape->bounds();
+            auto it = layerBoundsOf.find(shape->cutSetting);
+            if (it == layerBoundsOf.end()) {
+                layerBoundsOf.insert(shape->cutSetting, b);
+                continue;
+            }
+            Rect2 &u = it.value();
+            const float left = std::min(u.x, b.x);
+            const float bottom = std::min(u.y, b.y);
+            const float right = std::max(u.right(), b.right());
+            const float top = std::max(u.top(), b.top());
+            u = Rect2(left, bottom, right - left, top - bottom);
+        }
     for (const CutSetting *setting : std::as_const(cutBuilder->jobSettings)) {
         if (!setting || setting->sourceSubLayer > 0)
             continue;
@@ -243,28 +263,12 @@ void Protocol_Ruida::writeLayerTable(CutBuilder *cutBuilder, QByteArray &job)
         append(job, {0xCA, 0x41, n});
         job.append(char(ruidaScanMode(vector, s.bidir, s.angle, RuidaScanSense::LayerTable)));
 
-        Rect2 layerBounds;
-        bool any = false;
-        for (Shape *shape : std::as_const(cutBuilder->output)) {
-            if (!shape || shape->cutSetting != setting)
-                continue;
-            const Rect2 &b = shape->bounds();
-            if (!any) {
-                layerBounds = b;
-                any = true;
-            } else {
-                const float left = std::min(layerBounds.x, b.x);
-                const float bottom = std::min(layerBounds.y, b.y);
-                const float right = std::max(layerBounds.right(), b.right());
-                const float top = std::max(layerBounds.top(), b.top());
-                layerBounds = Rect2(left, bottom, right - left, top - bottom);
-            }
-        }
-        if (any) {
+        const auto found = layerBoundsOf.constFind(setting);
+        Rect2 layerBounds = jobBoundsMm;
+        if (found != layerBoundsOf.constEnd()) {
+            layerBounds = found.value();
             layerBounds.x -= originMm.x;
             layerBounds.y -= originMm.y;
-        } else {
-            layerBounds = jobBoundsMm;
         }
         if (!s.enableLaser1 && s.enableLaser2) {
             layerBounds.x -= laser2OffsetX;

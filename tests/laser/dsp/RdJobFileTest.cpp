@@ -265,7 +265,7 @@ TEST(RdJobFile, EdgeCasesByteExact)
          },
          {hex("800b") + absBytes(3000), hex("800b") + absBytes(5000)}, {},
          {{hex("800b") + absBytes(3000), 2}, {hex("800b") + absBytes(5000), 2}}},
-        {"Z with OptimizeZ returns after the last path only", 5,
+        {"Z with OptimizeZ returns after the last path written only", 5,
          [&](RuidaPlan &p, Protocol_Ruida &d, JobSetup &s) {
              d.EnableZ = true;
              d.RelativeZOnly = false;
@@ -275,6 +275,7 @@ TEST(RdJobFile, EdgeCasesByteExact)
              a->mainSubLayer().zOffset = 2.0f;
              square(p, a);
              p.line({{20, 20}, {22, 20}}, a);
+             p.add(std::make_unique<PathShape>(), a); // nothing to write: not the last path
          },
          {hex("800b") + absBytes(3000), hex("800b") + absBytes(5000)}, {},
          {{hex("800b") + absBytes(3000), 1}, {hex("800b") + absBytes(5000), 1}}},
