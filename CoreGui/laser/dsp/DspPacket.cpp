@@ -29,11 +29,11 @@ bool hasBytes(const QByteArray &bytes, qsizetype at, qsizetype count)
 
 void appendGroups(uint32_t top, uint32_t v, QByteArray &out)
 {
-    out.append(char(top));
-    out.append(char((v >> 21) & kGroupMask));
-    out.append(char((v >> 14) & kGroupMask));
-    out.append(char((v >> 7) & kGroupMask));
-    out.append(char(v & kGroupMask));
+    // One append of the five bytes: the job files write millions of these.
+    const char bytes[kDspAbsSize] = {char(top), char((v >> 21) & kGroupMask),
+                                     char((v >> 14) & kGroupMask), char((v >> 7) & kGroupMask),
+                                     char(v & kGroupMask)};
+    out.append(bytes, kDspAbsSize);
 }
 
 } // namespace
@@ -55,8 +55,8 @@ void appendAbs7(int value, QByteArray &out)
 void appendRel(int value, QByteArray &out)
 {
     const auto v = uint32_t(value);
-    out.append(char((v >> kGroupBits) & kGroupMask));
-    out.append(char(v & kGroupMask));
+    const char bytes[kDspShortSize] = {char((v >> kGroupBits) & kGroupMask), char(v & kGroupMask)};
+    out.append(bytes, kDspShortSize);
 }
 
 void appendRelXY(int dx, int dy, QByteArray &out)

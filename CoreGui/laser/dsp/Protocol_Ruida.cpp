@@ -56,11 +56,6 @@ const QByteArray kNewerPreamble = QByteArray::fromHex("f0f10200");
 const QByteArray kFeederOn = QByteArray::fromHex("f10400");
 const QByteArray kSixLaserPreamble = QByteArray::fromHex("ca306710");
 
-bool isNewerModel(int model)
-{
-    return model >= kFirstNewerModel && model <= kLastNewerModel;
-}
-
 } // namespace
 
 Protocol *createRuidaProtocol()
@@ -74,6 +69,11 @@ Protocol_Ruida::Protocol_Ruida(DeviceDefinition *device) : Protocol_DSP(device)
 }
 
 Protocol_Ruida::~Protocol_Ruida() = default;
+
+bool Protocol_Ruida::isNewerModel(int model)
+{
+    return model >= kFirstNewerModel && model <= kLastNewerModel;
+}
 
 bool Protocol_Ruida::GetUDPPorts(uint16_t &first, uint16_t &second)
 {
@@ -313,6 +313,12 @@ void Protocol_Ruida::resetJobState(const JobSetup &setup)
     jobStartX = setup.originX;
     jobStartY = setup.originY;
     jobZReference = setup.zStart;
+    originMm = Point2(setup.originX, setup.originY);
+    jobBoundsMm = Rect2();
+    cutTravelX = 0;
+    cutTravelY = 0;
+    lastPosX = 0;
+    lastPosY = 0;
 }
 
 void Protocol_Ruida::readLaser2Settings()
@@ -389,6 +395,7 @@ bool Protocol_Ruida::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
         jobSetup = &defaults;
     const JobSetup &setup = *jobSetup;
     const qsizetype start = job.size();
+    m_fileStart = start;
     resetJobState(setup);
     readLaser2Settings();
 
@@ -407,16 +414,12 @@ bool Protocol_Ruida::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
 
     if (controllerForm()) {
         const uint8_t key = keyState.key;
-        for (qsizetype i = start; i < job.size(); ++i)
-            job[i] = char(scrambleRuidaByte(key, uint8_t(job.at(i))));
+        // One detach check for the whole file rather than one per byte.
+        uchar *bytes = reinterpret_cast<uchar *>(job.data());
+        const qsizetype end = job.size();
+        for (qsizetype i = start; i < end; ++i)
+            bytes[i] = scrambleRuidaByte(key, bytes[i]);
     }
     return true;
 }
 
-void Protocol_Ruida::writeJobHeader(CutBuilder *, JobSetup *, QByteArray &) {}
-
-void Protocol_Ruida::writeLayerTable(CutBuilder *, QByteArray &) {}
-
-void Protocol_Ruida::writeJobBody(CutBuilder *, JobSetup *, QByteArray &) {}
-
-void Protocol_Ruida::writeJobFooter(CutBuilder *, QByteArray &) {}

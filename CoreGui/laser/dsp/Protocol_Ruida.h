@@ -3,11 +3,17 @@
 // capabilities by controller model, and the outer frame of the RD job file around the
 // job-file stages.
 
+#include "core/geometry/Point2.h"
+#include "core/geometry/Rect2.h"
 #include "laser/RuidaScramble.h"
 #include "laser/dsp/Protocol_DSP.h"
 
 #include <array>
 #include <cstdint>
+
+class CutSetting;
+class PathShape;
+struct SubLayer;
 
 class Protocol_Ruida : public Protocol_DSP
 {
@@ -148,6 +154,45 @@ public:
     float JobStartDelay = 0.0f;
     float JobEndDelay = 0.0f;
 
+    // ---- Job-file command blocks (each appends to job) ----------------------------------
+    // Models 3-10 and 12-19; models 11, 13-16, 18 and 19.
+    static bool isModelFamilyA(int model);
+    static bool isModelFamilyB(int model);
+    // Models 3-19 write the job block, the bounds records and the end byte.
+    static bool isNewerModel(int model);
+    // The 14-bit power of a percentage: round(percent x 163.83), at least 16.
+    static int powerValue(float percent);
+    // The reset that goes before a Z or U move: layer 0, default laser selection.
+    void writeAxisMovePrefix(const JobSetup &setup, QByteArray &job);
+    // The settings of the layer that path starts; previous is the setting written last (or
+    // null). Answers the layer byte the power changes name; offset becomes the Laser 2 offset
+    // when the layer runs on laser 2 alone, else (0, 0).
+    int writeLayerSettings(const JobSetup &setup, const CutSetting &setting,
+                           const CutSetting *previous, const PathShape &path, Point2 &offset,
+                           QByteArray &job);
+    // Every laser's minimum and its maximum scaled by scale (0..1) toward it.
+    void writePowerBlock(const SubLayer &layer, float scale, QByteArray &job);
+    // The power for the end vertex of a primitive (from and to are vertex indices), given
+    // the path's power scale of that vertex; lastScale holds the scale last written.
+    void writePowerChange(int from, int to, float scale, bool scanLine, int layerByte,
+                          int laserMask, const SubLayer &layer, float &lastScale,
+                          QByteArray &job);
+    // A raster line's power at scale (0..1) for the lasers in laserMask.
+    void writeScanPower(int laserMask, float scale, QByteArray &job);
+    // Nothing when the head is already at that Z (or U); both keep lastZUm / lastUUm.
+    void writeZMove(float z, QByteArray &job);
+    void writeUMove(float u, QByteArray &job);
+
+    // Encoder state of one job (reset by GenerateCuts and the body).
+    Point2 originMm;        // job origin; the body adds the process offset
+    Rect2 jobBoundsMm;      // all output, relative to the job start
+    int64_t cutTravelX = 0; // micrometres of every cut along each axis
+    int64_t cutTravelY = 0;
+    int32_t originUmX = 0;
+    int32_t originUmY = 0;
+    int32_t lastPosX = 0; // micrometres, relative to the origin
+    int32_t lastPosY = 0;
+
 protected:
     // The four stages of the RD file, in the order GenerateCuts calls them; each appends its
     // part to job.
@@ -155,6 +200,8 @@ protected:
     virtual void writeLayerTable(CutBuilder *cutBuilder, QByteArray &job);
     virtual void writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job);
     virtual void writeJobFooter(CutBuilder *cutBuilder, QByteArray &job);
+    // The two 1-bit previews of model 7, inside the job block.
+    virtual void writePreviewImages(CutBuilder *cutBuilder, QByteArray &job);
 
 private:
     void resetJobState(const JobSetup &setup);
@@ -163,6 +210,23 @@ private:
     // they could not be read.
     void readControllerFrequencies();
     void appendStartBytes(const JobSetup &setup, QByteArray &job) const;
+    // The body's parts (Protocol_Ruida_JobBody.cpp).
+    void writeJobBlock(CutBuilder *cutBuilder, const JobSetup &setup, QByteArray &job);
+    void writePath(const PathShape &path, qsizetype index, bool lastPath, const JobSetup &setup,
+                   QByteArray &job);
+    void moveOrCut(bool cut, Point2 target, bool forceAbsolute, QByteArray &job);
+    void writeDelay(int64_t total, QByteArray &job);
+
+    // Per-body state of the path walk.
+    const CutSetting *m_lastSetting = nullptr;
+    bool m_lastAboveFirst = false;
+    float m_lastScanAngle = 0.0f;
+    bool m_lastScanLine = false;
+    int m_layerByte = 0;
+    Point2 m_offset;
+    bool m_firstShape = true;
+    bool m_feedFirst = false; // the setup's feeder is on and feeds first
+    qsizetype m_fileStart = 0; // where this job's first byte is in the array
 
     int m_modelIndex = kDefaultModelIndex;
 };

@@ -72,6 +72,9 @@ public:
     // Leading answer bytes before the first register record.
     int answerOffset = 0;
     DspMoveState moveState;
+    // A move (mode 0) or cut (mode 1) to (x, y) µm: relative cuts below 8000 µm on both axes,
+    // else the absolute form; nothing when the head is there already.
+    bool writeTopWisdomMove(int mode, float x, float y, QByteArray &job);
 
 protected:
     QMap<QChar, int> axisScaleCandidates() const override;

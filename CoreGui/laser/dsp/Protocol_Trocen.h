@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct SubLayer;
+
 class Protocol_Trocen : public Protocol_DSP
 {
     Q_OBJECT
@@ -90,6 +92,12 @@ public:
     float laser2OffsetY = 0.0f;
     DspMoveState moveState;
     uint16_t lastPower = 0; // the last power value the move builder wrote
+    // The point move of the TopWisdom form with the 4-bit top group of the register value.
+    bool writeTrocenMove(int mode, float x, float y, QByteArray &job);
+    // The power of fraction (0..1): C6 only when it changed, C7 always.
+    void writeTrocenPower(float fraction, QByteArray &job);
+    // Both lasers' minimum and maximum, or the zero records of a laser that is off.
+    void writeTrocenLayerPowers(const SubLayer &layer, QByteArray &job);
 
 protected:
     // The four stages of the UD5 file, in the order GenerateCuts calls them.
