@@ -353,6 +353,39 @@ TEST(DspEmulatorExchange, RuidaProbeTimeLimits)
     }
 }
 
+TEST(DspEmulatorExchange, RuidaTextAnswersNeedTheirEchoAndZero)
+{
+    struct Case
+    {
+        const char *what;
+        int32_t kind;
+        QByteArray answer; // plain
+        bool taken;
+    };
+    const Case cases[] = {
+        {"echo, text, zero", ConnectionKindId::UDP, hex("da01057f") + "RD 1.2" + QByteArray(1, '\0'), true},
+        {"echo, text, zero (serial)", ConnectionKindId::Serial,
+         hex("da01057f") + "RD 1.2" + QByteArray(1, '\0'), true},
+        {"no zero", ConnectionKindId::UDP, hex("da01057f") + "RD 1.2", false},
+        {"echo cut short", ConnectionKindId::UDP, hex("da0100"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RuidaOn on(DspFamily::Ruida, c.kind);
+        ASSERT_TRUE(on.attached);
+        const QByteArray answer = c.answer;
+        on.controller.setCommandHook(hex("da00057f"), [answer](const QByteArray &) {
+            return std::optional<QList<QByteArray>>(QList<QByteArray>{answer});
+        });
+        QByteArray text;
+        ASSERT_TRUE(on.driver.requestMemory(0x057F));
+        EXPECT_EQ(on.driver.readStringAnswer(text), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(text, c.answer);
+        }
+    }
+}
+
 TEST(DspEmulatorExchange, TopWisdomLongAcknowledgementWritesTwice)
 {
     OnEmulator<Protocol_Topwisdom> on(DspFamily::TopWisdom, ConnectionKindId::UDP);
