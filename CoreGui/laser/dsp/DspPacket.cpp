@@ -131,7 +131,7 @@ namespace {
 
 // The Ruida transform over count bytes in place, answering the sum of the transformed bytes.
 // Sixteen bytes at a time where the processor allows: the bit swap stays inside each byte (the
-// 16-bit shifts only move bits the masks keep), the plus one is a byte-wise add, and the sum of
+// 16-bit shifts only move bits the mask keeps), the plus one is a byte-wise add, and the sum of
 // absolute differences against zero adds up eight bytes per lane.
 uint32_t scrambleRuidaRun(uint8_t key, uint8_t *bytes, size_t count)
 {
@@ -139,22 +139,32 @@ uint32_t scrambleRuidaRun(uint8_t key, uint8_t *bytes, size_t count)
     size_t i = 0;
 #ifdef KF_RUIDA_SSE2
     constexpr size_t kLane = 16;
-    const __m128i middleBits = _mm_set1_epi8(0x7E);
     const __m128i lowBit = _mm_set1_epi8(0x01);
-    const __m128i highBit = _mm_set1_epi8(char(0x80));
     const __m128i keyBytes = _mm_set1_epi8(char(key));
     const __m128i zero = _mm_setzero_si128();
+    // Bits 0 and 7 differ where `differ` has bit 0 set; flipping both then swaps them.
+    const auto transform = [&](__m128i plain) {
+        const __m128i differ = _mm_and_si128(_mm_xor_si128(plain, _mm_srli_epi16(plain, 7)), lowBit);
+        const __m128i swapped = _mm_xor_si128(plain, _mm_or_si128(differ, _mm_slli_epi16(differ, 7)));
+        return _mm_add_epi8(_mm_xor_si128(swapped, keyBytes), lowBit);
+    };
     __m128i lanes = zero;
+    __m128i lanes2 = zero;
+    for (; i + 2 * kLane <= count; i += 2 * kLane) {
+        const __m128i out = transform(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i)));
+        const __m128i out2 =
+            transform(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i + kLane)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + i), out);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + i + kLane), out2);
+        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(out, zero));
+        lanes2 = _mm_add_epi64(lanes2, _mm_sad_epu8(out2, zero));
+    }
     for (; i + kLane <= count; i += kLane) {
-        const __m128i plain = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-        const __m128i swapped = _mm_or_si128(
-            _mm_and_si128(plain, middleBits),
-            _mm_or_si128(_mm_slli_epi16(_mm_and_si128(plain, lowBit), 7),
-                         _mm_srli_epi16(_mm_and_si128(plain, highBit), 7)));
-        const __m128i out = _mm_add_epi8(_mm_xor_si128(swapped, keyBytes), lowBit);
+        const __m128i out = transform(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i)));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + i), out);
         lanes = _mm_add_epi64(lanes, _mm_sad_epu8(out, zero));
     }
+    lanes = _mm_add_epi64(lanes, lanes2);
     sum = uint64_t(_mm_cvtsi128_si64(lanes)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
 #endif
     for (; i < count; ++i) {
