@@ -33,6 +33,8 @@ constexpr uint8_t kRegisterWrite = 0x01;
 constexpr qsizetype kRegisterReadSize = 4;
 constexpr qsizetype kRegisterWriteSize = 4 + 2 * kDspAbsSize;
 constexpr uint8_t kTopWisdomMoveTo = 0x85;
+constexpr uint8_t kTopWisdomRegisters = 0xD4;
+constexpr uint8_t kTrocenRegisters = 0xD7;
 // A TopWisdom move is answered with 11 bytes: the head and seven more.
 constexpr qsizetype kTopWisdomMoveBody = 7;
 constexpr qsizetype kDspHeadSize = 4;
@@ -611,7 +613,38 @@ QList<QByteArray> DspControllerEmulator::answerDsp(const QByteArray &plain)
     if (m_family == DspFamily::TopWisdom && !plain.isEmpty()
         && uint8_t(plain[0]) == kTopWisdomMoveTo)
         return {QByteArray(kTopWisdomMoveBody, '\0')};
-    return {};
+    // Register reads and writes: records of the read or write tag and an address (TopWisdom
+    // D4, Trocen D7 after its 00 01 lead), answered by one record per read address.
+    const bool topWisdom = m_family == DspFamily::TopWisdom;
+    const auto tag = char(topWisdom ? kTopWisdomRegisters : kTrocenRegisters);
+    qsizetype at = 0;
+    if (!topWisdom && plain.startsWith(QByteArray::fromHex("0001")))
+        at = 2;
+    QByteArray records;
+    while (at + kRegisterReadSize <= plain.size() && plain[at] == tag) {
+        int address = 0;
+        readWord(plain, at + 2, address);
+        if (plain[at + 1] == kRegisterRead) {
+            records.append(tag).append(char(kRegisterWrite));
+            appendWord(address, records);
+            const int32_t value = registerOrZero(uint16_t(address));
+            if (topWisdom)
+                appendAbs7(value, records);
+            else
+                appendAbs(value, records);
+            at += kRegisterReadSize;
+        } else if (plain[at + 1] == kRegisterWrite && at + kRegisterWriteSize <= plain.size()) {
+            int32_t value = 0;
+            readAbs(plain, at + kRegisterReadSize, value);
+            m_registers[uint16_t(address)] = value;
+            at += kRegisterWriteSize;
+        } else {
+            break;
+        }
+    }
+    if (records.isEmpty())
+        return {};
+    return {records};
 }
 
 QByteArray DspControllerEmulator::toWire(const QByteArray &plainAnswer) const

@@ -442,4 +442,24 @@ TEST(DspEmulatorExchange, TrocenAnswerIsNineBytesWithoutItsNetworkHead)
     }
 }
 
+TEST(DspEmulatorExchange, TrocenRegisterRecordsFromTheRegisterMap)
+{
+    for (int32_t kind : {ConnectionKindId::UDP, ConnectionKindId::Serial}) {
+        SCOPED_TRACE(kindName(kind));
+        OnEmulator<Protocol_Trocen> on(DspFamily::Trocen, kind);
+        ASSERT_TRUE(on.attached);
+        on.driver.answerOffset = kind == ConnectionKindId::UDP ? 4 : 0;
+        on.controller.setRegister(0x0026, 600000);
+        on.controller.setRegister(0x0036, -400);
+        QByteArray packet = hex("0000 0001 d7000026 d7000036");
+        xorTrocenPacket(on.driver, packet);
+        QByteArray answer;
+        ASSERT_TRUE(on.driver.transact(packet, answer, 22));
+        const QMap<uint32_t, int32_t> records =
+            readAnswerRecords(answer, on.driver.answerOffset, {0xD7010026, 0xD7010036});
+        EXPECT_EQ(records.value(0xD7010026), 600000);
+        EXPECT_EQ(records.value(0xD7010036), -400);
+    }
+}
+
 } // namespace
