@@ -115,6 +115,12 @@ void UsbdevfsBoard::queueIn(const std::string &bytes)
     m_in += bytes;
 }
 
+void UsbdevfsBoard::unplugAfterOuts(int count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_unplugAfterOuts = count;
+}
+
 void UsbdevfsBoard::unplug()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -250,6 +256,9 @@ bool UsbdevfsBoard::submit(void *client, void *arg)
         }
         g_object_unref(buffer);
     }
+    if (m_unplugAfterOuts >= 0 && urb->type != USBDEVFS_URB_TYPE_CONTROL && !(urb->endpoint & 0x80)
+        && m_record.outs.size() >= size_t(m_unplugAfterOuts))
+        m_unplugged = true;
     if (m_unplugged) {
         umockdev_ioctl_client_complete(c, -1, ENODEV);
         g_object_unref(urbData);

@@ -80,6 +80,8 @@ public:
     void queueIn(const std::string &bytes);
     // From now on every transfer fails with ENODEV, as after the board was unplugged.
     void unplug();
+    // Unplugs when a bulk OUT arrives after `count` of them were taken: that one fails.
+    void unplugAfterOuts(int count);
     UsbBoardRecord record() const;
 
     // Called from the handler with umockdev's client and ioctl objects.
@@ -104,6 +106,7 @@ private:
     std::string m_in;
     std::vector<Urb> m_urbs;
     bool m_unplugged = false;
+    int m_unplugAfterOuts = -1;
     void *m_handler = nullptr;
 };
 

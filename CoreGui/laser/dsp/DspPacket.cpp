@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#define KF_RUIDA_SSE2 1
+#endif
+
 namespace {
 
 constexpr uint32_t kGroupMask = 0x7F;
@@ -122,17 +127,62 @@ uint16_t ruidaChecksum(const uint8_t *bytes, size_t count)
     return uint16_t(sum);
 }
 
+namespace {
+
+// The Ruida transform over count bytes in place, answering the sum of the transformed bytes.
+// Sixteen bytes at a time where the processor allows: the bit swap stays inside each byte (the
+// 16-bit shifts only move bits the mask keeps), the plus one is a byte-wise add, and the sum of
+// absolute differences against zero adds up eight bytes per lane.
+uint32_t scrambleRuidaRun(uint8_t key, uint8_t *bytes, size_t count)
+{
+    uint64_t sum = 0;
+    size_t i = 0;
+#ifdef KF_RUIDA_SSE2
+    constexpr size_t kLane = 16;
+    const __m128i lowBit = _mm_set1_epi8(0x01);
+    const __m128i keyBytes = _mm_set1_epi8(char(key));
+    const __m128i zero = _mm_setzero_si128();
+    // Bits 0 and 7 differ where `differ` has bit 0 set; flipping both then swaps them.
+    const auto transform = [&](__m128i plain) {
+        const __m128i differ = _mm_and_si128(_mm_xor_si128(plain, _mm_srli_epi16(plain, 7)), lowBit);
+        const __m128i swapped = _mm_xor_si128(plain, _mm_or_si128(differ, _mm_slli_epi16(differ, 7)));
+        return _mm_add_epi8(_mm_xor_si128(swapped, keyBytes), lowBit);
+    };
+    __m128i lanes = zero;
+    __m128i lanes2 = zero;
+    for (; i + 2 * kLane <= count; i += 2 * kLane) {
+        const __m128i out = transform(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i)));
+        const __m128i out2 =
+            transform(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i + kLane)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + i), out);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + i + kLane), out2);
+        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(out, zero));
+        lanes2 = _mm_add_epi64(lanes2, _mm_sad_epu8(out2, zero));
+    }
+    for (; i + kLane <= count; i += kLane) {
+        const __m128i out = transform(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + i), out);
+        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(out, zero));
+    }
+    lanes = _mm_add_epi64(lanes, lanes2);
+    sum = uint64_t(_mm_cvtsi128_si64(lanes)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
+#endif
+    for (; i < count; ++i) {
+        bytes[i] = scrambleRuidaByte(key, bytes[i]);
+        sum += bytes[i];
+    }
+    return uint32_t(sum);
+}
+
+} // namespace
+
 void scrambleRuidaPacket(uint8_t key, QByteArray &packet)
 {
     if (packet.size() < kDspPacketHeadSize)
         packet.resize(kDspPacketHeadSize);
     auto *bytes = reinterpret_cast<uint8_t *>(packet.data());
-    const qsizetype size = packet.size();
-    uint32_t sum = 0;
-    for (qsizetype i = kDspPacketHeadSize; i < size; ++i) {
-        bytes[i] = scrambleRuidaByte(key, bytes[i]);
-        sum += bytes[i];
-    }
+    const uint32_t sum = scrambleRuidaRun(key, bytes + kDspPacketHeadSize,
+                                          size_t(packet.size() - kDspPacketHeadSize));
     bytes[0] = uint8_t(sum >> 8);
     bytes[1] = uint8_t(sum);
 }

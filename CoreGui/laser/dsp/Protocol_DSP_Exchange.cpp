@@ -47,7 +47,9 @@ bool Protocol_DSP::collectAnswer(QByteArray &answer, qsizetype expected, int wai
     for (;;) {
         if (link->Read(answer) && datagrams)
             return true;
-        if (answer.size() >= expected || clock.elapsed() >= waitMs)
+        // A datagram link always answers with at least the acknowledgement head, even when no
+        // reply bytes are expected: only the datagram or the time ends the wait there.
+        if ((!datagrams && answer.size() >= expected) || clock.elapsed() >= waitMs)
             break;
         QThread::msleep(kPollMs);
     }

@@ -350,8 +350,10 @@ void Protocol_Ruida::readControllerFrequencies()
         }
     }
     if (!read) {
-        // The file still carries the default for those layers; the user must know it is not
-        // what the controller is set to.
+        // The file carries the default for those layers, for both lasers alike even when one
+        // read came through; the user must know it is not what the controller is set to.
+        laser1Frequency = kDefaultFrequencyHz;
+        laser2Frequency = kDefaultFrequencyHz;
         qWarning().noquote() << "Ruida: the controller's laser frequency could not be read";
         tellUser(tr("The controller's laser frequency could not be read: layers without a "
                     "frequency of their own run at 20 kHz in this job."),

@@ -29,6 +29,8 @@ public:
     // Controller registers of the two lasers' own frequency.
     static constexpr uint16_t kLaser1FrequencyRegister = 0x0011;
     static constexpr uint16_t kLaser2FrequencyRegister = 0x0017;
+    // The board's hardware word: its high 16 bits name the model family.
+    static constexpr uint16_t kHardwareRegister = 0x057E;
     // Values the job-file stages last emitted, reset to kUnsetValue at every job start.
     static constexpr int kEncoderCacheSize = 32;
     static constexpr int32_t kUnsetValue = -1;
@@ -91,8 +93,8 @@ public:
     bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
                       QRectF &bounds) override;
 
-    // Proves the key byte and reads the hardware word; false when the controller does not
-    // answer.
+    // Proves the current key byte by reading the hardware word under it (sets `ready`); false
+    // when the controller does not answer.
     bool detectController();
     // One controller register, read under the caller's lease; false leaves value alone.
     bool readMemoryValue(uint16_t address, int32_t &value);
@@ -103,9 +105,23 @@ public:
     // on the other links the payload goes out without its checksum and must be taken whole
     // and drained. False when the link is missing or closed, refuses bytes, or stays silent.
     bool sendPacket(const QByteArray &packet);
+    // sendPacket for the detection: on UDP and the relay the first datagram decides (exactly
+    // the acknowledgement, or not) and its first byte is kept in `answer`, so a controller
+    // under another key tells which one it acknowledges with. Elsewhere as sendPacket, with
+    // `answer` 0.
+    bool probePacket(const QByteArray &packet, uint8_t &answer);
+    // A register read through probePacket, then its answer within kProbeAnswerWaitMs
+    // (kProbeStreamWaitMs on links without datagrams), descrambled into `reply`. True when the
+    // answer is this register's, of replyLength bytes (at least that many in a datagram).
+    bool probeMemory(uint16_t address, QByteArray &reply, qsizetype replyLength, uint8_t &answer);
     // Register read (DA 00) and write (DA 01, the value twice), each one acknowledged packet.
     bool requestMemory(uint16_t address);
     bool writeMemory(uint16_t address, int32_t value);
+    // The two code bytes (plain, high first) alone, with a 14-bit relative value, or with a
+    // register value; each one acknowledged packet.
+    bool sendShortCommand(int code);
+    bool sendCommandRel(int code, int value);
+    bool sendCommandAbs(int code, int value);
     // D9, the two code bytes (plain, high first) and the target(s) as register values.
     bool sendAxisMove(int code, int value);
     bool sendAxisMoveXY(int code, int x, int y);
@@ -123,6 +139,9 @@ public:
     static constexpr int kAckWaitMs = 1000;
     static constexpr int kDrainWaitMs = 500;
     static constexpr int kAnswerWaitMs = 800;
+    static constexpr int kProbeLongWaitMs = 5000;
+    static constexpr int kProbeAnswerWaitMs = 300;
+    static constexpr int kProbeStreamWaitMs = 100;
     // A relay packet longer than this counts as acknowledged when it is written.
     static constexpr qsizetype kRelayUnackedSize = 500;
 
@@ -204,6 +223,9 @@ protected:
     virtual void writePreviewImages(CutBuilder *cutBuilder, QByteArray &job);
 
 private:
+    // Collects what arrives within waitMs: the first datagram on UDP and the relay, else until
+    // `expected` bytes came; descrambled. False when nothing came.
+    bool gatherAnswer(QByteArray &answer, qsizetype expected, int waitMs);
     void resetJobState(const JobSetup &setup);
     void readLaser2Settings();
     // The controller's own frequencies for layers that do not set one; tells the user when

@@ -1,6 +1,6 @@
 // The Ruida operations that talk to the controller. Register reads go through the packet
-// layer; until the detection is part of the program it fails, and the operations that need it
-// refuse without sending anything.
+// layer; the detection proves the current key only, and the operations that need more of the
+// controller refuse without sending anything.
 
 #include "laser/dsp/Protocol_Ruida.h"
 
@@ -26,9 +26,15 @@ bool Protocol_Ruida::Initialize()
 
 bool Protocol_Ruida::detectController()
 {
-    qDebug().noquote() << "Ruida: no key detection to prove the controller with";
-    ready = false;
-    return false;
+    // The current key is proved by reading the hardware word under it; searching the other
+    // keys and telling the model by the word are not part of the program yet.
+    QByteArray reply;
+    uint8_t answer = 0;
+    ready = probeMemory(kHardwareRegister, reply, kRegisterAnswerSize, answer);
+    if (!ready)
+        qDebug().noquote() << "Ruida: the controller did not answer under key" << Qt::hex
+                           << keyState.key;
+    return ready;
 }
 
 bool Protocol_Ruida::readMemoryValue(uint16_t address, int32_t &value)

@@ -86,6 +86,59 @@ bool Protocol_Ruida::sendPacket(const QByteArray &packet)
     return false;
 }
 
+bool Protocol_Ruida::probePacket(const QByteArray &packet, uint8_t &answer)
+{
+    answer = 0;
+    Connection *link = connection();
+    if (!link || !link->IsOpen() || packet.size() < kDspPacketHeadSize)
+        return false;
+    if (!isDatagramLink(link))
+        return sendPacket(packet);
+    discardPending(link);
+    if (link->Write(packet.constData(), int32_t(packet.size())) != packet.size())
+        return false;
+    if (link->GetType() == ConnectionKindId::TCP_R && packet.size() > kRelayUnackedSize) {
+        answer = keyState.ack;
+        return link->IsOpen();
+    }
+    const int waitMs = longAck ? kProbeLongWaitMs : kAckWaitMs;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        QByteArray datagram;
+        if (link->Read(datagram) && !datagram.isEmpty()) {
+            answer = uint8_t(datagram[0]);
+            if (datagram.size() == 1 && answer == keyState.ack)
+                return true;
+            qWarning().noquote() << "Comm received a non-ack - bad";
+            return false;
+        }
+        if (clock.elapsed() >= waitMs)
+            break;
+        QThread::msleep(kPollMs);
+    }
+    qDebug().noquote() << "Ruida: no answer to the probe within" << waitMs << "ms";
+    return false;
+}
+
+bool Protocol_Ruida::probeMemory(uint16_t address, QByteArray &reply, qsizetype replyLength,
+                                 uint8_t &answer)
+{
+    reply.clear();
+    QByteArray packet = registerPacket(kRegisterRead, address);
+    scrambleRuidaPacket(*this, packet);
+    if (!probePacket(packet, answer))
+        return false;
+    const bool datagrams = isDatagramLink(connection());
+    if (!gatherAnswer(reply, replyLength, datagrams ? kProbeAnswerWaitMs : kProbeStreamWaitMs))
+        return false;
+    // A datagram may carry more than the record; a stream answer is exactly as long.
+    if (datagrams ? reply.size() < replyLength : reply.size() != replyLength)
+        return false;
+    int32_t value = 0;
+    return takeRegisterAnswer(reply, address, value);
+}
+
 bool Protocol_Ruida::requestMemory(uint16_t address)
 {
     QByteArray packet = registerPacket(kRegisterRead, address);
@@ -102,7 +155,7 @@ bool Protocol_Ruida::writeMemory(uint16_t address, int32_t value)
     return sendPacket(packet);
 }
 
-bool Protocol_Ruida::readAnswer(QByteArray &answer, qsizetype expected)
+bool Protocol_Ruida::gatherAnswer(QByteArray &answer, qsizetype expected, int waitMs)
 {
     answer.clear();
     Connection *link = connection();
@@ -114,14 +167,21 @@ bool Protocol_Ruida::readAnswer(QByteArray &answer, qsizetype expected)
     for (;;) {
         if (link->Read(answer) && datagrams)
             break;
-        if (answer.size() >= expected || clock.elapsed() >= kAnswerWaitMs)
+        if ((!datagrams && answer.size() >= expected) || clock.elapsed() >= waitMs)
             break;
         QThread::msleep(kPollMs);
     }
     if (answer.isEmpty())
         return false;
     descrambleAnswer(answer);
-    return datagrams || answer.size() == expected;
+    return true;
+}
+
+bool Protocol_Ruida::readAnswer(QByteArray &answer, qsizetype expected)
+{
+    if (!gatherAnswer(answer, expected, kAnswerWaitMs))
+        return false;
+    return isDatagramLink(connection()) || answer.size() == expected;
 }
 
 bool Protocol_Ruida::readStringAnswer(QByteArray &answer)
@@ -161,6 +221,40 @@ QByteArray axisMovePacket(int code)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray codePacket(int code)
+{
+    QByteArray packet(kDspPacketHeadSize, '\0');
+    appendWord(code, packet);
+    return packet;
+}
+
+} // namespace
+
+bool Protocol_Ruida::sendShortCommand(int code)
+{
+    QByteArray packet = codePacket(code);
+    scrambleRuidaPacket(*this, packet);
+    return sendPacket(packet);
+}
+
+bool Protocol_Ruida::sendCommandRel(int code, int value)
+{
+    QByteArray packet = codePacket(code);
+    appendRel(value, packet);
+    scrambleRuidaPacket(*this, packet);
+    return sendPacket(packet);
+}
+
+bool Protocol_Ruida::sendCommandAbs(int code, int value)
+{
+    QByteArray packet = codePacket(code);
+    appendAbs(value, packet);
+    scrambleRuidaPacket(*this, packet);
+    return sendPacket(packet);
+}
 
 bool Protocol_Ruida::sendAxisMove(int code, int value)
 {

@@ -5,11 +5,14 @@
 #include "document/CutSetting.h"
 #include "document/DeviceDefinition.h"
 #include "laser/RuidaScramble.h"
+#include "laser/connections/Connection_UDP.h"
+#include "laser/dsp/DspPacket.h"
 #include "laser/dsp/Protocol_Ruida.h"
 #include "laser/dsp/Protocol_Topwisdom.h"
 #include "laser/dsp/Protocol_Trocen.h"
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
+#include "support/DspControllerEmulator.h"
 #include "support/Oracle.h"
 #include "support/RecordingConnection.h"
 #include "support/RecordingMessageSink.h"
@@ -41,6 +44,17 @@ protected:
         job.append('\x03').append(body);
     }
     void writeJobFooter(CutBuilder *, QByteArray &job) override { job.append('\x04'); }
+};
+
+// The body stage writes the two frequencies the frame left for the layers without their own.
+class FrequencyStubRuida : public StubRuida
+{
+protected:
+    void writeJobBody(CutBuilder *, JobSetup *, QByteArray &job) override
+    {
+        appendAbs(laser1Frequency, job);
+        appendAbs(laser2Frequency, job);
+    }
 };
 
 // The TopWisdom stages write what the test gives them.
@@ -221,6 +235,62 @@ TEST(DspJobFrame, RuidaAsksTheControllerOnlyWhenALayerOverridesTheFrequency)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first().second, ProtocolMsgCallback::kLevelError);
     EXPECT_TRUE(messages.first().first.contains("20 kHz")) << messages.first().first.toStdString();
+}
+
+TEST(DspJobFrame, RuidaFrequenciesComeFromTheControllerOrTheUserIsTold)
+{
+    using testsupport::DspControllerEmulator;
+    using testsupport::DspFault;
+    struct Case
+    {
+        const char *what;
+        bool silent;
+        int silentPacket; // -1: none; 0 the key probe, 1 and 2 the two register reads
+        int32_t laser1;
+        int32_t laser2;
+        bool told;
+    };
+    const Case cases[] = {
+        {"both read", false, -1, 25000, 30000, false},
+        {"controller silent", true, -1, 20000, 20000, true},
+        {"second read unanswered", false, 2, 20000, 20000, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DspControllerEmulator controller(testsupport::DspFamily::Ruida);
+        controller.setRegister(Protocol_Ruida::kLaser1FrequencyRegister, 25000);
+        controller.setRegister(Protocol_Ruida::kLaser2FrequencyRegister, 30000);
+        controller.setSilent(c.silent);
+        if (c.silentPacket >= 0)
+            controller.setFault(c.silentPacket, {DspFault::Silent, 0, {}});
+        FrequencyStubRuida ruida;
+        ruida.controllerUdpPort = controller.serveUdp();
+        ruida.localUdpPort = DspControllerEmulator::freeUdpPort();
+        Connection_UDP link;
+        ASSERT_TRUE(DspControllerEmulator::attachUdp(ruida, link));
+        ruida.SetConnection(&link);
+        testsupport::RecordingMessageSink sink;
+        ruida.messageCallback = &sink;
+
+        CutBuilder plan;
+        addLayer(plan, false);
+        addLayer(plan, true);
+        const QByteArray job = generate(ruida, plan, JobSetup());
+        QByteArray frequencies;
+        appendAbs(c.laser1, frequencies);
+        appendAbs(c.laser2, frequencies);
+        EXPECT_TRUE(job.contains(frequencies)) << job.toHex(' ').toStdString();
+        EXPECT_EQ(ruida.laser1Frequency, c.laser1);
+        EXPECT_EQ(ruida.laser2Frequency, c.laser2);
+        EXPECT_EQ(sink.messages().size(), c.told ? 1 : 0);
+        if (!c.silent) {
+            const QList<QByteArray> asked = controller.commands();
+            ASSERT_GE(asked.size(), 3);
+            EXPECT_EQ(asked[1], hex("da00 0011"));
+            EXPECT_EQ(asked[2], hex("da00 0017"));
+        }
+        ruida.SetConnection(nullptr);
+    }
 }
 
 TEST(DspJobFrame, RuidaControllerFormIsTheByteTransformWithoutChecksum)

@@ -172,6 +172,32 @@ TEST(DspPacket, RuidaPacketChecksumCoversTheTransformedPayload)
     }
 }
 
+TEST(DspPacket, RuidaPacketTransformEqualsTheByteLoopAtEveryLength)
+{
+    // The packet transform works on blocks of bytes; every length, key and byte value must
+    // come out as the one-byte transform and a plain sum would give.
+    QByteArray plain(kDspPacketHeadSize, '\0');
+    for (int i = 0; i < 300; ++i)
+        plain.append(char((i * 149 + 7) & 0xFF));
+    for (uint8_t key : kRuidaKeyBytes) {
+        for (qsizetype size = 0; size <= plain.size(); ++size) {
+            SCOPED_TRACE(testing::Message() << "key " << int(key) << ", " << size << " bytes");
+            QByteArray packet = plain.left(size);
+            QByteArray expected = packet.size() < kDspPacketHeadSize
+                ? QByteArray(kDspPacketHeadSize, '\0') : packet;
+            unsigned sum = 0;
+            for (qsizetype i = kDspPacketHeadSize; i < expected.size(); ++i) {
+                expected[i] = char(scrambleRuidaByte(key, uint8_t(expected[i])));
+                sum += uint8_t(expected[i]);
+            }
+            expected[0] = char((sum >> 8) & 0xFF);
+            expected[1] = char(sum & 0xFF);
+            scrambleRuidaPacket(key, packet);
+            ASSERT_EQ(packet.toHex(), expected.toHex());
+        }
+    }
+}
+
 TEST(DspPacket, DriverKeyGovernsPacketAndAcknowledgement)
 {
     struct Case

@@ -1,0 +1,142 @@
+// The DSP packet exchange through the real FTDI and libusb links to an emulated controller
+// behind an emulated USB board (the binary re-runs itself under umockdev-wrapper): packets go
+// out without their reserved bytes, answers come back on the IN endpoint, and a board that
+// goes away fails the packet it took away.
+
+#include "laser/ConnectionKind.h"
+#include "laser/connections/Connection_CDM.h"
+#include "laser/connections/Connection_LibUSB.h"
+#include "laser/dsp/DspPacket.h"
+#include "laser/dsp/Protocol_Ruida.h"
+#include "laser/dsp/Protocol_Trocen.h"
+#include "support/DspControllerEmulator.h"
+#include "support/UmockdevBed.h"
+#include "support/UmockdevUsbBed.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const bool kUnderUmockdev = (testsupport::UmockdevBed::reexecUnderWrapper(), true);
+
+using testsupport::DspControllerEmulator;
+using testsupport::DspFamily;
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+testsupport::UsbBoardSpec ftdiChip()
+{
+    testsupport::UsbBoardSpec spec;
+    spec.vendorId = 0x0403;
+    spec.productId = 0x6001;
+    spec.address = 3;
+    spec.serial = "RD0001";
+    spec.product = "FT232R USB UART";
+    spec.deviceRelease = 0x0600;
+    spec.outEndpoint = 0x02;
+    spec.inEndpoint = 0x81;
+    spec.kernelDriver = "ftdi_sio";
+    spec.ftdiStatusBytes = true;
+    return spec;
+}
+
+testsupport::UsbBoardSpec bulkBoard()
+{
+    testsupport::UsbBoardSpec spec;
+    spec.vendorId = 0x1234;
+    spec.productId = 0x0042;
+    spec.address = 7;
+    spec.serial = "TR0001";
+    return spec;
+}
+
+// A connection of `kind` opened on `board`.
+std::unique_ptr<Connection> openOn(int32_t kind)
+{
+    if (kind == ConnectionKindId::CDM) {
+        auto cdm = std::make_unique<Connection_CDM>();
+        cdm->setDeviceSpec(QStringLiteral("RD0001"));
+        cdm->OpenWait(0);
+        return cdm;
+    }
+    auto usb = std::make_unique<Connection_LibUSB>();
+    usb->setDeviceSpec(QStringLiteral("66:4660")); // product:vendor
+    usb->Open();
+    return usb;
+}
+
+class DspEmulatorUsb : public ::testing::TestWithParam<int32_t>
+{
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::UmockdevBed::inMockEnvironment())
+            GTEST_SKIP() << "umockdev-wrapper is not available";
+        board = bed.addBoard(GetParam() == ConnectionKindId::CDM ? ftdiChip() : bulkBoard());
+        ASSERT_NE(board, nullptr);
+        link = openOn(GetParam());
+        ASSERT_TRUE(link->IsOpen());
+        ASSERT_EQ(link->GetType(), GetParam());
+    }
+
+    testsupport::UmockdevUsbBed bed;
+    testsupport::UsbdevfsBoard *board = nullptr;
+    std::unique_ptr<Connection> link;
+};
+
+TEST_P(DspEmulatorUsb, RuidaRegistersAndALostBoard)
+{
+    DspControllerEmulator controller(DspFamily::Ruida);
+    controller.setRegister(0x0011, 25000);
+    controller.serveBoard(board);
+    Protocol_Ruida ruida;
+    ruida.SetConnection(link.get());
+
+    EXPECT_TRUE(ruida.writeMemory(0x0421, -100000));
+    int32_t value = 0;
+    EXPECT_TRUE(ruida.readMemoryValue(0x0011, value));
+    EXPECT_EQ(value, 25000);
+    ASSERT_TRUE(controller.waitForPackets(2, 1000));
+    EXPECT_EQ(controller.registerValue(0x0421), -100000);
+    EXPECT_EQ(controller.commands().value(1), hex("da00 0011"));
+
+    controller.loseLinkAfter(int(controller.received().size()) + 1);
+    QList<bool> sent;
+    for (int i = 0; i < 3; ++i)
+        sent.append(ruida.sendShortCommand(0xD801));
+    EXPECT_EQ(sent, QList<bool>({true, false, false}));
+    ruida.SetConnection(nullptr);
+}
+
+TEST_P(DspEmulatorUsb, TrocenAnswerComesWithoutItsNetworkHead)
+{
+    DspControllerEmulator controller(DspFamily::Trocen);
+    const QByteArray body = hex("d401 0011 0000011d20");
+    controller.setCommandHook(hex("0001d401"), [&](const QByteArray &) {
+        return std::optional<QList<QByteArray>>(QList<QByteArray>{body});
+    });
+    controller.serveBoard(board);
+    Protocol_Trocen trocen;
+    trocen.SetConnection(link.get());
+    QByteArray packet = hex("0000 0001 d401 0011");
+    xorTrocenPacket(trocen, packet);
+    QByteArray answer;
+    ASSERT_TRUE(trocen.transact(packet, answer, 13));
+    EXPECT_EQ(answer, body);
+    EXPECT_EQ(controller.commands(), QList<QByteArray>({hex("0001 d401 0011")}));
+    trocen.SetConnection(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DspEmulatorUsb,
+                         ::testing::Values(ConnectionKindId::CDM, ConnectionKindId::LibUSB),
+                         [](const ::testing::TestParamInfo<int32_t> &info) {
+                             return std::string(info.param == ConnectionKindId::CDM ? "FTDI"
+                                                                                     : "LibUSB");
+                         });
+
+} // namespace
