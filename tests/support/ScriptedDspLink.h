@@ -74,4 +74,29 @@ private:
     int32_t m_kind;
 };
 
+// A peer that never stops sending: every Read brings another datagram, the first `flood` of
+// them before the link goes quiet.
+class FloodingDspLink : public ScriptedDspLink
+{
+public:
+    using ScriptedDspLink::ScriptedDspLink;
+    int flood = 5000;
+    int readsBeforeFirstWrite = -1;
+    int reads = 0;
+    int32_t Write(const char *data, int32_t length) override
+    {
+        if (readsBeforeFirstWrite < 0)
+            readsBeforeFirstWrite = reads;
+        return ScriptedDspLink::Write(data, length);
+    }
+    bool Read(QByteArray &buffer) override
+    {
+        if (reads >= flood)
+            return false;
+        ++reads;
+        buffer.append("\x01\x02", 2);
+        return true;
+    }
+};
+
 } // namespace testsupport

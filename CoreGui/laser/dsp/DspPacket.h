@@ -16,6 +16,9 @@ class Protocol_Trocen;
 
 // A packet starts with two reserved bytes: the Ruida checksum, the TopWisdom/Trocen header.
 inline constexpr qsizetype kDspPacketHeadSize = 2;
+// At most this many waiting datagrams are thrown away before a packet: a peer that never stops
+// sending cannot hold the caller in the discard.
+inline constexpr int kDspStaleDatagramLimit = 256;
 // Bytes of a register value and of a short (14-bit) value on the wire.
 inline constexpr qsizetype kDspAbsSize = 5;
 inline constexpr qsizetype kDspShortSize = 2;

@@ -33,7 +33,7 @@ bool Protocol_DSP::answerHeadMatches(const QByteArray &sent, const QByteArray &a
 void Protocol_DSP::discardPendingAnswers()
 {
     QByteArray stale;
-    while (connection()->Read(stale))
+    for (int n = 0; n < kDspStaleDatagramLimit && connection()->Read(stale); ++n)
         stale.clear();
 }
 

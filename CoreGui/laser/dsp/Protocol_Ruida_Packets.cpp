@@ -30,7 +30,7 @@ bool isDatagramLink(Connection *connection)
 void discardPending(Connection *connection)
 {
     QByteArray stale;
-    while (connection->Read(stale))
+    for (int n = 0; n < kDspStaleDatagramLimit && connection->Read(stale); ++n)
         stale.clear();
 }
 

@@ -280,3 +280,12 @@ TEST(DspRuidaExchange, AxisMovesCarryTheirCodeAndTargets)
 }
 
 } // namespace
+
+TEST(DspRuidaExchange, APeerThatNeverStopsSendingDoesNotHoldThePacketBack)
+{
+    testsupport::FloodingDspLink link(ConnectionKindId::UDP);
+    Protocol_Ruida ruida;
+    ruida.SetConnection(&link);
+    EXPECT_FALSE(ruida.sendPacket(packetOfSize(12)));
+    EXPECT_EQ(link.readsBeforeFirstWrite, kDspStaleDatagramLimit);
+}

@@ -247,3 +247,22 @@ TEST(DspTransact, CommandSendersBuildTheirPackets)
 }
 
 } // namespace
+
+TEST(DspTransact, APeerThatNeverStopsSendingDoesNotHoldThePacketBack)
+{
+    QByteArray answer;
+    {
+        testsupport::FloodingDspLink link(ConnectionKindId::UDP);
+        Protocol_Topwisdom topWisdom;
+        topWisdom.SetConnection(&link);
+        EXPECT_FALSE(topWisdom.transact(topWisdomRead(), answer, 13));
+        EXPECT_EQ(link.readsBeforeFirstWrite, kDspStaleDatagramLimit);
+    }
+    {
+        testsupport::FloodingDspLink link(ConnectionKindId::UDP);
+        Protocol_Trocen trocen;
+        trocen.SetConnection(&link);
+        trocen.sendShortCommand(0x5E);
+        EXPECT_EQ(link.readsBeforeFirstWrite, kDspStaleDatagramLimit);
+    }
+}
