@@ -436,7 +436,11 @@ void CameraCalibration::UndistortImage(const QImage &in, QImage &out, bool colou
 
 void CameraCalibration::UndistortImage(const QImage &in, cv::Mat &out, bool colour, bool rotate90)
 {
-    cv::Mat mat;
+    // The converted frame's buffer is kept from frame to frame; while it is handed out as
+    // `undistorted` (uncalibrated), a new one is made.
+    cv::Mat &mat = converted;
+    if (mat.u && mat.u->refcount > 1)
+        mat.release();
     imageToMat(in, mat, imageSize, colour, rotate90);
     if (calibrated) {
         prepareMaps();
@@ -536,22 +540,20 @@ void imageToMat(const QImage &image, cv::Mat &out, QSize &outSize, bool colour, 
     QImage src = rotate90 ? image.transformed(QTransform().rotate(90), Qt::FastTransformation)
                           : image;
     if (colour) {
-        src = src.convertToFormat(QImage::Format_ARGB32);
+        if (src.format() != QImage::Format_ARGB32)
+            src = src.convertToFormat(QImage::Format_ARGB32);
+        // ARGB32 is B, G, R, A in memory; one pass copies the pixels and forces alpha to 255.
+        const cv::Mat view(src.height(), src.width(), CV_8UC4, const_cast<uchar *>(src.constBits()),
+                           size_t(src.bytesPerLine()));
         out.create(src.height(), src.width(), CV_8UC4);
-        for (int y = 0; y < src.height(); ++y) {
-            const uchar *line = src.constScanLine(y);
-            uchar *row = out.ptr(y);
-            std::memcpy(row, line, size_t(src.width()) * 4);
-            // ARGB32 is B, G, R, A in memory: the fourth byte of every pixel.
-            for (int x = 0; x < src.width(); ++x)
-                row[4 * x + 3] = 255;
-        }
+        cv::bitwise_or(view, cv::Scalar(0, 0, 0, 255), out);
     } else {
         if (src.format() != QImage::Format_Grayscale8)
             src = src.convertToFormat(QImage::Format_Grayscale8);
+        const cv::Mat view(src.height(), src.width(), CV_8UC1, const_cast<uchar *>(src.constBits()),
+                           size_t(src.bytesPerLine()));
         out.create(src.height(), src.width(), CV_8UC1);
-        for (int y = 0; y < src.height(); ++y)
-            std::memcpy(out.ptr(y), src.constScanLine(y), size_t(src.width()));
+        view.copyTo(out);
     }
     outSize = QSize(src.width(), src.height());
 }

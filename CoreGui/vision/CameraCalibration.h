@@ -92,6 +92,7 @@ public:
     cv::Mat map2;
 
 private:
+    cv::Mat converted;
     friend float lensCalibrationStep(CameraCalibration &, const QImage &, QImage &, bool &, int &,
                                      bool, bool);
     bool runSolver(std::vector<std::vector<cv::Point3f>> objects,
