@@ -539,6 +539,11 @@ void imageToMat(const QImage &image, cv::Mat &out, QSize &outSize, bool colour, 
 {
     QImage src = rotate90 ? image.transformed(QTransform().rotate(90), Qt::FastTransformation)
                           : image;
+    if (src.isNull()) {
+        out.release();
+        outSize = QSize(0, 0);
+        return;
+    }
     if (colour) {
         if (src.format() != QImage::Format_ARGB32)
             src = src.convertToFormat(QImage::Format_ARGB32);

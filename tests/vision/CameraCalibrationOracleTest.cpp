@@ -35,7 +35,8 @@ QString skipReason()
         return QStringLiteral("no python3 at " KF_PYTHON3);
     if (!g_run)
         g_run = std::make_unique<testsupport::PythonFixtureRun>(QStringLiteral("vision/synthetic_camera.py"));
-    if (!g_run->error.isEmpty())
+    // A missing module skips; any other failure of the fixture is a failure of the test.
+    if (g_run->error.contains(QStringLiteral("ModuleNotFoundError")) || g_run->error.contains(QStringLiteral("did not start")))
         return QStringLiteral("synthetic camera not rendered (python3-opencv and python3-numpy needed): ")
             + g_run->error.right(300);
     return {};
@@ -46,6 +47,7 @@ QString skipReason()
         const QString why = skipReason();                         \
         if (!why.isEmpty())                                       \
             GTEST_SKIP() << why.toStdString();                    \
+        ASSERT_TRUE(g_run->error.isEmpty()) << g_run->error.toStdString(); \
     } while (0)
 
 QList<QJsonObject> rowsOf(const QString &set)

@@ -289,6 +289,9 @@ TEST(CameraCalibrationUndistort, UncalibratedPassesImagesThrough)
     EXPECT_EQ(rotated.cols, 20);
     EXPECT_EQ(rotated.rows, 40);
     EXPECT_EQ(rotated.type(), CV_8UC1);
+
+    c.UndistortImage(QImage(), rotated, true, false);
+    EXPECT_TRUE(rotated.empty());
 }
 
 TEST(CameraCalibrationUndistort, ACaptureModeOfAnotherSizeGetsMapsOfItsOwnSize)
