@@ -151,6 +151,8 @@ void expectCameraWithin(const CameraCalibration &c, const QJsonObject &camera, d
     const Entry entries[] = {{"fx", 0, 0}, {"fy", 1, 1}, {"cx", 0, 2}, {"cy", 1, 2}};
     for (const Entry &e : entries) {
         const double truth = camera.value(e.name).toDouble();
+        std::printf("%s: %.3f (truth %.3f, %.3f %%)\n", e.name, k.at<double>(e.row, e.col), truth,
+                    100.0 * (k.at<double>(e.row, e.col) - truth) / truth);
         EXPECT_NEAR(k.at<double>(e.row, e.col), truth, relative * truth) << e.name;
     }
 }
@@ -175,6 +177,8 @@ TEST(SyntheticCamera, TagBoardImagesRecoverTheStandardLens)
     EXPECT_EQ(c.imageSamples.size(), size_t(4 * rows.size()));
     const QJsonObject camera = rows.first().value("camera").toObject();
     expectCameraWithin(c, camera, 0.005);
+    std::printf("k1 %.4f k2 %.4f average error %.4f px\n", c.distortion.at<double>(0),
+                c.distortion.at<double>(1), double(c.averageError));
     EXPECT_NEAR(c.distortion.at<double>(0), camera.value("k1").toDouble(), 0.02);
     EXPECT_NEAR(c.distortion.at<double>(1), camera.value("k2").toDouble(), 0.02);
     EXPECT_LT(c.averageError, 0.3f);
@@ -198,6 +202,8 @@ TEST(SyntheticCamera, CircleGridImagesRecoverTheStandardLens)
     EXPECT_EQ(c.imageSamples.size(), size_t(rows.size()));
     const QJsonObject camera = rows.first().value("camera").toObject();
     expectCameraWithin(c, camera, 0.005);
+    std::printf("k1 %.4f k2 %.4f average error %.4f px\n", c.distortion.at<double>(0),
+                c.distortion.at<double>(1), double(c.averageError));
     EXPECT_NEAR(c.distortion.at<double>(0), camera.value("k1").toDouble(), 0.02);
     EXPECT_NEAR(c.distortion.at<double>(1), camera.value("k2").toDouble(), 0.02);
     EXPECT_LT(c.averageError, 0.3f);
