@@ -35,7 +35,9 @@ constexpr qsizetype kRegisterWriteSize = 4 + 2 * kDspAbsSize;
 constexpr uint8_t kTopWisdomMoveTo = 0x85;
 constexpr uint8_t kTopWisdomRegisters = 0xD4;
 constexpr uint8_t kTrocenRegisters = 0xD7;
-// A TopWisdom move is answered with 11 bytes: the head and seven more.
+// A TopWisdom move is answered with 11 bytes on every link: the head and seven more. Register
+// reads are answered with their records alone on links without datagrams, where the driver reads
+// exactly two or four records; only a datagram starts with the 4-byte head.
 constexpr qsizetype kTopWisdomMoveBody = 7;
 constexpr qsizetype kDspHeadSize = 4;
 constexpr int kIdlePollMs = 20;
@@ -82,8 +84,14 @@ public:
             return false;
         return true;
     }
-    bool OpenWait(int32_t) override { return IsOpen(); }
-    void Open() override {}
+    // A driver's lease shuts the link down after each operation and opens it for the next; the
+    // pair stays, so opening again is taking the end back (a pair whose far end went stays shut).
+    bool OpenWait(int32_t) override
+    {
+        Open();
+        return IsOpen();
+    }
+    void Open() override { m_closed = false; }
     void Disconnect() override { m_closed = true; }
     int32_t Write(const char *data, int32_t length) override
     {
@@ -497,9 +505,11 @@ void DspControllerEmulator::take(const QByteArray &wire, int64_t now, std::vecto
             QList<QByteArray> bodies = hooked ? *hooked : answerDsp(record.plain);
             if (datagrams && bodies.isEmpty())
                 bodies.append(QByteArray());
+            const bool moveReply = m_family == DspFamily::TopWisdom && !record.plain.isEmpty()
+                && uint8_t(record.plain[0]) == kTopWisdomMoveTo;
             for (const QByteArray &body : std::as_const(bodies)) {
                 QByteArray reply = body;
-                if (datagrams || m_family == DspFamily::TopWisdom)
+                if (datagrams || moveReply)
                     reply.prepend(dspHead(datagrams ? wire : QByteArray(2, char(m_key)) + wire));
                 if (m_family == DspFamily::Trocen)
                     xorDspBytes(m_key, reply.data(), reply.size());

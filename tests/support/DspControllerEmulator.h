@@ -68,7 +68,8 @@ public:
     static constexpr int32_t kMemorySize = 64 * 1024 * 1024;
 
     // A hook may answer a command (plain bytes) itself: a list of plain answers to send after
-    // the acknowledgement (TopWisdom/Trocen: the bytes after the 4-byte head), or nothing to
+    // the acknowledgement (TopWisdom/Trocen: the bytes after the 4-byte head a datagram starts
+    // with; the other links carry these bytes alone), or nothing to
     // let the controller answer as it would. It runs on the serving thread and may use the
     // emulator's state (register map, file memory).
     using CommandHook = std::function<std::optional<QList<QByteArray>>(const QByteArray &plain)>;
