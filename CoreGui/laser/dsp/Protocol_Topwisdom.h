@@ -37,11 +37,19 @@ public:
 
     bool GetPosition(OptionalFloat &x, OptionalFloat &y, OptionalFloat &z,
                      OptionalFloat &u) override;
+    bool GetPositionXY(OptionalFloat &x, OptionalFloat &y) override;
+    bool GetUserOrigin(float origin[2]) override;
+    // Held-button jogs: a start key per axis and direction, a stop key per axis; the
+    // controller picks the speed.
+    bool StartContinuousJog(char axis, int direction, float speed) override;
+    bool StopContinuousJog(char axis) override;
+    using Protocol::StopContinuousJog;
     bool JogXY(float x, float y, float speed, float power, int jogOriginType) override;
     bool JogZ(float z, float speed, float power, int jogOriginType) override;
     QString GetJobFileType() override;
     QString GetJobFileFilter() override;
     bool Home() override;
+    bool Home(float speed) override;
     bool AutoFocus() override;
     int SendJob(const QByteArray &job, const QString &name, int flags) override;
     bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
@@ -64,6 +72,14 @@ public:
     bool readAnswer(QByteArray &answer, qsizetype expected, int waitMs);
     static constexpr int kLongAckWaitMs = 6000;
     static constexpr qsizetype kMoveReplySize = 11;
+
+    // Reads the bed width and height (registers 0x0026, 0x0036) into bedWidth/bedHeight; true
+    // when the exchange succeeded.
+    bool queryBedSize();
+    // The key bytes Initialize tries, from keyIndex on.
+    static const QList<uint8_t> &keyCandidates();
+    // Sets the key byte and the key pair that goes with it.
+    void setKey(uint8_t key);
 
     uint8_t keyByte = kDefaultKey;
     uint16_t keyPair = uint16_t(kDefaultKey << 8 | kDefaultKey);

@@ -1,6 +1,6 @@
-// The TopWisdom operations that talk to the controller. Until the packet layer is part of the
-// program no controller answers: the key check fails, and the operations that need an answer
-// refuse without sending anything.
+// The TopWisdom connection and the operations still to come (the move to a point, sending a
+// job): these refuse without sending anything. The controller queries are in
+// Protocol_Topwisdom_Queries.cpp.
 
 #include "laser/dsp/Protocol_Topwisdom.h"
 
@@ -9,20 +9,6 @@
 void Protocol_Topwisdom::SetConnection(Connection *connection)
 {
     Protocol::SetConnection(connection);
-}
-
-bool Protocol_Topwisdom::Initialize()
-{
-    LoadSettings();
-    qDebug().noquote() << "TopWisdom: no packet layer to reach the controller with";
-    ready = false;
-    return false;
-}
-
-bool Protocol_Topwisdom::GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &,
-                                     OptionalFloat &)
-{
-    return false;
 }
 
 bool Protocol_Topwisdom::JogXY(float, float, float, float, int)

@@ -52,11 +52,21 @@ public:
 
     bool GetPosition(OptionalFloat &x, OptionalFloat &y, OptionalFloat &z,
                      OptionalFloat &u) override;
+    bool GetPositionXY(OptionalFloat &x, OptionalFloat &y) override;
+    bool GetUserOrigin(float origin[2]) override;
+    // Held-button jogs: a start key per axis and direction after a good status read; one
+    // stop for every axis.
+    bool StartContinuousJog(char axis, int direction, float speed) override;
+    bool StopContinuousJog(char axis) override;
+    using Protocol::StopContinuousJog;
+    // The controller's origin mode (2: soft origin); false, mode untouched, when unread.
+    bool readOriginMode(int &mode) override;
     bool JogXY(float x, float y, float speed, float power, int jogOriginType) override;
     bool JogZ(float z, float speed, float power, int jogOriginType) override;
     QString GetJobFileType() override;
     QString GetJobFileFilter() override;
     bool Home() override;
+    bool Home(float speed) override;
     bool AutoFocus() override;
     int SendJob(const QByteArray &job, const QString &name, int flags) override;
     bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
@@ -84,6 +94,21 @@ public:
     bool readAnswer(QByteArray &answer, qsizetype expected, int waitMs);
     static constexpr int kStreamAnswerWaitMs = 500;
     static constexpr qsizetype kAckReplySize = 4;
+
+    // Controller queries. Each answers false without an open connection.
+    // Bed width and height into bedWidth/bedHeight; true when the height record came.
+    bool queryBedSize();
+    // isNew: the new-firmware marker 0xAAAA; false (and isNew false) without the record.
+    bool queryFirmwareFlag(bool &isNew);
+    // Mode 2 (soft origin), 1 or 0 from bits 1-2 of the register's last byte; false, and mode
+    // as the caller set it, when it cannot be read or holds the unknown value 3.
+    bool queryOriginMode(int &mode);
+    bool readStatusWord(int &status);
+    // The key bytes Initialize tries, from keyIndex on: Trocen/AWC, then the X7-DSP.
+    static const QList<uint8_t> &keyCandidates();
+    static constexpr uint8_t kX7DspKey = 0x7A;
+    // Sets the key byte and the key pair that goes with it.
+    void setKey(uint8_t key);
 
     uint8_t keyByte = kDefaultKey;
     uint16_t keyPair = uint16_t(kDefaultKey << 8 | kDefaultKey);

@@ -1,6 +1,6 @@
-// The Trocen operations that talk to the controller. Until the packet layer is part of the
-// program no controller answers: the key check fails, and the operations that need an answer
-// refuse without sending anything.
+// The Trocen connection and the operations still to come (the move to a point, sending a
+// job): these refuse without sending anything. The controller queries are in
+// Protocol_Trocen_Queries.cpp.
 
 #include "laser/dsp/Protocol_Trocen.h"
 
@@ -9,20 +9,6 @@
 void Protocol_Trocen::SetConnection(Connection *connection)
 {
     Protocol::SetConnection(connection);
-}
-
-bool Protocol_Trocen::Initialize()
-{
-    LoadSettings();
-    qDebug().noquote() << "Trocen: no packet layer to reach the controller with";
-    ready = false;
-    return false;
-}
-
-bool Protocol_Trocen::GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &,
-                                  OptionalFloat &)
-{
-    return false;
 }
 
 bool Protocol_Trocen::JogXY(float, float, float, float, int)
