@@ -8,6 +8,7 @@
 #include "laser/connections/Connection_LibUSB.h"
 #include "laser/dsp/DspPacket.h"
 #include "laser/dsp/Protocol_Ruida.h"
+#include "laser/dsp/Protocol_Topwisdom.h"
 #include "laser/dsp/Protocol_Trocen.h"
 #include "support/DspControllerEmulator.h"
 #include "support/UmockdevBed.h"
@@ -129,6 +130,45 @@ TEST_P(DspEmulatorUsb, TrocenAnswerComesWithoutItsNetworkHead)
     ASSERT_TRUE(trocen.transact(packet, answer, 13));
     EXPECT_EQ(answer, body);
     EXPECT_EQ(controller.commands(), QList<QByteArray>({hex("0001 d401 0011")}));
+    trocen.SetConnection(nullptr);
+}
+
+TEST_P(DspEmulatorUsb, TopWisdomAndTrocenInitialiseAndJogOverTheBoard)
+{
+    {
+        DspControllerEmulator controller(DspFamily::TopWisdom);
+        controller.setRegister(0x0026, 900000);
+        controller.setRegister(0x0036, 600000);
+        controller.serveBoard(board);
+        Protocol_Topwisdom topWisdom;
+        topWisdom.SetConnection(link.get());
+        topWisdom.keySearch = true; // as SetConnection leaves it; the answer offset is 0
+        EXPECT_TRUE(topWisdom.Initialize());
+        EXPECT_FLOAT_EQ(topWisdom.bedWidth, 900.0f);
+        EXPECT_FLOAT_EQ(topWisdom.bedHeight, 600.0f);
+        EXPECT_TRUE(topWisdom.StartContinuousJog('Y', -1, 10.0f));
+        EXPECT_TRUE(topWisdom.StopContinuousJog('Y', -1));
+        EXPECT_EQ(controller.commands(),
+                  QList<QByteArray>({hex("d4000026 d4000036"), hex("d14300"), hex("d161")}));
+        topWisdom.SetConnection(nullptr);
+        controller.stop();
+    }
+    DspControllerEmulator controller(DspFamily::Trocen);
+    controller.setKeyByte(0x7A);
+    controller.setRegister(0x0451, 2500);
+    controller.serveBoard(board);
+    Protocol_Trocen trocen;
+    trocen.SetConnection(link.get());
+    trocen.keySearch = true; // as SetConnection leaves it on a link without datagrams
+    trocen.answerOffset = 0;
+    EXPECT_TRUE(trocen.Initialize());
+    EXPECT_EQ(trocen.keyByte, 0x7A);
+    OptionalFloat x, y, z, u;
+    EXPECT_TRUE(trocen.GetPosition(x, y, z, u));
+    EXPECT_FLOAT_EQ(u.value, 2.5f);
+    controller.clearRecord();
+    EXPECT_TRUE(trocen.StartContinuousJog('Z', 0, 10.0f));
+    EXPECT_EQ(controller.commands(), QList<QByteArray>({hex("0001 d7000651"), hex("0001 d851")}));
     trocen.SetConnection(nullptr);
 }
 
