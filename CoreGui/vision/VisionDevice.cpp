@@ -18,7 +18,15 @@ VisionDevice::VisionDevice(QObject *parent, const MillisecondClock *clock) : QOb
     }
 }
 
-VisionDevice::~VisionDevice() = default;
+VisionDevice::~VisionDevice()
+{
+    // Each binding holds its own streamer; a subscription still open when the device goes
+    // would otherwise keep its streamer alive for good.
+    for (auto &entry : streams) {
+        for (const std::shared_ptr<VisionStreamer> &streamer : entry.second)
+            streamer->stopFn = nullptr;
+    }
+}
 
 int64_t VisionDevice::nowMs() const
 {
@@ -149,7 +157,7 @@ std::shared_ptr<VisionStreamer> VisionDevice::Stream(int deviceMode, int skipFra
     streamer->skipFrames = skipFrames;
     streamer->framesLeft = frameCount;
     streamer->mode = deviceMode;
-    if (double(maxFps) > kNoLimitFps) {
+    if (maxFps > kNoLimitFps) {
         streamer->minIntervalMs = static_cast<int64_t>(1000.0 / double(maxFps));
         streamer->nextDueMs = nowMs();
     }

@@ -55,8 +55,9 @@ public:
     QString id;
     QString name;
 
-    // Rates at or below this get no interval limit.
-    static constexpr double kNoLimitFps = 0.1;
+    // Rates at or below this get no interval limit. Compared as a float, so that a rate of
+    // 0.1 given as a float (0.100000001 as a double) is no limit either.
+    static constexpr float kNoLimitFps = 0.1f;
 
 public slots:
     void workerStarted(ModeList *modes);

@@ -1,7 +1,9 @@
 #include "vision/ScriptedWorker.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>
@@ -32,6 +34,27 @@ void ScriptedWorker::releaseStart()
 void ScriptedWorker::produce(int mode, int count)
 {
     QMetaObject::invokeMethod(this, "emitFrames", Qt::QueuedConnection, Q_ARG(int, mode), Q_ARG(int, count));
+}
+
+bool ScriptedWorker::sync(int timeoutMs)
+{
+    const int serial = ++m_pingsSent;
+    QMetaObject::invokeMethod(this, "ping", Qt::QueuedConnection, Q_ARG(int, serial));
+    // Then the device's answers to what ran before the ping, queued back to this thread.
+    const bool ran = QTest::qWaitFor(
+        [&] {
+            QMutexLocker lock(&m_mutex);
+            return m_pings >= serial;
+        },
+        timeoutMs);
+    QCoreApplication::processEvents();
+    return ran;
+}
+
+void ScriptedWorker::ping(int serial)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pings = serial;
 }
 
 void ScriptedWorker::record(const QString &slot, int arg)

@@ -50,7 +50,10 @@ public:
     // Frame numbers start at 1 and are the frames' refs as integers.
     static int frameNumber(void *ref) { return int(reinterpret_cast<quintptr>(ref)); }
 
-    QList<Call> calls() const;
+    // Waits (processing events) until every call queued to the worker so far has run.
+    bool sync(int timeoutMs = 10000);
+
+    QList<Call> calls() const; // without the sync pings
     QStringList slotNames() const; // "start", "startMode 0", ...
     int offered() const;
     int dropped() const;
@@ -67,6 +70,7 @@ public slots:
     void updateSettings(VisionCameraSettings settings) override;
     void emitStarted();
     void emitFrames(int mode, int count);
+    void ping(int serial);
 
 private:
     void record(const QString &slot, int arg);
@@ -83,6 +87,8 @@ private:
     int m_offered = 0;
     int m_dropped = 0;
     int m_mostInFlight = 0;
+    int m_pings = 0;     // the last ping that ran
+    int m_pingsSent = 0; // GUI thread only
 };
 
 } // namespace testsupport
