@@ -375,6 +375,21 @@ TEST_F(DeviceBed, FramesGoBackOnlyWhenTheirLastCopyGoes)
     ASSERT_TRUE(QTest::qWaitFor([&] { return worker->framesInFlight.load() == 0; }, kWaitMs));
 }
 
+TEST_F(DeviceBed, SettingsCallbacksAnswerTheNextSettingsOnce)
+{
+    ASSERT_TRUE(startDevice());
+    QList<QVariant> seen;
+    for (int i = 0; i < 2; ++i)
+        device->settingsCallbacks.push_back(
+            [&](VisionCameraSettings settings) { seen.append(settings.value("exposure").value("value")); });
+    QMetaObject::invokeMethod(worker.get(), "requestSettings", Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, kWaitMs));
+    EXPECT_TRUE(device->settingsCallbacks.empty());
+    QMetaObject::invokeMethod(worker.get(), "requestSettings", Qt::QueuedConnection);
+    ASSERT_TRUE(worker->sync());
+    EXPECT_EQ(seen, (QList<QVariant>{10, 10}));
+}
+
 TEST_F(DeviceBed, SourceListFindsDevicesAndDebouncesChanges)
 {
     QSignalSpy changes(&list, &VisionSourceList::deviceChange);
