@@ -1,0 +1,4 @@
+#include "vision/TaskQueue.h"
+
+// Built by the static initialiser on the main thread, before main.
+TaskQueue globalTaskQueue;
