@@ -39,6 +39,8 @@ public:
     // ".gcode"; a name that could reach outside that folder or carry a second command is
     // refused with a message and nothing is sent.
     bool SupportsSendToMemory() override;
+    // False without a worker or when "ls /jobs" cannot be sent; a reply that does not end
+    // within kListReplyMs gives what came so far.
     bool ListFiles(QStringList &files, bool flag) override;
     // 0 stored (the controller took it), 1 cancelled by the operator, 2 failed. Bit 0 of
     // `flags` runs the job once stored.

@@ -102,7 +102,12 @@ bool Protocol_Glowmark3::ListFiles(QStringList &files, bool)
 
     worker->captureText.clear();
     worker->captureOn = true;
-    sendCardCommand(QByteArrayLiteral("ls /jobs"), false);
+    // A listing that never went out is no empty folder: deleting "all" of it would report
+    // success with every job still on the card.
+    if (!sendCardCommand(QByteArrayLiteral("ls /jobs"), false)) {
+        worker->captureOn = false;
+        return false;
+    }
     QElapsedTimer waited;
     waited.start();
     while (worker->captureOn && waited.elapsed() < kListReplyMs)

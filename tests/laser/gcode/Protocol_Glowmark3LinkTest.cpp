@@ -218,6 +218,12 @@ TEST(GlowmarkCard, DeleteAllStopsAtTheFirstFailure)
     EXPECT_EQ(rig.peer.count("rm /jobs/a.gcode"), 1);
     EXPECT_EQ(rig.peer.count("rm /jobs/b.gcode"), 0);
     EXPECT_EQ(rig.peer.count("rm /jobs/c.gcode"), 0);
+    // While that deletion is outstanding no listing can go out: that is a failure, not an
+    // empty card.
+    QStringList files;
+    EXPECT_FALSE(rig.driver->ListFiles(files, false));
+    EXPECT_FALSE(rig.driver->DeleteAllFiles());
+    EXPECT_EQ(rig.peer.count("ls /jobs"), 1);
 }
 
 TEST(GlowmarkCard, StoresAJobOnceTheControllerTookIt)
