@@ -161,27 +161,30 @@ TEST(GlowmarkProReport, SurvivesRandomLines)
 }
 
 // The machine state and the network reply are written by the worker and read by the GUI
-// thread; under ThreadSanitizer this reports any access that is not ordered.
+// thread through the driver; under ThreadSanitizer this reports any access that is not ordered.
 TEST(GlowmarkProReport, ReadsWhileReportsAreParsed)
 {
     ReportRig rig;
+    // The driver reads through its worker as it does on a live link; the worker thread itself
+    // is not started, the parser runs on a thread of the test.
+    rig.driver->workerThread = rig.worker.get();
+    rig.worker->connected = true;
     std::atomic<bool> done{false};
     std::thread parser([&] {
         for (int n = 0; n < 20000; ++n) {
             rig.worker->ParseStatusReport(n % 2 ? "<MSTA:PAUSED|NETINF:a>" : "<MSTA:RUNNING|NETSCAN:b,c>");
-            if (n % 97 == 0)
-                rig.worker->clearNetworkReply();
         }
         done = true;
     });
     while (!done) {
-        const QString state = rig.worker->machineState();
-        EXPECT_TRUE(state.isEmpty() || state == QLatin1String("PAUSED") || state == QLatin1String("RUNNING")) << state.toStdString();
-        const QString reply = rig.worker->networkReply();
+        static_cast<void>(rig.driver->IsPaused()); // as the window polls it
+        const QString reply = rig.driver->networkReply();
         EXPECT_TRUE(reply.isEmpty() || reply.startsWith(QLatin1String("MSTA:"))) << reply.toStdString();
-        rig.driver->clearNetworkReply(); // no worker on the driver: nothing to clear
-        EXPECT_TRUE(rig.driver->networkReply().isEmpty());
+        rig.driver->clearNetworkReply();
     }
     parser.join();
-    EXPECT_EQ(rig.worker->machineState(), QStringLiteral("PAUSED"));
+    EXPECT_TRUE(rig.driver->IsPaused()); // the last report
+    rig.worker->ParseStatusReport("<NETLIST:x>");
+    EXPECT_EQ(rig.driver->networkReply(), QStringLiteral("NETLIST:x"));
+    rig.driver->workerThread = nullptr; // the rig owns the worker
 }
