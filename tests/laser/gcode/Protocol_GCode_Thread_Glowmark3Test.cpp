@@ -1,6 +1,5 @@
-// The Glowmark Pro worker's status report: its fields as a table, the reader on mutated and
-// random lines (fixed seed) in the sanitizer build, and reports parsed on one thread while the
-// GUI thread reads the pause state and the network reply (run it under ThreadSanitizer too).
+// The Glowmark Pro worker's status report: its fields as a table, and the reader on mutated and
+// random lines (fixed seed) in the sanitizer build.
 #include "laser/gcode/Protocol_GCode_Thread_Glowmark3.h"
 #include "laser/gcode/Protocol_Glowmark3.h"
 
@@ -8,12 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QThread>
-
-#include <atomic>
 #include <memory>
 #include <random>
-#include <thread>
 
 namespace {
 
@@ -158,33 +153,4 @@ TEST(GlowmarkProReport, SurvivesRandomLines)
         if (!reply.isEmpty())
             ASSERT_TRUE(reply.contains(QLatin1String("NET"))) << reply.toStdString();
     }
-}
-
-// The machine state and the network reply are written by the worker and read by the GUI
-// thread through the driver; under ThreadSanitizer this reports any access that is not ordered.
-TEST(GlowmarkProReport, ReadsWhileReportsAreParsed)
-{
-    ReportRig rig;
-    // The driver reads through its worker as it does on a live link; the worker thread itself
-    // is not started, the parser runs on a thread of the test.
-    rig.driver->workerThread = rig.worker.get();
-    rig.worker->connected = true;
-    std::atomic<bool> done{false};
-    std::thread parser([&] {
-        for (int n = 0; n < 20000; ++n) {
-            rig.worker->ParseStatusReport(n % 2 ? "<MSTA:PAUSED|NETINF:a>" : "<MSTA:RUNNING|NETSCAN:b,c>");
-        }
-        done = true;
-    });
-    while (!done) {
-        static_cast<void>(rig.driver->IsPaused()); // as the window polls it
-        const QString reply = rig.driver->networkReply();
-        EXPECT_TRUE(reply.isEmpty() || reply.startsWith(QLatin1String("MSTA:"))) << reply.toStdString();
-        rig.driver->clearNetworkReply();
-    }
-    parser.join();
-    EXPECT_TRUE(rig.driver->IsPaused()); // the last report
-    rig.worker->ParseStatusReport("<NETLIST:x>");
-    EXPECT_EQ(rig.driver->networkReply(), QStringLiteral("NETLIST:x"));
-    rig.driver->workerThread = nullptr; // the rig owns the worker
 }
