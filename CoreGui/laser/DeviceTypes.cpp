@@ -11,6 +11,9 @@
 #include "laser/gcode/Protocol_CanCam.h"
 #include "laser/gcode/Protocol_GCode_Custom.h"
 #include "laser/gcode/Protocol_GRBL.h"
+#include "laser/gcode/Protocol_Glowmark.h"
+#include "laser/gcode/Protocol_Glowmark2.h"
+#include "laser/gcode/Protocol_Glowmark3.h"
 #include "laser/gcode/Protocol_GRBL_LPC.h"
 #include "laser/gcode/Protocol_GRBL_M3.h"
 #include "laser/gcode/Protocol_Gerbil_STM.h"
@@ -249,7 +252,8 @@ CubiioDescriptor::CubiioDescriptor()
 
 Glowmark1A3Descriptor::Glowmark1A3Descriptor()
     : ProtocolDescriptor(QStringLiteral("Glowmark 1 A3"),
-                         QStringLiteral(":/res/icons/veskan-logo-w.png"), kSerial, nullptr)
+                         QStringLiteral(":/res/icons/veskan-logo-w.png"), kSerial,
+                         makeDriver<Protocol_Glowmark1A3>)
 {
     glowmark(*this, 410.0f, 285.0f);
     finish(*this, 410.0f, 285.0f);
@@ -259,7 +263,8 @@ Glowmark1A3Descriptor::Glowmark1A3Descriptor()
 
 Glowmark1A4Descriptor::Glowmark1A4Descriptor()
     : ProtocolDescriptor(QStringLiteral("Glowmark 1 A4"),
-                         QStringLiteral(":/res/icons/veskan-logo-w.png"), kSerial, nullptr)
+                         QStringLiteral(":/res/icons/veskan-logo-w.png"), kSerial,
+                         makeDriver<Protocol_Glowmark1A4>)
 {
     glowmark(*this, 300.0f, 210.0f);
     finish(*this, 300.0f, 210.0f);
@@ -269,7 +274,8 @@ Glowmark1A4Descriptor::Glowmark1A4Descriptor()
 
 Glowmark2Descriptor::Glowmark2Descriptor()
     : ProtocolDescriptor(QStringLiteral("Glowmark 2 / Core"),
-                         QStringLiteral(":/res/icons/veskan-logo-w.png"), kSerial, kTcp, nullptr)
+                         QStringLiteral(":/res/icons/veskan-logo-w.png"), kSerial, kTcp,
+                         makeDriver<Protocol_Glowmark2>)
 {
     glowmark(*this, 500.0f, 300.0f);
     finish(*this, 0.0f, 300.0f);
@@ -279,7 +285,8 @@ Glowmark2Descriptor::Glowmark2Descriptor()
 
 Glowmark3Descriptor::Glowmark3Descriptor()
     : ProtocolDescriptor(QStringLiteral("Glowmark Pro"),
-                         QStringLiteral(":/res/icons/veskan-logo-w.png"), kSerial, kTcp, nullptr)
+                         QStringLiteral(":/res/icons/veskan-logo-w.png"), kSerial, kTcp,
+                         makeDriver<Protocol_Glowmark3>)
 {
     glowmark(*this, 500.0f, 300.0f);
     finish(*this, 0.0f, 300.0f);
