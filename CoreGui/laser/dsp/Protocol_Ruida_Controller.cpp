@@ -4,9 +4,18 @@
 
 #include "laser/dsp/Protocol_Ruida.h"
 
+#include "laser/ConnectionKind.h"
+#include "laser/connections/Connection_CDM.h"
+#include "laser/connections/Connection_Serial.h"
 #include "laser/dsp/DspPacket.h"
 
 #include <QDebug>
+
+namespace {
+constexpr int32_t kSerialBaudRate = 115200;
+// FTDI 0x0403:0x6001 and 0x0525:0xA4A7, as decimal product:vendor pairs.
+constexpr char kRuidaUsbIds[] = "24577:1027,42151:1317";
+} // namespace
 
 void Protocol_Ruida::descrambleAnswer(QByteArray &answer) const
 {
@@ -15,7 +24,33 @@ void Protocol_Ruida::descrambleAnswer(QByteArray &answer) const
 
 void Protocol_Ruida::SetConnection(Connection *connection)
 {
+    // Configures the link only; the lease opens it when a command runs. A new serial or FTDI
+    // link may reach another controller, so its key is searched again; a network link keeps
+    // the search state it had.
     Protocol::SetConnection(connection);
+    if (!connection)
+        return;
+    switch (connection->GetType()) {
+    case ConnectionKindId::Serial:
+        if (auto *serial = qobject_cast<Connection_Serial *>(connection)) {
+            serial->baudRate = kSerialBaudRate;
+            serial->useHardwareFlow = true;
+            serial->enableDTR = true;
+            if (serial->targetPort.isEmpty())
+                serial->setTargetPort(QString::fromLatin1(kRuidaUsbIds));
+        }
+        keySearch = true;
+        break;
+    case ConnectionKindId::CDM:
+        if (auto *ftdi = qobject_cast<Connection_CDM *>(connection)) {
+            if (ftdi->deviceName.isEmpty())
+                ftdi->setDeviceSpec(QString::fromLatin1(kRuidaUsbIds));
+        }
+        keySearch = true;
+        break;
+    default:
+        break;
+    }
 }
 
 bool Protocol_Ruida::Initialize()
