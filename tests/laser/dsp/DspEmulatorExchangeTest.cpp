@@ -10,6 +10,7 @@
 #include "laser/dsp/Protocol_Topwisdom.h"
 #include "laser/dsp/Protocol_Trocen.h"
 #include "support/DspControllerEmulator.h"
+#include "support/DspEmulatorDriver.h"
 #include "support/LogCapture.h"
 
 #include <QElapsedTimer>
@@ -32,42 +33,7 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
-// A driver of `Driver` talking to an emulated controller of `family` over `kind`.
-template<class Driver>
-struct OnEmulator
-{
-    OnEmulator(DspFamily family, int32_t kind) : controller(family)
-    {
-        if (kind == ConnectionKindId::UDP) {
-            auto udp = std::make_unique<Connection_UDP>();
-            const uint16_t controllerPort = controller.serveUdp();
-            const uint16_t localPort = DspControllerEmulator::freeUdpPort();
-            if constexpr (std::is_same_v<Driver, Protocol_Topwisdom>) {
-                attached = DspControllerEmulator::attachUdp(localPort, controllerPort, *udp);
-            } else {
-                driver.localUdpPort = localPort;
-                driver.controllerUdpPort = controllerPort;
-                attached = DspControllerEmulator::attachUdp(driver, *udp);
-            }
-            link = std::move(udp);
-        } else {
-            link = controller.serveStream(kind);
-            attached = link && link->IsOpen();
-        }
-        driver.SetConnection(link.get());
-    }
-    ~OnEmulator()
-    {
-        driver.SetConnection(nullptr);
-        controller.stop();
-    }
-
-    DspControllerEmulator controller;
-    std::unique_ptr<Connection> link;
-    Driver driver;
-    bool attached = false;
-};
-
+using testsupport::OnEmulator;
 using RuidaOn = OnEmulator<Protocol_Ruida>;
 
 const char *kindName(int32_t kind)
