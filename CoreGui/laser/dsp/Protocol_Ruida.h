@@ -305,3 +305,5 @@ private:
 };
 
 Protocol *createRuidaProtocol();
+// The controller family a Ruida driver works with (0-19); -1 for any other driver or none.
+int detectedRuidaModel(const Protocol *protocol);
