@@ -105,6 +105,8 @@ public:
     int progressMaximum = 0;
     // The next detection or key check tries the candidate key bytes.
     bool keySearch = true;
+    // TopWisdom and Trocen: the controller must be set up again (a new link was given).
+    bool initPending = true;
     // Acknowledgements wait the long time (file transfers, pause).
     bool longAck = false;
     bool ready = false;

@@ -425,3 +425,9 @@ bool Protocol_Ruida::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
     return true;
 }
 
+
+int detectedRuidaModel(const Protocol *protocol)
+{
+    const auto *ruida = qobject_cast<const Protocol_Ruida *>(protocol);
+    return ruida ? ruida->modelIndex() : -1;
+}

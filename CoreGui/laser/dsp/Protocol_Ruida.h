@@ -93,9 +93,42 @@ public:
     bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
                       QRectF &bounds) override;
 
-    // Proves the current key byte by reading the hardware word under it (sets `ready`); false
-    // when the controller does not answer.
+    // Finds the key the controller takes (the current one first, then the candidates) and
+    // tells its family by the hardware word, then reads back 0x057E and 0x0004. `ready` follows
+    // the last detection. A detection that no controller answered changes neither the family
+    // nor the key, and restores the default key.
     bool detectController();
+    // Detected, no job running (status bit 0 clear), and detected again.
+    bool checkIdle();
+    // The status word 0x0400 (after a wake-up read of 0x057E); readStatus also reads the bed
+    // and travel registers, which must answer.
+    bool readStatusWord(int32_t &status);
+    bool readStatus(int32_t &status);
+    // A single-axis move: speed, both powers, then D9 with the code and the position (mm).
+    bool moveSingleAxis(int code, float position, float speed, float power);
+
+    QStringList GetControllerModels() override;
+    bool GetControllerInfo(QString &info) override;
+    bool IsPaused() override;
+    bool GetPositionXY(OptionalFloat &x, OptionalFloat &y) override;
+    bool GetUserOrigin(float origin[2]) override;
+    bool GetRotaryEnabled(bool &enabled) override;
+    bool GetRotaryConfig(bool &enabled, int32_t &axis, float &stepsPerRotation,
+                         float &diameter) override;
+    bool SetRotaryConfig(bool enabled, int32_t axis, float stepsPerRotation,
+                         float diameter) override;
+    bool Home(float speed) override;
+    bool AutoFocus(float value) override;
+    bool JogA(float a, float speed, float power, int jogOriginType) override;
+    bool StartContinuousJog(char axis, int direction, float speed) override;
+    bool StopContinuousJog(char axis, int direction) override;
+
+    // Status word bits.
+    static constexpr int32_t kStatusRunning = 0x1;
+    static constexpr int32_t kStatusPaused = 0x2;
+    static constexpr int32_t kStatusFraming = 0x20000;
+    // The detection's attempts: one per key candidate.
+    static constexpr int kKeyCandidateCount = int(kRuidaKeyBytes.size());
     // One controller register, read under the caller's lease; false leaves value alone.
     bool readMemoryValue(uint16_t address, int32_t &value);
     // The inverse packet transform under the current key over every byte of an answer.
@@ -122,6 +155,9 @@ public:
     bool sendShortCommand(int code);
     bool sendCommandRel(int code, int value);
     bool sendCommandAbs(int code, int value);
+    // The two code bytes and a 14-bit short value (powers); plain bytes as they are.
+    bool sendCommandShort(int code, int value);
+    bool sendPlainBytes(const QByteArray &plain);
     // D9, the two code bytes (plain, high first) and the target(s) as register values.
     bool sendAxisMove(int code, int value);
     bool sendAxisMoveXY(int code, int x, int y);
@@ -158,6 +194,8 @@ public:
     bool Laser2Enabled = false;
     // XY moves may use the combined two-axis command.
     bool combinedMoves = true;
+    // The RDC5121's firmware text, as the last detection read it.
+    QString firmwareText;
     // The packet transform's key and the acknowledgement that goes with it.
     RuidaKeyState keyState;
     uint8_t enabledLaserMask = 1; // bit 0 laser 1, bit 1 laser 2
@@ -223,6 +261,19 @@ protected:
     virtual void writePreviewImages(CutBuilder *cutBuilder, QByteArray &job);
 
 private:
+    // Models 6 and 7 carry the rotary on axis 3.
+    bool isRotaryOnAxis3() const { return m_modelIndex == 6 || m_modelIndex == 7; }
+    // The D8 key of a held-button jog's start or stop; 0 for an unknown axis letter. The
+    // mirror factors turn the X and Y start keys; stops use the direction alone.
+    int continuousJogKey(char axis, int direction, bool start, int xFactor, int yFactor) const;
+    // Makes candidate `index` the current key.
+    void selectKey(int index);
+    // The end of a key search nothing answered.
+    bool giveUpDetection();
+    // Identification and the reads that confirm it, after the hardware word came whole.
+    bool identifyController(const QByteArray &reply);
+    // A register read into a float divided by `divisor`.
+    bool readScaled(uint16_t address, float divisor, float &value);
     // Collects what arrives within waitMs: the first datagram on UDP and the relay, else until
     // `expected` bytes came; descrambled. False when nothing came.
     bool gatherAnswer(QByteArray &answer, qsizetype expected, int waitMs);
@@ -254,3 +305,5 @@ private:
 };
 
 Protocol *createRuidaProtocol();
+// The controller family a Ruida driver works with (0-19); -1 for any other driver or none.
+int detectedRuidaModel(const Protocol *protocol);

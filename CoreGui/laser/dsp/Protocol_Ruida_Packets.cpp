@@ -272,3 +272,19 @@ bool Protocol_Ruida::sendAxisMoveXY(int code, int x, int y)
     scrambleRuidaPacket(*this, packet);
     return sendPacket(packet);
 }
+
+bool Protocol_Ruida::sendCommandShort(int code, int value)
+{
+    QByteArray packet = codePacket(code);
+    appendShort(value, packet);
+    scrambleRuidaPacket(*this, packet);
+    return sendPacket(packet);
+}
+
+bool Protocol_Ruida::sendPlainBytes(const QByteArray &plain)
+{
+    QByteArray packet(kDspPacketHeadSize, '\0');
+    packet.append(plain);
+    scrambleRuidaPacket(*this, packet);
+    return sendPacket(packet);
+}

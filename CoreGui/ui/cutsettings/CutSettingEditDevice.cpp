@@ -5,6 +5,7 @@
 #include "core/AppGlobals.h"
 #include "document/DeviceDefinition.h"
 #include "laser/Protocol.h"
+#include "laser/dsp/Protocol_Ruida.h"
 #include "ui/cutsettings/FormBuild.h"
 #include "ui/prefs/AppPrefs.h"
 
@@ -30,6 +31,10 @@ void showAll(std::initializer_list<QWidget *> widgets, bool visible)
     for (QWidget *w : widgets)
         w->setVisible(visible);
 }
+
+// Ruida RDC644XG-LY and RDC644XG-LY-1Gb.
+constexpr int kRuidaHighAirModelA = 6;
+constexpr int kRuidaHighAirModelB = 7;
 
 void enableAll(std::initializer_list<QWidget *> widgets, bool enabled)
 {
@@ -143,8 +148,15 @@ void CutSettingEdit::applyDeviceRules(const SubLayer &sub)
     showAll({f.cbHighPower, f.lblDCCValue, f.sbDCCValue}, glowmarkPro);
     f.cbConstantPower->setVisible(!glowmarkPro && supports(&Protocol::SupportsConstantPower));
 
-    // 15: air assist. No controller model is reported yet, so the high-air wording of some
-    // controllers is never chosen.
+    // 15: air assist. The RDC644XG-LY controllers switch their air between high and low.
+    const int ruidaModel = detectedRuidaModel(protocol);
+    if (ruidaModel == kRuidaHighAirModelA || ruidaModel == kRuidaHighAirModelB) {
+        f.cbAirAssist->setText(tr("High Air", "enable high air output"));
+        f.cbAirAssist->setToolTip(tr("Choose between high or low air assist output"));
+    } else {
+        f.cbAirAssist->setText(tr("Air Assist"));
+        f.cbAirAssist->setToolTip(tr("Enable the air assist, if supported"));
+    }
     f.cbAutoAirAssist->setVisible(supports(&Protocol::SupportsAutoAirAssist));
     const bool airSpeed = supports(&Protocol::SupportsAirAssistPower) && !simple;
     showAll({f.cbAirAssistPowerOverride, f.lblAirAssistPower, f.sbAirAssistPower}, airSpeed);

@@ -10,6 +10,7 @@
 #include "laser/connections/Connection_LibUSB.h"
 #include "laser/connections/Connection_Serial.h"
 #include "laser/connections/SerialPortList.h"
+#include "laser/dsp/Protocol_Ruida.h"
 #include "laser/gcode/GCodeProbeLines.h"
 #include "ui/devices/Ui_DeviceDiscoveryWizard.h"
 
@@ -885,6 +886,9 @@ bool DeviceDiscoveryWizard::probeDsp(const DspProbe &probe)
         DiscoveredDevice device;
         device.name = probe.recordName;
         device.displayName = probe.displayName;
+        // A Ruida is named by the controller family it was found to be.
+        if (auto *ruida = qobject_cast<Protocol_Ruida *>(protocol.get()); ruida && !ruida->modelName.isEmpty())
+            device.displayName = probe.displayName + QLatin1Char(' ') + ruida->modelName;
         device.port = probe.recordPort;
         device.connectionKind = probe.connectionKind;
         device.baudRate = 0;

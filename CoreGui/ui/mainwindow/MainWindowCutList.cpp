@@ -27,6 +27,10 @@
 
 namespace {
 
+// Ruida RDC644XG-LY and RDC644XG-LY-1Gb.
+constexpr int kRuidaHighAirModelA = 6;
+constexpr int kRuidaHighAirModelB = 7;
+
 enum CutListColumn : int {
     kNameColumn = 0,
     kSwatchColumn = 1,
@@ -82,10 +86,11 @@ QString layerToolTip(const CutSetting *layer)
     return QString::asprintf("C%02d", number);
 }
 
-// The controller models whose air assist switches between high and low are not known from the
-// Ruida driver yet, so every device gets the on/off wording.
-QString airToolTip()
+// The RDC644XG-LY controllers (models 6 and 7) switch their air between high and low.
+QString airToolTip(int controllerModel)
 {
+    if (controllerModel == kRuidaHighAirModelA || controllerModel == kRuidaHighAirModelB)
+        return MainWindow::tr("Set high/low air assist for this layer");
     return MainWindow::tr("Enable/Disable air assist for this layer");
 }
 
@@ -260,7 +265,7 @@ void MainWindow::rebuildCutList()
         while (list->topLevelItemCount() > layers.size())
             delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
         list->setIconSize(kSwatchSize);
-        const QString airTip = airToolTip();
+        const QString airTip = airToolTip(detectedControllerModel());
 
         for (int index = 0; index < layers.size(); ++index) {
             CutSetting *layer = layers.at(index);

@@ -11,6 +11,7 @@
 #include "document/GalvoRotaryConfig.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/PathShape.h"
+#include "laser/dsp/Protocol_Ruida.h"
 #include "document/text/VariableText.h"
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
@@ -90,7 +91,7 @@ bool MainWindow::readFocusCalibrationOffset(bool, float &)
 
 int MainWindow::detectedControllerModel() const
 {
-    return -1;
+    return detectedRuidaModel(appGlobals.protocol);
 }
 
 std::unique_ptr<CutBuilder> MainWindow::createJobPlan()

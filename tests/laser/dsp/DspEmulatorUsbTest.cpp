@@ -56,19 +56,29 @@ testsupport::UsbBoardSpec bulkBoard()
     return spec;
 }
 
+// Names the emulated board on the link and opens it; also after a driver gave the link the ids
+// of its own boards.
+void pointAtBoard(Connection &link)
+{
+    if (auto *cdm = qobject_cast<Connection_CDM *>(&link)) {
+        cdm->setDeviceSpec(QStringLiteral("RD0001"));
+        cdm->OpenWait(0);
+    } else if (auto *usb = qobject_cast<Connection_LibUSB *>(&link)) {
+        usb->setDeviceSpec(QStringLiteral("66:4660")); // product:vendor
+        usb->Open();
+    }
+}
+
 // A connection of `kind` opened on `board`.
 std::unique_ptr<Connection> openOn(int32_t kind)
 {
-    if (kind == ConnectionKindId::CDM) {
-        auto cdm = std::make_unique<Connection_CDM>();
-        cdm->setDeviceSpec(QStringLiteral("RD0001"));
-        cdm->OpenWait(0);
-        return cdm;
-    }
-    auto usb = std::make_unique<Connection_LibUSB>();
-    usb->setDeviceSpec(QStringLiteral("66:4660")); // product:vendor
-    usb->Open();
-    return usb;
+    std::unique_ptr<Connection> link;
+    if (kind == ConnectionKindId::CDM)
+        link = std::make_unique<Connection_CDM>();
+    else
+        link = std::make_unique<Connection_LibUSB>();
+    pointAtBoard(*link);
+    return link;
 }
 
 class DspEmulatorUsb : public ::testing::TestWithParam<int32_t>
@@ -124,6 +134,9 @@ TEST_P(DspEmulatorUsb, TrocenAnswerComesWithoutItsNetworkHead)
     controller.serveBoard(board);
     Protocol_Trocen trocen;
     trocen.SetConnection(link.get());
+    // The Trocen lists name other boards than the emulated one.
+    pointAtBoard(*link);
+    ASSERT_TRUE(link->IsOpen());
     QByteArray packet = hex("0000 0001 d401 0011");
     xorTrocenPacket(trocen, packet);
     QByteArray answer;

@@ -253,13 +253,15 @@ TEST(DspJobFrame, RuidaFrequenciesComeFromTheControllerOrTheUserIsTold)
     const Case cases[] = {
         {"both read", false, -1, 25000, 30000, false},
         {"controller silent", true, -1, 20000, 20000, true},
-        {"second read unanswered", false, 2, 20000, 20000, true},
+        // Test query, probe, the two read-backs, 0x0011, then 0x0017.
+        {"second read unanswered", false, 5, 20000, 20000, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         DspControllerEmulator controller(testsupport::DspFamily::Ruida);
         controller.setRegister(Protocol_Ruida::kLaser1FrequencyRegister, 25000);
         controller.setRegister(Protocol_Ruida::kLaser2FrequencyRegister, 30000);
+        controller.setHardwareWord(0x65000000);
         controller.setSilent(c.silent);
         if (c.silentPacket >= 0)
             controller.setFault(c.silentPacket, {DspFault::Silent, 0, {}});
@@ -285,9 +287,10 @@ TEST(DspJobFrame, RuidaFrequenciesComeFromTheControllerOrTheUserIsTold)
         EXPECT_EQ(sink.messages().size(), c.told ? 1 : 0);
         if (!c.silent) {
             const QList<QByteArray> asked = controller.commands();
-            ASSERT_GE(asked.size(), 3);
-            EXPECT_EQ(asked[1], hex("da00 0011"));
-            EXPECT_EQ(asked[2], hex("da00 0017"));
+            ASSERT_GE(asked.size(), 6);
+            EXPECT_EQ(asked[3], hex("da00 0004")); // the detection's last read-back
+            EXPECT_EQ(asked[4], hex("da00 0011"));
+            EXPECT_EQ(asked[5], hex("da00 0017"));
         }
         ruida.SetConnection(nullptr);
     }

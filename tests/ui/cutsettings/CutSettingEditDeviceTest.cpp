@@ -22,6 +22,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
+#include "laser/dsp/Protocol_Ruida.h"
+
 #include <memory>
 
 using testsupport::FakeProtocol;
@@ -380,4 +382,35 @@ TEST(CutSettingEditDefaults, WithoutADeviceTheButtonsChangeNothing)
     editor.form()->pbMakeDefaultForAll->click();
     EXPECT_TRUE(boxes.shown.isEmpty());
     appGlobals.device = saved;
+}
+
+// The RDC644XG-LY controllers switch their air between high and low, and the box says so.
+TEST(CutSettingEditDevice, TheAirBoxOfAHighAirRuidaReadsHighAir)
+{
+    struct Case
+    {
+        int model;
+        const char *text;
+        const char *tip;
+    };
+    const Case cases[] = {
+        {6, "High Air", "Choose between high or low air assist output"},
+        {7, "High Air", "Choose between high or low air assist output"},
+        {5, "Air Assist", "Enable the air assist, if supported"},
+    };
+    DeviceGuard device;
+    CutSetting layer = lineLayer();
+    CutSettingEdit editor;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        Protocol_Ruida ruida;
+        ruida.setModelIndex(c.model);
+        editor.setSetting(&layer, &ruida);
+        EXPECT_EQ(editor.form()->cbAirAssist->text(), QLatin1String(c.text));
+        EXPECT_EQ(editor.form()->cbAirAssist->toolTip(), QLatin1String(c.tip));
+    }
+    // Another driver after a high-air one: the plain wording again.
+    FakeProtocol plain;
+    editor.setSetting(&layer, &plain);
+    EXPECT_EQ(editor.form()->cbAirAssist->text(), QLatin1String("Air Assist"));
 }

@@ -12,6 +12,8 @@
 #include "support/UmockdevBed.h"
 #include "ui/devices/DeviceDiscoveryWizard.h"
 
+#include "laser/RuidaScramble.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -26,6 +28,17 @@
 #include <unistd.h>
 
 namespace {
+
+// The Ruida detection over a serial link: the hardware-word read, without its checksum, under
+// each candidate key in turn.
+QByteArray ruidaKeyProbes()
+{
+    QByteArray out;
+    for (const uint8_t key : kRuidaKeyBytes)
+        for (const char b : QByteArray::fromHex("da00057e"))
+            out.append(char(scrambleRuidaByte(key, uint8_t(b))));
+    return out;
+}
 
 const bool kUnderUmockdev = (testsupport::UmockdevBed::reexecUnderWrapper(), true);
 
@@ -256,10 +269,12 @@ TEST_F(DeviceDiscoveryWizardSerialTest, EachAdapterGetsTheProbeOfItsIds)
          {"Smoothieware", "", 10, 200, 0, false}, {{115200, kSmoothieWrites}}},
         {"Glowmark 2 / Core is never opened", 0x1FC9, 0x81D9, {{115200, grbl({"[OPT:V,15,128]"}, {"ok"})}},
          {}, {}},
-        // No DSP controller answers: the Ruida probe only reopens the port, sending nothing.
+        // No DSP controller answers: the Ruida probe reads the hardware word under each of the
+        // twelve keys, then reopens the port, sending nothing.
         {"FTDI: the DSP probes first, then GRBL", 0x0403, 0x6001,
          {{115200, grbl({"[VER:1.1h.20190825:]", "[OPT:V,15,128]", "ok"}, kRates5000)}},
-         {"GRBL", "", 400, 300, 115200, true}, {{115200, QByteArray()}, {115200, kGrblWrites}}},
+         {"GRBL", "", 400, 300, 115200, true},
+         {{115200, ruidaKeyProbes()}, {115200, QByteArray()}, {115200, kGrblWrites}}},
     };
     testsupport::LogCapture log;
     runRows(rows, [&log](const QList<DiscoveredDevice> &results, const Row &row) {

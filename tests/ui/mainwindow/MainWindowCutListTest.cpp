@@ -11,6 +11,7 @@
 #include "document/library/CutLibraryEntry.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/RectShape.h"
+#include "laser/dsp/Protocol_Ruida.h"
 #include "support/FakeProtocol.h"
 #include "support/LogCapture.h"
 #include "support/ScratchHome.h"
@@ -50,6 +51,7 @@ class CutListWindow : public MainWindow
 {
 public:
     using MainWindow::applyDeviceToCutList;
+    using MainWindow::detectedControllerModel;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     QList<int> events;
 
@@ -503,3 +505,36 @@ TEST_F(MainWindowCutListTest, DeviceKindSetsTheAirColumnAndTheIntervalRange)
 }
 
 } // namespace
+
+// The air box tells the RDC644XG-LY controllers' high/low air apart, by the model the Ruida
+// driver detected; every other driver keeps the on/off wording.
+TEST_F(MainWindowCutListTest, TheAirTipFollowsTheDetectedRuidaModel)
+{
+    struct Case
+    {
+        bool ruida;
+        int model;
+        const char *tip;
+    };
+    const Case cases[] = {
+        {false, 6, "Enable/Disable air assist for this layer"},
+        {true, 5, "Enable/Disable air assist for this layer"},
+        {true, 6, "Set high/low air assist for this layer"},
+        {true, 7, "Set high/low air assist for this layer"},
+        {true, 14, "Enable/Disable air assist for this layer"},
+    };
+    CutSetting *layer = colour(1);
+    draw(layer);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.model) + (c.ruida ? " ruida" : " other"));
+        Protocol_Ruida ruida;
+        ruida.setModelIndex(c.model);
+        testsupport::FakeProtocol other;
+        appGlobals.protocol = c.ruida ? static_cast<Protocol *>(&ruida) : &other;
+        EXPECT_EQ(window->detectedControllerModel(), c.ruida ? c.model : -1);
+        window->rebuildCutList();
+        ASSERT_NE(box(layer, 6), nullptr);
+        EXPECT_EQ(box(layer, 6)->toolTip(), QLatin1String(c.tip));
+        appGlobals.protocol = nullptr;
+    }
+}
