@@ -239,10 +239,4 @@ bool Protocol_Trocen::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, Q
     return true;
 }
 
-void Protocol_Trocen::writeJobHeader(CutBuilder *, JobSetup *, QByteArray &) {}
-
-void Protocol_Trocen::writeJobBody(CutBuilder *, JobSetup *, QByteArray &) {}
-
 void Protocol_Trocen::writePreviewImages(CutBuilder *, QByteArray &) {}
-
-void Protocol_Trocen::writeLayerTable(CutBuilder *, QByteArray &) {}

@@ -4,7 +4,7 @@
 
 #include "document/LayerPaletteEntry.h"
 #include "laser/dsp/Protocol_Topwisdom.h"
-#include "support/RuidaJobPlans.h"
+#include "support/DspJobFilePlans.h"
 
 #include <QJsonArray>
 
@@ -35,51 +35,6 @@ QJsonObject decodeOut(const QByteArray &file)
     return testsupport::decodeDspJobFile(QStringLiteral("out_decode.py"), file);
 }
 
-struct Segment
-{
-    Point2 from, to;
-};
-
-// The plan's cuts in order, less the origin: every pass of every primitive, zero-length ones
-// left out (nothing is written for them).
-std::vector<Segment> planSegments(const CutBuilder &plan, Point2 origin)
-{
-    std::vector<Segment> out;
-    for (const Shape *shape : plan.output) {
-        const auto *path = static_cast<const PathShape *>(shape);
-        for (int k = 0; k < path->cutSetting->constMainSubLayer().numPasses; ++k)
-            for (int j = 0; j < path->primCount(); ++j) {
-                const PathPrimitive &prim = path->prims.at(j);
-                const Point2 a = path->vertexPos(prim.p0) - origin;
-                const Point2 b = path->vertexPos(prim.p1) - origin;
-                if (!(a == b))
-                    out.push_back({a, b});
-            }
-    }
-    return out;
-}
-
-std::vector<Segment> decodedSegments(const QJsonObject &d)
-{
-    std::vector<Segment> out;
-    for (const QJsonValue &p : d.value("paths").toArray()) {
-        const QJsonArray pts = p.toObject().value("points").toArray();
-        for (qsizetype i = 1; i < pts.size(); ++i) {
-            const QJsonArray a = pts.at(i - 1).toArray();
-            const QJsonArray b = pts.at(i).toArray();
-            out.push_back({Point2(float(a.at(0).toDouble()), float(a.at(1).toDouble())),
-                           Point2(float(b.at(0).toDouble()), float(b.at(1).toDouble()))});
-        }
-    }
-    return out;
-}
-
-bool near(Point2 a, Point2 b)
-{
-    constexpr double kTolMm = 0.001 + 1e-6;
-    return std::fabs(double(a.x) - b.x) <= kTolMm && std::fabs(double(a.y) - b.y) <= kTolMm;
-}
-
 QByteArray writeOut(RuidaPlan &p, JobSetup setup = {}, int16_t signature = 0)
 {
     Protocol_Topwisdom driver;
@@ -102,56 +57,24 @@ int count(const QByteArray &hay, const QByteArray &needle)
 // the layer's speed and powers, and the head's length and check record hold.
 TEST(TopWisdomJobFile, DecoderReadsThePlansCutsSpeedsAndPowers)
 {
-    enum Kind { Lines, Fill, SubLayers, Overcut };
-    for (const Kind kind : {Lines, Fill, SubLayers, Overcut}) {
+    using testsupport::DspPlanKind;
+    for (const DspPlanKind kind : testsupport::kDspPlanKinds) {
         SCOPED_TRACE(int(kind));
         RuidaPlan p;
         JobSetup setup;
-        setup.originX = 5.0f;
-        setup.originY = -3.0f;
-        float overcut = 0.0f;
-        if (kind == Lines) {
-            CutSetting *a = p.layer(0);
-            a->mainSubLayer().speed = 42.5f;
-            a->mainSubLayer().minPower = 12.0f;
-            a->mainSubLayer().maxPower = 55.5f;
-            CutSetting *b = p.layer(1, CutType::Line, 2);
-            b->mainSubLayer().speed = 300.0f;
-            b->mainSubLayer().numPasses = 2;
-            p.line({{0, 0}, {7.999f, 0}, {7.999f, 30}, {-20, 12.3456f}}, a);
-            p.line({{50, 50}, {60, 50.004f}}, b);
-            p.line({{1, 1}, {2, 2}}, a);
-        } else if (kind == Fill) {
-            CutSetting *f = p.layer(0, CutType::Fill);
-            f->mainSubLayer().speed = 500.0f;
-            p.scanLines(f, 10, 40, 10, 6, 0.1f, true);
-        } else if (kind == SubLayers) {
-            CutSetting *first = p.layer(0);
-            first->mainSubLayer().maxPower = 30.0f;
-            CutSetting *second = p.layer(0);
-            second->sourceSubLayer = 1;
-            second->mainSubLayer().maxPower = 80.0f;
-            second->mainSubLayer().speed = 20.0f;
-            p.line({{0, 0}, {10, 0}, {10, 10}}, first);
-            p.line({{0, 0}, {10, 0}, {10, 10}}, second);
-        } else {
-            CutSetting *c = p.layer(0);
-            overcut = 5.0f;
-            c->mainSubLayer().overcut = overcut;
-            p.line({{0, 0}, {20, 0}, {20, 20}, {0, 20}}, c, true);
-        }
+        const float overcut = testsupport::buildDspPlan(kind, p, setup);
         const QByteArray file = writeOut(p, setup);
         const QJsonObject d = decodeOut(file);
         ASSERT_FALSE(d.contains("error")) << d.value("error").toString().toStdString();
         EXPECT_TRUE(d.value("lengthOk").toBool());
         EXPECT_TRUE(d.value("checkOk").toBool());
 
-        const std::vector<Segment> want = planSegments(p.plan, Point2(setup.originX, setup.originY));
-        const std::vector<Segment> got = decodedSegments(d);
+        const std::vector<testsupport::Segment> want = testsupport::planSegments(p.plan, Point2(setup.originX, setup.originY));
+        const std::vector<testsupport::Segment> got = testsupport::decodedSegments(d);
         ASSERT_GE(got.size(), want.size());
         for (size_t i = 0; i < want.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_TRUE(near(got[i].from, want[i].from) && near(got[i].to, want[i].to));
+            EXPECT_TRUE(testsupport::nearUm(got[i].from, want[i].from) && testsupport::nearUm(got[i].to, want[i].to));
         }
         double extra = 0.0;
         for (size_t i = want.size(); i < got.size(); ++i)
@@ -174,7 +97,7 @@ TEST(TopWisdomJobFile, DecoderReadsThePlansCutsSpeedsAndPowers)
             EXPECT_NEAR(l.value("minPower").toDouble(), std::max(s.minPower, 16 / 163.83f), 0.004);
             EXPECT_NEAR(l.value("maxPower").toDouble(), s.maxPower, 0.004);
         }
-        if (kind == Fill) {
+        if (kind == DspPlanKind::Fill) {
             // Only the changes of scan power are written, each the burn's end fraction.
             const QJsonArray scans = d.value("scanPowers").toArray();
             ASSERT_EQ(scans.size(), 6);

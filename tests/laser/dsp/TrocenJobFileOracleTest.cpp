@@ -1,0 +1,185 @@
+// The Trocen UD5 file written from a cut plan: read back by a decoder written from the format's
+// tables (extents, layers, moves and cuts as polylines, the cut counter and byte sum, the layer
+// table), and the edge cases byte for byte.
+
+#include "document/LayerPaletteEntry.h"
+#include "laser/dsp/Protocol_Trocen.h"
+#include "support/DspJobFilePlans.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using testsupport::RuidaPlan;
+
+namespace {
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+QJsonObject decodeUd5(const QByteArray &file)
+{
+    return testsupport::decodeDspJobFile(QStringLiteral("ud5_decode.py"), file);
+}
+
+QByteArray writeUd5(RuidaPlan &p, JobSetup setup = {}, bool laser2 = false)
+{
+    Protocol_Trocen driver;
+    driver.Laser2Enabled = laser2;
+    return p.write(driver, setup);
+}
+
+// The layer table: from its first DD record to the end byte.
+QByteArray layerTable(const QByteArray &file)
+{
+    return file.mid(file.indexOf(char(0xDD)));
+}
+
+void setColour(CutSetting *s, QColor c)
+{
+    auto *entry = new LayerPaletteEntry;
+    entry->color = c;
+    s->setPaletteEntry(entry);
+}
+
+} // namespace
+
+TEST(TrocenJobFile, DecoderReadsThePlansCutsSpeedsAndPowers)
+{
+    using testsupport::DspPlanKind;
+    for (const DspPlanKind kind : testsupport::kDspPlanKinds) {
+        SCOPED_TRACE(int(kind));
+        RuidaPlan p;
+        JobSetup setup;
+        const float overcut = testsupport::buildDspPlan(kind, p, setup);
+        const QByteArray file = writeUd5(p, setup);
+        const QJsonObject d = decodeUd5(file);
+        ASSERT_FALSE(d.contains("error")) << d.value("error").toString().toStdString();
+        EXPECT_TRUE(d.value("sumOk").toBool());
+        EXPECT_TRUE(d.value("endsInD0").toBool());
+        EXPECT_EQ(d.value("counter").toInt(), d.value("cuts").toInt());
+        EXPECT_GT(d.value("cuts").toInt(), 0);
+
+        const auto want = testsupport::planSegments(p.plan, Point2(setup.originX, setup.originY));
+        const auto got = testsupport::decodedSegments(d);
+        ASSERT_GE(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(testsupport::nearUm(got[i].from, want[i].from)
+                        && testsupport::nearUm(got[i].to, want[i].to));
+        }
+        double extra = 0.0;
+        for (size_t i = want.size(); i < got.size(); ++i)
+            extra += std::hypot(double(got[i].to.x) - got[i].from.x,
+                                double(got[i].to.y) - got[i].from.y);
+        EXPECT_NEAR(extra, overcut, 0.002);
+
+        std::vector<const CutSetting *> changes;
+        for (const Shape *s : p.plan.output)
+            if (changes.empty() || changes.back() != s->cutSetting)
+                changes.push_back(s->cutSetting);
+        const QJsonArray layers = d.value("layers").toArray();
+        ASSERT_EQ(layers.size(), qsizetype(changes.size()));
+        for (size_t i = 0; i < changes.size(); ++i) {
+            const SubLayer &s = changes[i]->constMainSubLayer();
+            const QJsonObject l = layers.at(qsizetype(i)).toObject();
+            EXPECT_EQ(l.value("number").toInt(), p.plan.jobSettings.indexOf(changes[i]) + 1);
+            EXPECT_NEAR(l.value("speed").toDouble(), s.speed, 0.0005);
+            const QJsonArray l1 = l.value("laser1").toArray();
+            EXPECT_NEAR(l1.at(0).toDouble(), std::max(s.minPower, 16 / 163.83f), 0.004);
+            EXPECT_NEAR(l1.at(1).toDouble(), s.maxPower, 0.004);
+        }
+        // The layer table: one record per setting, speeds x 10 and powers x 10.
+        const QJsonArray table = d.value("table").toArray();
+        ASSERT_EQ(table.size(), p.plan.jobSettings.size());
+        for (qsizetype i = 0; i < table.size(); ++i) {
+            const SubLayer &s = p.plan.jobSettings.at(i)->constMainSubLayer();
+            const QJsonObject r = table.at(i).toObject();
+            EXPECT_EQ(r.value("number").toInt(), i + 1);
+            EXPECT_EQ(r.value("speed").toInt(), std::lround(s.speed * 10));
+            EXPECT_EQ(r.value("max").toInt(), int(s.maxPower * 10));
+        }
+        if (kind == DspPlanKind::Fill) {
+            const QJsonArray scans = d.value("scanPowers").toArray();
+            ASSERT_FALSE(scans.isEmpty());
+            EXPECT_EQ(scans.at(0).toInt(), int(std::lround(0.5 * 16383)));
+        }
+        if (kind == DspPlanKind::SubLayers) // around the second sub-layer's move, and at its end
+            EXPECT_EQ(d.value("marks").toInt(), 2);
+    }
+}
+
+TEST(TrocenJobFile, EdgeCases)
+{
+    // Relative cuts count two each, an absolute cut one; the counter sits at offsets 8-12.
+    {
+        RuidaPlan p;
+        p.line({{0, 0}, {1, 0}, {1, 1}, {2, 2}}, p.layer(0));
+        const QByteArray rel = writeUd5(p);
+        // The first cut after the first move is relative too: the move gave the position.
+        EXPECT_EQ(rel.mid(6, 7), hex("e805 0000000006"));
+        RuidaPlan q;
+        q.line({{0, 0}, {50, 0}}, q.layer(0));
+        EXPECT_EQ(writeUd5(q).mid(6, 7), hex("e805 0000000001"));
+    }
+
+    // The byte sum covers the patched counter and stops at D8 10, before the previews and the
+    // layer table: changing a layer-table byte leaves it valid.
+    {
+        RuidaPlan p;
+        p.line({{0, 0}, {1, 0}}, p.layer(0));
+        QByteArray file = writeUd5(p);
+        EXPECT_TRUE(decodeUd5(file).value("sumOk").toBool());
+        const qsizetype speed = file.lastIndexOf(hex("dd02"));
+        ASSERT_GT(speed, 0);
+        file[speed + 3] = char(file.at(speed + 3) ^ 1);
+        EXPECT_TRUE(decodeUd5(file).value("sumOk").toBool());
+        file[8] = char(file.at(8) ^ 1); // the counter is covered
+        EXPECT_FALSE(decodeUd5(file).value("sumOk").toBool());
+    }
+
+    // A Scan+Cut layer has two records, the second with DD 07 01; (255, 128, 0) is 1F 20 00;
+    // 100.04 mm/s is DD 02 07 68; laser 2 off in the device gives DD 05/06 00 00.
+    {
+        RuidaPlan p;
+        CutSetting *s = p.layer(0, CutType::LegacyScanCut);
+        setColour(s, QColor(255, 128, 0));
+        s->mainSubLayer().speed = 100.04f;
+        s->mainSubLayer().enableLaser2 = true;
+        s->mainSubLayer().maxPower2 = 40.0f;
+        s->mainSubLayer().minPower2 = 20.0f;
+        p.line({{0, 0}, {1, 0}}, s);
+        const QByteArray table = layerTable(writeUd5(p));
+        const QByteArray record = hex("dd000001 dd0700 dd011f2000 dd020768 dd030000 dd040000"
+                                      " dd050000 dd060000 dd130000 dd140000 dd150000 dd160000"
+                                      " dd7f");
+        const QByteArray got = table.left(table.size() - 1);
+        ASSERT_EQ(got.size(), 2 * record.size());
+        EXPECT_EQ(got.mid(4, 3), hex("dd0700"));
+        EXPECT_EQ(got.mid(record.size() + 4, 3), hex("dd0701"));
+        EXPECT_EQ(got.mid(7, 9), hex("dd011f2000dd020768"));
+        EXPECT_EQ(got.mid(24, 8), hex("dd050000dd060000"));
+        EXPECT_EQ(got.right(record.size() - 24).left(8), hex("dd050000dd060000"));
+        // With laser 2 enabled in the device the sub-layer's laser 2 powers are written.
+        const QByteArray on = layerTable(writeUd5(p, {}, true));
+        EXPECT_EQ(on.mid(24, 8), hex("dd050310dd060148"));
+    }
+
+    // The first move is written at (-100, -100) mm: a 100 mm square with the origin at its far
+    // corner.
+    {
+        RuidaPlan p;
+        p.line({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, p.layer(0), true);
+        JobSetup setup;
+        setup.originX = 100.0f;
+        setup.originY = 100.0f;
+        const QJsonObject d = decodeUd5(writeUd5(p, setup));
+        ASSERT_FALSE(d.contains("error")) << d.value("error").toString().toStdString();
+        const QJsonArray first = d.value("paths").toArray().at(0).toObject().value("points").toArray();
+        ASSERT_EQ(first.size(), 5);
+        EXPECT_DOUBLE_EQ(first.at(0).toArray().at(0).toDouble(), -100.0);
+        EXPECT_DOUBLE_EQ(first.at(0).toArray().at(1).toDouble(), -100.0);
+    }
+}
