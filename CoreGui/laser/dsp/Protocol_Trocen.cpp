@@ -238,5 +238,3 @@ bool Protocol_Trocen::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, Q
         xorFrom(job, start, keyByte);
     return true;
 }
-
-void Protocol_Trocen::writePreviewImages(CutBuilder *, QByteArray &) {}

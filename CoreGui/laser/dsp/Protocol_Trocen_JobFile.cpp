@@ -4,6 +4,8 @@
 
 #include "document/CutSetting.h"
 #include "document/LayerPaletteEntry.h"
+#include "document/pathengine/ThumbnailRenderer.h"
+#include "laser/ImageColours.h"
 #include "laser/dsp/DspJobPaths.h"
 #include "laser/dsp/DspJobUnits.h"
 #include "laser/dsp/DspPacket.h"
@@ -13,6 +15,7 @@
 
 #include <QColor>
 #include <QDebug>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,10 @@ constexpr int kAnchorBase = 9;
 constexpr double kTableSpeedPerMmS = 10.0;
 constexpr double kTablePowerPerPercent = 10.0;
 constexpr char kSubLayerMark = char(0xD6);
+// The previews: a large and a small picture on one table of at most this many colours.
+constexpr int kLargePreview = 208;
+constexpr int kSmallPreview = 136;
+constexpr int kPreviewColours = 127;
 
 void append(QByteArray &job, std::initializer_list<uint8_t> bytes)
 {
@@ -262,6 +269,42 @@ void Protocol_Trocen::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, Q
         sum += bytes[i];
     append(job, {0xD8, 0x10});
     appendAbs(int(sum), job);
+}
+
+static QImage renderTrocenPreview(CutBuilder *cutBuilder, int size)
+{
+    ThumbnailRenderer renderer;
+    if (cutBuilder)
+        renderer.setShapes(cutBuilder->output);
+    renderer.setSize(size, size);
+    renderer.render(true, true);
+    return renderer.image;
+}
+
+void Protocol_Trocen::writePreviewImages(CutBuilder *cutBuilder, QByteArray &job)
+{
+    QList<QRgb> table;
+    QByteArray large;
+    QByteArray small;
+    const int n = reduceImageColours(renderTrocenPreview(cutBuilder, kLargePreview), kPreviewColours,
+                                     table, large);
+    qDebug().noquote() << "NumColors:" << n;
+    reduceImageColours(renderTrocenPreview(cutBuilder, kSmallPreview), kPreviewColours, table, small);
+    // A picture that could not be drawn is written blank, so the records keep their sizes.
+    if (table.isEmpty())
+        table.append(qRgb(255, 255, 255));
+    if (large.size() != qsizetype(kLargePreview) * kLargePreview)
+        large = QByteArray(qsizetype(kLargePreview) * kLargePreview, '\0');
+    if (small.size() != qsizetype(kSmallPreview) * kSmallPreview)
+        small = QByteArray(qsizetype(kSmallPreview) * kSmallPreview, '\0');
+    append(job, {0xD9, 0xD1});
+    for (const QRgb c : std::as_const(table))
+        appendRgb565(QColor(c), job);
+    job.append(char(0xD2));
+    job.append(large);
+    job.append(char(0xD3));
+    job.append(small);
+    job.append(char(0xDE));
 }
 
 void Protocol_Trocen::writeLayerTable(CutBuilder *cutBuilder, QByteArray &job)

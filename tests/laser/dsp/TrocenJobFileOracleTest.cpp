@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include <cmath>
 
 using testsupport::RuidaPlan;
@@ -181,5 +183,41 @@ TEST(TrocenJobFile, EdgeCases)
         ASSERT_EQ(first.size(), 5);
         EXPECT_DOUBLE_EQ(first.at(0).toArray().at(0).toDouble(), -100.0);
         EXPECT_DOUBLE_EQ(first.at(0).toArray().at(1).toDouble(), -100.0);
+    }
+}
+
+// The previews: one table of at most 127 colours, a 208 x 208 and a 136 x 136 index picture,
+// both showing the job (some pixels away from the background colour), after the byte sum.
+TEST(TrocenJobFile, PreviewsShareOneColourTable)
+{
+    RuidaPlan p;
+    CutSetting *a = p.layer(0);
+    setColour(a, QColor(255, 0, 0));
+    CutSetting *b = p.layer(1, CutType::Line, 2);
+    setColour(b, QColor(0, 0, 255));
+    p.line({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, a, true);
+    p.line({{10, 10}, {90, 90}}, b);
+    const QByteArray file = writeUd5(p);
+    const QJsonObject d = decodeUd5(file);
+    ASSERT_FALSE(d.contains("error")) << d.value("error").toString().toStdString();
+    EXPECT_TRUE(d.value("sumOk").toBool());
+    EXPECT_LT(file.indexOf(hex("d810")), file.indexOf(hex("d9d1")));
+    const QJsonArray colours = d.value("colours").toArray();
+    EXPECT_GE(colours.size(), 2);
+    EXPECT_LE(colours.size(), 127);
+    for (const char *name : {"large", "small"}) {
+        SCOPED_TRACE(name);
+        const QJsonArray rows = d.value(name).toArray();
+        ASSERT_EQ(rows.size(), QString::fromLatin1(name) == "large" ? 208 : 136);
+        // The most common index is the background; the shapes give others.
+        QHash<int, int> counts;
+        for (const QJsonValue &row : rows)
+            for (const QJsonValue &v : row.toArray())
+                ++counts[v.toInt()];
+        int background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            background = std::max(background, it.value());
+        EXPECT_GT(counts.size(), 1);
+        EXPECT_LT(background, rows.size() * rows.size());
     }
 }
