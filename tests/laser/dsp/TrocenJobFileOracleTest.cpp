@@ -3,6 +3,7 @@
 // table), and the edge cases byte for byte.
 
 #include "document/LayerPaletteEntry.h"
+#include "laser/dsp/Protocol_Topwisdom.h"
 #include "laser/dsp/Protocol_Trocen.h"
 #include "support/DspJobFilePlans.h"
 
@@ -220,4 +221,55 @@ TEST(TrocenJobFile, PreviewsShareOneColourTable)
         EXPECT_GT(counts.size(), 1);
         EXPECT_LT(background, rows.size() * rows.size());
     }
+}
+
+// The small encodings of both files against Python's reading of the format tables: the
+// TopWisdom 35-bit absolute number and colour channels, the Trocen RGB565 colour and the
+// layer-table speed. Each row: the Python expression and the bytes the writer gives.
+TEST(DspJobFileBytes, AgreeWithPython)
+{
+    auto bytesOf = [](const QByteArray &file, const QByteArray &opcode, int size) {
+        const qsizetype at = file.indexOf(opcode);
+        return at < 0 ? QByteArray() : file.mid(at + opcode.size(), size);
+    };
+    // TopWisdom: a red layer, and a job whose first extent is -100000 µm.
+    RuidaPlan tw;
+    CutSetting *red = tw.layer(0);
+    setColour(red, QColor(255, 0, 0));
+    tw.line({{0, 0}, {100, 0}, {100, 100}}, red);
+    Protocol_Topwisdom topWisdom;
+    const QByteArray out = tw.write(topWisdom);
+    // Trocen: an orange layer at 100.04 mm/s.
+    RuidaPlan tr;
+    CutSetting *orange = tr.layer(0);
+    setColour(orange, QColor(255, 128, 0));
+    orange->mainSubLayer().speed = 100.04f;
+    tr.line({{0, 0}, {1, 0}}, orange);
+    const QByteArray ud5 = writeUd5(tr);
+
+    struct Row { const char *python; QByteArray got; };
+    const Row rows[] = {
+        {"bytes(((v & (2**35 - 1)) >> (7 * g)) & 0x7F for g in range(4, -1, -1))"
+         " for v in [-100000]",
+         bytesOf(out, hex("e3010002"), 5)},
+        {"bytes(x for c in (0, 0, 255) for x in (0, c >> 2)) for v in [0]",
+         bytesOf(out, hex("e011"), 8).mid(2)},
+        {"struct.pack('BBB', 255 >> 3, 128 >> 2, 0 >> 3) for v in [0]", bytesOf(ud5, hex("dd01"), 3)},
+        {"bytes(((v >> 7) & 0x7F, v & 0x7F)) for v in [round(100.04 * 10)]",
+         bytesOf(ud5, hex("dd02"), 2)},
+    };
+    QByteArray script = "import struct, sys\n";
+    for (const Row &r : rows)
+        script += "sys.stdout.write(b''.join(" + QByteArray(r.python) + ").hex() + '\\n')\n";
+    script.replace("sys.stdout.write(b''.join(", "sys.stdout.write(b''.join([");
+    script.replace(").hex() + '\\n')", "]).hex() + '\\n')");
+    const testsupport::ToolResult result = testsupport::runPython(script);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QList<QByteArray> lines = result.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), qsizetype(std::size(rows)));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].python);
+        EXPECT_EQ(rows[i].got.toHex(), lines.at(qsizetype(i)).trimmed());
+    }
+    EXPECT_GE(uint8_t(bytesOf(out, hex("e3010002"), 1).at(0)), 0x78);
 }
