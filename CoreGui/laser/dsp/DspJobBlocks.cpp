@@ -309,38 +309,34 @@ bool writePointMove(DspMoveState &state, int mode, float x, float y, bool topWis
     const int64_t dx = int64_t(ax) - state.lastX;
     const int64_t dy = int64_t(ay) - state.lastY;
     const bool cut = mode == 1;
+    // Each record goes into the file in one append.
+    char record[11];
+    char *end = record + 1;
     if (cut && state.placed && std::llabs(dx) < kDspRelativeLimit
         && std::llabs(dy) < kDspRelativeLimit) {
         if (dx != 0 && dy != 0) {
-            job.append(char(0xA1));
-            appendRel(int(dx), job);
-            appendRel(int(dy), job);
+            record[0] = char(0xA1);
+            end = putDspRel(putDspRel(end, int(dx)), int(dy));
         } else if (dx == 0) {
-            job.append(char(0xA3));
-            appendRel(int(dy), job);
+            record[0] = char(0xA3);
+            end = putDspRel(end, int(dy));
         } else {
-            job.append(char(0xA2));
-            appendRel(int(dx), job);
+            record[0] = char(0xA2);
+            end = putDspRel(end, int(dx));
         }
-        state.moveCount += 1;
+        state.moveCount += 2;
         state.travelX += std::llabs(dx);
         state.travelY += std::llabs(dy);
-        state.moveCount += 1;
     } else {
-        job.append(char(cut ? 0xA0 : 0x80));
-        if (topWisdom) {
-            appendAbs7(ax, job);
-            appendAbs7(ay, job);
-        } else {
-            appendAbs(ax, job);
-            appendAbs(ay, job);
-        }
+        record[0] = char(cut ? 0xA0 : 0x80);
+        end = topWisdom ? putDspAbs7(putDspAbs7(end, ax), ay) : putDspAbs(putDspAbs(end, ax), ay);
         if (cut) {
             state.travelX += std::llabs(dx);
             state.travelY += std::llabs(dy);
             state.moveCount += 1;
         }
     }
+    job.append(record, end - record);
     state.lastX = ax;
     state.lastY = ay;
     state.placed = true;
