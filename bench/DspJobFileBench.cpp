@@ -1,4 +1,4 @@
-// The Ruida job file of two large plans, written and scrambled as a saved job: 25 000 closed
+// The Ruida, TopWisdom and Trocen job files of two large plans, written and scrambled as a saved job: 25 000 closed
 // shapes, and a 300 x 200 mm raster at 0.08 mm with a power per pixel (about 2500 lines).
 // Beside each, the floor: the finished file's commands appended at their own lengths into a
 // reserved array, the least any writer of those bytes does.
@@ -6,6 +6,8 @@
 #include "document/CutSetting.h"
 #include "document/shapes/PathShape.h"
 #include "laser/dsp/Protocol_Ruida.h"
+#include "laser/dsp/Protocol_Topwisdom.h"
+#include "laser/dsp/Protocol_Trocen.h"
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
 
@@ -97,9 +99,10 @@ std::unique_ptr<Job> rasterJob()
     return job;
 }
 
+template <class Driver = Protocol_Ruida>
 QByteArray writeJob(Job &job)
 {
-    Protocol_Ruida driver;
+    Driver driver;
     driver.setControllerForm(true);
     JobSetup setup;
     QByteArray file;
@@ -122,11 +125,12 @@ std::vector<std::pair<qsizetype, qsizetype>> records(const QByteArray &plainFile
     return out;
 }
 
+template <class Driver = Protocol_Ruida>
 void runWriter(benchmark::State &state, Job &job)
 {
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QByteArray file = writeJob(job);
+        const QByteArray file = writeJob<Driver>(job);
         bytes = file.size();
         benchmark::DoNotOptimize(file.constData());
     }
@@ -134,14 +138,15 @@ void runWriter(benchmark::State &state, Job &job)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }
 
+template <class Driver = Protocol_Ruida>
 void runFloor(benchmark::State &state, Job &job)
 {
-    Protocol_Ruida plainDriver;
+    Driver plainDriver;
     JobSetup setup;
     QByteArray plain;
     QRectF bounds;
     plainDriver.GenerateCuts(&job.plan, &setup, plain, bounds);
-    const QByteArray scrambled = writeJob(job);
+    const QByteArray scrambled = writeJob<Driver>(job);
     const auto list = records(plain);
     for (auto _ : state) {
         QByteArray file;
@@ -172,9 +177,46 @@ void BM_VectorJobFloor(benchmark::State &state) { runFloor(state, vectorPlan());
 void BM_RasterJobWriteAndScramble(benchmark::State &state) { runWriter(state, rasterPlan()); }
 void BM_RasterJobFloor(benchmark::State &state) { runFloor(state, rasterPlan()); }
 
+void BM_TopWisdomVectorJob(benchmark::State &state) { runWriter<Protocol_Topwisdom>(state, vectorPlan()); }
+void BM_TopWisdomVectorFloor(benchmark::State &state) { runFloor<Protocol_Topwisdom>(state, vectorPlan()); }
+void BM_TopWisdomRasterJob(benchmark::State &state) { runWriter<Protocol_Topwisdom>(state, rasterPlan()); }
+void BM_TopWisdomRasterFloor(benchmark::State &state) { runFloor<Protocol_Topwisdom>(state, rasterPlan()); }
+void BM_TrocenVectorJob(benchmark::State &state) { runWriter<Protocol_Trocen>(state, vectorPlan()); }
+void BM_TrocenVectorFloor(benchmark::State &state) { runFloor<Protocol_Trocen>(state, vectorPlan()); }
+void BM_TrocenRasterJob(benchmark::State &state) { runWriter<Protocol_Trocen>(state, rasterPlan()); }
+void BM_TrocenRasterFloor(benchmark::State &state) { runFloor<Protocol_Trocen>(state, rasterPlan()); }
+
+// The Trocen previews alone (both renderings, the colour table and the index pictures), which
+// the Trocen writer figures above include.
+struct TrocenPreviews : Protocol_Trocen
+{
+    using Protocol_Trocen::writePreviewImages;
+};
+void runPreviews(benchmark::State &state, Job &job)
+{
+    TrocenPreviews driver;
+    for (auto _ : state) {
+        QByteArray out;
+        driver.writePreviewImages(&job.plan, out);
+        benchmark::DoNotOptimize(out.constData());
+    }
+}
+void BM_TrocenVectorPreviews(benchmark::State &state) { runPreviews(state, vectorPlan()); }
+void BM_TrocenRasterPreviews(benchmark::State &state) { runPreviews(state, rasterPlan()); }
+
 } // namespace
 
 BENCHMARK(BM_VectorJobFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorJobWriteAndScramble)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RasterJobFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RasterJobWriteAndScramble)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TopWisdomVectorFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TopWisdomVectorJob)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TopWisdomRasterFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TopWisdomRasterJob)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrocenVectorFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrocenVectorJob)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrocenVectorPreviews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrocenRasterFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrocenRasterJob)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrocenRasterPreviews)->Unit(benchmark::kMillisecond);

@@ -73,7 +73,7 @@ struct RuidaPlan
         return add(std::move(path), setting);
     }
 
-    QByteArray write(Protocol_Ruida &driver, JobSetup setup = {})
+    QByteArray write(Protocol &driver, JobSetup setup = {})
     {
         QByteArray job;
         QRectF bounds;
@@ -85,22 +85,31 @@ struct RuidaPlan
     CutBuilder plan;
 };
 
-// The decoder's reading of a plain file for `model`; "error" holds why it could not.
-inline QJsonObject decodeRuidaFile(const QByteArray &file, int model)
+// What a decoder under tests/data/dsp (`script`, run with `args` and the file) reads from a
+// plain file; "error" holds why it could not.
+inline QJsonObject decodeDspJobFile(const QString &script, const QByteArray &file,
+                                    QStringList args = {})
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("job.rd"));
+    const QString path = dir.filePath(QStringLiteral("job.bin"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
         return QJsonObject{{QStringLiteral("error"), QStringLiteral("cannot write the file")}};
     f.close();
-    const ToolResult r = runTool(QStringLiteral("python3"),
-                                 {dataPath(QStringLiteral("dsp/rd_decode.py")),
-                                  QStringLiteral("--model"), QString::number(model), path});
+    args.prepend(dataPath(QStringLiteral("dsp/") + script));
+    args.append(path);
+    const ToolResult r = runTool(QStringLiteral("python3"), args);
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     if (o.isEmpty())
         return QJsonObject{{QStringLiteral("error"), QString::fromUtf8(r.err + r.out)}};
     return o;
+}
+
+// The decoder's reading of a plain Ruida file for `model`.
+inline QJsonObject decodeRuidaFile(const QByteArray &file, int model)
+{
+    return decodeDspJobFile(QStringLiteral("rd_decode.py"), file,
+                            {QStringLiteral("--model"), QString::number(model)});
 }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 
 #include "document/CutSetting.h"
 #include "document/shapes/PathShape.h"
+#include "laser/dsp/DspJobPaths.h"
 #include "laser/dsp/DspJobUnits.h"
 #include "laser/dsp/DspPacket.h"
 #include "laser/dsp/Protocol_Ruida.h"
@@ -48,10 +49,6 @@ bool zFeedsWithLayer(const Protocol_Ruida &p, const JobSetup &setup)
     return p.EnableZ && !(setup.feederEnable && setup.feedFirst);
 }
 
-bool isVectorLayer(const CutSetting &setting)
-{
-    return setting.hasLine() || setting.constMainSubLayer().type == CutType::OffsetFill;
-}
 
 } // namespace
 
@@ -105,7 +102,7 @@ int Protocol_Ruida::writeLayerSettings(const JobSetup &setup, const CutSetting &
         append(job, {0xC9, 0x03});
         appendAbs(kZAxisSpeed, job);
     }
-    const auto mode = uint8_t(ruidaScanMode(isVectorLayer(setting), s.bidir, path.scanAngle,
+    const auto mode = uint8_t(ruidaScanMode(dspIsVectorLayer(setting), s.bidir, path.scanAngle,
                                             RuidaScanSense::LayerSettings));
     append(job, {0xCA, 0x01, mode, 0xCA, 0x02, uint8_t(n)});
 
@@ -122,7 +119,7 @@ int Protocol_Ruida::writeLayerSettings(const JobSetup &setup, const CutSetting &
     append(job, {0xCA, 0x01, 0x10, 0xCA, 0x01, uint8_t(s.runBlower ? 0x13 : 0x12), 0xC9, 0x02});
     appendAbs(s.defaultSpeed ? 0 : dspRound(double(s.speed) * kDspUnitsPerMm), job);
 
-    const bool vector = isVectorLayer(setting);
+    const bool vector = dspIsVectorLayer(setting);
     if (vector) {
         append(job, {0xC6, 0x12});
         appendAbs(s.enableCutThroughStart ? dspRound(double(s.startDelay) * kDspUnitsPerMm) : 0,
@@ -307,44 +304,42 @@ bool writePointMove(DspMoveState &state, int mode, float x, float y, bool topWis
 {
     const int ax = int(int64_t(dspRound(double(x))) - state.originX);
     const int ay = int(int64_t(dspRound(double(y) * state.yScale)) - state.originY);
-    if (ax == state.lastX && ay == state.lastY)
+    if (state.placed && ax == state.lastX && ay == state.lastY)
         return true;
     const int64_t dx = int64_t(ax) - state.lastX;
     const int64_t dy = int64_t(ay) - state.lastY;
     const bool cut = mode == 1;
-    if (cut && std::llabs(dx) < kDspRelativeLimit && std::llabs(dy) < kDspRelativeLimit) {
+    // Each record goes into the file in one append.
+    char record[11];
+    char *end = record + 1;
+    if (cut && state.placed && std::llabs(dx) < kDspRelativeLimit
+        && std::llabs(dy) < kDspRelativeLimit) {
         if (dx != 0 && dy != 0) {
-            job.append(char(0xA1));
-            appendRel(int(dx), job);
-            appendRel(int(dy), job);
+            record[0] = char(0xA1);
+            end = putDspRel(putDspRel(end, int(dx)), int(dy));
         } else if (dx == 0) {
-            job.append(char(0xA3));
-            appendRel(int(dy), job);
+            record[0] = char(0xA3);
+            end = putDspRel(end, int(dy));
         } else {
-            job.append(char(0xA2));
-            appendRel(int(dx), job);
+            record[0] = char(0xA2);
+            end = putDspRel(end, int(dx));
         }
-        state.moveCount += 1;
+        state.moveCount += 2;
         state.travelX += std::llabs(dx);
         state.travelY += std::llabs(dy);
-        state.moveCount += 1;
     } else {
-        job.append(char(cut ? 0xA0 : 0x80));
-        if (topWisdom) {
-            appendAbs7(ax, job);
-            appendAbs7(ay, job);
-        } else {
-            appendAbs(ax, job);
-            appendAbs(ay, job);
-        }
+        record[0] = char(cut ? 0xA0 : 0x80);
+        end = topWisdom ? putDspAbs7(putDspAbs7(end, ax), ay) : putDspAbs(putDspAbs(end, ax), ay);
         if (cut) {
             state.travelX += std::llabs(dx);
             state.travelY += std::llabs(dy);
             state.moveCount += 1;
         }
     }
+    job.append(record, end - record);
     state.lastX = ax;
     state.lastY = ay;
+    state.placed = true;
     return true;
 }
 

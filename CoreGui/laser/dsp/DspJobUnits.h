@@ -69,6 +69,17 @@ inline char *putDspAbs(char *at, int value)
     at[4] = char(v & 0x7F);
     return at + 5;
 }
+// appendAbs7: the top group holds bits 34-28 of the sign-extended value.
+inline char *putDspAbs7(char *at, int value)
+{
+    const auto v = static_cast<uint32_t>(value);
+    at[0] = char((static_cast<uint64_t>(static_cast<int64_t>(value)) >> 28) & 0x7F);
+    at[1] = char((v >> 21) & 0x7F);
+    at[2] = char((v >> 14) & 0x7F);
+    at[3] = char((v >> 7) & 0x7F);
+    at[4] = char(v & 0x7F);
+    return at + 5;
+}
 inline char *putDspRel(char *at, int value)
 {
     const auto v = static_cast<uint32_t>(value);

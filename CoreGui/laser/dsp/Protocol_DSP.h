@@ -24,6 +24,9 @@ struct DspMoveState
     int32_t moveCount = 0;
     int64_t travelX = 0; // sums of |dx| and |dy| of the cuts
     int64_t travelY = 0;
+    // Whether lastX/lastY hold a written position. A job body clears it at its start, so its
+    // first move is written (absolute) wherever it lies.
+    bool placed = true;
 };
 
 class Protocol_DSP : public Protocol

@@ -5,6 +5,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/RasterBurnCursor.h"
+#include "laser/dsp/DspJobPaths.h"
 #include "laser/dsp/DspJobUnits.h"
 #include "laser/dsp/DspPacket.h"
 #include "laser/dsp/Protocol_Ruida.h"
@@ -51,28 +52,6 @@ void appendAbsPair(QByteArray &job, int a, int b)
 {
     appendAbs(a, job);
     appendAbs(b, job);
-}
-
-// The raster planner keeps a vertex's power fraction in its first control-point x; vector
-// vertices carry 1 there.
-float scaleOf(const PathVertex &v)
-{
-    return v.c0x;
-}
-
-bool anyVaryingPower(const PathShape &path)
-{
-    if (path.rasterRows) {
-        RasterBurnCursor burns(path);
-        while (burns.next())
-            if (scaleOf(burns.from()) != 1.0f || scaleOf(burns.to()) != 1.0f)
-                return true;
-        return false;
-    }
-    for (int i = 0; i < path.verts.size(); ++i)
-        if (scaleOf(path.verts.at(i)) != 1.0f)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -224,12 +203,7 @@ void Protocol_Ruida::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, QB
                     + kBytesPerBurn * int64_t(static_cast<const PathShape *>(shape)->outputPrimCount());
         if (estimate < kLargestReserve)
             job.reserve(job.size() + qsizetype(estimate));
-        auto writable = [](const Shape *shape) {
-            if (!shape || shape->kind() != ShapeKind::Path || !shape->cutSetting)
-                return false;
-            const auto *path = static_cast<const PathShape *>(shape);
-            return path->outputPrimCount() > 0 && (path->rasterRows || path->verts.size() > 0);
-        };
+        const auto writable = dspPathWritable;
         // The returns that wait for the end of the job come after the last path written: a
         // path left empty at the end must not keep them out.
         qsizetype lastWritten = -1;
@@ -300,7 +274,7 @@ void Protocol_Ruida::writePath(const PathShape &path, qsizetype index, bool last
         laserMask |= 1;
     if (s.enableLaser2 && Laser2Enabled && GetLaserCount() >= 2)
         laserMask |= 2;
-    const bool varyingPower = !dotMode && anyVaryingPower(path);
+    const bool varyingPower = !dotMode && dspVaryingPower(path);
 
     RasterBurnCursor first(path);
     first.next();
@@ -355,7 +329,7 @@ void Protocol_Ruida::writePath(const PathShape &path, qsizetype index, bool last
             if (burns.p0() != lastVertex)
                 moveOrCut(false, burns.from().pos(), j == 0, job);
             if (varyingPower)
-                writePowerChange(burns.p0(), burns.p1(), scaleOf(burns.to()), scanLine,
+                writePowerChange(burns.p0(), burns.p1(), dspPowerScale(burns.to()), scanLine,
                                  m_layerByte, laserMask, s, lastScale, job);
             moveOrCut(true, burns.to().pos(), false, job);
             lastVertex = burns.p1();
@@ -363,48 +337,19 @@ void Protocol_Ruida::writePath(const PathShape &path, qsizetype index, bool last
         }
     }
 
-    // Overcut: cuts on along the closed path from primitive 0 until the length is used up. A
-    // turn that uses up nothing (every primitive of length 0) ends it.
-    const int n = path.primCount();
+    // Overcut: cuts on along the closed path from primitive 0 until the length is used up.
     PathShape &mutablePath = const_cast<PathShape &>(path);
-    if (passes > 0 && !dotMode && s.overcut > 0.0f && !path.rasterRows && n > 0
-        && mutablePath.isClosed()) {
-        double remaining = double(s.overcut) * kDspUnitsPerMm;
-        double turnLength = 0.0;
-        bool firstMove = true;
-        for (int i = 0; remaining > 0.0; i = (i + 1) % n) {
-            const PathPrimitive &prim = path.prims.at(i);
-            if (prim.p0 != lastVertex) {
-                here = path.vertexPos(prim.p0);
-                moveOrCut(false, here, firstMove, job);
-            }
-            firstMove = false;
-            if (varyingPower)
-                writePowerChange(prim.p0, prim.p1, scaleOf(path.verts.at(prim.p1)), scanLine,
-                                 m_layerByte, laserMask, s, lastScale, job);
-            Point2 end = path.vertexPos(prim.p1);
-            const double ex = (double(end.x) - here.x) * kDspUnitsPerMm;
-            const double ey = (double(end.y) - here.y) * kDspUnitsPerMm;
-            const double dist = std::sqrt(ex * ex + ey * ey);
-            if (remaining >= dist) {
-                remaining -= dist;
-            } else {
-                const double f = remaining / dist;
-                end = Point2(float(here.x + (double(end.x) - here.x) * f),
-                             float(here.y + (double(end.y) - here.y) * f));
-                remaining = 0.0;
-            }
-            turnLength += dist;
-            moveOrCut(true, end, false, job);
-            lastVertex = prim.p1;
-            here = end;
-            if (i == n - 1) {
-                if (!(turnLength > 0.0))
-                    break;
-                turnLength = 0.0;
-            }
-        }
-    }
+    if (passes > 0 && !dotMode && s.overcut > 0.0f && !path.rasterRows && path.primCount() > 0
+        && mutablePath.isClosed())
+        walkDspOvercut(
+            path, double(s.overcut) * kDspUnitsPerMm, lastVertex, here,
+            [&](Point2 at, bool first) { moveOrCut(false, at, first, job); },
+            [&](const PathPrimitive &prim) {
+                if (varyingPower)
+                    writePowerChange(prim.p0, prim.p1, dspPowerScale(path.verts.at(prim.p1)),
+                                     scanLine, m_layerByte, laserMask, s, lastScale, job);
+            },
+            [&](Point2 end) { moveOrCut(true, end, false, job); });
 
     const int endDelay = dspRound(double(s.endDelay) * kDspUnitsPerMm);
     if (!s.enableCutThroughEnd && endDelay > 0) {

@@ -164,7 +164,3 @@ bool Protocol_Topwisdom::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup
         xorFrom(job, start, keyByte);
     return true;
 }
-
-void Protocol_Topwisdom::writeJobHeader(CutBuilder *, JobSetup *, QByteArray &) {}
-
-void Protocol_Topwisdom::writeJobBody(CutBuilder *, JobSetup *, QByteArray &) {}

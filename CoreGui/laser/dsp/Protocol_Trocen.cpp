@@ -238,11 +238,3 @@ bool Protocol_Trocen::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, Q
         xorFrom(job, start, keyByte);
     return true;
 }
-
-void Protocol_Trocen::writeJobHeader(CutBuilder *, JobSetup *, QByteArray &) {}
-
-void Protocol_Trocen::writeJobBody(CutBuilder *, JobSetup *, QByteArray &) {}
-
-void Protocol_Trocen::writePreviewImages(CutBuilder *, QByteArray &) {}
-
-void Protocol_Trocen::writeLayerTable(CutBuilder *, QByteArray &) {}

@@ -131,6 +131,9 @@ protected:
     virtual void writePreviewImages(CutBuilder *cutBuilder, QByteArray &job);
     virtual void writeLayerTable(CutBuilder *cutBuilder, QByteArray &job);
 
+    // Where this file starts in the array GenerateCuts writes into (set by writeJobHeader).
+    qsizetype fileStart = 0;
+
 private:
     void appendHead(const JobSetup &setup, QByteArray &job) const;
 };
