@@ -106,10 +106,9 @@ public:
     // operation ends.
     QProgressDialog *progressDialog = nullptr;
     int progressMaximum = 0;
-    // The next detection or key check tries the candidate key bytes.
+    // The next detection or key check tries the candidate key bytes; every serial, FTDI or
+    // libusb link re-arms it, and a successful set-up clears it.
     bool keySearch = true;
-    // TopWisdom and Trocen: the controller must be set up again (a new link was given).
-    bool initPending = true;
     // Acknowledgements wait the long time (file transfers, pause).
     bool longAck = false;
     bool ready = false;

@@ -33,7 +33,7 @@ void Protocol_Topwisdom::SetConnection(Connection *connection)
             if (serial->targetPort.isEmpty())
                 serial->setTargetPort(QString::fromLatin1(kTopWisdomSerialIds));
         }
-        initPending = true;
+        keySearch = true;
         break;
     case ConnectionKindId::LibUSB:
         if (auto *usb = qobject_cast<Connection_LibUSB *>(connection)) {
@@ -41,7 +41,7 @@ void Protocol_Topwisdom::SetConnection(Connection *connection)
             usb->outEndpoint = kTopWisdomOutEndpoint;
             usb->inEndpoint = kTopWisdomInEndpoint;
         }
-        initPending = true;
+        keySearch = true;
         break;
     default:
         break;

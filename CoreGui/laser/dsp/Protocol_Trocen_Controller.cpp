@@ -33,21 +33,21 @@ void Protocol_Trocen::SetConnection(Connection *connection)
             if (serial->targetPort.isEmpty())
                 serial->setTargetPort(QString::fromLatin1(kTrocenSerialIds));
         }
-        initPending = true;
+        keySearch = true;
         answerOffset = kStreamAnswerOffset;
         break;
     case ConnectionKindId::CDM:
         if (auto *ftdi = qobject_cast<Connection_CDM *>(connection)) {
             ftdi->setDeviceSpec(QString::fromLatin1(kTrocenSerialIds));
         }
-        initPending = true;
+        keySearch = true;
         answerOffset = kStreamAnswerOffset;
         break;
     case ConnectionKindId::LibUSB:
         if (auto *usb = qobject_cast<Connection_LibUSB *>(connection)) {
             usb->setDeviceSpec(QString::fromLatin1(kTrocenUsbIds));
         }
-        initPending = true;
+        keySearch = true;
         answerOffset = kStreamAnswerOffset;
         break;
     default:

@@ -85,7 +85,6 @@ TEST(DspConnectionSetup, SerialLinksGetTheDriversPortSettingsAndIdLists)
         else
             driver = std::make_unique<Protocol_Trocen>();
         driver->keySearch = false;
-        driver->initPending = false;
         driver->SetConnection(&serial);
         EXPECT_EQ(driver->connection(), &serial);
         EXPECT_EQ(serial.baudRate, c.baud);
@@ -93,11 +92,7 @@ TEST(DspConnectionSetup, SerialLinksGetTheDriversPortSettingsAndIdLists)
         EXPECT_TRUE(serial.enableDTR);
         EXPECT_EQ(serial.usbIds, c.ids);
         EXPECT_EQ(serial.targetPort, c.namedPort);
-        if (QByteArray(c.driver) == "Ruida") {
-            EXPECT_TRUE(driver->keySearch);
-        } else {
-            EXPECT_TRUE(driver->initPending);
-        }
+        EXPECT_TRUE(driver->keySearch);
         if (auto *trocen = dynamic_cast<Protocol_Trocen *>(driver.get()))
             EXPECT_EQ(trocen->answerOffset, 0);
         EXPECT_FALSE(opened(serial.calls)) << serial.calls.join(' ').toStdString();
@@ -140,41 +135,41 @@ TEST(DspConnectionSetup, UsbLinksGetTheDriversIdListsAndEndpoints)
     {
         RecordingUsb usb;
         Protocol_Topwisdom topwisdom;
-        topwisdom.initPending = false;
+        topwisdom.keySearch = false;
         topwisdom.SetConnection(&usb);
         EXPECT_EQ(usb.usbIds, QList<uint32_t>{usbId(0x1FC9, 0x201E)});
         EXPECT_EQ(usb.outEndpoint, 0x02);
         EXPECT_EQ(usb.inEndpoint, 0x82);
-        EXPECT_TRUE(topwisdom.initPending);
+        EXPECT_TRUE(topwisdom.keySearch);
         EXPECT_FALSE(opened(usb.calls));
 
         RecordingFtdi ftdi;
         Protocol_Topwisdom onFtdi;
-        onFtdi.initPending = false;
+        onFtdi.keySearch = false;
         onFtdi.SetConnection(&ftdi);
         EXPECT_TRUE(ftdi.usbIds.isEmpty());
-        EXPECT_FALSE(onFtdi.initPending);
+        EXPECT_FALSE(onFtdi.keySearch);
     }
     // Trocen: FTDI with the FTDI id, libusb with its two ids and the default endpoints; both
     // read answers from their first byte.
     {
         RecordingFtdi ftdi;
         Protocol_Trocen trocen;
-        trocen.initPending = false;
+        trocen.keySearch = false;
         trocen.SetConnection(&ftdi);
         EXPECT_EQ(ftdi.usbIds, QList<uint32_t>{usbId(0x0403, 0x6001)});
         EXPECT_EQ(trocen.answerOffset, 0);
-        EXPECT_TRUE(trocen.initPending);
+        EXPECT_TRUE(trocen.keySearch);
 
         RecordingUsb usb;
         Protocol_Trocen onUsb;
-        onUsb.initPending = false;
+        onUsb.keySearch = false;
         onUsb.SetConnection(&usb);
         EXPECT_EQ(usb.usbIds, (QList<uint32_t>{usbId(0x1FC9, 0x0085), usbId(0x1FC9, 0x0083)}));
         EXPECT_EQ(usb.outEndpoint, 0x01);
         EXPECT_EQ(usb.inEndpoint, 0x81);
         EXPECT_EQ(onUsb.answerOffset, 0);
-        EXPECT_TRUE(onUsb.initPending);
+        EXPECT_TRUE(onUsb.keySearch);
         EXPECT_FALSE(opened(usb.calls));
     }
 }
@@ -200,10 +195,10 @@ TEST(DspConnectionSetup, NetworkLinksKeepTheSearchStateAndTrocenItsNetworkOffset
     Protocol_Trocen trocen;
     trocen.SetConnection(&usb);
     ASSERT_EQ(trocen.answerOffset, 0);
-    trocen.initPending = false;
+    trocen.keySearch = false;
     trocen.SetConnection(&udp);
     EXPECT_EQ(trocen.answerOffset, 4);
-    EXPECT_FALSE(trocen.initPending);
+    EXPECT_FALSE(trocen.keySearch);
 }
 
 TEST(DspConnectionSetup, NoLinkEndsTheSetUp)
@@ -215,10 +210,10 @@ TEST(DspConnectionSetup, NoLinkEndsTheSetUp)
     EXPECT_FALSE(ruida.keySearch);
     Protocol_Trocen trocen;
     trocen.answerOffset = 0;
-    trocen.initPending = false;
+    trocen.keySearch = false;
     trocen.SetConnection(nullptr);
     EXPECT_EQ(trocen.answerOffset, 0);
-    EXPECT_FALSE(trocen.initPending);
+    EXPECT_FALSE(trocen.keySearch);
 }
 
 } // namespace
