@@ -4,6 +4,7 @@
 // goes away fails the packet it took away.
 
 #include "laser/ConnectionKind.h"
+#include "laser/RuidaScramble.h"
 #include "laser/connections/Connection_CDM.h"
 #include "laser/connections/Connection_LibUSB.h"
 #include "laser/dsp/DspPacket.h"
@@ -155,7 +156,8 @@ TEST_P(DspEmulatorUsb, TopWisdomAndTrocenInitialiseAndJogOverTheBoard)
         controller.serveBoard(board);
         Protocol_Topwisdom topWisdom;
         topWisdom.SetConnection(link.get());
-        topWisdom.keySearch = true; // as SetConnection leaves it; the answer offset is 0
+        // The TopWisdom list names other boards than the emulated one.
+        pointAtBoard(*link);
         EXPECT_TRUE(topWisdom.Initialize());
         EXPECT_FLOAT_EQ(topWisdom.bedWidth, 900.0f);
         EXPECT_FLOAT_EQ(topWisdom.bedHeight, 600.0f);
@@ -172,8 +174,9 @@ TEST_P(DspEmulatorUsb, TopWisdomAndTrocenInitialiseAndJogOverTheBoard)
     controller.serveBoard(board);
     Protocol_Trocen trocen;
     trocen.SetConnection(link.get());
-    trocen.keySearch = true; // as SetConnection leaves it on a link without datagrams
-    trocen.answerOffset = 0;
+    pointAtBoard(*link);
+    EXPECT_TRUE(trocen.keySearch);
+    EXPECT_EQ(trocen.answerOffset, 0);
     EXPECT_TRUE(trocen.Initialize());
     EXPECT_EQ(trocen.keyByte, 0x7A);
     OptionalFloat x, y, z, u;
@@ -183,6 +186,28 @@ TEST_P(DspEmulatorUsb, TopWisdomAndTrocenInitialiseAndJogOverTheBoard)
     EXPECT_TRUE(trocen.StartContinuousJog('Z', 0, 10.0f));
     EXPECT_EQ(controller.commands(), QList<QByteArray>({hex("0001 d7000651"), hex("0001 d851")}));
     trocen.SetConnection(nullptr);
+}
+
+TEST_P(DspEmulatorUsb, RuidaSearchesTheTwelveKeysInOrderOverTheBoard)
+{
+    const uint8_t last = kRuidaKeyBytes.back();
+    DspControllerEmulator controller(DspFamily::Ruida);
+    controller.setKeyByte(last);
+    controller.serveBoard(board);
+    Protocol_Ruida ruida;
+    ruida.SetConnection(link.get());
+    ASSERT_TRUE(ruida.keySearch);
+    ASSERT_TRUE(ruida.detectController());
+    EXPECT_EQ(ruida.keyState.key, last);
+    const auto received = controller.received();
+    ASSERT_GE(received.size(), qsizetype(kRuidaKeyBytes.size()));
+    // No test query first: each attempt goes out under the next candidate.
+    for (size_t i = 0; i < kRuidaKeyBytes.size(); ++i) {
+        QByteArray plain = received[qsizetype(i)].wire;
+        descrambleRuidaAnswer(kRuidaKeyBytes[i], plain);
+        EXPECT_EQ(plain, hex("da00057e")) << i;
+    }
+    ruida.SetConnection(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DspEmulatorUsb,

@@ -1,11 +1,13 @@
 // The discovery scan's libusb and FTDI passes on boards umockdev emulates (the binary re-runs
-// itself under umockdev-wrapper). The galvo drivers do not exist yet and no DSP controller
-// answers on an emulated board, so their boards are recognised and named in the log but give no
-// record.
+// itself under umockdev-wrapper). The galvo drivers do not exist yet, so their boards are
+// recognised and named in the log but give no record; a DSP board gives one only when an
+// emulated controller answers on it.
 
 #include "laser/ConnectionKind.h"
 #include "laser/DeviceTypes.h"
+#include "laser/RuidaScramble.h"
 #include "laser/connections/SerialPortList.h"
+#include "support/DspControllerEmulator.h"
 #include "support/LogCapture.h"
 #include "support/UmockdevBed.h"
 #include "support/UmockdevUsbBed.h"
@@ -86,4 +88,44 @@ TEST(DeviceDiscoveryWizardUsb, NothingAttachedGivesNoRecordAndNoComplaint)
     EXPECT_FALSE(log.contains("Vend:"));
     EXPECT_FALSE(log.contains("Exception"));
     EXPECT_FALSE(log.contains("Found port"));
+}
+
+TEST(DeviceDiscoveryWizardUsb, AFoundRuidaIsNamedAfterItsControllerFamily)
+{
+    if (!testsupport::UmockdevBed::inMockEnvironment())
+        GTEST_SKIP() << "umockdev-wrapper is not available";
+    registerConnectionKinds();
+    registerDeviceTypes();
+    setSerialPortSource([] { return QList<QSerialPortInfo>{}; }, {});
+    testsupport::UsbBoardSpec chip;
+    chip.vendorId = 0x0403;
+    chip.productId = 0x6001;
+    chip.address = 3;
+    chip.serial = "RD0001";
+    chip.product = "FT232R USB UART";
+    chip.deviceRelease = 0x0600;
+    chip.outEndpoint = 0x02;
+    chip.inEndpoint = 0x81;
+    chip.kernelDriver = "ftdi_sio";
+    chip.ftdiStatusBytes = true;
+    testsupport::UmockdevUsbBed bed;
+    testsupport::UsbdevfsBoard *board = bed.addBoard(chip);
+    ASSERT_NE(board, nullptr);
+    testsupport::DspControllerEmulator controller(testsupport::DspFamily::Ruida);
+    controller.setHardwareWord(0x65000000); // an RDC644XG
+    controller.setKeyByte(kRuidaKeyBytes[3]);
+    controller.setRegister(0x0026, 600000);
+    controller.setRegister(0x0036, 400000);
+    controller.serveBoard(board);
+
+    DeviceDiscoveryWizard wizard;
+    wizard.DeviceDiscover();
+    ASSERT_EQ(wizard.results.size(), 1);
+    const DiscoveredDevice &d = wizard.results.first();
+    EXPECT_EQ(d.name, QStringLiteral("Ruida"));
+    EXPECT_EQ(d.displayName, QStringLiteral("Ruida 644XG"));
+    EXPECT_EQ(d.connectionKind, ConnectionKindId::CDM);
+    EXPECT_TRUE(d.isDsp);
+    controller.stop();
+    setSerialPortSource({}, {});
 }
