@@ -134,6 +134,145 @@ private:
     bool m_closed = false;
 };
 
+// ---- Job file checks --------------------------------------------------------------------
+
+constexpr int kGroupBits = 7;
+constexpr uint8_t kGroupMask = 0x7F;
+constexpr uint8_t kCommandBit = 0x80;
+
+// Five 7-bit groups, high first (bit 7 of each clear), as an unsigned value; nullopt when a
+// group has its command bit set or the bytes run out.
+std::optional<uint64_t> readGroups(const QByteArray &bytes, qsizetype at)
+{
+    if (at < 0 || at + kDspAbsSize > bytes.size())
+        return std::nullopt;
+    uint64_t v = 0;
+    for (qsizetype i = at; i < at + kDspAbsSize; ++i) {
+        const auto b = uint8_t(bytes.at(i));
+        if (b & kCommandBit)
+            return std::nullopt;
+        v = v << kGroupBits | b;
+    }
+    return v;
+}
+
+bool startsWith(const QByteArray &bytes, qsizetype at, const char *text, qsizetype size)
+{
+    return at >= 0 && at + size <= bytes.size() && bytes.mid(at, size) == QByteArray(text, size);
+}
+
+// TopWisdom OUT: a 20-byte head (E2, the length of what follows it, E2 01, the 8-byte name,
+// 00, C5 00 00) and, last, E3 02 with the XOR of 0xEF and every byte from offset 17 up to it.
+// The name is not covered, so a file renamed on its way in stays sound.
+constexpr qsizetype kTopWisdomHead = 20;
+constexpr qsizetype kTopWisdomLengthAt = 1;
+constexpr qsizetype kTopWisdomCheckedFrom = 17;
+constexpr qsizetype kTopWisdomCheckRecord = 4;
+constexpr uint8_t kTopWisdomCheckSeed = 0xEF;
+
+QString topWisdomFileFault(const QByteArray &f)
+{
+    if (f.size() < kTopWisdomHead + kTopWisdomCheckRecord)
+        return QStringLiteral("%1 bytes: shorter than a head and a check record").arg(f.size());
+    if (uint8_t(f.at(0)) != 0xE2 || !startsWith(f, 6, "\xE2\x01", 2) || f.at(16) != 0
+        || !startsWith(f, kTopWisdomCheckedFrom, "\xC5\x00\x00", 3))
+        return QStringLiteral("no TopWisdom file head");
+    const std::optional<uint64_t> length = readGroups(f, kTopWisdomLengthAt);
+    if (!length)
+        return QStringLiteral("the length field is not a number");
+    if (*length != uint64_t(f.size() - kTopWisdomHead))
+        return QStringLiteral("the length field gives %1 bytes after the head, %2 arrived")
+            .arg(*length).arg(f.size() - kTopWisdomHead);
+    const qsizetype checkAt = f.size() - kTopWisdomCheckRecord;
+    const auto high = uint8_t(f.at(checkAt + 2));
+    const auto low = uint8_t(f.at(checkAt + 3));
+    if (!startsWith(f, checkAt, "\xE3\x02", 2) || (high & kCommandBit) || (low & kCommandBit))
+        return QStringLiteral("no check record at the end");
+    uint8_t check = kTopWisdomCheckSeed;
+    for (qsizetype i = kTopWisdomCheckedFrom; i < checkAt; ++i)
+        check ^= uint8_t(f.at(i));
+    const int stored = high << kGroupBits | low;
+    if (stored != check)
+        return QStringLiteral("check record %1, the bytes give %2").arg(stored).arg(check);
+    return {};
+}
+
+// Trocen UD5: the head D8 12 D8 00 D4 01 E8 05 and the cut counter (offsets 8-12: two for each
+// relative cut A1-A3, one for each absolute A0); D8 10 with the 32-bit unsigned byte sum from
+// offset 4 up to it; then the colour table and the two index pictures (D9 D1, D2, D3, DE), the
+// layer table and D0. Every byte with bit 7 set starts a command, so the cuts and the sum
+// record are found without reading each command.
+constexpr qsizetype kTrocenCounterAt = 8;
+constexpr qsizetype kTrocenSummedFrom = 4;
+constexpr qsizetype kTrocenBodyFrom = kTrocenCounterAt + kDspAbsSize;
+constexpr uint32_t kTrocenAbsMask = 0xFFFFFFFF;
+constexpr qsizetype kTrocenLargePreview = 208;
+constexpr qsizetype kTrocenSmallPreview = 136;
+constexpr int kTrocenMostColours = 127;
+constexpr qsizetype kTrocenColourSize = 3;
+constexpr uint8_t kTrocenAbsCut = 0xA0;
+constexpr uint8_t kTrocenLastRelCut = 0xA3;
+constexpr uint8_t kTrocenEnd = 0xD0;
+
+QString trocenFileFault(const QByteArray &f)
+{
+    if (!startsWith(f, 0, "\xD8\x12\xD8\x00\xD4\x01\xE8\x05", kTrocenCounterAt))
+        return QStringLiteral("no Trocen file head");
+    const std::optional<uint64_t> counter = readGroups(f, kTrocenCounterAt);
+    if (!counter)
+        return QStringLiteral("the cut counter is not a number");
+    const qsizetype sumAt = f.indexOf(QByteArray("\xD8\x10", 2), kTrocenBodyFrom);
+    const std::optional<uint64_t> sum = readGroups(f, sumAt < 0 ? -1 : sumAt + 2);
+    if (!sum)
+        return QStringLiteral("no byte-sum record");
+    uint32_t bytes = 0;
+    for (qsizetype i = kTrocenSummedFrom; i < sumAt; ++i)
+        bytes += uint8_t(f.at(i));
+    if ((*sum & kTrocenAbsMask) != bytes)
+        return QStringLiteral("byte sum %1, the bytes give %2").arg(*sum & kTrocenAbsMask).arg(bytes);
+    uint64_t cuts = 0;
+    for (qsizetype i = kTrocenBodyFrom; i < sumAt; ++i) {
+        const auto b = uint8_t(f.at(i));
+        if (b == kTrocenAbsCut)
+            cuts += 1;
+        else if (b > kTrocenAbsCut && b <= kTrocenLastRelCut)
+            cuts += 2;
+    }
+    if (*counter != cuts)
+        return QStringLiteral("cut counter %1, the body holds %2").arg(*counter).arg(cuts);
+
+    qsizetype at = sumAt + 2 + kDspAbsSize;
+    if (!startsWith(f, at, "\xD9\xD1", 2))
+        return QStringLiteral("no colour table after the byte sum");
+    at += 2;
+    int colours = 0;
+    while (at + kTrocenColourSize <= f.size() && !(uint8_t(f.at(at)) & kCommandBit)) {
+        for (qsizetype i = at; i < at + kTrocenColourSize; ++i)
+            if (uint8_t(f.at(i)) & kCommandBit)
+                return QStringLiteral("a colour cut short at %1").arg(at);
+        at += kTrocenColourSize;
+        ++colours;
+    }
+    if (colours == 0 || colours > kTrocenMostColours)
+        return QStringLiteral("%1 colours in the table").arg(colours);
+    const struct { char opcode; qsizetype side; } pictures[] = {
+        {'\xD2', kTrocenLargePreview}, {'\xD3', kTrocenSmallPreview}};
+    for (const auto &picture : pictures) {
+        const qsizetype pixels = picture.side * picture.side;
+        if (at + 1 + pixels > f.size() || f.at(at) != picture.opcode)
+            return QStringLiteral("a preview picture missing or cut short at %1").arg(at);
+        for (qsizetype i = at + 1; i < at + 1 + pixels; ++i)
+            if (uint8_t(f.at(i)) >= colours)
+                return QStringLiteral("a preview pixel outside the colour table at %1").arg(i);
+        at += 1 + pixels;
+    }
+    if (at >= f.size() || uint8_t(f.at(at)) != 0xDE)
+        return QStringLiteral("no end of the previews at %1").arg(at);
+    if (uint8_t(f.back()) != kTrocenEnd)
+        return QStringLiteral("no end record");
+    return {};
+}
+
 } // namespace
 
 DspControllerEmulator::DspControllerEmulator(DspFamily family)
@@ -236,6 +375,33 @@ QMap<QString, QByteArray> DspControllerEmulator::files() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_files;
+}
+
+bool DspControllerEmulator::receiveFile(const QString &name, const QByteArray &bytes,
+                                        QString *reason)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    QString fault;
+    if (m_family != DspFamily::Ruida) {
+        QByteArray plain = bytes;
+        xorDspBytes(m_key, plain.data(), plain.size());
+        fault = m_family == DspFamily::TopWisdom ? topWisdomFileFault(plain)
+                                                 : trocenFileFault(plain);
+    }
+    if (reason)
+        *reason = fault;
+    if (!fault.isEmpty()) {
+        m_refusedFiles.append({name, fault});
+        return false;
+    }
+    m_files[name] = bytes;
+    return true;
+}
+
+QList<DspRefusedFile> DspControllerEmulator::refusedFiles() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_refusedFiles;
 }
 
 void DspControllerEmulator::setCommandHook(const QByteArray &prefix, CommandHook hook)

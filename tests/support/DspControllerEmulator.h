@@ -42,6 +42,13 @@ struct DspReceived
     bool accepted = false; // a Ruida checksum that matched, a TopWisdom/Trocen header of 00 00
 };
 
+// A job file the controller would not keep, and why.
+struct DspRefusedFile
+{
+    QString name;
+    QString reason;
+};
+
 // What the controller does with one packet, by its index among the packets received (0 first).
 struct DspFault
 {
@@ -100,6 +107,14 @@ public:
     void storeFile(const QString &name, const QByteArray &bytes);
     bool removeFile(const QString &name);
     QMap<QString, QByteArray> files() const;
+    // A job file that finished arriving, in the form the controller receives it (its XOR key
+    // over every byte). Checked by the file's own rules: a TopWisdom file by its head, length
+    // field and XOR check record; a Trocen file by its head, cut counter, byte sum and the
+    // preview and end records after it. A sound file is stored as received; any other is
+    // recorded as refused and leaves the memory as it was. Ruida files are stored unchecked.
+    // Returns whether the file was stored; `reason` (when given) says why not.
+    bool receiveFile(const QString &name, const QByteArray &bytes, QString *reason = nullptr);
+    QList<DspRefusedFile> refusedFiles() const;
     // Answers every command starting with `prefix` (plain bytes); a later hook for the same
     // prefix replaces the earlier one, the longest matching prefix wins.
     void setCommandHook(const QByteArray &prefix, CommandHook hook);
@@ -166,6 +181,7 @@ private:
     uint16_t m_keyPair;
     QMap<uint16_t, int32_t> m_registers;
     QMap<QString, QByteArray> m_files;
+    QList<DspRefusedFile> m_refusedFiles;
     QMap<QByteArray, CommandHook> m_hooks;
     QMap<int, DspFault> m_faults;
     QList<DspReceived> m_received;
