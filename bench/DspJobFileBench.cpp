@@ -204,6 +204,21 @@ void runPreviews(benchmark::State &state, Job &job)
 void BM_TrocenVectorPreviews(benchmark::State &state) { runPreviews(state, vectorPlan()); }
 void BM_TrocenRasterPreviews(benchmark::State &state) { runPreviews(state, rasterPlan()); }
 
+// The Trocen writer with the previews left out, measured directly rather than as the
+// difference of two noisy figures.
+struct TrocenWithoutPreviews : Protocol_Trocen
+{
+    void writePreviewImages(CutBuilder *, QByteArray &) override {}
+};
+void BM_TrocenVectorJobWithoutPreviews(benchmark::State &state)
+{
+    runWriter<TrocenWithoutPreviews>(state, vectorPlan());
+}
+void BM_TrocenRasterJobWithoutPreviews(benchmark::State &state)
+{
+    runWriter<TrocenWithoutPreviews>(state, rasterPlan());
+}
+
 } // namespace
 
 BENCHMARK(BM_VectorJobFloor)->Unit(benchmark::kMillisecond);
@@ -217,6 +232,8 @@ BENCHMARK(BM_TopWisdomRasterJob)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrocenVectorFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrocenVectorJob)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrocenVectorPreviews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrocenVectorJobWithoutPreviews)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrocenRasterFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrocenRasterJob)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrocenRasterPreviews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrocenRasterJobWithoutPreviews)->Unit(benchmark::kMillisecond);

@@ -358,31 +358,38 @@ bool Protocol_Trocen::writeTrocenMove(int mode, float x, float y, QByteArray &jo
 void Protocol_Trocen::writeTrocenPower(float fraction, QByteArray &job)
 {
     const int v = dspRound(double(fraction) * kDspShortMax);
+    // C6 on a change and C7 always, in one append: this runs once per burn of a photo.
+    char record[6];
+    char *end = record;
     if (v != int(lastPower)) {
-        job.append(char(0xC6));
-        appendShort(v, job);
+        *end++ = char(0xC6);
+        end = putDspRel(end, v);
     }
-    job.append(char(0xC7));
-    appendShort(v, job);
+    *end++ = char(0xC7);
+    end = putDspRel(end, v);
+    job.append(record, end - record);
     lastPower = uint16_t(v);
 }
 
 void Protocol_Trocen::writeTrocenLayerPowers(const SubLayer &layer, QByteArray &job)
 {
+    char record[16];
+    char *end = record;
     if (layer.enableLaser1) {
-        append(job, {0xC9, 0x01});
-        appendShort(Protocol_Ruida::powerValue(layer.minPower), job);
-        append(job, {0xC9, 0x02});
-        appendShort(Protocol_Ruida::powerValue(layer.maxPower), job);
+        end = putDspBytes(end, {0xC9, 0x01});
+        end = putDspRel(end, Protocol_Ruida::powerValue(layer.minPower));
+        end = putDspBytes(end, {0xC9, 0x02});
+        end = putDspRel(end, Protocol_Ruida::powerValue(layer.maxPower));
     } else {
-        append(job, {0xC9, 0x00, 0x00, 0x00});
+        end = putDspBytes(end, {0xC9, 0x00, 0x00, 0x00});
     }
     if (layer.enableLaser2 && Laser2Enabled) {
-        append(job, {0xCD, 0x01});
-        appendShort(Protocol_Ruida::powerValue(layer.minPower2), job);
-        append(job, {0xCD, 0x02});
-        appendShort(Protocol_Ruida::powerValue(layer.maxPower2), job);
+        end = putDspBytes(end, {0xCD, 0x01});
+        end = putDspRel(end, Protocol_Ruida::powerValue(layer.minPower2));
+        end = putDspBytes(end, {0xCD, 0x02});
+        end = putDspRel(end, Protocol_Ruida::powerValue(layer.maxPower2));
     } else {
-        append(job, {0xCD, 0x00, 0x00, 0x00});
+        end = putDspBytes(end, {0xCD, 0x00, 0x00, 0x00});
     }
+    job.append(record, end - record);
 }

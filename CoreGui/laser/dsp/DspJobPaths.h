@@ -6,7 +6,11 @@
 #include "document/shapes/PathShape.h"
 #include "document/shapes/RasterBurnCursor.h"
 
+#include <QByteArray>
+#include <QList>
+
 #include <cmath>
+#include <cstdint>
 
 // The raster planner keeps a vertex's power fraction in its first control-point x; vector
 // vertices carry 1 there.
@@ -90,4 +94,21 @@ void walkDspOvercut(const PathShape &path, double lengthUm, int &lastVertex, Poi
             turnLength = 0.0;
         }
     }
+}
+
+// Room for a body at once: a burn takes about a power record and a short cut, a path its layer
+// record and first move. Growing the array step by step would copy a raster file's tens of
+// megabytes several times over. A plan past 1 GiB grows as it goes.
+inline void reserveDspBody(const QList<Shape *> &output, QByteArray &job)
+{
+    constexpr int64_t kBytesPerPath = 64;
+    constexpr int64_t kBytesPerBurn = 9;
+    constexpr int64_t kLargestReserve = int64_t(1) << 30;
+    int64_t estimate = 0;
+    for (const Shape *shape : output)
+        if (shape && shape->kind() == ShapeKind::Path)
+            estimate += kBytesPerPath
+                + kBytesPerBurn * int64_t(static_cast<const PathShape *>(shape)->outputPrimCount());
+    if (estimate < kLargestReserve)
+        job.reserve(job.size() + qsizetype(estimate));
 }

@@ -3,6 +3,7 @@
 // the power scale, and the scan-mode byte of a Ruida layer.
 
 #include <cstdint>
+#include <initializer_list>
 
 // Controller units per millimetre (and per second of a delay given in ms x 1000).
 inline constexpr double kDspUnitsPerMm = 1000.0;
@@ -86,6 +87,14 @@ inline char *putDspRel(char *at, int value)
     at[0] = char((v >> 7) & 0x7F);
     at[1] = char(v & 0x7F);
     return at + 2;
+}
+
+// A record's fixed bytes written into a caller's buffer, beside the encodings above.
+inline char *putDspBytes(char *at, std::initializer_list<uint8_t> bytes)
+{
+    for (const uint8_t b : bytes)
+        *at++ = char(b);
+    return at;
 }
 
 // Which of the pair means a bidirectional scan differs between the layer table and the

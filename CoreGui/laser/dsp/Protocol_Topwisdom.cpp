@@ -146,9 +146,12 @@ bool Protocol_Topwisdom::GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup
     writeJobBody(cutBuilder, jobSetup, job);
 
     uint8_t check = kCheckSeed;
-    if (job.size() - start > kHeadLength)
+    if (job.size() - start > kHeadLength) {
+        // Through a plain pointer, so the loop over a photo's megabytes can be vectorised.
+        const auto *bytes = reinterpret_cast<const uint8_t *>(job.constData());
         for (qsizetype i = start + kCheckedFrom; i < job.size(); ++i)
-            check ^= uint8_t(job.at(i));
+            check ^= bytes[i];
+    }
     job.append(kCheckRecord);
     job.append(char(check >> kGroupBits));
     job.append(char(check & kGroupMask));

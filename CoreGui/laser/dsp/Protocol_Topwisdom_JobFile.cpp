@@ -16,7 +16,6 @@
 #include <QDebug>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -57,19 +56,22 @@ uint8_t originModeCode(int startFrom)
 
 // The layer's position in the plan's setting list as 00 and the index, 7F 7F when it is not
 // there.
-void appendLayerIndex(const CutBuilder &plan, const CutSetting &setting, QByteArray &job)
+char *putLayerIndex(char *at, const CutBuilder &plan, const CutSetting &setting)
 {
     const qsizetype i = plan.jobSettings.indexOf(const_cast<CutSetting *>(&setting));
     if (i < 0)
-        append(job, {0x7F, 0x7F});
-    else
-        appendShort(int(i), job);
+        return putDspBytes(at, {0x7F, 0x7F});
+    return putDspRel(at, int(i));
 }
 
-void appendChannel(int value, QByteArray &job)
+char *putChannel(char *at, int value)
 {
-    append(job, {0x00, uint8_t((value & 0xFF) >> kChannelShift)});
+    return putDspBytes(at, {0x00, uint8_t((value & 0xFF) >> kChannelShift)});
 }
+
+// The longest layer record: E0 00, CD 01, E0 11 and index, three channels, C5 02, C5 04,
+// C0 01, C0 02 and the six fixed C0 records.
+constexpr int kLayerRecordMax = 2 + 3 + 4 + 3 * 2 + 2 * 7 + 2 * 4 + 6 * 4;
 
 } // namespace
 
@@ -144,7 +146,9 @@ void Protocol_Topwisdom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup
     bool lastAboveFirst = false;
     float lastScanAngle = 0.0f;
     bool lastScanLine = false;
-    std::optional<Point2> lastEnd;
+    // Where the last cut ended; none before the first.
+    bool cutEnded = false;
+    Point2 lastEnd;
 
     auto moveTo = [&](Point2 p) {
         writeTopWisdomMove(0, float(double(p.x) * kDspUnitsPerMm),
@@ -154,10 +158,12 @@ void Protocol_Topwisdom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup
         writeTopWisdomMove(1, float(double(p.x) * kDspUnitsPerMm),
                            float(double(p.y) * kDspUnitsPerMm), job);
         lastEnd = p;
+        cutEnded = true;
     };
 
     const QList<Shape *> empty;
     const QList<Shape *> &output = cutBuilder ? cutBuilder->output : empty;
+    reserveDspBody(output, job);
     for (qsizetype index = 0; index < output.size(); ++index) {
         const Shape *shape = output.at(index);
         if (!shape)
@@ -178,28 +184,34 @@ void Protocol_Topwisdom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup
 
         if (!layerWritten || &setting != lastSetting || aboveFirst != lastAboveFirst
             || path.scanAngle != lastScanAngle || scanLine != lastScanLine) {
+            // The whole record in one append: a vector plan may change layer on every path.
+            char record[kLayerRecordMax];
+            char *end = record;
             if (layerWritten)
-                append(job, {0xE0, 0x00});
-            append(job, {0xCD, 0x01,
-                         uint8_t(ruidaScanMode(dspIsVectorLayer(setting), s.bidir, path.scanAngle,
-                                               RuidaScanSense::LayerSettings))});
-            append(job, {0xE0, 0x11});
-            appendLayerIndex(*cutBuilder, setting, job);
+                end = putDspBytes(end, {0xE0, 0x00});
+            end = putDspBytes(end, {0xCD, 0x01,
+                                    uint8_t(ruidaScanMode(dspIsVectorLayer(setting), s.bidir,
+                                                          path.scanAngle,
+                                                          RuidaScanSense::LayerSettings)),
+                                    0xE0, 0x11});
+            end = putLayerIndex(end, *cutBuilder, setting);
             const QColor c = setting.paletteEntry ? setting.paletteEntry->color : QColor(Qt::black);
-            appendChannel(c.blue(), job);
-            appendChannel(c.green(), job);
-            appendChannel(c.red(), job);
-            append(job, {0xC5, 0x02});
-            appendAbs7(um(s.speed), job);
-            append(job, {0xC5, 0x04});
-            appendAbs7(kFixedC504, job);
-            append(job, {0xC0, 0x01});
-            appendShort(Protocol_Ruida::powerValue(s.minPower), job);
-            append(job, {0xC0, 0x02});
-            appendShort(Protocol_Ruida::powerValue(s.maxPower), job);
+            end = putChannel(end, c.blue());
+            end = putChannel(end, c.green());
+            end = putChannel(end, c.red());
+            end = putDspBytes(end, {0xC5, 0x02});
+            end = putDspAbs7(end, um(s.speed));
+            end = putDspBytes(end, {0xC5, 0x04});
+            end = putDspAbs7(end, kFixedC504);
+            end = putDspBytes(end, {0xC0, 0x01});
+            end = putDspRel(end, Protocol_Ruida::powerValue(s.minPower));
+            end = putDspBytes(end, {0xC0, 0x02});
+            end = putDspRel(end, Protocol_Ruida::powerValue(s.maxPower));
             const uint8_t blower = uint8_t((s.runBlower ? 1 : 0) | (s.autoBlower ? 2 : 0));
-            append(job, {0xC0, 0x08, 0x00, 0x00, 0xC0, 0x03, 0x00, 0x00, 0xC0, 0x04, blower, 0x00,
-                         0xC0, 0x05, 0x00, 0x00, 0xC0, 0x06, 0x00, 0x00, 0xC0, 0x09, 0x00, 0x00});
+            end = putDspBytes(end, {0xC0, 0x08, 0x00, 0x00, 0xC0, 0x03, 0x00, 0x00, 0xC0, 0x04,
+                                    blower, 0x00, 0xC0, 0x05, 0x00, 0x00, 0xC0, 0x06, 0x00, 0x00,
+                                    0xC0, 0x09, 0x00, 0x00});
+            job.append(record, end - record);
             layerWritten = true;
             lastSetting = &setting;
             lastAboveFirst = aboveFirst;
@@ -220,7 +232,7 @@ void Protocol_Topwisdom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup
             while (burns.next()) {
                 const Point2 from = burns.from().pos();
                 const Point2 to = burns.to().pos();
-                if (!lastEnd || !(from == *lastEnd)) {
+                if (!cutEnded || !(from == lastEnd)) {
                     moveTo(from);
                     if (!scanLine || firstPrimitive)
                         append(job, {0x82, 0x00, 0x00});
@@ -229,10 +241,12 @@ void Protocol_Topwisdom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup
                 if (varyingPower && scanLine && !(to == from)) {
                     const int q = dspRound(double(dspPowerScale(burns.to())) * kDspShortMax);
                     if (q != lastScan) {
-                        job.append(char(0xC1));
-                        appendShort(q, job);
-                        job.append(char(0xC2));
-                        appendShort(q, job);
+                        // C1 and C2 with the same value, in one append: a photo changes power
+                        // on most burns.
+                        char record[6] = {char(0xC1), 0, 0, char(0xC2), 0, 0};
+                        putDspRel(record + 1, q);
+                        putDspRel(record + 4, q);
+                        job.append(record, sizeof record);
                         lastScan = q;
                     }
                 }

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -33,6 +32,10 @@ constexpr int kAnchorBase = 9;
 constexpr double kTableSpeedPerMmS = 10.0;
 constexpr double kTablePowerPerPercent = 10.0;
 constexpr char kSubLayerMark = char(0xD6);
+// A layer record's bytes before its powers (E8 00, CB 01, CB 02 and the number, CB 01 10,
+// CB 01 blower, C8 02 speed, C8 03 PPI) and after them (CC 12, CC 13).
+constexpr int kLayerRecordHead = 2 + 5 + 2 + 8 + 5 + 2 + 5;
+constexpr int kLayerRecordDelays = 2 * (2 + 5);
 // The previews: a large and a small picture on one table of at most this many colours.
 constexpr int kLargePreview = 208;
 constexpr int kSmallPreview = 136;
@@ -145,7 +148,9 @@ void Protocol_Trocen::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, Q
     bool lastAboveFirst = false;
     float lastScanAngle = 0.0f;
     bool lastScanLine = false;
-    std::optional<Point2> lastEnd;
+    // Where the last cut ended; none before the first.
+    bool cutEnded = false;
+    Point2 lastEnd;
 
     auto point = [](Point2 p, double &x, double &y) {
         x = double(p.x) * kDspUnitsPerMm;
@@ -156,10 +161,12 @@ void Protocol_Trocen::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, Q
         point(p, x, y);
         writeTrocenMove(1, float(x), float(y), job);
         lastEnd = p;
+        cutEnded = true;
     };
 
     const QList<Shape *> empty;
     const QList<Shape *> &output = cutBuilder ? cutBuilder->output : empty;
+    reserveDspBody(output, job);
     for (qsizetype index = 0; index < output.size(); ++index) {
         const Shape *shape = output.at(index);
         if (!shape)
@@ -180,27 +187,33 @@ void Protocol_Trocen::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, Q
 
         if (!layerWritten || &setting != lastSetting || aboveFirst != lastAboveFirst
             || path.scanAngle != lastScanAngle || scanLine != lastScanLine) {
+            // The record in three appends, around the powers: a vector plan may change layer
+            // on every path.
+            char record[kLayerRecordHead];
+            char *end = record;
             if (layerWritten)
-                append(job, {0xE8, 0x00});
-            append(job, {0xCB, 0x01,
-                         uint8_t(ruidaScanMode(dspIsVectorLayer(setting), s.bidir, path.scanAngle,
-                                               RuidaScanSense::LayerSettings))});
-            append(job, {0xCB, 0x02});
-            appendShort(int(cutBuilder->jobSettings.indexOf(const_cast<CutSetting *>(&setting)) + 1),
-                        job);
-            append(job, {0xCB, 0x01, 0x10, 0xCB, 0x01, uint8_t(s.runBlower ? 0x13 : 0x12)});
-            append(job, {0xC8, 0x02});
-            appendAbs(um(s.speed), job);
-            append(job, {0xC8, 0x03});
-            if (s.enablePPI)
-                appendAbs(s.PPI, job);
-            else
-                appendZeros(job, int(kDspAbsSize));
+                end = putDspBytes(end, {0xE8, 0x00});
+            end = putDspBytes(end, {0xCB, 0x01,
+                                    uint8_t(ruidaScanMode(dspIsVectorLayer(setting), s.bidir,
+                                                          path.scanAngle,
+                                                          RuidaScanSense::LayerSettings)),
+                                    0xCB, 0x02});
+            end = putDspRel(
+                end, int(cutBuilder->jobSettings.indexOf(const_cast<CutSetting *>(&setting)) + 1));
+            end = putDspBytes(end, {0xCB, 0x01, 0x10, 0xCB, 0x01, uint8_t(s.runBlower ? 0x13 : 0x12),
+                                    0xC8, 0x02});
+            end = putDspAbs(end, um(s.speed));
+            end = putDspBytes(end, {0xC8, 0x03});
+            // Without PPI the value is five zero bytes, which is the encoding of 0.
+            end = putDspAbs(end, s.enablePPI ? s.PPI : 0);
+            job.append(record, end - record);
             writeTrocenLayerPowers(s, job);
-            append(job, {0xCC, 0x12});
-            appendAbs(s.enableCutThroughStart ? um(s.startDelay) : 0, job);
-            append(job, {0xCC, 0x13});
-            appendAbs(s.enableCutThroughEnd ? um(s.endDelay) : 0, job);
+            char delays[kLayerRecordDelays];
+            end = putDspBytes(delays, {0xCC, 0x12});
+            end = putDspAbs(end, s.enableCutThroughStart ? um(s.startDelay) : 0);
+            end = putDspBytes(end, {0xCC, 0x13});
+            end = putDspAbs(end, s.enableCutThroughEnd ? um(s.endDelay) : 0);
+            job.append(delays, end - delays);
             layerWritten = true;
             lastSetting = &setting;
             lastAboveFirst = aboveFirst;
@@ -232,7 +245,7 @@ void Protocol_Trocen::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, Q
                 const Point2 from = burns.from().pos();
                 const Point2 to = burns.to().pos();
                 const bool scanPower = varyingPower && scanLine;
-                if (!lastEnd || !(from == *lastEnd)) {
+                if (!cutEnded || !(from == lastEnd)) {
                     if (scanPower)
                         writeTrocenPower(dspPowerScale(burns.to()), job);
                     moveTo(from);
