@@ -40,6 +40,17 @@ QByteArray ruidaKeyProbes()
     return out;
 }
 
+// The TopWisdom set-up over a serial link: the bed-size read (no header) under its key byte,
+// once for each of its two attempts.
+QByteArray topWisdomBedProbes()
+{
+    QByteArray out;
+    for (int attempt = 0; attempt < 2; ++attempt)
+        for (const char b : QByteArray::fromHex("d4000026d4000036"))
+            out.append(char(uint8_t(b) ^ 0x63));
+    return out;
+}
+
 const bool kUnderUmockdev = (testsupport::UmockdevBed::reexecUnderWrapper(), true);
 
 using Peer = testsupport::PtyControllerPeer;
@@ -270,11 +281,13 @@ TEST_F(DeviceDiscoveryWizardSerialTest, EachAdapterGetsTheProbeOfItsIds)
         {"Glowmark 2 / Core is never opened", 0x1FC9, 0x81D9, {{115200, grbl({"[OPT:V,15,128]"}, {"ok"})}},
          {}, {}},
         // No DSP controller answers: the Ruida probe reads the hardware word under each of the
-        // twelve keys, then reopens the port, sending nothing.
+        // twelve keys, then reopens the port, sending nothing; TopWisdom asks for its bed size
+        // twice at 19200 baud.
         {"FTDI: the DSP probes first, then GRBL", 0x0403, 0x6001,
          {{115200, grbl({"[VER:1.1h.20190825:]", "[OPT:V,15,128]", "ok"}, kRates5000)}},
          {"GRBL", "", 400, 300, 115200, true},
-         {{115200, ruidaKeyProbes()}, {115200, QByteArray()}, {115200, kGrblWrites}}},
+         {{115200, ruidaKeyProbes()}, {115200, QByteArray()}, {19200, topWisdomBedProbes()},
+          {115200, kGrblWrites}}},
     };
     testsupport::LogCapture log;
     runRows(rows, [&log](const QList<DiscoveredDevice> &results, const Row &row) {
