@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cstdlib>
 #include <iostream>
@@ -33,6 +34,9 @@ constexpr char kWindowStaysMs[] = "3000";
 constexpr int kSearchTimeoutS = 20;
 // The screen's 24-bit depth may round a colour by a step.
 constexpr int kChannelTolerance = 3;
+// Pictures of the splash taken before giving up on its first paint, and the pause between them.
+constexpr int kShotAttempts = 5;
+constexpr unsigned long kShotRetryMs = 100;
 
 struct Run
 {
@@ -92,11 +96,27 @@ void runUnderTheXServer()
     std::unique_ptr<QProcess> driver = testsupport::startDriver(scratch, options);
     ASSERT_TRUE(driver->waitForStarted());
 
-    // The first window of the process on the screen is the splash.
+    // What the driver composes, composed here the same way on the same server.
+    QApplication::setStyle(QStringLiteral("fusion"));
+    const bool dark = systemColorScheme() == ColorScheme::Dark;
+    const QImage want = scaleSplash(composeSplash(dark, splashBackground(dark), loadVendorLogo(vendorEditionName(), dark)))
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+
+    // The first window of the process on the screen is the splash. A window can be mapped a
+    // moment before its first paint reaches the server, so the picture is taken again until it
+    // holds the splash (it stays up for more than a second).
     const QString splash = searchVisible({QStringLiteral("--pid"), QString::number(driver->processId())});
     ASSERT_FALSE(splash.isEmpty()) << "no splash came on the screen";
-    const Run shot = run(QStringLiteral("import"), {QStringLiteral("-window"), splash, shotPath});
-    EXPECT_EQ(shot.exitCode, 0);
+    QImage got;
+    for (int attempt = 0; attempt < kShotAttempts; ++attempt) {
+        const Run shot = run(QStringLiteral("import"), {QStringLiteral("-window"), splash, shotPath});
+        EXPECT_EQ(shot.exitCode, 0);
+        got = QImage(shotPath).convertToFormat(QImage::Format_RGB32);
+        if (got.size() == want.size() && largestChannelDifference(got, want) <= kChannelTolerance)
+            break;
+        QThread::msleep(kShotRetryMs);
+    }
     std::cout << "screenshot: " << shotPath.toStdString() << std::endl;
     // The window is not up while the splash is.
     EXPECT_NE(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -115,13 +135,6 @@ void runUnderTheXServer()
     ASSERT_GE(splashShown, 0) << log.toStdString();
     EXPECT_GE(windowShown - splashShown, 1250) << log.toStdString();
 
-    // What the driver composed, composed here the same way on the same server.
-    QApplication::setStyle(QStringLiteral("fusion"));
-    const bool dark = systemColorScheme() == ColorScheme::Dark;
-    const QImage want = scaleSplash(composeSplash(dark, splashBackground(dark), loadVendorLogo(vendorEditionName(), dark)))
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
-    const QImage got = QImage(shotPath).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(got.size(), want.size());
     EXPECT_LE(largestChannelDifference(got, want), kChannelTolerance);
 }
