@@ -59,6 +59,8 @@ bool Protocol_DSP::collectAnswer(QByteArray &answer, qsizetype expected, int wai
 bool Protocol_DSP::writeWithoutHeader(const QByteArray &packet)
 {
     Connection *link = connection();
+    // An answer that came after its wait would otherwise be read as the next packet's.
+    discardPendingAnswers();
     const qsizetype size = packet.size() - kDspPacketHeadSize;
     link->WaitForSpace(int32_t(size));
     const int32_t written = link->Write(packet.constData() + kDspPacketHeadSize, int32_t(size));

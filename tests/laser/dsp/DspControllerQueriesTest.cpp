@@ -20,6 +20,8 @@
 
 #include <QObject>
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -364,6 +366,39 @@ TEST(DspControllerQueries, RegisterQueriesOnBothLinks)
             EXPECT_EQ(static_cast<Protocol &>(on.driver).readOriginMode(viaContract), m.ok);
             EXPECT_EQ(viaContract, m.mode);
         }
+    }
+}
+
+// On a link without datagrams an answer that came after its wait stays in the link; the next
+// query must not take it for its own (the query would fail or read the old position).
+template <class Driver>
+void expectLateAnswerDropped(DspFamily family, int waitMs)
+{
+    OnEmulator<Driver> on(family, ConnectionKindId::LibUSB);
+    ASSERT_TRUE(on.attached);
+    asConnected(on.driver, ConnectionKindId::LibUSB);
+    on.controller.setRegister(0x0421, 1000);
+    on.controller.setRegister(0x0431, 2000);
+    on.controller.setFault(0, {DspFault::Late, waitMs + 200, {}});
+    OptionalFloat x, y;
+    EXPECT_FALSE(on.driver.GetPositionXY(x, y));
+    QThread::msleep(400); // the late answer arrives and waits
+    on.controller.setRegister(0x0421, 5000);
+    on.controller.setRegister(0x0431, 6000);
+    ASSERT_TRUE(on.driver.GetPositionXY(x, y));
+    EXPECT_FLOAT_EQ(x.value, 5.0f);
+    EXPECT_FLOAT_EQ(y.value, 6.0f);
+}
+
+TEST(DspControllerQueries, AnAnswerThatCameTooLateIsNotTakenForTheNextQuery)
+{
+    {
+        SCOPED_TRACE("TopWisdom");
+        expectLateAnswerDropped<Protocol_Topwisdom>(DspFamily::TopWisdom, Protocol_DSP::kExchangeWaitMs);
+    }
+    {
+        SCOPED_TRACE("Trocen");
+        expectLateAnswerDropped<Protocol_Trocen>(DspFamily::Trocen, Protocol_Trocen::kStreamAnswerWaitMs);
     }
 }
 
