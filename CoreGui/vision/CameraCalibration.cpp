@@ -477,8 +477,13 @@ void detectCalibrationTags(const cv::Mat &grey, std::vector<int> &ids,
 float lensCalibrationStep(CameraCalibration &calibration, const QImage &image, QImage &outImage,
                           bool &found, int &markers, bool rotate90, bool checkNoise)
 {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     found = false;
+    if (image.isNull()) {
+        // A frame that failed to decode: nothing to detect, and the detectors refuse empty input.
+        markers = 0;
+        return CameraCalibration::kNoCalibration;
+    }
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     if (calibration.patternKind == CameraCalibration::kPatternCircleGrid && checkNoise) {
         cv::Mat noiseMat;
         QSize noiseSize;

@@ -210,6 +210,26 @@ TEST(CameraCalibrationSolve, NoisyCircleImageIsRefusedUntouched)
     EXPECT_EQ(c.captureCount, 3);
 }
 
+TEST(CameraCalibrationSamples, ANullFrameIsNoCalibrationAndChangesNothing)
+{
+    for (int pattern : {int(CameraCalibration::kPatternTagBoard), int(CameraCalibration::kPatternCircleGrid)}) {
+        SCOPED_TRACE(pattern);
+        CameraCalibration c = modelWithViews(2, 0.1);
+        c.patternKind = pattern;
+        c.calibrationSize = QSize(1280, 720);
+        QImage out;
+        bool found = true;
+        int markers = 7;
+        EXPECT_EQ(lensCalibrationStep(c, QImage(), out, found, markers, false, true),
+                  CameraCalibration::kNoCalibration);
+        EXPECT_FALSE(found);
+        EXPECT_EQ(markers, 0);
+        EXPECT_EQ(c.calibrationSize, QSize(1280, 720));
+        EXPECT_EQ(c.captureCount, 2);
+        EXPECT_TRUE(out.isNull());
+    }
+}
+
 TEST(CameraCalibrationSamples, CommitRevertAndRollback)
 {
     CameraCalibration c = modelWithViews(1, 0);
