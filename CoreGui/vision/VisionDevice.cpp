@@ -122,6 +122,8 @@ void VisionDevice::workerFinished()
 {
     qDebug().noquote() << "VISION: worker finished" << state << QThread::currentThreadId();
     state = Stopped;
+    // The worker refills its mode list on its own thread at the next start.
+    modes = nullptr;
     for (const QMetaObject::Connection &connection : m_workerConnections)
         disconnect(connection);
     m_workerConnections.clear();

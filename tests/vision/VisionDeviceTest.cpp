@@ -286,6 +286,21 @@ TEST_F(DeviceBed, StreamsOnAStoppedDeviceEndAtOnceAndBadModesAreInert)
     auto byIndex = device->StreamMode(0, 29.0f, 0, 0, 0, nullptr, nullptr);
     EXPECT_EQ(byIndex->mode, 0);
     byIndex->Stop();
+
+    // Restarting: until the worker has refilled its modes, a mode by index is inert.
+    device->Stop(nullptr);
+    ASSERT_TRUE(settle());
+    worker->holdStart(true);
+    device->Start(nullptr);
+    EXPECT_EQ(device->state, VisionDevice::Starting);
+    auto whileStarting = device->StreamMode(0, 29.0f, 0, 0, 0, nullptr, nullptr);
+    EXPECT_EQ(whileStarting->mode, -1);
+    whileStarting->Stop();
+    worker->releaseStart();
+    ASSERT_TRUE(settle());
+    auto afterRestart = device->StreamMode(0, 29.0f, 0, 0, 0, nullptr, nullptr);
+    EXPECT_EQ(afterRestart->mode, 0);
+    afterRestart->Stop();
 }
 
 TEST_F(DeviceBed, RateLimitsRunOnTheMonotonicClock)
