@@ -65,7 +65,10 @@ public:
     int32_t u() const { return m_state->controller.registerValue(kU).value_or(0); }
 
     // The job bits (and any other bits) of the status register.
-    void setStatus(int32_t value) { m_state->controller.setRegister(m_state->statusRegister(), value); }
+    void setStatus(int32_t value)
+    {
+        m_state->controller.setRegister(m_state->statusRegister(), value);
+    }
     int32_t status() const
     {
         return m_state->controller.registerValue(m_state->statusRegister()).value_or(0);
@@ -83,14 +86,18 @@ private:
 
         uint16_t statusRegister() const
         {
-            return controller.family() == DspFamily::Trocen ? kTrocenStatus
-                                                            : DspControllerEmulator::kStatusRegister;
+            if (controller.family() == DspFamily::Trocen)
+                return kTrocenStatus;
+            return DspControllerEmulator::kStatusRegister;
         }
         int32_t busyBit() const
         {
             return controller.family() == DspFamily::Ruida ? kRuidaFraming : kRunning;
         }
-        int32_t reg(uint16_t address) const { return controller.registerValue(address).value_or(0); }
+        int32_t reg(uint16_t address) const
+        {
+            return controller.registerValue(address).value_or(0);
+        }
         void setStatusBits(int32_t set, int32_t clear)
         {
             controller.setRegister(statusRegister(), (reg(statusRegister()) | set) & ~clear);

@@ -56,6 +56,22 @@ QByteArray withAbs7(const char *code, std::initializer_list<int> values)
     return bytes;
 }
 
+// Moves: Ruida X/Y to a target, Trocen and TopWisdom to a point (µm).
+QByteArray xy(int x, int y)
+{
+    return withAbs("d91000", {x, y});
+}
+
+QByteArray trocenMove(int x, int y)
+{
+    return withAbs("0001d872", {x, y});
+}
+
+QByteArray twMove(int x, int y)
+{
+    return withAbs7("85", {x, y});
+}
+
 QByteArray power(const char *code, float percent)
 {
     QByteArray bytes = hex(code);
@@ -68,7 +84,8 @@ QList<QByteArray> motion(const DspControllerEmulator &controller)
 {
     QList<QByteArray> out;
     for (const QByteArray &c : controller.commands())
-        if (!c.startsWith(hex("da00")) && !c.startsWith(hex("d400")) && !c.startsWith(hex("0001d700")))
+        if (!c.startsWith(hex("da00")) && !c.startsWith(hex("d400"))
+            && !c.startsWith(hex("0001d700")))
             out << c;
     return out;
 }
@@ -105,6 +122,11 @@ JobSetup placed(int32_t startFrom, float originX = 0.0f, float originY = 0.0f)
     return setup;
 }
 
+JobSetup absolute()
+{
+    return placed(JobSetup::StartFromAbsoluteCoords);
+}
+
 constexpr uint32_t kModel5 = 0x65000000;
 constexpr uint32_t kModel6 = 0x65170000;
 constexpr uint32_t kRdc5121 = 0x70000000;
@@ -115,15 +137,17 @@ constexpr uint32_t kKt332n = 0x77100000;
 template<class Driver>
 struct Bed
 {
-    explicit Bed(DspFamily family, uint32_t hardware = kModel5)
-        : on(family, ConnectionKindId::UDP), head(on.controller), lease(on.link.get(), 1000, 0)
+    explicit Bed(DspFamily family, uint32_t hardware = kModel5,
+                 int32_t kind = ConnectionKindId::UDP)
+        : on(family, kind), head(on.controller), lease(on.link.get(), 1000, 0)
     {
         device.Width = 600.0f;
         device.Height = 400.0f;
         on.driver.setDevice(&device);
         on.driver.waitClock = &clock;
         if constexpr (std::is_same_v<Driver, Protocol_Trocen>)
-            on.driver.answerOffset = Protocol_Trocen::kNetworkAnswerOffset;
+            on.driver.answerOffset =
+                kind == ConnectionKindId::UDP ? Protocol_Trocen::kNetworkAnswerOffset : 0;
         if constexpr (std::is_same_v<Driver, Protocol_Topwisdom>)
             on.driver.answerOffset = 0;
         on.controller.setHardwareWord(hardware);
@@ -164,7 +188,10 @@ TEST(DspFrameRoute, StartsAtTheNearestPointAndClosesOnIt)
          {11, 9},
          {{10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}}},
         // (0, 10) and (10, 0) are equally near: the first in the list wins.
-        {"first of equals", {{10, 10}, {10, 0}, {0, 10}}, {0, 0}, {{10, 0}, {0, 10}, {10, 10}, {10, 0}}},
+        {"first of equals",
+         {{10, 10}, {10, 0}, {0, 10}},
+         {0, 0},
+         {{10, 0}, {0, 10}, {10, 10}, {10, 0}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,12 +250,13 @@ TEST(DspJog, RuidaMovesByTheKeyPacketsAndTellsTheTracker)
         {"RDC5121, relative",
          kRdc5121,
          [](Protocol_Ruida &r) { return r.JogXY(-1.0f, 0.0f, 50.0f, 0.0f, 0); },
-         {speed, power("c601", 0), power("c621", 0), hex("d90002") + minusOne, withAbs("d90102", {0})},
+         {speed, power("c601", 0), power("c621", 0), hex("d90002") + minusOne,
+          withAbs("d90102", {0})},
          9000, 20000, 0, 0, 9.0f, 20.0f, 0.0f, 0.0f},
         {"absolute at 30 %",
          kModel5,
          [](Protocol_Ruida &r) { return r.JogXY(100.0f, 50.5f, 50.0f, 30.0f, 1); },
-         {speed, power("c601", 30), power("c621", 30), withAbs("d91000", {100000, 50500})},
+         {speed, power("c601", 30), power("c621", 30), xy(100000, 50500)},
          100000, 50500, 0, 0, 100.0f, 50.5f, 0.0f, 0.0f},
         {"Z relative",
          kModel5,
@@ -243,7 +271,7 @@ TEST(DspJog, RuidaMovesByTheKeyPacketsAndTellsTheTracker)
         {"XYZ in one sequence",
          kModel5,
          [](Protocol_Ruida &r) { return r.JogXYZ(5.0f, 6.0f, 7.0f, 50.0f, 20.0f, 0.0f, 1); },
-         {speed, power("c601", 0), power("c621", 0), withAbs("d91000", {5000, 6000}) + withAbs("c902", {20000}),
+         {speed, power("c601", 0), power("c621", 0), xy(5000, 6000) + withAbs("c902", {20000}),
           withAbs("d90200", {7000})},
          5000, 6000, 7000, 0, 5.0f, 6.0f, 7.0f, 0.0f},
     };
@@ -275,46 +303,52 @@ TEST(DspJog, RuidaMovesByTheKeyPacketsAndTellsTheTracker)
 
 TEST(DspJog, TopWisdomAndTrocenMoveToAbsolutePointsAndHaveNoZ)
 {
-    const QByteArray twMotion = withAbs7("c502", {40000}) + hex("c0010000 c0020000 c0080000 c0030000");
-    {
-        TopWisdomBed bed(DspFamily::TopWisdom);
-        ASSERT_TRUE(bed.on.attached);
-        // Relative: the position read, then one packet with speed, zero powers and the move.
-        EXPECT_TRUE(bed.driver().JogXY(-1.0f, 2.0f, 40.0f, 80.0f, 0));
-        EXPECT_EQ(bed.controller().commands(),
-                  QList<QByteArray>({hex("d4000421 d4000431"), twMotion + withAbs7("85", {9000, 22000})}));
-        EXPECT_EQ(bed.head.x(), 9000);
-        EXPECT_EQ(bed.head.y(), 22000);
-        bed.controller().clearRecord();
-        // No Z: true without traffic, so XYZ is the XY jog alone.
-        EXPECT_TRUE(bed.driver().JogZ(5.0f, 10.0f, 0.0f, 0));
-        EXPECT_TRUE(bed.controller().commands().isEmpty());
-        EXPECT_TRUE(bed.driver().JogXYZ(30.0f, 40.0f, 5.0f, 40.0f, 10.0f, 0.0f, 1));
-        EXPECT_EQ(bed.controller().commands(), QList<QByteArray>({twMotion + withAbs7("85", {30000, 40000})}));
-        EXPECT_EQ(bed.head.x(), 30000);
-    }
-    {
-        TrocenBed bed(DspFamily::Trocen);
-        ASSERT_TRUE(bed.on.attached);
-        const QByteArray status = hex("0001 d7000651");
-        EXPECT_TRUE(bed.driver().JogXY(-1.0f, 2.0f, 40.0f, 80.0f, 0));
-        EXPECT_EQ(bed.controller().commands(),
-                  QList<QByteArray>({status, hex("0001 d7000421 d7000431"),
-                                     withAbs("0001d872", {9000, 22000})}));
-        EXPECT_EQ(bed.head.x(), 9000);
-        bed.controller().clearRecord();
-        EXPECT_TRUE(bed.driver().JogZ(5.0f, 10.0f, 0.0f, 0));
-        EXPECT_TRUE(bed.controller().commands().isEmpty());
-        EXPECT_TRUE(bed.driver().JogXYZ(30.0f, 40.0f, 5.0f, 40.0f, 10.0f, 0.0f, 1));
-        EXPECT_EQ(bed.controller().commands(),
-                  QList<QByteArray>({status, withAbs("0001d872", {30000, 40000})}));
-        // A status that does not answer stops the jog before the move.
-        bed.controller().clearRecord();
-        bed.controller().setCommandHook(status, [](const QByteArray &) {
-            return std::optional<QList<QByteArray>>(QList<QByteArray>{});
-        });
-        EXPECT_FALSE(bed.driver().JogXY(1.0f, 1.0f, 40.0f, 0.0f, 1));
-        EXPECT_TRUE(motion(bed.controller()).isEmpty());
+    for (const int32_t kind : {ConnectionKindId::UDP, ConnectionKindId::LibUSB}) {
+        SCOPED_TRACE(kind == ConnectionKindId::UDP ? "UDP" : "libusb");
+        const QByteArray twMotion =
+            withAbs7("c502", {40000}) + hex("c0010000 c0020000 c0080000 c0030000");
+        {
+            TopWisdomBed bed(DspFamily::TopWisdom, kModel5, kind);
+            ASSERT_TRUE(bed.on.attached);
+            // Relative: the position read, then one packet with speed, zero powers and the move.
+            EXPECT_TRUE(bed.driver().JogXY(-1.0f, 2.0f, 40.0f, 80.0f, 0));
+            EXPECT_EQ(bed.controller().commands(),
+                      QList<QByteArray>({hex("d4000421 d4000431"),
+                                         twMotion + twMove(9000, 22000)}));
+            EXPECT_EQ(bed.head.x(), 9000);
+            EXPECT_EQ(bed.head.y(), 22000);
+            bed.controller().clearRecord();
+            // No Z: true without traffic, so XYZ is the XY jog alone.
+            EXPECT_TRUE(bed.driver().JogZ(5.0f, 10.0f, 0.0f, 0));
+            EXPECT_TRUE(bed.controller().commands().isEmpty());
+            EXPECT_TRUE(bed.driver().JogXYZ(30.0f, 40.0f, 5.0f, 40.0f, 10.0f, 0.0f, 1));
+            EXPECT_EQ(bed.controller().commands(),
+                      QList<QByteArray>({twMotion + twMove(30000, 40000)}));
+            EXPECT_EQ(bed.head.x(), 30000);
+        }
+        {
+            TrocenBed bed(DspFamily::Trocen, kModel5, kind);
+            ASSERT_TRUE(bed.on.attached);
+            const QByteArray status = hex("0001 d7000651");
+            EXPECT_TRUE(bed.driver().JogXY(-1.0f, 2.0f, 40.0f, 80.0f, 0));
+            EXPECT_EQ(bed.controller().commands(),
+                      QList<QByteArray>({status, hex("0001 d7000421 d7000431"),
+                                         trocenMove(9000, 22000)}));
+            EXPECT_EQ(bed.head.x(), 9000);
+            bed.controller().clearRecord();
+            EXPECT_TRUE(bed.driver().JogZ(5.0f, 10.0f, 0.0f, 0));
+            EXPECT_TRUE(bed.controller().commands().isEmpty());
+            EXPECT_TRUE(bed.driver().JogXYZ(30.0f, 40.0f, 5.0f, 40.0f, 10.0f, 0.0f, 1));
+            EXPECT_EQ(bed.controller().commands(),
+                      QList<QByteArray>({status, trocenMove(30000, 40000)}));
+            // A status that does not answer stops the jog before the move.
+            bed.controller().clearRecord();
+            bed.controller().setCommandHook(status, [](const QByteArray &) {
+                return std::optional<QList<QByteArray>>(QList<QByteArray>{});
+            });
+            EXPECT_FALSE(bed.driver().JogXY(1.0f, 1.0f, 40.0f, 0.0f, 1));
+            EXPECT_TRUE(motion(bed.controller()).isEmpty());
+        }
     }
 }
 
@@ -456,29 +490,30 @@ TEST(DspFrame, RuidaTracesTheRouteAndComesBack)
         {"square, absolute",
          kModel5,
          kSquare,
-         placed(JobSetup::StartFromAbsoluteCoords),
-         {withAbs("d91000", {100000, 100000}), frameSpeed, withAbs("d91000", {200000, 100000}),
-          withAbs("d91000", {200000, 150000}), withAbs("d91000", {100000, 150000}),
-          withAbs("d91000", {100000, 100000}), withAbs("c902", {0}), withAbs("d91000", {10000, 20000})}},
+         absolute(),
+         {xy(100000, 100000), frameSpeed, xy(200000, 100000),
+          xy(200000, 150000), xy(100000, 150000),
+          xy(100000, 100000), withAbs("c902", {0}), xy(10000, 20000)}},
         // The closing repeat of the one point sends no move.
         {"one point",
          kModel5,
          {{50, 60}},
-         placed(JobSetup::StartFromAbsoluteCoords),
-         {withAbs("d91000", {50000, 60000}), frameSpeed, withAbs("c902", {0}), withAbs("d91000", {10000, 20000})}},
+         absolute(),
+         {xy(50000, 60000), frameSpeed, withAbs("c902", {0}), xy(10000, 20000)}},
         // A point equal to the one before sends nothing.
         {"repeated point",
          kModel5,
          {{100, 100}, {100, 100}, {200, 100}},
-         placed(JobSetup::StartFromAbsoluteCoords),
-         {withAbs("d91000", {100000, 100000}), frameSpeed, withAbs("d91000", {200000, 100000}),
-          withAbs("d91000", {100000, 100000}), withAbs("c902", {0}), withAbs("d91000", {10000, 20000})}},
+         absolute(),
+         {xy(100000, 100000), frameSpeed, xy(200000, 100000),
+          xy(100000, 100000), withAbs("c902", {0}), xy(10000, 20000)}},
         // Without combined moves only the axes that change go.
         {"RDC5121",
          kRdc5121,
          kSquare,
-         placed(JobSetup::StartFromAbsoluteCoords),
-         {withAbs("d90000", {100000}), withAbs("d90100", {100000}), frameSpeed, withAbs("d90000", {200000}),
+         absolute(),
+         {withAbs("d90000", {100000}), withAbs("d90100", {100000}), frameSpeed,
+          withAbs("d90000", {200000}),
           withAbs("d90100", {150000}), withAbs("d90000", {100000}), withAbs("d90100", {100000}),
           withAbs("c902", {0}), withAbs("d90000", {10000}), withAbs("d90100", {20000})}},
         // From the current position: the job origin (90, 80) lands on the head (10, 20).
@@ -486,15 +521,15 @@ TEST(DspFrame, RuidaTracesTheRouteAndComesBack)
          kModel5,
          {{90, 80}, {190, 80}},
          placed(JobSetup::StartFromCurrentPosition, 90, 80),
-         {frameSpeed, withAbs("d91000", {110000, 20000}), withAbs("d91000", {10000, 20000}),
+         {frameSpeed, xy(110000, 20000), xy(10000, 20000),
           withAbs("c902", {0})}},
         // From the user origin at (300, 200): the origin register pair is read.
         {"user origin",
          kModel6,
          {{0, 0}, {10, 0}},
          placed(JobSetup::StartFromUserOrigin),
-         {withAbs("d91000", {300000, 200000}), frameSpeed, withAbs("d91000", {310000, 200000}),
-          withAbs("d91000", {300000, 200000}), withAbs("c902", {0}), withAbs("d91000", {10000, 20000})}},
+         {xy(300000, 200000), frameSpeed, xy(310000, 200000),
+          xy(300000, 200000), withAbs("c902", {0}), xy(10000, 20000)}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -511,7 +546,8 @@ TEST(DspFrame, RuidaTracesTheRouteAndComesBack)
         EXPECT_FLOAT_EQ(tracked().y.value, 20.0f);
         const QList<QByteArray> all = bed.controller().commands();
         EXPECT_EQ(all.contains(hex("da000226")), c.hardware == kModel6);
-        EXPECT_EQ(all.contains(hex("da000424")), c.setup.startFrom == JobSetup::StartFromUserOrigin);
+        EXPECT_EQ(all.contains(hex("da000424")),
+                  c.setup.startFrom == JobSetup::StartFromUserOrigin);
     }
 }
 
@@ -541,7 +577,7 @@ TEST(DspFrame, RuidaAsksBeforeLeavingTheBed)
         boxes.yesNoAnswers = c.answers;
         bed.driver().FrameBoundsCheck = c.boundsCheck;
         bed.controller().clearRecord();
-        EXPECT_TRUE(bed.driver().ShowTightFrame({{100, 100}, c.far}, placed(JobSetup::StartFromAbsoluteCoords),
+        EXPECT_TRUE(bed.driver().ShowTightFrame({{100, 100}, c.far}, absolute(),
                                                 50.0f, 0.0f, false, false));
         ASSERT_EQ(boxes.shown.size(), c.asked ? 1 : 0);
         if (c.asked) {
@@ -565,7 +601,7 @@ TEST(DspFrame, RuidaWaitsForTheControllerAtMostAMinute)
         // Framing for three more status reads after the return.
         RuidaBed bed(DspFamily::Ruida);
         bed.head.setBusyAfterMove(3);
-        EXPECT_TRUE(bed.driver().ShowTightFrame(kSquare, placed(JobSetup::StartFromAbsoluteCoords),
+        EXPECT_TRUE(bed.driver().ShowTightFrame(kSquare, absolute(),
                                                 50.0f, 0.0f, false, true));
         EXPECT_EQ(bed.clock.now.load(), 500 + 3 * 200);
         EXPECT_EQ(bed.head.status(), 0);
@@ -575,7 +611,7 @@ TEST(DspFrame, RuidaWaitsForTheControllerAtMostAMinute)
         RuidaBed bed(DspFamily::Ruida);
         bed.head.setBusyAfterMove(-1);
         bed.controller().clearRecord();
-        EXPECT_TRUE(bed.driver().ShowTightFrame(kSquare, placed(JobSetup::StartFromAbsoluteCoords),
+        EXPECT_TRUE(bed.driver().ShowTightFrame(kSquare, absolute(),
                                                 50.0f, 0.0f, false, true));
         EXPECT_GE(bed.clock.now.load(), Protocol_Ruida::kFrameWaitLimitMs);
         EXPECT_LT(bed.clock.now.load(),
@@ -587,7 +623,7 @@ TEST(DspFrame, RuidaWaitsForTheControllerAtMostAMinute)
         // Without the wait the frame ends with the return move.
         RuidaBed bed(DspFamily::Ruida);
         bed.head.setBusyAfterMove(-1);
-        EXPECT_TRUE(bed.driver().ShowTightFrame(kSquare, placed(JobSetup::StartFromAbsoluteCoords),
+        EXPECT_TRUE(bed.driver().ShowTightFrame(kSquare, absolute(),
                                                 50.0f, 0.0f, false, false));
         EXPECT_EQ(bed.clock.now.load(), 0);
     }
@@ -610,7 +646,7 @@ int packetIndexOf(const std::function<void(RuidaBed &)> &frame, const QByteArray
 TEST(DspFrame, RuidaFailuresEndTheFrameWithFalse)
 {
     const auto square = [](RuidaBed &bed) {
-        return bed.driver().ShowTightFrame(kSquare, placed(JobSetup::StartFromAbsoluteCoords), 50.0f,
+        return bed.driver().ShowTightFrame(kSquare, absolute(), 50.0f,
                                            0.0f, false, true);
     };
     {
@@ -623,7 +659,7 @@ TEST(DspFrame, RuidaFailuresEndTheFrameWithFalse)
         EXPECT_FALSE(square(bed));
         EXPECT_FLOAT_EQ(tracked().x.value, 200.0f);
         EXPECT_FLOAT_EQ(tracked().y.value, 100.0f);
-        EXPECT_EQ(bed.controller().commands().count(withAbs("d91000", {10000, 20000})), 0);
+        EXPECT_EQ(bed.controller().commands().count(xy(10000, 20000)), 0);
     }
     {
         // A garbled X position: no move at all.
@@ -639,7 +675,7 @@ TEST(DspFrame, RuidaFailuresEndTheFrameWithFalse)
         // The link goes during the wait.
         RuidaBed dry(DspFamily::Ruida);
         dry.controller().clearRecord();
-        ASSERT_TRUE(dry.driver().ShowTightFrame(kSquare, placed(JobSetup::StartFromAbsoluteCoords),
+        ASSERT_TRUE(dry.driver().ShowTightFrame(kSquare, absolute(),
                                                 50.0f, 0.0f, false, false));
         const int beforeWait = int(dry.controller().received().size());
         RuidaBed bed(DspFamily::Ruida);
@@ -681,11 +717,11 @@ TEST(DspFrame, TopWisdomSendsEveryRoutePointAndComesBack)
     };
     const Case cases[] = {
         // The closing repeat is sent again.
-        {"one point", {{50, 60}}, placed(JobSetup::StartFromAbsoluteCoords),
-         {speed, withAbs7("85", {50000, 60000}), withAbs7("85", {50000, 60000}), withAbs7("85", {10000, 20000})}},
+        {"one point", {{50, 60}}, absolute(),
+         {speed, twMove(50000, 60000), twMove(50000, 60000), twMove(10000, 20000)}},
         {"user origin", {{0, 0}, {10, 0}}, placed(JobSetup::StartFromUserOrigin),
-         {speed, withAbs7("85", {300000, 200000}), withAbs7("85", {310000, 200000}),
-          withAbs7("85", {300000, 200000}), withAbs7("85", {10000, 20000})}},
+         {speed, twMove(300000, 200000), twMove(310000, 200000),
+          twMove(300000, 200000), twMove(10000, 20000)}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -736,11 +772,11 @@ TEST(DspFrame, TrocenWaitsForTheHeadAfterEveryPoint)
         bed.head.setBusyAfterMove(c.busyReads);
         bed.controller().clearRecord();
         EXPECT_TRUE(bed.driver().ShowTightFrame({{100, 100}, {200, 100}},
-                                                placed(JobSetup::StartFromAbsoluteCoords), 80.0f,
+                                                absolute(), 80.0f,
                                                 50.0f, false, false));
         EXPECT_EQ(motion(bed.controller()),
-                  QList<QByteArray>({withAbs("0001d872", {100000, 100000}), withAbs("0001d872", {200000, 100000}),
-                                     withAbs("0001d872", {100000, 100000}), withAbs("0001d872", {10000, 20000})}));
+                  QList<QByteArray>({trocenMove(100000, 100000), trocenMove(200000, 100000),
+                                     trocenMove(100000, 100000), trocenMove(10000, 20000)}));
         EXPECT_EQ(bed.clock.now.load(), c.clockMs);
         EXPECT_EQ(count(bed.controller(), statusRead), c.statusReads);
         EXPECT_EQ(bed.head.x(), 10000);
@@ -774,7 +810,8 @@ TEST(DspFrame, TrocenWaitsForTheHeadAfterEveryPoint)
                 return std::optional<QList<QByteArray>>(QList<QByteArray>{});
             });
         bed.controller().clearRecord();
-        EXPECT_TRUE(bed.driver().ShowTightFrame({{0, 0}}, placed(m.startFrom), 80.0f, 0.0f, false, false));
+        EXPECT_TRUE(
+            bed.driver().ShowTightFrame({{0, 0}}, placed(m.startFrom), 80.0f, 0.0f, false, false));
         const QList<QByteArray> sent = motion(bed.controller());
         ASSERT_FALSE(sent.isEmpty());
         int32_t x = -1;
@@ -788,16 +825,16 @@ TEST(DspFrame, TrocenWaitsForTheHeadAfterEveryPoint)
         // The position read is packet 0, the first move packet 1.
         bed.controller().clearRecord();
         bed.controller().setFault(1, DspFault{DspFault::Silent, 0, {}});
-        EXPECT_FALSE(bed.driver().ShowTightFrame({{100, 100}}, placed(JobSetup::StartFromAbsoluteCoords),
+        EXPECT_FALSE(bed.driver().ShowTightFrame({{100, 100}}, absolute(),
                                                  80.0f, 0.0f, false, false));
-        EXPECT_EQ(bed.controller().commands().count(withAbs("0001d872", {10000, 20000})), 0);
+        EXPECT_EQ(bed.controller().commands().count(trocenMove(10000, 20000)), 0);
     }
     {
         TrocenBed bed(DspFamily::Trocen);
         bed.head.setBusyAfterMove(-1);
         bed.controller().clearRecord();
         bed.controller().loseLinkAfter(4); // position, move, two status reads
-        EXPECT_FALSE(bed.driver().ShowTightFrame({{100, 100}}, placed(JobSetup::StartFromAbsoluteCoords),
+        EXPECT_FALSE(bed.driver().ShowTightFrame({{100, 100}}, absolute(),
                                                  80.0f, 0.0f, false, false));
         EXPECT_EQ(bed.clock.now.load(), 3 * 200);
     }
