@@ -39,6 +39,16 @@ constexpr uint8_t kTrocenRegisters = 0xD7;
 // reads are answered with their records alone on links without datagrams, where the driver reads
 // exactly two or four records; only a datagram starts with the 4-byte head.
 constexpr qsizetype kTopWisdomMoveBody = 7;
+// A jog sends the speed (C5 02 and a value) and the four C0 power records before its move, in
+// the same packet; the move's answer is the packet's.
+bool endsInTopWisdomMove(const QByteArray &plain)
+{
+    constexpr qsizetype kSpeedRecord = 2 + kDspAbsSize, kPowerRecord = 4;
+    qsizetype at = 0;
+    while (at < plain.size() && (uint8_t(plain[at]) == 0xC5 || uint8_t(plain[at]) == 0xC0))
+        at += uint8_t(plain[at]) == 0xC5 ? kSpeedRecord : kPowerRecord;
+    return at < plain.size() && uint8_t(plain[at]) == kTopWisdomMoveTo;
+}
 constexpr qsizetype kDspHeadSize = 4;
 constexpr int kIdlePollMs = 20;
 constexpr qsizetype kLargestDatagram = 65536;
@@ -671,8 +681,8 @@ void DspControllerEmulator::take(const QByteArray &wire, int64_t now, std::vecto
             QList<QByteArray> bodies = hooked ? *hooked : answerDsp(record.plain);
             if (datagrams && bodies.isEmpty())
                 bodies.append(QByteArray());
-            const bool moveReply = m_family == DspFamily::TopWisdom && !record.plain.isEmpty()
-                && uint8_t(record.plain[0]) == kTopWisdomMoveTo;
+            const bool moveReply =
+                m_family == DspFamily::TopWisdom && endsInTopWisdomMove(record.plain);
             for (const QByteArray &body : std::as_const(bodies)) {
                 QByteArray reply = body;
                 if (datagrams || moveReply)
@@ -786,8 +796,7 @@ QList<QByteArray> DspControllerEmulator::answerRuida(const QByteArray &plain)
 
 QList<QByteArray> DspControllerEmulator::answerDsp(const QByteArray &plain)
 {
-    if (m_family == DspFamily::TopWisdom && !plain.isEmpty()
-        && uint8_t(plain[0]) == kTopWisdomMoveTo)
+    if (m_family == DspFamily::TopWisdom && endsInTopWisdomMove(plain))
         return {QByteArray(kTopWisdomMoveBody, '\0')};
     // Register reads and writes: records of the read or write tag and an address (TopWisdom
     // D4, Trocen D7 after its 00 01 lead), answered by one record per read address.
@@ -837,8 +846,10 @@ QByteArray DspControllerEmulator::toWire(const QByteArray &plainAnswer) const
 
 QByteArray DspControllerEmulator::dspHead(const QByteArray &wire) const
 {
-    int command = 0;
-    readWord(wire, 2, command);
+    // The bytes after the header, a missing second one as zero (a one-byte command).
+    const int command = wire.size() > 2
+        ? uint8_t(wire[2]) << 8 | (wire.size() > 3 ? uint8_t(wire[3]) : 0)
+        : 0;
     QByteArray head(kDspPacketHeadSize, '\0');
     appendWord(uint16_t((uint16_t(command) ^ m_keyPair) + 1), head);
     return head;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class DspWaitClock;
 class QProgressDialog;
 
 // What the TopWisdom and Trocen move builders keep between the moves of one job file:
@@ -117,6 +118,14 @@ public:
     int networkTimeout = kDefaultNetworkTimeoutMs;
     // 0 to 1 while a job runs, -1 when none.
     float jobProgress = -1.0f;
+
+    // ---- Framing ----------------------------------------------------------------------
+    // Where the head was when the last frame started, in micrometres; the frame ends there.
+    int32_t frameStartX = 0;
+    int32_t frameStartY = 0;
+    // The clock the frame waits read and pause on; null for the process-wide one.
+    DspWaitClock *waitClock = nullptr;
+    DspWaitClock &frameClock() const;
 
 private:
     bool m_controllerForm = false;

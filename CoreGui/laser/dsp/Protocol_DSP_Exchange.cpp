@@ -21,10 +21,11 @@ constexpr unsigned long kPollMs = 1;
 bool Protocol_DSP::answerHeadMatches(const QByteArray &sent, const QByteArray &answer,
                                      uint16_t keyPair)
 {
-    if (sent.size() < kAnswerHeadSize || answer.size() < kAnswerHeadSize)
+    // A one-byte command (the pause toggle) has no fourth byte; it counts as zero.
+    if (sent.size() <= kDspPacketHeadSize || answer.size() < kAnswerHeadSize)
         return false;
-    int command = 0, echoed = 0;
-    readWord(sent, 2, command);
+    const int command = uint8_t(sent[2]) << 8 | (sent.size() > 3 ? uint8_t(sent[3]) : 0);
+    int echoed = 0;
     readWord(answer, 2, echoed);
     const auto expected = uint16_t((uint16_t(command) ^ keyPair) + 1);
     return answer[0] == 0 && answer[1] == 0 && echoed == expected;

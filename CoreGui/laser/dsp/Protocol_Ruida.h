@@ -123,6 +123,23 @@ public:
     bool StartContinuousJog(char axis, int direction, float speed) override;
     bool StopContinuousJog(char axis, int direction) override;
 
+    // ---- Step jogs, run control and framing (Protocol_Ruida_Motion.cpp) ----------------
+    bool JogXYZ(float x, float y, float z, float xySpeed, float zSpeed, float power,
+                int jogOriginType) override;
+    // By the status word: pause a running job, resume a paused one, stop a running one.
+    bool Pause() override;
+    bool Resume(bool flag) override;
+    bool Stop() override;
+    // Traces the route of the outline with the laser at `power`, back to where the head was;
+    // asks first when the route leaves the bed. `wait` blocks until the controller is done.
+    bool ShowTightFrame(const QList<Point2> &outline, const JobSetup &jobSetup, float speed,
+                        float power, bool keepLaserOn, bool wait) override;
+    using Protocol::ShowTightFrame;
+    // The frame's end wait: a first pause, then status reads this far apart, at most this long.
+    static constexpr int kFrameWaitFirstMs = 500;
+    static constexpr int kFrameWaitPollMs = 200;
+    static constexpr int kFrameWaitLimitMs = 60000;
+
     // Status word bits.
     static constexpr int32_t kStatusRunning = 0x1;
     static constexpr int32_t kStatusPaused = 0x2;

@@ -314,25 +314,6 @@ bool Protocol_Ruida::takeRegisterAnswer(const QByteArray &answer, uint16_t addre
     return readAbs(answer, 4, value);
 }
 
-bool Protocol_Ruida::JogXY(float x, float y, float speed, float power, int jogOriginType)
-{
-    (void)x;
-    (void)y;
-    (void)speed;
-    (void)power;
-    (void)jogOriginType;
-    return false;
-}
-
-bool Protocol_Ruida::JogZ(float z, float speed, float power, int jogOriginType)
-{
-    (void)z;
-    (void)speed;
-    (void)power;
-    (void)jogOriginType;
-    return false;
-}
-
 bool Protocol_Ruida::Home()
 {
     return false;

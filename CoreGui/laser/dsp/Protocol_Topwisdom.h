@@ -55,6 +55,16 @@ public:
     bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
                       QRectF &bounds) override;
 
+    // ---- Run control and framing (Protocol_Topwisdom_Motion.cpp) -------------------
+    // One toggle command pauses and resumes: a second Pause resumes the job.
+    bool Pause() override;
+    bool Resume(bool flag) override;
+    bool Stop() override;
+    // Speed, then every route point and back to where the head was; no power, no wait.
+    bool ShowTightFrame(const QList<Point2> &outline, const JobSetup &jobSetup, float speed,
+                        float power, bool keepLaserOn, bool wait) override;
+    using Protocol::ShowTightFrame;
+
     bool EnableZ = false;
     bool RelativeZOnly = true;
     bool OptimizeZ = false;

@@ -48,11 +48,6 @@ void Protocol_Topwisdom::SetConnection(Connection *connection)
     }
 }
 
-bool Protocol_Topwisdom::JogXY(float, float, float, float, int)
-{
-    return false;
-}
-
 bool Protocol_Topwisdom::Home()
 {
     return false;

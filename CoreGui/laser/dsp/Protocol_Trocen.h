@@ -72,6 +72,19 @@ public:
     bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
                       QRectF &bounds) override;
 
+    // ---- Run control and framing (Protocol_Trocen_Motion.cpp) ----------------------
+    // One toggle command pauses and resumes: a second Pause resumes the job.
+    bool Pause() override;
+    bool Resume(bool flag) override;
+    bool Stop() override;
+    // Every route point, each followed by a wait until the controller is idle (at most
+    // kFrameMoveWaitMs), then back to where the head was; no speed or power is sent.
+    bool ShowTightFrame(const QList<Point2> &outline, const JobSetup &jobSetup, float speed,
+                        float power, bool keepLaserOn, bool wait) override;
+    using Protocol::ShowTightFrame;
+    static constexpr int kFrameMoveWaitMs = 10000;
+    static constexpr int kFramePollMs = 200;
+
     uint16_t localUdpPort = kLocalUdpPort;
     uint16_t controllerUdpPort = kControllerUdpPort;
     // The controller's firmware takes the start-from modes (read by Initialize).

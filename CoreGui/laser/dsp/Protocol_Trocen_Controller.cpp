@@ -56,11 +56,6 @@ void Protocol_Trocen::SetConnection(Connection *connection)
     }
 }
 
-bool Protocol_Trocen::JogXY(float, float, float, float, int)
-{
-    return false;
-}
-
 bool Protocol_Trocen::Home()
 {
     return false;
