@@ -78,10 +78,13 @@ QImage decodeNv12(const VisionPlaneList &planes, QSize size)
         const uchar *y = luma.data + qsizetype(row) * luma.bytesPerLine;
         const uchar *uv = chroma.data + qsizetype(row / 2) * chroma.bytesPerLine;
         auto *out = reinterpret_cast<uint32_t *>(image.scanLine(row));
-        for (int x = 0; x < width; ++x) {
-            const uchar *sample = uv + (x / 2) * kChromaStep;
-            out[x] = rtYuvToArgb(y[x], sample[0], sample[1]);
+        int x = 0;
+        for (; x + 1 < width; x += 2, uv += kChromaStep) {
+            out[x] = rtYuvToArgb(y[x], uv[0], uv[1]);
+            out[x + 1] = rtYuvToArgb(y[x + 1], uv[0], uv[1]);
         }
+        if (x < width) // the odd last column keeps its pair's chroma
+            out[x] = rtYuvToArgb(y[x], uv[0], uv[1]);
     }
     return image;
 }
