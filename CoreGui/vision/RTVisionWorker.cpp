@@ -16,6 +16,12 @@ RTVisionWorker::RTVisionWorker(const QVariantMap &deviceDescription, QObject *pa
 {
 }
 
+RTVisionWorker::~RTVisionWorker()
+{
+    if (mode != -1)
+        RTVisionAPI::RT_stopCapture(id, mode, nullptr);
+}
+
 void RTVisionWorker::start()
 {
     qDebug().noquote() << "VISION_WINRT: starting camera device";

@@ -19,6 +19,8 @@ public:
 
     // `device` is a device description ("id", "name").
     explicit RTVisionWorker(const QVariantMap &device, QObject *parent = nullptr);
+    // Closes a stream still open, so that no frame is posted to a worker that is gone.
+    ~RTVisionWorker() override;
 
     bool isPresent() const override { return present; }
     void emit_modes(QList<QVariantMap> modeDescriptions);

@@ -185,6 +185,17 @@ TEST_F(RTWorkerFixture, FramesFromACaptureThreadArriveQueued)
     worker.stop();
 }
 
+TEST_F(RTWorkerFixture, AWorkerGoneWithItsStreamOpenClosesIt)
+{
+    {
+        W worker({{"id", "cam-a"}, {"name", "Front"}});
+        worker.startMode(0);
+        ASSERT_EQ(RTVisionAPI::RT_streamCount(), 1);
+    }
+    EXPECT_EQ(RTVisionAPI::RT_streamCount(), 0);
+    EXPECT_FALSE(backend.deliver("cam-a", frame())) << "no frame reaches the worker that is gone";
+}
+
 TEST_F(RTWorkerFixture, ModesSortedByAreaSettingsOnlyWithAStream)
 {
     W worker({{"id", "cam-a"}, {"name", "Front"}});
