@@ -42,6 +42,9 @@ LAYER_TABLE = [
     ("core/",                        "core",     None,           ()),
     ("core/AppGlobals.h",            "core",     "ui",           ()),
     ("platform/",                    "platform", None,           ()),
+    # The capture calls hand out camera planes and settings and queue on the camera task queue.
+    ("platform/RTVisionAPI",         "platform", "vision",       ()),
+    ("platform/RTVisionAPI_Qt.cpp",  "platform", "vision",       ()),
     ("document/",                    "document", None,           ()),
     ("planning/",                    "planning", None,           ()),
     ("laser/",                       "laser",    None,           ()),
