@@ -59,7 +59,7 @@ QJsonObject cardObject(const GlowmarkRig &rig, const QByteArray &path)
 
 } // namespace
 
-TEST(GlowmarkCard, ReadsTheFocusOffsetFromTheCardOnceThenFromTheDevice)
+TEST(GlowmarkCardFiles, ReadsTheFocusOffsetFromTheCardOnceThenFromTheDevice)
 {
     struct Case
     {
@@ -112,7 +112,7 @@ TEST(GlowmarkCard, ReadsTheFocusOffsetFromTheCardOnceThenFromTheDevice)
     }
 }
 
-TEST(GlowmarkCard, UploadsHexAndCountsOnlyAConfirmedTransfer)
+TEST(GlowmarkCardFiles, UploadsHexAndCountsOnlyAConfirmedTransfer)
 {
     struct Case
     {
@@ -157,7 +157,7 @@ TEST(GlowmarkCard, UploadsHexAndCountsOnlyAConfirmedTransfer)
     }
 }
 
-TEST(GlowmarkCard, WritesTheFocusOffsetAndTellsWhetherTheCardTookIt)
+TEST(GlowmarkCardFiles, WritesTheFocusOffsetAndTellsWhetherTheCardTookIt)
 {
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "upload refused" : "upload taken");
@@ -184,7 +184,7 @@ TEST(GlowmarkCard, WritesTheFocusOffsetAndTellsWhetherTheCardTookIt)
     }
 }
 
-TEST(GlowmarkCard, WritesOnlyTheLensKeysTheDeviceHolds)
+TEST(GlowmarkCardFiles, WritesOnlyTheLensKeysTheDeviceHolds)
 {
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "upload never answered" : "upload taken");
@@ -207,7 +207,7 @@ TEST(GlowmarkCard, WritesOnlyTheLensKeysTheDeviceHolds)
     }
 }
 
-TEST(GlowmarkCard, RestoresOnlyLensValuesInTheirStoredForm)
+TEST(GlowmarkCardFiles, RestoresOnlyLensValuesInTheirStoredForm)
 {
     QJsonObject good;
     good.insert("isHeadCamera", true);
@@ -268,7 +268,7 @@ TEST(GlowmarkCard, RestoresOnlyLensValuesInTheirStoredForm)
     }
 }
 
-TEST(GlowmarkCard, Glowmark2FirmwareTransfersRenamesAndResetsInOrder)
+TEST(GlowmarkCardFiles, Glowmark2FirmwareTransfersRenamesAndResetsInOrder)
 {
     struct Case
     {
@@ -311,7 +311,7 @@ TEST(GlowmarkCard, Glowmark2FirmwareTransfersRenamesAndResetsInOrder)
     }
 }
 
-TEST(GlowmarkCard, Glowmark2FirmwareStopsAtTheFirstFailure)
+TEST(GlowmarkCardFiles, Glowmark2FirmwareStopsAtTheFirstFailure)
 {
     struct Case
     {
@@ -363,7 +363,7 @@ TEST(GlowmarkCard, Glowmark2FirmwareStopsAtTheFirstFailure)
     }
 }
 
-TEST(GlowmarkCard, AFailedDeleteIsReportedAndTheUpdateGoesOn)
+TEST(GlowmarkCardFiles, AFailedDeleteIsReportedAndTheUpdateGoesOn)
 {
     auto rig = startedRig(false, [](ScriptedGlowmarkPeer &peer) {
         peer.answers.insert("rm /sd/config", {"error: no such file"});
@@ -376,7 +376,7 @@ TEST(GlowmarkCard, AFailedDeleteIsReportedAndTheUpdateGoesOn)
     EXPECT_EQ(rig->peer.count("reset"), 1);
 }
 
-TEST(GlowmarkCard, ProFirmwareIsStoredUnderItsBaseNameAndRenamed)
+TEST(GlowmarkCardFiles, ProFirmwareIsStoredUnderItsBaseNameAndRenamed)
 {
     struct Case
     {
@@ -410,7 +410,7 @@ TEST(GlowmarkCard, ProFirmwareIsStoredUnderItsBaseNameAndRenamed)
     }
 }
 
-TEST(GlowmarkCard, RefusesAnEmptyFirmwareAndANameThatIsNotOneFile)
+TEST(GlowmarkCardFiles, RefusesAnEmptyFirmwareAndANameThatIsNotOneFile)
 {
     struct Case
     {
