@@ -1718,19 +1718,11 @@ protected:
     }
     // The Glowmark drivers: the calibration offset written to the controller's focus file
     // (systemFile: its system copy), and the firmware upload; false when not done.
-    virtual bool writeFocusCalibrationOffset(bool systemFile, float offset)
-    {
-        Q_UNUSED(systemFile); Q_UNUSED(offset); return false;
-    }
+    // (MainWindowGlowmarkCard.cpp; each false unless the connected driver is that model.)
+    virtual bool writeFocusCalibrationOffset(bool systemFile, float offset);
     virtual bool uploadGlowmark2Firmware(const QByteArray &firmware, const QByteArray &onBoot,
-                                         const QByteArray &config)
-    {
-        Q_UNUSED(firmware); Q_UNUSED(onBoot); Q_UNUSED(config); return false;
-    }
-    virtual bool uploadGlowmarkProFirmware(const QByteArray &firmware, const QByteArray &baseName)
-    {
-        Q_UNUSED(firmware); Q_UNUSED(baseName); return false;
-    }
+                                         const QByteArray &config);
+    virtual bool uploadGlowmarkProFirmware(const QByteArray &firmware, const QByteArray &baseName);
     // Print and cut: the alignment output transform from the targets and the alignment flags.
     virtual void updatePrintAndCutTransform();
 

@@ -84,11 +84,6 @@ Qt::KeyboardModifiers MainWindow::jobKeyboardModifiers() const
     return QApplication::keyboardModifiers();
 }
 
-bool MainWindow::readFocusCalibrationOffset(bool, float &)
-{
-    return false;
-}
-
 int MainWindow::detectedControllerModel() const
 {
     return detectedRuidaModel(appGlobals.protocol);
