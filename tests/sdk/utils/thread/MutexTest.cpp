@@ -55,6 +55,9 @@ TEST(Mutex, CopyIsANewFreeLockAndMoveTakesTheLock)
 
 TEST(Mutex, UnlockingAnUnheldLockIsASystemError)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer reports the misuse itself before the lock can answer";
+#endif
     utils::Mutex mutex;
     // glibc's recursive mutex checks its owner and reports EPERM.
     EXPECT_THROW(mutex.unlock(), std::system_error);
