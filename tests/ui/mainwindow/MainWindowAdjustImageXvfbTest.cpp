@@ -66,6 +66,39 @@ QImage rampImage()
     return img;
 }
 
+// The dialog after its first update against the picture kept in the test data, both at a
+// quarter of the size: few pixels differ by more than font smoothing and focus frames make.
+constexpr int kShotShrink = 4;
+
+QImage shrunk(const QImage &shot)
+{
+    return shot.scaled(shot.size() / kShotShrink, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void expectLooksLikeReference(const QImage &full)
+{
+    constexpr int kChannelTolerance = 48;
+    constexpr double kMaxDifferentShare = 0.02;
+    EXPECT_TRUE(shrunk(full).save(testsupport::screenshotPath("adjust_image_dialog_quarter.png")));
+    const QImage reference(QStringLiteral(KF_TEST_DATA_DIR "/image/adjust_image_dialog.png"));
+    ASSERT_FALSE(reference.isNull());
+    const QImage shot = shrunk(full);
+    ASSERT_EQ(shot.size(), reference.size());
+    const QImage a = shot.convertToFormat(QImage::Format_RGB32);
+    const QImage b = reference.convertToFormat(QImage::Format_RGB32);
+    qint64 different = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > kChannelTolerance || std::abs(qGreen(p) - qGreen(q)) > kChannelTolerance
+                || std::abs(qBlue(p) - qBlue(q)) > kChannelTolerance)
+                ++different;
+        }
+    }
+    EXPECT_LT(double(different) / (double(a.width()) * a.height()), kMaxDifferentShare) << different;
+}
+
 class MainWindowAdjustImageXvfb : public ::testing::Test
 {
 protected:
@@ -142,7 +175,7 @@ TEST_F(MainWindowAdjustImageXvfb, AdjustImageFromTheToolsMenuIsOneStep)
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, kShownMs));
         QCoreApplication::processEvents();
         const QImage shot = testsupport::keepWidgetShot(dialog, "adjust_image_dialog.png");
-        EXPECT_EQ(shot.size(), dialog->size() * dialog->devicePixelRatio());
+        expectLooksLikeReference(shot);
         // The processed view shows the dithered ramp: both black and white.
         const QImage processed = form->bmMapProcessed->grab().toImage();
         int dark = 0;
