@@ -142,14 +142,14 @@ void Ui_AdjustImageDialog::setupUi(QDialog *dialog)
     // Row 2: the presets.
     layoutPreset = named(new QHBoxLayout(), "layoutPreset");
     pbReset = named(new QPushButton(AdjustImageDialogTexts::tr("Reset All"), dialog), "pbReset");
-    lblPresets = label(dialog, "lblPresets", "Presets");
+    lblPresets = label(dialog, "lblPresets", QT_TRANSLATE_NOOP("AdjustImageDialog", "Presets"));
     cmbPreset = named(new QComboBox(dialog), "cmbPreset");
     cmbPreset->setMinimumWidth(kPresetListMinWidth);
-    pbSavePreset = iconButton(dialog, "pbSavePreset", ":/res/icons/save-128.png", "Save current values as preset");
+    pbSavePreset = iconButton(dialog, "pbSavePreset", ":/res/icons/save-128.png", QT_TRANSLATE_NOOP("AdjustImageDialog", "Save current values as preset"));
     pbDeletePreset = iconButton(dialog, "pbDeletePreset", ":/res/icons/delete-128.png",
-                                "Delete currently selected preset");
-    pbExport = iconButton(dialog, "pbExport", ":/res/icons/export-icon.png", "Export preset(s)");
-    pbImport = iconButton(dialog, "pbImport", ":/res/icons/import-icon.png", "Import preset(s)");
+                                QT_TRANSLATE_NOOP("AdjustImageDialog", "Delete currently selected preset"));
+    pbExport = iconButton(dialog, "pbExport", ":/res/icons/export-icon.png", QT_TRANSLATE_NOOP("AdjustImageDialog", "Export preset(s)"));
+    pbImport = iconButton(dialog, "pbImport", ":/res/icons/import-icon.png", QT_TRANSLATE_NOOP("AdjustImageDialog", "Import preset(s)"));
     layoutPreset->addWidget(pbReset);
     layoutPreset->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layoutPreset->addWidget(lblPresets);
@@ -175,30 +175,36 @@ void Ui_AdjustImageDialog::setupUi(QDialog *dialog)
     // Row 4 left: the layer's image options.
     groupBox = named(new QGroupBox(AdjustImageDialogTexts::tr("Layer Settings"), dialog), "groupBox");
     auto *layerGrid = new QGridLayout(groupBox);
-    lblImgMode = label(groupBox, "lblImgMode", "Image Mode:");
+    lblImgMode = label(groupBox, "lblImgMode", QT_TRANSLATE_NOOP("AdjustImageDialog", "Image Mode:"));
     cbImgMode = named(new QComboBox(groupBox), "cbImgMode");
-    for (const char *mode : {"Threshold", "Ordered", "Atkinson", "Dither", "Stucki", "Jarvis", "Newsprint",
-                             "Halftone", "Sketch", "Grayscale"})
+    static const char *const modes[] = {
+        QT_TRANSLATE_NOOP("AdjustImageDialog", "Threshold"), QT_TRANSLATE_NOOP("AdjustImageDialog", "Ordered"),
+        QT_TRANSLATE_NOOP("AdjustImageDialog", "Atkinson"),  QT_TRANSLATE_NOOP("AdjustImageDialog", "Dither"),
+        QT_TRANSLATE_NOOP("AdjustImageDialog", "Stucki"),    QT_TRANSLATE_NOOP("AdjustImageDialog", "Jarvis"),
+        QT_TRANSLATE_NOOP("AdjustImageDialog", "Newsprint"), QT_TRANSLATE_NOOP("AdjustImageDialog", "Halftone"),
+        QT_TRANSLATE_NOOP("AdjustImageDialog", "Sketch"),    QT_TRANSLATE_NOOP("AdjustImageDialog", "Grayscale"),
+    };
+    for (const char *mode : modes)
         cbImgMode->addItem(AdjustImageDialogTexts::tr(mode));
     cbNegative = named(new QCheckBox(AdjustImageDialogTexts::tr("Negative Image"), groupBox), "cbNegative");
     cbNegative->setToolTip(AdjustImageDialogTexts::tr(
         "Invert or negate the image. Useful for engraving acrylic, mirrors, or dark surfaces"));
-    lblHalftoneCells = label(groupBox, "lblHalftoneCells", "Cells per inch");
+    lblHalftoneCells = label(groupBox, "lblHalftoneCells", QT_TRANSLATE_NOOP("AdjustImageDialog", "Cells per inch"));
     sbHalftoneCells = floatBox(groupBox, "sbHalftoneCells", 1, kCellsMin, kCellsMax, kHalftoneStep, kCellsDefault);
     const QString cellsTip = AdjustImageDialogTexts::tr("Number of halftone shading dots to compute per inch");
     lblHalftoneCells->setToolTip(cellsTip);
     sbHalftoneCells->setToolTip(cellsTip);
-    lblHalftoneAngle = label(groupBox, "lblHalftoneAngle", "Halftone angle");
+    lblHalftoneAngle = label(groupBox, "lblHalftoneAngle", QT_TRANSLATE_NOOP("AdjustImageDialog", "Halftone angle"));
     sbHalftoneAngle = floatBox(groupBox, "sbHalftoneAngle", 1, -kAngleLimit, kAngleLimit, kHalftoneStep, 0.0);
     const QString angleTip = AdjustImageDialogTexts::tr("Angle of halftone shading pattern");
     lblHalftoneAngle->setToolTip(angleTip);
     sbHalftoneAngle->setToolTip(angleTip);
-    lblImgInterval = label(groupBox, "lblImgInterval", "Line Interval (mm)");
+    lblImgInterval = label(groupBox, "lblImgInterval", QT_TRANSLATE_NOOP("AdjustImageDialog", "Line Interval (mm)"));
     sbImgInterval = floatBox(groupBox, "sbImgInterval", 3, kIntervalMin, kIntervalMax, kIntervalStep, kIntervalDefault);
     const QString intervalTip = AdjustImageDialogTexts::tr("Spacing between sucessive lines emitted by the laser");
     lblImgInterval->setToolTip(intervalTip);
     sbImgInterval->setToolTip(intervalTip);
-    lblImgDPI = label(groupBox, "lblImgDPI", "DPI");
+    lblImgDPI = label(groupBox, "lblImgDPI", QT_TRANSLATE_NOOP("AdjustImageDialog", "DPI"));
     sbImgDPI = floatBox(groupBox, "sbImgDPI", 1, kDpiMin, kDpiMax, 1.0, kDpiDefault);
     const QString dpiTip = AdjustImageDialogTexts::tr("How many horizontal dots to cut per inch");
     lblImgDPI->setToolTip(dpiTip);
@@ -219,15 +225,15 @@ void Ui_AdjustImageDialog::setupUi(QDialog *dialog)
     // Row 4 right: the bitmap's adjustments.
     groupBox_2 = named(new QGroupBox(AdjustImageDialogTexts::tr("Image Settings"), dialog), "groupBox_2");
     auto *imageGrid = new QGridLayout(groupBox_2);
-    lblContrast = label(groupBox_2, "lblContrast", "Contrast:");
+    lblContrast = label(groupBox_2, "lblContrast", QT_TRANSLATE_NOOP("AdjustImageDialog", "Contrast:"));
     hsContrast = slider(groupBox_2, "hsContrast", -kToneLimit, kToneLimit);
     hsContrast->setPageStep(kTonePageStep);
     sbContrast = intBox(groupBox_2, "sbContrast", -kToneBoxLimit, kToneBoxLimit);
-    lblBrightness = label(groupBox_2, "lblBrightness", "Brightness:");
+    lblBrightness = label(groupBox_2, "lblBrightness", QT_TRANSLATE_NOOP("AdjustImageDialog", "Brightness:"));
     hsBrightness = slider(groupBox_2, "hsBrightness", -kToneLimit, kToneLimit);
     hsBrightness->setPageStep(kTonePageStep);
     sbBrightness = intBox(groupBox_2, "sbBrightness", -kToneBoxLimit, kToneBoxLimit);
-    lblGamma = label(groupBox_2, "lblGamma", "Gamma:");
+    lblGamma = label(groupBox_2, "lblGamma", QT_TRANSLATE_NOOP("AdjustImageDialog", "Gamma:"));
     hsGamma = slider(groupBox_2, "hsGamma", 0, kGammaSliderMax);
     hsGamma->setPageStep(kTonePageStep);
     hsGamma->setValue(kGammaSliderOne);
@@ -235,10 +241,10 @@ void Ui_AdjustImageDialog::setupUi(QDialog *dialog)
     lblGamma->setToolTip(gammaTip);
     hsGamma->setToolTip(gammaTip);
     sbGamma = floatBox(groupBox_2, "sbGamma", 3, 0.0, kGammaBoxMax, kGammaBoxStep, 1.0);
-    lblEnhanceRadius = label(groupBox_2, "lblEnhanceRadius", "Enhance Radius:");
+    lblEnhanceRadius = label(groupBox_2, "lblEnhanceRadius", QT_TRANSLATE_NOOP("AdjustImageDialog", "Enhance Radius:"));
     hsEnhanceRadius = slider(groupBox_2, "hsEnhanceRadius", 0, kRadiusMax);
     sbEnhanceRadius = intBox(groupBox_2, "sbEnhanceRadius", 0, kRadiusMax);
-    lblEnhanceAmount = label(groupBox_2, "lblEnhanceAmount", "Enhance Amount:");
+    lblEnhanceAmount = label(groupBox_2, "lblEnhanceAmount", QT_TRANSLATE_NOOP("AdjustImageDialog", "Enhance Amount:"));
     hsEnhanceAmount = slider(groupBox_2, "hsEnhanceAmount", 0, kAmountSliderMax);
     sbEnhanceAmount = intBox(groupBox_2, "sbEnhanceAmount", 0, kAmountBoxMax);
     sbEnhanceAmount->setSingleStep(kAmountBoxStep);
