@@ -14,6 +14,7 @@
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/FakeProtocol.h"
 #include "support/XvfbRun.h"
 #include "ui/image/AdjustImageDialog.h"
 #include "ui/image/BitmapInteractionWidget.h"
@@ -26,12 +27,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -160,6 +163,15 @@ TEST_F(MainWindowAdjustImageXvfb, AdjustImageFromTheToolsMenuIsOneStep)
     ASSERT_EQ(window->currentSelection().shapes, QList<Shape *>{bitmap});
     appGlobals.undoStack.clear();
     const float brightnessBefore = bitmap->brightness;
+    // The quick panel shows the picked layer; without minimum power on the device its minimum
+    // power is live only in Grayscale mode.
+    testsupport::FakeProtocol protocol;
+    protocol.answers[QStringLiteral("SupportsMinPower")] = false;
+    appGlobals.protocol = &protocol;
+    window->RedrawQuickCutSettings();
+    ASSERT_EQ(window->selectedCutSetting(), layer);
+    EXPECT_FALSE(window->ui->sbMinPower->isEnabled());
+    const auto noProtocol = qScopeGuard([] { appGlobals.protocol = nullptr; });
 
     bool worked = false;
     QString outputSize;
@@ -213,6 +225,7 @@ TEST_F(MainWindowAdjustImageXvfb, AdjustImageFromTheToolsMenuIsOneStep)
     EXPECT_EQ(layer->ditherMode, 9);
     EXPECT_FLOAT_EQ(bitmap->brightness, brightnessBefore + 0.05f);
     EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Adjust Image")});
+    EXPECT_TRUE(window->ui->sbMinPower->isEnabled());
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kShownMs));
