@@ -89,7 +89,9 @@ void AdjustImageDialog::UpdatePreview(bool source, bool processed, bool resetVie
             proc->setImage(target);
         } else {
             proc->updateImage(target);
-            proc->setExtent(float(target.width()), float(target.height()), false);
+            // An empty target keeps the rectangle, so that the view comes back where it was.
+            if (!target.isNull())
+                proc->setExtent(float(target.width()), float(target.height()), false);
             proc->zoom = orig->zoom;
             proc->updateViewTransform();
         }
