@@ -272,7 +272,8 @@ void BitmapInteractionWidget::paintEvent(QPaintEvent *)
             painter.drawLine(QPointF(p.x(), p.y() - kMarkerHalf), QPointF(p.x(), p.y() + kMarkerHalf));
         }
     } catch (const std::bad_alloc &e) {
-        qWarning().noquote() << QString::fromLatin1(e.what()) + QStringLiteral(": ran out of memory allocating output data");
+        qWarning().noquote() << QString::fromLatin1(e.what())
+                                      + QStringLiteral(": ran out of memory allocating output data");
     } catch (...) {
         qWarning().noquote() << "something non-memory related died";
     }

@@ -145,11 +145,14 @@ void Ui_AdjustImageDialog::setupUi(QDialog *dialog)
     lblPresets = label(dialog, "lblPresets", QT_TRANSLATE_NOOP("AdjustImageDialog", "Presets"));
     cmbPreset = named(new QComboBox(dialog), "cmbPreset");
     cmbPreset->setMinimumWidth(kPresetListMinWidth);
-    pbSavePreset = iconButton(dialog, "pbSavePreset", ":/res/icons/save-128.png", QT_TRANSLATE_NOOP("AdjustImageDialog", "Save current values as preset"));
+    pbSavePreset = iconButton(dialog, "pbSavePreset", ":/res/icons/save-128.png",
+                              QT_TRANSLATE_NOOP("AdjustImageDialog", "Save current values as preset"));
     pbDeletePreset = iconButton(dialog, "pbDeletePreset", ":/res/icons/delete-128.png",
                                 QT_TRANSLATE_NOOP("AdjustImageDialog", "Delete currently selected preset"));
-    pbExport = iconButton(dialog, "pbExport", ":/res/icons/export-icon.png", QT_TRANSLATE_NOOP("AdjustImageDialog", "Export preset(s)"));
-    pbImport = iconButton(dialog, "pbImport", ":/res/icons/import-icon.png", QT_TRANSLATE_NOOP("AdjustImageDialog", "Import preset(s)"));
+    pbExport = iconButton(dialog, "pbExport", ":/res/icons/export-icon.png",
+                          QT_TRANSLATE_NOOP("AdjustImageDialog", "Export preset(s)"));
+    pbImport = iconButton(dialog, "pbImport", ":/res/icons/import-icon.png",
+                          QT_TRANSLATE_NOOP("AdjustImageDialog", "Import preset(s)"));
     layoutPreset->addWidget(pbReset);
     layoutPreset->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layoutPreset->addWidget(lblPresets);

@@ -149,7 +149,15 @@ TEST_F(AdjustImageDialogTest, SlidersAreTheMastersAndSpinBoxesWaitForTheDebounce
     f->hsGamma->setValue(40);
 
     // A spin box moves its slider only when its timer fires; what is applied is the slider's.
-    struct BoxCase { const char *what; std::function<void()> type; QSlider *slider; int position; int property; float applied; };
+    struct BoxCase
+    {
+        const char *what;
+        std::function<void()> type;
+        QSlider *slider;
+        int position;
+        int property;
+        float applied;
+    };
     const BoxCase cases[] = {
         {"gamma 4", [&] { f->sbGamma->setValue(4.0); }, f->hsGamma, 80, BitmapShape::GammaProperty, 3.0f},
         {"amount 355", [&] { f->sbEnhanceAmount->setValue(355); }, f->hsEnhanceAmount, 36,

@@ -148,9 +148,19 @@ TEST_F(MainWindowAdjustImageTest, AcceptedEditsBecomeOneStepAndPlainOkNone)
     };
     const Case cases[] = {
         {"plain OK", [](AdjustImageDialog &) {}, true, false},
-        {"cancel", [](AdjustImageDialog &d) { d.form()->hsBrightness->setValue(30); d.form()->cbImgMode->setCurrentIndex(9); }, false, false},
+        {"cancel",
+         [](AdjustImageDialog &d) {
+             d.form()->hsBrightness->setValue(30);
+             d.form()->cbImgMode->setCurrentIndex(9);
+         },
+         false, false},
         {"brightness", [](AdjustImageDialog &d) { d.form()->hsBrightness->setValue(30); }, true, true},
-        {"mode and gamma", [](AdjustImageDialog &d) { d.form()->cbImgMode->setCurrentIndex(9); d.form()->hsGamma->setValue(60); }, true, true},
+        {"mode and gamma",
+         [](AdjustImageDialog &d) {
+             d.form()->cbImgMode->setCurrentIndex(9);
+             d.form()->hsGamma->setValue(60);
+         },
+         true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -216,7 +216,8 @@ TEST_F(MainWindowAdjustImageXvfb, AdjustImageFromTheToolsMenuIsOneStep)
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(tools->menuAction()).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return tools->isVisible(); }, kShownMs));
     ASSERT_TRUE(window->ui->actionAdjust_Image->isEnabled());
-    QTest::mouseClick(tools, Qt::LeftButton, Qt::NoModifier, tools->actionGeometry(window->ui->actionAdjust_Image).center());
+    QTest::mouseClick(tools, Qt::LeftButton, Qt::NoModifier,
+                      tools->actionGeometry(window->ui->actionAdjust_Image).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return worked && !QApplication::activeModalWidget(); }, kShownMs));
     poll.stop();
 

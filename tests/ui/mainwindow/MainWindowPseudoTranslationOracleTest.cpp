@@ -2,8 +2,8 @@
 // which every text reads "xx:" + its English source, and chosen from the shown window's
 // Language menu: every menu, action, dock title, numeric tool bar label, status-bar switch and
 // docking option takes it, and so do the widgets of Settings, Device Settings, the Hotkey Editor,
-// Adjust Image and the Art Library dock, apart from the texts listed below that are not translated by
-// design. English again leaves no "xx:" behind. Runs itself again under xvfb-run; skipped where
+// Adjust Image and the Art Library dock, apart from the texts listed below that are not
+// translated by design. English again leaves no "xx:" behind. Runs itself again under xvfb-run; skipped where
 // xvfb-run, lupdate, lrelease or python3 is missing.
 #include "document/DeviceDefinition.h"
 #include "support/FakeProtocol.h"
