@@ -8,6 +8,8 @@
 #include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
 #include "document/LaserDocument.h"
+#include "document/library/CutLibrary.h"
+#include "document/library/CutLibraryEntry.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/ShapeSelection.h"
 #include "document/undo/UndoStack.h"
@@ -22,6 +24,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -204,4 +208,19 @@ TEST_F(MainWindowAdjustImageTest, PassThroughLayerGetsOnlyItsBox)
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown.first().title, QStringLiteral("Pass-through enabled"));
     EXPECT_FALSE(appGlobals.undoStack.canUndo());
+}
+
+TEST_F(MainWindowAdjustImageTest, UnlinkAloneIsRecordedAndUndone)
+{
+    CutSetting entrySetting = *layer;
+    CutLibraryEntry *entry = appGlobals.cutLibrary.addEntry("Slate", -1.0f, "Photo", "any", entrySetting, false);
+    const QString link = entry->linkPath();
+    layer->LinkPath = link;
+    const auto noLibrary = qScopeGuard([] { appGlobals.cutLibrary.clear(); });
+
+    ASSERT_TRUE(adjust([](AdjustImageDialog &d) { d.form()->pbUnlink->click(); }, true));
+    EXPECT_TRUE(layer->LinkPath.isEmpty());
+    ASSERT_EQ(appGlobals.undoStack.undoNames().size(), 1);
+    appGlobals.undoStack.undo();
+    EXPECT_EQ(layer->LinkPath, link);
 }
