@@ -450,3 +450,21 @@ TEST_F(AdjustImageDialogTest, StoredPlaceIsUsedOnlyOnAScreenAndWithoutShift)
         EXPECT_FLOAT_EQ(prefs.AdjustImgSizeY, 730.0f);
     }
 }
+
+// The processed view is still made (the scanner then has no target to give).
+TEST_F(AdjustImageDialogTest, BitmapWithoutSourceImageLeavesTheSourceViewEmpty)
+{
+    auto bare = std::make_unique<BitmapShape>();
+    bare->halfWidth = 10;
+    bare->halfHeight = 5;
+    bare->width = 20;
+    bare->height = 10;
+    bare->cutSetting = &layer;
+    AdjustImageDialog d;
+    open(d, nullptr, bare.get());
+    d.DoFirstUpdate();
+    EXPECT_TRUE(d.form()->lblInputSize->text().isEmpty());
+    EXPECT_FALSE(d.form()->bmMapOriginal->hasImage());
+    EXPECT_EQ(d.processedRenders(), 1);
+    d.reject();
+}
