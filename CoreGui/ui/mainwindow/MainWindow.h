@@ -425,6 +425,7 @@ public slots:
     void on_actionEdit_BarCode_triggered();
     void EditBarCode_CallBack(int result);
     void on_actionRubber_band_outline_from_selection_triggered(); // MainWindowShapeCommands.cpp
+    void on_actionAdjust_Image_triggered(); // MainWindowAdjustImage.cpp
     void on_actionNest_Selected_triggered(); // MainWindowGrouping.cpp
     void on_actionRemove_Backup_Path_triggered(); // MainWindowConvertCommands.cpp
     void on_actionAuto_Group_triggered(); // MainWindowGrouping.cpp
