@@ -267,6 +267,49 @@ TEST(DspJobTransfer, RuidaRefusesBadStatesWithAClearResult)
     }
 }
 
+// A UDP link that spoils the checksum of one datagram on its way.
+class SpoilingUdp : public Connection_UDP
+{
+public:
+    explicit SpoilingUdp(int spoilWrite) : m_spoil(spoilWrite) {}
+    int32_t Write(const char *data, int32_t length) override
+    {
+        QByteArray bytes(data, length);
+        if (m_writes++ == m_spoil && length > 0)
+            bytes[0] = char(bytes[0] ^ 0x40);
+        return Connection_UDP::Write(bytes.constData(), length);
+    }
+
+private:
+    int m_spoil;
+    int m_writes = 0;
+};
+
+TEST(DspJobTransfer, RuidaPacketWithAWrongChecksumIsRefusedAndNothingStarts)
+{
+    Desk desk;
+    Bench<Protocol_Ruida> bench(DspFamily::Ruida, ConnectionKindId::UDP);
+    ASSERT_TRUE(bench.ready);
+    // Twelve packets of checks go first; the spoilt one carries file bytes.
+    SpoilingUdp spoiling(14);
+    bench.driver().controllerUdpPort = bench.controller().udpPort();
+    bench.driver().localUdpPort = DspControllerEmulator::freeUdpPort();
+    ASSERT_TRUE(DspControllerEmulator::attachUdp(bench.driver(), spoiling));
+    bench.driver().SetConnection(&spoiling);
+    ConnectionLease held(&spoiling, 1000, 0);
+    QByteArray big = ruidaJob();
+    for (int i = 0; i < 10; ++i)
+        big.prepend(hex("c60100") + QByteArray(990, '\x01'));
+    EXPECT_EQ(bench.driver().SendJob(big, QString(), 0), Protocol::kJobRefused);
+    const QList<testsupport::DspReceived> received = bench.controller().received();
+    ASSERT_GT(received.size(), 14);
+    EXPECT_FALSE(received.at(14).accepted);
+    EXPECT_TRUE(bench.messages.has("File send failed"));
+    EXPECT_TRUE(bench.files.startedJobs().isEmpty());
+    EXPECT_EQ(bench.files.aborts(), 1);
+    bench.driver().SetConnection(bench.on.link.get());
+}
+
 TEST(DspJobTransfer, RuidaUploadIsStoredUnderItsNameAndListed)
 {
     Desk desk;
