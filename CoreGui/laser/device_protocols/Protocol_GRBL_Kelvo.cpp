@@ -173,21 +173,19 @@ QByteArray Protocol_GRBL_Kelvo::captureReply(const QByteArray &request)
     // "ok" would otherwise end the capture before the reply came.
     if (positionTimer && !wasSuppressed)
         QThread::msleep(Protocol_GCode_Thread::kPollReplyWindowMs);
-    worker->captureText.clear();
-    worker->captureOn = true;
+    worker->startCapture();
     QByteArray text;
     if (SendCommand(request, false)) {
         QElapsedTimer waited;
         waited.start();
         while (worker->captureOn && waited.elapsed() < kReplyWaitMs)
             QThread::msleep(kReplyLookMs);
-        worker->captureOn = false;
+        worker->stopCapture();
         QThread::msleep(kReplySettleMs);
-        text = worker->captureText;
+        text = worker->takeCapture();
     } else {
-        worker->captureOn = false;
+        worker->takeCapture();
     }
-    worker->captureText.clear();
     worker->pollingSuppressed = wasSuppressed;
     return text;
 }

@@ -273,14 +273,13 @@ bool readMarlinMachineSettings(MachineSettingValues &values, Protocol_GCode_Base
     if (!protocol || !worker)
         return false;
     waitForIdle(protocol);
-    worker->captureText.clear();
-    worker->captureOn = true;
+    worker->startCapture();
     if (!protocol->sendCommandWithTimeout(QByteArrayLiteral("M503 S0\n"), true)) {
-        worker->captureOn = false;
+        worker->stopCapture();
         return false;
     }
     QThread::msleep(50);
-    const QByteArray report = worker->captureText;
+    const QByteArray report = worker->takeCapture();
 
     QSaveFile file(QDir(settingsFolder()).filePath(QStringLiteral("Marlin_M503_name.gcode")));
     if (file.open(QIODevice::WriteOnly)) {

@@ -5,6 +5,7 @@
 
 #include "laser/gcode/Protocol_GCode_Thread.h"
 
+#include <QPointer>
 #include <QThread>
 
 class PollingSuppressed
@@ -30,5 +31,6 @@ public:
     PollingSuppressed &operator=(const PollingSuppressed &) = delete;
 
 private:
-    Protocol_GCode_Thread *m_worker;
+    // The driver that owns the worker can be released while the exchange runs events.
+    QPointer<Protocol_GCode_Thread> m_worker;
 };

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -866,11 +867,32 @@ bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showT
         }
     }
 
+    QMutexLocker lock(&captureLock);
     if (captureOn) {
         captureText += text;
         captureText += '\n';
     }
     return false;
+}
+
+void Protocol_GCode_Thread::startCapture()
+{
+    QMutexLocker lock(&captureLock);
+    captureText.clear();
+    captureOn = true;
+}
+
+void Protocol_GCode_Thread::stopCapture()
+{
+    QMutexLocker lock(&captureLock);
+    captureOn = false;
+}
+
+QByteArray Protocol_GCode_Thread::takeCapture()
+{
+    QMutexLocker lock(&captureLock);
+    captureOn = false;
+    return std::exchange(captureText, QByteArray());
 }
 
 QByteArray Protocol_GCode_Thread::reportState(const QByteArray &line)

@@ -103,12 +103,18 @@ public:
     std::atomic<bool> stopRequest{false};
     Protocol_GCode_Base *protocol = nullptr; // not owned
     Connection *connection = nullptr;        // not owned
-    // While set, reply lines other than "ok" and errors are appended to captureText; the
-    // caller empties captureText before it sets the flag and reads it once the flag is off.
+    // While set, reply lines other than "ok" and errors are appended to the capture; the
+    // worker drops the flag at the next "ok" or error. The caller starts a capture, waits for
+    // the flag (or its own time limit) and takes the text; the text is only touched under
+    // captureLock, since the worker may still be appending when the caller gives up waiting.
     std::atomic<bool> captureOn{false};
-    QByteArray captureText;
+    void startCapture();
+    void stopCapture();
+    QByteArray takeCapture(); // ends the capture
     QByteArray realtimeQueue; // single bytes that overtake queued lines
     QMutex realtimeLock;      // guards realtimeQueue
+    QMutex captureLock;       // guards captureText
+    QByteArray captureText;
     std::atomic<int32_t> state{Disconnected};
     // Bytes a buffered stream may leave unacknowledged; never 0.
     std::atomic<int32_t> receiveBufferBudget{128};

@@ -7,6 +7,7 @@
 #include "laser/gcode/Protocol_GCode.h"
 
 #include <QJsonValue>
+#include <QPointer>
 #include <QStringList>
 
 class Protocol_Glowmark2 : public Protocol_GCode
@@ -107,8 +108,12 @@ protected:
     // for the command and "Upload failed" for the data.
     bool transferCardFile(const QByteArray &path, const QByteArray &bytes);
     // Leaves `text` and waits for its own answer, up to the worker's stall bound once the
-    // bytes have gone, processing events; true only for "ok".
+    // bytes have gone, processing events; true only for "ok". False, too, when the driver was
+    // released meanwhile: the caller then checks its own pointer before touching anything.
     bool sendConfirmed(const QByteArray &text);
+    // Runs the event loop for `ms`. The window may release the device inside it (a device
+    // switch, a disconnect): false when `driver` went, after which nothing of it is touched.
+    static bool processEventsFor(const QPointer<Protocol_Glowmark2> &driver, int ms);
     // A level-2 report through the message callback.
     void reportCardError(const QString &text);
     // A card command through SendCommand, waited for; false when refused or not answered.

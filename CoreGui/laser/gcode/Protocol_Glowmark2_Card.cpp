@@ -30,12 +30,6 @@ constexpr qsizetype kBackgroundTerms = 4;
 constexpr qsizetype kMinDistortionTerms = 4;
 constexpr qsizetype kMaxDistortionTerms = 14;
 
-void processEventsFor(int ms)
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
-    QThread::msleep(ms);
-}
-
 bool numberArray(const QJsonValue &value, qsizetype minTerms, qsizetype maxTerms)
 {
     if (!value.isArray())
@@ -92,25 +86,22 @@ bool Protocol_Glowmark2::readCardFile(const QString &name, QByteArray &out)
         return false;
     PollingSuppressed quiet(worker);
 
-    worker->captureText.clear();
-    worker->captureOn = true;
+    worker->startCapture();
     // SendCommand adds a second line end; the card answers it with an "ok" of its own, which
     // arrives while nothing is awaited.
     const QByteArray command = QByteArrayLiteral("cat ") + cardFolder() + name.toLocal8Bit() + '\n';
     if (!SendCommand(command, false)) {
-        worker->captureOn = false;
-        worker->captureText.clear();
+        worker->takeCapture();
         return false;
     }
     QElapsedTimer waited;
     waited.start();
     while (worker->captureOn && waited.elapsed() < kCardReadMs)
         QThread::msleep(kCapturePollMs);
-    worker->captureOn = false;
+    worker->stopCapture();
     QThread::msleep(kCaptureSettleMs);
 
-    const QByteArray text = worker->captureText;
-    worker->captureText.clear();
+    const QByteArray text = worker->takeCapture();
     if (text.startsWith(kNotFound)) {
         qDebug().noquote() << "Glowmark: no file" << name << "on the card";
         return false;
@@ -119,8 +110,18 @@ bool Protocol_Glowmark2::readCardFile(const QString &name, QByteArray &out)
     return true;
 }
 
+bool Protocol_Glowmark2::processEventsFor(const QPointer<Protocol_Glowmark2> &driver, int ms)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+    if (!driver)
+        return false;
+    QThread::msleep(ms);
+    return !driver.isNull();
+}
+
 bool Protocol_Glowmark2::sendConfirmed(const QByteArray &text)
 {
+    const QPointer<Protocol_Glowmark2> self(this);
     Protocol_GCode_Thread *worker = workerThread;
     uint64_t sequence = 0;
     if (!worker || !leaveCommand(text, sequence))
@@ -135,8 +136,8 @@ bool Protocol_Glowmark2::sendConfirmed(const QByteArray &text)
         const uint64_t reply = requestAnswer.load();
         if ((reply >> 1) == sequence)
             answer = (reply & 1u) ? CommandAnswer::Ok : CommandAnswer::Refused;
-        else
-            processEventsFor(kTransferPollMs);
+        else if (!processEventsFor(self, kTransferPollMs))
+            return false;
     }
     return answer == CommandAnswer::Ok;
 }
@@ -149,12 +150,16 @@ bool Protocol_Glowmark2::transferCardFile(const QByteArray &path, const QByteArr
     }
     QByteArray data = bytes.toHex();
     data.append(kEndOfFile);
+    const QPointer<Protocol_Glowmark2> self(this);
     if (!sendConfirmed(data)) {
-        reportCardError(QStringLiteral("Upload failed"));
+        if (self)
+            reportCardError(QStringLiteral("Upload failed"));
         return false;
     }
-    for (int waited = 0; waited < cardWriteSettleMs; waited += kTransferPollMs)
-        processEventsFor(kTransferPollMs);
+    for (int waited = 0; waited < cardWriteSettleMs; waited += kTransferPollMs) {
+        if (!processEventsFor(self, kTransferPollMs))
+            return false;
+    }
     // A bare line end: the card's prompt comes back.
     SendCommand(QByteArray(), false);
     return true;

@@ -26,12 +26,6 @@ const char *const kDefaultJobName = "job1";
 const char *const kUntitled = "<Untitled>";
 const char kEndOfFile = '\x1A';
 
-void processEventsFor(int ms)
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
-    QThread::msleep(ms);
-}
-
 } // namespace
 
 bool Protocol_Glowmark3::SupportsSendToMemory()
@@ -75,23 +69,21 @@ bool Protocol_Glowmark3::ListFiles(QStringList &files, bool)
         return false;
     PollingSuppressed quiet(worker);
 
-    worker->captureText.clear();
-    worker->captureOn = true;
+    worker->startCapture();
     // A listing that never went out is no empty folder: deleting "all" of it would report
     // success with every job still on the card.
     if (!sendCardCommand(QByteArrayLiteral("ls /jobs"), false)) {
-        worker->captureOn = false;
+        worker->takeCapture();
         return false;
     }
     QElapsedTimer waited;
     waited.start();
     while (worker->captureOn && waited.elapsed() < kListReplyMs)
         QThread::msleep(kCapturePollMs);
-    worker->captureOn = false;
+    worker->stopCapture();
     QThread::msleep(kCaptureSettleMs);
 
-    const QByteArray text = worker->captureText;
-    worker->captureText.clear();
+    const QByteArray text = worker->takeCapture();
     qDebug().noquote() << "Captured:" << text << text.toHex();
 
     if (text.startsWith(kNoFolder))
@@ -147,7 +139,10 @@ int Protocol_Glowmark3::UploadFile(const QByteArray &data, const QString &, int 
 
     // Stored only once the controller has taken the whole file: its "ok", not the last byte
     // leaving, is what says so.
+    const QPointer<Protocol_Glowmark2> self(this);
     const bool stored = sendConfirmed(command);
+    if (!self)
+        return kFailed;
     if (!stored) {
         if (messageCallback)
             messageCallback->ProtocolMessage(QStringLiteral("KF: Upload failed"),
@@ -155,8 +150,10 @@ int Protocol_Glowmark3::UploadFile(const QByteArray &data, const QString &, int 
         return kFailed;
     }
 
-    for (int step = 0; step < kAfterUploadMs / kUploadPollMs; ++step)
-        processEventsFor(kUploadPollMs);
+    for (int step = 0; step < kAfterUploadMs / kUploadPollMs; ++step) {
+        if (!processEventsFor(self, kUploadPollMs))
+            return kFailed;
+    }
 
     if ((flags & kRunAfterUpload) && !sendCardCommand(QByteArrayLiteral("M23 /jobs/") + name, false))
         return kFailed;

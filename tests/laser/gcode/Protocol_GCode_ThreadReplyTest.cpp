@@ -183,10 +183,10 @@ TEST(GCodeReplyParser, LinesGiveTheirResultMessagesSettingsAndPositions)
         {"unclosed block is no ok", Driver::Grbl, {}, "{ok", false, {{"{ok", 0}}, {}, {},
          [](ReplyRig &r) { EXPECT_FALSE(r.driver->lastReplyOk); }},
         {"capture, then ok", Driver::Grbl, {"first", "second"}, "ok", true, {{"ok", 0}}, {},
-         [](ReplyRig &r) { r.worker->captureOn = true; },
+         [](ReplyRig &r) { r.worker->startCapture(); },
          [](ReplyRig &r) {
-             EXPECT_EQ(r.worker->captureText, QByteArray("first\nsecond\n"));
              EXPECT_FALSE(r.worker->captureOn);
+             EXPECT_EQ(r.worker->takeCapture(), QByteArray("first\nsecond\n"));
          }},
         {"reset request on GRBL resets", Driver::Grbl, {}, "[MSG:Reset to continue]", false,
          {{"[MSG:Reset to continue]", 0}}, {}, {},

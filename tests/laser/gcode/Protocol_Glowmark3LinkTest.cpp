@@ -16,6 +16,8 @@
 #include "support/ScriptedGlowmarkPeer.h"
 #include "support/ScriptedMessageBoxes.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -301,6 +303,35 @@ TEST(GlowmarkCard, AStoreTheControllerDidNotConfirmFails)
         EXPECT_EQ(rig.peer.count("M23 /jobs/job1.gcode"), 0);
         if (rig.worker())
             EXPECT_FALSE(rig.worker()->pollingSuppressed);
+    }
+}
+
+// The upload runs events while it waits; a device switch there releases the driver, and the
+// upload must end without touching it again.
+TEST(GlowmarkCard, ADriverReleasedDuringTheUploadIsNotTouchedAgain)
+{
+    using Fault = ScriptedGlowmarkPeer::UploadFault;
+    struct Row
+    {
+        const char *what;
+        Fault fault;
+    };
+    const Row rows[] = {
+        {"while the controller has not confirmed", Fault::NoAnswer},
+        {"while the card finishes writing", Fault::None},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        GlowmarkRig rig(new Protocol_Glowmark3);
+        rig.peer.uploadFault = row.fault;
+        ASSERT_TRUE(rig.start());
+        rig.worker()->stallBoundMs = 5000;
+        NamePrompt prompt({"job1"});
+        QTimer::singleShot(300, [&] { rig.driver.reset(); });
+        Protocol_Glowmark2 *driver = rig.driver.get();
+        EXPECT_EQ(driver->UploadFile(kJob, QString(), Protocol_Glowmark3::kRunAfterUpload), 2);
+        EXPECT_FALSE(rig.driver);
+        EXPECT_EQ(rig.peer.count("M23 /jobs/job1.gcode"), 0);
     }
 }
 
