@@ -190,6 +190,23 @@ TEST(TarvoCalConversion, PrivateConversionsApplyOptionsAndShift)
     ASSERT_TRUE(TarvoCalPrivateAccess::sft({5, 0}, out, par, true));
     EXPECT_NEAR(out.x, kCentre - 3 * kUnitsPerMm, 0.01);
     EXPECT_NEAR(out.y, kCentre - kUnitsPerMm, 0.01);
+    // Nine-point path: its own mirrors, moved to the other axis by the exchange option, and no
+    // offset; the shift pairs the mirrors the other way round.
+    tagLenPar nine;
+    nine.bUseCorFile = 1;
+    nine.offsetX = 5.0;
+    nine.calXYFlip = 1;
+    nine.calXInvert = 1;
+    ASSERT_TRUE(TarvoCalPrivateAccess::sft({3, 4}, out, nine, false));
+    EXPECT_NEAR(out.x, kCentre + 3 * kUnitsPerMm, 0.01);
+    EXPECT_NEAR(out.y, kCentre - 4 * kUnitsPerMm, 0.01);
+    nine.sftX = 1.0f;
+    nine.sftY = 2.0f;
+    nine.sftScaleX = 2.0f;
+    ASSERT_TRUE(TarvoCalPrivateAccess::sft({3, 4}, out, nine, true));
+    // 3 mm doubled, less the 1 mm shift: with the exchange set, the x mirror subtracts dx.
+    EXPECT_NEAR(out.x, kCentre + 5 * kUnitsPerMm, 0.02);
+    EXPECT_NEAR(out.y, kCentre - 4 * kUnitsPerMm + 2 * kUnitsPerMm, 0.02);
     // The plain conversion uses the nine-point mirrors, never the offset.
     tagLenPar plain;
     plain.calYInvert = 1;
