@@ -20,6 +20,7 @@ import sys
 # lands; a built library without a row fails.
 ALLOWED_LINKS = {
     "utils": [],
+    "TarvoCal": [],
 }
 
 NEEDED_RE = re.compile(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]")
