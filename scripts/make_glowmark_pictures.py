@@ -52,13 +52,13 @@ def plate(text, hue):
 
 
 def background():
-    w, h = 64, 64
+    w, h = 160, 420
     data = bytearray()
     for y in range(h):
         data.append(0)
         for x in range(w):
             d = ((x - w / 2) ** 2 + (y - h / 3) ** 2) ** 0.5
-            v = max(0, 255 - int(d * 5))
+            v = max(0, 255 - int(d * 2))
             data += bytes((250, 250 - v // 6, 250 - v // 3, 255))
     return rgba_png(w, h, data)
 

@@ -338,6 +338,7 @@ TEST_F(GlowmarkWizardsXvfb, Gen1MovesTheHeadAndLeavesItsCoordinatesAsTheyWere)
         EXPECT_EQ(w->size(), QSize(970, 560));
         EXPECT_FALSE(w->button(QWizard::CancelButton)->isVisible());
         EXPECT_EQ(w->buttonText(QWizard::NextButton), QStringLiteral("Continue"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->button(QWizard::NextButton)->isEnabled(); }, kWaitMs));
         testsupport::keepWidgetShot(w, "glowmark_lens_clean_gen1_title.png");
         nextTo(w, 1);
         EXPECT_EQ(sentSince(), QList<QByteArray>{first});
