@@ -5,6 +5,7 @@
 // under xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "document/DeviceDefinition.h"
 #include "support/FakeProtocol.h"
+#include "support/GlowmarkRig.h"
 #include "support/ModalScript.h"
 #include "support/RecordingConnection.h"
 #include "support/ShownMainWindow.h"
@@ -178,19 +179,22 @@ TEST_F(GlowmarkWizardsXvfb, FirstPageWaitsForTheConnection)
     link.open = false;
     auto check = [&](QWizard *wizard, QLabel *status) {
         QAbstractButton *next = wizard->button(QWizard::NextButton);
-        if (status)
+        if (status) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == kNotDetected; }, kWaitMs));
-        else
+        } else {
             QTest::qWait(2 * kTickMs);
+        }
         EXPECT_FALSE(next->isEnabled());
         link.Open();
-        if (status)
+        if (status) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == kDetected; }, 2 * kTickMs));
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return next->isEnabled(); }, 2 * kTickMs));
         link.Close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !next->isEnabled(); }, 2 * kTickMs));
-        if (status)
+        if (status) {
             EXPECT_EQ(status->text(), kNotDetected);
+        }
         link.open = false;
     };
     runGlowmark2([&](Glowmark2CalibrateWizard *w) { check(w, w->findChild<QLabel *>("lblConnectStatus")); });
@@ -383,6 +387,37 @@ TEST_F(GlowmarkWizardsXvfb, Gen2SendsNothingAndContinuesFromTheStart)
     });
     EXPECT_TRUE(protocol.sentJobs.isEmpty());
     EXPECT_TRUE(protocol.operations().filter("SendCommand").isEmpty());
+}
+
+// --- On the real Glowmark 2 driver and a scripted controller ---
+
+TEST_F(GlowmarkWizardsXvfb, RealDriverTakesThePatternAndTheLensMoves)
+{
+    testsupport::GlowmarkRig rig(new Protocol_Glowmark2);
+    ASSERT_TRUE(rig.start());
+    appGlobals.protocol = rig.driver.get();
+    appGlobals.connection = &rig.peer;
+    runGlowmark2([&](Glowmark2CalibrateWizard *w) {
+        nextTo(w, 4);
+        ASSERT_TRUE(testsupport::ScriptedGlowmarkPeer::waitFor(
+            [&] { return rig.peer.count("G0 X0 Y300") == 1; }, kWaitMs));
+        EXPECT_EQ(rig.peer.count("G1 X282 Z16 F1000 S.80"), 1);
+        EXPECT_EQ(rig.peer.count("G1 X282 Y155 Z16 F1000 S.80"), 1); // the last vertical
+        ASSERT_TRUE(rig.idle());
+        w->reject();
+    });
+    runLens<GlowmarkLensCleanWizard>(false, [&](GlowmarkLensCleanWizard *w) {
+        nextTo(w, 1);
+        ASSERT_TRUE(testsupport::ScriptedGlowmarkPeer::waitFor([&] { return rig.peer.count("G28.3Z0") == 1; }, kWaitMs));
+        const QList<QByteArray> lines = rig.peer.lines();
+        const qsizetype at = lines.indexOf("G0X250Y150");
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(lines.mid(at, 3), (QList<QByteArray>{"G0X250Y150", "G0Z-10", "G28.3Z0"}));
+        ASSERT_TRUE(rig.idle());
+        w->reject();
+    });
+    appGlobals.protocol = &protocol;
+    appGlobals.connection = &link;
 }
 
 TEST(GlowmarkWizardsXvfbRun, UnderARealXServer)
