@@ -1707,8 +1707,8 @@ protected:
     virtual void raiseCameraDock() {}
     virtual void reloadCameraSettings() {}
     // The Glowmark maintenance wizards (pro: the Glowmark Pro's own form).
-    virtual int runGlowmarkCalibrateWizard(bool pro) { Q_UNUSED(pro); return 0; }
-    virtual int runGlowmarkLensCleanWizard(bool second) { Q_UNUSED(second); return 0; }
+    virtual int runGlowmarkCalibrateWizard(bool pro);
+    virtual int runGlowmarkLensCleanWizard(bool second);
     virtual int runGlowmarkTestFire() { return 0; }
     virtual int runGlowmarkWirelessWizard() { return 0; }
     // The one-number dialog: value in, the entered value out when accepted.
