@@ -1,5 +1,7 @@
 #include "utils/Version.h"
 
+#include "utils/StringHelpers.h"
+
 #include <cstdio>
 #include <tuple>
 
@@ -23,14 +25,14 @@ Version::Version(const std::string &text)
 Version &Version::fromString(const std::string &text)
 {
     // Each %d stores its number as soon as it converts, so a partial match keeps the rest.
-    std::sscanf(text.c_str(), kVersionFormat, &major, &minor, &patch);
+    utils::sscanf(text.c_str(), kVersionFormat, &major, &minor, &patch);
     return *this;
 }
 
 std::string Version::toString() const
 {
     char buffer[kVersionTextSize] = {};
-    std::snprintf(buffer, sizeof buffer, kVersionFormat, major, minor, patch);
+    utils::sprintf(buffer, sizeof buffer, kVersionFormat, major, minor, patch);
     return buffer;
 }
 
