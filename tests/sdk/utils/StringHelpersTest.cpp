@@ -242,6 +242,21 @@ TEST(StringPath, PrefixesSuffixesAndPathParts)
     }
 }
 
+TEST(StringPath, CurrentTimeTextIsCutToTheBuffer)
+{
+    char buffer[32];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(utils::getCurrentTimeString(buffer, 5, "%Y-%m-%d %H:%M:%S"), 4u);
+    EXPECT_EQ(std::strlen(buffer), 4u);
+    EXPECT_EQ(buffer[5], '#');
+    EXPECT_EQ(utils::getCurrentTimeString(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S"), 19u);
+    EXPECT_EQ(buffer[4], '-');
+    EXPECT_EQ(buffer[13], ':');
+    buffer[0] = '#';
+    EXPECT_EQ(utils::getCurrentTimeString(buffer, 0, "%Y"), 0u);
+    EXPECT_EQ(buffer[0], '#');
+}
+
 TEST(StringUtf8, LettersAndBrokenSequences)
 {
     struct Case { const char *data; std::size_t start; std::uint64_t letter; std::size_t pos; };

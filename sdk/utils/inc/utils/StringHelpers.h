@@ -90,6 +90,10 @@ UTILS_EXPORT std::string extractFolderFromPath(const char *path, std::size_t len
 UTILS_EXPORT char *extractFolderFromPath(char *path, std::size_t len);
 UTILS_EXPORT std::string extractFilenameFromPath(const char *path, std::size_t len);
 
+// The current local time through TimeDate::format, cut to size - 1 characters and
+// terminated; answers the characters stored (0, and nothing written, when size is 0).
+UTILS_EXPORT std::size_t getCurrentTimeString(char *dst, std::size_t size, const char *format);
+
 // The code point of the UTF-8 letter that starts at pos; pos is left on its last byte. At the
 // end of the data or on a broken sequence: 0, pos unchanged.
 UTILS_EXPORT std::uint64_t getUTF8Letter(const char *data, std::size_t len, std::size_t &pos);

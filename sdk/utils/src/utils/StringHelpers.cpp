@@ -1,5 +1,7 @@
 #include "utils/StringHelpers.h"
 
+#include "utils/TimeDate.h"
+
 #include <boost/algorithm/searching/boyer_moore.hpp>
 #include <boost/algorithm/searching/knuth_morris_pratt.hpp>
 
@@ -401,6 +403,17 @@ std::string extractFilenameFromPath(const char *path, std::size_t len)
         return std::string();
     const std::size_t begin = afterLastSeparator(path, end);
     return std::string(path + begin, end - begin);
+}
+
+std::size_t getCurrentTimeString(char *dst, std::size_t size, const char *format)
+{
+    if (dst == nullptr || size == 0)
+        return 0;
+    const std::string text = TimeDate().format(format == nullptr ? "" : format);
+    const std::size_t length = std::min(text.size(), size - 1);
+    std::memcpy(dst, text.data(), length);
+    dst[length] = '\0';
+    return length;
 }
 
 std::uint64_t getUTF8Letter(const char *data, std::size_t len, std::size_t &pos)
