@@ -1,6 +1,9 @@
 #include "utils/StringHelpers.h"
 
 #include "utils/TimeDate.h"
+#include "utils/TimedateImpl.h"
+
+#include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <boost/algorithm/searching/boyer_moore.hpp>
 #include <boost/algorithm/searching/knuth_morris_pratt.hpp>
@@ -10,6 +13,7 @@
 #include <cstring>
 #include <cwctype>
 #include <locale>
+#include <sstream>
 #include <strings.h>
 
 namespace utils {
@@ -409,7 +413,25 @@ std::size_t getCurrentTimeString(char *dst, std::size_t size, const char *format
 {
     if (dst == nullptr || size == 0)
         return 0;
-    const std::string text = TimeDate().format(format == nullptr ? "" : format);
+    // Every log line asks for this, so each thread keeps its output facet for the last format
+    // instead of building one a call; the text is what TimeDate().format(format) gives.
+    struct FormatCache
+    {
+        std::string format;
+        std::ostringstream stream;
+        bool ready = false;
+    };
+    thread_local FormatCache cache;
+    const char *wanted = format == nullptr ? "" : format;
+    if (!cache.ready || cache.format != wanted) {
+        cache.stream.imbue(std::locale(std::locale::classic(), new boost::posix_time::time_facet(wanted)));
+        cache.format = wanted;
+        cache.ready = true;
+    }
+    cache.stream.str(std::string());
+    cache.stream.clear();
+    cache.stream << TimeDate().impl()->instant;
+    const std::string text = cache.stream.str();
     const std::size_t length = std::min(text.size(), size - 1);
     std::memcpy(dst, text.data(), length);
     dst[length] = '\0';
