@@ -8,6 +8,15 @@
 #include <memory>
 #include <string>
 
+namespace {
+
+std::u16string widen(const char *text)
+{
+    return std::u16string(text, text + std::strlen(text));
+}
+
+} // namespace
+
 TEST(StringFormat, NeverCutsAndMeasuresFirst)
 {
     EXPECT_EQ(utils::format("%d.%d.%d.%d", 192, 168, 0, 10), "192.168.0.10");
@@ -129,6 +138,34 @@ TEST(StringCompare, CaseFlagAndLeaveEmptyCopies)
     EXPECT_EQ(fixed, "Keep");
 }
 
+TEST(StringCompare, Utf16TwinsCompareAndCopyAlike)
+{
+    EXPECT_EQ(utils::wcscmp(u"abc", u"abd"), -1);
+    EXPECT_EQ(utils::wcscmp(u"\u00E9", u"z"), 1);
+    EXPECT_EQ(utils::wcscmp(u"same", u"same"), 0);
+    EXPECT_EQ(utils::wcsncmp(u"HELLO", u"help", 3, false), 0);
+    EXPECT_NE(utils::wcsncmp(u"HELLO", u"help", 3, true), 0);
+    EXPECT_EQ(utils::wcsncmp(u"ab", u"ab", 10, true), 0);
+    EXPECT_TRUE(utils::startWith(u"Hello", 5, u"he", 2, false));
+    EXPECT_FALSE(utils::startWith(u"Hello", 5, u"he", 2, true));
+    EXPECT_TRUE(utils::endWith(u"Hello", 5, u"LLO", 3, false));
+    EXPECT_FALSE(utils::endWith(u"o", 1, u"lo", 2, false));
+
+    const std::u16string forty(40, u'n');
+    char16_t field[32];
+    utils::wcsncpy(field, 32, forty.c_str(), 31);
+    EXPECT_EQ(std::u16string(field), std::u16string(31, u'n'));
+    utils::wcsncpy(field, 32, forty.c_str(), 40);
+    EXPECT_EQ(field[0], u'\0');
+    utils::wcsncpy(field, 32, forty.c_str(), utils::kTerminatedLength);
+    EXPECT_EQ(std::u16string(field), std::u16string(31, u'n'));
+
+    std::u16string mixed = u"MiXeD";
+    EXPECT_EQ(&utils::toLower(mixed), &mixed);
+    EXPECT_EQ(mixed, u"mixed");
+    EXPECT_EQ(utils::toUpper(std::u16string(u"keep")), u"KEEP");
+}
+
 TEST(StringSearch, FindCountAndDumps)
 {
     const char *text = "abcabc";
@@ -239,6 +276,13 @@ TEST(StringPath, PrefixesSuffixesAndPathParts)
         if (c.path[0] != '\0') {
             EXPECT_EQ(cut, buffer);
         }
+        // The UTF-16 twins split the same way.
+        const std::u16string wide = widen(c.path);
+        EXPECT_EQ(utils::extractFolderFromPath(wide.c_str(), utils::kTerminatedLength), widen(c.folder));
+        EXPECT_EQ(utils::extractFilenameFromPath(wide.data(), wide.size()), widen(c.file));
+        std::u16string wideBuffer = wide + u'\0';
+        EXPECT_EQ(std::u16string(utils::extractFolderFromPath(wideBuffer.data(), wide.size())),
+                  onlySeparators ? wide : widen(c.folder));
     }
 }
 

@@ -24,6 +24,11 @@ UTILS_EXPORT std::string &toLower(std::string &text);
 UTILS_EXPORT std::string toLower(const std::string &text);
 UTILS_EXPORT std::string &toUpper(std::string &text);
 UTILS_EXPORT std::string toUpper(const std::string &text);
+// UTF-16 twins, unit by unit through the C library's wide case mapping.
+UTILS_EXPORT std::u16string &toLower(std::u16string &text);
+UTILS_EXPORT std::u16string toLower(const std::u16string &text);
+UTILS_EXPORT std::u16string &toUpper(std::u16string &text);
+UTILS_EXPORT std::u16string toUpper(const std::u16string &text);
 
 UTILS_EXPORT int vfprintf(std::FILE *stream, const char *format, va_list args);
 UTILS_EXPORT int fprintf(std::FILE *stream, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -54,6 +59,9 @@ UTILS_EXPORT int strncmp(const char *a, const char *b, std::size_t n, bool caseS
 // Copies at most maxCount units of src and terminates; leaves dst empty when that needs more
 // than dstSize - 1 units, except that maxCount kTerminatedLength copies what fits.
 UTILS_EXPORT char *strncpy(char *dst, std::size_t dstSize, const char *src, std::size_t maxCount);
+UTILS_EXPORT int wcscmp(const char16_t *a, const char16_t *b);
+UTILS_EXPORT int wcsncmp(const char16_t *a, const char16_t *b, std::size_t n, bool caseSensitive);
+UTILS_EXPORT char16_t *wcsncpy(char16_t *dst, std::size_t dstSize, const char16_t *src, std::size_t maxCount);
 
 // The first occurrence of needle, or null when either is empty or it does not occur.
 UTILS_EXPORT const char *find(const char *data, std::size_t len, const char *needle, std::size_t needleLen);
@@ -83,12 +91,20 @@ UTILS_EXPORT bool startWith(const char *text, std::size_t textLen, const char *p
 UTILS_EXPORT bool endWith(const char *text, std::size_t textLen, const char *suffix, std::size_t suffixLen,
                           bool caseSensitive);
 
+UTILS_EXPORT bool startWith(const char16_t *text, std::size_t textLen, const char16_t *prefix,
+                            std::size_t prefixLen, bool caseSensitive);
+UTILS_EXPORT bool endWith(const char16_t *text, std::size_t textLen, const char16_t *suffix,
+                          std::size_t suffixLen, bool caseSensitive);
+
 // Paths split at '\' and '/'; len may be kTerminatedLength. The folder keeps its last separator.
 UTILS_EXPORT std::string extractFolderFromPath(const char *path, std::size_t len);
 // In place: cuts the buffer after the folder part and returns it (a static empty text for an
 // empty path).
 UTILS_EXPORT char *extractFolderFromPath(char *path, std::size_t len);
 UTILS_EXPORT std::string extractFilenameFromPath(const char *path, std::size_t len);
+UTILS_EXPORT std::u16string extractFolderFromPath(const char16_t *path, std::size_t len);
+UTILS_EXPORT char16_t *extractFolderFromPath(char16_t *path, std::size_t len);
+UTILS_EXPORT std::u16string extractFilenameFromPath(const char16_t *path, std::size_t len);
 
 // The current local time through TimeDate::format, cut to size - 1 characters and
 // terminated; answers the characters stored (0, and nothing written, when size is 0).

@@ -22,20 +22,32 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-bool isSeparator(char unit)
+template <typename Unit>
+bool isSeparator(Unit unit)
 {
-    return unit == '\\' || unit == '/';
+    return unit == Unit('\\') || unit == Unit('/');
 }
 
-std::size_t pathLength(const char *path, std::size_t len)
+template <typename Unit>
+std::size_t unitLength(const Unit *text)
+{
+    std::size_t n = 0;
+    while (text[n] != Unit(0))
+        ++n;
+    return n;
+}
+
+template <typename Unit>
+std::size_t pathLength(const Unit *path, std::size_t len)
 {
     if (path == nullptr)
         return 0;
-    return len == kTerminatedLength ? std::strlen(path) : len;
+    return len == kTerminatedLength ? unitLength(path) : len;
 }
 
 // The end of the path with its trailing separators dropped, never before the first unit.
-std::size_t trimmedEnd(const char *path, std::size_t len)
+template <typename Unit>
+std::size_t trimmedEnd(const Unit *path, std::size_t len)
 {
     std::size_t end = len;
     while (end > 1 && isSeparator(path[end - 1]))
@@ -44,13 +56,63 @@ std::size_t trimmedEnd(const char *path, std::size_t len)
 }
 
 // Index just after the last separator before end, or 0 without one.
-std::size_t afterLastSeparator(const char *path, std::size_t end)
+template <typename Unit>
+std::size_t afterLastSeparator(const Unit *path, std::size_t end)
 {
     for (std::size_t i = end; i > 0; --i) {
         if (isSeparator(path[i - 1]))
             return i;
     }
     return 0;
+}
+
+template <typename Unit>
+std::basic_string<Unit> folderOf(const Unit *path, std::size_t len)
+{
+    len = pathLength(path, len);
+    if (len == 0)
+        return {};
+    const std::size_t end = trimmedEnd(path, len);
+    if (end == 1 && isSeparator(path[0]))
+        return std::basic_string<Unit>(1, path[0]);
+    return std::basic_string<Unit>(path, afterLastSeparator(path, end));
+}
+
+template <typename Unit>
+Unit *cutToFolder(Unit *path, std::size_t len)
+{
+    static Unit empty[1] = {Unit(0)};
+    len = pathLength(path, len);
+    if (len == 0)
+        return empty;
+    const std::size_t end = trimmedEnd(path, len);
+    if (end == 1 && isSeparator(path[0]))
+        return path;
+    path[afterLastSeparator(path, end)] = Unit(0);
+    return path;
+}
+
+template <typename Unit>
+std::basic_string<Unit> filenameOf(const Unit *path, std::size_t len)
+{
+    len = pathLength(path, len);
+    if (len == 0)
+        return {};
+    const std::size_t end = trimmedEnd(path, len);
+    if (end == 1 && isSeparator(path[0]))
+        return {};
+    const std::size_t begin = afterLastSeparator(path, end);
+    return std::basic_string<Unit>(path + begin, end - begin);
+}
+
+char16_t foldWide(char16_t unit)
+{
+    return static_cast<char16_t>(std::towlower(static_cast<wint_t>(unit)));
+}
+
+char16_t raiseWide(char16_t unit)
+{
+    return static_cast<char16_t>(std::towupper(static_cast<wint_t>(unit)));
 }
 
 int hexValue(char unit)
@@ -375,38 +437,113 @@ bool endWith(const char *text, std::size_t textLen, const char *suffix, std::siz
 
 std::string extractFolderFromPath(const char *path, std::size_t len)
 {
-    len = pathLength(path, len);
-    if (len == 0)
-        return std::string();
-    const std::size_t end = trimmedEnd(path, len);
-    if (end == 1 && isSeparator(path[0]))
-        return std::string(1, path[0]);
-    return std::string(path, afterLastSeparator(path, end));
+    return folderOf(path, len);
 }
 
 char *extractFolderFromPath(char *path, std::size_t len)
 {
-    static char empty[1] = {'\0'};
-    len = pathLength(path, len);
-    if (len == 0)
-        return empty;
-    const std::size_t end = trimmedEnd(path, len);
-    if (end == 1 && isSeparator(path[0]))
-        return path;
-    path[afterLastSeparator(path, end)] = '\0';
-    return path;
+    return cutToFolder(path, len);
 }
 
 std::string extractFilenameFromPath(const char *path, std::size_t len)
 {
-    len = pathLength(path, len);
-    if (len == 0)
-        return std::string();
-    const std::size_t end = trimmedEnd(path, len);
-    if (end == 1 && isSeparator(path[0]))
-        return std::string();
-    const std::size_t begin = afterLastSeparator(path, end);
-    return std::string(path + begin, end - begin);
+    return filenameOf(path, len);
+}
+
+std::u16string extractFolderFromPath(const char16_t *path, std::size_t len)
+{
+    return folderOf(path, len);
+}
+
+char16_t *extractFolderFromPath(char16_t *path, std::size_t len)
+{
+    return cutToFolder(path, len);
+}
+
+std::u16string extractFilenameFromPath(const char16_t *path, std::size_t len)
+{
+    return filenameOf(path, len);
+}
+
+std::u16string &toLower(std::u16string &text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), foldWide);
+    return text;
+}
+
+std::u16string toLower(const std::u16string &text)
+{
+    std::u16string copy = text;
+    return toLower(copy);
+}
+
+std::u16string &toUpper(std::u16string &text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), raiseWide);
+    return text;
+}
+
+std::u16string toUpper(const std::u16string &text)
+{
+    std::u16string copy = text;
+    return toUpper(copy);
+}
+
+int wcscmp(const char16_t *a, const char16_t *b)
+{
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a < *b ? -1 : (*a > *b ? 1 : 0);
+}
+
+int wcsncmp(const char16_t *a, const char16_t *b, std::size_t n, bool caseSensitive)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const int x = caseSensitive ? a[i] : foldWide(a[i]);
+        const int y = caseSensitive ? b[i] : foldWide(b[i]);
+        if (x != y)
+            return x - y;
+        if (a[i] == 0)
+            return 0;
+    }
+    return 0;
+}
+
+char16_t *wcsncpy(char16_t *dst, std::size_t dstSize, const char16_t *src, std::size_t maxCount)
+{
+    if (dst == nullptr || dstSize == 0)
+        return dst;
+    std::size_t length = 0;
+    while (src != nullptr && length < maxCount && src[length] != 0)
+        ++length;
+    if (length > dstSize - 1) {
+        if (maxCount != kTerminatedLength) {
+            dst[0] = 0;
+            return dst;
+        }
+        length = dstSize - 1;
+    }
+    std::copy(src, src + length, dst);
+    dst[length] = 0;
+    return dst;
+}
+
+bool startWith(const char16_t *text, std::size_t textLen, const char16_t *prefix, std::size_t prefixLen,
+               bool caseSensitive)
+{
+    if (prefixLen > textLen)
+        return false;
+    return prefixLen == 0 || utils::wcsncmp(text, prefix, prefixLen, caseSensitive) == 0;
+}
+
+bool endWith(const char16_t *text, std::size_t textLen, const char16_t *suffix, std::size_t suffixLen,
+             bool caseSensitive)
+{
+    if (suffixLen > textLen)
+        return false;
+    return suffixLen == 0 || utils::wcsncmp(text + textLen - suffixLen, suffix, suffixLen, caseSensitive) == 0;
 }
 
 std::size_t getCurrentTimeString(char *dst, std::size_t size, const char *format)
