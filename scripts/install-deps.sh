@@ -12,6 +12,8 @@ packages=(
     libboost-stacktrace1.81-dev zlib1g-dev
     # the SDK benchmarks time the utility library's locks beside Boost's upgrade mutex
     libboost-thread1.81-dev
+    # the SDK dates are built on Boost.DateTime
+    libboost-date-time1.81-dev
     libzint-dev libopencv-contrib-dev
     libpotrace-dev
     libusb-1.0-0-dev libftdi1-dev
@@ -24,6 +26,8 @@ packages=(
     python3 python3-shapely python3-fonttools python3-numpy python3-lxml
     fonts-dejavu-core fonts-liberation2 libimage-exiftool-perl imagemagick libxml2-utils
     python3-svgelements potrace librsvg2-bin pngcheck
+    # the arithmetic Islamic calendar judges the SDK's Hijri dates
+    python3-convertdate
     python3-pil python3-opencv xvfb xdotool socat jq python3-jsonschema
     zint zbar-tools zxing-cpp-tools dmtx-utils python3-apriltag
     # Qhull itself (qconvex), the engine behind the usual Python convex hull
