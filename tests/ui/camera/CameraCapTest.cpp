@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTcpSocket>
+#include <QHostAddress>
 #include <QTest>
 
 #include <memory>
@@ -323,6 +325,34 @@ TEST_F(CameraCapBed, ACameraThatCannotBeOpenedIsNamedInThePreviewUntilAGoodStart
     ASSERT_TRUE(QTest::qWaitFor([&] { return c.previewStreamer != nullptr; }, kWaitMs));
     EXPECT_EQ(view.stack.toolTip(), QStringLiteral("1920x1080 BGRA 5fps"));
     EXPECT_EQ(errors.count(), 1);
+}
+
+TEST_F(CameraCapBed, ANetworkCameraThatIsDownIsNamedInThePreview)
+{
+    // The machine camera's port on loopback; the test needs nothing to listen there.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, 8001);
+    if (probe.waitForConnected(500))
+        GTEST_SKIP() << "something listens on 127.0.0.1:8001";
+    CameraCap &c = service();
+    PreviewStack view;
+    QSignalSpy errors(&c, &CameraCap::displayCaptureError);
+    c.AddNetworkCamera(QStringLiteral("Glowmark"), QStringLiteral("127.0.0.1"));
+    QSignalSpy ready(&c, &CameraCap::readyForCapture);
+    ASSERT_TRUE(c.SelectCamera(QStringLiteral("KFUDP:127.0.0.1")));
+    Cancellable cancel;
+    ASSERT_TRUE(c.StartPreview(&view.stack, cancel));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.count() == 1; }, kWaitMs));
+    const QString text = QStringLiteral("Camera could not be opened: Glowmark @ 127.0.0.1");
+    EXPECT_EQ(errors.at(0).at(0).toString(), text);
+    EXPECT_EQ(view.label->text(), text);
+    EXPECT_EQ(view.stack.toolTip(), text);
+    ASSERT_EQ(ready.count(), 1) << "a camera without modes is still ready";
+    int w = -1, h = -1;
+    EXPECT_FALSE(c.GetFrameSize(w, h));
+    bool stopped = false;
+    c.StopCamera([&] { stopped = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stopped; }, kWaitMs));
 }
 
 TEST_F(CameraCapBed, DriversAddAndHideTheirNetworkCamera)
