@@ -673,6 +673,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
     if (isVisible())
         saveDeviceDockStates();
+    closeCameraLibrary();
     windowClosing = false;
 }
 

@@ -1414,7 +1414,10 @@ public:
 protected:
     // The parts of the start-up that belong to other windows and docks. The bases answer as an
     // accepting user and do nothing else, so that the start goes on.
-    virtual void initCameraLibrary(bool nativeCapture) { Q_UNUSED(nativeCapture); }
+    // The camera service's sources, native capture or Qt Multimedia (MainWindowCamera.cpp).
+    virtual void initCameraLibrary(bool nativeCapture);
+    // Puts the camera sources away as the window closes.
+    virtual void closeCameraLibrary();
     // The text options bar takes the default font once the SHX fonts are loaded.
     virtual void applyTextOptions(const QString &fontName, float height);
     // The docking options, the tool-bar icon size step and the UI font size (MainWindowAppearance.cpp).

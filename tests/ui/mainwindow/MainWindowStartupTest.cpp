@@ -2,6 +2,9 @@
 // other windows' dialogs scripted: the command line, the first-run checks, the offer to
 // restore an unsaved project, the SHX folder and the daily update check.
 #include "ui/mainwindow/MainWindow.h"
+#include "core/NetworkCameras.h"
+#include "ui/camera/CameraCap.h"
+#include "vision/HTTPVisionDeviceSource.h"
 
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
@@ -218,6 +221,24 @@ TEST_F(MainWindowStartupTest, TheStartButtonTakesKeyboardFocusOnlyWhenAllowed)
         storePrefs([noFocus](AppPrefs &p) { p.NoStartKeyboardFocus = noFocus; });
         StartupWindow w;
         EXPECT_EQ(w.ui->pbStart->focusPolicy(), noFocus ? Qt::NoFocus : Qt::StrongFocus) << noFocus;
+    }
+}
+
+TEST_F(MainWindowStartupTest, TheCameraSourcesStartWithTheWindowAndGoWhenItCloses)
+{
+    for (bool defaultCapture : {true, false}) {
+        SCOPED_TRACE(defaultCapture);
+        storePrefs([defaultCapture](AppPrefs &p) { p.UseDefaultCameraCapture = defaultCapture; });
+        StartupWindow w;
+        EXPECT_EQ(cameraCap.useWinRT, !defaultCapture);
+        ASSERT_EQ(cameraCap.sourceList.sources.size(), 2);
+        EXPECT_EQ(cameraCap.sourceList.sources[0]->typeName(),
+                  defaultCapture ? QStringLiteral("Qt6") : QStringLiteral("WinRT"));
+        EXPECT_EQ(cameraCap.sourceList.sources[1], cameraCap.networkSource);
+        EXPECT_EQ(&NetworkCameras::installed(), &cameraCap);
+        EXPECT_TRUE(w.close());
+        EXPECT_TRUE(cameraCap.sourceList.sources.isEmpty());
+        EXPECT_NE(&NetworkCameras::installed(), &cameraCap);
     }
 }
 
