@@ -12,6 +12,8 @@
 inline constexpr quint16 kDefaultCommandPort = 19840;
 inline constexpr quint16 kDefaultReplyPort = 19841;
 inline constexpr char kDefaultLockName[] = "KerforaMutex.lock";
+// Network cameras announce themselves by multicast to this port.
+inline constexpr quint16 kDefaultCameraDiscoveryPort = 31330;
 // KERFORA_COMMAND_PORT=N: commands on N, replies to N + 1, the lock "KerforaMutex-N.lock".
 inline constexpr char kCommandPortVariable[] = "KERFORA_COMMAND_PORT";
 
@@ -20,6 +22,9 @@ struct ProgramPorts
     quint16 command = kDefaultCommandPort;
     quint16 reply = kDefaultReplyPort;
     QString lockName = QString::fromLatin1(kDefaultLockName);
+    // Where the camera discovery listens; a test process sets 0 (a port of the system's
+    // choosing), so it never shares the cameras' port with the user's program.
+    quint16 cameraDiscovery = kDefaultCameraDiscoveryPort;
 
     bool operator==(const ProgramPorts &other) const = default;
 };

@@ -1,5 +1,6 @@
 #include "vision/HTTPVisionDeviceSource.h"
 
+#include "core/ProgramPorts.h"
 #include "vision/VisionDevice.h"
 
 #include <QDebug>
@@ -57,7 +58,7 @@ void HTTPVisionDeviceSource::StartDiscovery()
         if (!qualifiesForDiscovery(iface))
             continue;
         auto *socket = new QUdpSocket(this);
-        if (!socket->bind(QHostAddress::AnyIPv4, kDiscoveryPort)) {
+        if (!socket->bind(QHostAddress::AnyIPv4, programPorts().cameraDiscovery)) {
             qWarning().noquote() << "CamCap: Failed to bind multicast socket";
             delete socket;
             continue;

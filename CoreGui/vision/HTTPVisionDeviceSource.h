@@ -52,7 +52,6 @@ public:
     QString fixedMachineAddress;
     QString fixedLocalAddress;
 
-    static constexpr quint16 kDiscoveryPort = 31330;
     static constexpr const char *kDiscoveryGroup = "239.116.112.116";
     static constexpr int kPollIntervalMs = 500;
     static constexpr int kCheckIntervalMs = 1000;

@@ -44,7 +44,8 @@ bool useTestProgramPorts()
         if (!lock->tryLock(0) || !pairIsFree(port))
             continue;
         claim = std::move(lock);
-        const ProgramPorts ports = programPortsAt(port);
+        ProgramPorts ports = programPortsAt(port);
+        ports.cameraDiscovery = 0;
         setProgramPorts(ports);
         qputenv(kCommandPortVariable, QByteArray::number(ports.command));
         return true;

@@ -3,7 +3,8 @@
 // that goes with it, taken by the test main before any window exists, so that no test meets
 // the user's running program (127.0.0.1:19840, :19841 and its lock) or another test process.
 // The pair is put in force (core/ProgramPorts.h) and into KERFORA_COMMAND_PORT, which the
-// program and the start-up driver read when a test starts them as children.
+// program and the start-up driver read when a test starts them as children. The camera
+// discovery of a window a test makes listens on a port of the system's choosing, not 31330.
 
 #include <QtGlobal>
 

@@ -2,12 +2,11 @@
 // other windows' dialogs scripted: the command line, the first-run checks, the offer to
 // restore an unsaved project, the SHX folder and the daily update check.
 #include "ui/mainwindow/MainWindow.h"
-#include "core/NetworkCameras.h"
-#include "ui/camera/CameraCap.h"
-#include "vision/HTTPVisionDeviceSource.h"
 
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
+#include "core/NetworkCameras.h"
+#include "core/ProgramPorts.h"
 #include "document/DeviceDefinition.h"
 #include "document/CutLayerLists.h"
 #include "document/LaserDocument.h"
@@ -23,11 +22,13 @@
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/PrefsLifecycle.h"
+#include "ui/camera/CameraCap.h"
 #include "ui/theme/Core_Theme.h"
 #include "ui/theme/StartupTheme.h"
 #include "ui/theme/ThemeFiles.h"
 #include "ui/theme/ThemeStyles.h"
 #include "ui/widgets/QDeviceComboBox.h"
+#include "vision/HTTPVisionDeviceSource.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <functional>
 #include <memory>
@@ -236,6 +238,9 @@ TEST_F(MainWindowStartupTest, TheCameraSourcesStartWithTheWindowAndGoWhenItClose
                   defaultCapture ? QStringLiteral("Qt6") : QStringLiteral("WinRT"));
         EXPECT_EQ(cameraCap.sourceList.sources[1], cameraCap.networkSource);
         EXPECT_EQ(&NetworkCameras::installed(), &cameraCap);
+        // A test's window never listens on the port the user's program hears cameras on.
+        for (const QUdpSocket *socket : cameraCap.networkSource->sockets)
+            EXPECT_NE(socket->localPort(), kDefaultCameraDiscoveryPort);
         EXPECT_TRUE(w.close());
         EXPECT_TRUE(cameraCap.sourceList.sources.isEmpty());
         EXPECT_NE(&NetworkCameras::installed(), &cameraCap);
