@@ -571,13 +571,26 @@ TEST(DspSettingsOnController, BrokenAnswersFailTheReadAndLeaveTheValues)
     }
     {
         SCOPED_TRACE("Ruida: the link lost halfway through a write");
-        Bed<Protocol_Ruida> bed(DspFamily::Ruida);
         MachineSettingsTable table;
         table.values = {{0x005, 100.0}, {0x00C, 20.0}, {0x00E, 30.0}, {0x201, 5.0}, {0x202, 6.0}};
-        bed.controller().clearRecord();
-        // Detection and the idle check take a handful of reads; the link goes during the writes.
-        bed.controller().loseLinkAfter(9);
+        // Where the first write comes on a sound link, after the detection's reads.
+        qsizetype firstWrite = -1;
+        {
+            Bed<Protocol_Ruida> sound(DspFamily::Ruida);
+            ASSERT_TRUE(sound.driver().WriteMachineSettings(table));
+            const QList<QByteArray> sent = sound.controller().commands();
+            for (qsizetype i = 0; i < sent.size() && firstWrite < 0; ++i)
+                if (sent[i].startsWith(hex("da01")))
+                    firstWrite = i;
+        }
+        ASSERT_GT(firstWrite, 0);
+        Bed<Protocol_Ruida> bed(DspFamily::Ruida);
+        bed.controller().loseLinkAfter(int(firstWrite) + 2); // two registers get through
         EXPECT_FALSE(bed.driver().WriteMachineSettings(table));
+        EXPECT_EQ(bed.controller().registerValue(0x005), 100000);
+        EXPECT_EQ(bed.controller().registerValue(0x00C), 20000);
+        // The third write is the one that got no acknowledgement: nothing after it is sent.
+        EXPECT_EQ(bed.controller().registerValue(0x201), std::nullopt);
         EXPECT_EQ(bed.controller().registerValue(0x207), std::nullopt) << "no closing writes";
     }
 }
