@@ -58,7 +58,8 @@ constexpr int kSubSection = -1;
 constexpr double kWide = 1000000.0;
 
 const Options kLowHigh{{0, "Low"}, {1, "High"}};
-const Options kTubeTypes{{0, "Glass Tube"}, {1, "RF (no pre-ignition)"}, {2, "RF (with pre-ignition)"}};
+const Options kTubeTypes{
+    {0, "Glass Tube"}, {1, "RF (no pre-ignition)"}, {2, "RF (with pre-ignition)"}};
 const Options kEdges{{0, "Falling Edge"}, {1, "Rising Edge"}};
 const Options kSigns{{0, "Negative"}, {1, "Positive"}};
 
@@ -215,7 +216,8 @@ void topWisdomRows(RowList &t)
     topWisdomAxis(t, 'U', 0x0050);
     topWisdomAxis(t, 'V', 0x0060);
     t.group(kSubSection, "Laser Settings");
-    t.choice(compose(0x0010, 0x0018), "Tube Type", {{0, "Glass Tube"}, {8, "Coherent"}, {16, "RF"}});
+    t.choice(compose(0x0010, 0x0018), "Tube Type",
+             {{0, "Glass Tube"}, {8, "Coherent"}, {16, "RF"}});
     t.whole(0x0011, "Laser pwm rate (hz)", 0, 100);
     t.whole(0x0012, "Laser minimum power (%)", 0, 100);
     t.whole(0x0013, "Laser maximum power (%)", 0, 100);
@@ -339,7 +341,8 @@ constexpr int kRuidaReturnShift = 14;
 const QList<int> &wordRegisters(DspSettingsFamily family)
 {
     static const QList<int> ruida{0x020, 0x030, 0x040, 0x050, 0x226, 0x004, 0x010, 0x30F};
-    static const QList<int> topWisdom{0x020, 0x030, 0x040, 0x010, 0x050, 0x060, 0x004, 0x001, 0x016};
+    static const QList<int> topWisdom{0x020, 0x030, 0x040, 0x010, 0x050,
+                                      0x060, 0x004, 0x001, 0x016};
     static const QList<int> trocen{0x020, 0x030, 0x040, 0x050};
     switch (family) {
     case DspSettingsFamily::Ruida: return ruida;
@@ -354,7 +357,8 @@ bool isAxisWord(int address, int last)
     return address >= 0x020 && address <= last && (address & 0xF) == 0;
 }
 
-void putBits(MachineSettingValues &values, int address, int32_t raw, std::initializer_list<int> masks)
+void putBits(MachineSettingValues &values, int address, int32_t raw,
+             std::initializer_list<int> masks)
 {
     for (int mask : masks)
         values.insert(compose(address, mask), (raw & mask) != 0);
@@ -616,19 +620,22 @@ bool dspSettingsToRegisters(DspSettingsFamily family, const MachineSettingValues
     return true;
 }
 
-QList<uint16_t> dspSettingsMissingWords(DspSettingsFamily family, const MachineSettingValues &values)
+QList<uint16_t> dspSettingsMissingWords(DspSettingsFamily family,
+                                        const MachineSettingValues &values)
 {
     QList<uint16_t> missing;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const int address = it.key() >> 16;
-        if (it.key() > 0xFFFF && wordRegisters(family).contains(address) && !values.contains(address)
+        if (it.key() > 0xFFFF && wordRegisters(family).contains(address)
+            && !values.contains(address)
             && !missing.contains(uint16_t(address)))
             missing.append(uint16_t(address));
     }
     return missing;
 }
 
-void openDspSettingsProgress(Protocol_DSP &driver, int maximum, const QString &label)
+void openDspSettingsProgress(Protocol_DSP &driver, int maximum, const QString &label,
+                             int minimumDurationMs)
 {
     closeDspSettingsProgress(driver);
     auto *dialog = new QProgressDialog(QApplication::activeWindow());
@@ -636,7 +643,7 @@ void openDspSettingsProgress(Protocol_DSP &driver, int maximum, const QString &l
     dialog->setMinimum(0);
     dialog->setMinimumWidth(300);
     dialog->setMaximum(maximum);
-    dialog->setMinimumDuration(100);
+    dialog->setMinimumDuration(minimumDurationMs);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setValue(0);
     dialog->setLabelText(label);
@@ -683,7 +690,8 @@ bool takeSettingsRecords(const QByteArray &answer, qsizetype from, uint8_t tag,
     QMap<int, int32_t> found;
     qsizetype at = std::max<qsizetype>(from, 0);
     while (at + kOtherStep <= answer.size()) {
-        if (uint8_t(answer[at]) == tag && answer[at + 1] == '\x01' && at + kRecord <= answer.size()) {
+        if (uint8_t(answer[at]) == tag && answer[at + 1] == '\x01'
+            && at + kRecord <= answer.size()) {
             int address = 0;
             int32_t value = 0;
             readWord(answer, at + 2, address);

@@ -50,7 +50,9 @@ QList<uint16_t> dspSettingsMissingWords(DspSettingsFamily family,
                                         const MachineSettingValues &values);
 
 // The modal progress window of a settings read or write, owned by the driver while open.
-void openDspSettingsProgress(Protocol_DSP &driver, int maximum, const QString &label);
+inline constexpr int kDspProgressDelayMs = 100;
+void openDspSettingsProgress(Protocol_DSP &driver, int maximum, const QString &label,
+                             int minimumDurationMs = kDspProgressDelayMs);
 void setDspSettingsProgress(Protocol_DSP &driver, int value);
 void closeDspSettingsProgress(Protocol_DSP &driver);
 QString dspReadingSettingsLabel();

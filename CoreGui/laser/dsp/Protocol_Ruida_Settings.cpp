@@ -202,8 +202,9 @@ bool Protocol_Ruida::WriteScanOffsets(const ScanOffsetTable &table)
             return false;
         }
         words.append({kScanSpeedRegister + i, int32_t(speed)});
-        words.append({kScanShiftRegister + i,
-                      int32_t(uint32_t(int32_t(shift)) << 16 | (uint32_t(int32_t(adjust)) & 0xFFFF))});
+        const uint32_t high = uint32_t(int32_t(shift)) << 16;
+        const uint32_t low = uint32_t(int32_t(adjust)) & 0xFFFF;
+        words.append({kScanShiftRegister + i, int32_t(high | low)});
     }
     ConnectionLease lease(m_connection, networkTimeout, ConnectionLease::kSettleMs);
     if (!checkIdle() || !detectController())

@@ -19,6 +19,8 @@ constexpr char kWrite = '\x01';
 constexpr qsizetype kRecordSize = 9;
 constexpr int kSetOriginCommand = 0xD112;
 constexpr int kReadProgressSteps = 3;
+// The TopWisdom read shows its window a little later than the others.
+constexpr int kProgressDelayMs = 200;
 
 } // namespace
 
@@ -44,7 +46,8 @@ bool Protocol_Topwisdom::readRegisterList(const QList<uint16_t> &addresses,
 bool Protocol_Topwisdom::readControllerSettings(QList<RegisterValue> &out)
 {
     out.clear();
-    openDspSettingsProgress(*this, kReadProgressSteps, dspReadingSettingsLabel());
+    openDspSettingsProgress(*this, kReadProgressSteps, dspReadingSettingsLabel(),
+                            kProgressDelayMs);
     setDspSettingsProgress(*this, 1);
     setDspSettingsProgress(*this, 2);
     const bool ok = readRegisterList(dspSettingsAddresses(DspSettingsFamily::TopWisdom, 0), out);

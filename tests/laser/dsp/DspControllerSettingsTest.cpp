@@ -43,6 +43,10 @@ constexpr int32_t id(int address, int selector)
     return address << 16 | selector;
 }
 
+constexpr DspSettingsFamily kRuida = DspSettingsFamily::Ruida;
+constexpr DspSettingsFamily kTopWisdom = DspSettingsFamily::TopWisdom;
+constexpr DspSettingsFamily kTrocen = DspSettingsFamily::Trocen;
+
 constexpr uint32_t kModel5 = 0x65000000;  // RDC6442G
 constexpr uint32_t kModel12 = 0x70000000; // RDC5121
 constexpr uint32_t kModel17 = 0x77100000; // KT332N
@@ -79,7 +83,8 @@ QList<FixtureRow> fixtureRows()
         if (f.size() > 9 && !f[9].isEmpty())
             for (const QByteArray &option : f[9].split(';')) {
                 const qsizetype eq = option.indexOf('=');
-                r.row.options.append({option.left(eq).toInt(), QString::fromUtf8(option.mid(eq + 1))});
+                r.row.options.append(
+                    {option.left(eq).toInt(), QString::fromUtf8(option.mid(eq + 1))});
             }
         rows.append(r);
     }
@@ -124,13 +129,13 @@ TEST(DspSettingsRows, EveryTableMatchesTheTranscribedRows)
         int rows;
     };
     const Case cases[] = {
-        {"Ruida", DspSettingsFamily::Ruida, 5, 10, 108},
-        {"Ruida", DspSettingsFamily::Ruida, 12, 10, 108},
-        {"Ruida", DspSettingsFamily::Ruida, 17, 10, 108},
-        {"Ruida", DspSettingsFamily::Ruida, 11, 10, 122},
-        {"Ruida", DspSettingsFamily::Ruida, 18, 10, 123},
-        {"TopWisdom", DspSettingsFamily::TopWisdom, 0, 9, 75},
-        {"Trocen", DspSettingsFamily::Trocen, 0, 6, 55},
+        {"Ruida", kRuida, 5, 10, 108},
+        {"Ruida", kRuida, 12, 10, 108},
+        {"Ruida", kRuida, 17, 10, 108},
+        {"Ruida", kRuida, 11, 10, 122},
+        {"Ruida", kRuida, 18, 10, 123},
+        {"TopWisdom", kTopWisdom, 0, 9, 75},
+        {"Trocen", kTrocen, 0, 6, 55},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.family) + " model " + std::to_string(c.model));
@@ -184,25 +189,25 @@ TEST(DspSettingsConversion, RawWordsBecomeTheEditorsValues)
         QVariant value;
     };
     const Case cases[] = {
-        {"return position from bits 14-15", DspSettingsFamily::Ruida, 5, {0x200, 0xC000}, 0x200, 3},
-        {"tube type", DspSettingsFamily::Ruida, 5, {0x010, 6}, id(0x010, 0x3), 2},
-        {"tube 2 type on model 18", DspSettingsFamily::Ruida, 18, {0x010, 6}, id(0x010, 0xC), 1},
-        {"axis bit 15 is homing", DspSettingsFamily::Ruida, 5, {0x020, 0x8000}, id(0x020, 8), true},
-        {"axis bit 9 is direction", DspSettingsFamily::Ruida, 5, {0x020, 0x0200}, id(0x020, 2), true},
-        {"axis bit 9 is not homing", DspSettingsFamily::Ruida, 5, {0x020, 0x0200}, id(0x020, 8), false},
-        {"negative thousandths", DspSettingsFamily::Ruida, 5, {0x005, -1500}, 0x005, -1.5},
-        {"tenths", DspSettingsFamily::Ruida, 5, {0x00B, 755}, 0x00B, 75.5},
-        {"step length", DspSettingsFamily::Ruida, 5, {0x021, 6329114}, 0x021, 6.329114},
-        {"air assist field", DspSettingsFamily::Ruida, 11, {0x30F, 0x400}, id(0x30F, 0x600), 2},
-        {"water protect on while bit 2 is clear", DspSettingsFamily::TopWisdom, 0, {0x004, 0x1},
+        {"return position from bits 14-15", kRuida, 5, {0x200, 0xC000}, 0x200, 3},
+        {"tube type", kRuida, 5, {0x010, 6}, id(0x010, 0x3), 2},
+        {"tube 2 type on model 18", kRuida, 18, {0x010, 6}, id(0x010, 0xC), 1},
+        {"axis bit 15 is homing", kRuida, 5, {0x020, 0x8000}, id(0x020, 8), true},
+        {"axis bit 9 is direction", kRuida, 5, {0x020, 0x0200}, id(0x020, 2), true},
+        {"axis bit 9 is not homing", kRuida, 5, {0x020, 0x0200}, id(0x020, 8), false},
+        {"negative thousandths", kRuida, 5, {0x005, -1500}, 0x005, -1.5},
+        {"tenths", kRuida, 5, {0x00B, 755}, 0x00B, 75.5},
+        {"step length", kRuida, 5, {0x021, 6329114}, 0x021, 6.329114},
+        {"air assist field", kRuida, 11, {0x30F, 0x400}, id(0x30F, 0x600), 2},
+        {"water protect on while bit 2 is clear", kTopWisdom, 0, {0x004, 0x1},
          id(0x004, 0x4), true},
-        {"water protect off while bit 2 is set", DspSettingsFamily::TopWisdom, 0, {0x004, 0x4},
+        {"water protect off while bit 2 is set", kTopWisdom, 0, {0x004, 0x4},
          id(0x004, 0x4), false},
-        {"machine mode field", DspSettingsFamily::TopWisdom, 0, {0x001, 0x35}, id(0x001, 0x70), 0x30},
-        {"hundred-millionths", DspSettingsFamily::TopWisdom, 0, {0x031, 250000000}, 0x031, 2.5},
-        {"speed rate", DspSettingsFamily::TopWisdom, 0, {0x212, 150}, 0x212, 1.5},
-        {"Trocen speed factor", DspSettingsFamily::Trocen, 0, {0x212, 15}, 0x212, 1.5},
-        {"Trocen pulse edge", DspSettingsFamily::Trocen, 0, {0x030, 0x2000}, id(0x030, 0x2000), true},
+        {"machine mode field", kTopWisdom, 0, {0x001, 0x35}, id(0x001, 0x70), 0x30},
+        {"hundred-millionths", kTopWisdom, 0, {0x031, 250000000}, 0x031, 2.5},
+        {"speed rate", kTopWisdom, 0, {0x212, 150}, 0x212, 1.5},
+        {"Trocen speed factor", kTrocen, 0, {0x212, 15}, 0x212, 1.5},
+        {"Trocen pulse edge", kTrocen, 0, {0x030, 0x2000}, id(0x030, 0x2000), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,8 +219,8 @@ TEST(DspSettingsConversion, RawWordsBecomeTheEditorsValues)
             EXPECT_EQ(values.value(c.key).toInt(), c.value.toInt());
     }
     // Unlisted addresses are skipped; tube 2 exists only on model 18.
-    EXPECT_TRUE(dspSettingsFromRegisters(DspSettingsFamily::Ruida, 5, {{0x0999, 5}}).isEmpty());
-    EXPECT_FALSE(dspSettingsFromRegisters(DspSettingsFamily::Ruida, 5, {{0x010, 6}})
+    EXPECT_TRUE(dspSettingsFromRegisters(kRuida, 5, {{0x0999, 5}}).isEmpty());
+    EXPECT_FALSE(dspSettingsFromRegisters(kRuida, 5, {{0x010, 6}})
                      .contains(id(0x010, 0xC)));
 }
 
@@ -229,23 +234,23 @@ TEST(DspSettingsConversion, ValuesBecomeTheRegistersToWrite)
         QList<RegisterValue> expected;
     };
     const Case cases[] = {
-        {"1.001 truncated", DspSettingsFamily::Ruida, {{0x005, 1.001}}, {{0x005, 1000}}},
-        {"a bit merged into its kept word", DspSettingsFamily::Ruida,
+        {"1.001 truncated", kRuida, {{0x005, 1.001}}, {{0x005, 1000}}},
+        {"a bit merged into its kept word", kRuida,
          {{0x020, 0x0400}, {id(0x020, 8), true}}, {{0x020, 0x8400}}},
-        {"a field replaced", DspSettingsFamily::Ruida, {{0x010, 0x6003}, {id(0x010, 0x3), 1}},
+        {"a field replaced", kRuida, {{0x010, 0x6003}, {id(0x010, 0x3), 1}},
          {{0x010, 0x6001}}},
-        {"return position shifted", DspSettingsFamily::Ruida, {{0x200, 2}}, {{0x200, 0x8000}}},
-        {"ids no table names", DspSettingsFamily::Ruida, {{0x0999, 1.0}, {id(0x0999, 1), true}}, {}},
-        {"words in the controller's order", DspSettingsFamily::Ruida,
+        {"return position shifted", kRuida, {{0x200, 2}}, {{0x200, 0x8000}}},
+        {"ids no table names", kRuida, {{0x0999, 1.0}, {id(0x0999, 1), true}}, {}},
+        {"words in the controller's order", kRuida,
          {{0x004, 0}, {0x010, 0}, {0x020, 0}, {0x226, 5}, {id(0x226, 1), false}},
          {{0x020, 0}, {0x226, 4}, {0x004, 0}, {0x010, 0}}},
-        {"water protect on clears bit 2", DspSettingsFamily::TopWisdom,
+        {"water protect on clears bit 2", kTopWisdom,
          {{0x004, 0x5}, {id(0x004, 0x4), true}}, {{0x004, 0x1}}},
-        {"machine mode unshifted", DspSettingsFamily::TopWisdom,
+        {"machine mode unshifted", kTopWisdom,
          {{0x001, 0x0F}, {id(0x001, 0x70), 0x20}}, {{0x001, 0x2F}}},
-        {"reference resolution's low 32 bits", DspSettingsFamily::TopWisdom, {{0x00B, 30.0}},
+        {"reference resolution's low 32 bits", kTopWisdom, {{0x00B, 30.0}},
          {{0x00B, int32_t(uint32_t(3000000000ull))}}},
-        {"Trocen axis bit", DspSettingsFamily::Trocen, {{0x050, 0}, {id(0x050, 0x1000), true}},
+        {"Trocen axis bit", kTrocen, {{0x050, 0}, {id(0x050, 0x1000), true}},
          {{0x050, 0x1000}}},
     };
     for (const Case &c : cases) {
@@ -261,8 +266,8 @@ TEST(DspSettingsConversion, RecordWalksSkipOtherRecordsAndRefuseStrangers)
     const QList<uint16_t> asked{0x0026, 0x0036};
     QList<RegisterValue> out;
     // TopWisdom: 4-byte records of other kinds between the register records.
-    ASSERT_TRUE(takeSettingsRecords(hex("00000102 d4010026 0000003e40 abcd0000 d4010036 0000001f20"),
-                                    0, 0xD4, asked, out));
+    ASSERT_TRUE(takeSettingsRecords(
+        hex("00000102 d4010026 0000003e40 abcd0000 d4010036 0000001f20"), 0, 0xD4, asked, out));
     EXPECT_EQ(out, (QList<RegisterValue>{{0x26, 8000}, {0x36, 4000}}));
     // Trocen over the network: the records come after the 4-byte head.
     ASSERT_TRUE(takeSettingsRecords(hex("d7010026 d7010036 0000000007 d7010026 0000000009"), 4,
@@ -284,11 +289,11 @@ TEST(DspSettingsConversion, AValueTheRegisterCannotHoldIsRefused)
 {
     QList<RegisterValue> out{{1, 1}};
     // 30 µm at 10^-8 mm per unit is 3e9: beyond a signed 32-bit register.
-    EXPECT_FALSE(dspSettingsToRegisters(DspSettingsFamily::TopWisdom,
+    EXPECT_FALSE(dspSettingsToRegisters(kTopWisdom,
                                         {{0x005, 1.0}, {0x021, 30.0}}, out));
     EXPECT_TRUE(out.isEmpty());
-    EXPECT_FALSE(dspSettingsToRegisters(DspSettingsFamily::Ruida, {{0x021, 5000.0}}, out));
-    EXPECT_TRUE(dspSettingsToRegisters(DspSettingsFamily::TopWisdom, {{0x021, 21.0}}, out));
+    EXPECT_FALSE(dspSettingsToRegisters(kRuida, {{0x021, 5000.0}}, out));
+    EXPECT_TRUE(dspSettingsToRegisters(kTopWisdom, {{0x021, 21.0}}, out));
 }
 
 // ---- On the emulated controllers ---------------------------------------------------------
@@ -386,7 +391,7 @@ void roundTrip(DspFamily family, const char *name, DspSettingsFamily kind, int m
     QMap<int, QVariant> seed;
     for (uint16_t address : dspSettingsAddresses(kind, model)) {
         int32_t raw = seedFor(address);
-        if (kind == DspSettingsFamily::Ruida && address == 0x200)
+        if (kind == kRuida && address == 0x200)
             raw = 1 << 14;
         bed.controller().setRegister(address, raw);
         seed.insert(address, raw);
@@ -419,8 +424,9 @@ void roundTrip(DspFamily family, const char *name, DspSettingsFamily kind, int m
     bed.driver().GetMachineSettingsTable(again);
     ASSERT_TRUE(bed.driver().ReadMachineSettings(again));
     for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
-        const bool shownRow = std::any_of(table.rows.cbegin(), table.rows.cend(),
-                                          [&](const MachineSettingRow &r) { return r.id == it.key(); });
+        const bool shownRow =
+            std::any_of(table.rows.cbegin(), table.rows.cend(),
+                        [&](const MachineSettingRow &r) { return r.id == it.key(); });
         if (!shownRow)
             continue;
         SCOPED_TRACE("id 0x" + QString::number(it.key(), 16).toStdString());
@@ -442,20 +448,20 @@ TEST(DspSettingsOnController, ReadChangeWriteAndReadAgainKeepEveryRow)
 {
     {
         SCOPED_TRACE("Ruida RDC6442G");
-        roundTrip<Protocol_Ruida>(DspFamily::Ruida, "Ruida", DspSettingsFamily::Ruida, 5, kModel5);
+        roundTrip<Protocol_Ruida>(DspFamily::Ruida, "Ruida", kRuida, 5, kModel5);
     }
     {
         SCOPED_TRACE("Ruida model 18");
-        roundTrip<Protocol_Ruida>(DspFamily::Ruida, "Ruida", DspSettingsFamily::Ruida, 18, kModel18);
+        roundTrip<Protocol_Ruida>(DspFamily::Ruida, "Ruida", kRuida, 18, kModel18);
     }
     {
         SCOPED_TRACE("TopWisdom");
-        roundTrip<Protocol_Topwisdom>(DspFamily::TopWisdom, "TopWisdom", DspSettingsFamily::TopWisdom,
+        roundTrip<Protocol_Topwisdom>(DspFamily::TopWisdom, "TopWisdom", kTopWisdom,
                                       0, 0);
     }
     {
         SCOPED_TRACE("Trocen");
-        roundTrip<Protocol_Trocen>(DspFamily::Trocen, "Trocen", DspSettingsFamily::Trocen, 0, 0);
+        roundTrip<Protocol_Trocen>(DspFamily::Trocen, "Trocen", kTrocen, 0, 0);
     }
 }
 
