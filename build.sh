@@ -34,7 +34,7 @@ test)
 bench)
     bash scripts/install-deps.sh
     release_build
-    for b in build/release/bench/*Bench; do
+    for b in build/release/bench/*Bench build/release/bench/sdk/*Bench; do
         echo "== $b"
         "$b"
     done

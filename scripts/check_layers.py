@@ -3,7 +3,8 @@
 
 Every file of CoreGui/ gets a layer from LAYER_TABLE below; a quoted #include of a header
 in a higher layer fails the check, unless a row of the table allows that one edge. Files
-of sdk/ may not include CoreGui/ at all. The table is copied into CoreGui/LAYERS.md, and
+of sdk/ may not include CoreGui/ at all, quoted or in angle brackets, nor any Qt header
+(<Q...>): the SDK is plain C++. The table is copied into CoreGui/LAYERS.md, and
 the check also fails when the two copies differ, so the page cannot go stale.
 
     check_layers.py [REPO_ROOT]     check the tree (default: the parent of scripts/)
@@ -42,6 +43,9 @@ LAYER_TABLE = [
     ("core/",                        "core",     None,           ()),
     ("core/AppGlobals.h",            "core",     "ui",           ()),
     ("platform/",                    "platform", None,           ()),
+    # The capture calls hand out camera planes and settings and queue on the camera task queue.
+    ("platform/RTVisionAPI",         "platform", "vision",       ()),
+    ("platform/RTVisionAPI_Qt.cpp",  "platform", "vision",       ()),
     ("document/",                    "document", None,           ()),
     ("planning/",                    "planning", None,           ()),
     ("laser/",                       "laser",    None,           ()),
@@ -58,6 +62,9 @@ LAYER_TABLE = [
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".c", ".inl")
 SKIPPED_FOLDERS = ("resources",)
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+ANGLE_INCLUDE_RE = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
+# Qt's headers: <QString>, <QtCore/QObject> and the like.
+QT_HEADER_RE = re.compile(r'^(Q[A-Za-z]|Qt[A-Za-z]*/)')
 LAYERS_PAGE = os.path.join("CoreGui", "LAYERS.md")
 
 
@@ -97,10 +104,10 @@ def source_files(top):
                 yield os.path.join(folder, name)
 
 
-def includes(path):
+def includes(path, pattern=INCLUDE_RE):
     with open(path, encoding="utf-8", errors="replace") as f:
         for number, line in enumerate(f, 1):
-            m = INCLUDE_RE.match(line)
+            m = pattern.match(line)
             if m:
                 yield number, m.group(1)
 
@@ -149,6 +156,11 @@ def check_sdk(root, problems):
                 continue
             if beside.startswith(core + os.sep) or target.split("/")[0] in core_folders:
                 problems.append(f'{shown}:{number}: #include "{target}": sdk may not include CoreGui')
+        for number, target in includes(path, ANGLE_INCLUDE_RE):
+            if target.split("/")[0] in core_folders:
+                problems.append(f"{shown}:{number}: #include <{target}>: sdk may not include CoreGui")
+            elif QT_HEADER_RE.match(target):
+                problems.append(f"{shown}:{number}: #include <{target}>: sdk may not include Qt")
 
 
 def page_table(root):
@@ -216,6 +228,9 @@ def self_test():
         "CoreGui/extra/Loose.cpp": [],  # a folder the table does not know
         "sdk/utils/inc/utils/Strings.h": [],
         "sdk/utils/src/Strings.cpp": ["utils/Strings.h", "!core/Log.h", "!../../../CoreGui/ui/Panel.h"],
+        "sdk/utils/src/Plain.cpp": ["<string>", "<arpa/inet.h>", "<boost/json.hpp>", "<queue>", "utils_export.h"],
+        "sdk/utils/src/QtText.cpp": ["!<QString>", "!<QtCore/QObject>", "<quadmath.h>", "<string>"],
+        "sdk/utils/src/CoreAngle.cpp": ["!<core/Log.h>", "!<CoreGui/ui/Panel.h>", "!<document/Doc.h>"],
     }
     expected = {("CoreGui/extra/Loose.cpp", None)}
     with tempfile.TemporaryDirectory() as root:
@@ -225,7 +240,8 @@ def self_test():
             with open(full, "w", encoding="utf-8") as f:
                 f.write("#pragma once\n")
                 for line, target in enumerate(targets, 2):
-                    f.write(f'#include "{target.lstrip("!")}"\n')
+                    name = target.lstrip("!")
+                    f.write(f"#include {name}\n" if name.startswith("<") else f'#include "{name}"\n')
                     if target.startswith("!"):
                         expected.add((path, line))
         problems = check(root, with_page=False)

@@ -10,6 +10,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-multimedia-dev libgl-dev
     libpolyclipping-dev libopencv-dev libexif-dev
     libboost-stacktrace1.81-dev zlib1g-dev
+    # the SDK benchmarks time the utility library's locks beside Boost's upgrade mutex
+    libboost-thread1.81-dev
     libzint-dev libopencv-contrib-dev
     libpotrace-dev
     libusb-1.0-0-dev libftdi1-dev

@@ -362,7 +362,7 @@ public:
     // about itself asks for that report when it holds none yet. The base has nothing to ask.
     virtual void queryDeviceInfoIfMissing();
     virtual void SetEstimatedTime(float seconds);
-    // kJobSent or kJobRefused.
+    // kJobSent, kJobCancelled or kJobRefused.
     virtual int SendJob(const QByteArray &job, const QString &name, int flags) = 0;
     virtual bool BuildGalvoJob(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
                                QRectF &bounds);
@@ -413,7 +413,12 @@ public:
     virtual QList<ProtocolSettingDef> GetCustomSettingDefs();
 
     static constexpr int kJobSent = 0;
+    static constexpr int kJobCancelled = 1; // the operator said no, or the controller is full
     static constexpr int kJobRefused = 2;
+    // Bits of the flags of SendJob and UploadFile: run the stored file once it is uploaded;
+    // the data is already in the controller's transformed form.
+    static constexpr int kRunAfterUpload = 0x1;
+    static constexpr int kAlreadyScrambled = 0x2;
 
     // Defaults of the cylinder correction before the device's settings are overlaid.
     static constexpr int32_t kDefaultCcAxis = 0;

@@ -37,6 +37,9 @@ signals:
     void cameraSettings(VisionCameraSettings settings);
     void frameReady(int mode, VisionFrame frame);
     void finished();
+    // The camera could not be opened or its stream did not start; once per start, with the
+    // device's name. The worker still ends its start as usual.
+    void openFailed(QString deviceName);
 
 protected:
     // For workers: raises framesInFlight and emits frameReady when there is room; otherwise

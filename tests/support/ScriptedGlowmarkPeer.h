@@ -5,6 +5,10 @@
 // 0x1A, then a line end, answered once). "M600" and "M601" switch the reported machine state
 // between "PAUSED" and "IDLE". Faults: a line answered by a scripted reply or nothing, an
 // upload answered by an error or nothing, and a link that closes during an upload.
+// It also keeps a card of files by path: "cat" answers a file's lines and "ok", or
+// "File not found:"; "upbin <path>" answers "ok", then takes lowercase hex up to 0x1A, stores
+// the decoded bytes and answers "ok" (or the upload fault, for every file or for one path);
+// "rm" and "mv" change the card; a "cat" reply can be cut short or left out.
 // Safe to call from the worker and the test thread at once.
 
 #include "laser/ConnectionKind.h"
@@ -37,6 +41,13 @@ public:
     QMap<QByteArray, QList<QByteArray>> answers;
     enum class UploadFault { None, Error, NoAnswer, CloseLink };
     UploadFault uploadFault = UploadFault::None;
+    // The card: contents by path ("/sd/config"). Read it through set() or card() while the
+    // worker runs.
+    QMap<QByteArray, QByteArray> cardFiles;
+    // The card upload the fault applies to; empty for every one.
+    QByteArray uploadFaultPath;
+    // A "cat" answers only its first catLineLimit lines and no "ok" (-1: all of them).
+    int catLineLimit = -1;
 
     void set(const std::function<void(ScriptedGlowmarkPeer &)> &change)
     {
@@ -60,6 +71,15 @@ public:
         return copy;
     }
     int count(const QByteArray &line) const { return int(lines().count(line)); }
+    QMap<QByteArray, QByteArray> card() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        QMap<QByteArray, QByteArray> copy;
+        for (auto it = cardFiles.cbegin(); it != cardFiles.cend(); ++it)
+            copy.insert(QByteArray(it.key().constData(), it.key().size()),
+                        QByteArray(it.value().constData(), it.value().size()));
+        return copy;
+    }
     // The bytes of the last upload between its "upload" line and 0x1A.
     QByteArray uploaded() const
     {
@@ -93,6 +113,7 @@ public:
         m_rx.clear();
         m_replies.clear();
         m_inUpload = false;
+        m_inHex = false;
         if (!banner.isEmpty())
             m_replies.append(banner);
     }
@@ -132,8 +153,85 @@ public:
     }
 
 private:
+    bool faulty(const QByteArray &path) const { return uploadFaultPath.isEmpty() || uploadFaultPath == path; }
+
+    void takeHex(char c)
+    {
+        if (c != '\x1A') {
+            m_hex.append(c);
+            return;
+        }
+        m_inHex = false;
+        const UploadFault fault = faulty(m_hexPath) ? uploadFault : UploadFault::None;
+        switch (fault) {
+        case UploadFault::None:
+            cardFiles.insert(m_hexPath, QByteArray::fromHex(m_hex));
+            m_replies.append("ok");
+            break;
+        case UploadFault::Error:
+            m_replies.append("error: write failed");
+            break;
+        case UploadFault::NoAnswer:
+            break;
+        case UploadFault::CloseLink:
+            m_open = false;
+            m_replies.clear();
+            break;
+        }
+    }
+
+    // "cat", "upbin", "rm" and "mv" on the card; false for another line.
+    bool answerCard(const QByteArray &line)
+    {
+        if (line.startsWith("cat ")) {
+            const QByteArray path = line.mid(4);
+            if (!cardFiles.contains(path)) {
+                m_replies.append("File not found: " + path);
+                m_replies.append("ok");
+                return true;
+            }
+            QList<QByteArray> fileLines = cardFiles.value(path).split('\n');
+            if (!fileLines.isEmpty() && fileLines.last().isEmpty())
+                fileLines.removeLast();
+            if (catLineLimit >= 0) {
+                m_replies.append(fileLines.mid(0, catLineLimit));
+                return true;
+            }
+            m_replies.append(fileLines);
+            m_replies.append("ok");
+            return true;
+        }
+        if (line.startsWith("upbin ")) {
+            m_inHex = true;
+            m_hexPath = line.mid(6);
+            m_hex.clear();
+            m_replies.append("ok");
+            return true;
+        }
+        if (line.startsWith("rm ")) {
+            cardFiles.remove(line.mid(3));
+            m_replies.append("ok");
+            return true;
+        }
+        if (line.startsWith("mv ")) {
+            const QList<QByteArray> paths = line.mid(3).split(' ');
+            if (paths.size() != 2 || !cardFiles.contains(paths.at(0))) {
+                m_replies.append("error: could not rename");
+                return true;
+            }
+            cardFiles.insert(paths.at(1), cardFiles.take(paths.at(0)));
+            m_replies.append("ok");
+            return true;
+        }
+        return false;
+    }
+
     void take(char c)
     {
+        if (m_inHex) {
+            takeHex(c);
+            return;
+        }
         if (m_inUpload) {
             if (!m_uploadEnded) {
                 if (c == '\x1A')
@@ -190,6 +288,8 @@ private:
             m_replies.append(answers.value(line));
             return;
         }
+        if (answerCard(line))
+            return;
         if (line == "?") {
             m_replies.append("<" + statusFields + "|MSTA:" + machineState + ">");
             return;
@@ -212,6 +312,9 @@ private:
     bool m_inUpload = false;
     bool m_uploadEnded = false;
     QByteArray m_uploaded;
+    bool m_inHex = false;
+    QByteArray m_hexPath;
+    QByteArray m_hex;
 };
 
 } // namespace testsupport

@@ -42,6 +42,11 @@ void Connection::ClearBuffers() {}
 
 void Connection::WaitForWritesDone(int32_t) {}
 
+int64_t Connection::BytesToWrite()
+{
+    return 0;
+}
+
 void Connection::setNetworkPorts(uint16_t, uint16_t) {}
 
 uint64_t Connection::LinkGeneration()

@@ -61,6 +61,8 @@ public:
     // a reader that saw IsOpen all along can still tell a link that dropped and came back.
     // The base counts nothing (0).
     virtual uint64_t LinkGeneration();
+    // Bytes written but not yet taken by the other end; 0 for a kind that cannot tell.
+    virtual int64_t BytesToWrite();
 
     // Leases held on this connection; only ConnectionLease reads or writes it, on the thread
     // of the driver operation that holds the lease.

@@ -126,7 +126,32 @@ public:
     // The clock the frame waits read and pause on; null for the process-wide one.
     DspWaitClock *waitClock = nullptr;
     DspWaitClock &frameClock() const;
+    // ---- Progress window, target name and transfer texts (Protocol_DSP_Transfer.cpp) ----
+    // The modal window of one file operation over the main window: width 300 at least, shown
+    // after showAfterMs, a cancel button only when asked. The events it needs to paint run
+    // whenever its value or label changes.
+    void openProgress(int maximum, const QString &label, bool cancellable = false,
+                      int showAfterMs = kProgressShowMs);
+    void setProgressValue(int value);
+    void setProgressLabel(const QString &label);
+    // The operator cancelled the window, or it is gone.
+    bool progressCancelled() const;
+    void closeProgressDialog();
+    // The name a file is stored under on the controller: the document's remembered name,
+    // else its file's base name (upper-cased when upperBase), else defaultName; cut to
+    // maxLength, confirmed by the operator, upper-cased and remembered. False when the
+    // operator cancelled; overwrite holds the box's state.
+    bool askTargetName(QByteArray &name, int maxLength, bool upperBase, const QByteArray &untitled,
+                       const QByteArray &defaultName, bool &overwrite);
+    // Milliseconds as minutes:seconds.milliseconds, with hours in front from one hour on.
+    static QByteArray runTimeText(int64_t ms);
+    // "Sending %1 Kb" with two decimals.
+    static QString sendingLabel(qsizetype bytes);
+    static constexpr int kProgressRange = 10000;
+    static constexpr int kProgressShowMs = 100;
+    static constexpr int kProgressWidth = 300;
 
 private:
     bool m_controllerForm = false;
+    bool m_progressCancellable = false;
 };

@@ -108,6 +108,33 @@ public:
     // A single-axis move: speed, both powers, then D9 with the code and the position (mm).
     bool moveSingleAxis(int code, float position, float speed, float power);
 
+    // ---- Job transfer and files in controller memory (Protocol_Ruida_Transfer.cpp,
+    // Protocol_Ruida_Files.cpp). Results of the transfer: kJobSent, kJobCancelled, kJobRefused.
+    int UploadFile(const QByteArray &data, const QString &name, int flags) override;
+    int sendFile(const QByteArray &data, bool alreadyScrambled, bool upload, bool runAfterUpload);
+    // Bytes of one packet (its two reserved bytes included) on this link.
+    int transferPacketSize(bool upload);
+    // Where the payload that starts at `from` ends: at most `room` bytes; with wholeCommands
+    // only whole commands (an opcode byte up to the next one), except a command longer than
+    // `room`, which goes in pieces.
+    static qsizetype nextPayloadEnd(const QByteArray &plain, qsizetype from, qsizetype room,
+                                    bool wholeCommands);
+    bool ListFiles(QStringList &files, bool withTimes) override;
+    bool findFileIndex(const QByteArray &name, int &index);
+    bool FindFile(const QString &name, int &index) override;
+    bool RunFile(int index) override;
+    bool RunFileByName(const QString &name) override;
+    bool EstimateFileTime(int index) override;
+    bool EstimateFileTimeByName(const QString &name) override;
+    bool DeleteFile(int index) override;
+    bool DeleteFileByName(const QString &name) override;
+    bool DeleteAllFiles() override;
+    // Under the caller's lease: set up when a key search is due, detected, and with
+    // withStatus not running a job.
+    bool controllerReady(bool withStatus);
+    static constexpr int kFileMemoryModel = 19; // the RDC8445S: long names, 1000 files
+    static constexpr int kDeleteWaitLimitMs = 60000;
+
     QStringList GetControllerModels() override;
     bool GetControllerInfo(QString &info) override;
     bool IsPaused() override;

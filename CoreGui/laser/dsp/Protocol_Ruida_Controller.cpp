@@ -318,11 +318,3 @@ bool Protocol_Ruida::Home()
 {
     return false;
 }
-
-int Protocol_Ruida::SendJob(const QByteArray &job, const QString &name, int flags)
-{
-    (void)job;
-    (void)name;
-    (void)flags;
-    return kJobRefused;
-}

@@ -66,6 +66,23 @@ public:
     bool ShowTightFrame(const QList<Point2> &outline, const JobSetup &jobSetup, float speed,
                         float power, bool keepLaserOn, bool wait) override;
     using Protocol::ShowTightFrame;
+    // ---- Job transfer and files in controller memory (Protocol_Topwisdom_Transfer.cpp,
+    // Protocol_Topwisdom_Files.cpp). Results of the transfer: kJobSent, kJobCancelled,
+    // kJobRefused.
+    int UploadFile(const QByteArray &data, const QString &name, int flags) override;
+    int sendFile(const QByteArray &data, bool alreadyScrambled, bool uploadOnly);
+    bool ListFiles(QStringList &files, bool withTimes) override;
+    // The stored name of file `index` (from 0) with its zero byte; a name ending in OUT gets
+    // its full stop back ("JOB1OUT" reads "JOB1.OUT").
+    bool queryFileName(int index, QByteArray &name);
+    bool findFileIndex(const QByteArray &name, int &index);
+    bool RunFile(int index) override;
+    bool RunFileByName(const QString &name) override;
+    bool DeleteFile(int index) override;
+    bool DeleteFileByName(const QString &name) override;
+    bool DeleteAllFiles() override;
+    static constexpr int kTransferPacketSize = 1000;
+    static constexpr int kNameAnswerWaitMs = 800;
 
     // ---- Controller parameters and the user origin (Protocol_Topwisdom_Settings.cpp) ----
     void GetMachineSettingsTable(MachineSettingsTable &table) override;

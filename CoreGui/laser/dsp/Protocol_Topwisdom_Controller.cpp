@@ -53,7 +53,3 @@ bool Protocol_Topwisdom::Home()
     return false;
 }
 
-int Protocol_Topwisdom::SendJob(const QByteArray &, const QString &, int)
-{
-    return kJobRefused;
-}

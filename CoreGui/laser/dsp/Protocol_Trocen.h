@@ -86,6 +86,25 @@ public:
     using Protocol::ShowTightFrame;
     static constexpr int kFrameMoveWaitMs = 10000;
     static constexpr int kFramePollMs = 200;
+    // ---- Job transfer and files in controller memory (Protocol_Trocen_Transfer.cpp,
+    // Protocol_Trocen_Files.cpp). Results of the transfer: kJobSent, kJobCancelled,
+    // kJobRefused.
+    int UploadFile(const QByteArray &data, const QString &name, int flags) override;
+    int sendFile(const QByteArray &data, bool alreadyScrambled, bool upload);
+    bool ListFiles(QStringList &files, bool withTimes) override;
+    bool FindFile(const QString &name, int &index) override;
+    bool RunFile(int index) override;
+    bool RunFileByName(const QString &name) override;
+    bool DeleteFile(int index) override;
+    bool DeleteFileByName(const QString &name) override;
+    bool DeleteAllFiles() override;
+    // Walks one batch answer of name records for positions first..last (1-based) from the
+    // answer offset, appending each name; false when a position's record is missing or runs
+    // past the bytes received.
+    bool readNameBatch(const QByteArray &answer, int first, int last, QStringList &files) const;
+    static constexpr int kTransferPayload = 1024;
+    static constexpr int kNameBatch = 40;
+    static constexpr int kNameLength = 12;
 
     // ---- Controller parameters and the user origin (Protocol_Trocen_Settings.cpp) ----
     void GetMachineSettingsTable(MachineSettingsTable &table) override;

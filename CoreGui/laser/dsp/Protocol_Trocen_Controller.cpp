@@ -61,7 +61,3 @@ bool Protocol_Trocen::Home()
     return false;
 }
 
-int Protocol_Trocen::SendJob(const QByteArray &, const QString &, int)
-{
-    return kJobRefused;
-}

@@ -6,6 +6,9 @@
 
 #include "laser/gcode/Protocol_GCode.h"
 
+#include <QJsonValue>
+#include <QStringList>
+
 class Protocol_Glowmark2 : public Protocol_GCode
 {
     Q_OBJECT
@@ -58,7 +61,59 @@ public:
     // driver was made.
     bool focusDataPending = true;
 
+    // ---- Files on the controller's card (Protocol_Glowmark2_Card.cpp) ----
+    // Each keeps the worker's position polling off while it runs. Names are relative to the
+    // card's folder (cardFolder) and go out in the local 8-bit encoding.
+    // The file's reply lines, each ended by "\n"; false without a worker, when the command
+    // could not be sent, or when the card answers "File not found:". A reply that does not
+    // end within kCardReadMs gives what came so far.
+    bool readCardFile(const QString &name, QByteArray &out);
+    // Writes the file; true only once the controller confirmed the command and the data.
+    // Failures are reported at level 2.
+    bool uploadCardFile(const QString &name, const QByteArray &bytes);
+    // The calibration Z offset ("CalibrationZOffset"): from the card until it has been read
+    // or written once, then from the device's settings.
+    bool readFocusData(float &out);
+    // Stores the offset in the device, then on the card; false when the card did not take it.
+    bool writeFocusData(float value);
+    // The camera calibration (kLensDataKeys) between the device's settings and the card. A
+    // restore takes only values in their stored form and changes nothing when the file is
+    // not a JSON object; a write sends the keys the device holds and answers whether the
+    // card took them.
+    bool readLensData();
+    bool writeLensData();
+    // Sends the firmware and, when not empty, the start-up program and configuration under
+    // temporary names, puts them in place and resets the controller. Stops at the first
+    // failure, leaving what was sent under its temporary name; refuses an empty firmware.
+    bool updateFirmware(const QByteArray &firmware, const QByteArray &onBoot, const QByteArray &config);
+
+    // The camera keys of the lens data file, in the order they are restored.
+    static const QStringList &lensDataKeys();
+    // Whether `value` has the form key's calibration is stored in (a boolean, a number, or an
+    // array of numbers of the key's length).
+    static bool hasLensDataForm(const QString &key, const QJsonValue &value);
+
+    static constexpr int kCardReadMs = 3000;
+    // The card finishes writing a file after its transfer; tests shorten it.
+    int cardWriteSettleMs = 2000;
+
 protected:
+    // The card's folder in commands ("/sd/"; the Pro's "/") and the calibration files in it.
+    virtual QByteArray cardFolder() const;
+    virtual QString lensDataFile() const;
+    virtual QString focusDataFile() const;
+    // A card transfer while polling is off: "upbin <path>" waited for, the bytes as lowercase
+    // hex with 0x1A, confirmed, the settle time, then a line end. Reports "KF: Upload failed"
+    // for the command and "Upload failed" for the data.
+    bool transferCardFile(const QByteArray &path, const QByteArray &bytes);
+    // Leaves `text` and waits for its own answer, up to the worker's stall bound once the
+    // bytes have gone, processing events; true only for "ok".
+    bool sendConfirmed(const QByteArray &text);
+    // A level-2 report through the message callback.
+    void reportCardError(const QString &text);
+    // A card command through SendCommand, waited for; false when refused or not answered.
+    bool cardCommand(const QByteArray &command);
+
     void setUpSerialPort(Connection_Serial &serial) override;
     // The job end without its closing beeps, which the Pro replaces.
     QByteArray jobEndMoves(int startFromMode);

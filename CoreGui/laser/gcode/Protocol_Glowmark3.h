@@ -72,6 +72,11 @@ public:
     // "/" or "\", and not "." or "..".
     static bool isSafeJobName(const QByteArray &name);
 
+    // Sends the firmware as "/system/<baseName>.drk" and renames it to ".bin"; the machine
+    // takes it on its next start. Refuses an empty firmware and a base name that is not one
+    // plain file name (isSafeJobName, and no space).
+    bool updateFirmware(const QByteArray &firmware, const QByteArray &baseName);
+
     // The address the camera is registered under; empty when none is.
     QString cameraHost() const { return m_cameraHost; }
 
@@ -79,6 +84,11 @@ public:
     static constexpr int kJobNameMaxLength = 32; // characters the card takes
     // How long a listing waits for the controller's "ok".
     static constexpr int kListReplyMs = 3000;
+
+protected:
+    QByteArray cardFolder() const override;
+    QString lensDataFile() const override;
+    QString focusDataFile() const override;
 
 private:
     Protocol_GCode_Thread_Glowmark3 *glowmarkWorker() const;

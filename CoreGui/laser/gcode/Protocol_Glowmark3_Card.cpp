@@ -5,6 +5,7 @@
 #include "core/AppGlobals.h"
 #include "document/LaserDocument.h"
 #include "laser/ProtocolPrompts.h"
+#include "laser/gcode/PollingSuppressed.h"
 #include "laser/gcode/Protocol_GCode_Thread_Glowmark3.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kSuppressSettleMs = 20; // for a poll under way to finish
 constexpr int kCapturePollMs = 20;
 constexpr int kCaptureSettleMs = 30; // for the capture's last line
 constexpr int kUploadPollMs = 100;
@@ -25,30 +25,6 @@ const char *const kNoFolder = "Could not open directory";
 const char *const kDefaultJobName = "job1";
 const char *const kUntitled = "<Untitled>";
 const char kEndOfFile = '\x1A';
-
-// Position polling stays off for the life of this object.
-class PollingSuppressed
-{
-public:
-    explicit PollingSuppressed(Protocol_GCode_Thread *worker)
-        : m_worker(worker)
-    {
-        if (!m_worker)
-            return;
-        m_worker->pollingSuppressed = true;
-        QThread::msleep(kSuppressSettleMs);
-    }
-    ~PollingSuppressed()
-    {
-        if (m_worker)
-            m_worker->pollingSuppressed = false;
-    }
-    PollingSuppressed(const PollingSuppressed &) = delete;
-    PollingSuppressed &operator=(const PollingSuppressed &) = delete;
-
-private:
-    Protocol_GCode_Thread *m_worker;
-};
 
 void processEventsFor(int ms)
 {
@@ -171,22 +147,7 @@ int Protocol_Glowmark3::UploadFile(const QByteArray &data, const QString &, int 
 
     // Stored only once the controller has taken the whole file: its "ok", not the last byte
     // leaving, is what says so.
-    bool stored = false;
-    uint64_t sequence = 0;
-    if (leaveCommand(command, sequence)) {
-        CommandAnswer answer = awaitAnswer(sequence, command);
-        QElapsedTimer waited;
-        waited.start();
-        const int bound = worker ? int(worker->stallBoundMs) : 0;
-        while (answer == CommandAnswer::Pending && IsConnected() && waited.elapsed() < bound) {
-            const uint64_t reply = requestAnswer.load();
-            if ((reply >> 1) == sequence)
-                answer = (reply & 1u) ? CommandAnswer::Ok : CommandAnswer::Refused;
-            else
-                processEventsFor(kUploadPollMs);
-        }
-        stored = answer == CommandAnswer::Ok;
-    }
+    const bool stored = sendConfirmed(command);
     if (!stored) {
         if (messageCallback)
             messageCallback->ProtocolMessage(QStringLiteral("KF: Upload failed"),
@@ -243,5 +204,58 @@ bool Protocol_Glowmark3::DeleteAllFiles()
         if (!DeleteFileByName(file))
             return false;
     }
+    return true;
+}
+
+// ---- The card's system folder ------------------------------------------------------------
+
+QByteArray Protocol_Glowmark3::cardFolder() const
+{
+    return QByteArrayLiteral("/");
+}
+
+QString Protocol_Glowmark3::lensDataFile() const
+{
+    return QStringLiteral("system/lensdata.txt");
+}
+
+QString Protocol_Glowmark3::focusDataFile() const
+{
+    return QStringLiteral("system/focusdata.txt");
+}
+
+bool Protocol_Glowmark3::updateFirmware(const QByteArray &firmware, const QByteArray &baseName)
+{
+    if (firmware.isEmpty()) {
+        reportCardError(QStringLiteral("KF: The firmware file is empty; nothing was sent"));
+        return false;
+    }
+    // The name goes into the card's upload and rename commands, which end at a space.
+    if (!isSafeJobName(baseName) || baseName.contains(' ')) {
+        reportCardError(QStringLiteral("KF: Firmware file name not allowed (no spaces, \"/\", \"\\\", "
+                                       "control characters, \".\" or \"..\")"));
+        return false;
+    }
+    if (messageCallback)
+        messageCallback->ProtocolMessage(
+            QStringLiteral("\n\n\n\n-------------------------\nStarting firmware update\n"
+                           "Do not power off your Glowmark Pro or disconnect\n"),
+            ProtocolMsgCallback::kLevelError);
+    Protocol_GCode_Thread *worker = workerThread;
+    if (!worker) {
+        reportCardError(QStringLiteral("KF: Upload failed"));
+        return false;
+    }
+    PollingSuppressed quiet(worker);
+    const QByteArray stored = QByteArrayLiteral("/system/") + baseName;
+    if (!transferCardFile(stored + ".drk", firmware))
+        return false;
+    if (!sendCardCommand(QByteArrayLiteral("mv ") + stored + ".drk " + stored + ".bin", true)) {
+        reportCardError(QStringLiteral("Rename/move of firmware failed"));
+        return false;
+    }
+    if (messageCallback)
+        messageCallback->ProtocolMessage(QStringLiteral("Firmware transfer successful"),
+                                         ProtocolMsgCallback::kLevelError);
     return true;
 }

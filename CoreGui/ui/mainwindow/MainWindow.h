@@ -425,6 +425,7 @@ public slots:
     void on_actionEdit_BarCode_triggered();
     void EditBarCode_CallBack(int result);
     void on_actionRubber_band_outline_from_selection_triggered(); // MainWindowShapeCommands.cpp
+    void on_actionAdjust_Image_triggered(); // MainWindowAdjustImage.cpp
     void on_actionNest_Selected_triggered(); // MainWindowGrouping.cpp
     void on_actionRemove_Backup_Path_triggered(); // MainWindowConvertCommands.cpp
     void on_actionAuto_Group_triggered(); // MainWindowGrouping.cpp
@@ -1718,19 +1719,11 @@ protected:
     }
     // The Glowmark drivers: the calibration offset written to the controller's focus file
     // (systemFile: its system copy), and the firmware upload; false when not done.
-    virtual bool writeFocusCalibrationOffset(bool systemFile, float offset)
-    {
-        Q_UNUSED(systemFile); Q_UNUSED(offset); return false;
-    }
+    // (MainWindowGlowmarkCard.cpp; each false unless the connected driver is that model.)
+    virtual bool writeFocusCalibrationOffset(bool systemFile, float offset);
     virtual bool uploadGlowmark2Firmware(const QByteArray &firmware, const QByteArray &onBoot,
-                                         const QByteArray &config)
-    {
-        Q_UNUSED(firmware); Q_UNUSED(onBoot); Q_UNUSED(config); return false;
-    }
-    virtual bool uploadGlowmarkProFirmware(const QByteArray &firmware, const QByteArray &baseName)
-    {
-        Q_UNUSED(firmware); Q_UNUSED(baseName); return false;
-    }
+                                         const QByteArray &config);
+    virtual bool uploadGlowmarkProFirmware(const QByteArray &firmware, const QByteArray &baseName);
     // Print and cut: the alignment output transform from the targets and the alignment flags.
     virtual void updatePrintAndCutTransform();
 

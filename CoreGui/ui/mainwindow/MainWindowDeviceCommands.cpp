@@ -484,7 +484,7 @@ void MainWindow::on_actionUpload_new_Firmware_triggered()
             qDebug().noquote() << "Glowmark firmware: the upload did not complete";
         return;
     }
-    if (uploadGlowmarkProFirmware(firmware, QFileInfo(path).baseName().toLocal8Bit()))
+    if (uploadGlowmarkProFirmware(firmware, QFileInfo(path).completeBaseName().toLocal8Bit()))
         MessageBoxes::installed().showSuccessMessage(
             tr("Restart Machine", "Firmware update process"),
             tr("Restart your machine now. Firmware update may take 5-10sec", "Firmware update process"), false, false);

@@ -11,6 +11,7 @@
 #include "document/GalvoRotaryConfig.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/PathShape.h"
+#include "laser/ProtocolDescriptor.h"
 #include "laser/dsp/Protocol_Ruida.h"
 #include "document/text/VariableText.h"
 #include "planning/CutBuilder.h"
@@ -82,11 +83,6 @@ void MainWindow::runGalvoRotaryJob(CutBuilder *, const QList<Shape *> &)
 Qt::KeyboardModifiers MainWindow::jobKeyboardModifiers() const
 {
     return QApplication::keyboardModifiers();
-}
-
-bool MainWindow::readFocusCalibrationOffset(bool, float &)
-{
-    return false;
 }
 
 int MainWindow::detectedControllerModel() const
@@ -660,10 +656,13 @@ void MainWindow::sendMachineFile(QWidget *parent, bool uploadOnly)
     const QByteArray kept = document->controllerFileName;
     document->controllerFileName = QFileInfo(path).baseName().toUpper().toLocal8Bit();
     const QString name = QString::fromLocal8Bit(document->controllerFileName);
+    // A saved DSP job file is in its controller's transformed form; the driver turns it back.
+    const ProtocolDescriptor *descriptor = findProtocolDescriptor(protocol->GetName());
+    const int scrambled = descriptor && descriptor->isDSP ? Protocol::kAlreadyScrambled : 0;
     if (uploadOnly)
-        protocol->UploadFile(data, name, 1);
+        protocol->UploadFile(data, name, Protocol::kRunAfterUpload | scrambled);
     else
-        protocol->SendJob(data, name, 0);
+        protocol->SendJob(data, name, scrambled);
     document->controllerFileName = kept;
 }
 

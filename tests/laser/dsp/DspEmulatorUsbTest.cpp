@@ -5,6 +5,7 @@
 
 #include "laser/ConnectionKind.h"
 #include "laser/RuidaScramble.h"
+#include "laser/connections/ConnectionLease.h"
 #include "laser/connections/Connection_CDM.h"
 #include "laser/connections/Connection_LibUSB.h"
 #include "laser/dsp/DspPacket.h"
@@ -12,6 +13,8 @@
 #include "laser/dsp/Protocol_Topwisdom.h"
 #include "laser/dsp/Protocol_Trocen.h"
 #include "support/DspControllerEmulator.h"
+#include "support/DspControllerFiles.h"
+#include "support/DspJobFilePlans.h"
 #include "support/UmockdevBed.h"
 #include "support/UmockdevUsbBed.h"
 
@@ -207,6 +210,29 @@ TEST_P(DspEmulatorUsb, RuidaSearchesTheTwelveKeysInOrderOverTheBoard)
         descrambleRuidaAnswer(kRuidaKeyBytes[i], plain);
         EXPECT_EQ(plain, hex("da00057e")) << i;
     }
+    ruida.SetConnection(nullptr);
+}
+
+TEST_P(DspEmulatorUsb, RuidaJobArrivesWholeOverTheBoard)
+{
+    DspControllerEmulator controller(DspFamily::Ruida);
+    controller.setHardwareWord(0x65000000);
+    testsupport::DspControllerFiles files(controller);
+    controller.serveBoard(board);
+    Protocol_Ruida ruida;
+    ruida.SetConnection(link.get());
+    pointAtBoard(*link);
+    ruida.keySearch = false;
+    ConnectionLease held(link.get(), 1000, 0);
+    Protocol_Ruida writer;
+    testsupport::RuidaPlan p;
+    JobSetup setup;
+    testsupport::buildDspPlan(testsupport::DspPlanKind::Fill, p, setup);
+    const QByteArray job = p.write(writer, setup);
+    EXPECT_EQ(ruida.SendJob(job, QString(), 0), Protocol::kJobSent);
+    ASSERT_EQ(files.startedJobs().size(), 1);
+    EXPECT_EQ(files.startedJobs().front(), job);
+    EXPECT_TRUE(files.checksumsValid().front());
     ruida.SetConnection(nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include "laser/gcode/Protocol_Glowmark3.h"
 
 #include "support/GCodeWorkerWaits.h"
+#include "support/GlowmarkRig.h"
 #include "support/RecordingMessageSink.h"
 #include "support/ScriptedGlowmarkPeer.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -19,52 +20,13 @@
 
 #include <memory>
 
+using testsupport::GlowmarkRig;
 using testsupport::ScriptedGlowmarkPeer;
 using testsupport::ScriptedMessageBoxes;
 
 namespace {
 
-constexpr int kStartupMs = 6000;
 constexpr int kShortStallMs = 1500;
-
-// A Glowmark driver on the scripted controller; the driver (and its worker) goes first.
-struct GlowmarkRig
-{
-    explicit GlowmarkRig(Protocol_Glowmark2 *glowmark)
-        : driver(glowmark)
-    {
-        driver->messageCallback = &sink;
-        device.HomeOnStartup = false;
-        driver->SetDevice(&device);
-    }
-    ~GlowmarkRig() { driver.reset(); }
-    bool start()
-    {
-        driver->SetConnection(&peer);
-        if (!driver->Initialize())
-            return false;
-        return ScriptedGlowmarkPeer::waitFor([this] { return testsupport::workerStartedUp(*driver); },
-                                             kStartupMs);
-    }
-    Protocol_GCode_Thread *worker() const { return driver->workerThread; }
-    Protocol_Glowmark3 *pro() const { return qobject_cast<Protocol_Glowmark3 *>(driver.get()); }
-    bool idle(int ms = 5000) const
-    {
-        return ScriptedGlowmarkPeer::waitFor([this] { return testsupport::workerJobDone(*driver); }, ms);
-    }
-    int messages(const QString &text, int level) const
-    {
-        int n = 0;
-        for (const auto &m : sink.messages())
-            n += (m.first == text && m.second == level) ? 1 : 0;
-        return n;
-    }
-
-    DeviceDefinition device;
-    ScriptedGlowmarkPeer peer;
-    testsupport::RecordingMessageSink sink;
-    std::unique_ptr<Protocol_Glowmark2> driver;
-};
 
 // Boxes answering the file-name prompt, installed for the life of the object.
 struct NamePrompt

@@ -9,6 +9,7 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/RectShape.h"
 #include "document/text/VariableText.h"
+#include "laser/DeviceTypes.h"
 #include "planning/CutBuilder.h"
 #include "support/FakeProtocol.h"
 #include "support/ScratchHome.h"
@@ -1003,6 +1004,26 @@ TEST_F(MainWindowJobTest, MachineFilesGoOutUnderTheirOwnNameAndRawDataAsGiven)
         // The project's own controller name is back after the send.
         EXPECT_EQ(appGlobals.document->controllerFileName, QByteArray("PROJECT"));
     }
+
+    // A DSP controller's saved file is in the controller's transformed form, and its driver is
+    // told so; the other kinds read any flag of a job as "not a job".
+    registerDeviceTypes();
+    fake.name = QStringLiteral("Ruida");
+    fake.answers[QStringLiteral("CanSend")] = true;
+    for (const bool uploadOnly : {false, true}) {
+        SCOPED_TRACE(uploadOnly);
+        fake.sentJobs.clear();
+        fake.uploadedJobs.clear();
+        ScriptedMessageBoxes boxes;
+        boxes.fileAnswers = {{path}};
+        InstalledMessageBoxes installed(boxes);
+        window->sendMachineFile(nullptr, uploadOnly);
+        const auto &transfers = uploadOnly ? fake.uploadedJobs : fake.sentJobs;
+        ASSERT_EQ(transfers.size(), 1);
+        EXPECT_EQ(transfers[0].flags, uploadOnly ? Protocol::kRunAfterUpload | Protocol::kAlreadyScrambled
+                                                 : Protocol::kAlreadyScrambled);
+    }
+    fake.name = QStringLiteral("Fake");
 
     fake.sentJobs.clear();
     fake.uploadedJobs.clear();
