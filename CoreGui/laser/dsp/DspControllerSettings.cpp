@@ -3,9 +3,7 @@
 #include "laser/dsp/DspPacket.h"
 #include "laser/dsp/Protocol_DSP.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -637,34 +635,17 @@ QList<uint16_t> dspSettingsMissingWords(DspSettingsFamily family,
 void openDspSettingsProgress(Protocol_DSP &driver, int maximum, const QString &label,
                              int minimumDurationMs)
 {
-    closeDspSettingsProgress(driver);
-    auto *dialog = new QProgressDialog(QApplication::activeWindow());
-    dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    dialog->setMinimum(0);
-    dialog->setMinimumWidth(300);
-    dialog->setMaximum(maximum);
-    dialog->setMinimumDuration(minimumDurationMs);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->setValue(0);
-    dialog->setLabelText(label);
-    dialog->setCancelButton(nullptr);
-    driver.progressDialog = dialog;
-    driver.progressMaximum = maximum;
+    driver.openProgress(maximum, label, false, minimumDurationMs);
 }
 
 void setDspSettingsProgress(Protocol_DSP &driver, int value)
 {
-    if (driver.progressDialog)
-        driver.progressDialog->setValue(value);
+    driver.setProgressValue(value);
 }
 
 void closeDspSettingsProgress(Protocol_DSP &driver)
 {
-    if (!driver.progressDialog)
-        return;
-    driver.progressDialog->setValue(driver.progressMaximum);
-    driver.progressDialog->deleteLater();
-    driver.progressDialog = nullptr;
+    driver.closeProgressDialog();
 }
 
 QString dspReadingSettingsLabel()
