@@ -805,6 +805,8 @@ QList<QByteArray> DspControllerEmulator::answerDsp(const QByteArray &plain)
     qsizetype at = 0;
     if (!topWisdom && plain.startsWith(QByteArray::fromHex("0001")))
         at = 2;
+    // A TopWisdom write carries the value twice, a Trocen write once.
+    const qsizetype writeSize = topWisdom ? kRegisterWriteSize : kRegisterReadSize + kDspAbsSize;
     QByteArray records;
     while (at + kRegisterReadSize <= plain.size() && plain[at] == tag) {
         int address = 0;
@@ -818,11 +820,11 @@ QList<QByteArray> DspControllerEmulator::answerDsp(const QByteArray &plain)
             else
                 appendAbs(value, records);
             at += kRegisterReadSize;
-        } else if (plain[at + 1] == kRegisterWrite && at + kRegisterWriteSize <= plain.size()) {
+        } else if (plain[at + 1] == kRegisterWrite && at + writeSize <= plain.size()) {
             int32_t value = 0;
             readAbs(plain, at + kRegisterReadSize, value);
             m_registers[uint16_t(address)] = value;
-            at += kRegisterWriteSize;
+            at += writeSize;
         } else {
             break;
         }

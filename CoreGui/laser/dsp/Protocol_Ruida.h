@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CutSetting;
+struct RegisterValue;
 class PathShape;
 struct SubLayer;
 
@@ -166,6 +167,28 @@ public:
     static constexpr int kFrameWaitFirstMs = 500;
     static constexpr int kFrameWaitPollMs = 200;
     static constexpr int kFrameWaitLimitMs = 60000;
+
+    // ---- Controller parameters, scanning offsets, rotary (Protocol_Ruida_Settings.cpp) --
+    void GetMachineSettingsTable(MachineSettingsTable &table) override;
+    bool ReadMachineSettings(MachineSettingsTable &table) override;
+    bool WriteMachineSettings(MachineSettingsTable &table) override;
+    bool ReadSimParams(MotionSimSettings &settings) override;
+    bool SupportsScanOffsetIO() override;
+    bool ReadScanOffsets(ScanOffsetTable &table) override;
+    bool WriteScanOffsets(const ScanOffsetTable &table) override;
+    bool SetRotaryEnabled(bool enabled) override;
+    bool SetUserOrigin() override;
+    using Protocol::SetUserOrigin;
+    bool ClearUserOrigin() override;
+    // The settings registers in their order (78, or 90 on the newer models), under the
+    // caller's lease; false at the first register that does not answer.
+    bool readControllerSettings(QList<RegisterValue> &out);
+    // One write per register, then the closing writes; false at the first refused write,
+    // the registers before it staying changed.
+    bool writeControllerSettings(const QList<RegisterValue> &registers);
+    // 0 into 0x207 and 0x20B, which ends every register change.
+    bool closingWrites();
+    static constexpr int kScanOffsetLimit = 16;
 
     // Status word bits.
     static constexpr int32_t kStatusRunning = 0x1;

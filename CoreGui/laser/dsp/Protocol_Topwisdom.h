@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct RegisterValue;
+
 class Protocol_Topwisdom : public Protocol_DSP
 {
     Q_OBJECT
@@ -81,6 +83,21 @@ public:
     bool DeleteAllFiles() override;
     static constexpr int kTransferPacketSize = 1000;
     static constexpr int kNameAnswerWaitMs = 800;
+
+    // ---- Controller parameters and the user origin (Protocol_Topwisdom_Settings.cpp) ----
+    void GetMachineSettingsTable(MachineSettingsTable &table) override;
+    bool ReadMachineSettings(MachineSettingsTable &table) override;
+    bool WriteMachineSettings(MachineSettingsTable &table) override;
+    bool ReadSimParams(MotionSimSettings &settings) override;
+    bool SetUserOrigin() override;
+    using Protocol::SetUserOrigin;
+    // Back to (0, 0), then the controller takes that as its origin.
+    bool ClearUserOrigin() override;
+    // The settings registers in one exchange, in the order they are asked for.
+    bool readControllerSettings(QList<RegisterValue> &out);
+    bool readRegisterList(const QList<uint16_t> &addresses, QList<RegisterValue> &out);
+    // One packet of register writes; an empty list sends nothing.
+    bool writeControllerSettings(const QList<RegisterValue> &registers);
 
     bool EnableZ = false;
     bool RelativeZOnly = true;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct RegisterValue;
+
 struct SubLayer;
 
 class Protocol_Trocen : public Protocol_DSP
@@ -103,6 +105,21 @@ public:
     static constexpr int kTransferPayload = 1024;
     static constexpr int kNameBatch = 40;
     static constexpr int kNameLength = 12;
+
+    // ---- Controller parameters and the user origin (Protocol_Trocen_Settings.cpp) ----
+    void GetMachineSettingsTable(MachineSettingsTable &table) override;
+    bool ReadMachineSettings(MachineSettingsTable &table) override;
+    bool WriteMachineSettings(MachineSettingsTable &table) override;
+    bool ReadSimParams(MotionSimSettings &settings) override;
+    bool SetUserOrigin() override;
+    using Protocol::SetUserOrigin;
+    // Back to (0, 0), then the controller takes that as its origin.
+    bool ClearUserOrigin() override;
+    // The settings registers in one exchange, in the order they are asked for.
+    bool readControllerSettings(QList<RegisterValue> &out);
+    bool readRegisterList(const QList<uint16_t> &addresses, QList<RegisterValue> &out);
+    // One packet of register writes, after two status reads of 0.
+    bool writeControllerSettings(const QList<RegisterValue> &registers);
 
     uint16_t localUdpPort = kLocalUdpPort;
     uint16_t controllerUdpPort = kControllerUdpPort;

@@ -318,6 +318,9 @@ TEST(DspJobTransfer, RuidaUploadIsStoredUnderItsNameAndListed)
     const QByteArray job = ruidaJob();
     desk.boxes.targetAnswers.append({"job1", true});
     EXPECT_EQ(bench.driver().UploadFile(job, QString(), 0), Protocol::kJobSent);
+    // An upload alone ends by closing the stored file.
+    ASSERT_FALSE(bench.controller().commands().isEmpty());
+    EXPECT_EQ(bench.controller().commands().last(), QByteArray::fromHex("e700d7"));
     ASSERT_TRUE(bench.controller().files().contains("JOB1"));
     EXPECT_EQ(bench.controller().files().value("JOB1"), job);
     EXPECT_EQ(desk.document.controllerFileName, QByteArray("JOB1"));

@@ -10,6 +10,7 @@
 #include "laser/MachineSettingsTable.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
+#include "support/DspControllerEmulator.h"
 #include "support/GCodeWorkerWaits.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
@@ -419,6 +420,132 @@ TEST_F(MachineSettingsXvfb, CalibratingXAt80StepsWritesTheCorrectedStepsAlone)
     appGlobals.device = nullptr;
     appGlobals.document->modified = false;
     ASSERT_TRUE(window.close());
+}
+
+// The device's link is a byte stream an emulated DSP controller serves.
+class DspSettingsWindow : public MainWindow
+{
+public:
+    testsupport::DspControllerEmulator *controller = nullptr;
+
+protected:
+    std::unique_ptr<Connection> createDeviceConnection(int32_t kind, bool) override
+    {
+        return controller->serveStream(kind);
+    }
+};
+
+TEST_F(MachineSettingsXvfb, DspTreesBuildAndAnEditedVendorBitGoesOutWithItsRegister)
+{
+    using testsupport::DspFamily;
+    struct Case
+    {
+        const char *name;
+        DspFamily family;
+        int32_t shownId; // a plain row every tree shows
+        int32_t axisBit; // a switch under the vendor root's X axis group
+        int32_t written; // the X axis word after the switch is turned on
+        const char *shot;
+        int32_t link;
+    };
+    const Case cases[] = {
+        {"Ruida", DspFamily::Ruida, 0x0005, 0x0020 << 16 | 8, 0x8400, "machine_settings_ruida.png",
+         ConnectionKindId::TCP},
+        {"TopWisdom", DspFamily::TopWisdom, 0x0209, 0x0020 << 16 | 0x2000, 0x2400,
+         "machine_settings_topwisdom.png", ConnectionKindId::TCP},
+        {"Trocen-AWC", DspFamily::Trocen, 0x0005, 0x0020 << 16 | 0x2000, 0x2400,
+         "machine_settings_trocen.png", ConnectionKindId::LibUSB},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineSettings::vendorSettingsLocked = true;
+        testsupport::DspControllerEmulator controller(c.family);
+        controller.setHardwareWord(0x65000000);
+        controller.setRegister(0x0005, 250000);
+        controller.setRegister(0x0209, 120000);
+        controller.setRegister(0x0020, 0x0400);
+        DeviceDefinition device;
+        device.Name = QString::fromLatin1(c.name);
+        device.GUID = QStringLiteral("{6e0b9f44-0000-4000-8000-0000000002%1}").arg(int(c.family) + 10);
+        device.connectionKind = c.link;
+        device.Info = QStringLiteral("127.0.0.1");
+        device.Width = 600.0f;
+        device.Height = 400.0f;
+
+        DspSettingsWindow window;
+        window.controller = &controller;
+        window.resize(1400, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kShownMs));
+        appGlobals.device = &device;
+        window.activateDevice(&device, QString(), true);
+        ASSERT_TRUE(appGlobals.protocol);
+        ASSERT_EQ(appGlobals.protocol->GetName(), QString::fromLatin1(c.name));
+
+        openFromMenu(window, [&](MachineSettings &d) {
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d, kShownMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return d.form().lblStatus->text() == QLatin1String("Controller settings read successfully");
+            }, kShownMs)) << d.form().lblStatus->text().toStdString();
+            ASSERT_NE(d.itemOf(c.shownId), nullptr);
+            PropertyTreeEditor &tree = *d.form().widget;
+            PropertyTreeItem *vendor = d.itemOf(MachineSettings::kVendorRootId);
+            PropertyTreeItem *bit = d.itemOf(c.axisBit);
+            ASSERT_TRUE(vendor && bit);
+            // The axis group sits inside the vendor root, which starts collapsed.
+            ASSERT_TRUE(bit->parent());
+            EXPECT_EQ(bit->parent()->parent(), vendor);
+            EXPECT_EQ(bit->parent()->text(0), QStringLiteral("X Axis Settings"));
+            EXPECT_FALSE(vendor->isExpanded());
+            EXPECT_EQ(bit->value().toBool(), false);
+
+            if (c.family == DspFamily::Ruida) {
+                // No keeps the vendor settings shut; Yes opens them.
+                tree.scrollToItem(vendor);
+                boxes.yesNoAnswers = {false};
+                QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(vendor).center());
+                ASSERT_EQ(boxes.shown.size(), 1);
+                EXPECT_EQ(boxes.shown.first().title, "Safety warning");
+                EXPECT_FALSE(vendor->isExpanded());
+                boxes.shown.clear();
+            }
+            boxes.yesNoAnswers = {true};
+            tree.scrollToItem(vendor);
+            QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(vendor).center());
+            ASSERT_EQ(boxes.shown.size(), 1);
+            boxes.shown.clear();
+            EXPECT_TRUE(vendor->isExpanded());
+            tree.expandItem(bit->parent());
+
+            tree.scrollToItem(bit, QAbstractItemView::PositionAtCenter);
+            QCoreApplication::processEvents();
+            if (bit->kind() == PropertyTreeItem::Enum) {
+                auto *box = qobject_cast<QComboBox *>(tree.editorOf(bit));
+                ASSERT_NE(box, nullptr);
+                box->setCurrentIndex(1);
+            } else {
+                auto *box = qobject_cast<QCheckBox *>(tree.editorOf(bit));
+                ASSERT_NE(box, nullptr);
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            }
+            EXPECT_EQ(d.form().lblStatus->text(), "Controller settings changed");
+            QCoreApplication::processEvents();
+            testsupport::keepWidgetShot(&d, c.shot);
+
+            QTest::mouseClick(d.form().pbWrite, Qt::LeftButton);
+            EXPECT_EQ(d.form().lblStatus->text(), "Controller settings written successfully, reconnecting");
+            EXPECT_EQ(controller.registerValue(0x0020), c.written) << "the bit went out in its word";
+        });
+        for (const auto &b : boxes.shown)
+            ADD_FAILURE() << "unexpected message: " << b.title.toStdString() << ": " << b.text.toStdString();
+        boxes.shown.clear();
+        window.activateDevice(nullptr, QString(), false);
+        appGlobals.device = nullptr;
+        appGlobals.document->modified = false;
+        ASSERT_TRUE(window.close());
+        controller.stop();
+    }
 }
 
 TEST(MachineSettingsXvfbRun, UnderARealXServer)
