@@ -11,6 +11,7 @@
 #include "support/XvfbRun.h"
 
 #include "document/DeviceDefinition.h"
+#include "laser/device_protocols/KelvoReplies.h"
 #include "laser/device_protocols/Protocol_GRBL_Kelvo.h"
 #include "ui/dialogs/Glowmark2TestFire.h"
 #include "ui/dialogs/KelvoDeviceInfo.h"
@@ -304,6 +305,14 @@ TEST_F(MainWindowDeviceDialogsXvfb, KelvoInformationFromItsMenuShowsNameVersions
     EXPECT_EQ(tank, KelvoDeviceInfo::temperatureText(kelvoDriver->tankTemperature()));
     EXPECT_EQ(outlet, KelvoDeviceInfo::temperatureText(kelvoDriver->outletTemperature()));
     EXPECT_NE(room, "0");
+    // Readings 0, 2 and 3 are shown; reading 1 (4000) nowhere.
+    EXPECT_EQ(room, KelvoDeviceInfo::temperatureText(kelvoSensorTemperature(1000)));
+    EXPECT_EQ(tank, KelvoDeviceInfo::temperatureText(kelvoSensorTemperature(2048)));
+    EXPECT_EQ(outlet, KelvoDeviceInfo::temperatureText(kelvoSensorTemperature(4095)));
+    const QString second = KelvoDeviceInfo::temperatureText(kelvoSensorTemperature(4000));
+    EXPECT_NE(room, second);
+    EXPECT_NE(tank, second);
+    EXPECT_NE(outlet, second);
 }
 
 TEST(KelvoDeviceInfoText, TemperaturesUseTheShortestExactForm)
