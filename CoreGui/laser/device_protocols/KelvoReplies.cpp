@@ -28,7 +28,7 @@ constexpr double kPt100OhmsPerDegree = 0.3908019959926605;
 
 } // namespace
 
-bool readKelvoInfoReply(const QByteArray &captured, KelvoDeviceInfo &info)
+bool readKelvoInfoReply(const QByteArray &captured, KelvoInfoReply &info)
 {
     const QList<QByteArray> lines = captured.split('\n');
     for (const QByteArray &raw : lines) {

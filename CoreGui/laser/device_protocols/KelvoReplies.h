@@ -9,7 +9,7 @@
 #include <cstdint>
 
 // What the device-information reply carries.
-struct KelvoDeviceInfo
+struct KelvoInfoReply
 {
     QByteArray deviceName;
     QByteArray hardwareVersion;
@@ -22,7 +22,7 @@ struct KelvoDeviceInfo
 // the name ("NM:"), hardware version ("HV:") and software version ("SV:") they carry, and each
 // "CM:" piece appends a camera value (0 when it is not a number); other items are skipped.
 // False when no line begins with "INFO:", `info` untouched.
-bool readKelvoInfoReply(const QByteArray &captured, KelvoDeviceInfo &info);
+bool readKelvoInfoReply(const QByteArray &captured, KelvoInfoReply &info);
 
 // The sensor values of the first captured line whose second ";"-part begins with "ADC:": the
 // ","-separated decimal integers after it (0 for a piece that is not one). Empty when no

@@ -197,7 +197,7 @@ bool Protocol_GRBL_Kelvo::queryDeviceInfo()
     m_cameraValues.clear();
     if (text.isEmpty())
         return false;
-    KelvoDeviceInfo info{m_deviceName, m_hardwareVersion, m_softwareVersion, {}};
+    KelvoInfoReply info{m_deviceName, m_hardwareVersion, m_softwareVersion, {}};
     if (readKelvoInfoReply(text, info)) {
         m_deviceName = info.deviceName;
         m_hardwareVersion = info.hardwareVersion;

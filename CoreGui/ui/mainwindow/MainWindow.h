@@ -618,6 +618,7 @@ public slots:
     void on_actionFind_Wifi_Device_triggered();
     void on_actionGet_Controller_Info_triggered();
     void on_actionKelvo_Help_Center_triggered();
+    void on_actionKelvo_Device_Information_triggered();
     void on_actionFocus_Test_triggered();
     void on_actionCamera_Chooser_triggered();
     void on_cbDeviceList_customContextMenuRequested(const QPoint &pos);
@@ -1712,7 +1713,7 @@ protected:
     // The Glowmark maintenance wizards (pro: the Glowmark Pro's own form).
     virtual int runGlowmarkCalibrateWizard(bool pro);
     virtual int runGlowmarkLensCleanWizard(bool second);
-    virtual int runGlowmarkTestFire() { return 0; }
+    virtual int runGlowmarkTestFire();
     virtual int runGlowmarkWirelessWizard() { return 0; }
     // The one-number dialog: value in, the entered value out when accepted.
     virtual int runNumberDialog(const QString &title, const QString &label, float minimum, float maximum,

@@ -39,7 +39,7 @@ TEST(KelvoRepliesFuzz, RandomCapturesReadSafely)
     QRandomGenerator random(kSeed);
     for (int i = 0; i < kRounds; ++i) {
         const QByteArray captured = randomCapture(random);
-        KelvoDeviceInfo info;
+        KelvoInfoReply info;
         readKelvoInfoReply(captured, info);
         for (int32_t v : readKelvoAdcReply(captured))
             (void)kelvoSensorTemperature(v);

@@ -35,7 +35,7 @@ TEST(KelvoReplies, ReadTheInfoAndAdcLinesWhereverTheyStand)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        KelvoDeviceInfo info{"old", "old", "old", {}};
+        KelvoInfoReply info{"old", "old", "old", {}};
         EXPECT_EQ(readKelvoInfoReply(c.captured, info), c.info);
         EXPECT_EQ(info.deviceName, QByteArray(c.deviceName));
         EXPECT_EQ(info.hardwareVersion, QByteArray(c.hardware));

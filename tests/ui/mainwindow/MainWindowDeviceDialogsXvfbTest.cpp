@@ -1,0 +1,336 @@
+// The Glowmark test-fire dialog and the Kelvo device information dialog, opened from the
+// shown main window's own key and menu on a real X server and driven with QTest: on a
+// recording driver, on a scripted Glowmark controller that stops answering, and on a scripted
+// Kelvo controller. Each dialog is kept as a screenshot. The test runs itself again under
+// xvfb-run; skipped where xvfb-run or xdotool is missing.
+#include "support/FakeProtocol.h"
+#include "support/GCodeWorkerWaits.h"
+#include "support/GlowmarkRig.h"
+#include "support/KelvoScriptedPeer.h"
+#include "support/ShownMainWindow.h"
+#include "support/XvfbRun.h"
+
+#include "document/DeviceDefinition.h"
+#include "laser/device_protocols/KelvoReplies.h"
+#include "laser/device_protocols/Protocol_GRBL_Kelvo.h"
+#include "ui/dialogs/Glowmark2TestFire.h"
+#include "ui/dialogs/KelvoDeviceInfo.h"
+#include "ui/docks/MacroEditDialog.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const char *const kChildVariable = "KF_DEVICE_DIALOGS_XVFB_CHILD";
+constexpr int kWaitMs = 5000;
+
+bool inChild()
+{
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
+
+// Runs `open`, which shows a modal Dialog, and `drive` on that dialog once it is up; the
+// dialog is closed afterwards unless `drive` closed it. False when no such dialog came.
+template <typename Dialog>
+bool driveModal(const std::function<void()> &open, const std::function<void(Dialog *)> &drive)
+{
+    // Polled rather than waited for: `open` may run the event loop before the dialog is up.
+    constexpr int kPollMs = 20;
+    bool came = false;
+    QTimer poll;
+    poll.setInterval(kPollMs);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        came = true;
+        QPointer<Dialog> guard(dialog);
+        drive(dialog);
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return came;
+}
+
+QStringList sentCommands(const testsupport::FakeProtocol &fake)
+{
+    QStringList out;
+    for (const auto &call : fake.log) {
+        if (call.name == QLatin1String("SendCommand"))
+            out << call.args.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+class MainWindowDeviceDialogsXvfb : public testsupport::ShownMainWindow
+{
+protected:
+    void SetUp() override
+    {
+        if (!inChild())
+            GTEST_SKIP() << "runs under xvfb-run (MainWindowDeviceDialogsXvfbRun)";
+        showWindow();
+        savedDevice = appGlobals.device;
+        appGlobals.device = &device;
+    }
+    void TearDown() override
+    {
+        appGlobals.protocol = nullptr;
+        appGlobals.device = savedDevice;
+        glowmark.reset();
+        kelvoDriver.reset();
+        ShownMainWindow::TearDown();
+    }
+    void pressTestFire()
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kWaitMs));
+        QTest::keyClick(window.get(), Qt::Key_Backslash, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    void openKelvoInfo()
+    {
+        window->ui->menuKelvo->menuAction()->setVisible(true);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kWaitMs));
+        testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->menuKelvo,
+                                             window->ui->actionKelvo_Device_Information);
+    }
+    bool startKelvo()
+    {
+        kelvoDriver = std::make_unique<Protocol_GRBL_Kelvo>(&kelvoDevice);
+        kelvoPeer.answers.insert("$$", {"ok"});
+        kelvoDriver->SetConnection(&kelvoPeer);
+        if (!kelvoDriver->Initialize())
+            return false;
+        appGlobals.protocol = kelvoDriver.get();
+        return testsupport::KelvoScriptedPeer::waitFor(
+            [this] { return testsupport::workerStartedUp(*kelvoDriver); }, kWaitMs);
+    }
+
+    DeviceDefinition device;
+    DeviceDefinition *savedDevice = nullptr;
+    testsupport::FakeProtocol fake;
+    std::unique_ptr<testsupport::GlowmarkRig> glowmark;
+    DeviceDefinition kelvoDevice;
+    testsupport::KelvoScriptedPeer kelvoPeer;
+    std::unique_ptr<Protocol_GRBL_Kelvo> kelvoDriver;
+};
+
+TEST_F(MainWindowDeviceDialogsXvfb, TestFireFromItsKeySendsEachPowerAndSwitchesOffOnClosing)
+{
+    fake.name = QStringLiteral("Glowmark 2 / Core");
+    appGlobals.protocol = &fake;
+    QStringList whileOpen;
+    const bool came = driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [&](Glowmark2TestFire *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Dialog");
+        EXPECT_EQ(dialog->pbFireLaser->text(), "Laser off");
+        dialog->sbLaserValue->setValue(12.5);
+        QTest::mouseClick(dialog->pbFireLaser, Qt::LeftButton);
+        EXPECT_EQ(dialog->pbFireLaser->text(), "Laser FIRING");
+        dialog->sbLaserValue->setValue(20.0);
+        dialog->sbLaserValue->setValue(0.01);
+        testsupport::keepWidgetShot(dialog, "test_fire_firing.png");
+        dialog->sbLaserValue->setValue(0.0);
+        dialog->sbLaserValue->setValue(12.5);
+        QTest::mouseClick(dialog->pbFireLaser, Qt::LeftButton);
+        EXPECT_EQ(dialog->pbFireLaser->text(), "Laser off");
+        whileOpen = sentCommands(fake);
+        // Firing again, then closed with the window's Close button.
+        QTest::mouseClick(dialog->pbFireLaser, Qt::LeftButton);
+        auto *box = dialog->findChild<QDialogButtonBox *>("buttonBox");
+        QTest::mouseClick(box->button(QDialogButtonBox::Close), Qt::LeftButton);
+    });
+    ASSERT_TRUE(came);
+    EXPECT_EQ(whileOpen, (QStringList{"fire 12.5\n|nowait", "fire 20\n|nowait", "fire 0.01\n|nowait",
+                                      "fire off\n|wait", "fire 12.5\n|nowait", "fire off\n|wait"}));
+    const QStringList all = sentCommands(fake);
+    // The fire-on after the list above, then exactly one fire-off from closing.
+    EXPECT_EQ(all.mid(whileOpen.size()), (QStringList{"fire 12.5\n|nowait", "fire off\n|wait"}));
+
+    // Closed without firing: the fire-off goes out all the same, once.
+    fake.log.clear();
+    ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [](Glowmark2TestFire *) {}));
+    EXPECT_EQ(sentCommands(fake), QStringList{"fire off\n|wait"});
+}
+
+TEST_F(MainWindowDeviceDialogsXvfb, TestFireRefusalsLeaveTheToggleShowingWhatTheMachineWasTold)
+{
+    fake.name = QStringLiteral("Glowmark 2 / Core");
+    appGlobals.protocol = &fake;
+    ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [&](Glowmark2TestFire *dialog) {
+        dialog->sbLaserValue->setValue(30.0);
+        fake.results.insert("SendCommand", false);
+        QTest::mouseClick(dialog->pbFireLaser, Qt::LeftButton);
+        EXPECT_FALSE(dialog->pbFireLaser->isChecked());
+        EXPECT_EQ(dialog->pbFireLaser->text(), "Laser off");
+        EXPECT_TRUE(boxes.shown.isEmpty());
+        fake.results.remove("SendCommand");
+    }));
+}
+
+TEST_F(MainWindowDeviceDialogsXvfb, TestFireOnAControllerThatStopsAnsweringKeepsFiringShownAndWarns)
+{
+    glowmark = std::make_unique<testsupport::GlowmarkRig>(new Protocol_Glowmark2);
+    ASSERT_TRUE(glowmark->start());
+    glowmark->worker()->stallBoundMs = 1500;
+    appGlobals.protocol = glowmark->driver.get();
+    appGlobals.device = &glowmark->device;
+    ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [&](Glowmark2TestFire *dialog) {
+        dialog->sbLaserValue->setValue(12.5);
+        QTest::mouseClick(dialog->pbFireLaser, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::ScriptedGlowmarkPeer::waitFor(
+            [&] { return glowmark->peer.count("fire 12.5") == 1; }, kWaitMs));
+        QTest::qWait(300); // its answer, and the blank line's, taken
+        // From here on the controller reads nothing more.
+        glowmark->peer.set([](testsupport::ScriptedGlowmarkPeer &peer) {
+            peer.answers.insert("fire off", {});
+            peer.answers.insert("", {});
+        });
+        QTest::mouseClick(dialog->pbFireLaser, Qt::LeftButton);
+        EXPECT_TRUE(dialog->pbFireLaser->isChecked());
+        EXPECT_EQ(dialog->pbFireLaser->text(), "Laser FIRING");
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown.first().title, "Laser still on");
+        testsupport::keepWidgetShot(dialog, "test_fire_still_on.png");
+    }));
+    // The fire text keeps its own line end and the driver adds one: a blank line follows.
+    const QList<QByteArray> lines = glowmark->peer.lines();
+    const int at = int(lines.indexOf("fire 12.5"));
+    ASSERT_GE(at, 0);
+    ASSERT_LT(at + 1, lines.size());
+    EXPECT_EQ(lines.at(at + 1), QByteArray());
+}
+
+TEST_F(MainWindowDeviceDialogsXvfb, TestFireMacrosReadTheirLabelsRunAsJobsAndEditOnARightClick)
+{
+    fake.name = QStringLiteral("Glowmark Pro");
+    appGlobals.protocol = &fake;
+    device.setString("MacroB_Label", "Home");
+    ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [&](Glowmark2TestFire *dialog) {
+        EXPECT_EQ(dialog->macroButtons[1]->text(), "Home");
+        EXPECT_EQ(dialog->macroButtons[2]->text(), "MacroC");
+        // An empty macro sends nothing.
+        QTest::mouseClick(dialog->macroButtons[2], Qt::LeftButton);
+        EXPECT_TRUE(fake.sentJobs.isEmpty());
+        // Right click: the editor, whose OK waits for a label that is not all blanks.
+        QPushButton *macroC = dialog->macroButtons[2];
+        EXPECT_TRUE(driveModal<MacroEditDialog>(
+            [&] { emit macroC->customContextMenuRequested(QPoint(2, 2)); },
+            [&](MacroEditDialog *editor) {
+                EXPECT_EQ(editor->windowTitle(), "Edit Macro");
+                auto *label = editor->findChild<QLineEdit *>();
+                auto *ok = editor->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+                label->selectAll();
+                QTest::keyClicks(label, "   ");
+                EXPECT_FALSE(ok->isEnabled());
+                label->selectAll();
+                QTest::keyClicks(label, "Park");
+                EXPECT_TRUE(ok->isEnabled());
+                editor->findChild<QTextEdit *>()->clear();
+                testsupport::keepWidgetShot(editor, "test_fire_macro_editor.png");
+                QTest::mouseClick(ok, Qt::LeftButton);
+            }));
+        EXPECT_EQ(macroC->text(), "Park");
+        QTest::mouseClick(macroC, Qt::LeftButton);
+        // While a job streams a macro sends nothing.
+        fake.answers.insert("IsBusy", true);
+        QTest::mouseClick(macroC, Qt::LeftButton);
+        fake.answers.remove("IsBusy");
+        testsupport::keepWidgetShot(dialog, "test_fire_macros.png");
+    }));
+    QString content;
+    ASSERT_TRUE(device.getString("MacroC_Content", content));
+    EXPECT_EQ(content, "\n");
+    ASSERT_EQ(fake.sentJobs.size(), 1);
+    EXPECT_EQ(fake.sentJobs.first().data, QByteArray("\n"));
+    EXPECT_TRUE(fake.sentJobs.first().name.isNull());
+    EXPECT_EQ(fake.sentJobs.first().flags, 1);
+    // Shown again: the stored label.
+    ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [](Glowmark2TestFire *dialog) {
+        EXPECT_EQ(dialog->macroButtons[2]->text(), "Park");
+    }));
+}
+
+TEST_F(MainWindowDeviceDialogsXvfb, KelvoInformationFromItsMenuShowsNameVersionsAndTemperatures)
+{
+    kelvoPeer.infoReply = {"INFO:NM:Kelvo K4,HV:2,SV:7"};
+    kelvoPeer.sensorReply = {"T;ADC:1000,4000,2048,4095"};
+    ASSERT_TRUE(startKelvo());
+    QString name, software, hardware, room, outlet, tank;
+    ASSERT_TRUE(driveModal<KelvoDeviceInfo>([this] { openKelvoInfo(); }, [&](KelvoDeviceInfo *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Kelvo");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->lblName->text() != "0"; }, kWaitMs));
+        name = dialog->lblName->text();
+        software = dialog->lblSoftwareVersion->text();
+        hardware = dialog->lblHardwareVersion->text();
+        room = dialog->lblRoomTemp->text();
+        outlet = dialog->lblOutletTemp->text();
+        tank = dialog->lblTankTemp->text();
+        testsupport::keepWidgetShot(dialog, "kelvo_device_information.png");
+
+        // Switched off: Refresh keeps every text and gives up within the two queries' bounds.
+        kelvoPeer.set([](testsupport::ScriptedGrblPeer &peer) {
+            static_cast<testsupport::KelvoScriptedPeer &>(peer).queriesSilent = true;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(dialog->pbRefresh, Qt::LeftButton);
+        EXPECT_LT(clock.elapsed(), 6200);
+        EXPECT_EQ(dialog->lblName->text(), name);
+        EXPECT_EQ(dialog->lblRoomTemp->text(), room);
+        EXPECT_EQ(dialog->lblTankTemp->text(), tank);
+    }));
+    EXPECT_EQ(name, "Kelvo K4");
+    EXPECT_EQ(software, "7");
+    EXPECT_EQ(hardware, "2");
+    EXPECT_EQ(room, KelvoDeviceInfo::temperatureText(kelvoDriver->roomTemperature()));
+    EXPECT_EQ(tank, KelvoDeviceInfo::temperatureText(kelvoDriver->tankTemperature()));
+    EXPECT_EQ(outlet, KelvoDeviceInfo::temperatureText(kelvoDriver->outletTemperature()));
+    EXPECT_NE(room, "0");
+    // Readings 0, 2 and 3 are shown; reading 1 (4000) nowhere.
+    EXPECT_EQ(room, KelvoDeviceInfo::temperatureText(kelvoSensorTemperature(1000)));
+    EXPECT_EQ(tank, KelvoDeviceInfo::temperatureText(kelvoSensorTemperature(2048)));
+    EXPECT_EQ(outlet, KelvoDeviceInfo::temperatureText(kelvoSensorTemperature(4095)));
+    const QString second = KelvoDeviceInfo::temperatureText(kelvoSensorTemperature(4000));
+    EXPECT_NE(room, second);
+    EXPECT_NE(tank, second);
+    EXPECT_NE(outlet, second);
+}
+
+TEST(KelvoDeviceInfoText, TemperaturesUseTheShortestExactForm)
+{
+    EXPECT_EQ(KelvoDeviceInfo::temperatureText(23.5f), "23.5");
+    const QString odd = KelvoDeviceInfo::temperatureText(23.45f);
+    EXPECT_EQ(odd.toDouble(), double(23.45f));
+    EXPECT_GE(odd.size(), 17); // "23.450000762939453"
+}
+
+TEST(MainWindowDeviceDialogsXvfbRun, UnderARealXServer)
+{
+    if (inChild())
+        GTEST_SKIP() << "already the run under xvfb-run";
+    if (testsupport::xvfbToolsMissing())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps.sh installs them)";
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("MainWindowDeviceDialogsXvfb.*"),
+                              QStringLiteral("1920x1080x24"));
+}
+
+} // namespace
