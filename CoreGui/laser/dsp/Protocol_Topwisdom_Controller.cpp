@@ -1,6 +1,6 @@
-// The TopWisdom connection and the operations still to come (the move to a point, sending a
-// job): these refuse without sending anything. The controller queries are in
-// Protocol_Topwisdom_Queries.cpp.
+// The TopWisdom connection and homing. The controller queries are in Protocol_Topwisdom_Queries.cpp,
+// jogs and framing in Protocol_Topwisdom_Motion.cpp, job transfer and stored files in
+// Protocol_Topwisdom_Transfer.cpp and Protocol_Topwisdom_Files.cpp.
 
 #include "laser/dsp/Protocol_Topwisdom.h"
 

@@ -1,6 +1,6 @@
-// The Trocen connection and the operations still to come (the move to a point, sending a
-// job): these refuse without sending anything. The controller queries are in
-// Protocol_Trocen_Queries.cpp.
+// The Trocen connection and homing. The controller queries are in Protocol_Trocen_Queries.cpp,
+// jogs and framing in Protocol_Trocen_Motion.cpp, job transfer and stored files in
+// Protocol_Trocen_Transfer.cpp and Protocol_Trocen_Files.cpp.
 
 #include "laser/dsp/Protocol_Trocen.h"
 
