@@ -251,6 +251,8 @@ private:
 
 RTCaptureBackend *rtQtCaptureBackend()
 {
-    static QtCaptureBackend backend;
-    return &backend;
+    // Never destroyed: the camera service is a global too, and at exit it stops its sources,
+    // which stop their device watcher here, after this file's statics would already be gone.
+    static QtCaptureBackend *backend = new QtCaptureBackend;
+    return backend;
 }
