@@ -204,7 +204,8 @@ void MainWindow::showNoDevice()
              ui->rbLaser1, ui->rbLaser2, ui->cbLaserEnabled, cbEnableRedLight})
         w->hide();
     for (QAction *a : {ui->actionMachine_Settings, ui->actionRotary_Setup, ui->menuGlowmark2->menuAction(),
-                       ui->menuKelvo->menuAction(), ui->actionVisit_the_Veskan_Labs_Community,
+                       ui->menuGlowmark_Pro->menuAction(), ui->menuKelvo->menuAction(),
+                       ui->actionVisit_the_Veskan_Labs_Community,
                        ui->actionVisit_the_Veskan_Labs_Help_Center, ui->actionGet_Controller_Info})
         a->setVisible(false);
     setConsoleDocksAvailable(false);

@@ -611,8 +611,10 @@ TEST_F(MainWindowDeviceTest, ATypeWithoutADriverLeavesNoDeviceAndSaysWhyInTheLog
 {
     testsupport::ScriptedMessageBoxes boxes;
     DeviceWindow &w = makeWindow();
+    script.name = QStringLiteral("Glowmark Pro");
     activate(addDevice(QStringLiteral("Test Scripted"), ConnectionKindId::None));
     ASSERT_TRUE(appGlobals.protocol);
+    ASSERT_TRUE(w.ui->menuGlowmark_Pro->menuAction()->isVisible());
     testsupport::LogCapture log;
     testsupport::LaserEventRecorder events;
     activate(addDevice(QStringLiteral("Test No Driver"), ConnectionKindId::Serial));
@@ -624,6 +626,9 @@ TEST_F(MainWindowDeviceTest, ATypeWithoutADriverLeavesNoDeviceAndSaysWhyInTheLog
     // The release ran: the scripted driver is gone too.
     EXPECT_TRUE(script.lives.contains("protocol- 1"));
     EXPECT_EQ(w.inputTimerId, 0);
+    // Without a device no controller keeps its own menu.
+    for (QMenu *menu : {w.ui->menuGlowmark2, w.ui->menuGlowmark_Pro, w.ui->menuKelvo})
+        EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->objectName().toStdString();
 }
 
 TEST_F(MainWindowDeviceTest, TheLibraryIsLoadedOrUnloadedOnlyOnceTheWindowWasShown)
