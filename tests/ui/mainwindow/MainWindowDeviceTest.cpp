@@ -626,7 +626,9 @@ TEST_F(MainWindowDeviceTest, ATypeWithoutADriverLeavesNoDeviceAndSaysWhyInTheLog
     // The release ran: the scripted driver is gone too.
     EXPECT_TRUE(script.lives.contains("protocol- 1"));
     EXPECT_EQ(w.inputTimerId, 0);
-    // Without a device no controller keeps its own menu.
+    // With no device at all no controller keeps its own menu.
+    appGlobals.device = nullptr;
+    w.activateDevice(nullptr, QString(), false);
     for (QMenu *menu : {w.ui->menuGlowmark2, w.ui->menuGlowmark_Pro, w.ui->menuKelvo})
         EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->objectName().toStdString();
 }
