@@ -417,6 +417,9 @@ TEST_F(Connection_Serial_AsyncTest, AnUnpluggedAdapterDropsTheJobAndTheNewOneGet
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(waitFor([&] { return !connection->IsOpen(); }, 500));
+    // The serial thread empties both rings just after it marks the port closed.
+    EXPECT_TRUE(waitFor([&] { return connection->writeRing.count() == 0 && connection->readRing.count() == 0; },
+                        500));
     EXPECT_EQ(connection->writeRing.count(), 0);
     EXPECT_EQ(connection->readRing.count(), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("Serial device became unavailable"))
