@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -34,8 +35,9 @@ constexpr char kWindowStaysMs[] = "3000";
 constexpr int kSearchTimeoutS = 20;
 // The screen's 24-bit depth may round a colour by a step.
 constexpr int kChannelTolerance = 3;
-// Pictures of the splash taken before giving up on its first paint, and the pause between them.
-constexpr int kShotAttempts = 5;
+// How long pictures of the splash are taken before giving up on its first paint, and the pause
+// between them. On a loaded machine one picture can take longer than the pause.
+constexpr qint64 kShotDeadlineMs = 10000;
 constexpr unsigned long kShotRetryMs = 100;
 
 struct Run
@@ -103,26 +105,32 @@ void runUnderTheXServer()
                             .toImage()
                             .convertToFormat(QImage::Format_RGB32);
 
-    // The first window of the process on the screen is the splash. A window can be mapped a
-    // moment before its first paint reaches the server, so the picture is taken again until it
-    // holds the splash (it stays up for more than a second).
+    // The first window of the process on the screen is the splash, and the window is not up
+    // while it is. A window can be mapped a moment before its first paint reaches the server, so
+    // the picture is taken again until it holds the splash or the splash has gone.
     const QString splash = searchVisible({QStringLiteral("--pid"), QString::number(driver->processId())});
     ASSERT_FALSE(splash.isEmpty()) << "no splash came on the screen";
+    EXPECT_NE(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                              QStringLiteral("--name"), QString::fromLatin1(testsupport::kFixtureWindowTitle)})
+                  .exitCode,
+              0);
     QImage got;
-    for (int attempt = 0; attempt < kShotAttempts; ++attempt) {
+    int shots = 0;
+    QElapsedTimer shooting;
+    shooting.start();
+    while (shooting.elapsed() < kShotDeadlineMs) {
         const Run shot = run(QStringLiteral("import"), {QStringLiteral("-window"), splash, shotPath});
-        EXPECT_EQ(shot.exitCode, 0);
+        if (shot.exitCode != 0)
+            break; // the splash is no longer there to be taken
+        ++shots;
         got = QImage(shotPath).convertToFormat(QImage::Format_RGB32);
         if (got.size() == want.size() && largestChannelDifference(got, want) <= kChannelTolerance)
             break;
         QThread::msleep(kShotRetryMs);
     }
-    std::cout << "screenshot: " << shotPath.toStdString() << std::endl;
-    // The window is not up while the splash is.
-    EXPECT_NE(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                              QStringLiteral("--name"), QString::fromLatin1(testsupport::kFixtureWindowTitle)})
-                  .exitCode,
-              0);
+    std::cout << "screenshot: " << shotPath.toStdString() << " (" << shots << " taken in " << shooting.elapsed()
+              << " ms)" << std::endl;
+    EXPECT_GT(shots, 0) << "no picture of the splash could be taken";
 
     const QString window = searchVisible({QStringLiteral("--name"), QString::fromLatin1(testsupport::kFixtureWindowTitle)});
     EXPECT_FALSE(window.isEmpty()) << "the window did not come on the screen";
