@@ -106,6 +106,22 @@ TEST(StringScan, TooSmallBufferFailsWithoutWritingPastIt)
     std::unique_ptr<char[]> small(new char[4]);
     EXPECT_EQ(utils::sscanf(longWord.c_str(), "%3s", small.get(), 4u), 1);
     EXPECT_STREQ(small.get(), "zzz");
+    // A width of 0 is no width to the C library, so it must not get round the size.
+    std::unique_ptr<char[]> zero(new char[4]);
+    EXPECT_EQ(utils::sscanf(longWord.c_str(), "%0s", zero.get(), 4u), 0);
+    EXPECT_EQ(zero[0], '\0');
+    // Wide targets would take four bytes a unit: refused, the buffer untouched.
+    for (const char *format : {"%ls", "%lc", "%l[z]", "%S", "%C", "%ms"}) {
+        SCOPED_TRACE(format);
+        std::unique_ptr<char[]> word(new char[4]);
+        std::memset(word.get(), '#', 4);
+        EXPECT_EQ(utils::sscanf("z", format, word.get(), 4u), 0);
+        EXPECT_EQ(word[0], '#');
+    }
+    // %n stores through the pointer its length modifier names.
+    std::unique_ptr<signed char[]> tiny(new signed char[1]);
+    EXPECT_EQ(utils::sscanf("abc", "%*s%hhn", tiny.get()), 0);
+    EXPECT_EQ(tiny[0], 3);
 }
 
 TEST(StringCompare, CaseFlagAndLeaveEmptyCopies)

@@ -3,6 +3,8 @@
 // that each text field can be checked against the size its caller passed.
 #include "utils/StringHelpers.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -14,6 +16,7 @@ namespace {
 struct ScanConversion
 {
     std::string spec;       // from '%' to the conversion character (or the closing ']')
+    std::string length;     // the length modifier ("hh", "l"...)
     char kind = 0;          // the conversion character; '[' for a set
     bool suppressed = false;
     long width = -1;        // -1 when none is given
@@ -30,13 +33,25 @@ std::size_t readConversion(const char *format, std::size_t pos, ScanConversion &
     }
     if (format[i] >= '0' && format[i] <= '9') {
         out.width = 0;
-        while (format[i] >= '0' && format[i] <= '9')
+        while (format[i] >= '0' && format[i] <= '9') {
             out.width = out.width * 10 + (format[i++] - '0');
+            if (out.width > INT_MAX)
+                return std::string::npos;
+        }
+        // The C library reads a width of 0 as no width at all.
+        if (out.width == 0)
+            out.width = -1;
     }
+    const std::size_t lengthBegin = i;
     while (std::strchr("hljztLq", format[i]) != nullptr && format[i] != '\0')
         ++i;
+    out.length.assign(format + lengthBegin, i - lengthBegin);
     out.kind = format[i];
-    if (out.kind == '\0')
+    // Only the conversions whose targets are checked here; wide text (%ls, %S...) would be
+    // stored in units this scan cannot bound.
+    if (out.kind == '\0' || std::strchr("diouxXeEfFgGaApscn[", out.kind) == nullptr)
+        return std::string::npos;
+    if ((out.kind == 's' || out.kind == 'c' || out.kind == '[') && !out.length.empty())
         return std::string::npos;
     if (out.kind == '[') {
         ++i;
@@ -62,6 +77,27 @@ std::string withWidth(const ScanConversion &c, unsigned long width)
     while (c.spec[digitsEnd] >= '0' && c.spec[digitsEnd] <= '9')
         ++digitsEnd;
     return c.spec.substr(0, digitsBegin) + std::to_string(width) + c.spec.substr(digitsEnd);
+}
+
+// Stores the units read so far through the pointer %n takes with this length modifier.
+void storeCount(va_list *args, const std::string &length, std::ptrdiff_t value)
+{
+    if (length == "hh")
+        *va_arg(*args, signed char *) = static_cast<signed char>(value);
+    else if (length == "h")
+        *va_arg(*args, short *) = static_cast<short>(value);
+    else if (length == "l")
+        *va_arg(*args, long *) = static_cast<long>(value);
+    else if (length == "ll" || length == "q" || length == "L")
+        *va_arg(*args, long long *) = value;
+    else if (length == "j")
+        *va_arg(*args, std::intmax_t *) = value;
+    else if (length == "z")
+        *va_arg(*args, std::size_t *) = static_cast<std::size_t>(value);
+    else if (length == "t")
+        *va_arg(*args, std::ptrdiff_t *) = value;
+    else
+        *va_arg(*args, int *) = static_cast<int>(value);
 }
 
 } // namespace
@@ -146,10 +182,10 @@ std::string format(const char *format, ...)
     return text;
 }
 
-int vsscanf(const char *input, const char *format, va_list args)
+namespace {
+
+int scanNarrow(const char *input, const char *format, va_list *args)
 {
-    if (input == nullptr || format == nullptr)
-        return EOF;
     const char *cursor = input;
     int assigned = 0;
     std::size_t pos = 0;
@@ -180,14 +216,14 @@ int vsscanf(const char *input, const char *format, va_list args)
                 return assigned;
             cursor += here;
             if (!c.suppressed)
-                *va_arg(args, int *) = static_cast<int>(cursor - input);
+                storeCount(args, c.length, cursor - input);
             continue;
         }
         if (c.suppressed) {
             result = std::sscanf(cursor, (literal + c.spec + "%n").c_str(), &consumed);
         } else if (c.kind == 's' || c.kind == 'c' || c.kind == '[') {
-            char *target = va_arg(args, char *);
-            const unsigned size = va_arg(args, unsigned);
+            char *target = va_arg(*args, char *);
+            const unsigned size = va_arg(*args, unsigned);
             if (target == nullptr || size == 0)
                 return assigned;
             if (c.kind == 'c') {
@@ -213,7 +249,7 @@ int vsscanf(const char *input, const char *format, va_list args)
                 }
             }
         } else {
-            void *target = va_arg(args, void *);
+            void *target = va_arg(*args, void *);
             result = std::sscanf(cursor, (literal + c.spec + "%n").c_str(), target, &consumed);
         }
         if (result == EOF)
@@ -224,6 +260,19 @@ int vsscanf(const char *input, const char *format, va_list args)
             ++assigned;
         cursor += consumed;
     }
+    return assigned;
+}
+
+} // namespace
+
+int vsscanf(const char *input, const char *format, va_list args)
+{
+    if (input == nullptr || format == nullptr)
+        return EOF;
+    va_list own;
+    va_copy(own, args);
+    const int assigned = scanNarrow(input, format, &own);
+    va_end(own);
     return assigned;
 }
 
