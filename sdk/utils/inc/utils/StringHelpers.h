@@ -52,6 +52,18 @@ UTILS_EXPORT int sprintf(char *buffer, std::size_t size, const char *format, ...
 // The formatted text, measured first; empty when it would be empty or on error.
 UTILS_EXPORT std::string format(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
+// The UTF-16 twins of the formatting family. In a wide format %s and %c take UTF-16 text
+// (char16_t pointers and units, with or without 'l'); widths and precisions count units.
+// Narrow text (%hs, %S, %hc, %C), positional arguments and %n in output are refused as an
+// invalid format.
+UTILS_EXPORT int vswscanf(const char16_t *input, const char16_t *format, va_list args);
+UTILS_EXPORT int swscanf(const char16_t *input, const char16_t *format, ...);
+UTILS_EXPORT int vscwprintf(const char16_t *format, va_list args);
+UTILS_EXPORT int scwprintf(const char16_t *format, ...);
+UTILS_EXPORT int vswprintf(char16_t *buffer, std::size_t size, const char16_t *format, va_list args);
+UTILS_EXPORT int swprintf(char16_t *buffer, std::size_t size, const char16_t *format, ...);
+UTILS_EXPORT std::u16string format(const char16_t *format, ...);
+
 // -1, 0 or 1, units compared as unsigned.
 UTILS_EXPORT int strcmp(const char *a, const char *b);
 // caseSensitive false compares without case.
