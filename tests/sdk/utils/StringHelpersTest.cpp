@@ -1,6 +1,7 @@
 // The text helpers: bounded formatting and scanning, copies, search, dumps, the wildcard
 // matcher, prefixes and the parts of a path.
 #include "utils/StringHelpers.h"
+#include "utils/TimeDate.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,51 @@ TEST(StringPath, CurrentTimeTextIsCutToTheBuffer)
     buffer[0] = '#';
     EXPECT_EQ(utils::getCurrentTimeString(buffer, 0, "%Y"), 0u);
     EXPECT_EQ(buffer[0], '#');
+}
+
+// Each text is taken with the instant itself in front, in a form TimeDate reads back, so the
+// rest can be judged exactly against TimeDate::format of that instant: the fast path that
+// keeps a second's text and puts in the fractional digits, and the path through the facet.
+TEST(StringPath, CurrentTimeTextIsTheFormatOfThatInstant)
+{
+    const std::string instantFormat = "%Y%m%dT%H%M%S.%f|";
+    const std::string formats[] = {
+        "%Y-%m-%d %H:%M:%S.%f",
+        "%Y%m%d %H:%M:%S",
+        "%f%f %a %A %b %B %j %U %W %u %w %y %C %e %D %T %R %I %p %n%t",
+        "%%f %% %%s %f",
+        "%F %s",
+        "mark \x1F %f",
+        "tail %",
+        "",
+    };
+    char buffer[256];
+    for (const std::string &format : formats) {
+        SCOPED_TRACE(format);
+        const std::string whole = instantFormat + format;
+        // The log format runs until the second has turned twice, so the kept text is renewed.
+        const bool untilTurns = &format == &formats[0];
+        int turns = 0;
+        std::string lastSecond;
+        for (int i = 0; untilTurns ? turns < 2 : i < 500; ++i) {
+            const std::size_t length = utils::getCurrentTimeString(buffer, sizeof buffer, whole.c_str());
+            const std::string text(buffer, length);
+            const std::size_t bar = text.find('|');
+            ASSERT_NE(bar, std::string::npos) << text;
+            const utils::TimeDate instant = utils::TimeDate::fromISOString(text.substr(0, bar));
+            ASSERT_EQ(text.substr(bar + 1), instant.format(format)) << text;
+            if (!lastSecond.empty() && text.compare(0, 15, lastSecond) != 0)
+                ++turns;
+            lastSecond = text.substr(0, 15);
+        }
+    }
+    // A cut inside the fractional digits keeps the digits before it.
+    const std::string whole = instantFormat + "%f";
+    const std::size_t length = utils::getCurrentTimeString(buffer, 27, whole.c_str());
+    ASSERT_EQ(length, 26u);
+    const std::string text(buffer, length);
+    const std::string expected = utils::TimeDate::fromISOString(text.substr(0, 22)).format("%f");
+    EXPECT_EQ(text.substr(23), expected.substr(0, 3));
 }
 
 TEST(StringUtf8, LettersAndBrokenSequences)
