@@ -46,6 +46,34 @@ TEST(StringFormat, NeverCutsAndMeasuresFirst)
     EXPECT_EQ(utils::sprintf(nullptr, 4, "%s", "a"), -1);
 }
 
+TEST(StringFormat, InvalidFormatsAreErrorsThatWriteNothing)
+{
+    int count = 0;
+    const char *const formats[] = {"%n", "%hhn", "%y", "abc%", "%1$d", "%Ld", "%hs", "%m", "%llf", "%hp"};
+    for (const char *format : formats) {
+        SCOPED_TRACE(format);
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(utils::sprintf(buffer, sizeof buffer, format, &count), -1);
+        EXPECT_EQ(buffer[0], '\0');
+        EXPECT_EQ(utils::scprintf(format, &count), -1);
+        EXPECT_EQ(utils::format(format, &count), "");
+    }
+    EXPECT_EQ(count, 0);
+
+    // fprintf writes what it says it wrote, and nothing for an invalid format.
+    std::FILE *file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(utils::fprintf(file, "%s=%04d %.2f %ls", "key", 42, 2.5, L"w"), 15);
+    EXPECT_EQ(utils::fprintf(file, "%n", &count), -1);
+    EXPECT_EQ(utils::fprintf(nullptr, "x"), -1);
+    std::rewind(file);
+    char back[32] = {};
+    EXPECT_EQ(std::fread(back, 1, sizeof back - 1, file), 15u);
+    EXPECT_STREQ(back, "key=0042 2.50 w");
+    std::fclose(file);
+}
+
 TEST(StringScan, TakesBufferSizesAndRefusesOverruns)
 {
     unsigned char mac[6] = {};

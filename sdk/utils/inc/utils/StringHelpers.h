@@ -30,6 +30,8 @@ UTILS_EXPORT std::u16string toLower(const std::u16string &text);
 UTILS_EXPORT std::u16string &toUpper(std::u16string &text);
 UTILS_EXPORT std::u16string toUpper(const std::u16string &text);
 
+// In every output function a format with a conversion the C standard does not define, %n or
+// a positional argument ("%1$d") is an error (-1), and nothing is written.
 UTILS_EXPORT int vfprintf(std::FILE *stream, const char *format, va_list args);
 UTILS_EXPORT int fprintf(std::FILE *stream, const char *format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -100,11 +100,65 @@ void storeCount(va_list *args, const std::string &length, std::ptrdiff_t value)
         *va_arg(*args, int *) = static_cast<int>(value);
 }
 
+// Whether every conversion of an output format is one the C standard defines, with a length
+// modifier that fits it. %n (which writes through a pointer), positional arguments and the
+// C library's own extensions are refused, as the size-checked forms refuse them.
+bool isValidPrintFormat(const char *format)
+{
+    for (const char *p = format; *p != '\0'; ++p) {
+        if (*p != '%')
+            continue;
+        ++p;
+        if (*p == '%')
+            continue;
+        while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr)
+            ++p;
+        if (*p == '*') {
+            ++p;
+        } else {
+            while (*p >= '0' && *p <= '9')
+                ++p;
+            if (*p == '$')
+                return false;
+        }
+        if (*p == '.') {
+            ++p;
+            if (*p == '*')
+                ++p;
+            else
+                while (*p >= '0' && *p <= '9')
+                    ++p;
+        }
+        std::string length;
+        if ((p[0] == 'h' || p[0] == 'l') && p[1] == p[0])
+            length.assign(p, 2);
+        else if (*p != '\0' && std::strchr("hljztL", *p) != nullptr)
+            length.assign(p, 1);
+        p += length.size();
+        const char conversion = *p;
+        if (conversion == '\0' || std::strchr("diouxXeEfFgGaAcsp", conversion) == nullptr)
+            return false;
+        if (std::strchr("diouxX", conversion) != nullptr) {
+            if (length == "L")
+                return false;
+        } else if (std::strchr("eEfFgGaA", conversion) != nullptr) {
+            if (!length.empty() && length != "l" && length != "L")
+                return false;
+        } else if (conversion == 'c' || conversion == 's') {
+            if (!length.empty() && length != "l")
+                return false;
+        } else if (!length.empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int vfprintf(std::FILE *stream, const char *format, va_list args)
 {
-    if (stream == nullptr || format == nullptr)
+    if (stream == nullptr || format == nullptr || !isValidPrintFormat(format))
         return -1;
     return std::vfprintf(stream, format, args);
 }
@@ -120,7 +174,7 @@ int fprintf(std::FILE *stream, const char *format, ...)
 
 int vscprintf(const char *format, va_list args)
 {
-    if (format == nullptr)
+    if (format == nullptr || !isValidPrintFormat(format))
         return -1;
     const int needed = std::vsnprintf(nullptr, 0, format, args);
     return needed < 0 ? -1 : needed;
@@ -139,7 +193,7 @@ int vsprintf(char *buffer, std::size_t size, const char *format, va_list args)
 {
     if (buffer == nullptr || size == 0)
         return -1;
-    if (format == nullptr) {
+    if (format == nullptr || !isValidPrintFormat(format)) {
         buffer[0] = '\0';
         return -1;
     }
