@@ -66,7 +66,7 @@ TEST(WideFormat, InvalidFormatsAreErrorsThatLeaveTheBufferEmpty)
 {
     int count = 0;
     const char16_t *const formats[] = {u"%n", u"%hs", u"%S", u"%hc", u"%y", u"abc%", u"%1$d", u"%Ld", u"%Lc",
-                                       u"%99999999999d", u"%.99999999999f"};
+                                       u"%99999999999d", u"%.99999999999f", u"%'d"};
     for (const char16_t *format : formats) {
         SCOPED_TRACE(units(format));
         auto buffer = filled(16);

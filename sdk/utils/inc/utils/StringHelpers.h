@@ -56,8 +56,8 @@ UTILS_EXPORT std::string format(const char *format, ...) __attribute__((format(p
 
 // The UTF-16 twins of the formatting family. In a wide format %s and %c take UTF-16 text
 // (char16_t pointers and units, with or without 'l'); widths and precisions count units.
-// Narrow text (%hs, %S, %hc, %C), positional arguments and %n in output are refused as an
-// invalid format.
+// Narrow text (%hs, %S, %hc, %C) is refused as an invalid format, and so are, in output, the
+// same conversions the narrow output functions refuse.
 UTILS_EXPORT int vswscanf(const char16_t *input, const char16_t *format, va_list args);
 UTILS_EXPORT int swscanf(const char16_t *input, const char16_t *format, ...);
 UTILS_EXPORT int vscwprintf(const char16_t *format, va_list args);

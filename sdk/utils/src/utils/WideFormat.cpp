@@ -164,7 +164,7 @@ bool formatWide(std::u16string &out, const char16_t *format, va_list *args)
             continue;
         }
         std::string flags;
-        while (isOneOf(format[i], "-+ #0'"))
+        while (isOneOf(format[i], "-+ #0"))
             flags.push_back(static_cast<char>(format[i++]));
         int width = -1;
         if (format[i] == u'*') {
