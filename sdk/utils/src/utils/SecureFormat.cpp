@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace utils {
 
@@ -129,11 +130,11 @@ bool isValidPrintFormat(const char *format)
                 while (*p >= '0' && *p <= '9')
                     ++p;
         }
-        std::string length;
+        std::string_view length;
         if ((p[0] == 'h' || p[0] == 'l') && p[1] == p[0])
-            length.assign(p, 2);
+            length = std::string_view(p, 2);
         else if (*p != '\0' && std::strchr("hljztL", *p) != nullptr)
-            length.assign(p, 1);
+            length = std::string_view(p, 1);
         p += length.size();
         const char conversion = *p;
         if (conversion == '\0' || std::strchr("diouxXeEfFgGaAcsp", conversion) == nullptr)
