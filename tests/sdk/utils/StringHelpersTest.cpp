@@ -1,6 +1,7 @@
 // The text helpers: bounded formatting and scanning, copies, search, dumps, the wildcard
 // matcher, prefixes and the parts of a path.
 #include "utils/StringHelpers.h"
+#include "utils/TimeDate.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,34 @@ TEST(StringFormat, NeverCutsAndMeasuresFirst)
         EXPECT_EQ(buffer[c.size], '#');
     }
     EXPECT_EQ(utils::sprintf(nullptr, 4, "%s", "a"), -1);
+}
+
+TEST(StringFormat, InvalidFormatsAreErrorsThatWriteNothing)
+{
+    int count = 0;
+    const char *const formats[] = {"%n", "%hhn", "%y", "abc%", "%1$d", "%Ld", "%hs", "%m", "%llf", "%hp"};
+    for (const char *format : formats) {
+        SCOPED_TRACE(format);
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(utils::sprintf(buffer, sizeof buffer, format, &count), -1);
+        EXPECT_EQ(buffer[0], '\0');
+        EXPECT_EQ(utils::scprintf(format, &count), -1);
+        EXPECT_EQ(utils::format(format, &count), "");
+    }
+    EXPECT_EQ(count, 0);
+
+    // fprintf writes what it says it wrote, and nothing for an invalid format.
+    std::FILE *file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(utils::fprintf(file, "%s=%04d %.2f %ls", "key", 42, 2.5, L"w"), 15);
+    EXPECT_EQ(utils::fprintf(file, "%n", &count), -1);
+    EXPECT_EQ(utils::fprintf(nullptr, "x"), -1);
+    std::rewind(file);
+    char back[32] = {};
+    EXPECT_EQ(std::fread(back, 1, sizeof back - 1, file), 15u);
+    EXPECT_STREQ(back, "key=0042 2.50 w");
+    std::fclose(file);
 }
 
 TEST(StringScan, TakesBufferSizesAndRefusesOverruns)
@@ -106,6 +135,22 @@ TEST(StringScan, TooSmallBufferFailsWithoutWritingPastIt)
     std::unique_ptr<char[]> small(new char[4]);
     EXPECT_EQ(utils::sscanf(longWord.c_str(), "%3s", small.get(), 4u), 1);
     EXPECT_STREQ(small.get(), "zzz");
+    // A width of 0 is no width to the C library, so it must not get round the size.
+    std::unique_ptr<char[]> zero(new char[4]);
+    EXPECT_EQ(utils::sscanf(longWord.c_str(), "%0s", zero.get(), 4u), 0);
+    EXPECT_EQ(zero[0], '\0');
+    // Wide targets would take four bytes a unit: refused, the buffer untouched.
+    for (const char *format : {"%ls", "%lc", "%l[z]", "%S", "%C", "%ms"}) {
+        SCOPED_TRACE(format);
+        std::unique_ptr<char[]> word(new char[4]);
+        std::memset(word.get(), '#', 4);
+        EXPECT_EQ(utils::sscanf("z", format, word.get(), 4u), 0);
+        EXPECT_EQ(word[0], '#');
+    }
+    // %n stores through the pointer its length modifier names.
+    std::unique_ptr<signed char[]> tiny(new signed char[1]);
+    EXPECT_EQ(utils::sscanf("abc", "%*s%hhn", tiny.get()), 0);
+    EXPECT_EQ(tiny[0], 3);
 }
 
 TEST(StringCompare, CaseFlagAndLeaveEmptyCopies)
@@ -299,6 +344,51 @@ TEST(StringPath, CurrentTimeTextIsCutToTheBuffer)
     buffer[0] = '#';
     EXPECT_EQ(utils::getCurrentTimeString(buffer, 0, "%Y"), 0u);
     EXPECT_EQ(buffer[0], '#');
+}
+
+// Each text is taken with the instant itself in front, in a form TimeDate reads back, so the
+// rest can be judged exactly against TimeDate::format of that instant: the fast path that
+// keeps a second's text and puts in the fractional digits, and the path through the facet.
+TEST(StringPath, CurrentTimeTextIsTheFormatOfThatInstant)
+{
+    const std::string instantFormat = "%Y%m%dT%H%M%S.%f|";
+    const std::string formats[] = {
+        "%Y-%m-%d %H:%M:%S.%f",
+        "%Y%m%d %H:%M:%S",
+        "%f%f %a %A %b %B %j %U %W %u %w %y %C %e %D %T %R %I %p %n%t",
+        "%%f %% %%s %f",
+        "%F %s",
+        "mark \x1F %f",
+        "tail %",
+        "",
+    };
+    char buffer[256];
+    for (const std::string &format : formats) {
+        SCOPED_TRACE(format);
+        const std::string whole = instantFormat + format;
+        // The log format runs until the second has turned twice, so the kept text is renewed.
+        const bool untilTurns = &format == &formats[0];
+        int turns = 0;
+        std::string lastSecond;
+        for (int i = 0; untilTurns ? turns < 2 : i < 500; ++i) {
+            const std::size_t length = utils::getCurrentTimeString(buffer, sizeof buffer, whole.c_str());
+            const std::string text(buffer, length);
+            const std::size_t bar = text.find('|');
+            ASSERT_NE(bar, std::string::npos) << text;
+            const utils::TimeDate instant = utils::TimeDate::fromISOString(text.substr(0, bar));
+            ASSERT_EQ(text.substr(bar + 1), instant.format(format)) << text;
+            if (!lastSecond.empty() && text.compare(0, 15, lastSecond) != 0)
+                ++turns;
+            lastSecond = text.substr(0, 15);
+        }
+    }
+    // A cut inside the fractional digits keeps the digits before it.
+    const std::string whole = instantFormat + "%f";
+    const std::size_t length = utils::getCurrentTimeString(buffer, 27, whole.c_str());
+    ASSERT_EQ(length, 26u);
+    const std::string text(buffer, length);
+    const std::string expected = utils::TimeDate::fromISOString(text.substr(0, 22)).format("%f");
+    EXPECT_EQ(text.substr(23), expected.substr(0, 3));
 }
 
 TEST(StringUtf8, LettersAndBrokenSequences)

@@ -30,6 +30,8 @@ UTILS_EXPORT std::u16string toLower(const std::u16string &text);
 UTILS_EXPORT std::u16string &toUpper(std::u16string &text);
 UTILS_EXPORT std::u16string toUpper(const std::u16string &text);
 
+// In every output function a format with a conversion the C standard does not define, %n or
+// a positional argument ("%1$d") is an error (-1), and nothing is written.
 UTILS_EXPORT int vfprintf(std::FILE *stream, const char *format, va_list args);
 UTILS_EXPORT int fprintf(std::FILE *stream, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -51,6 +53,18 @@ UTILS_EXPORT int sprintf(char *buffer, std::size_t size, const char *format, ...
 
 // The formatted text, measured first; empty when it would be empty or on error.
 UTILS_EXPORT std::string format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// The UTF-16 twins of the formatting family. In a wide format %s and %c take UTF-16 text
+// (char16_t pointers and units, with or without 'l'); widths and precisions count units.
+// Narrow text (%hs, %S, %hc, %C) is refused as an invalid format, and so are, in output, the
+// same conversions the narrow output functions refuse.
+UTILS_EXPORT int vswscanf(const char16_t *input, const char16_t *format, va_list args);
+UTILS_EXPORT int swscanf(const char16_t *input, const char16_t *format, ...);
+UTILS_EXPORT int vscwprintf(const char16_t *format, va_list args);
+UTILS_EXPORT int scwprintf(const char16_t *format, ...);
+UTILS_EXPORT int vswprintf(char16_t *buffer, std::size_t size, const char16_t *format, va_list args);
+UTILS_EXPORT int swprintf(char16_t *buffer, std::size_t size, const char16_t *format, ...);
+UTILS_EXPORT std::u16string format(const char16_t *format, ...);
 
 // -1, 0 or 1, units compared as unsigned.
 UTILS_EXPORT int strcmp(const char *a, const char *b);

@@ -3,8 +3,11 @@
 // that each text field can be checked against the size its caller passed.
 #include "utils/StringHelpers.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace utils {
 
@@ -14,6 +17,7 @@ namespace {
 struct ScanConversion
 {
     std::string spec;       // from '%' to the conversion character (or the closing ']')
+    std::string length;     // the length modifier ("hh", "l"...)
     char kind = 0;          // the conversion character; '[' for a set
     bool suppressed = false;
     long width = -1;        // -1 when none is given
@@ -30,13 +34,25 @@ std::size_t readConversion(const char *format, std::size_t pos, ScanConversion &
     }
     if (format[i] >= '0' && format[i] <= '9') {
         out.width = 0;
-        while (format[i] >= '0' && format[i] <= '9')
+        while (format[i] >= '0' && format[i] <= '9') {
             out.width = out.width * 10 + (format[i++] - '0');
+            if (out.width > INT_MAX)
+                return std::string::npos;
+        }
+        // The C library reads a width of 0 as no width at all.
+        if (out.width == 0)
+            out.width = -1;
     }
+    const std::size_t lengthBegin = i;
     while (std::strchr("hljztLq", format[i]) != nullptr && format[i] != '\0')
         ++i;
+    out.length.assign(format + lengthBegin, i - lengthBegin);
     out.kind = format[i];
-    if (out.kind == '\0')
+    // Only the conversions whose targets are checked here; wide text (%ls, %S...) would be
+    // stored in units this scan cannot bound.
+    if (out.kind == '\0' || std::strchr("diouxXeEfFgGaApscn[", out.kind) == nullptr)
+        return std::string::npos;
+    if ((out.kind == 's' || out.kind == 'c' || out.kind == '[') && !out.length.empty())
         return std::string::npos;
     if (out.kind == '[') {
         ++i;
@@ -64,11 +80,86 @@ std::string withWidth(const ScanConversion &c, unsigned long width)
     return c.spec.substr(0, digitsBegin) + std::to_string(width) + c.spec.substr(digitsEnd);
 }
 
+// Stores the units read so far through the pointer %n takes with this length modifier.
+void storeCount(va_list *args, const std::string &length, std::ptrdiff_t value)
+{
+    if (length == "hh")
+        *va_arg(*args, signed char *) = static_cast<signed char>(value);
+    else if (length == "h")
+        *va_arg(*args, short *) = static_cast<short>(value);
+    else if (length == "l")
+        *va_arg(*args, long *) = static_cast<long>(value);
+    else if (length == "ll" || length == "q" || length == "L")
+        *va_arg(*args, long long *) = value;
+    else if (length == "j")
+        *va_arg(*args, std::intmax_t *) = value;
+    else if (length == "z")
+        *va_arg(*args, std::size_t *) = static_cast<std::size_t>(value);
+    else if (length == "t")
+        *va_arg(*args, std::ptrdiff_t *) = value;
+    else
+        *va_arg(*args, int *) = static_cast<int>(value);
+}
+
+// Whether every conversion of an output format is one the C standard defines, with a length
+// modifier that fits it. %n (which writes through a pointer), positional arguments and the
+// C library's own extensions are refused, as the size-checked forms refuse them.
+bool isValidPrintFormat(const char *format)
+{
+    for (const char *p = format; *p != '\0'; ++p) {
+        if (*p != '%')
+            continue;
+        ++p;
+        if (*p == '%')
+            continue;
+        while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr)
+            ++p;
+        if (*p == '*') {
+            ++p;
+        } else {
+            while (*p >= '0' && *p <= '9')
+                ++p;
+            if (*p == '$')
+                return false;
+        }
+        if (*p == '.') {
+            ++p;
+            if (*p == '*')
+                ++p;
+            else
+                while (*p >= '0' && *p <= '9')
+                    ++p;
+        }
+        std::string_view length;
+        if ((p[0] == 'h' || p[0] == 'l') && p[1] == p[0])
+            length = std::string_view(p, 2);
+        else if (*p != '\0' && std::strchr("hljztL", *p) != nullptr)
+            length = std::string_view(p, 1);
+        p += length.size();
+        const char conversion = *p;
+        if (conversion == '\0' || std::strchr("diouxXeEfFgGaAcsp", conversion) == nullptr)
+            return false;
+        if (std::strchr("diouxX", conversion) != nullptr) {
+            if (length == "L")
+                return false;
+        } else if (std::strchr("eEfFgGaA", conversion) != nullptr) {
+            if (!length.empty() && length != "l" && length != "L")
+                return false;
+        } else if (conversion == 'c' || conversion == 's') {
+            if (!length.empty() && length != "l")
+                return false;
+        } else if (!length.empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int vfprintf(std::FILE *stream, const char *format, va_list args)
 {
-    if (stream == nullptr || format == nullptr)
+    if (stream == nullptr || format == nullptr || !isValidPrintFormat(format))
         return -1;
     return std::vfprintf(stream, format, args);
 }
@@ -84,7 +175,7 @@ int fprintf(std::FILE *stream, const char *format, ...)
 
 int vscprintf(const char *format, va_list args)
 {
-    if (format == nullptr)
+    if (format == nullptr || !isValidPrintFormat(format))
         return -1;
     const int needed = std::vsnprintf(nullptr, 0, format, args);
     return needed < 0 ? -1 : needed;
@@ -103,7 +194,7 @@ int vsprintf(char *buffer, std::size_t size, const char *format, va_list args)
 {
     if (buffer == nullptr || size == 0)
         return -1;
-    if (format == nullptr) {
+    if (format == nullptr || !isValidPrintFormat(format)) {
         buffer[0] = '\0';
         return -1;
     }
@@ -146,10 +237,10 @@ std::string format(const char *format, ...)
     return text;
 }
 
-int vsscanf(const char *input, const char *format, va_list args)
+namespace {
+
+int scanNarrow(const char *input, const char *format, va_list *args)
 {
-    if (input == nullptr || format == nullptr)
-        return EOF;
     const char *cursor = input;
     int assigned = 0;
     std::size_t pos = 0;
@@ -180,14 +271,14 @@ int vsscanf(const char *input, const char *format, va_list args)
                 return assigned;
             cursor += here;
             if (!c.suppressed)
-                *va_arg(args, int *) = static_cast<int>(cursor - input);
+                storeCount(args, c.length, cursor - input);
             continue;
         }
         if (c.suppressed) {
             result = std::sscanf(cursor, (literal + c.spec + "%n").c_str(), &consumed);
         } else if (c.kind == 's' || c.kind == 'c' || c.kind == '[') {
-            char *target = va_arg(args, char *);
-            const unsigned size = va_arg(args, unsigned);
+            char *target = va_arg(*args, char *);
+            const unsigned size = va_arg(*args, unsigned);
             if (target == nullptr || size == 0)
                 return assigned;
             if (c.kind == 'c') {
@@ -213,7 +304,7 @@ int vsscanf(const char *input, const char *format, va_list args)
                 }
             }
         } else {
-            void *target = va_arg(args, void *);
+            void *target = va_arg(*args, void *);
             result = std::sscanf(cursor, (literal + c.spec + "%n").c_str(), target, &consumed);
         }
         if (result == EOF)
@@ -224,6 +315,19 @@ int vsscanf(const char *input, const char *format, va_list args)
             ++assigned;
         cursor += consumed;
     }
+    return assigned;
+}
+
+} // namespace
+
+int vsscanf(const char *input, const char *format, va_list args)
+{
+    if (input == nullptr || format == nullptr)
+        return EOF;
+    va_list own;
+    va_copy(own, args);
+    const int assigned = scanNarrow(input, format, &own);
+    va_end(own);
     return assigned;
 }
 

@@ -1,7 +1,5 @@
 #include "utils/StringHelpers.h"
 
-#include "utils/TimeDate.h"
-#include "utils/TimedateImpl.h"
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
@@ -550,27 +548,82 @@ std::size_t getCurrentTimeString(char *dst, std::size_t size, const char *format
 {
     if (dst == nullptr || size == 0)
         return 0;
-    // Every log line asks for this, so each thread keeps its output facet for the last format
-    // instead of building one a call; the text is what TimeDate().format(format) gives.
+    // Every log line asks for this, and the facet's output costs several times the clock, so
+    // each thread keeps, for its last format, the facet and the text of the current second.
+    // Only the fractional seconds (%f) change within a second: the text is rendered once a
+    // second with a mark in their place, and the digits are put in on every call. A format
+    // with any token that changes within a second otherwise goes through the facet each time,
+    // and so does one with "%%": the facet finds its own tokens (%f, %s...) as plain
+    // substrings, so "%%f" is not the literal it reads as.
+    // Either way the text is what TimeDate().format(format) gives.
+    constexpr char kMark = '\x1F';
     struct FormatCache
     {
         std::string format;
         std::ostringstream stream;
         bool ready = false;
+        bool bySecond = false;
+        boost::posix_time::ptime second;
+        std::string text;
     };
     thread_local FormatCache cache;
     const char *wanted = format == nullptr ? "" : format;
     if (!cache.ready || cache.format != wanted) {
-        cache.stream.imbue(std::locale(std::locale::classic(), new boost::posix_time::time_facet(wanted)));
         cache.format = wanted;
+        std::string marked;
+        cache.bySecond = cache.format.find(kMark) == std::string::npos && cache.format.find("%%") == std::string::npos;
+        for (std::size_t i = 0; cache.bySecond && i < cache.format.size(); ++i) {
+            if (cache.format[i] != '%') {
+                marked.push_back(cache.format[i]);
+                continue;
+            }
+            const char token = i + 1 < cache.format.size() ? cache.format[i + 1] : '\0';
+            if (token == 'f')
+                marked.push_back(kMark);
+            else if (token != '\0' && std::strchr("aAbBcCdDeghHIjmMnprRStTuUVwWxXyY", token) != nullptr)
+                marked.append(cache.format, i, 2);
+            else
+                cache.bySecond = false;
+            ++i;
+        }
+        cache.stream.imbue(std::locale(std::locale::classic(),
+                                       new boost::posix_time::time_facet(cache.bySecond ? marked.c_str() : wanted)));
+        cache.second = boost::posix_time::ptime();
         cache.ready = true;
     }
-    cache.stream.str(std::string());
-    cache.stream.clear();
-    cache.stream << TimeDate().impl()->instant;
-    const std::string text = cache.stream.str();
-    const std::size_t length = std::min(text.size(), size - 1);
-    std::memcpy(dst, text.data(), length);
+    const boost::posix_time::ptime now = boost::posix_time::microsec_clock::local_time();
+    if (!cache.bySecond || now.is_special()) {
+        cache.stream.str(std::string());
+        cache.stream.clear();
+        cache.stream << now;
+        const std::string text = cache.stream.str();
+        const std::size_t length = std::min(text.size(), size - 1);
+        std::memcpy(dst, text.data(), length);
+        dst[length] = '\0';
+        return length;
+    }
+    const boost::posix_time::time_duration sinceMidnight = now.time_of_day();
+    const boost::posix_time::ptime second = now - boost::posix_time::time_duration(0, 0, 0, sinceMidnight.fractional_seconds());
+    if (cache.second.is_special() || cache.second != second) {
+        cache.stream.str(std::string());
+        cache.stream.clear();
+        cache.stream << second;
+        cache.text = cache.stream.str();
+        cache.second = second;
+    }
+    char digits[32];
+    const int digitCount = std::snprintf(digits, sizeof digits, "%0*lld",
+                                         static_cast<int>(boost::posix_time::time_duration::num_fractional_digits()),
+                                         static_cast<long long>(sinceMidnight.fractional_seconds()));
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < cache.text.size() && length < size - 1; ++i) {
+        if (cache.text[i] != kMark) {
+            dst[length++] = cache.text[i];
+            continue;
+        }
+        for (int k = 0; k < digitCount && length < size - 1; ++k)
+            dst[length++] = digits[k];
+    }
     dst[length] = '\0';
     return length;
 }
