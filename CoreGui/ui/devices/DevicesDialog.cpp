@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
+#include "core/SettingsFolder.h"
 #include "laser/DeviceTypes.h"
 #include "ui/devices/DeviceDiscoveryWizard.h"
 #include "ui/prefs/AppPrefs.h"
@@ -41,6 +42,11 @@ QJsonObject overlaid(QJsonObject base, const QJsonObject &over)
 }
 
 } // namespace
+
+QString imagePresetsFilePath()
+{
+    return presetsFolder() + QStringLiteral("/image_presets.kfimg");
+}
 
 DevicesDialog::DevicesDialog(QWidget *parent)
     : QDialog(parent)

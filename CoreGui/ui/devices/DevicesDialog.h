@@ -17,6 +17,10 @@ class NewDeviceWizard;
 class QLabel;
 class QPushButton;
 
+// The user's image preset file: the presets folder followed by "/image_presets.kfimg". Device
+// bundles carry it under that name.
+QString imagePresetsFilePath();
+
 class DevicesDialog : public QDialog
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "ui/image/AdjustImageDialog.h"
 
 #include "core/AppGlobals.h"
+#include "core/MillisecondClock.h"
 #include "document/CutSetting.h"
 #include "document/library/CutLibraryEntry.h"
 #include "document/shapes/BitmapShape.h"
@@ -56,10 +57,8 @@ AdjustImageDialog::AdjustImageDialog(QWidget *parent) : QDialog(parent), ui(std:
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog);
-    // The presets come with their own commands; until then the list holds the blank entry.
-    ui->cmbPreset->addItem(QString());
-    for (QPushButton *b : {ui->pbSavePreset, ui->pbDeletePreset, ui->pbExport, ui->pbImport})
-        b->setEnabled(false);
+    setClock(nullptr);
+    FillPresetList();
     linkedWidgets.append(ui->groupBox);
     ui->lblLinkPath->hide();
     ui->pbUnlink->hide();

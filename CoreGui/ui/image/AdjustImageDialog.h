@@ -4,18 +4,23 @@
 // edited values in its value record for the caller to apply as undoable changes. Made by the
 // caller on its stack; the bitmap and its layer belong to the document.
 
+#include "core/JsonFile.h"
 #include "core/geometry/Point2.h"
 
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
+#include <QVariantMap>
 
 #include <memory>
 
 class BitmapShape;
 class CutSetting;
+class MillisecondClock;
 class Protocol;
+class SaveImagePresetDialog;
 class Ui_AdjustImageDialog;
 
 class AdjustImageDialog : public QDialog
@@ -64,8 +69,34 @@ public:
     static constexpr int kDebounceMs = 200;
     static constexpr int kFirstUpdateMs = 10;
 
+    // --- Image presets (AdjustImageDialogPresets.cpp) ---
+    static constexpr char kBuiltInPresetsPath[] = ":/res/misc/ImagePresets.kfimg";
+    static constexpr char kPresetExtension[] = "kfimg";
+    static constexpr char kClashDateFormat[] = "MMM d, hh:mm:ss";
+
+    // Reads both preset files; true when the user file gave a value. A user file that is there
+    // but holds no presets is reported once per dialog and left as it is on disk.
+    bool LoadPresets();
+    // LoadPresets, then the preset list afresh; the blank entry is current afterwards.
+    void FillPresetList();
+    // Writes the user map to the user file; false with the writer's error in userPresetsFile.
+    bool SaveUserPresets();
+    // The clock an import's clash date is read from; the dialog's own until a caller sets one.
+    void setClock(MillisecondClock *clock);
+
+    // Preset files and their members (name -> preset object).
+    JsonFile builtInPresetsFile;
+    QVariantMap builtInPresets;
+    JsonFile userPresetsFile;
+    QVariantMap userPresets;
+
 public slots:
     void DoFirstUpdate();
+    void on_cmbPreset_activated(int index);
+    void on_pbSavePreset_clicked();
+    void on_pbDeletePreset_clicked();
+    void on_pbExport_clicked();
+    void on_pbImport_clicked();
 
 private slots:
     void on_cbImgMode_currentIndexChanged(int index);
@@ -102,6 +133,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // The keys held as the dialog first shows; Shift keeps the default place.
     virtual Qt::KeyboardModifiers heldModifiers() const;
+    // The save dialog's modal run, filled already; true when it was accepted.
+    virtual bool runSavePresetDialog(SaveImagePresetDialog &dialog);
+    // The preset chooser; false when cancelled, else the checked names in list order.
+    virtual bool choosePresets(const QString &title, const QStringList &names, bool exporting,
+                               const QStringList &checked, QStringList &chosen);
 
 private:
     bool galvo() const;
@@ -109,6 +145,12 @@ private:
     void stopTimer(int &id);
     void processedPreview() { UpdatePreview(false, true, false); }
     void setImageFloat(int id, float value);
+    QString currentUserPreset() const;
+    QVariant presetValue(int field) const;
+    QString presetFilter() const;
+    QString exportFolder() const;
+    // SaveUserPresets, and a critical message naming the file when it failed.
+    void saveUserPresetsOrSay();
 
     std::unique_ptr<Ui_AdjustImageDialog> ui;
     BitmapShape *bitmap = nullptr; // not owned
@@ -125,4 +167,7 @@ private:
     float openContrast = 0.0f;
     float openBrightness = 0.0f;
     float openEnhanceAmount = 0.0f;
+    std::unique_ptr<MillisecondClock> ownClock;
+    MillisecondClock *clock = nullptr;
+    bool unreadableUserFileReported = false;
 };
