@@ -12,6 +12,7 @@
 #include "laser/connections/Connection_None.h"
 #include "laser/device_protocols/ProtocolCubiioWorker.h"
 #include "laser/device_protocols/Protocol_Cubiio.h"
+#include "planning/JobSetup.h"
 #include "support/ScriptedCubiioServer.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,15 @@ TEST_F(CubiioTest, StartStoresKerforaTxtAndRunsItEachTime)
     const auto stored = server.files();
     EXPECT_EQ(stored.keys(), QStringList{"kerfora.txt"});
     EXPECT_EQ(stored.value("kerfora.txt"), second);
+
+    // The generic frame asks where the head is and goes out the same way.
+    JobSetup setup;
+    setup.startFrom = JobSetup::StartFromAbsoluteCoords;
+    server.clearLog();
+    EXPECT_TRUE(driver->ShowTightFrame(QList<Point2>{{10, 10}, {50, 10}, {50, 40}, {10, 10}}, setup,
+                                       20.0f, 0.0f, false, false));
+    EXPECT_EQ(commands(), (QStringList{"/pos", "/upload", runOf("kerfora.txt")}));
+    EXPECT_TRUE(server.files().value("kerfora.txt").contains("G1 X50")) << server.files().value("kerfora.txt").toStdString();
 }
 
 TEST_F(CubiioTest, SendStoresUnderTheRememberedNameAndRunsOnlyWhenAsked)
@@ -497,7 +507,10 @@ TEST_F(CubiioTest, UnansweredRequestsGiveUpWithinTheirWait)
         QElapsedTimer timer;
         timer.start();
         EXPECT_FALSE(c.call(*driver));
-        EXPECT_LT(timer.elapsed(), 1100 + kSlackMs);
+        const qint64 waited = timer.elapsed();
+        EXPECT_LT(waited, 1100 + kSlackMs);
+        // The measured waits go into the test's XML report (--gtest_output=xml).
+        RecordProperty("waitedMsCase" + std::to_string(&c - cases), int(waited));
         server.reset(QString::fromLatin1(c.path));
         // Let the connection give the stalled request up before the next case.
         ASSERT_TRUE(server.waitForRequests("/status", int(server.requests("/status").size()) + 2,
@@ -510,6 +523,7 @@ TEST_F(CubiioTest, UnansweredRequestsGiveUpWithinTheirWait)
     timer.start();
     EXPECT_FALSE(driver->Pause());
     EXPECT_LT(timer.elapsed(), 1100 + kSlackMs);
+    RecordProperty("waitedMsPause", int(timer.elapsed()));
 }
 
 // An answer that comes after the driver stopped waiting only updates its own kind's result:
@@ -545,6 +559,7 @@ TEST_F(CubiioTest, TheDriverEndsPromptlyWhileTheMachineIsSilent)
     timer.start();
     driver.reset();
     EXPECT_LT(timer.elapsed(), Connection_HTTP_Sync_Private::kTransferTimeoutMs + 200 + kSlackMs);
+    RecordProperty("endedMs", int(timer.elapsed()));
     // The connection is back on this thread, for the window to delete or to hand on.
     EXPECT_EQ(http->thread(), QThread::currentThread());
     const int seen = int(server.requests().size());
