@@ -367,9 +367,11 @@ void checkRun(Interpreter &rs274, const OracleRun &run)
     QString error;
     ASSERT_TRUE(rs274.run(program, canon, error))
         << error.toStdString() << "\n" << program.toStdString();
-    // rs274 can exit 0 after it reported a line it could not take.
-    EXPECT_FALSE(error.contains(QLatin1String("error"), Qt::CaseInsensitive))
-        << error.toStdString() << "\n" << program.toStdString();
+    // rs274 says only "executing" of a program it takes whole; it can exit 0 after it
+    // reported a line it could not take.
+    for (const QString &line : error.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        EXPECT_EQ(line.trimmed(), QStringLiteral("executing")) << program.toStdString();
+    }
 
     // Where the program must go: the plan's vertices from the start point, after the move to
     // the user origin in mode 1, and back to the start or finish (0, 0) at the end.
