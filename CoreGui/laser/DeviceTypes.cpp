@@ -3,6 +3,7 @@
 #include "document/DeviceDefinition.h"
 #include "laser/ConnectionKind.h"
 #include "laser/design/Protocol_Dummy.h"
+#include "laser/device_protocols/Protocol_Cubiio.h"
 #include "laser/device_protocols/Protocol_FabKit.h"
 #include "laser/device_protocols/Protocol_GRBL_Kelvo.h"
 #include "laser/dsp/Protocol_Ruida.h"
@@ -241,7 +242,7 @@ TARVODescriptor::TARVODescriptor()
 
 CubiioDescriptor::CubiioDescriptor()
     : ProtocolDescriptor(QStringLiteral("Cubiio 2"), QStringLiteral(":/res/icons/Cubiio-Logo.png"),
-                         kHttp, nullptr)
+                         kHttp, makeDriver<Protocol_Cubiio>)
 {
     models.append(ProtocolModel{QStringLiteral("Cubiio 2"), 300.0f, 220.0f});
     models.append(ProtocolModel{QStringLiteral("Cubiio 2 Plus"), 420.0f, 300.0f});

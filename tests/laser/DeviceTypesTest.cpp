@@ -95,7 +95,7 @@ const QList<Row> &table()
         {"TARVOFiber", ":/res/icons/TARVO_logo.png", {NONE}, isA<TARVODescriptor>, kNoHelp,
          0, 0, 0, 0, FrontLeftFixed, false, ForcedOff, OptionOff, "Galvo", false},
         {"Cubiio 2", ":/res/icons/Cubiio-Logo.png", {HTTP}, isA<CubiioDescriptor>, kNoHelp,
-         0, 0, 0, 0, FrontLeftFixed, false, ForcedOn, ForcedOn, "GCode", false},
+         0, 0, 0, 0, FrontLeftFixed, false, ForcedOn, ForcedOn, "GCode", true},
         {"Glowmark 1 A3", ":/res/icons/veskan-logo-w.png", {S}, isA<Glowmark1A3Descriptor>,
          kNoHelp, 410, 285, 410, 285, FrontLeftFixed, true, ForcedOn, ForcedOff, "GCode", true},
         {"Glowmark 1 A4", ":/res/icons/veskan-logo-w.png", {S}, isA<Glowmark1A4Descriptor>,

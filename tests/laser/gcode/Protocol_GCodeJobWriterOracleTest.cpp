@@ -7,6 +7,7 @@
 #include "support/Rs274Canon.h"
 #include "support/Rs274Run.h"
 
+#include "laser/device_protocols/Protocol_Cubiio.h"
 #include "laser/device_protocols/Protocol_FabKit.h"
 #include "laser/device_protocols/Protocol_GRBL_Kelvo.h"
 #include "laser/gcode/Protocol_CanCam.h"
@@ -310,6 +311,7 @@ const KindCase kKinds[] = {
     {"SnapMaker", makeKind<Protocol_SnapMaker>, false},
     {"Kelvo", makeKind<Protocol_GRBL_Kelvo>, true},
     {"FabKit", makeKind<Protocol_FabKit>, true},
+    {"Cubiio", makeKind<Protocol_Cubiio>, true},
 };
 
 using Interpreter = testsupport::Rs274Run;
@@ -365,6 +367,11 @@ void checkRun(Interpreter &rs274, const OracleRun &run)
     QString error;
     ASSERT_TRUE(rs274.run(program, canon, error))
         << error.toStdString() << "\n" << program.toStdString();
+    // rs274 says only "executing" of a program it takes whole; it can exit 0 after it
+    // reported a line it could not take.
+    for (const QString &line : error.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        EXPECT_EQ(line.trimmed(), QStringLiteral("executing")) << program.toStdString();
+    }
 
     // Where the program must go: the plan's vertices from the start point, after the move to
     // the user origin in mode 1, and back to the start or finish (0, 0) at the end.
