@@ -166,6 +166,8 @@ TEST(RotarySetupDialog, AxisButtonsFollowWhatTheDriverOffers)
          {true, false, true, true}, "mm per rotation", true, 4, 120.0f},
         {"custom G-code sets the axis itself", {}, true, 4, {false, false, false, false},
          {false, false, false, false}, "mm per rotation", true, 4, 120.0f},
+        {"custom G-code, an axis no button names", {}, true, 5, {false, false, false, false},
+         {false, false, false, false}, "mm per rotation", true, 5, 120.0f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
