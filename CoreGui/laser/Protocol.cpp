@@ -602,7 +602,7 @@ bool Protocol::RotaryIsOnController()
     return false;
 }
 
-bool Protocol::MoveExternalAxis(int, float, float, float, bool, bool)
+bool Protocol::MoveExternalAxis(int, int, int, int, int, bool)
 {
     return false;
 }

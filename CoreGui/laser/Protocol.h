@@ -251,8 +251,11 @@ public:
     virtual bool SetRotaryEnabled(bool enabled);
     virtual bool GetGalvoRotaryConfig(GalvoRotaryConfig &config);
     virtual bool SetGalvoRotaryConfig(const GalvoRotaryConfig &config);
-    virtual bool MoveExternalAxis(int axis, float position, float speed, float acceleration,
-                                  bool relative, bool wait);
+    // Moves an external axis of a galvo board to the step position `steps`, or by `steps`
+    // when relative, from `minSpeed` up to `maxSpeed` (pulses/s) over `accelTimeMs`; false
+    // when the device cannot take the move now.
+    virtual bool MoveExternalAxis(int axis, int minSpeed, int maxSpeed, int accelTimeMs, int steps,
+                                  bool relative);
     virtual bool HomeExternalAxis(int axis, int timeoutMs, int &result);
     virtual bool IsExternalAxisMoving();
     virtual bool GetExternalAxisConfig(ExternalAxisConfig &config, int index);

@@ -18,6 +18,7 @@
 #include "planning/MotionSimSettings.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -100,7 +101,53 @@ public:
     static QString num(float v) { return QString::number(double(v), 'g', 6); }
 
     bool CanSend() override { return query("CanSend", true); }
-    bool IsBusy() override { return query("IsBusy", Protocol::IsBusy()); }
+    bool IsBusy() override
+    {
+        if (busyPolls != 0) {
+            if (busyPolls > 0)
+                --busyPolls;
+            log.append({QStringLiteral("IsBusy"), {}, true});
+            return true;
+        }
+        return query("IsBusy", Protocol::IsBusy());
+    }
+
+    // --- External axes: each move as asked, with when it came on `clock` (ms since the
+    // driver was made); `moveResult` is what a move answers. IsExternalAxisMoving and IsBusy
+    // answer true for the next movingPolls / busyPolls asks (-1: always), then as otherwise.
+    struct AxisMove
+    {
+        int axis;
+        int minSpeed;
+        int maxSpeed;
+        int accelTimeMs;
+        int steps;
+        bool relative;
+        qint64 atMs;
+    };
+    QList<AxisMove> axisMoves;
+    bool moveResult = true;
+    int movingPolls = 0;
+    int busyPolls = 0;
+    QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    bool MoveExternalAxis(int axis, int minSpeed, int maxSpeed, int accelTimeMs, int steps,
+                          bool relative) override
+    {
+        axisMoves.append({axis, minSpeed, maxSpeed, accelTimeMs, steps, relative, clock.elapsed()});
+        return moveResult;
+    }
+    bool IsExternalAxisMoving() override
+    {
+        if (movingPolls == 0)
+            return false;
+        if (movingPolls > 0)
+            --movingPolls;
+        return true;
+    }
     bool SupportsZJog() override { return query("SupportsZJog", Protocol::SupportsZJog()); }
     bool SupportsAAxis() override { return query("SupportsAAxis", Protocol::SupportsAAxis()); }
     bool SupportsContinuousJogXY() override
@@ -270,9 +317,34 @@ public:
         cylinder.enabled = enabled;
         return true;
     }
+    // The rotary axes offered (as the base: 1 to 3) and what the travel per turn means on
+    // each (as the base, or 2, steps, on a galvo), unless rotaryAxisModes names the axis.
+    QList<int> rotaryAxes = {1, 2, 3};
+    QHash<int, int> rotaryAxisModes;
+    bool SupportsRotaryAxis(int axis) override { return rotaryAxes.contains(axis); }
+    int RotaryAxisMode(int axis) override
+    {
+        if (rotaryAxisModes.contains(axis))
+            return rotaryAxisModes.value(axis);
+        return galvo ? 2 : Protocol::RotaryAxisMode(axis);
+    }
+    bool RotaryIsOnController() override
+    {
+        return unlogged("RotaryIsOnController", Protocol::RotaryIsOnController());
+    }
+    // Every SetRotaryConfig as called, refused ones too. The rotary getters and setters are
+    // refused when `results` says false under their names, touching nothing.
+    struct RotaryWrite
+    {
+        bool enabled;
+        int32_t axis;
+        float steps;
+        float diameter;
+    };
+    QList<RotaryWrite> rotaryWrites;
     bool GetRotaryConfig(bool &enabled, int32_t &axis, float &steps, float &diameter) override
     {
-        if (!hasDevice)
+        if (!hasDevice || !results.value(QStringLiteral("GetRotaryConfig"), true))
             return false;
         enabled = rotaryEnabled;
         axis = rotaryAxis;
@@ -285,6 +357,9 @@ public:
         if (!hasDevice)
             return false;
         calls << QStringLiteral("SetRotaryConfig");
+        rotaryWrites.append({enabled, axis, steps, diameter});
+        if (!results.value(QStringLiteral("SetRotaryConfig"), true))
+            return false;
         rotaryEnabled = enabled;
         rotaryAxis = axis;
         rotarySteps = steps;
@@ -303,6 +378,8 @@ public:
         if (!hasDevice)
             return false;
         calls << QStringLiteral("SetRotaryEnabled");
+        if (!results.value(QStringLiteral("SetRotaryEnabled"), true))
+            return false;
         rotaryEnabled = enabled;
         return true;
     }
@@ -318,6 +395,8 @@ public:
         if (!hasDevice || !galvo)
             return false;
         calls << QStringLiteral("SetGalvoRotaryConfig");
+        if (!results.value(QStringLiteral("SetGalvoRotaryConfig"), true))
+            return false;
         galvoConfig = config;
         return true;
     }

@@ -285,6 +285,28 @@ bool Protocol_GCode_Base::SupportsG0Overscan()
     return true;
 }
 
+bool Protocol_GCode_Base::GetRotaryConfig(bool &enabled, int32_t &axis, float &stepsPerRotation,
+                                          float &diameter)
+{
+    return readRotaryConfig(enabled, axis, stepsPerRotation, diameter);
+}
+
+bool Protocol_GCode_Base::SetRotaryConfig(bool enabled, int32_t axis, float stepsPerRotation,
+                                          float diameter)
+{
+    return writeRotaryConfig(enabled, axis, stepsPerRotation, diameter);
+}
+
+bool Protocol_GCode_Base::GetRotaryEnabled(bool &enabled)
+{
+    return readRotaryEnabled(enabled);
+}
+
+bool Protocol_GCode_Base::SetRotaryEnabled(bool enabled)
+{
+    return writeRotaryEnabled(enabled);
+}
+
 bool Protocol_GCode_Base::SupportsMachineCoordinates()
 {
     return true;

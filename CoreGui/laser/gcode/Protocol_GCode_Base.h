@@ -68,6 +68,14 @@ public:
     bool SupportsOutlineFrame() override;
     bool SupportsContinuousFrame() override;
 
+    // The rotary set-up kept in the device's settings ("rotaryMode", "rotaryAxis",
+    // "rotarySteps", "rotaryDiameter"); false and nothing touched without a device.
+    bool GetRotaryConfig(bool &enabled, int32_t &axis, float &stepsPerRotation,
+                         float &diameter) override;
+    bool SetRotaryConfig(bool enabled, int32_t axis, float stepsPerRotation, float diameter) override;
+    bool GetRotaryEnabled(bool &enabled) override;
+    bool SetRotaryEnabled(bool enabled) override;
+
     // Until the streaming worker takes it over, a G-code driver refuses every job.
     int SendJob(const QByteArray &job, const QString &name, int flags) override;
 

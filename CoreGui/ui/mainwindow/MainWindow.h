@@ -1678,7 +1678,8 @@ protected:
     // answers the dialog's result; until a dialog exists its base opens nothing and answers
     // QDialog::Rejected (0), false or nothing chosen.
     virtual int runMachineSettingsDialog();
-    virtual int runRotarySetupDialog(bool galvo) { Q_UNUSED(galvo); return 0; }
+    // The gantry or the galvo rotary set-up on the current driver and device.
+    virtual int runRotarySetupDialog(bool galvo);
     // values holds the driver's correction on entry and the edited one when accepted
     // (MainWindowWarpDialogs.cpp).
     virtual int runProjectionSetupDialog(bool galvo, CylinderCorrectionValues &values);

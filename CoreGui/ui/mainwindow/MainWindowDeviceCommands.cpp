@@ -20,6 +20,8 @@
 #include "ui/testpatterns/MaterialTest.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/DeviceCutLayers.h"
+#include "ui/rotary/RotarySetupDialog.h"
+#include "ui/rotary/RotarySetupDialog_Galvo.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -208,6 +210,20 @@ void MainWindow::on_actionRotary_Setup_triggered()
     runRotarySetupDialog(protocol->IsGalvo());
     updateRotaryOutput(true);
     updateModeLabel();
+}
+
+int MainWindow::runRotarySetupDialog(bool galvo)
+{
+    if (galvo) {
+        RotarySetupDialog_Galvo dialog(this);
+        dialog.protocol = appGlobals.protocol;
+        dialog.device = appGlobals.device;
+        return dialog.exec();
+    }
+    RotarySetupDialog dialog(this);
+    dialog.protocol = appGlobals.protocol;
+    dialog.device = appGlobals.device;
+    return dialog.exec();
 }
 
 void MainWindow::on_actionCylinderProject_triggered()
