@@ -15,10 +15,12 @@
 #include "laser/connections/ConnectionLease.h"
 #include "laser/connections/Connection_None.h"
 #include "laser/dsp/Protocol_Ruida.h"
+#include "laser/gcode/Protocol_Glowmark3.h"
 #include "planning/JobSetup.h"
 #include "support/DspControllerFiles.h"
 #include "support/DspOnEmulator.h"
 #include "support/FakeProtocol.h"
+#include "support/GlowmarkRig.h"
 #include "support/RuidaJobPlans.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
@@ -36,6 +38,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -763,6 +766,60 @@ TEST_F(MainWindowLaserFilesRuidaXvfbTest, AJobIsUploadedListedTimedStartedAndDel
     click(parts->removeAll);
     EXPECT_TRUE(ruida.controller.files().isEmpty());
     EXPECT_TRUE(parts->rows().isEmpty());
+}
+
+// --- End to end on a scripted Glowmark Pro, which keeps its jobs by name ---
+
+TEST(MainWindowLaserFilesGlowmarkXvfbTest, AGlowmarkProQueuesAndDeletesItsStoredJobsByName)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs under xvfb-run (MainWindowLaserFilesXvfbRun)";
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(scratch.isValid());
+    ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed(boxes);
+    testsupport::GlowmarkRig rig(new Protocol_Glowmark3);
+    rig.peer.listing = {"a.gcode", "notes.txt", "b.gcode", "c.gcode"};
+    ASSERT_TRUE(rig.start());
+    auto window = std::make_unique<MainWindow>();
+    appGlobals.device = &rig.device;
+    appGlobals.protocol = rig.driver.get();
+    const auto restore = qScopeGuard([&] {
+        appGlobals.protocol = nullptr;
+        appGlobals.device = nullptr;
+        appGlobals.document->modified = false;
+        window.reset();
+    });
+    window->resize(1400, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    LaserFilesWidget *dock = window->laserFilesDock;
+    ASSERT_TRUE(rig.driver->SupportsSendToMemory());
+    dock->setDeviceEnabled(true);
+    dock->show();
+    dock->raise();
+    dock->updateRunButton();
+    DockParts parts(dock);
+    ASSERT_TRUE(parts.complete());
+    EXPECT_EQ(parts.run->text(), QStringLiteral("Queue"));
+
+    click(parts.refresh);
+    EXPECT_EQ(parts.rows(), QStringList({QStringLiteral("1|a|"), QStringLiteral("2|b|"), QStringLiteral("3|c|")}));
+    parts.select({1});
+    click(parts.run);
+    ASSERT_TRUE(rig.idle());
+    EXPECT_EQ(rig.peer.count("M23 /jobs/b.gcode"), 1);
+
+    boxes.yesNoAnswers = {true};
+    parts.select({0});
+    click(parts.remove);
+    ASSERT_TRUE(rig.idle());
+    ASSERT_FALSE(boxes.shown.isEmpty());
+    EXPECT_EQ(boxes.shown.first().text, QStringLiteral("Are you sure you want to delete 'a'?"));
+    EXPECT_EQ(rig.peer.count("rm /jobs/a.gcode"), 1);
+    EXPECT_EQ(rig.peer.count("rm /jobs/b.gcode"), 0);
 }
 
 TEST(MainWindowLaserFilesXvfbRun, UnderARealXServer)
