@@ -1,9 +1,9 @@
 // The File List dock of a shown main window on a real X server, driven with QTest as an operator
 // would: against a scripted driver that keeps files by position or by name and records every file
-// call, and end to end against an emulated Ruida controller over UDP loopback. Shift is held with
-// xdotool, the way the dock reads it at the click. The dock's screenshot is kept under
-// screenshots/. The tests run themselves again under xvfb-run; skipped where xvfb-run or xdotool
-// is missing.
+// call, and end to end against an emulated Ruida controller over UDP loopback and a scripted
+// Glowmark Pro that keeps its jobs on a card by name. Shift is held with xdotool, the way the dock
+// reads it at the click. The dock's screenshot is kept under screenshots/. The tests run
+// themselves again under xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
