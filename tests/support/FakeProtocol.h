@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 namespace testsupport {
@@ -685,6 +686,63 @@ public:
         return readSimParamsResult;
     }
     QList<ProtocolSettingDef> GetCustomSettingDefs() override { return customSettingDefs; }
+
+    // --- Files in controller memory: `files` is what ListFiles lists ("name\tinfo"), addressed
+    // by position or by name as `filesByIndex` says. Each file operation is logged with its
+    // argument and answers from `results` ("ListFiles", "DeleteFile", ...); a successful delete
+    // takes the file out of `files`. Time estimates and downloads are offered through `answers`.
+    QStringList files;
+    bool filesByIndex = true;
+    bool SupportsFileTimeEstimate() override
+    {
+        return unlogged("SupportsFileTimeEstimate", Protocol::SupportsFileTimeEstimate());
+    }
+    bool SupportsFileDownload() override { return unlogged("SupportsFileDownload", Protocol::SupportsFileDownload()); }
+    bool FilesByIndex() override { return filesByIndex; }
+    bool ListFiles(QStringList &listed, bool details) override
+    {
+        if (!operation("ListFiles", {details ? QStringLiteral("true") : QStringLiteral("false")}))
+            return false;
+        listed << files;
+        return true;
+    }
+    bool RunFile(int index) override { return operation("RunFile", {QString::number(index)}); }
+    bool RunFileByName(const QString &name) override { return operation("RunFileByName", {name}); }
+    bool EstimateFileTime(int index) override { return operation("EstimateFileTime", {QString::number(index)}); }
+    bool EstimateFileTimeByName(const QString &name) override { return operation("EstimateFileTimeByName", {name}); }
+    bool DeleteFile(int index) override
+    {
+        if (!operation("DeleteFile", {QString::number(index)}))
+            return false;
+        if (index >= 0 && index < files.size())
+            files.removeAt(index);
+        return true;
+    }
+    bool DeleteFileByName(const QString &name) override
+    {
+        if (!operation("DeleteFileByName", {name}))
+            return false;
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [&](const QString &f) { return f.section(QLatin1Char('\t'), 0, 0) == name; }),
+                    files.end());
+        return true;
+    }
+    bool DeleteAllFiles() override
+    {
+        if (!operation("DeleteAllFiles", {}))
+            return false;
+        files.clear();
+        return true;
+    }
+    // The file operations of the log, in call order.
+    QStringList fileOperations() const
+    {
+        QStringList out;
+        for (const Call &c : log)
+            if (!c.query && (c.name.contains(QLatin1String("File")) || c.name == QLatin1String("DeleteAllFiles")))
+                out << c.text();
+        return out;
+    }
 
     // The controller's scanning-offset table: what a successful read reports, and each write.
     bool readScanOffsetsResult = false;

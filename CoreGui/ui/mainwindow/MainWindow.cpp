@@ -16,6 +16,7 @@
 #include "core/CurrentProfile.h"
 #include "ui/art/ArtBrowser.h"
 #include "ui/docks/ConsoleWidget.h"
+#include "ui/docks/LaserFilesWidget.h"
 #include "ui/docks/MacroDock.h"
 #include "ui/mainwindow/DockRegistry.h"
 #include "ui/mainwindow/HelpCommands.h"
@@ -162,6 +163,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     dockRegistry.docks.clear();
     createConsoleDock();
     createMacroDock();
+    createLaserFilesDock();
     createArtBrowserDock();
     ui->dwCuts->raise();
     ui->dwLaser->raise();
@@ -389,7 +391,8 @@ void MainWindow::buildWindowMenu()
     ui->menuWindow->addSeparator();
     // The docks that exist, in the menu's order.
     for (QDockWidget *dock :
-         std::initializer_list<QDockWidget *>{artBrowserDock, consoleDock, ui->dwCuts, ui->dwLaser, macroDock})
+         std::initializer_list<QDockWidget *>{artBrowserDock, consoleDock, ui->dwCuts, ui->dwLaser, macroDock,
+                                             laserFilesDock})
         ui->menuWindow->addAction(dock->toggleViewAction());
 }
 
@@ -448,8 +451,9 @@ void MainWindow::disableUnservedControls()
     }
     const QList<QAbstractButton *> buttons = findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons) {
-        // The art library dock serves its own buttons.
-        if (artBrowserDock && artBrowserDock->isAncestorOf(button))
+        // The art library and file list docks serve their own buttons.
+        if ((artBrowserDock && artBrowserDock->isAncestorOf(button))
+            || (laserFilesDock && laserFilesDock->isAncestorOf(button)))
             continue;
         const QString name = button->objectName();
         if (name.startsWith(QLatin1String("pb")) && !served.contains(name)) {

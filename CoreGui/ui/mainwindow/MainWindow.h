@@ -55,6 +55,7 @@ class EditWindow;
 class Core_MachineControl;
 class CutBuilder;
 class LaserDocument;
+class LaserFilesWidget;
 class MacroDock;
 class QTextOptions;
 class MoveLaserDock;
@@ -685,11 +686,12 @@ protected:
     virtual void refreshLibraryChoices();
     virtual void loadDeviceLibrary(const QString &path);
     virtual void unloadDeviceLibrary();
-    // The laser files dock: whether the device can send to memory, its hiding without a
-    // device, and its start button's text ("Queue" or "Start").
-    virtual void setLaserFilesDeviceEnabled(bool on) { Q_UNUSED(on); }
-    virtual void hideLaserFilesDock() {}
-    virtual void updateLaserFilesStartButton(bool queue) { Q_UNUSED(queue); }
+    // The file list dock (MainWindowLaserFiles.cpp): whether the device can keep files, its
+    // hiding without a device, and on every switch its start button's text ("Queue" or
+    // "Start") with the previous controller's rows dropped.
+    virtual void setLaserFilesDeviceEnabled(bool on);
+    virtual void hideLaserFilesDock();
+    virtual void updateLaserFilesStartButton();
     // The console and macro docks: enabled, shown and their macros rebuilt, or disabled and hidden.
     virtual void setConsoleDocksAvailable(bool on);
     // The move panel takes its controls' states; its stored-coordinate list is refilled.
@@ -1574,6 +1576,15 @@ private:
     // being typed or clicked is shown in the bar.
     TextShape *createTextShape() override;
     void setCurrentTextShape(TextShape *text, bool existing) override;
+
+    // --- The controller file list dock (MainWindowLaserFiles.cpp) ---
+public:
+    // Created at construction, a child of the window for its whole life.
+    LaserFilesWidget *laserFilesDock = nullptr;
+
+private:
+    // Builds the file list, registers it among the docks and tabs it in with the layer list.
+    void createLaserFilesDock();
 
     // --- The macro dock (MainWindowMacros.cpp) ---
 public:

@@ -28,6 +28,7 @@
 #include "ui/mainwindow/PasteAvailability.h"
 #include "ui/art/ArtBrowser.h"
 #include "ui/docks/ConsoleWidget.h"
+#include "ui/docks/LaserFilesWidget.h"
 #include "ui/docks/MacroDock.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/move/MoveLaserDock.h"
@@ -444,6 +445,8 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint &pos)
             windows->addAction(artBrowserDock->toggleViewAction());
         else if (objectName == QLatin1String("macroDock") && macroDock)
             windows->addAction(macroDock->toggleViewAction());
+        else if (objectName == QLatin1String("laserFilesDock") && laserFilesDock)
+            windows->addAction(laserFilesDock->toggleViewAction());
         else if (objectName == QLatin1String("moveDock") && moveDock)
             windows->addAction(moveDock->toggleViewAction());
         else if (objectName == QLatin1String("cutLibraryDock") && cutLibraryDock)

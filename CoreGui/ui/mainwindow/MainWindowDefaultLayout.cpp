@@ -5,6 +5,7 @@
 #include "core/AppGlobals.h"
 #include "laser/Protocol.h"
 #include "ui/docks/ConsoleWidget.h"
+#include "ui/docks/LaserFilesWidget.h"
 #include "ui/docks/MacroDock.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -54,6 +55,11 @@ void MainWindow::on_actionReset_to_Default_Layout_triggered()
 
     Protocol *protocol = appGlobals.protocol;
     setConsoleDocksAvailable(protocol && protocol->HasConsole());
+    if (laserFilesDock) {
+        const bool keepsFiles = protocol && protocol->SupportsSendToMemory();
+        laserFilesDock->setVisible(keepsFiles);
+        laserFilesDock->setDeviceEnabled(keepsFiles);
+    }
     if (moveDock) {
         if (protocol && !protocol->IsGalvo()) {
             moveDockHiddenForDevice = false;
@@ -70,7 +76,7 @@ void MainWindow::resetDockLayout(bool compact)
     QDockWidget *cuts = ui->dwCuts;
     QDockWidget *laser = ui->dwLaser;
     // Tabbed with the layer list, in this order.
-    const std::initializer_list<QDockWidget *> withCuts{moveDock, consoleDock, macroDock};
+    const std::initializer_list<QDockWidget *> withCuts{moveDock, consoleDock, macroDock, laserFilesDock};
     QList<QDockWidget *> docks{cuts, laser};
     for (QDockWidget *dock : withCuts) {
         if (dock)

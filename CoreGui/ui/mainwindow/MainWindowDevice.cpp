@@ -361,7 +361,7 @@ void MainWindow::activateDevice(DeviceDefinition *device, const QString &portNam
         }
         refillStartFromChoices();
     }
-    updateLaserFilesStartButton(ctx.isGlowmarkPro);
+    updateLaserFilesStartButton();
     updateModeLabel();
     sendLaserEvent(LaserEventType::ViewChanged);
     sendLaserEvent(LaserEventType::CutListChanged);

@@ -6,6 +6,7 @@
 #include "core/LaserEvent.h"
 #include "laser/Protocol.h"
 #include "ui/art/ArtBrowser.h"
+#include "ui/docks/LaserFilesWidget.h"
 #include "ui/docks/MacroDock.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -221,6 +222,8 @@ void MainWindow::retranslateWindow()
         ui->lsLaserStatus->retranslate();
     if (macroDock)
         macroDock->retranslate();
+    if (laserFilesDock)
+        laserFilesDock->retranslate();
     if (artBrowserDock)
         artBrowserDock->retranslate();
     retranslateDockingOptions();

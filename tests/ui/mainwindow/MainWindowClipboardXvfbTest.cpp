@@ -24,6 +24,7 @@
 #include "support/XvfbRun.h"
 #include "ui/dialogs/GridArrayDialog.h"
 #include "ui/docks/ConsoleWidget.h"
+#include "ui/docks/LaserFilesWidget.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/move/MoveLaserDock.h"
 #include "ui/art/ArtBrowser.h"
@@ -590,7 +591,8 @@ TEST_F(MainWindowClipboardXvfb, TheContextMenuOffersWhatTheSelectionAllows)
         window->ui->tbBoolTools->toggleViewAction(),   window->consoleDock->toggleViewAction(),
         window->macroDock->toggleViewAction(),         window->ui->dwCuts->toggleViewAction(),
         window->ui->tbCutPalette->toggleViewAction(),  window->ui->tbDocking->toggleViewAction(),
-        window->ui->dwLaser->toggleViewAction(),       window->cutLibraryDock->toggleViewAction(),
+        window->ui->dwLaser->toggleViewAction(),       window->laserFilesDock->toggleViewAction(),
+        window->cutLibraryDock->toggleViewAction(),
         window->ui->tbMain->toggleViewAction(),
         window->ui->tbModes->toggleViewAction(),       window->ui->tbNumericEdits->toggleViewAction(),
         window->moveDock->toggleViewAction(),

@@ -10,6 +10,7 @@
 #include "support/ShownMainWindow.h"
 #include "support/XvfbRun.h"
 #include "ui/docks/ConsoleWidget.h"
+#include "ui/docks/LaserFilesWidget.h"
 #include "ui/docks/MacroDock.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -118,6 +119,7 @@ protected:
 TEST_F(MainWindowDefaultLayoutXvfb, EveryBarAndDockGoesBackToItsPlace)
 {
     protocol.answers[QStringLiteral("HasConsole")] = true;
+    protocol.answers[QStringLiteral("SupportsSendToMemory")] = true;
     appGlobals.protocol = &protocol;
     scramble();
     resetFromTheMenu();
@@ -137,7 +139,9 @@ TEST_F(MainWindowDefaultLayoutXvfb, EveryBarAndDockGoesBackToItsPlace)
     EXPECT_TRUE(f.tbArrangeLong->isHidden());
     EXPECT_EQ(window->toolBarArea(f.tbArrangeLong), Qt::TopToolBarArea);
 
-    const QList<QDockWidget *> docks{f.dwCuts, f.dwLaser, window->moveDock, window->consoleDock, window->macroDock,
+    const QList<QDockWidget *> docks{f.dwCuts,           f.dwLaser,
+                                     window->moveDock,   window->consoleDock,
+                                     window->macroDock,  window->laserFilesDock,
                                      window->cutLibraryDock};
     for (QDockWidget *dock : docks) {
         SCOPED_TRACE(dock->objectName().toStdString());
@@ -148,7 +152,8 @@ TEST_F(MainWindowDefaultLayoutXvfb, EveryBarAndDockGoesBackToItsPlace)
     }
     QList<QDockWidget *> withCuts = window->tabifiedDockWidgets(f.dwCuts);
     for (QDockWidget *dock : {static_cast<QDockWidget *>(window->moveDock), static_cast<QDockWidget *>(window->consoleDock),
-                              static_cast<QDockWidget *>(window->macroDock)})
+                              static_cast<QDockWidget *>(window->macroDock),
+                              static_cast<QDockWidget *>(window->laserFilesDock)})
         EXPECT_TRUE(withCuts.contains(dock)) << dock->objectName().toStdString();
     if (compact) {
         EXPECT_TRUE(withCuts.contains(f.dwLaser));
@@ -170,15 +175,16 @@ TEST_F(MainWindowDefaultLayoutXvfb, EveryBarAndDockGoesBackToItsPlace)
 
 TEST_F(MainWindowDefaultLayoutXvfb, TheDevicesDocksAreOfferedAsItsDriverAllows)
 {
-    const struct { const char *name; bool console; bool galvo; } drivers[] = {
-        {"DSP controller", false, false},
-        {"G-code controller", true, false},
-        {"galvo", false, true},
+    const struct { const char *name; bool console; bool galvo; bool keepsFiles; } drivers[] = {
+        {"DSP controller", false, false, true},
+        {"G-code controller", true, false, false},
+        {"galvo", false, true, false},
     };
     for (const auto &d : drivers) {
         SCOPED_TRACE(d.name);
         protocol.answers[QStringLiteral("HasConsole")] = d.console;
         protocol.galvo = d.galvo;
+        protocol.answers[QStringLiteral("SupportsSendToMemory")] = d.keepsFiles;
         appGlobals.protocol = &protocol;
         scramble();
         resetFromTheMenu();
@@ -186,6 +192,10 @@ TEST_F(MainWindowDefaultLayoutXvfb, TheDevicesDocksAreOfferedAsItsDriverAllows)
             EXPECT_EQ(dock->isHidden(), !d.console) << dock->objectName().toStdString();
             EXPECT_EQ(dock->isEnabled(), d.console) << dock->objectName().toStdString();
         }
+        // The file list is offered, its controls with it, only where the controller keeps files.
+        EXPECT_EQ(window->laserFilesDock->isHidden(), !d.keepsFiles);
+        EXPECT_EQ(window->laserFilesDock->findChild<QWidget *>(QStringLiteral("container"))->isEnabled(),
+                  d.keepsFiles);
         EXPECT_EQ(window->moveDock->isHidden(), d.galvo);
         EXPECT_EQ(window->moveDock->isEnabled(), !d.galvo);
         EXPECT_FALSE(form().dwCuts->isHidden());
