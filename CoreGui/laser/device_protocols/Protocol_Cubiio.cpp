@@ -130,6 +130,19 @@ bool Protocol_Cubiio::SupportsUserOrigin() { return false; }
 bool Protocol_Cubiio::SupportsFinishPosition() { return false; }
 bool Protocol_Cubiio::SupportsRelativeZOnly() { return false; }
 bool Protocol_Cubiio::SupportsRotary() const { return false; }
+
+bool Protocol_Cubiio::GetRotaryConfig(bool &enabled, int32_t &axis, float &stepsPerRotation, float &diameter)
+{
+    return Protocol::GetRotaryConfig(enabled, axis, stepsPerRotation, diameter);
+}
+
+bool Protocol_Cubiio::SetRotaryConfig(bool enabled, int32_t axis, float stepsPerRotation, float diameter)
+{
+    return Protocol::SetRotaryConfig(enabled, axis, stepsPerRotation, diameter);
+}
+
+bool Protocol_Cubiio::GetRotaryEnabled(bool &enabled) { return Protocol::GetRotaryEnabled(enabled); }
+bool Protocol_Cubiio::SetRotaryEnabled(bool enabled) { return Protocol::SetRotaryEnabled(enabled); }
 bool Protocol_Cubiio::SupportsSendToMemory() { return true; }
 bool Protocol_Cubiio::ReportsInInches() { return false; }
 

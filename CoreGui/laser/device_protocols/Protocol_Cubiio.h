@@ -37,6 +37,11 @@ public:
     bool SupportsFinishPosition() override;
     bool SupportsRelativeZOnly() override;
     bool SupportsRotary() const override;
+    // The machine keeps no rotary set-up: these answer as a driver without one does.
+    bool GetRotaryConfig(bool &enabled, int32_t &axis, float &stepsPerRotation, float &diameter) override;
+    bool SetRotaryConfig(bool enabled, int32_t axis, float stepsPerRotation, float diameter) override;
+    bool GetRotaryEnabled(bool &enabled) override;
+    bool SetRotaryEnabled(bool enabled) override;
     bool SupportsSendToMemory() override;
     bool ReportsInInches() override;
     QString GetJobFileType() override;

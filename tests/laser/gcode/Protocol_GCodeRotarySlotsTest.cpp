@@ -1,6 +1,7 @@
 // The G-code drivers keep the rotary set-up in the device's settings: defaults when nothing is
 // stored, what was written read back, and nothing read or written without a device.
 #include "document/DeviceDefinition.h"
+#include "laser/device_protocols/Protocol_Cubiio.h"
 #include "laser/gcode/Protocol_GCode_Custom.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_Marlin.h"
@@ -84,6 +85,24 @@ TEST(GCodeRotarySlots, WithoutADeviceNothingIsReadOrWritten)
         EXPECT_EQ(steps, -1.0f);
         EXPECT_EQ(diameter, -2.0f);
     }
+}
+
+// A Cubiio keeps no rotary set-up: with a device it still reads and stores nothing.
+TEST(GCodeRotarySlots, ACubiioHoldsNoSetUp)
+{
+    DeviceDefinition device;
+    Protocol_Cubiio driver(&device);
+    driver.SetDevice(&device);
+    bool enabled = true;
+    int32_t axis = 7;
+    float steps = -1.0f, diameter = -2.0f;
+    EXPECT_FALSE(driver.GetRotaryConfig(enabled, axis, steps, diameter));
+    EXPECT_FALSE(driver.GetRotaryEnabled(enabled));
+    EXPECT_FALSE(driver.SetRotaryConfig(true, 2, 10.0f, 10.0f));
+    EXPECT_FALSE(driver.SetRotaryEnabled(true));
+    EXPECT_EQ(axis, 7);
+    EXPECT_FALSE(device.Settings.contains("rotaryMode"));
+    EXPECT_FALSE(device.Settings.contains("rotaryAxis"));
 }
 
 } // namespace
