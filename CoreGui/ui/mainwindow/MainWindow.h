@@ -619,6 +619,7 @@ public slots:
     void on_actionGet_Controller_Info_triggered();
     void on_actionKelvo_Help_Center_triggered();
     void on_actionKelvo_Device_Information_triggered();
+    void on_actionConnect_to_WIFI_triggered();
     void on_actionFocus_Test_triggered();
     void on_actionCamera_Chooser_triggered();
     void on_cbDeviceList_customContextMenuRequested(const QPoint &pos);
