@@ -619,7 +619,6 @@ public slots:
     void on_actionGet_Controller_Info_triggered();
     void on_actionKelvo_Help_Center_triggered();
     void on_actionKelvo_Device_Information_triggered();
-    void on_actionConnect_to_WIFI_triggered();
     void on_actionFocus_Test_triggered();
     void on_actionCamera_Chooser_triggered();
     void on_cbDeviceList_customContextMenuRequested(const QPoint &pos);
@@ -632,6 +631,7 @@ public slots:
     void on_SerialIncludePort();
     void on_SerialShowExcluded();
     void on_SerialHideExcluded();
+    void on_actionConnect_to_WIFI_triggered();
     void on_actionDevice_Management_triggered();
     void on_actionEnd_User_License_Agreement_triggered();
     void on_actionShow_Installed_Firmware_triggered();
