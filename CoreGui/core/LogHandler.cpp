@@ -1,6 +1,7 @@
 #include "core/LogHandler.h"
 
 #include "core/ProcessServices.h"
+#include "core/SecretRedaction.h"
 #include "core/Version.h"
 
 #include <QGuiApplication>
@@ -71,8 +72,10 @@ QByteArray formatLogLine(const QTime &time, QtMsgType type, const QByteArray &me
     return out;
 }
 
-void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    // Neither the file nor the handler after this one (the console) sees a listed secret.
+    const QString message = redactSecrets(text);
     if (fileLoggingOn.load()) {
         const QByteArray line =
             formatLogLine(QTime::currentTime(), type, message.toLocal8Bit(), context.function,

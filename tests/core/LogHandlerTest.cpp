@@ -1,5 +1,6 @@
 #include "core/LogHandler.h"
 #include "core/ProcessServices.h"
+#include "core/SecretRedaction.h"
 
 #include <gtest/gtest.h>
 
@@ -202,4 +203,27 @@ TEST_F(LogHandlerTest, FatalFlushesTheFileBeforeAborting)
     for (const QString &line : fileLines())
         found |= line.contains(QStringLiteral("  F: the end"));
     EXPECT_TRUE(found);
+}
+
+TEST_F(LogHandlerTest, AListedSecretReachesNeitherTheFileNorTheConsole)
+{
+    setFileLogging(true);
+    {
+        RedactedSecret held(QStringLiteral("s3cr3t-Pw"));
+        qDebug().noquote() << "GCode: Command" << "WIFI-JOIN:HomeNet,s3cr3t-Pw" << "timed out.";
+        qDebug() << QByteArray("WIFI-JOIN:HomeNet,s3cr3t-Pw\n");
+    }
+    qDebug().noquote() << "after: s3cr3t-Pw";
+    setFileLogging(false);
+
+    const QStringList lines = fileLines();
+    const QStringList seen = takeRecorded();
+    for (const QStringList *shown : {&lines, &seen}) {
+        const QString all = shown->join(QLatin1Char('\n'));
+        EXPECT_TRUE(all.contains(QStringLiteral("GCode: Command WIFI-JOIN:HomeNet,**** timed out.")))
+            << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("\"WIFI-JOIN:HomeNet,****\\n\""))) << all.toStdString();
+        // Once its holder is gone the text is shown as it is.
+        EXPECT_EQ(all.count(QStringLiteral("s3cr3t-Pw")), 1) << all.toStdString();
+    }
 }

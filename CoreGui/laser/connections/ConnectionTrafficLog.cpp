@@ -1,6 +1,7 @@
 #include "laser/connections/ConnectionTrafficLog.h"
 
 #include "core/LogHandler.h"
+#include "core/SecretRedaction.h"
 
 #include <QDebug>
 
@@ -10,7 +11,8 @@ QByteArray connectionTrafficLine(const char *prefix, const char *data, int32_t l
     QByteArray line(prefix ? prefix : "");
     if (!data || length <= 0)
         return line;
-    const QByteArray bytes = QByteArray::fromRawData(data, length);
+    // Masked before the hex form, where a secret could no longer be recognised.
+    const QByteArray bytes = redactSecrets(QByteArray::fromRawData(data, length));
     line += format == TrafficFormat::Hex ? bytes.toHex() : bytes;
     return line;
 }

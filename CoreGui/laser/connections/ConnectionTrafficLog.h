@@ -13,7 +13,8 @@ enum class TrafficFormat
     Text, // the bytes as they are
 };
 
-// The log line: `prefix` directly followed by the bytes in `format`.
+// The log line: `prefix` directly followed by the bytes in `format`, a listed secret
+// (core/SecretRedaction.h) among them written as "****".
 QByteArray connectionTrafficLine(const char *prefix, const char *data, int32_t length,
                                  TrafficFormat format);
 // Writes connectionTrafficLine as a debug line while file logging is on.

@@ -34,6 +34,7 @@
 #include "ui/tools/ToolCatalogue.h"
 #include "ui/view/EditWindow.h"
 #include "ui/widgets/LaserStatus.h"
+#include "ui/widgets/QDeviceComboBox.h"
 #include "ui/widgets/QNumEdit.h"
 #include "ui/widgets/QNumEntry.h"
 #include "ui/widgets/QXYControl.h"
@@ -532,6 +533,9 @@ bool MainWindow::event(QEvent *event)
         break;
     case 1036: // a layer row was Shift-clicked
         on_actionSelect_layer_vectors_triggered();
+        break;
+    case 1037: // the current device was set up anew (the Wi-Fi set-up): activate it again
+        on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
         break;
     case 1039: // the machine-tool model changed
         if (auto *withSender = dynamic_cast<LaserEvent_Arg *>(event))

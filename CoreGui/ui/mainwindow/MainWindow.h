@@ -632,6 +632,7 @@ public slots:
     void on_SerialIncludePort();
     void on_SerialShowExcluded();
     void on_SerialHideExcluded();
+    void on_actionConnect_to_WIFI_triggered();
     void on_actionDevice_Management_triggered();
     void on_actionEnd_User_License_Agreement_triggered();
     void on_actionShow_Installed_Firmware_triggered();

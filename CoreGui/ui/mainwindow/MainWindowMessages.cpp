@@ -8,6 +8,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/LogHandler.h"
+#include "core/SecretRedaction.h"
 #include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
 #include "document/LaserDocument.h"
@@ -54,7 +55,9 @@ void MainWindow::ProtocolMessage(const QString &text, int level)
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
-    const QString trimmed = text.left(end);
+    // A secret on its way to the machine (the echo of a sent line) is masked before it is
+    // queued: the console and the status line never hold it.
+    const QString trimmed = redactSecrets(text.left(end));
     QMutexLocker lock(&messageMutex);
     pendingMessages.append({trimmed, level});
 }

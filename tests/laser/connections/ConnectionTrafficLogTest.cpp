@@ -1,6 +1,7 @@
 #include "laser/connections/ConnectionTrafficLog.h"
 
 #include "core/LogHandler.h"
+#include "core/SecretRedaction.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -41,4 +42,16 @@ TEST(ConnectionTrafficLog, WrittenOnlyWhileFileLoggingIsOn)
     logConnectionTraffic("  I:", "\x01", 1, TrafficFormat::Hex);
     fileLoggingOn = was;
     EXPECT_EQ(log.messages(), (QStringList{QStringLiteral("O:M5"), QStringLiteral("  I:01")}));
+}
+
+TEST(ConnectionTrafficLog, ASecretOnItsWayIsLoggedMaskedInHexAndText)
+{
+    const QByteArray wire("WIFI-JOIN:HomeNet,pa,ss\n");
+    RedactedSecret held(QStringLiteral("pa,ss"));
+    EXPECT_EQ(connectionTrafficLine("O:", wire.constData(), int32_t(wire.size()), TrafficFormat::Hex),
+              "O:" + QByteArray("WIFI-JOIN:HomeNet,****\n").toHex());
+    EXPECT_EQ(connectionTrafficLine("O:", wire.constData(), int32_t(wire.size()), TrafficFormat::Text),
+              QByteArray("O:WIFI-JOIN:HomeNet,****\n"));
+    // What is written is untouched: only the line is masked.
+    EXPECT_EQ(wire, QByteArray("WIFI-JOIN:HomeNet,pa,ss\n"));
 }

@@ -1,19 +1,28 @@
-// The Glowmark test-fire dialog and the Kelvo device information dialog, opened from the
-// shown main window's own key and menu on a real X server and driven with QTest: on a
-// recording driver, on a scripted Glowmark controller that stops answering, and on a scripted
-// Kelvo controller. Each dialog is kept as a screenshot. The test runs itself again under
+// The Glowmark test-fire dialog, the Glowmark Pro Wi-Fi wizard and the Kelvo device
+// information dialog, opened from the shown main window's own key and menus on a real X server
+// and driven with QTest: on a recording driver, on scripted Glowmark 2 and Pro controllers
+// (the Pro's also behind a real TCP link, whose traffic is logged), and on a scripted Kelvo
+// controller. Each dialog is kept as a screenshot. The test runs itself again under
 // xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "support/FakeProtocol.h"
 #include "support/GCodeWorkerWaits.h"
 #include "support/GlowmarkRig.h"
 #include "support/KelvoScriptedPeer.h"
+#include "support/LaserEventRecorder.h"
+#include "support/LogCapture.h"
+#include "support/LoopbackPeer.h"
+#include "support/ConsoleLines.h"
 #include "support/ShownMainWindow.h"
 #include "support/XvfbRun.h"
 
+#include "core/LogHandler.h"
 #include "document/DeviceDefinition.h"
+#include "laser/ConnectionKind.h"
+#include "laser/connections/Connection_TCP.h"
 #include "laser/device_protocols/KelvoReplies.h"
 #include "laser/device_protocols/Protocol_GRBL_Kelvo.h"
 #include "ui/dialogs/Glowmark2TestFire.h"
+#include "ui/dialogs/Glowmark3WifiWizard.h"
 #include "ui/dialogs/KelvoDeviceInfo.h"
 #include "ui/docks/MacroEditDialog.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -25,6 +34,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTextEdit>
@@ -80,6 +91,49 @@ QStringList sentCommands(const testsupport::FakeProtocol &fake)
     return out;
 }
 
+// The scripted Glowmark Pro behind a loopback socket, and its driver on a real TCP connection
+// to it: what the driver writes is fed to the scripted controller and its replies go back.
+// The driver (and its worker) goes first.
+struct GlowmarkProOverTcp
+{
+    GlowmarkProOverTcp()
+    {
+        socket.setServer([this](const QByteArray &received, bool opened) {
+            if (opened)
+                controller.Open();
+            if (!received.isEmpty())
+                controller.Write(received.constData(), int32_t(received.size()));
+            QByteArray out;
+            QByteArray line;
+            while (controller.ReadLine(line))
+                out += line + '\n';
+            return out;
+        });
+        tcp.setNetworkPorts(socket.port(), socket.port());
+        tcp.setAddress(QStringLiteral("127.0.0.1"), socket.port());
+        device.HomeOnStartup = false;
+        device.connectionKind = ConnectionKindId::TCP;
+        device.Info = QStringLiteral("127.0.0.1");
+    }
+    ~GlowmarkProOverTcp() { driver.reset(); }
+    bool start()
+    {
+        driver = std::make_unique<Protocol_Glowmark3>();
+        driver->SetDevice(&device);
+        driver->SetConnection(&tcp);
+        if (!driver->Initialize())
+            return false;
+        return testsupport::ScriptedGlowmarkPeer::waitFor(
+            [this] { return testsupport::workerStartedUp(*driver); }, testsupport::GlowmarkRig::kStartupMs);
+    }
+
+    testsupport::ScriptedGlowmarkPeer controller;
+    testsupport::LoopbackPeer socket;
+    Connection_TCP tcp;
+    DeviceDefinition device;
+    std::unique_ptr<Protocol_Glowmark3> driver;
+};
+
 class MainWindowDeviceDialogsXvfb : public testsupport::ShownMainWindow
 {
 protected:
@@ -112,6 +166,29 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kWaitMs));
         testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->menuKelvo,
                                              window->ui->actionKelvo_Device_Information);
+    }
+    void openWifiWizard()
+    {
+        window->ui->menuGlowmark_Pro->menuAction()->setVisible(true);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kWaitMs));
+        testsupport::ViewClicks::runFromSubmenu(window->menuBar(), window->ui->menuGlowmark_Pro,
+                                                window->ui->menuSetupGlowmarkPro,
+                                                window->ui->actionConnect_to_WIFI);
+    }
+    // On the wizard's network list: clicks `name`, Next, types `password`, Next.
+    static void pickAndJoin(Glowmark3WifiWizard *wizard, const QString &name, const QString &password)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->currentId() == Glowmark3WifiWizard::SelectPage; }, kWaitMs));
+        const QList<QListWidgetItem *> found = wizard->lwNetworkList->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QListWidget *list = wizard->lwNetworkList;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(found.first()).center());
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        ASSERT_EQ(wizard->currentId(), Glowmark3WifiWizard::PasswordPage);
+        QTest::keyClicks(wizard->lePassword, password);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        ASSERT_EQ(wizard->currentId(), Glowmark3WifiWizard::ConnectPage);
     }
     bool startKelvo()
     {
@@ -267,6 +344,118 @@ TEST_F(MainWindowDeviceDialogsXvfb, TestFireMacrosReadTheirLabelsRunAsJobsAndEdi
     ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [](Glowmark2TestFire *dialog) {
         EXPECT_EQ(dialog->macroButtons[2]->text(), "Park");
     }));
+}
+
+TEST_F(MainWindowDeviceDialogsXvfb, WifiFromItsMenuJoinsTheNetworkAndSwitchesTheDeviceToTcp)
+{
+    glowmark = std::make_unique<testsupport::GlowmarkRig>(new Protocol_Glowmark3);
+    glowmark->peer.kind = ConnectionKindId::Serial;
+    glowmark->peer.answers.insert("WIFI-SCAN", {"<NETSCAN:HomeNet,Office,,Guest>", "ok"});
+    glowmark->peer.answers.insert("WIFI-JOIN:HomeNet,pa,ss", {"<NETJOIN:Success,192.168.1.77,x>", "ok"});
+    glowmark->device.connectionKind = ConnectionKindId::Serial;
+    glowmark->device.Info = QStringLiteral("/dev/ttyACM0");
+    ASSERT_TRUE(glowmark->start());
+    appGlobals.protocol = glowmark->driver.get();
+    appGlobals.device = &glowmark->device;
+    testsupport::LaserEventRecorder events;
+    QStringList listed;
+    bool backAfterPick = true;
+    ASSERT_TRUE(driveModal<Glowmark3WifiWizard>([this] { openWifiWizard(); }, [&](Glowmark3WifiWizard *wizard) {
+        EXPECT_EQ(wizard->windowTitle(), "Glowmark Pro WIFI Wizard");
+        EXPECT_EQ(wizard->size(), QSize(647, 393));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->currentId() == Glowmark3WifiWizard::SelectPage; }, kWaitMs));
+        for (int i = 0; i < wizard->lwNetworkList->count(); ++i)
+            listed << wizard->lwNetworkList->item(i)->text();
+        testsupport::keepWidgetShot(wizard, "wifi_wizard_networks.png");
+        QListWidget *list = wizard->lwNetworkList;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+        backAfterPick = wizard->button(QWizard::BackButton)->isEnabled();
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        ASSERT_EQ(wizard->currentId(), Glowmark3WifiWizard::PasswordPage);
+        QTest::keyClicks(wizard->lePassword, "pa,ss");
+        testsupport::keepWidgetShot(wizard, "wifi_wizard_password.png");
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->lblConnectMsg->text() == "Connection successful"; }, kWaitMs));
+        testsupport::keepWidgetShot(wizard, "wifi_wizard_connected.png");
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    }));
+    EXPECT_EQ(listed, (QStringList{"HomeNet", "Office", "", "Guest"}));
+    EXPECT_FALSE(backAfterPick);
+    // The password went out as typed, comma and all, with the driver's line end.
+    EXPECT_TRUE(glowmark->peer.written().contains("WIFI-JOIN:HomeNet,pa,ss\n"));
+    EXPECT_EQ(glowmark->peer.count("WIFI-JOIN:HomeNet,pa,ss"), 1);
+    EXPECT_EQ(glowmark->device.connectionKind, ConnectionKindId::TCP);
+    EXPECT_EQ(glowmark->device.Info, "192.168.1.77");
+    const std::vector<testsupport::RecordedEvent> sent = events.take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().first, 1037);
+}
+
+TEST_F(MainWindowDeviceDialogsXvfb, WifiOnlyOpensOnAGlowmarkProDriver)
+{
+    fake.name = QStringLiteral("Glowmark Pro"); // the name, but not the driver
+    appGlobals.protocol = &fake;
+    testsupport::LogCapture log;
+    EXPECT_FALSE(driveModal<Glowmark3WifiWizard>([this] { openWifiWizard(); }, [](Glowmark3WifiWizard *) {}));
+    EXPECT_TRUE(sentCommands(fake).isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("Connect to WIFI: the current device is not a connected Glowmark Pro")));
+}
+
+TEST_F(MainWindowDeviceDialogsXvfb, WifiPasswordReachesTheWireButNoLogConsoleOrTrafficLine)
+{
+    const QString password = QStringLiteral("s3cr3t-Pw");
+    const QByteArray join = "WIFI-JOIN:HomeNet," + password.toLatin1();
+    GlowmarkProOverTcp pro;
+    pro.controller.answers.insert("WIFI-SCAN", {"<NETSCAN:HomeNet,Office>", "ok"});
+    pro.controller.answers.insert(join, {"<NETJOIN:Success,192.168.1.77,x>", "ok"});
+    ASSERT_TRUE(pro.start());
+    pro.driver->messageCallback = window.get();
+    pro.driver->setVerboseConsole(true);
+    appGlobals.protocol = pro.driver.get();
+    appGlobals.device = &pro.device;
+
+    // The console: whatever the log handler passes on. The log file: a scratch folder ("-d").
+    QTemporaryDir logDir;
+    ASSERT_TRUE(logDir.isValid());
+    testsupport::LogCapture console;
+    installLogMessageHandler();
+    setLogFolder(logDir.path());
+    setFileLogging(true);
+    // The re-selection the wizard asks for is recorded: this driver is the test's, not the window's.
+    testsupport::LaserEventRecorder events;
+    QString consoleDockText;
+    ASSERT_TRUE(driveModal<Glowmark3WifiWizard>([this] { openWifiWizard(); }, [&](Glowmark3WifiWizard *wizard) {
+        pickAndJoin(wizard, QStringLiteral("HomeNet"), password);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->lblConnectMsg->text() == "Connection successful"; }, kWaitMs));
+        // The echo of the join reaches the console dock on the window's next ticks.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return testsupport::consoleView(window->consoleDock)->toPlainText().contains("WIFI-JOIN:HomeNet,****");
+        }, kWaitMs));
+        consoleDockText = testsupport::consoleView(window->consoleDock)->toPlainText();
+        EXPECT_FALSE(wizard->findChild<QLineEdit *>()->displayText().contains(password));
+    }));
+    setFileLogging(false);
+    setLogFolder(QString());
+
+    // On the wire: the password as typed.
+    EXPECT_TRUE(pro.socket.received(0).contains(join + '\n'));
+    EXPECT_EQ(pro.device.Info, "192.168.1.77");
+
+    QFile file(logDir.filePath(QStringLiteral("KerforaLog.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray logged = file.readAll();
+    const QByteArray hexPassword = password.toLatin1().toHex();
+    // The traffic lines are there, the join among them, masked.
+    EXPECT_TRUE(logged.contains("O:" + QByteArray("WIFI-SCAN\n").toHex()));
+    EXPECT_TRUE(logged.contains(QByteArray("WIFI-JOIN:HomeNet,****\n").toHex())) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(password.toLatin1())) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(hexPassword));
+    const QString consoleText = console.messages().join(QLatin1Char('\n'));
+    EXPECT_TRUE(consoleText.contains(QStringLiteral("O:")));
+    EXPECT_FALSE(consoleText.contains(password));
+    EXPECT_FALSE(consoleText.contains(QString::fromLatin1(hexPassword)));
+    EXPECT_TRUE(consoleDockText.contains(QStringLiteral("WIFI-JOIN:HomeNet,****")));
+    EXPECT_FALSE(consoleDockText.contains(password));
 }
 
 TEST_F(MainWindowDeviceDialogsXvfb, KelvoInformationFromItsMenuShowsNameVersionsAndTemperatures)

@@ -198,6 +198,23 @@ TEST_F(MainWindowPortsTest, TheSameDeviceChosenAgainIsReleasedAndActivatedAgain)
     EXPECT_EQ(portScript().opens, QStringList({"tcp", "tcp"}));
 }
 
+TEST_F(MainWindowPortsTest, AReselectRequestActivatesTheDeviceAgainOverItsNewLink)
+{
+    DeviceDefinition *device = window->addDevice(QStringLiteral("Glowmark laser"), ConnectionKindId::Serial);
+    switchTo(0);
+    const QPointer<Protocol> first = appGlobals.protocol;
+    ASSERT_TRUE(first);
+    portScript().opens.clear();
+    // As the Wi-Fi set-up leaves it: the same device, now on the network.
+    device->connectionKind = ConnectionKindId::TCP;
+    device->Info = QStringLiteral("192.168.1.77");
+    EXPECT_TRUE(sendLaserEvent(LaserEventType::ReselectDevice));
+    EXPECT_FALSE(first) << "the serial driver outlived the re-selection";
+    EXPECT_TRUE(appGlobals.protocol);
+    EXPECT_EQ(appGlobals.device, device);
+    EXPECT_EQ(portScript().opens, QStringList({"tcp"}));
+}
+
 TEST_F(MainWindowPortsTest, AnEntryThatIndexesNoDeviceLeavesTheWindowWithoutOneAndSilent)
 {
     testsupport::ScriptedMessageBoxes boxes;
