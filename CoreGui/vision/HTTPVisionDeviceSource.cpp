@@ -95,14 +95,19 @@ void HTTPVisionDeviceSource::ReadAnnouncements()
 
 void HTTPVisionDeviceSource::CheckFixedCamera()
 {
-    if (fixedMachineAddress.isEmpty() || fixedLocalAddress.isEmpty())
-        return;
+    // Until both addresses are set (and are IPv4 addresses) the camera is off: none is made,
+    // and one shown before is hidden.
+    const QHostAddress machine(fixedMachineAddress);
     const QHostAddress local(fixedLocalAddress);
+    const bool configured = machine.protocol() == QAbstractSocket::IPv4Protocol &&
+                            local.protocol() == QAbstractSocket::IPv4Protocol;
     bool onNetwork = false;
-    for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
-        for (const QNetworkAddressEntry &entry : iface.addressEntries()) {
-            if (entry.ip().isEqual(local, QHostAddress::TolerantConversion))
-                onNetwork = true;
+    if (configured) {
+        for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
+            for (const QNetworkAddressEntry &entry : iface.addressEntries()) {
+                if (entry.ip().isEqual(local, QHostAddress::TolerantConversion))
+                    onNetwork = true;
+            }
         }
     }
     if (VisionDevice *device = deviceById(QLatin1String(kFixedId))) {
@@ -119,7 +124,7 @@ void HTTPVisionDeviceSource::CheckFixedCamera()
     }
     if (onNetwork)
         CreateHTTPCamera(QLatin1String(kFixedId), QLatin1String(kFixedName),
-                         QStringLiteral("http://") + fixedMachineAddress + QLatin1String(kFixedPhotoPath),
+                         QStringLiteral("http://") + machine.toString() + QLatin1String(kFixedPhotoPath),
                          QStringLiteral("PNG"), kFixedRate);
 }
 

@@ -48,7 +48,8 @@ public:
     QTimer checkTimer;
     QMap<QString, bool> announced;
 
-    // The fixed camera's two addresses; empty (the check does nothing) until both are set.
+    // The fixed camera's two addresses (IPv4), set from the preferences by the camera service;
+    // the camera stays off while either is empty or not an IPv4 address.
     QString fixedMachineAddress;
     QString fixedLocalAddress;
 

@@ -79,6 +79,8 @@ void CameraCap::InitSources()
     else
         sourceList.addSource(new Qt6VisionDeviceSource);
     networkSource = new HTTPVisionDeviceSource;
+    if (const AppPrefs *prefs = appGlobals.prefs)
+        SetFixedCameraAddresses(prefs->FixedCameraMachineAddress, prefs->FixedCameraLocalAddress);
     networkSource->checkTimer.setTimerType(Qt::CoarseTimer);
     networkSource->checkTimer.start(kCheckIntervalMs);
     networkSource->StartDiscovery();
@@ -485,4 +487,12 @@ void CameraCap::RemoveNetworkCamera(const QString &host)
     device->Stop(nullptr);
     static_cast<HTTPVisionWorker *>(device->worker)->present = false;
     networkSource->UpdateDeviceList();
+}
+
+void CameraCap::SetFixedCameraAddresses(const QString &machineAddress, const QString &localAddress)
+{
+    if (!networkSource)
+        return;
+    networkSource->fixedMachineAddress = machineAddress.trimmed();
+    networkSource->fixedLocalAddress = localAddress.trimmed();
 }

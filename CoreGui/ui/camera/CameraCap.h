@@ -68,6 +68,9 @@ public:
     // The drivers' network cameras (the order of the arguments is the drivers' interface's).
     void AddNetworkCamera(const QString &name, const QString &host) override;
     void RemoveNetworkCamera(const QString &host) override;
+    // The fixed camera's two addresses (the preferences "FixedCameraMachineAddress" and
+    // "FixedCameraLocalAddress"); the next check of the network source uses them.
+    void SetFixedCameraAddresses(const QString &machineAddress, const QString &localAddress);
 
     bool event(QEvent *e) override;
 

@@ -4,6 +4,7 @@
 #include "core/EnvSettings.h"
 #include "core/LaserEvent.h"
 #include "core/StartupSettings.h"
+#include "ui/camera/CameraCap.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dialogs/Ui_SettingsDialog.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -20,6 +21,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -235,6 +237,8 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent), ui(std::make_
     ui->cbCameraRotate90->setVisible(p.CameraRotate90);
     ui->sbCameraPreviewFps->setValue(p.CameraPreviewFps);
     ui->sbCameraModeFps->setValue(p.CameraModeFps);
+    ui->leFixedCameraMachine->setText(p.FixedCameraMachineAddress);
+    ui->leFixedCameraLocal->setText(p.FixedCameraLocalAddress);
     ui->cbDefaultCutSelected->setChecked(p.Optimize_CutSelected);
     ui->cbDefaultCutSelectedOrigin->setChecked(p.Optimize_UseSelectedOrigin);
     ui->cbSaveSelectionPrefsToProject->setChecked(p.SaveSelectionPrefsToProject);
@@ -444,6 +448,14 @@ void SettingsDialog::on_buttonBox_accepted()
     p.CameraModeFps = modeFps;
     if (ratesChanged)
         sendLaserEvent(LaserEventType::CameraPrefsChanged);
+
+    const QString machineAddress = ui->leFixedCameraMachine->text().trimmed();
+    const QString localAddress = ui->leFixedCameraLocal->text().trimmed();
+    if (machineAddress != p.FixedCameraMachineAddress || localAddress != p.FixedCameraLocalAddress) {
+        p.FixedCameraMachineAddress = machineAddress;
+        p.FixedCameraLocalAddress = localAddress;
+        cameraCap.SetFixedCameraAddresses(machineAddress, localAddress);
+    }
 
     if (StartupSettings *startup = appGlobals.startupSettings) {
         const bool reuse = ui->cbAutoReuseKerfora->isChecked();

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
@@ -634,7 +635,23 @@ void Ui_SettingsDialog::setupCameraPage()
     verticalLayout_2->addLayout(gridLayout_15);
     gridLayout_12->addWidget(gbCameraSettings, 2, 0);
 
-    gridLayout_12->addItem(verticalSpacer(), 3, 0);
+    gbFixedCamera = named(new QGroupBox(page), "gbFixedCamera");
+    gridLayout_fixedCamera = named(new QGridLayout(gbFixedCamera), "gridLayout_fixedCamera");
+    QWidget *f = gbFixedCamera;
+    lblFixedCameraMachine = textLabel(f, "lblFixedCameraMachine", kRight);
+    gridLayout_fixedCamera->addWidget(lblFixedCameraMachine, 0, 0);
+    leFixedCameraMachine = named(new QLineEdit(f), "leFixedCameraMachine");
+    gridLayout_fixedCamera->addWidget(leFixedCameraMachine, 0, 1);
+    lblFixedCameraLocal = textLabel(f, "lblFixedCameraLocal", kRight);
+    gridLayout_fixedCamera->addWidget(lblFixedCameraLocal, 1, 0);
+    leFixedCameraLocal = named(new QLineEdit(f), "leFixedCameraLocal");
+    gridLayout_fixedCamera->addWidget(leFixedCameraLocal, 1, 1);
+    lblFixedCameraNote = textLabel(f, "lblFixedCameraNote");
+    lblFixedCameraNote->setWordWrap(true);
+    gridLayout_fixedCamera->addWidget(lblFixedCameraNote, 2, 0, 1, 2);
+    gridLayout_12->addWidget(gbFixedCamera, 3, 0);
+
+    gridLayout_12->addItem(verticalSpacer(), 4, 0);
     tabWidget->addTab(page, QIcon(QStringLiteral(":/res/icons/camera-4-128.png")), QString());
 }
 
@@ -659,7 +676,7 @@ void Ui_SettingsDialog::setupTabOrder()
         sbAutoClose, rb_dxf_ExportArcs, rb_dxf_ExportLines, rb_svg_96dpi, rb_svg_72dpi,
         cbSvgAutoDpi, rb_hpgl_1000, rb_hpgl_1016, sbOutputCurveTol, rbUseDefaultCapture,
         rbUseCustomCapture, rbCamGray, rbCamColor, cbCameraRotate90, tabWidget,
-        sbCameraPreviewFps, sbCameraModeFps,
+        sbCameraPreviewFps, sbCameraModeFps, leFixedCameraMachine, leFixedCameraLocal,
     };
     for (size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
@@ -874,6 +891,13 @@ void Ui_SettingsDialog::retranslateUi(QDialog *dialog)
     label_16->setText(SettingsDialogTexts::tr("Default Camera Mode:"));
     sbCameraModeFps->setSuffix(SettingsDialogTexts::tr("fps"));
     label_18->setText(SettingsDialogTexts::tr("Choose a preferred camera framerate to control exposure"));
+    gbFixedCamera->setTitle(SettingsDialogTexts::tr("WeCreat Camera"));
+    lblFixedCameraMachine->setText(SettingsDialogTexts::tr("Machine address:"));
+    leFixedCameraMachine->setPlaceholderText(SettingsDialogTexts::tr("IPv4 address"));
+    lblFixedCameraLocal->setText(SettingsDialogTexts::tr("This computer's address on the machine's network:"));
+    leFixedCameraLocal->setPlaceholderText(SettingsDialogTexts::tr("IPv4 address"));
+    lblFixedCameraNote->setText(
+        SettingsDialogTexts::tr("The WeCreat camera stays off until both addresses are set."));
 
     tabWidget->setTabText(tabWidget->indexOf(tab1_EditorAndFonts), SettingsDialogTexts::tr("Editor Settings"));
     tabWidget->setTabText(tabWidget->indexOf(tab2_Units), SettingsDialogTexts::tr("Units and Grids"));

@@ -13,6 +13,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QKFFontComboBox;
 class QLabel;
+class QLineEdit;
 class QNumEntry;
 class QPushButton;
 class QRadioButton;
@@ -215,6 +216,13 @@ public:
     QLabel *label_16 = nullptr;
     QDoubleSpinBox *sbCameraModeFps = nullptr;
     QLabel *label_18 = nullptr;
+    QGroupBox *gbFixedCamera = nullptr;
+    QGridLayout *gridLayout_fixedCamera = nullptr;
+    QLabel *lblFixedCameraMachine = nullptr;
+    QLineEdit *leFixedCameraMachine = nullptr;
+    QLabel *lblFixedCameraLocal = nullptr;
+    QLineEdit *leFixedCameraLocal = nullptr;
+    QLabel *lblFixedCameraNote = nullptr;
 
 private:
     void setupEditorPage();

@@ -403,6 +403,11 @@ public:
     bool ThemeChosen = false;
     // The outside nesting page the nest command opens.
     QString NestPageUrl = QString::fromLatin1(DocumentPrefs::kDefaultNestPageUrl);
+    // The camera built into WeCreat machines: the machine's own IPv4 address (its photos come
+    // from there) and the address its network gives this computer (holding it shows the camera).
+    // The camera stays off until both are set.
+    QString FixedCameraMachineAddress;
+    QString FixedCameraLocalAddress;
 
 private:
     int32_t unitsValue = 0;

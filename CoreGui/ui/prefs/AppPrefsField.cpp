@@ -443,6 +443,8 @@ const QList<AppPrefsField> kFields = {
     KF_FIELD(SystemThemeName, kRunTime),
     KF_FIELD(ThemeChosen, kRunTime),
     KF_PUBLISHED_FIELD(NestPageUrl, kSaved),
+    KF_FIELD(FixedCameraMachineAddress, kSaved),
+    KF_FIELD(FixedCameraLocalAddress, kSaved),
 };
 
 #undef KF_FIELD

@@ -373,4 +373,55 @@ TEST_F(CameraCapBed, DriversAddAndHideTheirNetworkCamera)
     EXPECT_TRUE(c.sourceList.sources.isEmpty());
 }
 
+TEST_F(CameraCapBed, TheFixedCameraFollowsItsTwoAddressPreferences)
+{
+    // 127.0.0.1 is always held by the loopback interface; 192.0.2.77 (TEST-NET-1) by none.
+    struct Case
+    {
+        const char *what;
+        const char *machine;
+        const char *local;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"both set, local address held", "192.0.2.10", "127.0.0.1", true},
+        {"machine address empty", "", "127.0.0.1", false},
+        {"local address empty", "192.0.2.10", "", false},
+        {"local address not held", "192.0.2.10", "192.0.2.77", false},
+        {"a name, not an IPv4 address", "camera.local", "127.0.0.1", false},
+    };
+    const auto fixedShown = [](CameraCap &c) {
+        c.RefreshCameraList();
+        return c.cameras.contains(qMakePair(QStringLiteral("WeCreat Camera"), QStringLiteral("KFHTTP:wecreat")));
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        prefs.FixedCameraMachineAddress = QString::fromLatin1(k.machine);
+        prefs.FixedCameraLocalAddress = QString::fromLatin1(k.local);
+        CameraCap &c = service();
+        EXPECT_EQ(c.networkSource->fixedMachineAddress, prefs.FixedCameraMachineAddress);
+        EXPECT_EQ(c.networkSource->fixedLocalAddress, prefs.FixedCameraLocalAddress);
+        // The service's own check timer (1000 ms) makes the camera.
+        if (k.shown) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return fixedShown(c); }, 3000));
+        } else {
+            QTest::qWait(1300);
+            EXPECT_FALSE(fixedShown(c));
+            EXPECT_EQ(c.networkSource->deviceById(QStringLiteral("KFHTTP:wecreat")), nullptr);
+        }
+        cap.reset();
+    }
+
+    // Cleared, the shown camera goes off at the next check; set again, it comes back as it was.
+    prefs.FixedCameraMachineAddress = QStringLiteral("192.0.2.10");
+    prefs.FixedCameraLocalAddress = QStringLiteral("127.0.0.1");
+    CameraCap &c = service();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixedShown(c); }, 3000));
+    c.SetFixedCameraAddresses(QString(), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixedShown(c); }, 3000));
+    EXPECT_TRUE(c.networkSource->names.contains(QStringLiteral("WeCreat Camera"))) << "hidden, still listed";
+    c.SetFixedCameraAddresses(QStringLiteral(" 192.0.2.10 "), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixedShown(c); }, 3000));
+}
+
 } // namespace

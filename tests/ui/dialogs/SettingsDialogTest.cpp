@@ -15,11 +15,13 @@
 #include "support/ModalWatch.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
+#include "ui/camera/CameraCap.h"
 #include "ui/dialogs/Ui_SettingsDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/widgets/QKFFontComboBox.h"
 #include "ui/widgets/QNumEntry.h"
+#include "vision/HTTPVisionDeviceSource.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +271,8 @@ TEST_F(SettingsDialogTest, OkUntouchedGivesTheRecordBackFieldForField)
     p.OutputTolerance = 0.075f;
     p.CameraPreviewFps = 5.5f;
     p.CameraModeFps = 3.5f;
+    p.FixedCameraMachineAddress = QStringLiteral("192.168.100.1");
+    p.FixedCameraLocalAddress = QStringLiteral("192.168.100.2");
     p.DefaultFontName = family;
     p.DefaultFontHeight = 12.5f;
     p.SHXPath = scratch.folder();
@@ -577,6 +581,51 @@ TEST_F(SettingsDialogTest, OnlyAChangedFrameRateRestartsTheCamera)
     }
     EXPECT_FLOAT_EQ(prefs().CameraPreviewFps, 10.0f);
     EXPECT_FLOAT_EQ(prefs().CameraModeFps, 30.0f);
+}
+
+TEST_F(SettingsDialogTest, TheFixedCameraAddressesAreStoredAndReachTheNetworkCameras)
+{
+    // The service's network source as the main window's start-up leaves it.
+    HTTPVisionDeviceSource source;
+    cameraCap.networkSource = &source;
+    struct Restore
+    {
+        ~Restore() { cameraCap.networkSource = nullptr; }
+    } restore;
+
+    scratch.prefs.copyFrom(AppPrefs());
+    {
+        auto dialog = open();
+        const Ui_SettingsDialog &u = *dialog->form();
+        EXPECT_TRUE(u.leFixedCameraMachine->text().isEmpty());
+        EXPECT_TRUE(u.leFixedCameraLocal->text().isEmpty());
+        EXPECT_EQ(u.lblFixedCameraNote->text(),
+                  QStringLiteral("The WeCreat camera stays off until both addresses are set."));
+        EXPECT_EQ(u.lblFixedCameraNote->parentWidget(), u.leFixedCameraMachine->parentWidget());
+        u.leFixedCameraMachine->setText(QStringLiteral(" 192.168.100.1 "));
+        u.leFixedCameraLocal->setText(QStringLiteral("192.168.100.2"));
+        cancel(*dialog);
+    }
+    EXPECT_TRUE(prefs().FixedCameraMachineAddress.isEmpty());
+    EXPECT_TRUE(source.fixedMachineAddress.isEmpty());
+    {
+        auto dialog = open();
+        dialog->form()->leFixedCameraMachine->setText(QStringLiteral(" 192.168.100.1 "));
+        dialog->form()->leFixedCameraLocal->setText(QStringLiteral("192.168.100.2"));
+        ok(*dialog);
+    }
+    EXPECT_EQ(prefs().FixedCameraMachineAddress, QStringLiteral("192.168.100.1"));
+    EXPECT_EQ(prefs().FixedCameraLocalAddress, QStringLiteral("192.168.100.2"));
+    EXPECT_EQ(source.fixedMachineAddress, QStringLiteral("192.168.100.1"));
+    EXPECT_EQ(source.fixedLocalAddress, QStringLiteral("192.168.100.2"));
+    {
+        auto dialog = open();
+        EXPECT_EQ(dialog->form()->leFixedCameraMachine->text(), QStringLiteral("192.168.100.1"));
+        dialog->form()->leFixedCameraLocal->clear();
+        ok(*dialog);
+    }
+    EXPECT_TRUE(prefs().FixedCameraLocalAddress.isEmpty());
+    EXPECT_TRUE(source.fixedLocalAddress.isEmpty());
 }
 
 TEST_F(SettingsDialogTest, SingleInstanceSettingIsStoredOnlyWhenItExistsAndChanged)

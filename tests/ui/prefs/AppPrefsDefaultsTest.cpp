@@ -47,9 +47,18 @@ TEST(AppPrefsDefaults, EveryFieldMatchesTheFixtureInOrder)
     DocumentPrefs::resetProjectPrefs();
     const QJsonArray fixture = loadFixture();
     ASSERT_GT(fixture.size(), 200);
-    const QList<AppPrefsField> &fields = appPrefsFields();
-    // The nest page address is the one field the tables do not list; it comes last.
-    ASSERT_EQ(fields.size(), fixture.size() + 1);
+    // The nest page address is the one field the tables do not list; the others follow the
+    // fixture in order.
+    QList<AppPrefsField> fields;
+    const AppPrefsField *nest = nullptr;
+    for (const AppPrefsField &f : appPrefsFields()) {
+        if (QLatin1String(f.name) == QLatin1String("NestPageUrl"))
+            nest = &f;
+        else
+            fields.append(f);
+    }
+    ASSERT_NE(nest, nullptr);
+    ASSERT_EQ(fields.size(), fixture.size());
 
     AppPrefs prefs;
     for (int i = 0; i < fixture.size(); ++i) {
@@ -70,9 +79,11 @@ TEST(AppPrefsDefaults, EveryFieldMatchesTheFixtureInOrder)
             EXPECT_EQ(got, def);
     }
 
-    const AppPrefsField &nest = fields.last();
-    EXPECT_STREQ(nest.name, "NestPageUrl");
-    EXPECT_TRUE(nest.saved());
+    // The two fixed-camera addresses come right after it.
+    const QList<AppPrefsField> &all = appPrefsFields();
+    ASSERT_GE(all.size(), 3);
+    EXPECT_EQ(&all[all.size() - 3], nest);
+    EXPECT_TRUE(nest->saved());
     EXPECT_EQ(prefs.NestPageUrl, QString::fromLatin1(DocumentPrefs::kDefaultNestPageUrl));
 }
 
