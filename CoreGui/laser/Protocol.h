@@ -442,6 +442,12 @@ public:
         return false;
     }
 
+    // The camera's lens data (calibration and alignment in the device's settings) copied to
+    // the machine, or restored from the machine into the device's settings, for machines that
+    // keep their own copy. Both answer whether the copy was made; the base keeps none.
+    virtual bool WriteLensData() { return false; }
+    virtual bool ReadLensData() { return false; }
+
 protected:
     // The rotary set-up as the G-code and galvo kinds keep it in the device's settings; the
     // base slots answer false, so these are for the kinds that store it this way. Each answers

@@ -225,6 +225,9 @@ public:
         }
         return true;
     }
+    // The lens data copies to and from the machine.
+    bool WriteLensData() override { return operation("WriteLensData", {}); }
+    bool ReadLensData() override { return operation("ReadLensData", {}); }
     bool JogXY(float x, float y, float speed, float power, int mode) override
     {
         return operation("JogXY", {num(x), num(y), num(speed), num(power), QString::number(mode)});

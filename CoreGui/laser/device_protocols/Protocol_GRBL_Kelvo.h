@@ -45,6 +45,8 @@ public:
     // The device's camera settings to the controller; false when the laser is busy or
     // disconnected or the text could not be left for the worker.
     bool sendCameraValues();
+    bool WriteLensData() override { return sendCameraValues(); }
+    bool ReadLensData() override { return readCameraValues(); }
 
     // The probing sequence for a hardware version and focus offset (mm): "" and "1.0" probe
     // 48 mm to the right and declare Z -10, later versions probe 40.5 mm to the right and

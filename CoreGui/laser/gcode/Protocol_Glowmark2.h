@@ -83,6 +83,8 @@ public:
     // card took them.
     bool readLensData();
     bool writeLensData();
+    bool WriteLensData() override { return writeLensData(); }
+    bool ReadLensData() override { return readLensData(); }
     // Sends the firmware and, when not empty, the start-up program and configuration under
     // temporary names, puts them in place and resets the controller. Stops at the first
     // failure, leaving what was sent under its temporary name; refuses an empty firmware.

@@ -1708,14 +1708,13 @@ protected:
     virtual int runEulaViewer() { return 0; }
     virtual int runHelpDialog(HelpTab tab) { Q_UNUSED(tab); return 0; }
     // The cameras: the chooser, the lens calibration, and the alignments.
-    virtual int runCameraChooser() { return 0; }
+    // The camera chooser on the current device (MainWindowCamera.cpp).
+    virtual int runCameraChooser();
     virtual int runCameraCalibrationWizard(const QString &cameraId) { Q_UNUSED(cameraId); return 0; }
-    // true when the wizard ends with its choice to go on to the alignment, of alignCameraId.
-    virtual bool runLensCalibrationWizard(const QString &cameraId, QString &alignCameraId)
-    {
-        Q_UNUSED(cameraId); Q_UNUSED(alignCameraId); return false;
-    }
-    virtual CameraKind runCameraTypeChooser() { return CameraKind::Cancelled; }
+    // true when the wizard ends with its choice to go on to the alignment, of alignCameraId
+    // (MainWindowCamera.cpp, as is the mounting question).
+    virtual bool runLensCalibrationWizard(const QString &cameraId, QString &alignCameraId);
+    virtual CameraKind runCameraTypeChooser();
     virtual int runHeadCameraAlignmentWizard(const QString &cameraId) { Q_UNUSED(cameraId); return 0; }
     // The camera dock: whether it has a camera chosen, and which; shown and raised; its
     // settings read again with its calibration samples dropped.

@@ -1,4 +1,8 @@
+#include "core/AppGlobals.h"
 #include "ui/camera/CameraCap.h"
+#include "ui/camera/CameraChooser.h"
+#include "ui/camera/CameraTypeChooser.h"
+#include "ui/camera/LensCalibrationWizard.h"
 #include "ui/mainwindow/MainWindow.h"
 
 void MainWindow::initCameraLibrary(bool nativeCapture)
@@ -11,4 +15,38 @@ void MainWindow::initCameraLibrary(bool nativeCapture)
 void MainWindow::closeCameraLibrary()
 {
     cameraCap.ClearSources();
+}
+
+int MainWindow::runCameraChooser()
+{
+    CameraChooser dialog(this);
+    dialog.device = appGlobals.device;
+    return dialog.exec();
+}
+
+bool MainWindow::runLensCalibrationWizard(const QString &cameraId, QString &alignCameraId)
+{
+    LensCalibrationWizard wizard(this);
+    wizard.protocol = appGlobals.protocol;
+    wizard.device = appGlobals.device;
+    wizard.cameraId = cameraId;
+    wizard.exec();
+    if (!wizard.alignRequested)
+        return false;
+    alignCameraId = cameraId;
+    return true;
+}
+
+MainWindow::CameraKind MainWindow::runCameraTypeChooser()
+{
+    CameraTypeChooser chooser(this);
+    chooser.exec();
+    switch (chooser.mountKind) {
+    case CameraTypeChooser::kOverhead:
+        return CameraKind::Overhead;
+    case CameraTypeChooser::kHeadMounted:
+        return CameraKind::HeadMounted;
+    default:
+        return CameraKind::Cancelled;
+    }
 }

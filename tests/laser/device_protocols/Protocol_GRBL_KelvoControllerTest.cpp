@@ -217,7 +217,9 @@ TEST(KelvoController, CameraReadStoresNineNumberPerspectiveOrRefusesShortData)
         KelvoRig rig;
         rig.peer.infoReply = {cameraInfo()};
         ASSERT_TRUE(rig.start());
-        ASSERT_TRUE(rig.driver->readCameraValues());
+        // Through the driver contract, as the camera windows copy it.
+        Protocol &contract = *rig.driver;
+        ASSERT_TRUE(contract.ReadLensData());
         EXPECT_EQ(rig.array("cameraMatrix"),
                   (QList<double>{1.25, 0, 0, 0, 2.25, 0, 3.25, 4.25, 1}));
         EXPECT_EQ(rig.array("distortionMatrix"), (QList<double>{5.25, 6.25, 7.25, 8.25}));
@@ -230,7 +232,7 @@ TEST(KelvoController, CameraReadStoresNineNumberPerspectiveOrRefusesShortData)
         EXPECT_TRUE(rig.device.getBool(QStringLiteral("cameraIsFisheye"), fisheye));
         EXPECT_TRUE(fisheye);
         // Round trip: what was read goes back out as it came.
-        ASSERT_TRUE(rig.driver->sendCameraValues());
+        ASSERT_TRUE(contract.WriteLensData());
         ASSERT_TRUE(KelvoScriptedPeer::waitFor([&] { return !rig.taken("SetCameraValue:").isEmpty(); }));
         QList<QByteArray> sent = rig.taken("SetCameraValue:").value(0).mid(15).split(',');
         ASSERT_EQ(sent.size(), 17);

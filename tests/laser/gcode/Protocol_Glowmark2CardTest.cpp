@@ -197,7 +197,9 @@ TEST(GlowmarkCardFiles, WritesOnlyTheLensKeysTheDeviceHolds)
         rig->device.Settings.insert(QStringLiteral("mapScale"), 1.5);
         rig->device.Settings.insert(QStringLiteral("cameraMatrix"), numbers(9));
         rig->device.Settings.insert(QStringLiteral("foo"), 3);
-        EXPECT_EQ(rig->driver->writeLensData(), !fails);
+        // Through the driver contract, as the camera windows copy it.
+        Protocol &contract = *rig->driver;
+        EXPECT_EQ(contract.WriteLensData(), !fails);
         EXPECT_FALSE(rig->worker()->pollingSuppressed);
         if (fails)
             continue;
@@ -256,7 +258,8 @@ TEST(GlowmarkCardFiles, RestoresOnlyLensValuesInTheirStoredForm)
         before.insert("cameraMatrix", ownMatrix);
         before.insert("cameraOffsetX", -1.0);
         rig->device.Settings = before;
-        EXPECT_EQ(rig->driver->readLensData(), c.ok);
+        Protocol &contract = *rig->driver;
+        EXPECT_EQ(contract.ReadLensData(), c.ok);
         EXPECT_FALSE(rig->worker()->pollingSuppressed);
         const QJsonObject file = QJsonDocument::fromJson(c.file).object();
         for (const QString &key : Protocol_Glowmark2::lensDataKeys()) {
