@@ -115,22 +115,22 @@ void runUnderTheXServer()
                   .exitCode,
               0);
     QImage got;
-    int shots = 0;
+    int taken = 0;
     QElapsedTimer shooting;
     shooting.start();
     while (shooting.elapsed() < kShotDeadlineMs) {
         const Run shot = run(QStringLiteral("import"), {QStringLiteral("-window"), splash, shotPath});
         if (shot.exitCode != 0)
             break; // the splash is no longer there to be taken
-        ++shots;
+        ++taken;
         got = QImage(shotPath).convertToFormat(QImage::Format_RGB32);
         if (got.size() == want.size() && largestChannelDifference(got, want) <= kChannelTolerance)
             break;
         QThread::msleep(kShotRetryMs);
     }
-    std::cout << "screenshot: " << shotPath.toStdString() << " (" << shots << " taken in " << shooting.elapsed()
+    std::cout << "screenshot: " << shotPath.toStdString() << " (" << taken << " taken in " << shooting.elapsed()
               << " ms)" << std::endl;
-    EXPECT_GT(shots, 0) << "no picture of the splash could be taken";
+    EXPECT_GT(taken, 0) << "no picture of the splash could be taken";
 
     const QString window = searchVisible({QStringLiteral("--name"), QString::fromLatin1(testsupport::kFixtureWindowTitle)});
     EXPECT_FALSE(window.isEmpty()) << "the window did not come on the screen";
