@@ -68,6 +68,8 @@ void HTTPVisionWorker::sendRequest(const HTTPRequest &r)
     m_replyFailed = false;
     request.setUrl(QUrl(r.url, QUrl::TolerantMode));
     reply = network->get(request);
+    reply->setReadBufferSize(kReadAheadBytes);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &HTTPVisionWorker::requestMetaData);
     connect(reply, &QNetworkReply::downloadProgress, this, &HTTPVisionWorker::requestProgress);
     connect(reply, &QNetworkReply::readyRead, this, &HTTPVisionWorker::requestReadyRead);
     connect(reply, &QNetworkReply::errorOccurred, this, &HTTPVisionWorker::requestError);
@@ -76,17 +78,30 @@ void HTTPVisionWorker::sendRequest(const HTTPRequest &r)
 
 void HTTPVisionWorker::requestProgress() {}
 
+void HTTPVisionWorker::abortOversizedReply()
+{
+    qWarning().noquote() << "VISION: HTTP Camera error: reply body over" << kMaxBodyBytes << "bytes from"
+                         << reply->url().toString() << "- aborted";
+    buffer.clear();
+    buffer.squeeze();
+    m_replyFailed = true;
+    // The abort finishes the reply, which runs requestFinished as for any failed request.
+    reply->abort();
+}
+
+void HTTPVisionWorker::requestMetaData()
+{
+    // A body announced beyond the cap is refused before any of it is read.
+    if (reply && reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxBodyBytes)
+        abortOversizedReply();
+}
+
 void HTTPVisionWorker::requestReadyRead()
 {
     if (!reply)
         return;
     if (buffer.size() + reply->bytesAvailable() > kMaxBodyBytes) {
-        qWarning().noquote() << "VISION: HTTP Camera error: reply body over" << kMaxBodyBytes << "bytes from"
-                             << reply->url().toString() << "- aborted";
-        buffer.clear();
-        m_replyFailed = true;
-        // The abort finishes the reply, which runs requestFinished as for any failed request.
-        reply->abort();
+        abortOversizedReply();
         return;
     }
     buffer.append(reply->readAll());

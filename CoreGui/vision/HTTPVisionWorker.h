@@ -39,6 +39,9 @@ public:
     static constexpr int kTransferTimeoutMs = 10000;
     // A body beyond this is aborted and counts as a failed request.
     static constexpr qint64 kMaxBodyBytes = qint64(64) * 1024 * 1024;
+    // What the network layer reads ahead of us: without a bound it takes in a fast peer's whole
+    // body before the first chunk reaches the cap check.
+    static constexpr qint64 kReadAheadBytes = qint64(1) * 1024 * 1024;
 
     QNetworkAccessManager *network = nullptr;
     QNetworkRequest request;
@@ -67,6 +70,7 @@ private slots:
     void wait_timeout();
     void requestProgress();
     void requestReadyRead();
+    void requestMetaData();
     void requestError(QNetworkReply::NetworkError err);
     void requestFinished();
 
@@ -88,6 +92,7 @@ private:
     void startNextRequest();
     void sendRequest(const HTTPRequest &r);
     void cancelRequests();
+    void abortOversizedReply();
 
     bool m_replyFailed = false;
     bool m_currentFailed = false;

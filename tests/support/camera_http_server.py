@@ -6,7 +6,8 @@ usage: camera_http_server.py SCRIPT.json LOG.txt [PORT]
 SCRIPT maps a path to what it answers and is read again for every request, so a test can
 change it while the server runs:  {"/config": {"kind": "text", "text": "{...}"},
 "/streamJpg/0": {"kind": "file", "path": "/tmp/frame.jpg"}}.  Kinds: text, file, stall (never
-answers), close (announces a length, sends a little, closes), big (100 MiB), garbage.
+answers), close (announces a length, sends a little, closes), big (100 MiB), bigstream (100 MiB
+with no length announced: the body ends when the connection closes), garbage.
 A path without a script answers 404.  Each finished request appends one line to LOG:
 "<path> <start ms> <end ms> <open requests at start>", times on the monotonic clock.
 The chosen port is printed on the first line of stdout.
@@ -89,10 +90,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"\xff\xd8" + b"\0" * 100)
             self.wfile.flush()
-        elif kind == "big":
+        elif kind in ("big", "bigstream"):
             size = entry.get("bytes", 100 * 1024 * 1024)
             self.send_response(200)
-            self.send_header("Content-Length", str(size))
+            if kind == "big":
+                self.send_header("Content-Length", str(size))
             self.send_header("Connection", "close")
             self.end_headers()
             chunk = b"\0" * (1024 * 1024)

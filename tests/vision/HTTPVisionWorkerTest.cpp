@@ -17,6 +17,7 @@
 
 #include <sys/resource.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -242,22 +243,29 @@ long peakRssKiB()
 TEST_F(NetworkCameraBed, AnOversizedBodyIsAbortedAndTheStreamGoesOn)
 {
     server.setText(QStringLiteral("/config"), R"({"Stream":{"0":{"resolution":{"value":"64x48@2"}}}})");
-    server.setKind(QStringLiteral("/streamJpg/0"), QStringLiteral("big"));
     VisionDevice *device = kfCamera();
     ASSERT_NE(startAndWait(device), nullptr);
-    LogCapture logs;
-    const long before = peakRssKiB();
-    int frames = 0;
-    auto streamer = device->Stream(0, 0, -1, 0.0f, [&](VisionFrame) { ++frames; }, nullptr);
     HTTPVisionWorker *worker = workerOf(device);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logs.contains(QStringLiteral("aborted")); }, 60000));
-    EXPECT_LE(worker->buffer.size(), HTTPVisionWorker::kMaxBodyBytes);
-    const long after = peakRssKiB();
-    std::printf("peak RSS before %ld KiB, after the oversized body %ld KiB (+%ld KiB)\n", before, after,
-                after - before);
-    server.setFile(QStringLiteral("/streamJpg/0"), frame);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frames >= 1; }, kWaitMs)) << "the stream did not go on";
-    streamer->Stop();
+    // An announced length is refused before the body is read; without one, the body is read
+    // up to the cap, with the network layer holding no more than its read-ahead.
+    for (const char *kind : {"big", "bigstream"}) {
+        SCOPED_TRACE(kind);
+        server.setKind(QStringLiteral("/streamJpg/0"), QString::fromLatin1(kind));
+        LogCapture logs;
+        const long before = peakRssKiB();
+        int frames = 0;
+        auto streamer = device->Stream(0, 0, -1, 0.0f, [&](VisionFrame) { ++frames; }, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logs.contains(QStringLiteral("aborted")); }, 60000));
+        EXPECT_LE(worker->buffer.size(), HTTPVisionWorker::kMaxBodyBytes);
+        const long after = peakRssKiB();
+        std::printf("%s: peak RSS before %ld KiB, after the oversized body %ld KiB (+%ld KiB)\n", kind, before,
+                    after, after - before);
+        if (std::strcmp(kind, "big") == 0)
+            EXPECT_LT(after - before, HTTPVisionWorker::kMaxBodyBytes / 1024 / 4) << "the announced body was read";
+        server.setFile(QStringLiteral("/streamJpg/0"), frame);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frames >= 1; }, kWaitMs)) << "the stream did not go on";
+        streamer->Stop();
+    }
 }
 
 TEST_F(NetworkCameraBed, SettingsAreEmptyAndIgnored)
