@@ -277,6 +277,8 @@ TEST_F(LensWizard, AnUnknownFrameSizeListsEveryCameraPreset)
 TEST_F(LensWizard, EveryCameraPresetLoadsAndMatchesItsCameraModel)
 {
     // The focal length of a preset is the width its camera model sees per unit of distance.
+    // The wizard fills the preset table when it is made; this test reads it before the first.
+    fillLensPresets();
     int checked = 0;
     for (const QString &id : {kBigCamera, k4kCamera, k8mpCamera}) {
         ASSERT_TRUE(select(id));
