@@ -151,6 +151,9 @@ TEST(StringScan, TooSmallBufferFailsWithoutWritingPastIt)
     std::unique_ptr<signed char[]> tiny(new signed char[1]);
     EXPECT_EQ(utils::sscanf("abc", "%*s%hhn", tiny.get()), 0);
     EXPECT_EQ(tiny[0], 3);
+    std::unique_ptr<short[]> half(new short[1]);
+    EXPECT_EQ(utils::sscanf("abcd", "%*s%hn", half.get()), 0);
+    EXPECT_EQ(half[0], 4);
 }
 
 TEST(StringCompare, CaseFlagAndLeaveEmptyCopies)

@@ -129,12 +129,14 @@ TEST(TimeDateOracle, HijriAgreesWithConvertdate)
     for (TimeDate t(1400, 1, 1); t.year() <= 2100; t.shiftByDay(1))
         add(t);
     std::mt19937 random(1445);
-    std::uniform_int_distribution<int> dayOffset(0, 3000000);
+    // From 1400-01-01 to 9999-12-31.
+    std::uniform_int_distribution<int> dayOffset(0, 3141084);
     for (int i = 0; i < 10000; ++i) {
         TimeDate t(1400, 1, 1);
-        t.shiftByDay(dayOffset(random) % 3138000);  // up to late in 9990
+        t.shiftByDay(dayOffset(random));
         add(t);
     }
+    add(TimeDate(9999, 12, 31));
     expectAllAgree(R"PY(
 import sys
 from convertdate import islamic

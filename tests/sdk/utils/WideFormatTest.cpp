@@ -183,4 +183,7 @@ TEST(WideScan, TooSmallBufferFailsWithoutWritingPastIt)
     std::unique_ptr<signed char[]> tiny(new signed char[1]);
     EXPECT_EQ(utils::swscanf(u"abc", u"%*s%hhn", tiny.get()), 0);
     EXPECT_EQ(tiny[0], 3);
+    std::unique_ptr<short[]> half(new short[1]);
+    EXPECT_EQ(utils::swscanf(u"abcd", u"%*s%hn", half.get()), 0);
+    EXPECT_EQ(half[0], 4);
 }
