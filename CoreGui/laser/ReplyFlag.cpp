@@ -8,6 +8,7 @@ void ReplyFlag::set()
 {
     QMutexLocker lock(&mutex);
     value = true;
+    ++answered;
 }
 
 void ReplyFlag::clear()
@@ -29,6 +30,31 @@ bool ReplyFlag::wait(int32_t timeoutMs)
     while (!read()) {
         if (timer.elapsed() >= timeoutMs)
             return read();
+        QThread::msleep(kPollMs);
+    }
+    return true;
+}
+
+uint64_t ReplyFlag::ask()
+{
+    QMutexLocker lock(&mutex);
+    value = false;
+    return ++asked;
+}
+
+bool ReplyFlag::answeredAt(uint64_t ticket)
+{
+    QMutexLocker lock(&mutex);
+    return answered >= ticket;
+}
+
+bool ReplyFlag::waitFor(uint64_t ticket, int32_t timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!answeredAt(ticket)) {
+        if (timer.elapsed() >= timeoutMs)
+            return answeredAt(ticket);
         QThread::msleep(kPollMs);
     }
     return true;

@@ -68,3 +68,16 @@ TEST(ReplyFlag, ClearTakesBackASet)
     flag.set();
     EXPECT_TRUE(flag.wait(0));
 }
+
+TEST(ReplyFlag, ALateAnswerIsNotTakenForTheNextRequest)
+{
+    ReplyFlag flag;
+    const uint64_t first = flag.ask();
+    EXPECT_FALSE(flag.waitFor(first, 0)); // the driver gives up on it
+    const uint64_t second = flag.ask();
+    flag.set(); // the first request's answer, come late
+    EXPECT_TRUE(flag.waitFor(first, 0));
+    EXPECT_FALSE(flag.waitFor(second, 0));
+    flag.set();
+    EXPECT_TRUE(flag.waitFor(second, 0));
+}

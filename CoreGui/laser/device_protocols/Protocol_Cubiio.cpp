@@ -214,9 +214,9 @@ float Protocol_Cubiio::GetElapsedTime()
 
 bool Protocol_Cubiio::awaitReply(ReplyFlag &flag, void (Protocol_Cubiio::*request)())
 {
-    flag.clear();
+    const uint64_t ticket = flag.ask();
     emit(this->*request)();
-    return flag.wait(kReplyWaitMs);
+    return flag.waitFor(ticket, kReplyWaitMs);
 }
 
 bool Protocol_Cubiio::Pause()
@@ -359,9 +359,9 @@ bool Protocol_Cubiio::DeleteFileByName(const QString &name)
 {
     if (!m_workerThread || !m_worker || !m_http)
         return false;
-    m_worker->deleteReply.clear();
+    const uint64_t ticket = m_worker->deleteReply.ask();
     emit deleteFile(name.toUtf8());
-    return m_worker->deleteReply.wait(kReplyWaitMs) && m_worker->deleteDone;
+    return m_worker->deleteReply.waitFor(ticket, kReplyWaitMs) && m_worker->deleteDone;
 }
 
 bool Protocol_Cubiio::DeleteAllFiles()

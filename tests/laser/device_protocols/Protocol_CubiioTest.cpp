@@ -36,6 +36,8 @@ constexpr int kSlackMs = 100;
 
 const char kBusy[] =
     R"({"success": true, "value": {"isReady": false, "isBusy": true, "isPause": false}})";
+const char kIdle[] =
+    R"({"success": true, "value": {"isReady": true, "isBusy": false, "isPause": false}})";
 const char kBusyPaused[] =
     R"({"success": true, "value": {"isReady": false, "isBusy": true, "isPause": true}})";
 
@@ -478,6 +480,21 @@ TEST_F(CubiioTest, ADeletionThatDidNotReachTheMachineFails)
     QStringList files{QStringLiteral("old")};
     EXPECT_FALSE(driver->ListFiles(files, false));
     EXPECT_TRUE(files.isEmpty());
+}
+
+TEST_F(CubiioTest, ALateAnswerIsNotTakenForTheNextRequestOfItsKind)
+{
+    startDriver();
+    // The worker is held by a slow status poll, so the first deletion is answered, with
+    // success, after the driver has given up on it. The machine refuses the second, and the
+    // driver must say so, not take the first one's answer for it.
+    server.setDelay("/status", 0.6, QString::fromUtf8(kIdle));
+    server.setDelay("/delete-uploads", 0.8, R"({"success": true})");
+    ASSERT_TRUE(server.waitForRequests("/status", int(server.requests("/status").size()) + 1,
+                                       kConnectMs));
+    EXPECT_FALSE(driver->DeleteFileByName(QStringLiteral("a.txt")));
+    server.setStatus("/delete-uploads", 500, QStringLiteral("refused"));
+    EXPECT_FALSE(driver->DeleteFileByName(QStringLiteral("b.txt")));
 }
 
 TEST_F(CubiioTest, UnansweredRequestsGiveUpWithinTheirWait)
