@@ -2,6 +2,9 @@
 
 #include "laser/dsp/DspPacket.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 namespace testsupport {
 
 namespace {
@@ -61,6 +64,18 @@ QList<QByteArray> DspControllerFiles::startedJobs() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_started;
+}
+
+bool DspControllerFiles::waitForStartedJobs(qsizetype count, int timeoutMs) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (startedJobs().size() < count) {
+        if (waited.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 QList<bool> DspControllerFiles::checksumsValid() const

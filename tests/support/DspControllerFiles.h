@@ -22,6 +22,9 @@ public:
 
     // Jobs that arrived whole and were started, as the controller took them (plain bytes).
     QList<QByteArray> startedJobs() const;
+    // Waits until `count` jobs have started. Without acknowledgements (serial, USB) the driver is
+    // done once the last bytes are written, which can be before the controller has read them.
+    bool waitForStartedJobs(qsizetype count, int timeoutMs = 2000) const;
     // Whether each started Ruida job's byte-sum record matched its bytes.
     QList<bool> checksumsValid() const;
     // Names of the stored files started by a run command.

@@ -230,6 +230,7 @@ TEST_P(DspEmulatorUsb, RuidaJobArrivesWholeOverTheBoard)
     testsupport::buildDspPlan(testsupport::DspPlanKind::Fill, p, setup);
     const QByteArray job = p.write(writer, setup);
     EXPECT_EQ(ruida.SendJob(job, QString(), 0), Protocol::kJobSent);
+    ASSERT_TRUE(files.waitForStartedJobs(1));
     ASSERT_EQ(files.startedJobs().size(), 1);
     EXPECT_EQ(files.startedJobs().front(), job);
     EXPECT_TRUE(files.checksumsValid().front());

@@ -152,6 +152,7 @@ TEST(DspJobTransfer, RuidaJobArrivesWholeAndStartsOnEveryLink)
         const QByteArray before = saved;
         EXPECT_EQ(bench.driver().SendJob(saved, QString(), Protocol::kAlreadyScrambled), Protocol::kJobSent);
         EXPECT_EQ(saved, before);
+        ASSERT_TRUE(bench.files.waitForStartedJobs(1));
         ASSERT_EQ(bench.files.startedJobs().size(), 1);
         EXPECT_EQ(bench.files.startedJobs().front(), job);
         EXPECT_TRUE(bench.files.checksumsValid().front());
@@ -212,6 +213,7 @@ TEST(DspJobTransfer, RuidaPacketsFitTheirLink)
             job.prepend(preview);
         }
         EXPECT_EQ(bench.driver().SendJob(job, QString(), 0), Protocol::kJobSent);
+        ASSERT_TRUE(bench.files.waitForStartedJobs(1));
         ASSERT_EQ(bench.files.startedJobs().size(), 1);
         EXPECT_EQ(bench.files.startedJobs().front(), job);
         EXPECT_LE(largestPacket(bench.controller()), c.largest);
@@ -537,6 +539,7 @@ TEST(DspJobTransfer, TopWisdomJobTakesItsNameAndPackets)
         const QByteArray job = dspJob(DspFamily::TopWisdom);
         desk.boxes.targetAnswers.append({"cut1", true});
         EXPECT_EQ(bench.driver().SendJob(job, QString(), 0), Protocol::kJobSent);
+        ASSERT_TRUE(bench.files.waitForStartedJobs(1));
         ASSERT_EQ(bench.files.startedJobs().size(), 1);
         QByteArray expected = job;
         expected.replace(8, 8, QByteArray("CUT1\0\0\0\0", 8));
@@ -614,6 +617,7 @@ TEST(DspJobTransfer, TrocenJobArrivesAndStarts)
         const QByteArray job = dspJob(DspFamily::Trocen);
         ASSERT_NE(job.size() % Protocol_Trocen::kTransferPayload, 0);
         EXPECT_EQ(bench.driver().SendJob(job, QString(), 0), Protocol::kJobSent);
+        ASSERT_TRUE(bench.files.waitForStartedJobs(1));
         ASSERT_EQ(bench.files.startedJobs().size(), 1);
         EXPECT_EQ(bench.files.startedJobs().front(), job);
         EXPECT_TRUE(bench.controller().files().contains("KERFORA"));
