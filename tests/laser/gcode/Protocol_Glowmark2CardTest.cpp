@@ -136,7 +136,10 @@ TEST(GlowmarkCardFiles, UploadsHexAndCountsOnlyAConfirmedTransfer)
                 peer.answers.insert("upbin /sd/test.bin", {"error: no card"});
         });
         ASSERT_TRUE(rig);
-        rig->worker()->stallBoundMs = kShortStallMs;
+        // Only the silent peer waits out the bound; the rest keep the default, so a loaded
+        // machine's slow answer is not taken for none.
+        if (c.fault == UploadFault::NoAnswer)
+            rig->worker()->stallBoundMs = kShortStallMs;
         const QByteArray bytes = QByteArray::fromHex("00ff10");
         EXPECT_EQ(rig->driver->uploadCardFile(QStringLiteral("test.bin"), bytes), c.ok);
         EXPECT_FALSE(rig->worker()->pollingSuppressed);
@@ -193,7 +196,8 @@ TEST(GlowmarkCardFiles, WritesOnlyTheLensKeysTheDeviceHolds)
                 peer.uploadFault = UploadFault::NoAnswer;
         });
         ASSERT_TRUE(rig);
-        rig->worker()->stallBoundMs = kShortStallMs;
+        if (fails)
+            rig->worker()->stallBoundMs = kShortStallMs;
         rig->device.Settings.insert(QStringLiteral("mapScale"), 1.5);
         rig->device.Settings.insert(QStringLiteral("cameraMatrix"), numbers(9));
         rig->device.Settings.insert(QStringLiteral("foo"), 3);
@@ -352,7 +356,8 @@ TEST(GlowmarkCardFiles, Glowmark2FirmwareStopsAtTheFirstFailure)
             peer.uploadFault = c.fault;
         });
         ASSERT_TRUE(rig);
-        rig->worker()->stallBoundMs = kShortStallMs;
+        if (c.fault == UploadFault::NoAnswer)
+            rig->worker()->stallBoundMs = kShortStallMs;
         EXPECT_FALSE(rig->driver->updateFirmware("fw", "G28\n", "alpha_steps 80\n"));
         EXPECT_FALSE(rig->worker()->pollingSuppressed);
         EXPECT_EQ(rig->messages(QString::fromLatin1(c.report), kLevelError), 1);
