@@ -10,6 +10,8 @@ HTTPVisionWorker::HTTPVisionWorker(const QString &id_, const QString &name_, Gen
       generator(std::move(first))
 {
     waitTimer.setSingleShot(true);
+    // The pace is a least gap between requests; a coarse timer may fire up to 5% early.
+    waitTimer.setTimerType(Qt::PreciseTimer);
     connect(&waitTimer, &QTimer::timeout, this, &HTTPVisionWorker::wait_timeout);
     // Counted from the last progress, so a slow camera that keeps sending is never cut off.
     request.setTransferTimeout(kTransferTimeoutMs);
