@@ -4,6 +4,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
+#include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "laser/ConnectionKind.h"
 #include "laser/connections/ConnectionLease.h"
@@ -23,7 +24,9 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -385,6 +388,60 @@ TEST(DspJobTransfer, RuidaUploadChecksFileTableNameAndLimits)
             EXPECT_TRUE(bench.controller().files().contains(QString("ABCDEFGHIJKLMNOP").left(c.maxLength)));
         else
             EXPECT_TRUE(bench.controller().files().isEmpty());
+    }
+}
+
+TEST(DspJobTransfer, RuidaUploadTakesTheOverwriteChoiceFromTheDeviceAndKeepsIt)
+{
+    const QString key = QStringLiteral("overwriteFileByDefault");
+    struct Case
+    {
+        const char *name;
+        std::optional<bool> stored; // the device's choice before; none when never made
+        bool ticked;                // the box as the operator leaves it
+        QList<bool> answers;        // to "Overwrite?"
+        bool boxStarts;
+        int result;
+        bool asked;
+        bool overwritten;
+        bool storedAfter;
+    };
+    const Case cases[] = {
+        {"never made: ticked, then kept", std::nullopt, true, {}, true, Protocol::kJobSent, false,
+         true, true},
+        {"off: the box starts clear; ticked now is kept", false, true, {}, false,
+         Protocol::kJobSent, false, true, true},
+        {"off and left clear: asked, No keeps the old file", false, false, {false}, false,
+         Protocol::kJobCancelled, true, false, false},
+        {"on, cleared this once: asked, Yes overwrites; the choice stays", true, false, {true},
+         true, Protocol::kJobSent, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        Bench<Protocol_Ruida> bench(DspFamily::Ruida, ConnectionKindId::UDP);
+        ASSERT_TRUE(bench.ready);
+        DeviceDefinition device;
+        if (c.stored)
+            device.setBool(key, *c.stored);
+        bench.driver().setDevice(&device);
+        bench.controller().storeFile("JOB1", hex("d7"));
+        desk.boxes.targetAnswers.append({"JOB1", c.ticked});
+        desk.boxes.yesNoAnswers = c.answers;
+        const QByteArray job = ruidaJob();
+        EXPECT_EQ(bench.driver().UploadFile(job, QString(), 0), c.result);
+        ASSERT_EQ(desk.boxes.targetRequests.size(), 1);
+        EXPECT_EQ(desk.boxes.targetRequests.front().overwrite, c.boxStarts);
+        EXPECT_TRUE(desk.boxes.targetRequests.front().filesCheckable);
+        const bool asked = std::any_of(desk.boxes.shown.cbegin(), desk.boxes.shown.cend(), [](const auto &s) {
+            return s.title == "Overwrite?" && s.text == "File exists already - overwrite it?";
+        });
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(bench.controller().files().value("JOB1"), c.overwritten ? job : hex("d7"));
+        bool after = !c.storedAfter;
+        EXPECT_TRUE(device.getBool(key, after));
+        EXPECT_EQ(after, c.storedAfter);
+        bench.driver().setDevice(nullptr);
     }
 }
 
