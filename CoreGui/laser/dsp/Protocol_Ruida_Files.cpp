@@ -23,7 +23,7 @@ constexpr int kDeleteProgressRange = 1000;
 constexpr int kDeleteProgressWaiting = 500;
 constexpr unsigned long kDeletePollMs = 250;
 
-QString tr(const char *text)
+QString trText(const char *text)
 {
     return QCoreApplication::translate("RuidaProtocol", text);
 }
@@ -46,7 +46,7 @@ bool Protocol_Ruida::controllerReady(bool withStatus)
 bool Protocol_Ruida::ListFiles(QStringList &files, bool withTimes)
 {
     ConnectionLease lease(m_connection, networkTimeout, ConnectionLease::kSettleMs);
-    openProgress(kProgressRange, tr("Getting file list..."));
+    openProgress(kProgressRange, trText("Getting file list..."));
     int32_t count = 0;
     bool ok = controllerReady(false) && readMemoryValue(kFileCountRegister, count);
     for (int i = 1; ok && i <= count; ++i) {
@@ -76,7 +76,7 @@ bool Protocol_Ruida::ListFiles(QStringList &files, bool withTimes)
 bool Protocol_Ruida::findFileIndex(const QByteArray &name, int &index)
 {
     ConnectionLease lease(m_connection, networkTimeout, ConnectionLease::kSettleMs);
-    openProgress(kProgressRange, tr("Looking for file..."));
+    openProgress(kProgressRange, trText("Looking for file..."));
     index = -1;
     if (!controllerReady(true))
         return false;
@@ -132,7 +132,7 @@ bool Protocol_Ruida::DeleteFile(int index)
     appendShort(index + 1, remove);
     if (!sendPlainBytes(remove))
         return false;
-    openProgress(kDeleteProgressRange, tr("Waiting for file deletion..."), true);
+    openProgress(kDeleteProgressRange, trText("Waiting for file deletion..."), true);
     // The controller answers again once the deletion is done.
     bool done = false;
     bool cancelled = false;

@@ -40,7 +40,7 @@ constexpr double kBytesPerKb = 1024.0;
 constexpr char kOverwriteKey[] = "overwriteFileByDefault";
 const QByteArray kCloseFile = QByteArray::fromHex("e700d7");
 
-QString tr(const char *text)
+QString trText(const char *text)
 {
     return QCoreApplication::translate("RuidaProtocol", text);
 }
@@ -70,7 +70,7 @@ int Protocol_Ruida::UploadFile(const QByteArray &data, const QString &, int flag
     if (result != kJobSent) {
         if (result == kJobRefused)
             notifyTransferFailed();
-        tellUser(tr("File upload failed"), ProtocolMsgCallback::kLevelInfo);
+        tellUser(trText("File upload failed"), ProtocolMsgCallback::kLevelInfo);
         return result;
     }
     if (run)
@@ -78,7 +78,7 @@ int Protocol_Ruida::UploadFile(const QByteArray &data, const QString &, int flag
     m_connection->WaitForWritesDone(kUploadDrainMs);
     if (sendPlainBytes(kCloseFile))
         return kJobSent;
-    tellUser(tr("File upload failed"), ProtocolMsgCallback::kLevelInfo);
+    tellUser(trText("File upload failed"), ProtocolMsgCallback::kLevelInfo);
     return kJobRefused;
 }
 
@@ -146,12 +146,12 @@ int Protocol_Ruida::sendFile(const QByteArray &data, bool alreadyScrambled, bool
         return kJobRefused;
     if (freeBytes < plain.size()) {
         notifyTransferFailed();
-        const QString text = tr("Your file is %1 Kb, but your controller has only %2 Kb free.  "
-                                "Continue?\n\n(If you are overwriting a file of the same size it "
-                                "is likely safe to ignore this)")
+        const QString text = trText("Your file is %1 Kb, but your controller has only %2 Kb "
+                                    "free.  Continue?\n\n(If you are overwriting a file of the "
+                                    "same size it is likely safe to ignore this)")
                                  .arg(double(plain.size()) / kBytesPerKb, 0, 'f', 1)
                                  .arg(double(freeBytes) / kBytesPerKb, 0, 'f', 1);
-        if (!protocolMessageBox(tr("Possible low controller memory"), text, true, true))
+        if (!protocolMessageBox(trText("Possible low controller memory"), text, true, true))
             return kJobCancelled;
     }
     int32_t fileCount = 0;
@@ -163,7 +163,7 @@ int Protocol_Ruida::sendFile(const QByteArray &data, bool alreadyScrambled, bool
     QByteArray name;
     QString deletedNote; // set once an earlier file of this name is gone from the controller
     const auto failed = [&]() {
-        tellUser(deletedNote.isEmpty() ? tr("File send failed") : deletedNote,
+        tellUser(deletedNote.isEmpty() ? trText("File send failed") : deletedNote,
                  ProtocolMsgCallback::kLevelInfo);
         return kJobRefused;
     };
@@ -186,17 +186,17 @@ int Protocol_Ruida::sendFile(const QByteArray &data, bool alreadyScrambled, bool
             const int limit = longNames ? kLongFileTableLimit : kFileTableLimit;
             if (fileCount >= limit) {
                 notifyTransferFailed();
-                protocolMessageBox(tr("Too many files"),
-                                   tr("Your controller has %1 files stored, and will reject new "
-                                      "files unless some are deleted.")
+                protocolMessageBox(trText("Too many files"),
+                                   trText("Your controller has %1 files stored, and will "
+                                          "reject new files unless some are deleted.")
                                        .arg(limit),
                                    false, false);
                 return kJobCancelled;
             }
         } else {
             if (!overwrite
-                && !protocolMessageBox(tr("Overwrite?"), tr("File exists already - overwrite it?"),
-                                       true, false))
+                && !protocolMessageBox(trText("Overwrite?"),
+                                       trText("File exists already - overwrite it?"), true, false))
                 return kJobCancelled;
             QByteArray remove;
             appendWord(kDeleteFileCode, remove);
@@ -204,8 +204,8 @@ int Protocol_Ruida::sendFile(const QByteArray &data, bool alreadyScrambled, bool
             appendShort(index + 1, remove);
             if (!sendPlainBytes(remove))
                 return kJobRefused;
-            deletedNote = tr("File send failed - the earlier file \"%1\" was deleted from the "
-                             "controller")
+            deletedNote = trText("File send failed - the earlier file \"%1\" was deleted from "
+                                 "the controller")
                               .arg(QString::fromLocal8Bit(name));
             bool back = false;
             for (int attempt = 1; attempt <= kRetestAttempts && !back; ++attempt) {

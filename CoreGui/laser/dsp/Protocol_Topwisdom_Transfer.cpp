@@ -21,7 +21,7 @@ constexpr int kValueEvery = 32;
 constexpr double kNetworkRate = 600.0;
 constexpr double kStreamRate = 300.0;
 
-QString tr(const char *context, const char *text)
+QString trText(const char *context, const char *text)
 {
     return QCoreApplication::translate(context, text);
 }
@@ -43,7 +43,8 @@ int Protocol_Topwisdom::UploadFile(const QByteArray &data, const QString &, int 
     if (result == kJobRefused)
         notifyTransferFailed();
     else if (result == kJobSent)
-        tellUser(tr("TopwisdomProtocol", "File upload succeeded"), ProtocolMsgCallback::kLevelInfo);
+        tellUser(trText("TopwisdomProtocol", "File upload succeeded"),
+                 ProtocolMsgCallback::kLevelInfo);
     return result;
 }
 
@@ -75,7 +76,7 @@ int Protocol_Topwisdom::sendFile(const QByteArray &data, bool alreadyScrambled, 
         return result;
     };
     const auto failed = [&]() {
-        tellUser(tr("RuidaProtocol", "File send failed"), ProtocolMsgCallback::kLevelInfo);
+        tellUser(trText("RuidaProtocol", "File send failed"), ProtocolMsgCallback::kLevelInfo);
         return finish(kJobRefused);
     };
     DspTransferPacer pacer(plain.size(),

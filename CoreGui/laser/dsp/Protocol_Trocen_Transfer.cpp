@@ -20,7 +20,7 @@ constexpr double kStreamRate = 300.0;
 constexpr int kStatusBusy = 0x1;
 constexpr int kNameWordBytes = 4;
 
-QString tr(const char *context, const char *text)
+QString trText(const char *context, const char *text)
 {
     return QCoreApplication::translate(context, text);
 }
@@ -40,7 +40,8 @@ int Protocol_Trocen::UploadFile(const QByteArray &data, const QString &, int fla
     if (result == kJobRefused)
         notifyTransferFailed();
     else if (result == kJobSent)
-        tellUser(tr("TrocenProtocol", "File upload succeeded"), ProtocolMsgCallback::kLevelInfo);
+        tellUser(trText("TrocenProtocol", "File upload succeeded"),
+                 ProtocolMsgCallback::kLevelInfo);
     return result;
 }
 
@@ -89,7 +90,7 @@ int Protocol_Trocen::sendFile(const QByteArray &data, bool alreadyScrambled, boo
         return result;
     };
     const auto failed = [&]() {
-        tellUser(tr("RuidaProtocol", "File send failed"), ProtocolMsgCallback::kLevelInfo);
+        tellUser(trText("RuidaProtocol", "File send failed"), ProtocolMsgCallback::kLevelInfo);
         return finish(kJobRefused);
     };
     const bool datagrams = link->GetType() == ConnectionKindId::UDP;

@@ -481,15 +481,6 @@ TEST(DspSettingsOnController, WritesGoOutAsTheControllersTakeThem)
         EXPECT_DOUBLE_EQ(table.values.value(0x005).toDouble(), 1.0);
     }
     {
-        SCOPED_TRACE("Ruida: a bit without its word reads the word first");
-        Bed<Protocol_Ruida> bed(DspFamily::Ruida);
-        bed.controller().setRegister(0x0226, 0x4);
-        MachineSettingsTable table;
-        table.values = {{id(0x0226, 1), true}};
-        ASSERT_TRUE(bed.driver().WriteMachineSettings(table));
-        EXPECT_EQ(bed.controller().registerValue(0x0226), 0x5);
-    }
-    {
         SCOPED_TRACE("Ruida: ids no table names");
         Bed<Protocol_Ruida> bed(DspFamily::Ruida);
         MachineSettingsTable table;
@@ -522,6 +513,100 @@ TEST(DspSettingsOnController, WritesGoOutAsTheControllersTakeThem)
         table.values = {{0x0005, 100.0}};
         EXPECT_FALSE(bed.driver().WriteMachineSettings(table));
         EXPECT_EQ(bed.controller().registerValue(0x0005), std::nullopt);
+    }
+}
+
+// A bit or field handed over without its whole word: the driver reads the word from the
+// controller, changes only what was edited, and writes nothing when that read fails.
+struct MissingWordCase
+{
+    const char *name;
+    DspFamily family;
+    uint16_t address;
+    int32_t before;
+    MachineSettingValues values;
+    QByteArray readAnswer; // a plain answer replacing the controller's to the word's read
+    bool written;
+    int32_t after;
+};
+
+struct MissingWordOutcome
+{
+    bool written = false;
+    std::optional<int32_t> word;
+    int wordReads = 0;
+};
+
+template<class Driver>
+MissingWordOutcome writeWithoutItsWord(const MissingWordCase &c, const QByteArray &readCommand)
+{
+    MissingWordOutcome out;
+    Bed<Driver> bed(c.family);
+    if (!bed.on.attached)
+        return out;
+    bed.controller().setRegister(c.address, c.before);
+    if (!c.readAnswer.isEmpty())
+        bed.controller().setCommandHook(readCommand, [answer = c.readAnswer](const QByteArray &) {
+            return std::optional<QList<QByteArray>>({answer});
+        });
+    MachineSettingsTable table;
+    table.values = c.values;
+    out.written = bed.driver().WriteMachineSettings(table);
+    out.word = bed.controller().registerValue(c.address);
+    for (const QByteArray &command : bed.controller().commands())
+        if (command == readCommand)
+            ++out.wordReads;
+    return out;
+}
+
+TEST(DspSettingsOnController, ABitWithoutItsWordReadsTheWordFirst)
+{
+    const MissingWordCase cases[] = {
+        {"Ruida: the rotary bit", DspFamily::Ruida, 0x0226, 0x4, {{id(0x0226, 0x1), true}}, {},
+         true, 0x5},
+        {"Ruida: an axis bit cleared", DspFamily::Ruida, 0x0020, 0x0301, {{id(0x0020, 2), false}},
+         {}, true, 0x0101},
+        {"Ruida: the word's read answers for another address", DspFamily::Ruida, 0x0226, 0x4,
+         {{id(0x0226, 0x1), true}}, hex("da010203 0000000001"), false, 0x4},
+        {"TopWisdom: the water switch on clears its bit", DspFamily::TopWisdom, 0x0004, 0x5,
+         {{id(0x0004, 0x4), true}}, {}, true, 0x1},
+        {"TopWisdom: a field", DspFamily::TopWisdom, 0x0010, 0x7, {{id(0x0010, 0x18), 0x10}}, {},
+         true, 0x17},
+        {"TopWisdom: an axis bit", DspFamily::TopWisdom, 0x0030, 0x1,
+         {{id(0x0030, 0x4000), true}}, {}, true, 0x4001},
+        {"TopWisdom: the word's read answers for another address", DspFamily::TopWisdom, 0x0004,
+         0x5, {{id(0x0004, 0x4), true}}, hex("d4010999 0000000001"), false, 0x5},
+        {"Trocen: an axis bit", DspFamily::Trocen, 0x0020, 0x1001, {{id(0x0020, 0x200), true}},
+         {}, true, 0x1201},
+        {"Trocen: two bits of one word, read once", DspFamily::Trocen, 0x0040, 0x3401,
+         {{id(0x0040, 0x2000), false}, {id(0x0040, 0x400), false}}, {}, true, 0x1001},
+        {"Trocen: the word's read answers for another address", DspFamily::Trocen, 0x0020, 0x1001,
+         {{id(0x0020, 0x200), true}}, hex("d7010999 0000000001"), false, 0x1001},
+    };
+    for (const MissingWordCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray read;
+        MissingWordOutcome out;
+        switch (c.family) {
+        case DspFamily::Ruida:
+            read = hex("da00");
+            appendWord(c.address, read);
+            out = writeWithoutItsWord<Protocol_Ruida>(c, read);
+            break;
+        case DspFamily::TopWisdom:
+            read = hex("d400");
+            appendWord(c.address, read);
+            out = writeWithoutItsWord<Protocol_Topwisdom>(c, read);
+            break;
+        case DspFamily::Trocen:
+            read = hex("0001d700");
+            appendWord(c.address, read);
+            out = writeWithoutItsWord<Protocol_Trocen>(c, read);
+            break;
+        }
+        EXPECT_EQ(out.written, c.written);
+        EXPECT_EQ(out.wordReads, 1);
+        EXPECT_EQ(out.word, c.after);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
+#include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "laser/ConnectionKind.h"
 #include "laser/connections/ConnectionLease.h"
@@ -23,7 +24,10 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -390,6 +394,60 @@ TEST(DspJobTransfer, RuidaUploadChecksFileTableNameAndLimits)
     }
 }
 
+TEST(DspJobTransfer, RuidaUploadTakesTheOverwriteChoiceFromTheDeviceAndKeepsIt)
+{
+    const QString key = QStringLiteral("overwriteFileByDefault");
+    struct Case
+    {
+        const char *name;
+        std::optional<bool> stored; // the device's choice before; none when never made
+        bool ticked;                // the box as the operator leaves it
+        QList<bool> answers;        // to "Overwrite?"
+        bool boxStarts;
+        int result;
+        bool asked;
+        bool overwritten;
+        bool storedAfter;
+    };
+    const Case cases[] = {
+        {"never made: ticked, then kept", std::nullopt, true, {}, true, Protocol::kJobSent, false,
+         true, true},
+        {"off: the box starts clear; ticked now is kept", false, true, {}, false,
+         Protocol::kJobSent, false, true, true},
+        {"off and left clear: asked, No keeps the old file", false, false, {false}, false,
+         Protocol::kJobCancelled, true, false, false},
+        {"on, cleared this once: asked, Yes overwrites; the choice stays", true, false, {true},
+         true, Protocol::kJobSent, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        Bench<Protocol_Ruida> bench(DspFamily::Ruida, ConnectionKindId::UDP);
+        ASSERT_TRUE(bench.ready);
+        DeviceDefinition device;
+        if (c.stored)
+            device.setBool(key, *c.stored);
+        bench.driver().setDevice(&device);
+        bench.controller().storeFile("JOB1", hex("d7"));
+        desk.boxes.targetAnswers.append({"JOB1", c.ticked});
+        desk.boxes.yesNoAnswers = c.answers;
+        const QByteArray job = ruidaJob();
+        EXPECT_EQ(bench.driver().UploadFile(job, QString(), 0), c.result);
+        ASSERT_EQ(desk.boxes.targetRequests.size(), 1);
+        EXPECT_EQ(desk.boxes.targetRequests.front().overwrite, c.boxStarts);
+        EXPECT_TRUE(desk.boxes.targetRequests.front().filesCheckable);
+        const bool asked = std::any_of(desk.boxes.shown.cbegin(), desk.boxes.shown.cend(), [](const auto &s) {
+            return s.title == "Overwrite?" && s.text == "File exists already - overwrite it?";
+        });
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(bench.controller().files().value("JOB1"), c.overwritten ? job : hex("d7"));
+        bool after = !c.storedAfter;
+        EXPECT_TRUE(device.getBool(key, after));
+        EXPECT_EQ(after, c.storedAfter);
+        bench.driver().setDevice(nullptr);
+    }
+}
+
 TEST(DspJobTransfer, AFailedOverwriteSaysTheOldFileIsGone)
 {
     Desk desk;
@@ -706,6 +764,171 @@ TEST(DspJobTransfer, TrocenNameRecordsNeverReadPastTheAnswer)
         QStringList listed;
         EXPECT_EQ(driver.readNameBatch(c.answer, 1, 2, listed), c.ok);
         EXPECT_EQ(listed, c.listed);
+    }
+}
+
+// ---- Uploads on every driver --------------------------------------------------------------
+
+// What an upload left: its result, the driver's messages, the name length asked for (0: no
+// name asked), the controller's files and the jobs it started.
+struct UploadOutcome
+{
+    bool ready = false;
+    int result = -1;
+    QStringList messages;
+    int nameLength = 0;
+    QMap<QString, QByteArray> files;
+    qsizetype started = 0;
+    bool progressClosed = false;
+};
+
+using UploadArrange = std::function<void(DspControllerEmulator &, ScriptedMessageBoxes &)>;
+
+template<class Driver>
+UploadOutcome uploadOn(DspFamily family, int32_t kind, const QByteArray &job,
+                       const UploadArrange &arrange)
+{
+    UploadOutcome out;
+    Desk desk;
+    Bench<Driver> bench(family, kind);
+    out.ready = bench.ready;
+    if (!bench.ready)
+        return out;
+    arrange(bench.controller(), desk.boxes);
+    out.result = bench.driver().UploadFile(job, QString(), 0);
+    out.messages = bench.messages.texts;
+    if (!desk.boxes.targetRequests.isEmpty())
+        out.nameLength = desk.boxes.targetRequests.front().maxLength;
+    out.files = bench.controller().files();
+    out.started = bench.files.startedJobs().size();
+    out.progressClosed = bench.driver().progressDialog == nullptr
+                         && bench.driver().GetJobProgress() == -1.0f;
+    return out;
+}
+
+TEST(DspJobTransfer, UploadsSayHowTheyEnded)
+{
+    const auto named = [](DspControllerEmulator &, ScriptedMessageBoxes &boxes) {
+        boxes.targetAnswers.append({"cut1", true});
+    };
+    const auto unnamed = [](DspControllerEmulator &, ScriptedMessageBoxes &) {};
+    const auto busy = [](DspControllerEmulator &c, ScriptedMessageBoxes &boxes) {
+        boxes.targetAnswers.append({"cut1", true});
+        if (c.family() == DspFamily::Ruida)
+            c.setStatusWord(Protocol_Ruida::kStatusRunning);
+        else
+            c.setRegister(0x0651, 1); // the Trocen status word: running
+    };
+    // The Ruida file's packets start after its name record; the link goes four packets later.
+    const auto ruidaLinkLost = [](DspControllerEmulator &c, ScriptedMessageBoxes &boxes) {
+        boxes.targetAnswers.append({"cut1", true});
+        c.setCommandHook(hex("e802e701"), [&c](const QByteArray &) {
+            c.loseLinkAfter(int(c.received().size()) + 5);
+            return std::optional<QList<QByteArray>>();
+        });
+    };
+    // The E7 00 D7 that closes the stored file is lost: no acknowledgement comes, and the
+    // controller keeps no file (the hook stands in for the file side's own).
+    const auto closeUnacknowledged = [](DspControllerEmulator &c, ScriptedMessageBoxes &boxes) {
+        boxes.targetAnswers.append({"cut1", true});
+        c.setCommandHook(hex("e700d7"), [&c](const QByteArray &) {
+            c.setSilent(true);
+            return std::optional<QList<QByteArray>>();
+        });
+    };
+    // TopWisdom sends the file first thing, Trocen after its status read and name record: two
+    // of the file's packets get through.
+    const auto linkLostAfter = [](int packets) {
+        return [packets](DspControllerEmulator &c, ScriptedMessageBoxes &boxes) {
+            boxes.targetAnswers.append({"cut1", true});
+            c.loseLinkAfter(packets);
+        };
+    };
+
+    QByteArray bigRuida = ruidaJob();
+    for (int i = 0; i < 30; ++i)
+        bigRuida.prepend(QByteArray(1000, '\x01'));
+    const QByteArray topWisdom = dspJob(DspFamily::TopWisdom);
+    const QByteArray trocen = dspJob(DspFamily::Trocen);
+    // Never whole: the link goes first.
+    const QByteArray bigTopWisdom = topWisdom + QByteArray(8000, '\x01');
+    const QByteArray bigTrocen = trocen + QByteArray(8000, '\x01');
+
+    using Run = UploadOutcome (*)(DspFamily, int32_t, const QByteArray &, const UploadArrange &);
+    const Run ruida = &uploadOn<Protocol_Ruida>;
+    const Run tw = &uploadOn<Protocol_Topwisdom>;
+    const Run tr = &uploadOn<Protocol_Trocen>;
+    const QStringList sendFailed{"File send failed"};
+    const QStringList uploadFailed{"File upload failed"};
+    const QStringList bothFailed{"File send failed", "File upload failed"};
+    const QStringList succeeded{"File upload succeeded"};
+    const QStringList sentOrSucceeded{"File send successful", "File upload succeeded"};
+
+    struct Case
+    {
+        const char *name;
+        Run run;
+        DspFamily family;
+        int32_t kind;
+        QByteArray job;
+        UploadArrange arrange;
+        int result;
+        int nameLength;
+        QStringList said;      // each starts one of the messages
+        QStringList neverSaid; // none starts any
+        const char *stored;    // the one file the controller holds; none when nullptr
+    };
+    const Case cases[] = {
+        {"Ruida: stored", ruida, DspFamily::Ruida, ConnectionKindId::UDP, ruidaJob(), named,
+         Protocol::kJobSent, 8, {"File send successful"}, bothFailed, "CUT1"},
+        {"Ruida: name dialog cancelled", ruida, DspFamily::Ruida, ConnectionKindId::UDP,
+         ruidaJob(), unnamed, Protocol::kJobCancelled, 8, uploadFailed, sentOrSucceeded, nullptr},
+        {"Ruida: busy", ruida, DspFamily::Ruida, ConnectionKindId::UDP, ruidaJob(), busy,
+         Protocol::kJobRefused, 0, uploadFailed, sentOrSucceeded, nullptr},
+        // Every packet of the file went; only the close did not.
+        {"Ruida: the closing E7 00 D7 unacknowledged", ruida, DspFamily::Ruida,
+         ConnectionKindId::UDP, ruidaJob(), closeUnacknowledged, Protocol::kJobRefused, 8,
+         {"File send successful", "File upload failed"}, {"File upload succeeded"}, nullptr},
+        {"Ruida: link lost on serial", ruida, DspFamily::Ruida, ConnectionKindId::Serial,
+         bigRuida, ruidaLinkLost, Protocol::kJobRefused, 8, bothFailed, sentOrSucceeded, nullptr},
+        {"Ruida: link lost on FTDI", ruida, DspFamily::Ruida, ConnectionKindId::CDM, bigRuida,
+         ruidaLinkLost, Protocol::kJobRefused, 8, bothFailed, sentOrSucceeded, nullptr},
+        {"TopWisdom: stored", tw, DspFamily::TopWisdom, ConnectionKindId::UDP, topWisdom, named,
+         Protocol::kJobSent, 8, succeeded, sendFailed, "CUT1"},
+        {"TopWisdom: name dialog cancelled", tw, DspFamily::TopWisdom, ConnectionKindId::UDP,
+         topWisdom, unnamed, Protocol::kJobCancelled, 8, {}, sentOrSucceeded, nullptr},
+        {"TopWisdom: link lost on USB", tw, DspFamily::TopWisdom, ConnectionKindId::LibUSB,
+         bigTopWisdom, linkLostAfter(2), Protocol::kJobRefused, 8, sendFailed, sentOrSucceeded,
+         nullptr},
+        {"Trocen: stored", tr, DspFamily::Trocen, ConnectionKindId::UDP, trocen, named,
+         Protocol::kJobSent, 12, succeeded, sendFailed, "CUT1"},
+        {"Trocen: stored over USB", tr, DspFamily::Trocen, ConnectionKindId::LibUSB, trocen,
+         named, Protocol::kJobSent, 12, succeeded, sendFailed, "CUT1"},
+        {"Trocen: name dialog cancelled", tr, DspFamily::Trocen, ConnectionKindId::UDP, trocen,
+         unnamed, Protocol::kJobCancelled, 12, {}, sentOrSucceeded, nullptr},
+        {"Trocen: busy", tr, DspFamily::Trocen, ConnectionKindId::UDP, trocen, busy,
+         Protocol::kJobRefused, 0, {}, sentOrSucceeded, nullptr},
+        {"Trocen: link lost on USB", tr, DspFamily::Trocen, ConnectionKindId::LibUSB, bigTrocen,
+         linkLostAfter(4), Protocol::kJobRefused, 12, sendFailed, sentOrSucceeded, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const UploadOutcome out = c.run(c.family, c.kind, c.job, c.arrange);
+        ASSERT_TRUE(out.ready);
+        const auto saidOne = [&out](const QString &start) {
+            return std::any_of(out.messages.cbegin(), out.messages.cend(),
+                               [&start](const QString &m) { return m.startsWith(start); });
+        };
+        const std::string messages = out.messages.join('|').toStdString();
+        EXPECT_EQ(out.result, c.result) << messages;
+        for (const QString &text : c.said)
+            EXPECT_TRUE(saidOne(text)) << text.toStdString() << " not in " << messages;
+        for (const QString &text : c.neverSaid)
+            EXPECT_FALSE(saidOne(text)) << text.toStdString() << " in " << messages;
+        EXPECT_EQ(out.nameLength, c.nameLength);
+        EXPECT_EQ(out.files.keys(), c.stored ? QStringList{c.stored} : QStringList());
+        EXPECT_EQ(out.started, 0); // an upload alone starts nothing
+        EXPECT_TRUE(out.progressClosed);
     }
 }
 
