@@ -1,5 +1,6 @@
 #include "utils/log/Logger.h"
 
+#include "utils/PrintFormatCheck.h"
 #include "utils/log/LogGlobals.h"
 #include "utils/log/UtilsLog.h"
 #include "utils/StringHelpers.h"
@@ -81,26 +82,28 @@ Logger &Logger::vprintf(const char *format, va_list args)
 {
     if (!m_passes || format == nullptr)
         return *this;
+    // The measure refuses what the SDK's formatting refuses (%n and the like). A text that
+    // fits the stack buffer is formatted by the measuring call itself; a longer one gets a
+    // buffer of exactly its length and is formatted again.
+    if (!utils::isValidPrintFormat(format))
+        return *this;
+    std::array<char, kStackPieceSize> stackBuffer;
     va_list measure;
     va_copy(measure, args);
-    const int length = utils::vscprintf(format, measure);
+    const int length = std::vsnprintf(stackBuffer.data(), stackBuffer.size(), format, measure);
     va_end(measure);
     if (length <= 0)
         return *this;
     const auto size = static_cast<std::size_t>(length) + 1;
-    std::array<char, kStackPieceSize> stackBuffer;
-    std::unique_ptr<char[]> heapBuffer;
-    char *buffer = stackBuffer.data();
-    if (size > stackBuffer.size()) {
-        heapBuffer = std::make_unique<char[]>(size);
-        buffer = heapBuffer.get();
-    }
-    va_list format_args;
-    va_copy(format_args, args);
-    const int written = utils::vsprintf(buffer, size, format, format_args);
-    va_end(format_args);
+    if (size <= stackBuffer.size())
+        return write(stackBuffer.data(), static_cast<std::size_t>(length));
+    std::unique_ptr<char[]> heapBuffer = std::make_unique<char[]>(size);
+    va_list formatArgs;
+    va_copy(formatArgs, args);
+    const int written = std::vsnprintf(heapBuffer.get(), size, format, formatArgs);
+    va_end(formatArgs);
     if (written == length)
-        write(buffer, static_cast<std::size_t>(length));
+        write(heapBuffer.get(), static_cast<std::size_t>(length));
     return *this;
 }
 

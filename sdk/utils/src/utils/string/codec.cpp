@@ -111,13 +111,14 @@ std::string utf16ToUtf8(const char16_t *data, std::size_t len)
 std::u16string utf8ToUtf16(const char *text, std::size_t len)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(text);
-    std::u16string out;
-    out.reserve(len);
+    // A UTF-8 text never has more UTF-16 units than bytes; the string is cut to what was made.
+    std::u16string out(len, u'\0');
+    char16_t *put = out.data();
     std::size_t i = 0;
     while (i < len) {
         const unsigned char lead = data[i];
         if (lead < 0x80) {
-            out.push_back(lead);
+            *put++ = lead;
             ++i;
             continue;
         }
@@ -141,30 +142,32 @@ std::u16string utf8ToUtf16(const char *text, std::size_t len)
         for (; k < length; ++k) {
             if (i + k >= len) {
                 // Cut short by the end of the input.
-                return out;
+                i = len;
+                broken = true;
+                break;
             }
             if (!isContinuation(data[i + k])) {
+                i += k + 1;
                 broken = true;
                 break;
             }
             cp = cp << 6 | (data[i + k] & 0x3F);
         }
-        if (broken) {
-            i += k + 1;
+        if (broken)
             continue;
-        }
         i += length;
         const std::uint32_t shortest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
         if (cp < shortest || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
             continue;
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *put++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *put++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *put++ = static_cast<char16_t>(cp);
         }
     }
+    out.resize(static_cast<std::size_t>(put - out.data()));
     return out;
 }
 
