@@ -10,7 +10,13 @@
 namespace {
 
 constexpr const char *kConsoleTimeFormat = "%Y%m%d %H:%M:%S";
-const std::string kConsoleLevelSigns[LogSvc::kLevelSignCount] = {"D", "I", "W", "E"};
+// A function's static: the console made when the library is loaded needs the signs before
+// the library's namespace-scope objects are made.
+const std::string (&consoleLevelSigns())[LogSvc::kLevelSignCount]
+{
+    static const std::string signs[LogSvc::kLevelSignCount] = {"D", "I", "W", "E"};
+    return signs;
+}
 // The time text is cut to 127 characters.
 constexpr std::size_t kTimeTextSize = 128;
 constexpr unsigned kUtf8CodePage = 65001;
@@ -24,7 +30,7 @@ const char *signOf(const LogSvc &service, LogLevel level)
 } // namespace
 
 LogConsole::LogConsole()
-    : LogSvc(LogType::Console, kConsoleTimeFormat, kConsoleLevelSigns)
+    : LogSvc(LogType::Console, kConsoleTimeFormat, consoleLevelSigns())
 {
 }
 
