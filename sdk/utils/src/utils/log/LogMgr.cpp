@@ -54,17 +54,16 @@ SdkError LogMgr::disablePlugin(const std::shared_ptr<PluginInterface> &plugin)
     if (plugin->kind != PluginInterface::kLogServiceKind)
         return SdkError::TypeMismatch;
     utils::LogGlobals &globals = utils::logGlobals();
+    // The record held leaves after the lock: a plug-in's own clean-up may log.
+    std::shared_ptr<PluginInterface> held;
     globals.pluginLock.lock();
     SdkError result = SdkError::NotRegistered;
     const auto entry = globals.plugins.find(plugin->type);
     if (entry != globals.plugins.end()) {
         UTILS_LOG(LogLevel::Debug, "logger plugin: %s disabled", plugin->name != nullptr ? plugin->name : "");
-        // The record held is dropped after the lock: a plug-in's own destructor may log.
-        std::shared_ptr<PluginInterface> held = std::move(entry->second);
+        held = std::move(entry->second);
         globals.plugins.erase(entry);
         result = SdkError::Success;
-        globals.pluginLock.unlock();
-        return result;
     }
     globals.pluginLock.unlock();
     return result;
