@@ -14,6 +14,8 @@ packages=(
     libboost-thread1.81-dev
     # the SDK dates are built on Boost.DateTime
     libboost-date-time1.81-dev
+    # the SDK's named-charset conversions go through Boost.Locale
+    libboost-locale1.81-dev
     libzint-dev libopencv-contrib-dev
     libpotrace-dev
     libusb-1.0-0-dev libftdi1-dev

@@ -3,6 +3,8 @@
 // that each text field can be checked against the size its caller passed.
 #include "utils/StringHelpers.h"
 
+#include "utils/PrintFormatCheck.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -101,6 +103,9 @@ void storeCount(va_list *args, const std::string &length, std::ptrdiff_t value)
         *va_arg(*args, int *) = static_cast<int>(value);
 }
 
+
+} // namespace
+
 // Whether every conversion of an output format is one the C standard defines, with a length
 // modifier that fits it. %n (which writes through a pointer), positional arguments and the
 // C library's own extensions are refused, as the size-checked forms refuse them.
@@ -154,8 +159,6 @@ bool isValidPrintFormat(const char *format)
     }
     return true;
 }
-
-} // namespace
 
 int vfprintf(std::FILE *stream, const char *format, va_list args)
 {
