@@ -252,6 +252,9 @@ TEST_F(MainWindowDeviceDialogsXvfb, TestFireRefusalsLeaveTheToggleShowingWhatThe
 {
     fake.name = QStringLiteral("Glowmark 2 / Core");
     appGlobals.protocol = &fake;
+    const QString closingRefused =
+        QStringLiteral("Test fire: the controller did not take the fire-off command on closing");
+    testsupport::LogCapture log;
     ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [&](Glowmark2TestFire *dialog) {
         dialog->sbLaserValue->setValue(30.0);
         fake.results.insert("SendCommand", false);
@@ -259,8 +262,20 @@ TEST_F(MainWindowDeviceDialogsXvfb, TestFireRefusalsLeaveTheToggleShowingWhatThe
         EXPECT_FALSE(dialog->pbFireLaser->isChecked());
         EXPECT_EQ(dialog->pbFireLaser->text(), "Laser off");
         EXPECT_TRUE(boxes.shown.isEmpty());
-        fake.results.remove("SendCommand");
+        fake.log.clear();
     }));
+    // Closed while the controller still refuses: the closing fire-off was waited for, and refused.
+    EXPECT_EQ(sentCommands(fake), QStringList{"fire off\n|wait"});
+    EXPECT_TRUE(log.contains(closingRefused));
+    EXPECT_TRUE(boxes.shown.isEmpty()); // closing asks nothing
+
+    // Taken on closing: no such line.
+    fake.results.remove("SendCommand");
+    fake.log.clear();
+    log.clear();
+    ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [](Glowmark2TestFire *) {}));
+    EXPECT_EQ(sentCommands(fake), QStringList{"fire off\n|wait"});
+    EXPECT_FALSE(log.contains(closingRefused));
 }
 
 TEST_F(MainWindowDeviceDialogsXvfb, TestFireOnAControllerThatStopsAnsweringKeepsFiringShownAndWarns)
@@ -270,6 +285,7 @@ TEST_F(MainWindowDeviceDialogsXvfb, TestFireOnAControllerThatStopsAnsweringKeeps
     glowmark->worker()->stallBoundMs = 1500;
     appGlobals.protocol = glowmark->driver.get();
     appGlobals.device = &glowmark->device;
+    testsupport::LogCapture log;
     ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [&](Glowmark2TestFire *dialog) {
         dialog->sbLaserValue->setValue(12.5);
         QTest::mouseClick(dialog->pbFireLaser, Qt::LeftButton);
@@ -288,6 +304,9 @@ TEST_F(MainWindowDeviceDialogsXvfb, TestFireOnAControllerThatStopsAnsweringKeeps
         EXPECT_EQ(boxes.shown.first().title, "Laser still on");
         testsupport::keepWidgetShot(dialog, "test_fire_still_on.png");
     }));
+    // Closed on the silent controller: the closing fire-off is not taken either, and the log says so.
+    EXPECT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Test fire: the controller did not take the fire-off command on closing")));
     // The fire text keeps its own line end and the driver adds one: a blank line follows.
     const QList<QByteArray> lines = glowmark->peer.lines();
     const int at = int(lines.indexOf("fire 12.5"));
