@@ -410,14 +410,38 @@ TEST_F(MainWindowDeviceDialogsXvfb, WifiFromItsMenuJoinsTheNetworkAndSwitchesThe
     EXPECT_EQ(sent.front().first, 1037);
 }
 
-TEST_F(MainWindowDeviceDialogsXvfb, WifiOnlyOpensOnAGlowmarkProDriver)
+TEST_F(MainWindowDeviceDialogsXvfb, WifiOnlyOpensOnAGlowmarkProDriverWithADevice)
 {
-    fake.name = QStringLiteral("Glowmark Pro"); // the name, but not the driver
-    appGlobals.protocol = &fake;
-    testsupport::LogCapture log;
-    EXPECT_FALSE(driveModal<Glowmark3WifiWizard>([this] { openWifiWizard(); }, [](Glowmark3WifiWizard *) {}));
-    EXPECT_TRUE(sentCommands(fake).isEmpty());
-    EXPECT_TRUE(log.contains(QStringLiteral("Connect to WIFI: the current device is not a connected Glowmark Pro")));
+    const QString refused = QStringLiteral("Connect to WIFI: the current device is not a connected Glowmark Pro");
+    {
+        SCOPED_TRACE("the name, but not the driver");
+        fake.name = QStringLiteral("Glowmark Pro");
+        appGlobals.protocol = &fake;
+        testsupport::LogCapture log;
+        EXPECT_FALSE(driveModal<Glowmark3WifiWizard>([this] { openWifiWizard(); }, [](Glowmark3WifiWizard *) {}));
+        EXPECT_TRUE(sentCommands(fake).isEmpty());
+        EXPECT_TRUE(log.contains(refused));
+    }
+    {
+        SCOPED_TRACE("the driver, but no device");
+        glowmark = std::make_unique<testsupport::GlowmarkRig>(new Protocol_Glowmark3);
+        ASSERT_TRUE(glowmark->start());
+        appGlobals.protocol = glowmark->driver.get();
+        appGlobals.device = nullptr;
+        testsupport::LogCapture log;
+        EXPECT_FALSE(driveModal<Glowmark3WifiWizard>([this] { openWifiWizard(); }, [](Glowmark3WifiWizard *) {}));
+        EXPECT_TRUE(log.contains(refused));
+        ASSERT_TRUE(glowmark->idle());
+        EXPECT_EQ(glowmark->peer.count("WIFI-SCAN"), 0);
+    }
+    {
+        SCOPED_TRACE("no device at all");
+        appGlobals.protocol = nullptr;
+        appGlobals.device = nullptr;
+        testsupport::LogCapture log;
+        EXPECT_FALSE(driveModal<Glowmark3WifiWizard>([this] { openWifiWizard(); }, [](Glowmark3WifiWizard *) {}));
+        EXPECT_TRUE(log.contains(refused));
+    }
 }
 
 TEST_F(MainWindowDeviceDialogsXvfb, WifiPasswordReachesTheWireButNoLogConsoleOrTrafficLine)
