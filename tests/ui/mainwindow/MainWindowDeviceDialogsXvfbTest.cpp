@@ -252,6 +252,9 @@ TEST_F(MainWindowDeviceDialogsXvfb, TestFireRefusalsLeaveTheToggleShowingWhatThe
 {
     fake.name = QStringLiteral("Glowmark 2 / Core");
     appGlobals.protocol = &fake;
+    const QString closingRefused =
+        QStringLiteral("Test fire: the controller did not take the fire-off command on closing");
+    testsupport::LogCapture log;
     ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [&](Glowmark2TestFire *dialog) {
         dialog->sbLaserValue->setValue(30.0);
         fake.results.insert("SendCommand", false);
@@ -259,8 +262,20 @@ TEST_F(MainWindowDeviceDialogsXvfb, TestFireRefusalsLeaveTheToggleShowingWhatThe
         EXPECT_FALSE(dialog->pbFireLaser->isChecked());
         EXPECT_EQ(dialog->pbFireLaser->text(), "Laser off");
         EXPECT_TRUE(boxes.shown.isEmpty());
-        fake.results.remove("SendCommand");
+        fake.log.clear();
     }));
+    // Closed while the controller still refuses: the closing fire-off was waited for, and refused.
+    EXPECT_EQ(sentCommands(fake), QStringList{"fire off\n|wait"});
+    EXPECT_TRUE(log.contains(closingRefused));
+    EXPECT_TRUE(boxes.shown.isEmpty()); // closing asks nothing
+
+    // Taken on closing: no such line.
+    fake.results.remove("SendCommand");
+    fake.log.clear();
+    log.clear();
+    ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [](Glowmark2TestFire *) {}));
+    EXPECT_EQ(sentCommands(fake), QStringList{"fire off\n|wait"});
+    EXPECT_FALSE(log.contains(closingRefused));
 }
 
 TEST_F(MainWindowDeviceDialogsXvfb, TestFireOnAControllerThatStopsAnsweringKeepsFiringShownAndWarns)
@@ -270,6 +285,7 @@ TEST_F(MainWindowDeviceDialogsXvfb, TestFireOnAControllerThatStopsAnsweringKeeps
     glowmark->worker()->stallBoundMs = 1500;
     appGlobals.protocol = glowmark->driver.get();
     appGlobals.device = &glowmark->device;
+    testsupport::LogCapture log;
     ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [&](Glowmark2TestFire *dialog) {
         dialog->sbLaserValue->setValue(12.5);
         QTest::mouseClick(dialog->pbFireLaser, Qt::LeftButton);
@@ -288,6 +304,9 @@ TEST_F(MainWindowDeviceDialogsXvfb, TestFireOnAControllerThatStopsAnsweringKeeps
         EXPECT_EQ(boxes.shown.first().title, "Laser still on");
         testsupport::keepWidgetShot(dialog, "test_fire_still_on.png");
     }));
+    // Closed on the silent controller: the closing fire-off is not taken either, and the log says so.
+    EXPECT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Test fire: the controller did not take the fire-off command on closing")));
     // The fire text keeps its own line end and the driver adds one: a blank line follows.
     const QList<QByteArray> lines = glowmark->peer.lines();
     const int at = int(lines.indexOf("fire 12.5"));
@@ -391,14 +410,38 @@ TEST_F(MainWindowDeviceDialogsXvfb, WifiFromItsMenuJoinsTheNetworkAndSwitchesThe
     EXPECT_EQ(sent.front().first, 1037);
 }
 
-TEST_F(MainWindowDeviceDialogsXvfb, WifiOnlyOpensOnAGlowmarkProDriver)
+TEST_F(MainWindowDeviceDialogsXvfb, WifiOnlyOpensOnAGlowmarkProDriverWithADevice)
 {
-    fake.name = QStringLiteral("Glowmark Pro"); // the name, but not the driver
-    appGlobals.protocol = &fake;
-    testsupport::LogCapture log;
-    EXPECT_FALSE(driveModal<Glowmark3WifiWizard>([this] { openWifiWizard(); }, [](Glowmark3WifiWizard *) {}));
-    EXPECT_TRUE(sentCommands(fake).isEmpty());
-    EXPECT_TRUE(log.contains(QStringLiteral("Connect to WIFI: the current device is not a connected Glowmark Pro")));
+    const QString refused = QStringLiteral("Connect to WIFI: the current device is not a connected Glowmark Pro");
+    {
+        SCOPED_TRACE("the name, but not the driver");
+        fake.name = QStringLiteral("Glowmark Pro");
+        appGlobals.protocol = &fake;
+        testsupport::LogCapture log;
+        EXPECT_FALSE(driveModal<Glowmark3WifiWizard>([this] { openWifiWizard(); }, [](Glowmark3WifiWizard *) {}));
+        EXPECT_TRUE(sentCommands(fake).isEmpty());
+        EXPECT_TRUE(log.contains(refused));
+    }
+    {
+        SCOPED_TRACE("the driver, but no device");
+        glowmark = std::make_unique<testsupport::GlowmarkRig>(new Protocol_Glowmark3);
+        ASSERT_TRUE(glowmark->start());
+        appGlobals.protocol = glowmark->driver.get();
+        appGlobals.device = nullptr;
+        testsupport::LogCapture log;
+        EXPECT_FALSE(driveModal<Glowmark3WifiWizard>([this] { openWifiWizard(); }, [](Glowmark3WifiWizard *) {}));
+        EXPECT_TRUE(log.contains(refused));
+        ASSERT_TRUE(glowmark->idle());
+        EXPECT_EQ(glowmark->peer.count("WIFI-SCAN"), 0);
+    }
+    {
+        SCOPED_TRACE("no device at all");
+        appGlobals.protocol = nullptr;
+        appGlobals.device = nullptr;
+        testsupport::LogCapture log;
+        EXPECT_FALSE(driveModal<Glowmark3WifiWizard>([this] { openWifiWizard(); }, [](Glowmark3WifiWizard *) {}));
+        EXPECT_TRUE(log.contains(refused));
+    }
 }
 
 TEST_F(MainWindowDeviceDialogsXvfb, WifiPasswordReachesTheWireButNoLogConsoleOrTrafficLine)

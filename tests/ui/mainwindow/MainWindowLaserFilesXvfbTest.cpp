@@ -1,7 +1,8 @@
 // The File List dock of a shown main window on a real X server, driven with QTest as an operator
 // would: against a scripted driver that keeps files by position or by name and records every file
 // call, and end to end against an emulated Ruida controller over UDP loopback and a scripted
-// Glowmark Pro that keeps its jobs on a card by name. Shift is held with xdotool, the way the dock
+// Glowmark Pro that keeps its jobs on a card by name, and a scripted Cubiio on its HTTP
+// interface, which keeps its files by name too. Shift is held with xdotool, the way the dock
 // reads it at the click. The dock's screenshot is kept under screenshots/. The tests run
 // themselves again under xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
@@ -14,6 +15,7 @@
 #include "laser/RuidaScramble.h"
 #include "laser/connections/ConnectionLease.h"
 #include "laser/connections/Connection_None.h"
+#include "laser/device_protocols/Protocol_Cubiio.h"
 #include "laser/dsp/Protocol_Ruida.h"
 #include "laser/gcode/Protocol_Glowmark3.h"
 #include "planning/JobSetup.h"
@@ -24,6 +26,7 @@
 #include "support/RuidaJobPlans.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
+#include "support/ScriptedCubiioServer.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ViewClicks.h"
 #include "support/XvfbRun.h"
@@ -42,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <memory>
 
@@ -820,6 +824,94 @@ TEST(MainWindowLaserFilesGlowmarkXvfbTest, AGlowmarkProQueuesAndDeletesItsStored
     EXPECT_EQ(boxes.shown.first().text, QStringLiteral("Are you sure you want to delete 'a'?"));
     EXPECT_EQ(rig.peer.count("rm /jobs/a.gcode"), 1);
     EXPECT_EQ(rig.peer.count("rm /jobs/b.gcode"), 0);
+}
+
+// --- End to end on a scripted Cubiio, activated as the window activates any device ---
+
+TEST(MainWindowLaserFilesCubiioXvfbTest, ACubiioListsItsUploadsAndDeletesThemByName)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs under xvfb-run (MainWindowLaserFilesXvfbRun)";
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(scratch.isValid());
+    ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed(boxes);
+    testsupport::ScriptedCubiioServer server;
+    ASSERT_TRUE(server.start());
+    DeviceDefinition device;
+    device.Name = QStringLiteral("Cubiio 2");
+    device.DisplayName = QStringLiteral("Cubiio on the bench");
+    device.connectionKind = ConnectionKindId::HTTP;
+    device.Info = server.host();
+    device.Width = 300.0f;
+    device.Height = 220.0f;
+    auto window = std::make_unique<MainWindow>();
+    const auto restore = qScopeGuard([&] {
+        window->activateDevice(nullptr, QString(), false);
+        appGlobals.device = nullptr;
+        appGlobals.document->controllerFileName.clear();
+        appGlobals.document->modified = false;
+        window.reset();
+    });
+    window->resize(1400, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    appGlobals.device = &device;
+    window->activateDevice(&device, QString(), true);
+    auto *driver = dynamic_cast<Protocol_Cubiio *>(appGlobals.protocol);
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver->IsConnected(); }, 5000));
+
+    // Three jobs stored on the machine under the names the document gave them.
+    for (const char *name : {"front panel.txt", "logo.txt", "tag.txt"}) {
+        appGlobals.document->controllerFileName = name;
+        ASSERT_EQ(driver->UploadFile("G0 X1\n", QString(), 0), Protocol::kJobSent) << name;
+    }
+    ASSERT_EQ(server.files().keys(), QStringList({"front panel.txt", "logo.txt", "tag.txt"}));
+
+    LaserFilesWidget *dock = window->laserFilesDock;
+    dock->show();
+    dock->raise();
+    DockParts parts(dock);
+    ASSERT_TRUE(parts.complete());
+    EXPECT_TRUE(parts.container->isEnabled()); // the activation's doing: the driver keeps files
+    EXPECT_EQ(parts.run->text(), QStringLiteral("Start"));
+    click(parts.refresh);
+    EXPECT_EQ(parts.rows(), QStringList({QStringLiteral("1|front panel.txt|"), QStringLiteral("2|logo.txt|"),
+                                         QStringLiteral("3|tag.txt|")}));
+
+    // One row: the question names it, and the machine is told that name.
+    server.clearLog();
+    boxes.yesNoAnswers = {true};
+    parts.select({0});
+    EXPECT_FALSE(parts.calcTime->isEnabled()); // the machine gives no run times
+    click(parts.remove);
+    ASSERT_FALSE(boxes.shown.isEmpty());
+    EXPECT_EQ(boxes.shown.first().text, QStringLiteral("Are you sure you want to delete 'front panel.txt'?"));
+    const auto first = server.requests(QStringLiteral("/delete-uploads"));
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(QUrl::fromPercentEncoding(first.first().query.toLatin1()), QStringLiteral("file=front panel.txt"));
+    EXPECT_EQ(server.files().keys(), QStringList({"logo.txt", "tag.txt"}));
+    EXPECT_EQ(parts.names(), QStringList({"logo.txt", "tag.txt"}));
+
+    // No keeps both; Yes on the two deletes each by its own name and lists what is left.
+    boxes.shown.clear();
+    boxes.yesNoAnswers = {false};
+    parts.select({0, 1});
+    click(parts.remove);
+    EXPECT_EQ(server.files().size(), 2);
+    boxes.yesNoAnswers = {true};
+    parts.select({0, 1});
+    click(parts.remove);
+    EXPECT_TRUE(server.files().isEmpty());
+    EXPECT_TRUE(parts.rows().isEmpty());
+    QStringList deleted;
+    for (const auto &r : server.requests(QStringLiteral("/delete-uploads")))
+        deleted << QUrl::fromPercentEncoding(r.query.toLatin1());
+    EXPECT_EQ(deleted, QStringList({"file=front panel.txt", "file=tag.txt", "file=logo.txt"}));
+    EXPECT_EQ(boxes.shown.size(), 2) << boxes.shown.last().title.toStdString(); // the two questions only
 }
 
 TEST(MainWindowLaserFilesXvfbRun, UnderARealXServer)

@@ -20,6 +20,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -281,6 +284,61 @@ TEST_F(GlowmarkWizardsXvfb, CancelledCalibrationLeavesTheOffsetAsItWas)
             w->reject();
         });
         EXPECT_EQ(storedOffset(), before.value_or(-99.0f));
+    }
+}
+
+// The command saves the preferences after the wizard, cancelled or not: the file holds the
+// offset the device was left with.
+TEST_F(GlowmarkWizardsXvfb, TheSavedPreferencesHoldTheOffsetTheWizardLeft)
+{
+    // A device of the window's own list, which the save writes.
+    ASSERT_NE(appGlobals.prefs, nullptr);
+    DeviceDefinition *listed = testsupport::addNamedDevice(*appGlobals.prefs, QStringLiteral("Glowmark bench"));
+    appGlobals.device = listed;
+    // The offset of the listed device as "prefs.ini" holds it; -99 when it holds none, -100
+    // when the device is not in the file at all.
+    const auto savedOffset = [&]() -> float {
+        const QJsonArray devices =
+            QJsonDocument::fromJson(testsupport::readBytes(scratch.prefsPath())).object().value("DeviceList").toArray();
+        for (const QJsonValue &d : devices) {
+            if (d.toObject().value("GUID").toString() != listed->GUID)
+                continue;
+            DeviceDefinition read;
+            read.Settings = d.toObject().value("Settings").toObject();
+            float v = -99.0f;
+            return read.getFloat(QLatin1String(kOffsetKey), v) ? v : -99.0f;
+        }
+        return -100.0f;
+    };
+    struct Row
+    {
+        const char *name;
+        std::optional<float> before;
+        bool finish;
+        float saved;
+    };
+    const Row rows[] = {
+        {"cancelled, 1.5 stored", 1.5f, false, 1.5f},
+        {"cancelled, none stored", std::nullopt, false, -99.0f},
+        {"finished", 1.5f, true, 3.25f},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        listed->removeSetting(QLatin1String(kOffsetKey));
+        if (row.before)
+            listed->setFloat(QLatin1String(kOffsetKey), *row.before);
+        QFile::remove(scratch.prefsPath());
+        runGlowmark2([&](Glowmark2CalibrateWizard *w) {
+            nextTo(w, 4);
+            w->sbCalibrateVertical->setValue(5.0);
+            press(w, QWizard::NextButton);
+            float entered = -99.0f;
+            EXPECT_TRUE(listed->getFloat(QLatin1String(kOffsetKey), entered));
+            EXPECT_EQ(entered, (5.0f + row.before.value_or(0.0f)) * 0.5f);
+            press(w, row.finish ? QWizard::FinishButton : QWizard::CancelButton);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(scratch.prefsPath()); }, kWaitMs));
+        EXPECT_EQ(savedOffset(), row.saved);
     }
 }
 
