@@ -32,11 +32,6 @@ struct LensCalibrationWizardTexts
     Q_DECLARE_TR_FUNCTIONS(LensCalibrationWizard)
 };
 
-QString tr(const char *text)
-{
-    return LensCalibrationWizardTexts::tr(text);
-}
-
 template <typename W>
 W *named(W *widget, const char *name)
 {
@@ -46,7 +41,7 @@ W *named(W *widget, const char *name)
 
 QLabel *label(QWidget *parent, const char *name, const char *text)
 {
-    return named(new QLabel(tr(text), parent), name);
+    return named(new QLabel(LensCalibrationWizardTexts::tr(text), parent), name);
 }
 
 } // namespace
@@ -55,7 +50,7 @@ void Ui_LensCalibrationWizard::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("LensCalibrationWizard"));
     dialog->resize(kWidth, kHeight);
-    dialog->setWindowTitle(tr("Lens Calibration Wizard"));
+    dialog->setWindowTitle(LensCalibrationWizardTexts::tr("Lens Calibration Wizard"));
     dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto *row = new QHBoxLayout(dialog);
@@ -77,7 +72,7 @@ void Ui_LensCalibrationWizard::setupUi(QDialog *dialog)
     pictures->addWidget(lblTicTac);
     pictures->addStretch();
     left->addLayout(pictures);
-    label_2 = label(dialog, "label_2", "Camera View:");
+    label_2 = label(dialog, "label_2", QT_TRANSLATE_NOOP("LensCalibrationWizard", "Camera View:"));
     left->addWidget(label_2);
     swPreview = named(new QStackedWidget(dialog), "swPreview");
     swPreview->setMinimumSize(kPreviewMinWidth, kPreviewMinHeight);
@@ -106,17 +101,18 @@ void Ui_LensCalibrationWizard::setupUi(QDialog *dialog)
     auto *p0 = new QVBoxLayout(page_0);
     p0->addStretch();
     auto *choices = new QGridLayout;
-    lblUsePreset = label(page_0, "lblUsePreset", "Use Preset:");
+    lblUsePreset = label(page_0, "lblUsePreset", QT_TRANSLATE_NOOP("LensCalibrationWizard", "Use Preset:"));
     choices->addWidget(lblUsePreset, 0, 0);
     cbCameraPreset = named(new QComboBox(page_0), "cbCameraPreset");
     cbCameraPreset->setMinimumWidth(kComboMinWidth);
     choices->addWidget(cbCameraPreset, 0, 1);
-    lblCalibrationPattern = label(page_0, "lblCalibrationPattern", "Calibration Pattern:");
+    lblCalibrationPattern =
+        label(page_0, "lblCalibrationPattern", QT_TRANSLATE_NOOP("LensCalibrationWizard", "Calibration Pattern:"));
     choices->addWidget(lblCalibrationPattern, 1, 0);
     cbCalibrationPattern = named(new QComboBox(page_0), "cbCalibrationPattern");
     cbCalibrationPattern->setMinimumWidth(kComboMinWidth);
-    cbCalibrationPattern->addItem(tr("Circles"));
-    cbCalibrationPattern->addItem(tr("AprilTags 6x9"));
+    cbCalibrationPattern->addItem(LensCalibrationWizardTexts::tr("Circles"));
+    cbCalibrationPattern->addItem(LensCalibrationWizardTexts::tr("AprilTags 6x9"));
     cbCalibrationPattern->setCurrentIndex(1);
     choices->addWidget(cbCalibrationPattern, 1, 1);
     auto *choicesRow = new QHBoxLayout;
@@ -126,19 +122,23 @@ void Ui_LensCalibrationWizard::setupUi(QDialog *dialog)
     p0->addLayout(choicesRow);
     auto *lenses = new QHBoxLayout;
     lenses->addStretch();
-    rbStandardLens = named(new QRadioButton(tr("Standard Lens"), page_0), "rbStandardLens");
-    rbStandardLens->setToolTip(tr("Select this if your camera uses a standard, non distorting lens"));
+    rbStandardLens = named(new QRadioButton(LensCalibrationWizardTexts::tr("Standard Lens"), page_0), "rbStandardLens");
+    rbStandardLens->setToolTip(
+        LensCalibrationWizardTexts::tr("Select this if your camera uses a standard, non distorting lens"));
     lenses->addWidget(rbStandardLens);
-    rbFisheyeLens = named(new QRadioButton(tr("Fisheye Lens"), page_0), "rbFisheyeLens");
-    rbFisheyeLens->setToolTip(tr("Select this option if your camera has a high-distortion fisheye lens"));
+    rbFisheyeLens = named(new QRadioButton(LensCalibrationWizardTexts::tr("Fisheye Lens"), page_0), "rbFisheyeLens");
+    rbFisheyeLens->setToolTip(
+        LensCalibrationWizardTexts::tr("Select this option if your camera has a high-distortion fisheye lens"));
     rbFisheyeLens->setChecked(true);
     lenses->addWidget(rbFisheyeLens);
     lenses->addStretch();
     p0->addLayout(lenses);
-    lblUsePresetDesc = label(page_0, "lblUsePresetDesc",
-                             "You can use one of the presets if you have an official Kerfora camera, though full "
-                             "calibration may give slightly better results.\n\nIf you wish to use a preset, choose "
-                             "the one for your camera type and lens, then click the 'Next' button below.");
+    lblUsePresetDesc =
+        label(page_0, "lblUsePresetDesc",
+              QT_TRANSLATE_NOOP("LensCalibrationWizard",
+                                "You can use one of the presets if you have an official Kerfora camera, though full "
+                                "calibration may give slightly better results.\n\nIf you wish to use a preset, choose "
+                                "the one for your camera type and lens, then click the 'Next' button below."));
     lblUsePresetDesc->setWordWrap(true);
     lblUsePresetDesc->setMaximumWidth(kDescMaxWidth);
     p0->addWidget(lblUsePresetDesc, 0, Qt::AlignHCenter);
@@ -146,25 +146,29 @@ void Ui_LensCalibrationWizard::setupUi(QDialog *dialog)
     label_10->setTextFormat(Qt::RichText);
     label_10->setOpenExternalLinks(true);
     label_10->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                          .arg(QLatin1String(kPatternHelpLink), tr("Click here to download the calibration pattern")));
+                          .arg(QLatin1String(kPatternHelpLink),
+                               LensCalibrationWizardTexts::tr("Click here to download the calibration pattern")));
     p0->addWidget(label_10, 0, Qt::AlignHCenter);
     p0->addStretch();
     stackedWidget->addWidget(page_0);
 
     page_1 = named(new QWidget, "page_1");
     auto *p1 = new QVBoxLayout(page_1);
-    label_3 = label(page_1, "label_3",
-                    "Place the calibration pattern in the camera view roughly as shown, and click 'Capture'. Try "
-                    "to get the lowest score possible - 0.5 or less is ideal.  With a score of 10.0 or less, you "
-                    "can click next to continue.");
+    label_3 = label(
+        page_1, "label_3",
+        QT_TRANSLATE_NOOP("LensCalibrationWizard",
+                          "Place the calibration pattern in the camera view roughly as shown, and click 'Capture'. Try "
+                          "to get the lowest score possible - 0.5 or less is ideal.  With a score of 10.0 or less, you "
+                          "can click next to continue."));
     label_3->setWordWrap(true);
     p1->addWidget(label_3);
-    cbHoneycombCheck = named(new QCheckBox(tr("Honeycomb check enabled"), page_1), "cbHoneycombCheck");
-    cbHoneycombCheck->setToolTip(
-        tr("Turn this off if you keep getting \"Honeycomb visible\" but you do not have a honeycomb bed showing"));
+    cbHoneycombCheck =
+        named(new QCheckBox(LensCalibrationWizardTexts::tr("Honeycomb check enabled"), page_1), "cbHoneycombCheck");
+    cbHoneycombCheck->setToolTip(LensCalibrationWizardTexts::tr(
+        "Turn this off if you keep getting \"Honeycomb visible\" but you do not have a honeycomb bed showing"));
     cbHoneycombCheck->setChecked(true);
     p1->addWidget(cbHoneycombCheck, 0, Qt::AlignRight);
-    pbCapture = named(new QPushButton(tr("Capture"), page_1), "pbCapture");
+    pbCapture = named(new QPushButton(LensCalibrationWizardTexts::tr("Capture"), page_1), "pbCapture");
     p1->addWidget(pbCapture);
     lblCaptureStatus = named(new QLabel(page_1), "lblCaptureStatus");
     lblCaptureStatus->setAlignment(Qt::AlignCenter);
@@ -181,15 +185,19 @@ void Ui_LensCalibrationWizard::setupUi(QDialog *dialog)
     page_2 = named(new QWidget, "page_2");
     auto *p2 = new QVBoxLayout(page_2);
     p2->addStretch();
-    label_5 = label(page_2, "label_5", "That's it!  You're finished!");
+    label_5 = label(page_2, "label_5", QT_TRANSLATE_NOOP("LensCalibrationWizard", "That's it!  You're finished!"));
     p2->addWidget(label_5);
-    label_6 = label(page_2, "label_6", "Click Finish to close the wizard and store your camera calibration");
+    label_6 = label(page_2, "label_6",
+                    QT_TRANSLATE_NOOP("LensCalibrationWizard",
+                                      "Click Finish to close the wizard and store your camera calibration"));
     p2->addWidget(label_6);
-    label_7 = label(page_2, "label_7",
-                    "We recommend that you run the camera alignment wizard next.\nClick the Align Camera button "
-                    "below to go there next.");
+    label_7 = label(
+        page_2, "label_7",
+        QT_TRANSLATE_NOOP("LensCalibrationWizard",
+                          "We recommend that you run the camera alignment wizard next.\nClick the Align Camera button "
+                          "below to go there next."));
     p2->addWidget(label_7);
-    pbAlignCamera = named(new QPushButton(tr("Align Camera"), page_2), "pbAlignCamera");
+    pbAlignCamera = named(new QPushButton(LensCalibrationWizardTexts::tr("Align Camera"), page_2), "pbAlignCamera");
     p2->addWidget(pbAlignCamera);
     p2->addStretch();
     stackedWidget->addWidget(page_2);
@@ -197,11 +205,11 @@ void Ui_LensCalibrationWizard::setupUi(QDialog *dialog)
     right->addWidget(stackedWidget);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    pbCancel = named(new QPushButton(tr("Cancel"), dialog), "pbCancel");
+    pbCancel = named(new QPushButton(LensCalibrationWizardTexts::tr("Cancel"), dialog), "pbCancel");
     buttons->addWidget(pbCancel);
-    pbBack = named(new QPushButton(tr("Back"), dialog), "pbBack");
+    pbBack = named(new QPushButton(LensCalibrationWizardTexts::tr("Back"), dialog), "pbBack");
     buttons->addWidget(pbBack);
-    pbNext = named(new QPushButton(tr("Next"), dialog), "pbNext");
+    pbNext = named(new QPushButton(LensCalibrationWizardTexts::tr("Next"), dialog), "pbNext");
     buttons->addWidget(pbNext);
     right->addLayout(buttons);
     row->addLayout(right, 1);

@@ -209,42 +209,42 @@ void Ui_RotarySetupDialog_Galvo::setupUi(QDialog *RotarySetupDialog_Galvo)
 
 void Ui_RotarySetupDialog_Galvo::retranslateUi(QDialog *RotarySetupDialog_Galvo)
 {
-    using T = RotarySetupGalvoTexts;
-    RotarySetupDialog_Galvo->setWindowTitle(T::tr("Rotary Setup"));
-    gbRotaryType->setTitle(T::tr("Rotary Type"));
-    rbChuckRotary->setText(T::tr("Chuck"));
-    rbRollerRotary->setText(T::tr("Roller"));
-    cbEnableRotary->setText(T::tr("Enable Rotary"));
-    cbReverseDirection->setToolTip(T::tr("When enabled, vertically flips all output to the rotary.\nReverses "
-                                         "the output without re-wiring, or turning the machine."));
-    cbReverseDirection->setText(T::tr("Reverse Rotary Direction"));
+    RotarySetupDialog_Galvo->setWindowTitle(RotarySetupGalvoTexts::tr("Rotary Setup"));
+    gbRotaryType->setTitle(RotarySetupGalvoTexts::tr("Rotary Type"));
+    rbChuckRotary->setText(RotarySetupGalvoTexts::tr("Chuck"));
+    rbRollerRotary->setText(RotarySetupGalvoTexts::tr("Roller"));
+    cbEnableRotary->setText(RotarySetupGalvoTexts::tr("Enable Rotary"));
+    cbReverseDirection->setToolTip(
+        RotarySetupGalvoTexts::tr("When enabled, vertically flips all output to the rotary.\nReverses "
+                                  "the output without re-wiring, or turning the machine."));
+    cbReverseDirection->setText(RotarySetupGalvoTexts::tr("Reverse Rotary Direction"));
     cbReturnToStart->setToolTip(
-        T::tr("When rotary marking is complete, reset the rotary to the starting position"));
-    cbReturnToStart->setText(T::tr("Return to starting point"));
+        RotarySetupGalvoTexts::tr("When rotary marking is complete, reset the rotary to the starting position"));
+    cbReturnToStart->setText(RotarySetupGalvoTexts::tr("Return to starting point"));
     lblRotaryImage->setText(QString());
-    groupBox->setTitle(T::tr("Split Setup"));
-    lblSplitSize->setText(T::tr("Split size (mm)"));
-    lblOverlap->setText(T::tr("Overlap (mm)"));
-    gbRotaryAxis->setTitle(T::tr("Rotary Axis"));
-    rb_AxisX->setToolTip(T::tr("X Axis is wrapped around the object"));
-    rb_AxisX->setText(T::tr("X Axis"));
-    rb_AxisY->setToolTip(T::tr("Y Axis is wrapped around the object"));
-    rb_AxisY->setText(T::tr("Y Axis"));
+    groupBox->setTitle(RotarySetupGalvoTexts::tr("Split Setup"));
+    lblSplitSize->setText(RotarySetupGalvoTexts::tr("Split size (mm)"));
+    lblOverlap->setText(RotarySetupGalvoTexts::tr("Overlap (mm)"));
+    gbRotaryAxis->setTitle(RotarySetupGalvoTexts::tr("Rotary Axis"));
+    rb_AxisX->setToolTip(RotarySetupGalvoTexts::tr("X Axis is wrapped around the object"));
+    rb_AxisX->setText(RotarySetupGalvoTexts::tr("X Axis"));
+    rb_AxisY->setToolTip(RotarySetupGalvoTexts::tr("Y Axis is wrapped around the object"));
+    rb_AxisY->setText(RotarySetupGalvoTexts::tr("Y Axis"));
     lblAxisIcon->setText(QString());
-    pbTest->setText(T::tr("Test"));
-    label_2->setText(T::tr("Rotary settings:"));
-    lblStepsPerRot->setText(T::tr("Steps per Rotation"));
-    sbDiameter->setSuffix(T::tr("mm"));
-    lblDiameter->setText(T::tr("Roller or Object Diameter"));
-    lblRollerDisclaimer->setText(T::tr(
+    pbTest->setText(RotarySetupGalvoTexts::tr("Test"));
+    label_2->setText(RotarySetupGalvoTexts::tr("Rotary settings:"));
+    lblStepsPerRot->setText(RotarySetupGalvoTexts::tr("Steps per Rotation"));
+    sbDiameter->setSuffix(RotarySetupGalvoTexts::tr("mm"));
+    lblDiameter->setText(RotarySetupGalvoTexts::tr("Roller or Object Diameter"));
+    lblRollerDisclaimer->setText(RotarySetupGalvoTexts::tr(
         "With a roller rotary, the next two values are not used.\nThis is provided as a helpful calculator."));
-    sbDiameter_2->setSuffix(T::tr("mm"));
-    lblDiameter_2->setText(T::tr("Object Diameter"));
-    sbCircumference->setSuffix(T::tr("mm"));
-    lblCircumference->setText(T::tr("Circumference"));
-    label->setText(T::tr("Motor speed settings:"));
-    lblStepsPerRot_2->setText(T::tr("Min Speed (pulses/sec)"));
-    lblStepsPerRot_3->setText(T::tr("Max Speed (pulses/sec)"));
-    lblStepsPerRot_4->setText(T::tr("Acceleration Time (ms)"));
-    lblStepsPerRot_5->setText(T::tr("Return Speed (pulses/sec)"));
+    sbDiameter_2->setSuffix(RotarySetupGalvoTexts::tr("mm"));
+    lblDiameter_2->setText(RotarySetupGalvoTexts::tr("Object Diameter"));
+    sbCircumference->setSuffix(RotarySetupGalvoTexts::tr("mm"));
+    lblCircumference->setText(RotarySetupGalvoTexts::tr("Circumference"));
+    label->setText(RotarySetupGalvoTexts::tr("Motor speed settings:"));
+    lblStepsPerRot_2->setText(RotarySetupGalvoTexts::tr("Min Speed (pulses/sec)"));
+    lblStepsPerRot_3->setText(RotarySetupGalvoTexts::tr("Max Speed (pulses/sec)"));
+    lblStepsPerRot_4->setText(RotarySetupGalvoTexts::tr("Acceleration Time (ms)"));
+    lblStepsPerRot_5->setText(RotarySetupGalvoTexts::tr("Return Speed (pulses/sec)"));
 }
