@@ -122,6 +122,23 @@ public:
         appGlobals.prefs = previousPrefs;
     }
 
+    // Until the worker has started the mode, frames are dropped: hands frames over every 20 ms
+    // until one is shown.
+    bool warmUp(const RTCaptureBackend::ArrivedFrame &frame)
+    {
+        QDeadlineTimer deadline(kWaitMs);
+        while (!deadline.hasExpired()) {
+            const qint64 before = label->pixmap().cacheKey();
+            backend.deliver(QStringLiteral("bench"), frame);
+            if (spinUntil([&] {
+                    const QPixmap shown = label->pixmap();
+                    return !shown.isNull() && shown.cacheKey() != before;
+                }, 20))
+                return true;
+        }
+        return false;
+    }
+
     // Hands one frame over and waits until its pixmap is shown.
     bool showOne(const RTCaptureBackend::ArrivedFrame &frame)
     {
@@ -156,7 +173,7 @@ void BM_PreviewFrameToPixmap(benchmark::State &state)
         return;
     }
     // The first frame makes the task queue's thread and the label's first pixmap.
-    if (!bed.showOne(frame.arrived)) {
+    if (!bed.warmUp(frame.arrived)) {
         state.SkipWithError("no pixmap for the first frame");
         return;
     }
