@@ -244,12 +244,14 @@ void VisionDevice::workerFrameReady(int device_mode, VisionFrame frame)
         return;
     }
 
-    // The accept callback may run on any thread: it only posts the queued call. The worker
-    // outlives the frames it handed out (devices and workers stay for the source's lifetime).
-    VisionWorker *target = worker;
+    // The accept callback may run on any thread: it only posts the queued call. A copy can
+    // outlive the worker (the camera library closed while a preview frame was still queued):
+    // its buffer then went with the worker, and there is nobody left to give it back to.
+    const QPointer<VisionWorker> target(worker);
     frame.data->onRelease = [target](VisionFrameData *data) {
         if (data->ref) {
-            QMetaObject::invokeMethod(target, "accepted", Qt::QueuedConnection, Q_ARG(void *, data->ref));
+            if (VisionWorker *alive = target.data())
+                QMetaObject::invokeMethod(alive, "accepted", Qt::QueuedConnection, Q_ARG(void *, data->ref));
             data->ref = nullptr;
         } else {
             qDebug().noquote() << "  workerFrameReady accept_fn: already accepted";

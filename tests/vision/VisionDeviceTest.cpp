@@ -390,6 +390,26 @@ TEST_F(DeviceBed, FramesGoBackOnlyWhenTheirLastCopyGoes)
     ASSERT_TRUE(QTest::qWaitFor([&] { return worker->framesInFlight.load() == 0; }, kWaitMs));
 }
 
+TEST_F(DeviceBed, AFrameHeldPastItsWorkerIsLetGoWithoutIt)
+{
+    // The camera library closes while a preview frame is still queued: the worker goes first,
+    // and the last copy of the frame must not call it.
+    ASSERT_TRUE(startDevice());
+    std::vector<VisionFrame> held;
+    auto holder = device->Stream(0, 0, 0, 0, [&](VisionFrame frame) { held.push_back(frame); }, nullptr);
+    worker->produce(0, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 1; }, kWaitMs));
+    holder->Stop();
+    device->Stop(nullptr);
+    ASSERT_TRUE(settle());
+    cameraThread.quit();
+    ASSERT_TRUE(cameraThread.wait(kWaitMs));
+    device->worker = nullptr;
+    worker.reset();
+    held.clear();
+    QCoreApplication::processEvents();
+}
+
 TEST_F(DeviceBed, SettingsCallbacksAnswerTheNextSettingsOnce)
 {
     ASSERT_TRUE(startDevice());
