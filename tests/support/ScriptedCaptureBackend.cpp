@@ -16,6 +16,7 @@ public:
             throw std::runtime_error("the scripted stream does not start");
         QMutexLocker lock(&m_backend->m_mutex);
         m_entry = m_backend->m_streams.emplace(m_id, std::move(onFrame));
+        ++m_backend->m_starts[m_id];
         m_started = true;
     }
     void stop() override
@@ -82,6 +83,13 @@ int ScriptedCaptureBackend::openStreams(const QString &id) const
 {
     QMutexLocker lock(&m_mutex);
     return int(m_streams.count(id));
+}
+
+int ScriptedCaptureBackend::starts(const QString &id) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_starts.find(id);
+    return it == m_starts.end() ? 0 : it->second;
 }
 
 void ScriptedCaptureBackend::fireDeviceEvent(const QString &id, bool active)

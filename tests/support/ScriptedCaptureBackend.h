@@ -32,6 +32,8 @@ public:
     // Pushes a frame to every started stream of camera `id`; false when none is open.
     bool deliver(const QString &id, const ArrivedFrame &frame);
     int openStreams(const QString &id) const;
+    // How many streams of camera `id` have been started since the backend was made.
+    int starts(const QString &id) const;
 
     // The control calls made, in order: "auto <control> <0|1>", "value <control> <value>".
     QStringList controlCalls;
@@ -53,6 +55,7 @@ private:
     friend class ScriptedCapture;
     mutable QMutex m_mutex; // guards the stream list and the recorded calls
     std::multimap<QString, std::function<void(const ArrivedFrame &)>> m_streams;
+    std::map<QString, int> m_starts;
     std::function<void(QString, bool)> m_onEvent;
     std::function<void()> m_onCompleted;
 };

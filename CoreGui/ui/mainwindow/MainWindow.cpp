@@ -15,6 +15,7 @@
 #include "core/Core_Docs.h"
 #include "core/CurrentProfile.h"
 #include "ui/art/ArtBrowser.h"
+#include "ui/camera/CameraControlWidget.h"
 #include "ui/docks/ConsoleWidget.h"
 #include "ui/docks/LaserFilesWidget.h"
 #include "ui/docks/MacroDock.h"
@@ -165,6 +166,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     createConsoleDock();
     createMacroDock();
     createLaserFilesDock();
+    createCameraDock();
     createArtBrowserDock();
     ui->dwCuts->raise();
     ui->dwLaser->raise();
@@ -274,6 +276,9 @@ MainWindow::~MainWindow()
         appGlobals.selection = &appGlobals.startupSelection;
     selection.clear();
 
+    // The camera dock tells the window's capture action as it closes its camera.
+    delete cameraDock;
+    cameraDock = nullptr;
     // The view goes first, with its tool, while the host it talks to is still whole.
     if (theEditWindow == ewEdit)
         theEditWindow = nullptr;
@@ -392,8 +397,8 @@ void MainWindow::buildWindowMenu()
     ui->menuWindow->addSeparator();
     // The docks that exist, in the menu's order.
     for (QDockWidget *dock :
-         std::initializer_list<QDockWidget *>{artBrowserDock, consoleDock, ui->dwCuts, ui->dwLaser, macroDock,
-                                             laserFilesDock})
+         std::initializer_list<QDockWidget *>{artBrowserDock, cameraDock, consoleDock, ui->dwCuts, ui->dwLaser,
+                                             macroDock, laserFilesDock})
         ui->menuWindow->addAction(dock->toggleViewAction());
 }
 
@@ -441,6 +446,9 @@ void MainWindow::disableUnservedControls()
     served.insert(QStringLiteral("actionLock_Aspect"));
     const QList<QAction *> actions = findChildren<QAction *>();
     for (QAction *action : actions) {
+        // The camera dock serves its own actions.
+        if (cameraDock && action->parent() == cameraDock)
+            continue;
         const QString name = action->objectName();
         // Entries that open a menu, separators and the bars' own toggles are served by Qt.
         if (name.isEmpty() || action->menu() || action->isSeparator())
@@ -454,7 +462,8 @@ void MainWindow::disableUnservedControls()
     for (QAbstractButton *button : buttons) {
         // The art library and file list docks serve their own buttons.
         if ((artBrowserDock && artBrowserDock->isAncestorOf(button))
-            || (laserFilesDock && laserFilesDock->isAncestorOf(button)))
+            || (laserFilesDock && laserFilesDock->isAncestorOf(button))
+            || (cameraDock && cameraDock->isAncestorOf(button)))
             continue;
         const QString name = button->objectName();
         if (name.startsWith(QLatin1String("pb")) && !served.contains(name)) {
@@ -599,6 +608,14 @@ bool MainWindow::event(QEvent *event)
             soundJobCompleted->play();
         break;
     }
+    case 1034: // the device's camera data changed
+        if (cameraDock)
+            cameraDock->LoadDeviceCameraData();
+        break;
+    case 1035: // a camera preference changed: the camera starts again with it
+        if (cameraDock)
+            cameraDock->CameraPreferencesChanged();
+        break;
     case 1032: // transfer failed
         if (soundTransferError)
             soundTransferError->play();

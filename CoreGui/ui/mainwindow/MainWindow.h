@@ -47,6 +47,7 @@
 
 class AppPrefs;
 class ArtBrowser;
+class CameraControlWidget;
 class Connection;
 class ConsoleWidget;
 class CutLibraryWidget;
@@ -617,6 +618,8 @@ public slots:
     void on_actionCamera_Calibrate_Alignment_triggered();
     void on_actionScan_for_WIFI_Glowmark_2_devices_triggered();
     void on_actionFind_Wifi_Device_triggered();
+    // The camera dock's capture (MainWindowCameraDock.cpp).
+    void on_actionCapture_Camera_Image_triggered();
     void on_actionGet_Controller_Info_triggered();
     void on_actionKelvo_Help_Center_triggered();
     void on_actionKelvo_Device_Information_triggered();
@@ -682,7 +685,7 @@ protected:
     // The status bar's mode label and the mode actions' icons follow the current protocol.
     virtual void updateModeLabel();
     // The camera dock selects the device's last camera.
-    virtual void selectCamera(const QString &cameraId) { Q_UNUSED(cameraId); }
+    virtual void selectCamera(const QString &cameraId);
     // The material library dock refreshes its list, loads a device's library or unloads it.
     virtual void refreshLibraryChoices();
     virtual void loadDeviceLibrary(const QString &path);
@@ -841,7 +844,7 @@ protected:
     // The move dock hidden and disabled, for devices that cannot move the head.
     virtual void hideMoveDock();
     // The camera dock follows whether the device can be talked to.
-    virtual void setCameraDockEnabled(bool on) { Q_UNUSED(on); }
+    virtual void setCameraDockEnabled(bool on);
 
 private:
     void buildFilletRadiusEntry();
@@ -1587,6 +1590,15 @@ private:
     // Builds the file list, registers it among the docks and tabs it in with the layer list.
     void createLaserFilesDock();
 
+    // --- The camera dock (MainWindowCameraDock.cpp) ---
+public:
+    // Created at construction, a child of the window; deleted before the window's form goes.
+    CameraControlWidget *cameraDock = nullptr;
+
+private:
+    // Builds the camera dock, registers it among the docks and tabs it in with the layer list.
+    void createCameraDock();
+
     // --- The macro dock (MainWindowMacros.cpp) ---
 public:
     // Created at construction after the console, a child of the window for its whole life.
@@ -1718,10 +1730,10 @@ protected:
     virtual int runHeadCameraAlignmentWizard(const QString &cameraId) { Q_UNUSED(cameraId); return 0; }
     // The camera dock: whether it has a camera chosen, and which; shown and raised; its
     // settings read again with its calibration samples dropped.
-    virtual bool hasSelectedCamera() const { return false; }
-    virtual QString selectedCameraId() const { return QString(); }
-    virtual void raiseCameraDock() {}
-    virtual void reloadCameraSettings() {}
+    virtual bool hasSelectedCamera() const;
+    virtual QString selectedCameraId() const;
+    virtual void raiseCameraDock();
+    virtual void reloadCameraSettings();
     // The Glowmark maintenance wizards (pro: the Glowmark Pro's own form).
     virtual int runGlowmarkCalibrateWizard(bool pro);
     virtual int runGlowmarkLensCleanWizard(bool second);

@@ -1,5 +1,6 @@
 #include "core/AppGlobals.h"
 #include "ui/camera/CameraCap.h"
+#include "ui/camera/CameraControlWidget.h"
 #include "ui/camera/CameraChooser.h"
 #include "ui/camera/CameraTypeChooser.h"
 #include "ui/camera/LensCalibrationWizard.h"
@@ -10,6 +11,8 @@ void MainWindow::initCameraLibrary(bool nativeCapture)
     cameraCap.SetUseWinRT(nativeCapture);
     cameraCap.ClearSources();
     cameraCap.InitSources();
+    if (cameraDock)
+        cameraDock->RefreshCameraList();
 }
 
 void MainWindow::closeCameraLibrary()

@@ -27,6 +27,7 @@
 #include "ui/mainwindow/FocusedField.h"
 #include "ui/mainwindow/PasteAvailability.h"
 #include "ui/art/ArtBrowser.h"
+#include "ui/camera/CameraControlWidget.h"
 #include "ui/docks/ConsoleWidget.h"
 #include "ui/docks/LaserFilesWidget.h"
 #include "ui/docks/MacroDock.h"
@@ -443,6 +444,8 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint &pos)
             windows->addAction(consoleDock->toggleViewAction());
         else if (objectName == QLatin1String("artBrowserDock") && artBrowserDock)
             windows->addAction(artBrowserDock->toggleViewAction());
+        else if (objectName == QLatin1String("cameraDock") && cameraDock)
+            windows->addAction(cameraDock->toggleViewAction());
         else if (objectName == QLatin1String("macroDock") && macroDock)
             windows->addAction(macroDock->toggleViewAction());
         else if (objectName == QLatin1String("laserFilesDock") && laserFilesDock)

@@ -4,6 +4,7 @@
 
 #include "core/AppGlobals.h"
 #include "laser/Protocol.h"
+#include "ui/camera/CameraControlWidget.h"
 #include "ui/docks/ConsoleWidget.h"
 #include "ui/docks/LaserFilesWidget.h"
 #include "ui/docks/MacroDock.h"
@@ -91,6 +92,9 @@ void MainWindow::resetDockLayout(bool compact)
         dock->show();
         resetDockGeometry(dock);
     }
+    // The camera dock keeps its place and is brought back from the Window menu.
+    if (cameraDock)
+        cameraDock->hide();
 
     addDockWidget(Qt::RightDockWidgetArea, cuts);
     cuts->setFloating(false);

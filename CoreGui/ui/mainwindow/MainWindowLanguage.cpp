@@ -6,6 +6,7 @@
 #include "core/LaserEvent.h"
 #include "laser/Protocol.h"
 #include "ui/art/ArtBrowser.h"
+#include "ui/camera/CameraControlWidget.h"
 #include "ui/docks/LaserFilesWidget.h"
 #include "ui/docks/MacroDock.h"
 #include "ui/library/CutLibraryWidget.h"
@@ -226,6 +227,8 @@ void MainWindow::retranslateWindow()
         laserFilesDock->retranslate();
     if (artBrowserDock)
         artBrowserDock->retranslate();
+    if (cameraDock)
+        cameraDock->Retranslate();
     retranslateDockingOptions();
 
     // The unit names were translated when the units were chosen.

@@ -29,6 +29,7 @@
 #include "ui/move/MoveLaserDock.h"
 #include "ui/art/ArtBrowser.h"
 #include "ui/docks/MacroDock.h"
+#include "ui/camera/CameraControlWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/tools/UITool.h"
@@ -588,7 +589,8 @@ TEST_F(MainWindowClipboardXvfb, TheContextMenuOffersWhatTheSelectionAllows)
     const QList<QAction *> toggles = {
         window->artBrowserDock->toggleViewAction(),
         window->ui->tbArrangement->toggleViewAction(), window->ui->tbArrangeLong->toggleViewAction(),
-        window->ui->tbBoolTools->toggleViewAction(),   window->consoleDock->toggleViewAction(),
+        window->ui->tbBoolTools->toggleViewAction(),   window->cameraDock->toggleViewAction(),
+        window->consoleDock->toggleViewAction(),
         window->macroDock->toggleViewAction(),         window->ui->dwCuts->toggleViewAction(),
         window->ui->tbCutPalette->toggleViewAction(),  window->ui->tbDocking->toggleViewAction(),
         window->ui->dwLaser->toggleViewAction(),       window->laserFilesDock->toggleViewAction(),

@@ -425,9 +425,16 @@ TEST_F(MainWindowTest, SlotsFollowTheSlotTableAndServeEveryEnabledAction)
         const QString name = action->objectName();
         if (name.isEmpty() || action->menu() || !action->isEnabled())
             continue;
-        const bool served = std::any_of(windowSlots.cbegin(), windowSlots.cend(), [&](const QString& slot) {
+        bool served = std::any_of(windowSlots.cbegin(), windowSlots.cend(), [&](const QString& slot) {
             return slot.startsWith("on_" + name + "_");
         });
+        // A dock's own actions are served by the dock's slots.
+        const QObject* owner = action->parent();
+        if (!served && owner && owner != &window) {
+            const QMetaObject* ownerMeta = owner->metaObject();
+            for (int i = ownerMeta->methodOffset(); i < ownerMeta->methodCount() && !served; ++i)
+                served = QString::fromLatin1(ownerMeta->method(i).name()).startsWith("on_" + name + "_");
+        }
         EXPECT_TRUE(served) << name.toStdString() << " is enabled with nothing behind it";
     }
 }
