@@ -8,7 +8,8 @@
 // It also keeps a card of files by path: "cat" answers a file's lines and "ok", or
 // "File not found:"; "upbin <path>" answers "ok", then takes lowercase hex up to 0x1A, stores
 // the decoded bytes and answers "ok" (or the upload fault, for every file or for one path);
-// "rm" and "mv" change the card; a "cat" reply can be cut short or left out.
+// "rm" and "mv" change the card; a "cat" reply can be cut short or left out, and the answer
+// to a bare line end can come late.
 // Safe to call from the worker and the test thread at once.
 
 #include "laser/ConnectionKind.h"
@@ -48,6 +49,8 @@ public:
     QByteArray uploadFaultPath;
     // A "cat" answers only its first catLineLimit lines and no "ok" (-1: all of them).
     int catLineLimit = -1;
+    // A bare line end is answered this late; nothing is read before its answer.
+    int lineEndAnswerDelayMs = 0;
 
     void set(const std::function<void(ScriptedGlowmarkPeer &)> &change)
     {
@@ -146,7 +149,7 @@ public:
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         buffer.clear();
-        if (!m_open || m_replies.isEmpty())
+        if (!m_open || m_replies.isEmpty() || !m_holdReplies.hasExpired())
             return false;
         buffer = m_replies.takeFirst();
         return true;
@@ -273,6 +276,8 @@ private:
 
     void answer(const QByteArray &line)
     {
+        if (line.isEmpty() && lineEndAnswerDelayMs > 0)
+            m_holdReplies.setRemainingTime(lineEndAnswerDelayMs);
         if (line.startsWith("upload ")) {
             m_inUpload = true;
             m_uploadEnded = false;
@@ -315,6 +320,7 @@ private:
     bool m_inHex = false;
     QByteArray m_hexPath;
     QByteArray m_hex;
+    QDeadlineTimer m_holdReplies; // expired: replies are read as they come
 };
 
 } // namespace testsupport

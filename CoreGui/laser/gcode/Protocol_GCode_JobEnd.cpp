@@ -99,14 +99,14 @@ void Protocol_GCode_Thread::runJobRequest()
     protocol->lastReplyOk = completed;
     if (!stopRequest)
         recordJobEnd(stopped, completed, transferMode != 0);
-    m_awaitedSequence = takenSequence;
-    answerRequest(completed);
     if (state == Streaming || state == AwaitingReply)
         state = Ready;
-    busy = false;
-    protocol->ready = true;
     if (protocol->positionTimer)
         pollTimer.restart();
+    busy = false;
+    protocol->ready = true;
+    m_awaitedSequence = takenSequence;
+    answerRequest(completed);
 }
 
 void Protocol_GCode_Thread::recordJobEnd(bool stopped, bool completed, bool sendAndWait)

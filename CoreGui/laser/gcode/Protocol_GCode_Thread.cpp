@@ -441,11 +441,11 @@ void Protocol_GCode_Thread::readReplies()
             } else {
                 // Firmware that never sends a status report: give the request up.
                 statusQueryOutstanding = false;
-                answerRequest(false);
                 busy = false;
                 protocol->ready = true;
                 if (state == AwaitingReply)
                     state = Ready;
+                answerRequest(false);
                 qDebug() << "GCode: status query unanswered after" << kStatusQueryResends << "resends";
             }
         }
@@ -519,11 +519,11 @@ void Protocol_GCode_Thread::checkCommandStall()
     controllerAnswering = false;
     statusQueryOutstanding = false;
     protocol->lastReplyOk = false;
-    answerRequest(false);
     if (state == AwaitingReply)
         state = Ready;
     busy = false;
     protocol->ready = true;
+    answerRequest(false);
 }
 
 void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
@@ -574,9 +574,9 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
                 m_unlockSent = false;
             const bool positive = line.startsWith("ok") || statusReply
                 || (xToolDialect && line.at(0) == 'M');
-            answerRequest(positive);
             protocol->ready = true;
             busy = false;
+            answerRequest(positive);
         }
     }
     if (state != Connecting)
@@ -944,6 +944,8 @@ void Protocol_GCode_Thread::trackControllerState(const QByteArray &text)
     }
 }
 
+// Called last, once the worker is free again: whoever sees its answer may send the next
+// request at once and must not find the worker still busy with this one.
 void Protocol_GCode_Thread::answerRequest(bool ok)
 {
     if (m_awaitedSequence == 0 || !protocol)
@@ -1263,9 +1265,9 @@ void Protocol_GCode_Thread::sendPendingText()
         // Bytes the firmware takes without a reply: nothing will answer them.
         if ((text.size() <= kShortRequestBytes && text.at(0) == kSoftReset)
             || (UsesGrblReplies() && isSilentRealtime(text))) {
-            answerRequest(false);
             protocol->ready = true;
             busy = false;
+            answerRequest(false);
             return;
         }
         if (text.size() <= kShortRequestBytes && text.at(0) == '?') {

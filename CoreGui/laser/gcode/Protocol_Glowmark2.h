@@ -106,9 +106,13 @@ protected:
     virtual QString lensDataFile() const;
     virtual QString focusDataFile() const;
     // A card transfer while polling is off: "upbin <path>" waited for, the bytes as lowercase
-    // hex with 0x1A, confirmed, the settle time, then a line end. Reports "KF: Upload failed"
-    // for the command and "Upload failed" for the data.
+    // hex with 0x1A, confirmed, the settle time, then a line end, whose answer is waited for
+    // so that the next command finds the worker free. Reports "KF: Upload failed" for the
+    // command and "Upload failed" for the data.
     bool transferCardFile(const QByteArray &path, const QByteArray &bytes);
+    // Waits, processing events, until the worker holds no request (up to its stall bound, after
+    // which it gives one up itself). False when the driver was released meanwhile.
+    bool waitForWorkerFree();
     // Leaves `text` and waits for its own answer, up to the worker's stall bound once the
     // bytes have gone, processing events; true only for "ok". False, too, when the driver was
     // released meanwhile: the caller then checks its own pointer before touching anything.

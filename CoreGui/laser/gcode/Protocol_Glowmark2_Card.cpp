@@ -160,8 +160,26 @@ bool Protocol_Glowmark2::transferCardFile(const QByteArray &path, const QByteArr
         if (!processEventsFor(self, kTransferPollMs))
             return false;
     }
-    // A bare line end: the card's prompt comes back.
-    SendCommand(QByteArray(), false);
+    // A bare line end: the card's prompt comes back. The worker is busy until it has, and a
+    // command left meanwhile would be refused.
+    if (SendCommand(QByteArray(), false))
+        return waitForWorkerFree();
+    return true;
+}
+
+bool Protocol_Glowmark2::waitForWorkerFree()
+{
+    const QPointer<Protocol_Glowmark2> self(this);
+    Protocol_GCode_Thread *worker = workerThread;
+    if (!worker)
+        return true;
+    QElapsedTimer waited;
+    waited.start();
+    const int bound = int(worker->stallBoundMs) + kTransferPollMs;
+    while (IsConnected() && (requestPending || !ready || worker->busy) && waited.elapsed() < bound) {
+        if (!processEventsFor(self, kTransferPollMs / 10))
+            return false;
+    }
     return true;
 }
 

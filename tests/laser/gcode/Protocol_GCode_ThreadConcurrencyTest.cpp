@@ -1,11 +1,15 @@
 // The positions the worker stores are read by other threads (GetWorkOffsets) while status
-// reports keep arriving: every read sees one whole report, never a mix of two.
+// reports keep arriving: every read sees one whole report, never a mix of two. A command's
+// answer is seen only once the worker is free for the next one.
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "laser/gcode/Protocol_GRBL.h"
 
 #include "GCodeReplyTestRig.h"
+#include "support/GlowmarkRig.h"
 
 #include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
 
 #include <atomic>
 #include <thread>
@@ -42,4 +46,30 @@ TEST(GCodeWorkOffsetsAcrossThreads, ReadersSeeWholeReports)
     parser.join();
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";
     EXPECT_FLOAT_EQ(rig.driver->GetWorkOffsets().a, float(kReports));
+}
+
+// A caller that sends its next command the moment the last one is answered (a card upload
+// and its rename) must find the worker ready: were the answer published first, the worker
+// could be preempted before clearing its busy flag and the next command would be refused.
+TEST(GCodeCommandAnswers, AnAnsweredCommandLeavesTheWorkerFreeForTheNext)
+{
+    constexpr int kCommands = 300;
+    testsupport::GlowmarkRig rig(new Protocol_Glowmark2);
+    ASSERT_TRUE(rig.start());
+    int stillBusy = 0, answered = 0;
+    for (int i = 0; i < kCommands; ++i) {
+        ASSERT_TRUE(rig.idle());
+        ASSERT_TRUE(rig.driver->sendCommandWithTimeout(QByteArrayLiteral("G4 P0\n"), false));
+        const uint64_t sequence = rig.driver->requestSequence;
+        QDeadlineTimer deadline(2000);
+        while ((rig.driver->requestAnswer.load() >> 1) != sequence && !deadline.hasExpired()) {
+        }
+        if ((rig.driver->requestAnswer.load() >> 1) != sequence)
+            continue;
+        ++answered;
+        if (rig.driver->IsBusy() || !rig.driver->ready)
+            ++stillBusy;
+    }
+    EXPECT_EQ(answered, kCommands);
+    EXPECT_EQ(stillBusy, 0) << "of " << answered << " answers";
 }

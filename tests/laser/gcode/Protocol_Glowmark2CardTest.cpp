@@ -418,6 +418,24 @@ TEST(GlowmarkCardFiles, ProFirmwareIsStoredUnderItsBaseNameAndRenamed)
     }
 }
 
+// The line end after a transfer keeps the worker busy until the card answers it; the rename
+// that follows waits for that instead of being refused (a slow card, or a loaded computer).
+TEST(GlowmarkCardFiles, TheRenameAfterATransferWaitsForTheLineEndsAnswer)
+{
+    constexpr int kLateMs = 1500; // past the second a command waits for the previous one
+    for (const bool pro : {false, true}) {
+        SCOPED_TRACE(pro ? "Pro" : "Glowmark 2");
+        auto rig = startedRig(pro, [](ScriptedGlowmarkPeer &peer) { peer.lineEndAnswerDelayMs = kLateMs; });
+        ASSERT_TRUE(rig);
+        const bool ok = pro ? rig->pro()->updateFirmware("\x01\x02", "fw") : rig->driver->updateFirmware("\x01\x02", {}, {});
+        EXPECT_TRUE(ok);
+        ASSERT_TRUE(rig->idle());
+        const QByteArray bin = pro ? "/system/fw.bin" : "/sd/firmware.bin";
+        EXPECT_EQ(rig->peer.card().value(bin), QByteArray("\x01\x02"));
+        EXPECT_EQ(rig->messages(pro ? "Firmware transfer successful" : "Firmware update successful", kLevelError), 1);
+    }
+}
+
 TEST(GlowmarkCardFiles, RefusesAnEmptyFirmwareAndANameThatIsNotOneFile)
 {
     struct Case
