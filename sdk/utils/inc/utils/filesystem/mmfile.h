@@ -56,6 +56,8 @@ public:
 private:
     std::unique_ptr<boost::iostreams::mapped_file_source> m_mapping;
     const char *m_position = nullptr;
+    // One past the last mapped byte, kept so that a line read asks the mapping nothing.
+    const char *m_end = nullptr;
     char m_separator = '\n';
 };
 

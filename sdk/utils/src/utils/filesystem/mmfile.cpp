@@ -77,9 +77,11 @@ ro_mmfile::ro_mmfile(const path &file, std::uint64_t offset, std::uint64_t lengt
 }
 
 ro_mmfile::ro_mmfile(ro_mmfile &&other) noexcept
-    : m_mapping(std::move(other.m_mapping)), m_position(other.m_position), m_separator(other.m_separator)
+    : m_mapping(std::move(other.m_mapping)), m_position(other.m_position), m_end(other.m_end),
+      m_separator(other.m_separator)
 {
     other.m_position = nullptr;
+    other.m_end = nullptr;
 }
 
 ro_mmfile &ro_mmfile::operator=(ro_mmfile &&other) noexcept
@@ -88,7 +90,9 @@ ro_mmfile &ro_mmfile::operator=(ro_mmfile &&other) noexcept
         close();
         m_mapping = std::move(other.m_mapping);
         m_position = other.m_position;
+        m_end = other.m_end;
         other.m_position = nullptr;
+        other.m_end = nullptr;
     }
     return *this;
 }
@@ -123,6 +127,7 @@ SdkError ro_mmfile::open(const path &file, std::uint64_t /*offset*/, std::uint64
     close();
     m_mapping.reset(guard.release());
     m_position = m_mapping->data();
+    m_end = m_position + m_mapping->size();
     return SdkError::Success;
 }
 
@@ -148,9 +153,9 @@ void ro_mmfile::setReadAtBegin()
 
 bool ro_mmfile::isEOF() const
 {
-    if (!isOpen())
+    if (m_end == nullptr)
         return false;
-    return m_position >= m_mapping->data() + m_mapping->size();
+    return m_position >= m_end;
 }
 
 std::uint64_t ro_mmfile::lineCount() const
@@ -174,9 +179,9 @@ std::uint64_t ro_mmfile::lineCount() const
 
 SdkError ro_mmfile::readLine(const char *&line, std::uint64_t &length)
 {
-    if (!isOpen())
+    if (m_end == nullptr)
         return SdkError::NotOpen;
-    const char *end = m_mapping->data() + m_mapping->size();
+    const char *end = m_end;
     if (m_position >= end)
         return SdkError::EndOfData;
     line = m_position;
@@ -198,6 +203,7 @@ void ro_mmfile::close()
 {
     releaseQuietly(m_mapping);
     m_position = nullptr;
+    m_end = nullptr;
 }
 
 // --- wo_mmfile ---
