@@ -127,8 +127,11 @@ TEST(Path, EqualityFoldsOnlyAsciiLettersAndOrderingComparesUnits)
 
 TEST(Path, TextThatDoesNotConvertBecomesEmpty)
 {
+    sdktest::LogCaptureScope capture;
     const utils::path bad(std::string("C:\\\xC3(x"));
     EXPECT_TRUE(bad.empty());
+    ASSERT_EQ(errorLines(*capture.service).size(), 1u);
+    EXPECT_NE(errorLines(*capture.service)[0].find("not UTF-8"), std::string::npos);
     EXPECT_FALSE(bad.isExist());
     const utils::path overlong(std::string("\xC0\xAF"));
     EXPECT_TRUE(overlong.empty());
@@ -217,6 +220,17 @@ TEST(Path, FileSystemOperationsAndTheirLines)
     EXPECT_FALSE(old.isExist());
     EXPECT_EQ(sdktest::TempFolder::read(tmp.file("new.txt")), "old");
     EXPECT_FALSE(old.rename("other.txt"));
+
+    // a name that would leave the folder is refused and moves nothing
+    tmp.write("stay.txt", "stay");
+    utils::path stay = root.join("stay.txt");
+    for (const char *name : {R"(..\out.txt)", "../out.txt", "a/x.txt", R"(\x.txt)", "..", ".", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(stay.rename(name));
+        EXPECT_TRUE(onDisk(tmp.file("stay.txt")));
+    }
+    EXPECT_FALSE(onDisk(tmp.path() + "/../out.txt"));
+    EXPECT_FALSE(onDisk(tmp.file("a/x.txt")));
     EXPECT_TRUE(utils::path::move(root.join("new.txt"), root.join(R"(a\moved.txt)")));
     EXPECT_TRUE(onDisk(tmp.file("a/moved.txt")));
 

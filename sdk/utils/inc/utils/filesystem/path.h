@@ -35,7 +35,7 @@ public:
     explicit path(pathImpl *impl);
     path(const path &other);
     path(path &&other) noexcept;
-    // Narrow text is UTF-8; text that is not becomes the empty path.
+    // Narrow text is UTF-8; text that is not becomes the empty path, after an error line.
     path(const std::string &text);
     path(const char *text);
     path(const std::u16string &text);
@@ -106,7 +106,7 @@ public:
     path &replaceFilename(const std::string &name);
     path &replaceFilename(const std::u16string &name);
     // Renames the entry within its folder, replacing an existing target; this object keeps
-    // its old text.
+    // its old text. A name with a separator, "." or ".." is refused.
     bool rename(const std::string &name);
     bool rename(const std::u16string &name);
     static bool move(const path &from, const path &to);

@@ -55,16 +55,27 @@ bool utf16ToUtf8Strict(const char16_t *data, std::size_t len, std::string &out)
     return true;
 }
 
+// Failure lines dump at most this many bytes of a long text.
+constexpr std::size_t kDumpLimit = 100;
+
 std::u16string fromUtf8(const std::string &text)
 {
     std::u16string out;
-    return utf8ToUtf16Strict(text.data(), text.size(), out) ? out : std::u16string();
+    if (utf8ToUtf16Strict(text.data(), text.size(), out))
+        return out;
+    UTILS_LOG(LogLevel::Error, "utils::path: text is not UTF-8, src(hex) = %s",
+              dumpToHexString(text.data(), std::min(text.size(), kDumpLimit), ' ').c_str());
+    return {};
 }
 
 std::string toUtf8(const std::u16string &text)
 {
     std::string out;
-    return utf16ToUtf8Strict(text.data(), text.size(), out) ? out : std::string();
+    if (utf16ToUtf8Strict(text.data(), text.size(), out))
+        return out;
+    UTILS_LOG(LogLevel::Error, "utils::path: text holds a lone surrogate, src(hex) = %s",
+              dumpToHexString(text.data(), 2 * std::min(text.size(), kDumpLimit), ' ').c_str());
+    return {};
 }
 
 fs::path systemPath(const std::u16string &text)
@@ -472,6 +483,9 @@ bool path::rename(const std::string &name)
 
 bool path::rename(const std::u16string &name)
 {
+    // The entry stays in its folder: a name that would lead elsewhere is refused.
+    if (name.empty() || name == u"." || name == u".." || std::any_of(name.begin(), name.end(), isSeparator))
+        return false;
     path target(*this);
     target.replaceFilename(name);
     return move(*this, target);
