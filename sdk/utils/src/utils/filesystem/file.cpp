@@ -155,12 +155,16 @@ bool readRawLine(fileImplEx<Char> &impl, std::string &bytes)
 template<typename Char>
 SdkError writeBytes(fileImplEx<Char> &impl, const char *data, std::uint64_t bytes, std::uint64_t units)
 {
-    impl.stream.write(data, static_cast<std::streamsize>(bytes));
     if (impl.stream.fail())
         return SdkError::WriteFailed;
-    impl.stream.flush();
-    if (impl.stream.fail())
+    // Straight to the buffer: one write and one flush per call, as the recorder's records
+    // arrive, without the stream's per-call sentries.
+    std::filebuf *buffer = impl.stream.rdbuf();
+    const auto count = static_cast<std::streamsize>(bytes);
+    if (buffer->sputn(data, count) != count || buffer->pubsync() != 0) {
+        impl.stream.setstate(std::ios::badbit);
         return SdkError::WriteFailed;
+    }
     impl.size += units;
     return SdkError::Success;
 }
