@@ -242,3 +242,15 @@ TEST(WFile, WritesUtf8AndCountsUnits)
     utils::wfile bad(tmp.file("bad.txt"), FileMode::Read);
     EXPECT_EQ(bad.readLine(line), SdkError::ReadFailed);
 }
+
+TEST(File, AWriteThatDoesNotReachTheFileFailsAndStaysFailed)
+{
+    if (!utils::path("/dev/full").isExist())
+        GTEST_SKIP() << "no /dev/full here";
+    utils::file f("/dev/full", FileMode::Write);
+    ASSERT_TRUE(f.isOpen());
+    EXPECT_EQ(f.write("abc", 3), SdkError::WriteFailed);
+    EXPECT_EQ(f.size(), 0u);
+    EXPECT_EQ(f.write('d'), SdkError::WriteFailed);
+    EXPECT_EQ(f.size(), 0u);
+}
