@@ -16,6 +16,8 @@ packages=(
     libboost-date-time1.81-dev
     # the SDK's named-charset conversions go through Boost.Locale
     libboost-locale1.81-dev
+    # SDK paths, folder listings and mapped files
+    libboost-filesystem1.81-dev libboost-iostreams1.81-dev
     libzint-dev libopencv-contrib-dev
     libpotrace-dev
     libusb-1.0-0-dev libftdi1-dev

@@ -25,6 +25,7 @@ class LogSvc;
 
 namespace utils {
 class Mutex;
+class path;
 struct LogServiceSwitch;
 } // namespace utils
 
@@ -67,6 +68,8 @@ public:
     // UTF-16 text, appended as UTF-8; text that cannot be converted appends nothing.
     Logger &write(const std::u16string &text);
     Logger &write(const char16_t *text);
+    // The path's whole text, as wide text is appended.
+    Logger &write(const utils::path &value);
 
 private:
     friend struct utils::LogServiceSwitch;
