@@ -1,8 +1,9 @@
 #pragma once
 
-// The library start-up's private switch of the timer, for tests that load and unload it on
-// their own.
+// The library start-up's private switches of the timer and the task scheduler, for tests that
+// load and unload them on their own.
 
+#include "utils/time/TaskSchedule.h"
 #include "utils/time/Timer.h"
 
 namespace utils {
@@ -11,6 +12,12 @@ struct TimerSwitch
 {
     static SdkError load() { return Timer::load(); }
     static void unload() { Timer::unload(); }
+};
+
+struct TaskScheduleSwitch
+{
+    static SdkError load() { return TaskSchedule::load(); }
+    static void unload() { TaskSchedule::unload(); }
 };
 
 } // namespace utils
