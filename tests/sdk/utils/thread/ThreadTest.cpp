@@ -258,7 +258,6 @@ const LifeCase kLifeCases[] = {
          ProbeThread t;
          std::latch entered(1);
          std::latch release(1);
-         std::latch ended(1);
          t.work = [&](ProbeThread &) {
              entered.count_down();
              release.wait();
@@ -273,6 +272,13 @@ const LifeCase kLifeCases[] = {
          while (t.isRunning() || t.afterCalls.load() == 0)
              std::this_thread::yield();
          EXPECT_EQ(t.id(), 0u);
+         // Once its body has fully ended, the object takes a new thread; joining that one
+         // also keeps the record alive until nothing writes into it.
+         t.work = [](ProbeThread &) {};
+         while (t.start() == SdkError::AlreadyStarted)
+             std::this_thread::yield();
+         EXPECT_TRUE(t.join());
+         EXPECT_EQ(t.afterCalls, 2);
      }},
 };
 
@@ -305,6 +311,12 @@ TEST(ThreadTerminate, CancelsAtTheNextReadAndKeepsTheRecord)
     EXPECT_TRUE(t.isRunning());
     EXPECT_NE(t.id(), 0u);
     EXPECT_EQ(t.afterCalls, 0);
+    // The cancelled thread is gone, so the object starts a new one.
+    t.work = [](ProbeThread &) {};
+    EXPECT_EQ(t.start(), SdkError::Success);
+    EXPECT_TRUE(t.join());
+    EXPECT_EQ(t.afterCalls, 1);
+    EXPECT_FALSE(t.isRunning());
     close(fds[0]);
     close(fds[1]);
     ASSERT_FALSE(capture.service->lines.empty());

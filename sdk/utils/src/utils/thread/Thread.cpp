@@ -8,6 +8,7 @@
 #include <boost/thread/thread.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <dirent.h>
 #include <fstream>
 #include <mutex>
@@ -32,12 +33,6 @@ void setStopPointSwitch(bool on)
         data->interrupt_enabled = on;
 }
 
-// Clears the body's mark when it ends, a cancellation's unwinding included.
-struct BodyActiveReset
-{
-    std::atomic<bool> &active;
-    ~BodyActiveReset() { active.store(false, std::memory_order_release); }
-};
 
 bool readUnsigned(const std::string &path, unsigned long &value)
 {
@@ -56,7 +51,28 @@ struct ThreadImpl
     std::atomic<bool> running{false};
     // From start() until the body has ended, whether or not the handle is still attached.
     std::atomic<bool> bodyActive{false};
+    // A cancelled thread never tells the thread library it is done, so its join waits for
+    // the body's end here instead.
+    std::mutex endLock;
+    std::condition_variable ended;
+    bool cancelled = false;
 };
+
+namespace {
+
+// Clears the body's mark when it ends, a cancellation's unwinding included.
+struct BodyActiveReset
+{
+    ThreadImpl &impl;
+    ~BodyActiveReset()
+    {
+        std::lock_guard<std::mutex> lock(impl.endLock);
+        impl.bodyActive.store(false, std::memory_order_release);
+        impl.ended.notify_all();
+    }
+};
+
+} // namespace
 
 Thread::Thread()
     : m_impl(new ThreadImpl)
@@ -88,7 +104,7 @@ Thread::~Thread()
 void Thread::body(Thread *self, ThreadImpl *impl)
 {
     t_startedHere = true;
-    BodyActiveReset reset{impl->bodyActive};
+    BodyActiveReset reset{*impl};
     if (!self->beforeThreadStart())
         return;
     impl->running.exchange(true);
@@ -109,8 +125,17 @@ SdkError Thread::start()
     std::lock_guard<std::mutex> lock(m_impl->handleLock);
     if (m_impl->bodyActive.load(std::memory_order_acquire))
         return SdkError::AlreadyStarted;
-    if (m_impl->handle.joinable())
-        m_impl->handle.join();
+    {
+        std::lock_guard<std::mutex> end(m_impl->endLock);
+        // A cancelled thread cannot be joined through the thread library (see join()).
+        if (m_impl->handle.joinable()) {
+            if (m_impl->cancelled)
+                m_impl->handle.detach();
+            else
+                m_impl->handle.join();
+        }
+        m_impl->cancelled = false;
+    }
     m_impl->bodyActive.store(true, std::memory_order_relaxed);
     try {
         m_impl->handle = boost::thread(&Thread::body, this, m_impl);
@@ -151,6 +176,18 @@ bool Thread::join() const
         if (!m_impl->handle.joinable() || m_impl->handle.get_id() == boost::this_thread::get_id())
             return false;
     }
+    {
+        std::unique_lock<std::mutex> end(m_impl->endLock);
+        if (m_impl->cancelled) {
+            m_impl->ended.wait(end, [this] { return !m_impl->bodyActive.load(std::memory_order_acquire); });
+            end.unlock();
+            // The thread is past its body and exiting; the system frees it once it has.
+            std::lock_guard<std::mutex> lock(m_impl->handleLock);
+            if (m_impl->handle.joinable())
+                m_impl->handle.detach();
+            return true;
+        }
+    }
     try {
         m_impl->handle.join();
         return true;
@@ -174,8 +211,13 @@ void Thread::terminate()
 {
     UTILS_LOG(LogLevel::Warning, "It's dangerous to terminate a thread, I hope you know what you are doing.");
     std::lock_guard<std::mutex> lock(m_impl->handleLock);
-    if (m_impl->handle.joinable())
-        pthread_cancel(m_impl->handle.native_handle());
+    if (!m_impl->handle.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> end(m_impl->endLock);
+        m_impl->cancelled = true;
+    }
+    pthread_cancel(m_impl->handle.native_handle());
 }
 
 bool Thread::isRunning() const
