@@ -4,6 +4,7 @@
 #include "utils/network/IPv4Helper.h"
 #include "utils/network/UdpSocket.h"
 
+#include "support/CapturingLogService.h"
 #include "support/PeerProcess.h"
 #include "support/PythonOracle.h"
 
@@ -30,6 +31,7 @@ const std::string kSuffix = std::to_string(getpid());
 const std::string kOwn = "kf-own-" + kSuffix;
 const std::string kPeerB = "kf-b-" + kSuffix;
 const std::string kPeerC = "kf-c-" + kSuffix;
+const std::string kEmpty = "kf-lo-" + kSuffix; // loopback only
 
 std::string outputOf(std::vector<std::string> args)
 {
@@ -69,7 +71,7 @@ protected:
             return;
         }
         const std::string own = "ip -n " + kOwn;
-        const bool made = run("ip netns add " + kPeerB) && run("ip netns add " + kPeerC)
+        const bool made = run("ip netns add " + kPeerB) && run("ip netns add " + kEmpty) && run("ip netns add " + kPeerC)
             && run("ip link add kfv1 netns " + kOwn + " type veth peer name kfp1 netns " + kPeerB)
             && run("ip link add kfv2 netns " + kOwn + " type veth peer name kfp2 netns " + kPeerC)
             && run(own + " link set kfv1 mtu 1500") && run(own + " link set kfv2 mtu 1400")
@@ -88,7 +90,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        for (const std::string &name : {kOwn, kPeerB, kPeerC})
+        for (const std::string &name : {kOwn, kPeerB, kPeerC, kEmpty})
             run("ip netns del " + name);
     }
 
@@ -227,6 +229,23 @@ TEST_F(NetworkNamespaceTest, ArpGivesThePeersHardwareAddressAndMissesAnAbsentOne
         std::uint32_t peer = 0;
         ASSERT_TRUE(utils::IPv4Helper::strIP2NetworkInt("10.201.2.2", peer));
         EXPECT_TRUE(utils::IPv4Helper::isIPAddressExist(peer, 0));
+    });
+}
+
+TEST_F(NetworkNamespaceTest, BroadcastWithoutANetworkSaysSo)
+{
+    inNamespace(kEmpty, [&] {
+        std::vector<utils::Interface> list;
+        EXPECT_EQ(utils::getNetworkInterfaces(list, false), 0u);
+        sdktest::LogCaptureScope capture;
+        UdpSocket socket;
+        ASSERT_EQ(socket.open(), SdkError::Success);
+        std::int64_t length = 5;
+        EXPECT_EQ(UdpSocket::broadcast(socket, "hello", length, 40123, false), SdkError::Failed);
+        ASSERT_EQ(capture.service->lines.size(), 1u);
+        EXPECT_EQ(capture.service->lines[0].level, LogLevel::Error);
+        EXPECT_NE(capture.service->lines[0].text.find("no available network, please check your network connection."),
+                  std::string::npos);
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -134,6 +135,26 @@ TEST(UdpSocketTest, AnEmptyDatagramAloneEndsInATimeOutNotAClosedSocket)
     std::uint64_t received = 9;
     socket.getStatistics(sent, received);
     EXPECT_EQ(received, 0u);
+}
+
+TEST(UdpSocketTest, ATimeOutOfZeroWaitsForTheDatagram)
+{
+    UdpSocket socket = boundSocket();
+    const SocketAddr self("127.0.0.1", socket.getLocalAddr().port);
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        UdpSocket sender = boundSocket();
+        std::int64_t length = 4;
+        EXPECT_EQ(sender.sendto("late", length, self), SdkError::Success);
+    });
+    char buffer[16];
+    std::size_t size = sizeof(buffer);
+    SocketAddr from;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(socket.recvfrom(buffer, size, from, 0), SdkError::Success);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_EQ(std::string(buffer, size), "late");
+    late.join();
 }
 
 TEST(UdpSocketTest, BroadcastPermissionRoundTrips)
