@@ -151,12 +151,15 @@ SdkError SocketBase::waitFor(bool write, std::uint32_t timeoutMs) const
     }
     bool exceptional = (entry.revents & POLLNVAL) != 0;
     if (write) {
-        // A refused or failed connect shows as writable here, with the reason in SO_ERROR.
-        int pending = 0;
-        socklen_t length = sizeof(pending);
-        if ((entry.revents & POLLERR) != 0
-            || (::getsockopt(fd(), SOL_SOCKET, SO_ERROR, &pending, &length) == 0 && pending != 0))
+        // A refused or failed connect shows as writable here, with the reason in SO_ERROR;
+        // a plain writable socket needs no second call.
+        if ((entry.revents & POLLERR) != 0) {
             exceptional = true;
+        } else if ((entry.revents & POLLHUP) != 0) {
+            int pending = 0;
+            socklen_t length = sizeof(pending);
+            exceptional = ::getsockopt(fd(), SOL_SOCKET, SO_ERROR, &pending, &length) == 0 && pending != 0;
+        }
     } else if ((entry.revents & POLLPRI) != 0) {
         exceptional = true;
     }
