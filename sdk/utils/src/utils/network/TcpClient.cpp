@@ -79,18 +79,23 @@ SdkError TcpClient::send(const void *data, std::size_t &length, std::uint32_t ti
     }
     const auto *bytes = static_cast<const char *>(data);
     std::size_t sent = 0;
+    // The send is tried before the wait: a socket with room in its buffer, the usual case,
+    // then costs one call, and a full one waits as long as a wait-first order would.
     while (sent < length) {
-        const SdkError ready = waitForWrite(timeoutMs);
-        if (ready != SdkError::Success)
-            return ready;
         const ssize_t taken = ::send(fd(), bytes + sent, length - sent, MSG_NOSIGNAL);
-        if (taken < 0) {
-            const int error = utils::getSystemLastError();
+        if (taken >= 0) {
+            sent += static_cast<std::size_t>(taken);
+            continue;
+        }
+        const int error = utils::getSystemLastError();
+        if (error != kWsaWouldBlock) {
             close();
             setLastErr(error);
             return SdkError::WriteFailed;
         }
-        sent += static_cast<std::size_t>(taken);
+        const SdkError ready = waitForWrite(timeoutMs);
+        if (ready != SdkError::Success)
+            return ready;
     }
     length = sent;
     addSent(sent);
@@ -108,10 +113,14 @@ SdkError TcpClient::recv(void *buffer, std::size_t &size, std::uint32_t timeoutM
         setLastErr(kErrorInvalidHandle);
         return SdkError::NotOpen;
     }
-    const SdkError ready = waitForRead(timeoutMs);
-    if (ready != SdkError::Success)
-        return ready;
-    const ssize_t received = ::recv(fd(), buffer, size, 0);
+    // As in send, the receive is tried first and the wait only comes when nothing is pending.
+    ssize_t received = ::recv(fd(), buffer, size, 0);
+    if (received < 0 && utils::getSystemLastError() == kWsaWouldBlock) {
+        const SdkError ready = waitForRead(timeoutMs);
+        if (ready != SdkError::Success)
+            return ready;
+        received = ::recv(fd(), buffer, size, 0);
+    }
     if (received > 0) {
         size = static_cast<std::size_t>(received);
         addReceived(size);
