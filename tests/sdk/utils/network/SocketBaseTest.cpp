@@ -1,5 +1,7 @@
 #include "utils/network/SocketBase.h"
 
+#include "support/CapturingLogService.h"
+
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -144,6 +146,19 @@ TEST(SocketBaseTest, OpenReplacesTheHandleAndSetsTheModeEitherWay)
     EXPECT_GE(size, 65536);
     EXPECT_EQ(socket.open(AF_INET, 12345, 0, false), SdkError::NotOpen);
     EXPECT_FALSE(socket.isOpen());
+}
+
+TEST(SocketBaseTest, AFailedCloseWarnsAndStillCloses)
+{
+    sdktest::LogCaptureScope capture;
+    // A handle number no file has.
+    SocketBase socket(1u << 30);
+    ASSERT_TRUE(socket.isOpen());
+    socket.close();
+    EXPECT_FALSE(socket.isOpen());
+    ASSERT_EQ(capture.service->lines.size(), 1u);
+    EXPECT_EQ(capture.service->lines[0].level, LogLevel::Warning);
+    EXPECT_NE(capture.service->lines[0].text.find("socket close failed: The handle is invalid."), std::string::npos);
 }
 
 TEST(SocketBaseTest, MoveLeavesTheSourceClosed)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 
 #include <chrono>
 #include <string>
@@ -28,6 +29,18 @@ public:
 private:
     TcpClient m_socket;
 };
+
+bool waitForPending(const TcpClient &client, int bytes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int pending = 0;
+    while (ioctl(static_cast<int>(client.nativeSocket()), FIONREAD, &pending) == 0 && pending < bytes) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return pending >= bytes;
+}
 
 TEST(TcpClientTest, ConnectChecksTheAddressThenTheSocket)
 {
@@ -107,8 +120,8 @@ TEST(TcpClientTest, CountsBytesClearsOneBlockAndEndsOnThePeersClose)
     ASSERT_EQ(client.connect(SocketAddr("127.0.0.1", static_cast<std::uint16_t>(port)), 2000), SdkError::Success);
     EXPECT_EQ(client.getRemoteAddr().port, port);
 
-    // Let all 3000 bytes arrive before one block of them is thrown away.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // All 3000 bytes are pending before one block of them is thrown away.
+    ASSERT_TRUE(waitForPending(client, 3000));
     client.clearRecvBuffer();
     std::uint64_t sent = 0;
     std::uint64_t received = 0;
