@@ -249,7 +249,14 @@ const LifeCase kLifeCases[] = {
          ASSERT_EQ(again.start(), SdkError::Success);
          while (again.afterCalls.load() == 0)
              std::this_thread::yield();
-         EXPECT_EQ(again.start(), SdkError::Success);
+         // The body's end follows its after-stop hook by a moment: until then it still runs.
+         SdkError second = again.start();
+         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         while (second == SdkError::AlreadyStarted && std::chrono::steady_clock::now() < until) {
+             std::this_thread::yield();
+             second = again.start();
+         }
+         EXPECT_EQ(second, SdkError::Success);
          EXPECT_TRUE(again.join());
          EXPECT_EQ(again.afterCalls, 2);
      }},
