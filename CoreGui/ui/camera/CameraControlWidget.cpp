@@ -459,8 +459,7 @@ void CameraControlWidget::CameraPreferencesChanged()
 void CameraControlWidget::UpdateOverlay()
 {
     if (isHeadCamera) {
-        // The head camera's grid capture drives the machine; this build has none.
-        qDebug().noquote() << "CAMERA_CONTROL: no grid capture for a head camera";
+        CaptureGrid();
         return;
     }
     if (calibration.hasInversePerspective || tracePending) {

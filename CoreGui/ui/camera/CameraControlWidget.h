@@ -21,10 +21,12 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <memory>
 
 class QCheckBox;
+class QProgressDialog;
 class QLabel;
 class QSlider;
 class QWidget;
@@ -137,6 +139,38 @@ public:
     void BuildOverlay(QSize size);
     void ApplyOverlayAdjustment();
 
+    // One head position of a grid capture, in capture order; column is the loop counter.
+    struct GridCapturePoint
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        int column = 0;
+        int row = 0;
+    };
+    // The head camera's grid capture: drives the head over the machine area (or the selection's
+    // bounds), takes a photo at each position and composes them into the overlay. Synchronous;
+    // the interface stays alive while it waits.
+    void CaptureGrid();
+    void MoveHeadTo(const GridCapturePoint &point);
+    void PlaceOverlayImage(const QImage &image, Point2 centre, bool intermediate);
+    // The clock and the pause of the grid capture's waits; tests set their own.
+    std::function<qint64()> gridClockMs;
+    std::function<void(int)> gridPause;
+    // The positions and the composite of the last grid capture.
+    QList<GridCapturePoint> gridPoints;
+    QImage gridComposite;
+    // During a grid capture, the last corrected frame before it is composed.
+    QImage gridFrame;
+    bool enableZ = false;
+    bool relativeZOnly = false;
+    int progressMax = 0;
+    QProgressDialog *progressDialog = nullptr;
+    static constexpr int kFirstArrivalMs = 15000;
+    static constexpr int kArrivalMs = 5000;
+    static constexpr int kPollMs = 30;
+    static constexpr float kArrivalToleranceMm = 0.25f;
+    static constexpr int kSkippedFrames = 2;
+
     Ui_CameraControlWidget *form() const { return ui.get(); }
     const std::map<QString, std::unique_ptr<CameraSettingControl>> &settingControls() const { return controls; }
 
@@ -198,6 +232,8 @@ private:
     std::map<QString, std::unique_ptr<CameraSettingControl>> controls;
     QMap<QString, QVariantMap> descriptors;
     bool settingChangedByUser = false;
+    // A head camera's photo arrived since the grid capture asked for it.
+    bool gridPhotoArrived = false;
     std::unique_ptr<Ui_CameraControlWidget> ui;
     QTimer hideTimer;
     Cancellable restartToken;

@@ -62,7 +62,9 @@ void CameraControlWidget::processCapturedImage(int requestId, QImage img)
         // The calibration hands out its own buffer, which the next frame overwrites.
         frame = frame.clone();
         frameSize = turn ? QSize(img.height(), img.width()) : img.size();
-        if (!isHeadCamera)
+        if (isHeadCamera)
+            gridPhotoArrived = true;
+        else
             BuildOverlay(frameSize);
     }
     capturePending = false;
