@@ -232,6 +232,10 @@ public:
     {
         return operation("JogXY", {num(x), num(y), num(speed), num(power), QString::number(mode)});
     }
+    bool JogXYZ(float x, float y, float z, float xySpeed, float zSpeed, float power, int mode) override
+    {
+        return operation("JogXYZ", {num(x), num(y), num(z), num(xySpeed), num(zSpeed), num(power), QString::number(mode)});
+    }
     bool JogZ(float z, float speed, float power, int mode) override
     {
         return operation("JogZ", {num(z), num(speed), num(power), QString::number(mode)});

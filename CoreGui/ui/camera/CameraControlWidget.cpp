@@ -459,8 +459,7 @@ void CameraControlWidget::CameraPreferencesChanged()
 void CameraControlWidget::UpdateOverlay()
 {
     if (isHeadCamera) {
-        // The head camera's grid capture drives the machine; this build has none.
-        qDebug().noquote() << "CAMERA_CONTROL: no grid capture for a head camera";
+        CaptureGrid();
         return;
     }
     if (calibration.hasInversePerspective || tracePending) {
@@ -485,15 +484,6 @@ void CameraControlWidget::on_pbTrace_clicked()
     UpdateOverlay();
 }
 
-void CameraControlWidget::processCapturedImage(int requestId, QImage img)
-{
-    // The overlay is built from the stored photo; until then the photo is only kept.
-    Q_UNUSED(requestId);
-    frame = img;
-    frameSize = img.size();
-    capturePending = false;
-}
-
 void CameraControlWidget::DisplayCameraError() {}
 
 void CameraControlWidget::DisplayCaptureError(QString errorString)
@@ -501,15 +491,6 @@ void CameraControlWidget::DisplayCaptureError(QString errorString)
     qDebug().noquote() << "Capture error:" << errorString;
     capturePending = false;
 }
-
-// The overlay's look and fine adjustment act on the overlay image, which the dock does not
-// build yet; the values stay in the boxes and are saved from there.
-void CameraControlWidget::on_cbFade_stateChanged(int) {}
-void CameraControlWidget::on_cbShowBackground_stateChanged(int) {}
-void CameraControlWidget::on_sbWidth_valueChanged(double) {}
-void CameraControlWidget::on_sbHeight_valueChanged(double) {}
-void CameraControlWidget::on_sbXShift_valueChanged(double) {}
-void CameraControlWidget::on_sbYShift_valueChanged(double) {}
 
 // --- Status ---
 

@@ -5,6 +5,7 @@
 // alignment, the overlay's fine adjustment and the head-camera values), exported and imported
 // as a camera data file. The main window creates one and owns it. GUI thread only.
 
+#include "core/geometry/Matrix2x3.h"
 #include "vision/CameraCalibration.h"
 #include "vision/Cancellable.h"
 #include "vision/VisionCameraSettings.h"
@@ -20,10 +21,12 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <memory>
 
 class QCheckBox;
+class QProgressDialog;
 class QLabel;
 class QSlider;
 class QWidget;
@@ -98,9 +101,75 @@ public:
     float cameraOffsetX = 0.0f;
     float cameraOffsetY = 0.0f;
     CameraCalibration calibration;
-    // The last photo as it arrived; the overlay is built from it.
-    QImage frame;
+    // The last photo after lens correction: 4 bytes a pixel for a colour view or a head camera,
+    // 1 otherwise. The overlay is built from it.
+    cv::Mat frame;
     QSize frameSize;
+    // The overlay's placement before the fine adjustment of the Adjust page.
+    Matrix2x3 overlayBase;
+
+    // Where an overlay of a frame of `frame` pixels lands on a device of devW x devH mm.
+    struct OverlayPlan
+    {
+        double pixelsPerMetre = 0.0;
+        int workspaceWidth = 0;
+        int workspaceHeight = 0;
+        int workspaceX = 0;
+        int workspaceY = 0;
+        int left = 0;
+        int top = 0;
+        int outWidth = 0;
+        int outHeight = 0;
+        // The output's centre from the workspace's centre, mm, in the design view's axes.
+        float dx = 0.0f;
+        float dy = 0.0f;
+        // Frame pixels to output pixels; empty without an alignment.
+        cv::Mat homography;
+    };
+    static OverlayPlan planOverlay(QSize frame, float devW, float devH, double mapScale,
+                                   const cv::Mat &perspective, bool mirrorX, bool mirrorY);
+    // The pixels to take off an image `pixels` wide at `dotsPerMetre` so that it spans at most
+    // `deviceMm`: even, 0 when it is less than two pixels too wide.
+    static int overlayCrop(int pixels, int dotsPerMetre, float deviceMm);
+    // The output of a plan: the frame warped (border grey 72 when dark, else 248) or copied,
+    // as RGB32 when colour else Grayscale8, at the plan's dots per metre and cropped to the
+    // device.
+    static QImage renderOverlay(const cv::Mat &frame, const OverlayPlan &plan, bool colour, bool dark,
+                                float devW, float devH);
+    void BuildOverlay(QSize size);
+    void ApplyOverlayAdjustment();
+
+    // One head position of a grid capture, in capture order; column is the loop counter.
+    struct GridCapturePoint
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        int column = 0;
+        int row = 0;
+    };
+    // The head camera's grid capture: drives the head over the machine area (or the selection's
+    // bounds), takes a photo at each position and composes them into the overlay. Synchronous;
+    // the interface stays alive while it waits.
+    void CaptureGrid();
+    void MoveHeadTo(const GridCapturePoint &point);
+    void PlaceOverlayImage(const QImage &image, Point2 centre, bool intermediate);
+    // The clock and the pause of the grid capture's waits; tests set their own.
+    std::function<qint64()> gridClockMs;
+    std::function<void(int)> gridPause;
+    // The positions and the composite of the last grid capture.
+    QList<GridCapturePoint> gridPoints;
+    QImage gridComposite;
+    // During a grid capture, the last corrected frame before it is composed.
+    QImage gridFrame;
+    bool enableZ = false;
+    bool relativeZOnly = false;
+    int progressMax = 0;
+    QProgressDialog *progressDialog = nullptr;
+    static constexpr int kFirstArrivalMs = 15000;
+    static constexpr int kArrivalMs = 5000;
+    static constexpr int kPollMs = 30;
+    static constexpr float kArrivalToleranceMm = 0.25f;
+    static constexpr int kSkippedFrames = 2;
 
     Ui_CameraControlWidget *form() const { return ui.get(); }
     const std::map<QString, std::unique_ptr<CameraSettingControl>> &settingControls() const { return controls; }
@@ -147,6 +216,7 @@ private:
     void StopPreview();
     void UpdateStatusToolTip();
     void ShowStatusMessage(const QString &text);
+    void RepaintDesignView();
     void ShowOptionTab(QWidget *page, bool visible, bool makeCurrent);
     bool exportEnabled() const;
 
@@ -162,6 +232,8 @@ private:
     std::map<QString, std::unique_ptr<CameraSettingControl>> controls;
     QMap<QString, QVariantMap> descriptors;
     bool settingChangedByUser = false;
+    // A head camera's photo arrived since the grid capture asked for it.
+    bool gridPhotoArrived = false;
     std::unique_ptr<Ui_CameraControlWidget> ui;
     QTimer hideTimer;
     Cancellable restartToken;
