@@ -656,8 +656,9 @@ void CameraAlignmentWizard::processCapturedImage(int requestId, QImage img)
     qDebug() << "w:" << img.width() << "h:" << img.height();
     QImage corrected;
     calibration.UndistortImage(img, corrected, false, rotate90());
-    // Uncalibrated, the result is the frame itself: it must not share a buffer it does not own.
-    capturedImage = corrected.constBits() == img.constBits() ? ownedImageCopy(corrected) : corrected;
+    // Uncalibrated, the result is img itself: both of its sources hand over images of their own
+    // (the capture's frame callback and the service's TakePhoto copy the frame first).
+    capturedImage = corrected;
     const int dpm = int(std::floor(float(img.width()) / kReferenceWidth * kReferenceDotsPerMetre));
     capturedImage.setDotsPerMeterX(dpm);
     capturedImage.setDotsPerMeterY(dpm);
