@@ -262,7 +262,7 @@ TEST_F(MainWindowCameraDialogsXvfb, LaserToolsCalibrateCameraLensStoresAPreset)
 // A 2592 x 1944 grey picture of the target's four marks (dark discs of 7.5 mm) on white, seen
 // through a camera pose that maps the bed (mm, y down) to pixels; gives the marks' centres in
 // the picture, top left, top right, bottom right, bottom left.
-QImage renderedTarget(QSizeF bed, float scale, std::vector<cv::Point2f> &centres)
+QImage renderedTarget(QSizeF bed, float scale, const CameraCalibration &lens, std::vector<cv::Point2f> &centres)
 {
     const std::vector<cv::Point2f> bedCorners = {{0, 0}, {float(bed.width()), 0},
                                                  {float(bed.width()), float(bed.height())}, {0, float(bed.height())}};
@@ -279,6 +279,13 @@ QImage renderedTarget(QSizeF bed, float scale, std::vector<cv::Point2f> &centres
             rim.emplace_back(m.x + float(7.5 * scale * std::cos(a)), m.y + float(7.5 * scale * std::sin(a)));
         }
         cv::perspectiveTransform(rim, shown, pose);
+        // Through the lens: the ideal pixels bent by its distortion.
+        std::vector<cv::Point3f> rays;
+        const double f = lens.cameraMatrix.at<double>(0, 0), c0 = lens.cameraMatrix.at<double>(0, 2),
+                     c1 = lens.cameraMatrix.at<double>(1, 2);
+        for (const cv::Point2f &p : shown)
+            rays.emplace_back(float((p.x - c0) / f), float((p.y - c1) / f), 1.0f);
+        cv::projectPoints(rays, cv::Vec3d(0, 0, 0), cv::Vec3d(0, 0, 0), lens.cameraMatrix, lens.distortion, shown);
         std::vector<cv::Point> poly;
         for (const cv::Point2f &p : shown)
             poly.emplace_back(cvRound(p.x * 16), cvRound(p.y * 16));
@@ -331,20 +338,23 @@ RTCaptureBackend::ArrivedFrame frameOf(const QImage &image)
 TEST_F(MainWindowCameraDialogsXvfb, CameraAlignmentAsksTheMountingThenAlignsFromTheBurnedTarget)
 {
     selectCamera();
-    CameraCalibration lens;
-    lens.calibrationSize = QSize(2592, 1944);
-    lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 1800, 0, 1296, 0, 1800, 972, 0, 0, 1);
-    lens.distortion = cv::Mat::zeros(5, 1, CV_64F);
-    lens.calibrated = true;
     struct Run
     {
         const char *what;
         int scale; // per cent
+        double k1; // the lens's radial distortion
         const char *shots;
     };
-    const Run runs[] = {{"100 %", 100, "main_alignment_100"}, {"137 %", 137, "main_alignment_137"}};
+    const Run runs[] = {{"100 %", 100, 0.0, "main_alignment_100"},
+                        {"137 %", 137, 0.0, "main_alignment_137"},
+                        {"137 % through a distorting lens", 137, -0.15, "main_alignment_137_distorted"}};
     for (const Run &run : runs) {
         SCOPED_TRACE(run.what);
+        CameraCalibration lens;
+        lens.calibrationSize = QSize(2592, 1944);
+        lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 1800, 0, 1296, 0, 1800, 972, 0, 0, 1);
+        lens.distortion = (cv::Mat_<double>(5, 1) << run.k1, 0, 0, 0, 0);
+        lens.calibrated = true;
         device.Settings = QJsonObject();
         lens.save(&device);
         window->jobs.clear();
@@ -355,7 +365,7 @@ TEST_F(MainWindowCameraDialogsXvfb, CameraAlignmentAsksTheMountingThenAlignsFrom
         window->ui->cbCutSelected->setChecked(true);
         const float scale = float(run.scale) / 100.0f;
         std::vector<cv::Point2f> truth;
-        const QImage picture = renderedTarget(QSizeF(device.Width, device.Height), scale, truth);
+        const QImage picture = renderedTarget(QSizeF(device.Width, device.Height), scale, lens, truth);
 
         bool wizardWorked = false;
         QImage captured;
@@ -495,6 +505,91 @@ TEST_F(MainWindowCameraDialogsXvfb, CameraAlignmentAsksTheMountingThenAlignsFrom
         EXPECT_TRUE(device.getBool(QStringLiteral("isHeadCamera"), head));
         EXPECT_FALSE(head);
     }
+}
+
+TEST_F(MainWindowCameraDialogsXvfb, FrameAndStartDoNothingWhenTheProjectStaysOrRotaryCannotBeTurnedOff)
+{
+    CameraCalibration lens;
+    lens.calibrationSize = QSize(2592, 1944);
+    lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 1800, 0, 1296, 0, 1800, 972, 0, 0, 1);
+    lens.distortion = cv::Mat::zeros(5, 1, CV_64F);
+    lens.calibrated = true;
+    lens.save(&device);
+    AppPrefs *prefs = appGlobals.prefs;
+    ASSERT_NE(prefs, nullptr);
+
+    // A modified project whose "Save Project?" is cancelled stays; nothing runs.
+    window->openProject(QStringLiteral(KF_TEST_DATA_DIR "/project/fixture.kfpj"), false, false, true);
+    ASSERT_NE(appGlobals.document, nullptr);
+    LaserDocument *mine = appGlobals.document;
+    const int shapes = mine->shapeCount();
+    ASSERT_GT(shapes, 0);
+    mine->modified = true;
+    {
+        CameraAlignmentWizard wizard(window.get());
+        wizard.device = &device;
+        wizard.protocol = &protocol;
+        wizard.mainWindow = window.get();
+        wizard.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard, kShownMs));
+        boxes.choiceAnswers = {2};
+        QTest::mouseClick(wizard.ui()->pbFrame, Qt::LeftButton);
+        boxes.choiceAnswers = {2};
+        QTest::mouseClick(wizard.ui()->pbStart, Qt::LeftButton);
+        EXPECT_TRUE(window->jobs.isEmpty());
+        EXPECT_EQ(appGlobals.document, mine);
+        EXPECT_EQ(mine->shapeCount(), shapes);
+        EXPECT_FALSE(wizard.targetLoaded);
+        int asked = 0;
+        for (const auto &b : boxes.shown)
+            asked += b.title == QLatin1String("Save Project?");
+        EXPECT_EQ(asked, 2);
+    }
+    EXPECT_EQ(appGlobals.document, mine) << "the wizard leaves a project it never replaced";
+
+    // Rotary on, the operator agrees to switch it off, and the driver refuses: nothing runs and
+    // nothing is changed.
+    mine->modified = false;
+    protocol.rotaryEnabled = true;
+    protocol.results.insert(QStringLiteral("SetRotaryEnabled"), false);
+    prefs->Optimize_CutPriority = true;
+    prefs->ShowLaserPosition = true;
+    const bool optimize = prefs->Optimize_OptimizeCuts;
+    boxes.shown.clear();
+    boxes.yesNoAnswers = {true};
+    {
+        CameraAlignmentWizard wizard(window.get());
+        wizard.device = &device;
+        wizard.protocol = &protocol;
+        wizard.mainWindow = window.get();
+        wizard.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard, kShownMs));
+        window->ui->cbCutSelected->setChecked(true);
+        const UIPrefs options = appGlobals.document->uiPrefs;
+        QTest::mouseClick(wizard.ui()->pbStart, Qt::LeftButton);
+        EXPECT_TRUE(window->jobs.isEmpty());
+        ASSERT_GE(boxes.shown.size(), 2);
+        EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Rotary mode enabled"));
+        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("You have rotary mode enabled. Would you like me to disable it?"));
+        EXPECT_EQ(boxes.shown[1].icon, QStringLiteral("critical"));
+        EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Disabling of rotary mode did not work"));
+        EXPECT_TRUE(prefs->Optimize_CutPriority);
+        EXPECT_TRUE(prefs->ShowLaserPosition);
+        EXPECT_EQ(prefs->Optimize_OptimizeCuts, optimize);
+        EXPECT_TRUE(window->ui->cbCutSelected->isChecked());
+        EXPECT_EQ(appGlobals.document->uiPrefs.Optimize_ByLayer, options.Optimize_ByLayer);
+        EXPECT_EQ(appGlobals.document->uiPrefs.Optimize_ReduceDirChanges, options.Optimize_ReduceDirChanges);
+        EXPECT_TRUE(wizard.targetLoaded);
+        EXPECT_EQ(protocol.calls.filter(QStringLiteral("SetRotaryEnabled")).size(), 1);
+
+        // Answering No runs with rotary on.
+        boxes.yesNoAnswers = {false};
+        QTest::mouseClick(wizard.ui()->pbStart, Qt::LeftButton);
+        EXPECT_EQ(window->jobs.size(), 1);
+    }
+    ASSERT_NE(appGlobals.document, nullptr);
+    EXPECT_EQ(appGlobals.document->shapeCount(), 0) << "the target project goes when the wizard does";
+    EXPECT_FALSE(appGlobals.document->modified);
 }
 
 TEST(MainWindowCameraDialogsXvfbRun, UnderARealXServer)
