@@ -9,7 +9,11 @@
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
 #include "core/MessageBoxes.h"
+#include "document/CutLayerLists.h"
 #include "document/DeviceDefinition.h"
+#include "document/LaserDocument.h"
+#include "document/shapes/Shape.h"
+#include "document/shapes/ShapeFlags.h"
 #include "support/FakeProtocol.h"
 #include "support/LaserEventRecorder.h"
 #include "support/ScriptedCaptureBackend.h"
@@ -25,6 +29,7 @@
 
 #include <QLabel>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -160,6 +165,38 @@ TEST(CameraAlignmentSolver, MarkOrderWalksAroundEitherWay)
         EXPECT_EQ(alignmentMarkOrderAccepted(marks), c.accepted) << c.order;
     }
     EXPECT_FALSE(alignmentMarkOrderAccepted(m.mid(0, 3)));
+}
+
+TEST(CameraAlignmentTarget, OneGroupWithItsCentreAndFourMarks180mmApart)
+{
+    buildDefaultCutLayers();
+    QFile file(QStringLiteral(":/res/misc/alignmenttargets.kfpj"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    LaserDocument doc;
+    ASSERT_TRUE(doc.loadProject(&file));
+    Shape *group = doc.firstShape();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->kind(), int(ShapeKind::Group));
+    EXPECT_EQ(group->nextShape(), nullptr) << "the only top-level shape";
+    // The circles: two at the centre, one around each mark.
+    QList<QPointF> circles;
+    int fills = 0;
+    for (Shape *s : doc.allShapes(false)) {
+        const Matrix2x3 m = s->worldTransform();
+        if (s->kind() == int(ShapeKind::Ellipse))
+            circles.append(QPointF(m.dx, m.dy));
+    }
+    for (Shape *s : doc.allShapes(false))
+        fills += s->cutSetting && s->cutSetting->mainSubLayer().type == CutType::Fill;
+    EXPECT_EQ(circles.count(QPointF(0, 0)), 2);
+    for (QPointF mark : {QPointF(-90, 90), QPointF(90, 90), QPointF(90, -90), QPointF(-90, -90)})
+        EXPECT_EQ(circles.count(mark), 1) << mark.x() << "," << mark.y();
+    EXPECT_EQ(fills, 8) << "two quarter discs per mark on the fill layer";
+    const CutSetting *fill = cutSettingAt(0, false);
+    ASSERT_NE(fill, nullptr);
+    EXPECT_FLOAT_EQ(const_cast<CutSetting *>(fill)->mainSubLayer().interval, 0.2f);
+    EXPECT_FLOAT_EQ(const_cast<CutSetting *>(fill)->mainSubLayer().overscanPercent, 5.0f);
+    EXPECT_EQ(cutSettingAt(1, false)->priority, 1);
 }
 
 class AlignmentWizard : public ::testing::Test
