@@ -383,15 +383,21 @@ TEST_F(MainWindowCameraDialogsXvfb, CameraAlignmentAsksTheMountingThenAlignsFrom
             testsupport::keepWidgetShot(w, (QByteArray(run.shots) + "_page2.png").constData());
             window->ui->cbCutSelected->setChecked(true);
             const bool optimizeBefore = prefs->Optimize_OptimizeCuts;
+            window->ui->sbSupportHeight->setValue(2.0);
+            const double supportBefore = window->ui->sbSupportHeight->value();
+            ui->sbMatThickness->setValue(4.0);
             const UIPrefs optionsBefore = appGlobals.document ? appGlobals.document->uiPrefs : UIPrefs();
             QTest::mouseClick(ui->pbFrame, Qt::LeftButton);
             QTest::mouseClick(ui->pbStart, Qt::LeftButton);
             // The failed run left nothing forced behind.
+            EXPECT_EQ(window->ui->sbSupportHeight->value(), supportBefore);
+            EXPECT_FLOAT_EQ(window->jobs.value(1).materialHeight, 4.0f) << "the wizard's thickness, in mm";
             EXPECT_TRUE(window->ui->cbCutSelected->isChecked());
             EXPECT_TRUE(prefs->Optimize_CutPriority);
             EXPECT_TRUE(prefs->ShowLaserPosition);
             EXPECT_EQ(prefs->Optimize_OptimizeCuts, optimizeBefore);
             ASSERT_NE(appGlobals.document, nullptr);
+            EXPECT_FLOAT_EQ(appGlobals.document->materialHeight, 0.0f) << "the target's own height is back";
             const UIPrefs &after = appGlobals.document->uiPrefs;
             EXPECT_EQ(after.Optimize_ByLayer, optionsBefore.Optimize_ByLayer);
             EXPECT_EQ(after.Optimize_ByGroup, optionsBefore.Optimize_ByGroup);
