@@ -352,6 +352,18 @@ void CameraCap::StopCapture()
     }
 }
 
+QImage ownedImageCopy(const QImage &image)
+{
+    QImage copy(image.width(), image.height(), image.format());
+    if (!image.isNull()) {
+        const qsizetype rowBytes = std::min(copy.bytesPerLine(), image.bytesPerLine());
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(copy.scanLine(y), image.constScanLine(y), size_t(rowBytes));
+        copy.setColorTable(image.colorTable());
+    }
+    return copy;
+}
+
 bool CameraCap::TakePhoto(int skipFrames)
 {
     if (!currentDevice)
@@ -360,15 +372,8 @@ bool CameraCap::TakePhoto(int skipFrames)
     captureStreamer = currentDevice->StreamMode(
         modeIndex, modeRate, skipFrames, 1, 0,
         [this](VisionFrame frame) {
-            const QImage image = frame.data ? frame.data->getImage() : QImage();
             // A copy of its own: the camera's buffer goes back as soon as the frame is released.
-            QImage photo(image.width(), image.height(), image.format());
-            if (!image.isNull()) {
-                const qsizetype rowBytes = std::min(photo.bytesPerLine(), image.bytesPerLine());
-                for (int y = 0; y < image.height(); ++y)
-                    std::memcpy(photo.scanLine(y), image.constScanLine(y), size_t(rowBytes));
-                photo.setColorTable(image.colorTable());
-            }
+            const QImage photo = ownedImageCopy(frame.data ? frame.data->getImage() : QImage());
             emit processCapturedImage(photoRequestId, photo);
         },
         [this]() { captureStreamer.reset(); });

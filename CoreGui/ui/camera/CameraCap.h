@@ -114,6 +114,9 @@ private:
     QMetaObject::Connection m_openFailedConnection;
 };
 
+// A copy of the image in a buffer of its own (a frame's image may be the camera's buffer).
+QImage ownedImageCopy(const QImage &image);
+
 // The program's camera service.
 extern CameraCap cameraCap;
 bool hasSelectedCamera();

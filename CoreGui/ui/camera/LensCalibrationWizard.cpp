@@ -79,14 +79,13 @@ bool rotate90()
     return appGlobals.prefs && appGlobals.prefs->CameraRotate90;
 }
 
-// The machines that keep their own copy of the lens data.
-bool keepsLensData(const QString &protocolName)
+} // namespace
+
+bool machineKeepsLensData(const QString &protocolName)
 {
     return protocolName == QLatin1String(kGlowmark2Name) || protocolName == QLatin1String(kGlowmarkProName)
         || protocolName == QLatin1String(kKelvoName);
 }
-
-} // namespace
 
 void fillLensPresets()
 {
@@ -502,7 +501,7 @@ void LensCalibrationWizard::on_LensCalibrationWizard_accepted()
 {
     if (device) {
         calibration.save(device);
-        if (protocol && keepsLensData(protocol->GetName())) {
+        if (protocol && machineKeepsLensData(protocol->GetName())) {
             machineCopyMade = protocol->WriteLensData();
             // The camera dock restores the lens data from the machine on the events below; the
             // operator must know that the machine still holds the old calibration.

@@ -92,6 +92,10 @@ struct LensCaptureVerdict
 LensCaptureVerdict lensCaptureStatus(int imageCount, QSize size, int patternKind, bool found, int markers,
                                      float score);
 
+// The machines that keep their own copy of the camera data ("Glowmark 2 / Core", "Glowmark
+// Pro", "Kelvo"): Protocol::WriteLensData copies it there.
+bool machineKeepsLensData(const QString &protocolName);
+
 // Fills the lens preset table (LensPresets): the four special entries, then the program's
 // own cameras with their calibration files.
 void fillLensPresets();

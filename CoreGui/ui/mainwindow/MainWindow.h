@@ -1785,6 +1785,7 @@ protected:
     friend class MaterialTest; // frames its own group through frameShapes
     friend class FocusTest;    // frames its own pattern through frameShapes
     friend class IntervalTest; // frames its pattern through frameShapes
+    friend class CameraAlignmentWizard; // puts its target project in place through installDocument
 
     // --- The devices dialog and the first device (MainWindowDevices.cpp) ---
 public:

@@ -1,4 +1,5 @@
 #include "core/AppGlobals.h"
+#include "ui/camera/CameraAlignmentWizard.h"
 #include "ui/camera/CameraCap.h"
 #include "ui/camera/CameraControlWidget.h"
 #include "ui/camera/CameraChooser.h"
@@ -38,6 +39,16 @@ bool MainWindow::runLensCalibrationWizard(const QString &cameraId, QString &alig
         return false;
     alignCameraId = cameraId;
     return true;
+}
+
+int MainWindow::runCameraAlignmentWizard(const QString &cameraId)
+{
+    CameraAlignmentWizard wizard(this);
+    wizard.device = appGlobals.device;
+    wizard.protocol = appGlobals.protocol;
+    wizard.cameraId = cameraId;
+    wizard.mainWindow = this;
+    return wizard.exec();
 }
 
 MainWindow::CameraKind MainWindow::runCameraTypeChooser()

@@ -110,8 +110,3 @@ void MainWindow::clearOtherOutputModes(int enabledMode)
     sendLaserEvent(LaserEventType::ViewChanged);
 }
 
-int MainWindow::runCameraAlignmentWizard(const QString &cameraId)
-{
-    qDebug().noquote() << "Camera: the alignment wizard is not available; camera" << cameraId << "not aligned";
-    return 0;
-}
