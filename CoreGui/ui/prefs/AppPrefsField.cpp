@@ -445,6 +445,7 @@ const QList<AppPrefsField> kFields = {
     KF_PUBLISHED_FIELD(NestPageUrl, kSaved),
     KF_FIELD(FixedCameraMachineAddress, kSaved),
     KF_FIELD(FixedCameraLocalAddress, kSaved),
+    KF_FIELD(BridgeSetupUrl, kSaved),
 };
 
 #undef KF_FIELD
