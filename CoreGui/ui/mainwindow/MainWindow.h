@@ -1738,7 +1738,7 @@ protected:
     virtual int runGlowmarkCalibrateWizard(bool pro);
     virtual int runGlowmarkLensCleanWizard(bool second);
     virtual int runGlowmarkTestFire();
-    virtual int runGlowmarkWirelessWizard() { return 0; }
+    virtual int runGlowmarkWirelessWizard();
     // The one-number dialog: value in, the entered value out when accepted.
     virtual int runNumberDialog(const QString &title, const QString &label, float minimum, float maximum,
                                 float &value)
