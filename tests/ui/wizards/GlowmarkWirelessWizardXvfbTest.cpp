@@ -1,8 +1,11 @@
 // The Wi-Fi module scanner on the scripted network commands: the sweep of the own /24 subnet,
 // the neighbour-table rules for ESP32 modules, "Scan again" and the firmware page.
+// The test runs itself again under xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "support/ScriptedNetworkCommands.h"
 #include "support/UrlCatcher.h"
 #include "ui/wizards/GlowmarkWirelessWizard.h"
+
+#include "support/XvfbRun.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,13 @@
 using testsupport::ScriptedNetworkCommands;
 
 namespace {
+
+const char *const kChildVariable = "KF_WIFI_SCANNER_XVFB_CHILD";
+
+bool inChild()
+{
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
 
 uint32_t ip(const char *text)
 {
@@ -38,9 +48,14 @@ QStringList entries(const QListWidget *list)
     return out;
 }
 
-class GlowmarkWirelessWizardTest : public ::testing::Test
+class GlowmarkWirelessWizardXvfb : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        if (!inChild())
+            GTEST_SKIP() << "runs under xvfb-run (GlowmarkWirelessWizardXvfbRun)";
+    }
     // The wizard on its scanning page, the sweep started.
     std::unique_ptr<GlowmarkWirelessWizard> sweeping()
     {
@@ -52,7 +67,7 @@ protected:
     ScriptedNetworkCommands commands;
 };
 
-TEST_F(GlowmarkWirelessWizardTest, TheSweepCoversTheOwnSubnetTenATickFiftyAtOnce)
+TEST_F(GlowmarkWirelessWizardXvfb, TheSweepCoversTheOwnSubnetTenATickFiftyAtOnce)
 {
     commands.interfaces = {ip("10.1.1.9"), ip("192.168.1.23")};
     commands.pingMs = 3000;
@@ -88,7 +103,7 @@ TEST_F(GlowmarkWirelessWizardTest, TheSweepCoversTheOwnSubnetTenATickFiftyAtOnce
     EXPECT_EQ(wizard->widgets().lblScanning->text(), QStringLiteral("Possible Glowmark devices found:"));
 }
 
-TEST_F(GlowmarkWirelessWizardTest, WithNoAddressOfItsOwnTheSweepEndsAtOnce)
+TEST_F(GlowmarkWirelessWizardXvfb, WithNoAddressOfItsOwnTheSweepEndsAtOnce)
 {
     auto wizard = sweeping();
     tick(*wizard);
@@ -97,7 +112,7 @@ TEST_F(GlowmarkWirelessWizardTest, WithNoAddressOfItsOwnTheSweepEndsAtOnce)
     EXPECT_EQ(entries(wizard->widgets().lwList), QStringList{"(none found)"});
 }
 
-TEST_F(GlowmarkWirelessWizardTest, OnlyEsp32HardwareAddressesAreListed)
+TEST_F(GlowmarkWirelessWizardXvfb, OnlyEsp32HardwareAddressesAreListed)
 {
     struct Case
     {
@@ -127,7 +142,7 @@ TEST_F(GlowmarkWirelessWizardTest, OnlyEsp32HardwareAddressesAreListed)
     EXPECT_EQ(GlowmarkWirelessWizard::vendorPrefixes().size(), 55);
 }
 
-TEST_F(GlowmarkWirelessWizardTest, UpdateOpensTheSelectedDevicesFirmwarePage)
+TEST_F(GlowmarkWirelessWizardXvfb, UpdateOpensTheSelectedDevicesFirmwarePage)
 {
     testsupport::UrlCatcher urls;
     GlowmarkWirelessWizard wizard(nullptr);
@@ -146,7 +161,7 @@ TEST_F(GlowmarkWirelessWizardTest, UpdateOpensTheSelectedDevicesFirmwarePage)
     EXPECT_EQ(urls.opened.size(), 1) << "\"(none found)\" is no address";
 }
 
-TEST_F(GlowmarkWirelessWizardTest, ScanAgainRestartsAtTheFirstHostWithoutStoppingTheProbes)
+TEST_F(GlowmarkWirelessWizardXvfb, ScanAgainRestartsAtTheFirstHostWithoutStoppingTheProbes)
 {
     commands.interfaces = {ip("192.168.1.23")};
     commands.pingMs = 3000;
@@ -162,6 +177,15 @@ TEST_F(GlowmarkWirelessWizardTest, ScanAgainRestartsAtTheFirstHostWithoutStoppin
     EXPECT_EQ(commands.pinged.mid(30, 2), (QList<uint32_t>{ip("192.168.1.0"), ip("192.168.1.1")}));
     EXPECT_EQ(wizard->runningProbes(), 50);
     EXPECT_LE(commands.mostRunning, 50);
+}
+
+TEST(GlowmarkWirelessWizardXvfbRun, UnderARealXServer)
+{
+    if (inChild())
+        GTEST_SKIP() << "already the run under xvfb-run";
+    if (testsupport::xvfbToolsMissing())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps.sh installs them)";
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("GlowmarkWirelessWizardXvfb.*"));
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // The bridge discovery wizard on the scripted network commands: its sweep and neighbour-table
 // rules, and real relay probes of loopback bridges, one passing its frames to an emulated
 // Ruida controller, one with no controller, and one address with nothing behind it.
+// The test runs itself again under xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "laser/ConnectionKind.h"
 #include "laser/DeviceTypes.h"
 #include "support/BridgePeer.h"
 #include "support/DspControllerEmulator.h"
 #include "support/ScriptedNetworkCommands.h"
 #include "ui/wizards/BridgeDiscoveryWizard.h"
+
+#include "support/XvfbRun.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,13 @@ using testsupport::DspControllerEmulator;
 using testsupport::ScriptedNetworkCommands;
 
 namespace {
+
+const char *const kChildVariable = "KF_BRIDGE_WIZARD_XVFB_CHILD";
+
+bool inChild()
+{
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
 
 constexpr int kSettleMs = 60000;
 
@@ -63,11 +73,13 @@ QStringList column(const QTreeWidget *list, int c)
     return out;
 }
 
-class BridgeDiscoveryWizardTest : public ::testing::Test
+class BridgeDiscoveryWizardXvfb : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        if (!inChild())
+            GTEST_SKIP() << "runs under xvfb-run (BridgeDiscoveryWizardXvfbRun)";
         registerConnectionKinds();
         registerDeviceTypes();
     }
@@ -85,7 +97,7 @@ protected:
     ScriptedNetworkCommands commands;
 };
 
-TEST_F(BridgeDiscoveryWizardTest, TheGatewayLineChoosesTheSweptNetwork)
+TEST_F(BridgeDiscoveryWizardXvfb, TheGatewayLineChoosesTheSweptNetwork)
 {
     struct Case
     {
@@ -117,7 +129,7 @@ TEST_F(BridgeDiscoveryWizardTest, TheGatewayLineChoosesTheSweptNetwork)
     }
 }
 
-TEST_F(BridgeDiscoveryWizardTest, TheSweepStartsTenATickKeepsFortyRunningAndCountsToTheEnd)
+TEST_F(BridgeDiscoveryWizardXvfb, TheSweepStartsTenATickKeepsFortyRunningAndCountsToTheEnd)
 {
     commands.interfaces = {ip("192.168.1.23")};
     commands.gateways = QStringLiteral("Default Gateway: 192.168.1.1\n");
@@ -147,7 +159,7 @@ TEST_F(BridgeDiscoveryWizardTest, TheSweepStartsTenATickKeepsFortyRunningAndCoun
     EXPECT_FALSE(wizard->button(QWizard::NextButton)->isEnabled());
 }
 
-TEST_F(BridgeDiscoveryWizardTest, WithNoAddressAndNoGatewayNothingIsPingedAndTheFirstTickSettles)
+TEST_F(BridgeDiscoveryWizardXvfb, WithNoAddressAndNoGatewayNothingIsPingedAndTheFirstTickSettles)
 {
     auto wizard = scanning(1);
     tick(*wizard);
@@ -157,7 +169,7 @@ TEST_F(BridgeDiscoveryWizardTest, WithNoAddressAndNoGatewayNothingIsPingedAndThe
     EXPECT_EQ(column(wizard->widgets().tvDevices, 0), QStringList{"No Kerfora Bridge devices found."});
 }
 
-TEST_F(BridgeDiscoveryWizardTest, NeighbourLinesNeedAnAddressAndAHardwareAddress)
+TEST_F(BridgeDiscoveryWizardXvfb, NeighbourLinesNeedAnAddressAndAHardwareAddress)
 {
     const BridgePeer nothing(QHostAddress(QStringLiteral("127.0.0.1")), 0, 0);
     const uint16_t port = nothing.port(); // a port free on the addresses below
@@ -172,7 +184,7 @@ TEST_F(BridgeDiscoveryWizardTest, NeighbourLinesNeedAnAddressAndAHardwareAddress
     EXPECT_TRUE(wizard->foundDevices.isEmpty()) << "nothing listens there";
 }
 
-TEST_F(BridgeDiscoveryWizardTest, TwelveNewAddressesAreProbedTenThenTwoAndTheScanWaitsForAll)
+TEST_F(BridgeDiscoveryWizardXvfb, TwelveNewAddressesAreProbedTenThenTwoAndTheScanWaitsForAll)
 {
     const BridgePeer nothing(QHostAddress(QStringLiteral("127.0.0.1")), 0, 0);
     QString table;
@@ -188,7 +200,7 @@ TEST_F(BridgeDiscoveryWizardTest, TwelveNewAddressesAreProbedTenThenTwoAndTheSca
     EXPECT_EQ(wizard->pendingProbes(), 0);
 }
 
-TEST_F(BridgeDiscoveryWizardTest, LeavingTheScanningPageStopsItAndComingBackStartsAnew)
+TEST_F(BridgeDiscoveryWizardXvfb, LeavingTheScanningPageStopsItAndComingBackStartsAnew)
 {
     commands.interfaces = {ip("192.168.1.23")};
     commands.pingMs = 1000;
@@ -262,7 +274,7 @@ void PrintTo(const Buttons &b, std::ostream *os)
         << (b.nextShown ? b.nextText.toStdString() + (b.nextEnabled ? " enabled" : " disabled") : "hidden");
 }
 
-TEST_F(BridgeDiscoveryWizardTest, RealBridgesAreListedWithTheirLaserAndTheButtonsFollowTheChoice)
+TEST_F(BridgeDiscoveryWizardXvfb, RealBridgesAreListedWithTheirLaserAndTheButtonsFollowTheChoice)
 {
     Bridges bridges;
     ASSERT_NE(bridges.laser->port(), 0);
@@ -316,7 +328,7 @@ TEST_F(BridgeDiscoveryWizardTest, RealBridgesAreListedWithTheirLaserAndTheButton
     EXPECT_EQ(wizard->connectionKind, ConnectionKindId::TCP_R);
 }
 
-TEST_F(BridgeDiscoveryWizardTest, TheLaserEntryIsAddedWithItsModelAndBed)
+TEST_F(BridgeDiscoveryWizardXvfb, TheLaserEntryIsAddedWithItsModelAndBed)
 {
     Bridges bridges;
     commands.neighbours = bridges.table();
@@ -336,6 +348,15 @@ TEST_F(BridgeDiscoveryWizardTest, TheLaserEntryIsAddedWithItsModelAndBed)
     EXPECT_FLOAT_EQ(wizard->bedHeight, 600.2f);
     EXPECT_EQ(wizard->displayName, QStringLiteral("Ruida 644XG"));
     EXPECT_EQ(wizard->connectionKind, ConnectionKindId::TCP_R);
+}
+
+TEST(BridgeDiscoveryWizardXvfbRun, UnderARealXServer)
+{
+    if (inChild())
+        GTEST_SKIP() << "already the run under xvfb-run";
+    if (testsupport::xvfbToolsMissing())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps.sh installs them)";
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("BridgeDiscoveryWizardXvfb.*"));
 }
 
 } // namespace
