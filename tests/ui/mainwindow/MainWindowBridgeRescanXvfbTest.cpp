@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -151,8 +152,15 @@ TEST_F(MainWindowBridgeRescanXvfb, TheSettingsDialogsScanPutsTheChosenAddressInI
         [&](DeviceSettingsDialog *dialog) {
             QPushButton *scan = dialog->findChild<QPushButton *>(QStringLiteral("pbBridgeScan"));
             ASSERT_TRUE(scan && !scan->isHidden()) << "the Scan button is shown for a bridge device";
+            // Its tab brought to the front, as the user does.
+            for (QWidget *w = scan; w; w = w->parentWidget()) {
+                if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+                    tabs && tabs->indexOf(w) >= 0)
+                    tabs->setCurrentWidget(w);
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return scan->isVisible(); }, 5000));
             const bool wizardCame = driveModal<BridgeDiscoveryWizard>(
-                [&] { scan->click(); }, [&](BridgeDiscoveryWizard *w) { chooseFirst(w); });
+                [&] { QTest::mouseClick(scan, Qt::LeftButton); }, [&](BridgeDiscoveryWizard *w) { chooseFirst(w); });
             EXPECT_TRUE(wizardCame);
             field = dialog->findChild<QLineEdit *>(QStringLiteral("tbIPAddress"))->text();
             dialog->reject();
