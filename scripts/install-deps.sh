@@ -36,6 +36,8 @@ packages=(
     zint zbar-tools zxing-cpp-tools dmtx-utils python3-apriltag
     # Qhull itself (qconvex), the engine behind the usual Python convex hull
     qhull-bin
+    # the network discovery windows run "ip" and "ping"
+    iproute2 iputils-ping
     # the printed design judged as PDF: page size, rastered pixels, structure
     poppler-utils qpdf
     # PDF images: Qt's JPEG and TIFF readers; fixtures written by pikepdf, Ghostscript and libtiff

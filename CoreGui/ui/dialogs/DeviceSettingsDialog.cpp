@@ -15,6 +15,7 @@
 #include "ui/prefs/AppPrefs.h"
 #include "ui/widgets/CornerWidget.h"
 #include "ui/widgets/StatusWidget.h"
+#include "ui/wizards/BridgeDiscoveryWizard.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -939,6 +940,13 @@ void DeviceSettingsDialog::on_cbEnableGCodeClustering_clicked()
 void DeviceSettingsDialog::on_tbIPAddress_lineEditChanged(bool isValid, KFLineEdit::Event)
 {
     form->addressStatWidget->setVisible(!isValid);
+}
+
+QString DeviceSettingsDialog::runBridgeDiscovery()
+{
+    BridgeDiscoveryWizard wizard(this);
+    wizard.setSelectOnly(true);
+    return wizard.exec() == QDialog::Accepted ? wizard.address : QString();
 }
 
 void DeviceSettingsDialog::on_pbBridgeScan_clicked()

@@ -60,10 +60,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-    // The network discovery wizard in rescan mode: the address it found, empty when cancelled
-    // or when it is not available (the "Scan" button stays hidden then).
-    virtual QString runBridgeDiscovery() { return {}; }
-    virtual bool bridgeDiscoveryAvailable() const { return false; }
+    // The network discovery wizard in select-only mode: the address it found, empty when
+    // cancelled or when it is not available (the "Scan" button stays hidden then).
+    virtual QString runBridgeDiscovery();
+    virtual bool bridgeDiscoveryAvailable() const { return true; }
 
 private slots:
     void on_rbMmMin_clicked();

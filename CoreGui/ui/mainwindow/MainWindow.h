@@ -600,6 +600,8 @@ public slots:
     void on_cbSerialPort_popupShown();
     void on_cbSerialPort_currentIndexChanged(int index);
     void on_cbDeviceList_currentIndexChanged(int index);
+    // Re-scan for the current relay device's bridge (MainWindowBridgeDiscovery.cpp).
+    void on_pbRescan_clicked();
     void on_pbOptimizationSettings_clicked();
     void f3_action_triggered();
     void on_cbCutOrigin_currentIndexChanged(int index);
@@ -1738,7 +1740,7 @@ protected:
     virtual int runGlowmarkCalibrateWizard(bool pro);
     virtual int runGlowmarkLensCleanWizard(bool second);
     virtual int runGlowmarkTestFire();
-    virtual int runGlowmarkWirelessWizard() { return 0; }
+    virtual int runGlowmarkWirelessWizard();
     // The one-number dialog: value in, the entered value out when accepted.
     virtual int runNumberDialog(const QString &title, const QString &label, float minimum, float maximum,
                                 float &value)

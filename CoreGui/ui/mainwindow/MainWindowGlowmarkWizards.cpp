@@ -1,10 +1,12 @@
 // The Glowmark maintenance wizards the main window opens: the focus calibration (Glowmark 2
-// or Pro) with the current device, and the lens cleaning of either generation.
+// or Pro) with the current device, the lens cleaning of either generation, and the Wi-Fi
+// module scanner.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
 #include "ui/wizards/GlowmarkCalibrateWizard.h"
 #include "ui/wizards/GlowmarkLensCleanWizard.h"
+#include "ui/wizards/GlowmarkWirelessWizard.h"
 
 int MainWindow::runGlowmarkCalibrateWizard(bool pro)
 {
@@ -25,5 +27,11 @@ int MainWindow::runGlowmarkLensCleanWizard(bool second)
         return wizard.exec();
     }
     GlowmarkLensCleanWizard wizard(this);
+    return wizard.exec();
+}
+
+int MainWindow::runGlowmarkWirelessWizard()
+{
+    GlowmarkWirelessWizard wizard(this);
     return wizard.exec();
 }

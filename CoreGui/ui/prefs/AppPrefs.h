@@ -408,6 +408,8 @@ public:
     // The camera stays off until both are set.
     QString FixedCameraMachineAddress;
     QString FixedCameraLocalAddress;
+    // The Kerfora Bridge's own access-point page, which the bridge discovery wizard shows and opens.
+    QString BridgeSetupUrl = QStringLiteral("http://192.168.4.1");
 
 private:
     int32_t unitsValue = 0;

@@ -442,6 +442,7 @@ const QList<AppPrefsField> kFields = {
     KF_DEVICE_FIELD(ClickSelTolerance, kSaved, "ClickSelTolerance"),
     KF_FIELD(SystemThemeName, kRunTime),
     KF_FIELD(ThemeChosen, kRunTime),
+    KF_FIELD(BridgeSetupUrl, kSaved),
     KF_PUBLISHED_FIELD(NestPageUrl, kSaved),
     KF_FIELD(FixedCameraMachineAddress, kSaved),
     KF_FIELD(FixedCameraLocalAddress, kSaved),
