@@ -79,14 +79,13 @@ bool rotate90()
     return appGlobals.prefs && appGlobals.prefs->CameraRotate90;
 }
 
-// The machines that keep their own copy of the lens data.
+} // namespace
+
 bool keepsLensData(const QString &protocolName)
 {
     return protocolName == QLatin1String(kGlowmark2Name) || protocolName == QLatin1String(kGlowmarkProName)
         || protocolName == QLatin1String(kKelvoName);
 }
-
-} // namespace
 
 void fillLensPresets()
 {

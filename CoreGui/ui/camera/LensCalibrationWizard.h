@@ -19,6 +19,9 @@ class Protocol;
 class Ui_LensCalibrationWizard;
 class VisionStreamer;
 
+// The machines that keep their own copy of the lens data, by their driver's name.
+bool keepsLensData(const QString &protocolName);
+
 class LensCalibrationWizard : public QDialog
 {
     Q_OBJECT
