@@ -115,6 +115,36 @@ TagPositionTable TagFrameJob::board() const
     return table;
 }
 
+std::shared_ptr<HeadCameraFrameProcessingJob> makeHeadCameraJob(const HeadCameraStepInputs &in)
+{
+    constexpr int kDetectStep = 8, kMeasureStep = 9, kWarpedStep = 10;
+    auto job = std::make_shared<HeadCameraFrameProcessingJob>(in.tagSizeMm);
+    job->notBusy = in.notBusy;
+    switch (in.step) {
+    case kDetectStep:
+        job->detect = true;
+        break;
+    case kMeasureStep:
+        job->detect = true;
+        job->measure = true;
+        job->crossFactor = in.pixelsPerMM;
+        job->warpEnabled = in.previous != nullptr;
+        break;
+    case kWarpedStep:
+        if (in.previous) {
+            job->warpEnabled = true;
+            job->warp = in.previous->warp.clone();
+        }
+        break;
+    default:
+        job->warpEnabled = in.storedWarpEnabled;
+        if (!in.storedWarp.empty())
+            job->warp = in.storedWarp.clone();
+        break;
+    }
+    return job;
+}
+
 void processCapturedTags(FrameProcessingJob *job)
 {
     detectBoardTags(*job);

@@ -81,6 +81,21 @@ struct HeadCameraFrameProcessingJob : TagFrameJob
     float measuredScale = 0.0f;
 };
 
+// What the head-camera wizard makes a job from, by its step: 8 detects; 9 detects and
+// measures at pixelsPerMM, warping once a previous job exists; 10 warps with the previous job's
+// warp; any other step warps as the wizard has stored.
+struct HeadCameraStepInputs
+{
+    int step = 0;
+    float tagSizeMm = 20.0f;
+    float pixelsPerMM = 0.0f;
+    std::shared_ptr<const HeadCameraFrameProcessingJob> previous;
+    bool storedWarpEnabled = false;
+    cv::Mat storedWarp;
+    bool notBusy = true;
+};
+std::shared_ptr<HeadCameraFrameProcessingJob> makeHeadCameraJob(const HeadCameraStepInputs &in);
+
 // The tag search of a job's image: detections into the job and its marker layer, then the
 // board tags among the layer's averaged markers counted, with their object and image points.
 void processCapturedTags(FrameProcessingJob *job);

@@ -286,6 +286,44 @@ TEST_F(HeadJob, BusyMachineSkipsDetection)
     EXPECT_FALSE(job->preview.isNull());
 }
 
+TEST(HeadJobInputs, ByTheWizardsStep)
+{
+    auto previous = std::make_shared<HeadCameraFrameProcessingJob>();
+    previous->warp = (cv::Mat_<double>(3, 3) << 2, 0, 5, 0, 2, 6, 0, 0, 1);
+    const cv::Mat stored = (cv::Mat_<double>(3, 3) << 1, 0, -3, 0, 1, 4, 0, 0, 1);
+    const struct
+    {
+        int step;
+        bool withPrevious;
+        bool detect, measure, warpEnabled;
+        float crossFactor;
+        double warpX; // the warp's x translation
+    } rows[] = {
+        {8, true, true, false, false, 0.0f, 0.0},  {9, false, true, true, false, 6.5f, 0.0},
+        {9, true, true, true, true, 6.5f, 0.0},    {10, true, false, false, true, 0.0f, 5.0},
+        {10, false, false, false, false, 0.0f, 0.0}, {3, true, false, false, true, 0.0f, -3.0},
+    };
+    for (const auto &r : rows) {
+        HeadCameraStepInputs in;
+        in.step = r.step;
+        in.tagSizeMm = 12.0f;
+        in.pixelsPerMM = 6.5f;
+        in.previous = r.withPrevious ? previous : nullptr;
+        in.storedWarpEnabled = true;
+        in.storedWarp = stored;
+        in.notBusy = false;
+        const auto job = makeHeadCameraJob(in);
+        SCOPED_TRACE(r.step);
+        EXPECT_EQ(job->detect, r.detect);
+        EXPECT_EQ(job->measure, r.measure);
+        EXPECT_EQ(job->warpEnabled, r.warpEnabled);
+        EXPECT_EQ(job->crossFactor, r.crossFactor);
+        EXPECT_EQ(job->warp.at<double>(0, 2), r.warpX);
+        EXPECT_FLOAT_EQ(job->tagGap, 6.0f);
+        EXPECT_FALSE(job->notBusy);
+    }
+}
+
 // A job whose body waits until released, to hold the queue busy.
 struct SlowJob
 {
