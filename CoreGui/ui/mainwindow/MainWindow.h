@@ -1724,7 +1724,8 @@ protected:
     // The cameras: the chooser, the lens calibration, and the alignments.
     // The camera chooser on the current device (MainWindowCamera.cpp).
     virtual int runCameraChooser();
-    virtual int runCameraCalibrationWizard(const QString &cameraId) { Q_UNUSED(cameraId); return 0; }
+    // The tag-board lens wizard on the current device (MainWindowCamera.cpp).
+    virtual int runCameraCalibrationWizard(const QString &cameraId);
     // true when the wizard ends with its choice to go on to the alignment, of alignCameraId
     // (MainWindowCamera.cpp, as is the mounting question).
     virtual bool runLensCalibrationWizard(const QString &cameraId, QString &alignCameraId);

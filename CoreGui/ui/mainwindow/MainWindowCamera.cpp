@@ -1,5 +1,6 @@
 #include "core/AppGlobals.h"
 #include "ui/camera/CameraAlignmentWizard.h"
+#include "ui/camera/CameraCalibrationWizard.h"
 #include "ui/camera/CameraCap.h"
 #include "ui/camera/CameraControlWidget.h"
 #include "ui/camera/CameraChooser.h"
@@ -26,6 +27,16 @@ int MainWindow::runCameraChooser()
     CameraChooser dialog(this);
     dialog.device = appGlobals.device;
     return dialog.exec();
+}
+
+int MainWindow::runCameraCalibrationWizard(const QString &cameraId)
+{
+    // The camera service streams the camera chosen in the camera dock, which is this one.
+    Q_UNUSED(cameraId);
+    CameraCalibrationWizard wizard(this);
+    wizard.device = appGlobals.device;
+    wizard.protocol = appGlobals.protocol;
+    return wizard.exec();
 }
 
 bool MainWindow::runLensCalibrationWizard(const QString &cameraId, QString &alignCameraId)

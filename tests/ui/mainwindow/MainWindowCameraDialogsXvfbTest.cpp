@@ -1,4 +1,4 @@
-// The camera chooser, the lens calibration wizard, the camera mounting question and the camera
+// The camera chooser, the two lens calibration wizards, the camera mounting question and the camera
 // alignment wizard, each reached with the mouse from the shown main window's own menus under a
 // real X server, worked there and closed; each window is kept as a screenshot. The alignment
 // is run as a new user would: Frame and Start of the target (the window's job commands record
@@ -20,11 +20,13 @@
 #include "document/LaserDocument.h"
 #include "document/shapes/Shape.h"
 #include "ui/camera/CameraAlignmentWizard.h"
+#include "ui/camera/CameraCalibrationWizard.h"
 #include "ui/camera/CameraCap.h"
 #include "ui/camera/CameraChooser.h"
 #include "ui/camera/CameraTypeChooser.h"
 #include "ui/camera/LensCalibrationWizard.h"
 #include "ui/camera/Ui_CameraAlignmentWizard.h"
+#include "ui/camera/Ui_CameraCalibrationWizard.h"
 #include "ui/camera/Ui_LensCalibrationWizard.h"
 #include "ui/image/BitmapInteractionWidget.h"
 #include "ui/prefs/AppPrefs.h"
@@ -182,7 +184,7 @@ protected:
     // Opens `menu` from the menu bar and clicks `action` in it, with `work` run on the modal
     // window of type T once it is up; true when it came up and was worked.
     template <typename T>
-    bool chooseAndWork(QMenu *menu, QAction *action, const std::function<void(T *)> &work)
+    bool chooseAndWork(QMenu *menu, QAction *action, const std::function<void(T *)> &work, QMenu *submenu = nullptr)
     {
         bool worked = false;
         QTimer poll;
@@ -202,6 +204,12 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
         if (!QTest::qWaitFor([&] { return menu->isVisible(); }, kShownMs))
             return false;
+        if (submenu) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(submenu->menuAction()).center());
+            if (!QTest::qWaitFor([&] { return submenu->isVisible(); }, kShownMs))
+                return false;
+            menu = submenu;
+        }
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
         const bool closed = QTest::qWaitFor([&] { return worked && !QApplication::activeModalWidget(); }, kShownMs * 3);
@@ -333,6 +341,35 @@ RTCaptureBackend::ArrivedFrame frameOf(const QImage &image)
     f.planes = {{0, pixels->width(), pixels->height(), int(pixels->bytesPerLine())}};
     f.keepAlive = pixels;
     return f;
+}
+
+TEST_F(MainWindowCameraDialogsXvfb, GlowmarkProSetupOpensTheTagBoardLensWizardOnTheCamera)
+{
+    selectCamera();
+    protocol.name = QStringLiteral("Glowmark Pro");
+    window->driverChanged();
+    // Activating a Glowmark Pro device shows its menu; the fixture activates no device, so the
+    // menu is shown here as that activation would.
+    window->ui->menuGlowmark_Pro->menuAction()->setVisible(true);
+    const int startsBefore = backend.starts(kCamera);
+    int page = -1;
+    int starts = 0;
+    ASSERT_TRUE(chooseAndWork<CameraCalibrationWizard>(
+        window->ui->menuGlowmark_Pro, window->ui->actionCamera_Calibrate_Lens,
+        [&](CameraCalibrationWizard *w) {
+            Ui_CameraCalibrationWizard *ui = w->ui();
+            testsupport::keepWidgetShot(w, "main_camera_calibration_wizard_print.png");
+            QTest::mouseClick(ui->pbNext, Qt::LeftButton);
+            page = w->page;
+            QTest::qWaitFor([&] { return backend.starts(kCamera) > startsBefore; }, kShownMs);
+            starts = backend.starts(kCamera) - startsBefore;
+            testsupport::keepWidgetShot(w, "main_camera_calibration_wizard_capture.png");
+            QTest::mouseClick(ui->pbCancel, Qt::LeftButton);
+        },
+        window->ui->menuSetupGlowmarkPro));
+    EXPECT_EQ(page, CameraCalibrationWizard::kCapturePage);
+    EXPECT_GE(starts, 1) << "the wizard streams the chosen camera";
+    EXPECT_FALSE(device.Settings.contains(QStringLiteral("cameraMatrix"))) << "Cancel writes nothing";
 }
 
 TEST_F(MainWindowCameraDialogsXvfb, CameraAlignmentAsksTheMountingThenAlignsFromTheBurnedTarget)
