@@ -3,6 +3,7 @@
 #include "ui/image/BitmapInteractionWidget.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -15,6 +16,12 @@
 
 namespace {
 
+// The texts' translation context, declared so that lupdate files them under it too.
+struct CameraCalibrationWizardTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(CameraCalibrationWizard)
+};
+
 // The address of the printable tag board.
 const char *const kPatternLink =
     "<a href=\"https://kerfora.com/camera-calibration-pattern\">Click here to download the calibration pattern</a>";
@@ -24,7 +31,7 @@ QPushButton *padButton(QWidget *parent, const char *name, const char *icon, cons
     auto *b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setIcon(QIcon(QLatin1String(icon)));
-    b->setToolTip(QDialog::tr(tip));
+    b->setToolTip(CameraCalibrationWizardTexts::tr(tip));
     b->setAutoDefault(false);
     if (small) {
         b->setMinimumSize(28, 28);
@@ -54,9 +61,8 @@ QPushButton *rowButton(QWidget *parent, const char *name, const QString &text, c
 
 void Ui_CameraCalibrationWizard::setupUi(QDialog *dialog)
 {
-    const auto tr = [](const char *s) { return QDialog::tr(s); };
     dialog->setObjectName(QStringLiteral("CameraCalibrationWizard"));
-    dialog->setWindowTitle(tr("Camera Calibration Wizard"));
+    dialog->setWindowTitle(CameraCalibrationWizardTexts::tr("Camera Calibration Wizard"));
     dialog->resize(1100, 750);
     auto *root = new QVBoxLayout(dialog);
 
@@ -66,7 +72,7 @@ void Ui_CameraCalibrationWizard::setupUi(QDialog *dialog)
     lblLabsIcon->setMaximumSize(64, 64);
     lblLabsIcon->setScaledContents(true);
     lblLabsText = textLabel(dialog, "lblLabsText",
-                            tr("This is a Labs feature. Please use it with caution, and report any issues on our forum."));
+                            CameraCalibrationWizardTexts::tr("This is a Labs feature. Please use it with caution, and report any issues on our forum."));
     QFont big = lblLabsText->font();
     big.setPointSize(14);
     lblLabsText->setFont(big);
@@ -97,11 +103,11 @@ void Ui_CameraCalibrationWizard::setupUi(QDialog *dialog)
     pad->addWidget(pbJogZPos, 2, 2);
     side->addLayout(pad);
     auto *dist = new QGridLayout;
-    lbDist = textLabel(wSidePanel, "lbDist", tr("Distance"), false);
+    lbDist = textLabel(wSidePanel, "lbDist", CameraCalibrationWizardTexts::tr("Distance"), false);
     sbDistance = new QDoubleSpinBox(wSidePanel);
     sbDistance->setObjectName(QStringLiteral("sbDistance"));
     lbDistUnits = textLabel(wSidePanel, "lbDistUnits", QString(), false);
-    lbZDist = textLabel(wSidePanel, "lbZDist", tr("Z-Distance"), false);
+    lbZDist = textLabel(wSidePanel, "lbZDist", CameraCalibrationWizardTexts::tr("Z-Distance"), false);
     sbZDistance = new QDoubleSpinBox(wSidePanel);
     sbZDistance->setObjectName(QStringLiteral("sbZDistance"));
     lbZDistUnits = textLabel(wSidePanel, "lbZDistUnits", QString(), false);
@@ -119,18 +125,18 @@ void Ui_CameraCalibrationWizard::setupUi(QDialog *dialog)
     hintPage->setObjectName(QStringLiteral("page"));
     auto *hintLayout = new QVBoxLayout(hintPage);
     label_15 = textLabel(hintPage, "label_15",
-                         tr("Use the jog controls if you need to reposition your laser head during calibration"));
+                         CameraCalibrationWizardTexts::tr("Use the jog controls if you need to reposition your laser head during calibration"));
     hintLayout->addWidget(label_15);
     hintLayout->addStretch();
     auto *samplesPage = new QWidget;
     samplesPage->setObjectName(QStringLiteral("page_3"));
     auto *samplesLayout = new QHBoxLayout(samplesPage);
-    label = textLabel(samplesPage, "label", tr("Sample:"), false);
+    label = textLabel(samplesPage, "label", CameraCalibrationWizardTexts::tr("Sample:"), false);
     cbSamples = new QComboBox(samplesPage);
     cbSamples->setObjectName(QStringLiteral("cbSamples"));
     cbSamples->addItems({"32", "24", "16", "12", "8", "6", "4", "3", "2", "1"});
     cbSamples->setCurrentIndex(cbSamples->findText(QStringLiteral("8")));
-    lbFrames = textLabel(samplesPage, "lbFrames", tr("frames"), false);
+    lbFrames = textLabel(samplesPage, "lbFrames", CameraCalibrationWizardTexts::tr("frames"), false);
     samplesLayout->addWidget(label);
     samplesLayout->addWidget(cbSamples);
     samplesLayout->addWidget(lbFrames);
@@ -139,7 +145,7 @@ void Ui_CameraCalibrationWizard::setupUi(QDialog *dialog)
     auto *modelLayout = new QGridLayout(modelPage);
     cbCameraModel = new QComboBox(modelPage);
     cbCameraModel->setObjectName(QStringLiteral("cbCameraModel"));
-    lbErrorTitle = textLabel(modelPage, "lbErrorTitle", tr("Error:"), false);
+    lbErrorTitle = textLabel(modelPage, "lbErrorTitle", CameraCalibrationWizardTexts::tr("Error:"), false);
     lbErrorValue = textLabel(modelPage, "lbErrorValue", QStringLiteral("0"), false);
     modelLayout->addWidget(cbCameraModel, 0, 0, 1, 2);
     modelLayout->addWidget(lbErrorTitle, 1, 0);
@@ -159,15 +165,15 @@ void Ui_CameraCalibrationWizard::setupUi(QDialog *dialog)
     scroll->setWidgetResizable(true);
     auto *steps = new QWidget;
     auto *grid = new QGridLayout(steps);
-    label_14 = textLabel(steps, "label_14", tr("Print calibration target"));
-    label_2 = textLabel(steps, "label_2", tr("Create the AprilTag calibration target, affix it to a flat and rigid surface."));
+    label_14 = textLabel(steps, "label_14", CameraCalibrationWizardTexts::tr("Print calibration target"));
+    label_2 = textLabel(steps, "label_2", CameraCalibrationWizardTexts::tr("Create the AprilTag calibration target, affix it to a flat and rigid surface."));
     label_12 = textLabel(steps, "label_12", QDialog::tr(kPatternLink));
     label_12->setTextFormat(Qt::RichText);
     label_12->setOpenExternalLinks(true);
-    label_3 = textLabel(steps, "label_3", tr("Capture calibration frames"));
+    label_3 = textLabel(steps, "label_3", CameraCalibrationWizardTexts::tr("Capture calibration frames"));
     label_9 = textLabel(
         steps, "label_9",
-        tr("Capture samples in several positions and orientations so that the same calibration tags are visible in "
+        CameraCalibrationWizardTexts::tr("Capture samples in several positions and orientations so that the same calibration tags are visible in "
            "most samples, but in total they cover most of the image. Nine image samples are usually enough, but more "
            "is better.\n\nThe pattern must be well lit and in focus, and should be at least 1/3 the size of the "
            "camera image. Larger is better, the pattern is allowed to exceed the bounds of the camera.\n\nFor "
@@ -175,21 +181,21 @@ void Ui_CameraCalibrationWizard::setupUi(QDialog *dialog)
            "zoom into the image to see individual pixels."));
     lbStep1 = new QLabel(steps);
     lbStep1->setObjectName(QStringLiteral("lbStep1"));
-    label_4 = textLabel(steps, "label_4", tr("Choose calibration model"));
+    label_4 = textLabel(steps, "label_4", CameraCalibrationWizardTexts::tr("Choose calibration model"));
     label_10 = textLabel(steps, "label_10",
-                         tr("The collected samples are used to calculate a Standard Camera model and a Fisheye Camera "
+                         CameraCalibrationWizardTexts::tr("The collected samples are used to calculate a Standard Camera model and a Fisheye Camera "
                             "model.\n\nYou can then choose which produces the best result, and compare them against "
                             "your existing calibration."));
     lbStep2 = new QLabel(steps);
     lbStep2->setObjectName(QStringLiteral("lbStep2"));
-    label_5 = textLabel(steps, "label_5", tr("Verify and Save"));
+    label_5 = textLabel(steps, "label_5", CameraCalibrationWizardTexts::tr("Verify and Save"));
     label_11 = textLabel(steps, "label_11",
-                         tr("You can preview the results of the calibration, and if all is well, save it.\n\nIf the "
+                         CameraCalibrationWizardTexts::tr("You can preview the results of the calibration, and if all is well, save it.\n\nIf the "
                             "results are not good enough you can go back and capture additional samples, or change "
                             "the model choice."));
     lbStep3 = new QLabel(steps);
     lbStep3->setObjectName(QStringLiteral("lbStep3"));
-    label_16 = textLabel(steps, "label_16", tr("Press 'Next' to begin"));
+    label_16 = textLabel(steps, "label_16", CameraCalibrationWizardTexts::tr("Press 'Next' to begin"));
     grid->addWidget(label_14, 0, 0, 1, 2);
     grid->addWidget(label_2, 1, 1);
     grid->addWidget(label_12, 2, 1);
@@ -210,7 +216,7 @@ void Ui_CameraCalibrationWizard::setupUi(QDialog *dialog)
     auto *liveLayout = new QVBoxLayout(live);
     bmPreview = new BitmapInteractionWidget(live);
     bmPreview->setObjectName(QStringLiteral("bmPreview"));
-    lblInstructions = textLabel(live, "lblInstructions", tr("Instructions:"));
+    lblInstructions = textLabel(live, "lblInstructions", CameraCalibrationWizardTexts::tr("Instructions:"));
     liveLayout->addWidget(bmPreview, 1);
     liveLayout->addWidget(lblInstructions);
     swPages->addWidget(scroll);
@@ -220,11 +226,11 @@ void Ui_CameraCalibrationWizard::setupUi(QDialog *dialog)
 
     auto *buttons = new QHBoxLayout;
     lbStatus = textLabel(dialog, "lbStatus", QStringLiteral("status"), false);
-    pbCancel = rowButton(dialog, "pbCancel", tr("Cancel"));
-    pbDiscard = rowButton(dialog, "pbDiscard", tr("Discard"), tr("Removes the latest capture sample"));
-    pbCapture = rowButton(dialog, "pbCapture", tr("Capture"), tr("Capture a new sample"));
-    pbBack = rowButton(dialog, "pbBack", tr("Back"));
-    pbNext = rowButton(dialog, "pbNext", tr("Next"));
+    pbCancel = rowButton(dialog, "pbCancel", CameraCalibrationWizardTexts::tr("Cancel"));
+    pbDiscard = rowButton(dialog, "pbDiscard", CameraCalibrationWizardTexts::tr("Discard"), CameraCalibrationWizardTexts::tr("Removes the latest capture sample"));
+    pbCapture = rowButton(dialog, "pbCapture", CameraCalibrationWizardTexts::tr("Capture"), CameraCalibrationWizardTexts::tr("Capture a new sample"));
+    pbBack = rowButton(dialog, "pbBack", CameraCalibrationWizardTexts::tr("Back"));
+    pbNext = rowButton(dialog, "pbNext", CameraCalibrationWizardTexts::tr("Next"));
     buttons->addWidget(lbStatus, 1);
     buttons->addWidget(pbCancel);
     buttons->addWidget(pbDiscard);
