@@ -600,8 +600,6 @@ public slots:
     void on_cbSerialPort_popupShown();
     void on_cbSerialPort_currentIndexChanged(int index);
     void on_cbDeviceList_currentIndexChanged(int index);
-    // Re-scan for the current relay device's bridge (MainWindowBridgeDiscovery.cpp).
-    void on_pbRescan_clicked();
     void on_pbOptimizationSettings_clicked();
     void f3_action_triggered();
     void on_cbCutOrigin_currentIndexChanged(int index);
@@ -629,6 +627,8 @@ public slots:
     void on_actionCamera_Chooser_triggered();
     void on_cbDeviceList_customContextMenuRequested(const QPoint &pos);
     void on_actionInterval_Test_triggered();
+    // Re-scan for the current relay device's bridge (MainWindowBridgeDiscovery.cpp).
+    void on_pbRescan_clicked();
     void on_actionMaterial_Test_triggered();
     void on_actionLens_Correction_Test_triggered();
     void on_actionEdit_Hotkeys_triggered();
