@@ -22,6 +22,17 @@ std::uint32_t littleEndian32(const char *p)
     return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16 | std::uint32_t(u[3]) << 24;
 }
 
+// Whether the whole marker stands at `at`, inside the data. Kept out of the exported class so
+// that the skip loop calls it directly, not through the dynamic symbol table.
+inline bool spells(const char *data, std::size_t size, std::size_t at, const std::string &marker)
+{
+    const std::size_t len = marker.size();
+    if (len == 0 || at > size || len > size - at) return false;
+    for (std::size_t i = 0; i < len; ++i)
+        if (data[at + i] != marker[i]) return false;
+    return true;
+}
+
 } // namespace
 
 SriFile::SriFile()
@@ -108,9 +119,7 @@ void SriFile::RCurSeek(long long delta)
 
 bool SriFile::markerAt(std::size_t at, Marker m) const
 {
-    const std::string &marker = markers[m];
-    return !marker.empty() && at <= size && marker.size() <= size - at
-        && std::memcmp(data + at, marker.data(), marker.size()) == 0;
+    return spells(data, size, at, markers[m]);
 }
 
 void SriFile::ReadStart()
@@ -202,16 +211,6 @@ void SriFile::CheckSize(std::size_t n)
     readBuffer.reset(new char[bufferLen]);
 }
 
-std::size_t SriFile::nextFirstByte(Marker m, std::size_t from)
-{
-    NextByte &n = next[m];
-    if (n.from != SIZE_MAX && n.from <= from && from <= n.at) return n.at;
-    const void *hit = std::memchr(data + from, markers[m][0], size - from);
-    n.from = from;
-    n.at = hit != nullptr ? std::size_t(static_cast<const char *>(hit) - data) : size;
-    return n.at;
-}
-
 void SriFile::MoveToDataEnd()
 {
     if (state != kStateGood) return;
@@ -219,28 +218,43 @@ void SriFile::MoveToDataEnd()
         state = kStateBadData;
         return;
     }
+    // Where a marker's first byte next stands, from a search starting at `from`; any later
+    // search starting in [from, at] has the same answer, so each byte is searched once per
+    // marker however many values the run holds.
+    const auto nextFirst = [this](Marker m, std::size_t from) {
+        NextByte &n = next[m];
+        if (n.from == SIZE_MAX || from < n.from || from > n.at) {
+            const void *hit = std::memchr(data + from, markers[m][0], size - from);
+            n.from = from;
+            n.at = hit != nullptr ? std::size_t(static_cast<const char *>(hit) - data) : size;
+        }
+        return n.at;
+    };
+    const std::string &start = markers[Start], &end = markers[End], &separator = markers[Separator];
     // Each marker counts by its own length, so a one-character marker near the end of the
     // data does not make the skip give up before the object's end marker.
     int depth = 0;
-    while (pos < size) {
-        std::size_t c = std::min(nextFirstByte(Start, pos), nextFirstByte(End, pos));
-        if (depth == 0) c = std::min(c, nextFirstByte(Separator, pos));
+    std::size_t at = pos;
+    while (at < size) {
+        std::size_t c = std::min(nextFirst(Start, at), nextFirst(End, at));
+        if (depth == 0) c = std::min(c, nextFirst(Separator, at));
         if (c >= size) break;
-        if (markerAt(c, Start)) {
+        const char first = data[c];
+        if (first == start[0] && spells(data, size, c, start)) {
             ++depth;
-            pos = c + markers[Start].size();
-        } else if (markerAt(c, End)) {
+            at = c + start.size();
+        } else if (first == end[0] && spells(data, size, c, end)) {
             if (depth == 0) {
                 pos = c;
                 return;
             }
             --depth;
-            pos = c + markers[End].size();
-        } else if (depth == 0 && markerAt(c, Separator)) {
+            at = c + end.size();
+        } else if (depth == 0 && first == separator[0] && spells(data, size, c, separator)) {
             pos = c;
             return;
         } else {
-            pos = c + 1;
+            at = c + 1;
         }
     }
     pos = size;

@@ -66,7 +66,6 @@ private:
 
     bool fits(std::size_t len) const { return pos <= size && len <= size - pos; }
     bool markerAt(std::size_t at, Marker m) const;
-    std::size_t nextFirstByte(Marker m, std::size_t from);
 
     std::string errorText;
     std::string markers[MarkerCount];
