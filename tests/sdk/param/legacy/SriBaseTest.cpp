@@ -297,3 +297,26 @@ TEST(SriBase, CopiesDeclareNothingAndCopiedProxiesDoNotOwn)
     original.SetEmpty();
     EXPECT_TRUE(original.IsPropMapEmpty());
 }
+
+TEST(SriBase, DestroysOwnedPropertiesButNotProxyTargets)
+{
+    struct Counted : SriBase
+    {
+        int *gone;
+        explicit Counted(int *g) : gone(g) {}
+        ~Counted() override { ++*gone; }
+    };
+    int gone = 0;
+    Counted kept(&gone);
+    {
+        SriBase holder;
+        holder.AddPropEx("owned", new Counted(&gone));
+        holder.AddProp("shared", &kept);
+        holder.SetEmpty();
+        EXPECT_TRUE(holder.IsPropMapEmpty());
+        EXPECT_EQ(gone, 1);   // the owned one only
+        holder.AddPropEx("owned", new Counted(&gone));   // the name is free again
+        holder.AddProp("shared", &kept);
+    }
+    EXPECT_EQ(gone, 2);   // the destructor empties the map the same way
+}

@@ -174,6 +174,9 @@ TEST(SriFile, SkipStopsAtTheObjectsOwnMarkers)
         EXPECT_EQ(file.getState(), c.state);
         if (c.state == 0) {
             EXPECT_EQ(file.GetPos(), c.value.size());
+        } else {
+            EXPECT_EQ(file.ReadSplit(), 0);   // the state sticks
+            EXPECT_EQ(file.getState(), c.state);
         }
     }
 }
