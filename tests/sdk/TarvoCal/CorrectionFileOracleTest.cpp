@@ -50,6 +50,7 @@ end = 4100 + 32 * entries
 if len(b) > 60000:
     g, = struct.unpack_from('<i', b, 60000)
     out('G', g)
+    out('gaps', zeros(end, 59999) and zeros(60004 + 4 * g, 63999))
     out('sides', *struct.unpack_from('<%di' % g, b, 60004))
     at = 64000
     for i in range(g):
@@ -141,6 +142,7 @@ Layout expectedLayout(const tagLenPar &r)
     double at = 64000;
     if (!r.grids.empty()) {
         e["G"] = {double(r.grids.size())};
+        e["gaps"] = {1};
         for (const CalGrid &g : r.grids) e["sides"].push_back(g.n);
         for (std::size_t i = 0; i < r.grids.size(); ++i) {
             const CalGrid &g = r.grids[i];
