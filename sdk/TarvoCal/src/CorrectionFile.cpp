@@ -146,12 +146,14 @@ private:
     off_t m_pos = 0;
 };
 
+// The option word's low byte is the box method's, the next the nine-point method's; its upper
+// half is not read.
 void readAxisOption(const ReadFile &file, off_t at, std::int32_t &box, std::int32_t &ninePoint)
 {
-    unsigned char b[2];
-    if (!file.readAt(at, b, sizeof b)) return;
-    box = b[0];
-    ninePoint = b[1];
+    unsigned char word[4];
+    if (!file.readAt(at, word, sizeof word)) return;
+    box = word[0];
+    ninePoint = word[1];
 }
 
 std::int32_t axisOptionWord(std::int32_t ninePoint, std::int32_t box)
