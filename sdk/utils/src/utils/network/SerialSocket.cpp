@@ -4,6 +4,8 @@
 #include "utils/thread/Thread.h"
 #include "utils/time/Timer.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <utility>
 
@@ -20,6 +22,26 @@ namespace {
 
 constexpr int kErrorInvalidHandle = 6;
 constexpr std::uint32_t kPollMs = 1;
+
+// The millisecond stopwatch of the waits. utils::Timer pins the thread to one processor for
+// every reading, two system calls that cost more than the queue test they would time; the
+// monotonic clock needs no pin on Linux.
+class Stopwatch
+{
+public:
+    Stopwatch()
+        : m_start(std::chrono::steady_clock::now())
+    {
+    }
+    std::uint64_t count() const
+    {
+        return static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
 
 bool isKnownRate(std::uint32_t rate)
 {
@@ -143,7 +165,14 @@ SdkError SerialSocket::waitForReadOnce()
 
 SdkError SerialSocket::waitForRead(std::uint32_t timeoutMs)
 {
-    utils::Timer stopwatch(utils::TimerStart::instance);
+    // Bytes already queued answer at once, without the stopwatch (a pinned clock read costs
+    // more than the queue test itself).
+    if (timeoutMs > 0) {
+        const SdkError first = waitForReadOnce();
+        if (first != SdkError::TryAgain)
+            return first;
+    }
+    const Stopwatch stopwatch;
     while (stopwatch.count() < timeoutMs) {
         const SdkError result = waitForReadOnce();
         if (result != SdkError::TryAgain)
@@ -163,7 +192,7 @@ SdkError SerialSocket::read(void *buffer, std::size_t &length, std::uint32_t tot
         return SdkError::Success;
     auto *bytes = static_cast<unsigned char *>(buffer);
     std::size_t count = 0;
-    utils::Timer stopwatch(utils::TimerStart::instance);
+    const Stopwatch stopwatch;
     while (count < length) {
         if (totalTimeoutMs > 0 && stopwatch.count() >= totalTimeoutMs) {
             if (count == 0) {
@@ -174,7 +203,9 @@ SdkError SerialSocket::read(void *buffer, std::size_t &length, std::uint32_t tot
         }
         const SdkError waited = waitForRead(gapTimeoutMs);
         if (waited == SdkError::Success) {
-            count += static_cast<std::size_t>(serial::readByte(fd(), bytes[count]));
+            // What is queued is taken in one call: the same bytes a byte-by-byte loop would
+            // take, since none of them waits.
+            count += serial::readBytes(fd(), bytes + count, length - count);
             continue;
         }
         if (waited != SdkError::Timeout)

@@ -238,9 +238,10 @@ long writeBounded(int fd, const void *data, std::size_t length, int &error)
     return static_cast<long>(written);
 }
 
-int readByte(int fd, unsigned char &byte)
+std::size_t readBytes(int fd, unsigned char *buffer, std::size_t max)
 {
-    return ::read(fd, &byte, 1) == 1 ? 1 : 0;
+    const ssize_t n = ::read(fd, buffer, max);
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 std::vector<PortInfo> listPorts()

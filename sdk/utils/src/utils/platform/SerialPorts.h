@@ -48,8 +48,8 @@ void purge(int fd);
 int pendingBytes(int fd, int &error);
 // Writes as much as the port takes within kWriteBoundMs; -1 with error set on a failure.
 long writeBounded(int fd, const void *data, std::size_t length, int &error);
-// 1 when a byte was read, else 0.
-int readByte(int fd, unsigned char &byte);
+// Up to max queued bytes without waiting; 0 when none could be read.
+std::size_t readBytes(int fd, unsigned char *buffer, std::size_t max);
 
 std::vector<PortInfo> listPorts();
 
