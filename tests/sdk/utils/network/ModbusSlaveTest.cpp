@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -46,14 +47,14 @@ std::uint16_t freePort()
 class RawClient
 {
 public:
-    explicit RawClient(std::uint16_t port)
+    explicit RawClient(std::uint16_t port, const char *host = "127.0.0.1", int tryMs = 5000)
     {
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(tryMs);
         while (Clock::now() < deadline) {
             m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address{};
             address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            inet_pton(AF_INET, host, &address.sin_addr);
             address.sin_port = htons(port);
             if (::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
                 return;
@@ -269,6 +270,35 @@ TEST_F(ModbusSlaveTest, ABadOpenKeepsTheOpenSlaveAndStateChecksHold)
     EXPECT_FALSE(slave.isOpen());
     EXPECT_EQ(slave.receiveOnce({}), SdkError::NotOpen);
     EXPECT_EQ(slave.startReceiveThread(), SdkError::NotOpen);
+}
+
+TEST(ModbusSlaveAddressTest, ListensOnTheGivenAddressOrEveryOne)
+{
+    // 127.0.0.2 is a local address other than 127.0.0.1: a slave bound to 127.0.0.1 refuses it.
+    struct Case
+    {
+        const char *listenOn;
+        bool otherAddressServed;
+    };
+    const Case cases[] = {{"127.0.0.1", false}, {"0.0.0.0", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.listenOn);
+        const std::uint16_t port = freePort();
+        ModbusParam param = tcpParam(port);
+        param.tcpAddress = c.listenOn;
+        ModbusSlave slave;
+        ASSERT_EQ(slave.open(param), SdkError::Success);
+        slave.setOnReceiveRequest([](const ModbusReuqest &, ModbusMapping &) { return std::uint8_t{0}; });
+        ASSERT_EQ(slave.startReceiveThread(), SdkError::Success);
+        RawClient other(port, "127.0.0.2", 1500);
+        EXPECT_EQ(other.connected(), c.otherAddressServed);
+        if (other.connected()) {
+            EXPECT_EQ(other.exchange(1, {0x01, 0x00, 0x0A, 0x00, 0x01}), (Bytes{0x01, 0x01, 0x00}));
+        } else {
+            RawClient local(port); // the slave was listening all along
+            EXPECT_TRUE(local.connected());
+        }
+    }
 }
 
 double processCpuSeconds()
