@@ -65,6 +65,8 @@ packages=(
     python3-natsort
     # the window's pictures: scripts/make_form_icons.py renders them from the Breeze theme
     breeze-icon-theme
+    # the SDK's Modbus slave and serial-port listing; their tests' outside peers
+    libmodbus-dev libudev-dev python3-serial python3-pymodbus python3-serial-asyncio mbpoll
 )
 
 missing=()

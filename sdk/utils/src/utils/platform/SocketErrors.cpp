@@ -61,12 +61,15 @@ struct TextRow
 
 constexpr TextRow kTextRows[] = {
     {0, "The operation completed successfully."},
+    {2, "The system cannot find the file specified."},
+    {5, "Access is denied."},
     {kErrorInvalidHandle, "The handle is invalid."},
     {kErrorNotEnoughMemory, "Not enough memory resources are available to process this command."},
     {kErrorGenFailure, "A device attached to the system is not functioning."},
     {kErrorBadNetName, "The network name cannot be found."},
     {kErrorInvalidParameter, "The parameter is incorrect."},
     {kErrorBufferOverflow, "The file name is too long."},
+    {258, "The wait operation timed out."},
     {kErrorTimeout, "This operation returned because the timeout period expired."},
     {10004, "A blocking operation was interrupted by a call to WSACancelBlockingCall."},
     {10013, "An attempt was made to access a socket in a way forbidden by its access permissions."},
