@@ -21,6 +21,7 @@ import sys
 ALLOWED_LINKS = {
     "utils": [],
     "TarvoCal": [],
+    "transfer": ["utils"],
 }
 
 NEEDED_RE = re.compile(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]")
