@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -74,9 +75,102 @@ Transfer::Transfer(const Transfer &other) = default;
 Transfer &Transfer::operator=(const Transfer &other) = default;
 Transfer::~Transfer() = default;
 
-bool Transfer::writeBlock(const Channel &channel, const unsigned char *data, int len, int retry)
+namespace {
+
+// Frames that fit a new frame's buffer are built in one buffer per thread, kept from call to
+// call: a write then costs neither an allocation nor the zeroing of a whole fresh buffer, only
+// of the bytes the last frame used (a core reads the frame it sends and writes nothing into
+// it, so everything past them is still zero). Larger blocks, and a write made from inside a
+// core's write, get a frame of their own, so the kept buffer never grows.
+struct KeptFrame
 {
     TransferPackage frame;
+    bool inUse = false;
+};
+
+class SendFrame
+{
+public:
+    explicit SendFrame(std::size_t need)
+    {
+        static thread_local KeptFrame t_kept;
+        if (need <= TransferPackage::kInitialCapacity && !t_kept.inUse) {
+            m_kept = &t_kept;
+            m_kept->inUse = true;
+            m_frame = &m_kept->frame;
+        } else {
+            m_frame = &m_own.emplace();
+        }
+    }
+    ~SendFrame()
+    {
+        if (m_kept)
+            m_kept->inUse = false;
+    }
+    SendFrame(const SendFrame &) = delete;
+    SendFrame &operator=(const SendFrame &) = delete;
+
+    TransferPackage *operator->() { return m_frame; }
+    TransferPackage *get() { return m_frame; }
+
+    // The frame's init(data, size, enlarge), with the kept buffer cleared only as far as the
+    // last frame reached.
+    bool init(const unsigned char *data, int size, bool enlarge)
+    {
+        if (!m_kept)
+            return m_frame->init(data, size, enlarge);
+        if (data == nullptr || size <= 0) {
+            clearUsed(0);
+            return false;
+        }
+        // The payload is copied over at once; only the bytes around it need clearing.
+        clearUsed(static_cast<std::size_t>(size));
+        const std::size_t len =
+            TransferPackage::paddedPayload(static_cast<std::size_t>(size), enlarge) + TransferPackage::kFrameExtra;
+        m_frame->setHeader(TransferPackage::kHeader);
+        m_frame->setPackageLen(static_cast<unsigned short>(len));
+        const bool copied = m_frame->setData(data, static_cast<std::size_t>(size), kPayloadPos);
+        m_frame->calcCheckSum();
+        return copied;
+    }
+
+    // A raw block is copied from position 0: nothing of the last frame may remain past it.
+    void clearForRaw()
+    {
+        if (m_kept)
+            clearUsed(0);
+    }
+
+private:
+    // Zeroes what the last frame used, except the payload bytes [6, 6 + payload) that the
+    // caller overwrites next.
+    void clearUsed(std::size_t payload)
+    {
+        char *data = m_frame->getDataPtr();
+        const std::size_t used = m_frame->getPackageLen();
+        if (payload == 0) {
+            std::memset(data, 0, used);
+        } else {
+            std::memset(data, 0, std::min(used, kPayloadPos));
+            const std::size_t tail = kPayloadPos + payload;
+            if (used > tail)
+                std::memset(data + tail, 0, used - tail);
+        }
+        m_frame->setPackageLenCore(0);
+    }
+
+    KeptFrame *m_kept = nullptr;
+    TransferPackage *m_frame = nullptr;
+    std::optional<TransferPackage> m_own;
+};
+
+} // namespace
+
+bool Transfer::writeBlock(const Channel &channel, const unsigned char *data, int len, int retry)
+{
+    const std::size_t size = len > 0 ? static_cast<std::size_t>(len) : 0;
+    SendFrame frame(m_bHeadTail ? TransferPackage::paddedPayload(size, m_bEnlarge) + TransferPackage::kFrameExtra
+                                : size);
     if (m_bHeadTail) {
         // init refuses a missing block, and one whose frame the 16-bit length cannot carry.
         if (!frame.init(data, len, m_bEnlarge)) {
@@ -89,20 +183,23 @@ bool Transfer::writeBlock(const Channel &channel, const unsigned char *data, int
             if (seq >= kSeqWrap)
                 seq = 1;
         }
-        frame.setSeqReCh(channel.channelBit ? 1 : 0, static_cast<unsigned char>(seq & 15),
+        frame->setSeqReCh(channel.channelBit ? 1 : 0, static_cast<unsigned char>(seq & 15),
                          static_cast<unsigned char>(retry & 7));
-    } else if (!frame.setData(data, len > 0 ? static_cast<std::size_t>(len) : 0)) {
+    } else {
+        frame.clearForRaw();
         // The frame refuses a missing block and one longer than its 16-bit length.
-        channel.setDataError();
-        return false;
+        if (!frame->setData(data, size)) {
+            channel.setDataError();
+            return false;
+        }
     }
     if (m_bLogData)
         Logger(LogLevel::Info, kModule)
             .write(channel.dumpTitle)
-            .write(static_cast<const void *>(frame.getDataPtr()), frame.getPackageLen());
+            .write(static_cast<const void *>(frame->getDataPtr()), frame->getPackageLen());
     if (m_bVirtual)
         return true;
-    return writePortCore(channel.port, &frame);
+    return writePortCore(channel.port, frame.get());
 }
 
 bool Transfer::writeCmd(const unsigned char *data, int len, int retry)

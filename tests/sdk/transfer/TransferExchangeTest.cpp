@@ -88,6 +88,39 @@ TEST(TransferExchange, SequenceNumbersRunOneToFifteenPerChannelAndResendsKeepThe
     }
 }
 
+TEST(TransferExchange, FramesBuiltOneAfterAnotherCarryNothingOfTheLastOne)
+{
+    // Frames of one thread share a buffer: a short frame after a long one, a raw block after
+    // a frame and a frame after one too large to share must all be the bytes a fresh frame
+    // would give.
+    struct Step { bool headTail; bool enlarge; int len; };
+    const Step steps[] = {
+        {true, true, 1024}, {true, false, 3}, {true, true, 5}, {false, false, 40}, {false, false, 2},
+        {true, false, 1528}, {true, false, 1529}, {true, true, 1}, {false, false, 1536}, {false, false, 1537},
+        {true, false, 12},
+    };
+    ScriptedTransfer transfer;
+    int n = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(n);
+        Bytes block(static_cast<std::size_t>(step.len));
+        for (std::size_t i = 0; i < block.size(); ++i)
+            block[i] = static_cast<unsigned char>(0x80 + i * 3 + static_cast<std::size_t>(n));
+        transfer.setHeadTail(step.headTail, step.enlarge);
+        ASSERT_TRUE(transfer.writeCmd(block.data(), step.len, 0));
+        Bytes expected = block;
+        if (step.headTail) {
+            TransferPackage fresh;
+            ASSERT_TRUE(fresh.init(block.data(), step.len, step.enlarge));
+            const auto *data = reinterpret_cast<const unsigned char *>(fresh.getDataPtr());
+            expected.assign(data, data + fresh.getPackageLen());
+            expected[4] = static_cast<unsigned char>(0x80 | transfer.seqCmd());
+        }
+        EXPECT_EQ(transfer.written(Transfer::PortCmd).back(), expected);
+        ++n;
+    }
+}
+
 TEST(TransferExchange, SilentBoardCostsTwoCommandOrSixDataSendings)
 {
     struct Case { bool data; int frames; std::vector<std::string> lines; };
