@@ -72,10 +72,10 @@ def reply_to(data, action, enlarge):
     return frame(acknowledgement(kind, enlarge), enlarge, byte4, byte5)
 
 
-def discovery_reply(spec, enlarge):
+def discovery_reply(text, enlarge):
     b = dict(ip='10.0.0.2', mask='255.255.255.0', gw='10.0.0.1', mac='00-1a-2b-3c-4d-5e', state='0',
              bind='0.0.0.0', form='good', broadcast='0')
-    for item in spec.split(','):
+    for item in text.split(","):
         if item:
             key, value = item.split('=', 1)
             b[key] = value
@@ -132,8 +132,8 @@ def main():
         is_request = len(data) >= 8 and data[0:2] == b'\xfe\xff' and data[4] == 0x80
         code = data[6:8] if is_request else b''
         if code == b'\xf0\x13':
-            for spec in args.board:
-                reply, broadcast = discovery_reply(spec, args.enlarge)
+            for board in args.board:
+                reply, broadcast = discovery_reply(board, args.enlarge)
                 if broadcast:
                     broadcast_to(source[1], reply, args.address)
                 else:
