@@ -22,6 +22,7 @@ ALLOWED_LINKS = {
     "utils": [],
     "TarvoCal": [],
     "param": ["utils"],
+    "transfer": ["utils"],
 }
 
 NEEDED_RE = re.compile(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]")

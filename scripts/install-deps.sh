@@ -38,6 +38,8 @@ packages=(
     qhull-bin
     # the network discovery windows run "ip" and "ping"
     iproute2 iputils-ping
+    # the board discovery tests watch their requests on the wire
+    tcpdump
     # the printed design judged as PDF: page size, rastered pixels, structure
     poppler-utils qpdf
     # PDF images: Qt's JPEG and TIFF readers; fixtures written by pikepdf, Ghostscript and libtiff

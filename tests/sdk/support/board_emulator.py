@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""A galvo board on UDP for the transport tests, standard library only.
+
+Frames follow the board's wire layout: FE FF, the total length big-endian, byte 4 (bit 7
+channel, bits 4-6 retry number, bits 0-3 sequence number), byte 5 (flags, bits 1-3 NetERR), the
+payload, a zero byte and the checksum of the bytes at 6, 7, L-4 and L-3.
+
+    board_emulator.py [--bind ADDR] [--port N] [--enlarge] [--action ACTION]...
+
+Prints "port N" once it listens (N chosen by the system when --port is 0), then one line per
+datagram it receives, "rx <ms> <ip>:<port> <hex>", with <ms> a monotonic time in milliseconds.
+Each --action is used for one received frame, in order; after the last, every frame gets
+"answer". Actions:
+    answer          a command gets its code, then 00 07, with the command's byte 4; a data frame
+                    gets the acknowledgement its retry number calls for
+    silent          no reply
+    resend          a data frame gets the resend request
+    from:ADDR       answer, sent from a socket bound to ADDR
+    netErr:N        answer with NetERR N in byte 5
+
+Board requests (byte 4 0x80, sequence 0; payload F0 13 discovery, F0 FA bind, F0 10 address
+setting) take no action.
+A discovery is answered with one reply per --board, in order. A board is a list of key=value
+pairs joined by commas, each key optional:
+    ip, mask, gw, bind    addresses (dotted); mac (aa-bb-cc-dd-ee-ff); state (0-255)
+    form                  good, byte2 (frame byte 2 not 0), badsum, code (F0 14), short (8-byte
+                          payload, valid checksum)
+    broadcast             1: the reply goes to 255.255.255.255 from --address
+A bind request is confirmed (F0 FA 00) when --bind-reply is good, refused (F0 FA 01) when it is
+fail, not answered when it is none; --bind-broadcast sends the confirmation as a broadcast.
+"""
+
+import argparse
+import socket
+import struct
+import sys
+import time
+
+HEADER = struct.pack('<H', 0xFFFE)
+
+
+def frame(payload, enlarge, byte4, byte5=0):
+    padded = len(payload)
+    if enlarge:
+        padded += padded % 2
+        padded = max(padded, 12)
+    total = padded + 8
+    out = bytearray(HEADER + struct.pack('>H', total) + struct.pack('BB', byte4, byte5))
+    out += payload + bytes(padded - len(payload)) + bytes(2)
+    out[total - 1] = (out[6] + out[7] + out[total - 4] + out[total - 3]) & 0xFF
+    return bytes(out)
+
+
+def acknowledgement(kind, enlarge):
+    """kind: 1 received-first, 2 received after a resend, 3 resend request."""
+    if enlarge:
+        return bytes([0xFA, kind]) + bytes(10)
+    return bytes([{1: 0xFB, 2: 0xFA, 3: 0xFC}[kind]]) * 12
+
+
+def reply_to(data, action, enlarge):
+    if len(data) < 8 or data[0:2] != b'\xfe\xff':
+        return None
+    byte4 = data[4]
+    byte5 = 0
+    if action.startswith('netErr:'):
+        byte5 = (int(action.split(':', 1)[1]) & 7) << 1
+    if byte4 & 0x80:
+        return frame(data[6:8] + b'\x00\x07', enlarge, byte4, byte5)
+    retry = (byte4 >> 4) & 7
+    kind = 3 if action == 'resend' else (2 if retry else 1)
+    return frame(acknowledgement(kind, enlarge), enlarge, byte4, byte5)
+
+
+def discovery_reply(text, enlarge):
+    b = dict(ip='10.0.0.2', mask='255.255.255.0', gw='10.0.0.1', mac='00-1a-2b-3c-4d-5e', state='0',
+             bind='0.0.0.0', form='good', broadcast='0')
+    for item in text.split(","):
+        if item:
+            key, value = item.split('=', 1)
+            b[key] = value
+    code = b'\xf0\x14' if b['form'] == 'code' else b'\xf0\x13'
+    payload = (code + b'\x00\x00' + socket.inet_aton(b['ip']) + socket.inet_aton(b['mask']) +
+               socket.inet_aton(b['gw']) + bytes.fromhex(b['mac'].replace('-', '')) + b'\x00' +
+               struct.pack('B', int(b['state']) & 0xFF) + socket.inet_aton(b['bind']))
+    if b['form'] == 'short':
+        payload = payload[:8]
+    out = bytearray(frame(payload, False, 0x80))
+    if b['form'] == 'byte2':
+        out[2] = 1
+    if b['form'] == 'badsum':
+        out[-1] = (out[-1] + 1) & 0xFF
+    return bytes(out), b['broadcast'] == '1'
+
+
+def send(sock, data, to):
+    # A board without a route back drops its answer, as a real one would.
+    try:
+        sock.sendto(data, to)
+    except OSError:
+        pass
+
+
+def broadcast_to(port, data, address):
+    other = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    other.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+    other.bind((address, 0))
+    send(other, data, ('255.255.255.255', port))
+    other.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--bind', default='127.0.0.1')
+    parser.add_argument('--port', type=int, default=0)
+    parser.add_argument('--enlarge', action='store_true')
+    parser.add_argument('--action', action='append', default=[])
+    parser.add_argument('--board', action='append', default=[])
+    parser.add_argument('--address', default='0.0.0.0')
+    parser.add_argument('--bind-reply', default='good')
+    parser.add_argument('--bind-broadcast', action='store_true')
+    args = parser.parse_args()
+
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sock.bind((args.bind, args.port))
+    print('port %d' % sock.getsockname()[1], flush=True)
+    actions = list(args.action)
+    while True:
+        data, source = sock.recvfrom(65535)
+        print('rx %d %s:%d %s' % (int(time.monotonic() * 1000), source[0], source[1], data.hex()), flush=True)
+        # Board requests go out with sequence number 0, which the exchanges never use.
+        is_request = len(data) >= 8 and data[0:2] == b'\xfe\xff' and data[4] == 0x80
+        code = data[6:8] if is_request else b''
+        if code == b'\xf0\x13':
+            for board in args.board:
+                reply, broadcast = discovery_reply(board, args.enlarge)
+                if broadcast:
+                    broadcast_to(source[1], reply, args.address)
+                else:
+                    send(sock, reply, source)
+            continue
+        if code == b'\xf0\xfa':
+            if args.bind_reply != 'none':
+                status = b'\x00' if args.bind_reply == 'good' else b'\x01'
+                reply = frame(b'\xf0\xfa' + status + bytes(9), False, 0x80)
+                if args.bind_broadcast:
+                    broadcast_to(source[1], reply, args.address)
+                else:
+                    send(sock, reply, source)
+            continue
+        if code == b'\xf0\x10':
+            continue
+        action = actions.pop(0) if actions else 'answer'
+        if action == 'silent':
+            continue
+        reply = reply_to(data, action, args.enlarge)
+        if reply is None:
+            continue
+        if action.startswith('from:'):
+            other = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            other.bind((action.split(':', 1)[1], 0))
+            send(other, reply, source)
+            other.close()
+        else:
+            send(sock, reply, source)
+
+
+if __name__ == '__main__':
+    try:
+        main()
+    except KeyboardInterrupt:
+        sys.exit(0)
