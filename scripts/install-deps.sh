@@ -65,6 +65,11 @@ packages=(
     python3-natsort
     # the window's pictures: scripts/make_form_icons.py renders them from the Breeze theme
     breeze-icon-theme
+    # the SDK's stored data: SQLite (and its shell for the tests), ODBC through unixODBC with the
+    # SQLite ODBC driver for the tests, and the .xls/.xlsx cell readers
+    libsqlite3-dev sqlite3 unixodbc-dev unixodbc odbcinst libsqliteodbc python3-pyodbc
+    libfreexl-dev libpugixml-dev libssl-dev libgsf-1-dev
+    python3-openpyxl python3-xlwt python3-xlrd python3-msoffcrypto-tool
 )
 
 missing=()
