@@ -1,0 +1,204 @@
+#include "utils/filesystem/dataRecorder.h"
+
+#include "utils/filesystem/mmfile.h"
+#include "utils/platform/RecorderClock.h"
+#include "utils/string/codec.h"
+
+#include <cstdio>
+
+namespace utils {
+
+namespace {
+
+// "[YYYY-MM-DD hh:mm:ss] ": the bracket closes at index 20 and the item starts at index 22.
+constexpr std::size_t kPrefixLength = 22;
+constexpr std::size_t kPrefixClose = 20;
+constexpr char kLineEnd = '\n';
+
+std::u16string fromNarrowItem(const std::string &item)
+{
+    std::u16string wide;
+    if (!isUTF8String(reinterpret_cast<const unsigned char *>(item.data()), item.size()))
+        return wide;
+    codec::utf82Unicode(item.data(), item.size(), wide);
+    return wide;
+}
+
+std::u16string decodeLine(const char *line, std::size_t length, bool isUtf8)
+{
+    std::u16string text;
+    if (isUtf8) {
+        if (isUTF8String(reinterpret_cast<const unsigned char *>(line), length))
+            codec::utf82Unicode(line, length, text);
+    } else {
+        codec::gbk2Unicode(line, length, text);
+    }
+    if (text.size() >= kPrefixLength && text.front() == u'[' && text.find(u"] ") == kPrefixClose)
+        text.erase(0, kPrefixLength);
+    return text;
+}
+
+std::string encodeItem(const std::u16string &item, bool isUtf8)
+{
+    std::string bytes;
+    if (isUtf8)
+        codec::unicode2Utf8(item.data(), item.size(), bytes);
+    else
+        codec::unicode2Gbk(item.data(), item.size(), bytes);
+    return bytes;
+}
+
+// Today's date at the time of day of mark.
+void moveToToday(TimeDate &mark, const TimeDate &now)
+{
+    mark.setDate(now.year(), now.month(), now.day());
+}
+
+} // namespace
+
+TimeDate dataRecorder::m_timeLastMark;
+
+dataRecorder::dataRecorder()
+    : m_filePath(std::u16string())
+    , m_timeNextMark(platform::recorderLocalNow())
+{
+}
+
+dataRecorder::~dataRecorder() = default;
+
+SdkError dataRecorder::initialize(bool writeToFile, bool writeTime, bool keepInMemory, bool clearEachTime,
+                                  bool clearDaily, TimeDate timeMark, const path &filePath)
+{
+    std::unordered_set<std::u16string> loaded;
+    if (writeToFile) {
+        if (filePath.fileSize() > 0) {
+            m_isUtf8 = encodeDetect(filePath, static_cast<std::uint64_t>(-1)) == CodecType::UTF8;
+            const bool isUtf8 = m_isUtf8;
+            ro_mmfile mapping(filePath, 0, 0, kLineEnd);
+            if (mapping.isOpen()) {
+                const std::uint64_t lines = mapping.lineCount();
+                loaded.reserve(lines);
+                for (std::uint64_t i = 0; i < lines; ++i) {
+                    const char *line = nullptr;
+                    std::uint64_t length = 0;
+                    if (mapping.readLine(line, length) != SdkError::Success)
+                        break;
+                    if (length > 0)
+                        loaded.insert(decodeLine(line, length, isUtf8));
+                }
+            }
+        }
+        file opened;
+        opened.setSeperator(kLineEnd);
+        if (opened.open(filePath, FileMode::AppendText) != SdkError::Success || !opened.isOpen())
+            return SdkError::NotOpen;
+        m_file = std::move(opened);
+    }
+    m_writeToFile = writeToFile;
+    m_writeTime = writeTime;
+    m_dataBase = std::move(loaded);
+    if (!filePath.empty())
+        m_filePath = filePath;
+    m_keepInMemory = keepInMemory;
+    m_clearEachTime = clearEachTime;
+    m_clearDaily = clearDaily;
+    m_timeNextMark = timeMark;
+
+    if (m_writeToFile && m_clearDaily) {
+        const TimeDate now = platform::recorderLocalNow();
+        moveToToday(m_timeNextMark, now);
+        if (m_timeNextMark < now) {
+            // Today's clearing time passed after the last check of any recorder.
+            if (m_timeNextMark >= m_timeLastMark)
+                clearDataBase();
+            m_timeLastMark = now;
+            m_timeNextMark.shiftByDay(1);
+        }
+    }
+    return SdkError::Success;
+}
+
+SdkError dataRecorder::testAndRecord(const std::string &item)
+{
+    return testAndRecord(fromNarrowItem(item));
+}
+
+SdkError dataRecorder::testAndRecord(const std::u16string &item)
+{
+    if (!m_writeToFile)
+        return SdkError::Success;
+    if (!m_file.isOpen())
+        return SdkError::NotOpen;
+    if (m_clearDaily) {
+        const TimeDate now = platform::recorderLocalNow();
+        m_timeLastMark = now;
+        if (m_timeNextMark < now) {
+            clearDataBase();
+            moveToToday(m_timeNextMark, now);
+            m_timeNextMark.shiftByDay(1);
+        }
+    }
+    if (m_clearEachTime)
+        clearDataBase();
+
+    // The item is remembered even when its line did not reach the file, but the caller learns
+    // that a restart will not find it.
+    const SdkError written = writeLine(item);
+    if (m_keepInMemory)
+        m_dataBase.insert(item);
+    return written;
+}
+
+SdkError dataRecorder::writeLine(const std::u16string &item)
+{
+    bool ok = true;
+    if (m_writeTime) {
+        const TimeDate now = platform::recorderLocalNow();
+        char prefix[kPrefixLength + 1] = {};
+        const int n = std::snprintf(prefix, sizeof prefix, "[%04d-%02d-%02d %02d:%02d:%02d] ", int(now.year()),
+                                    int(now.month()), int(now.day()), int(now.hour()), int(now.minute()),
+                                    int(now.second()));
+        if (n == static_cast<int>(kPrefixLength))
+            ok = m_file.write(prefix, kPrefixLength) == SdkError::Success;
+    }
+    const std::string bytes = encodeItem(item, m_isUtf8);
+    ok = m_file.write(bytes.data(), bytes.size()) == SdkError::Success && ok;
+    ok = m_file.write(kLineEnd) == SdkError::Success && ok;
+    return ok ? SdkError::Success : SdkError::WriteFailed;
+}
+
+bool dataRecorder::isExist(const std::string &item) const
+{
+    return isExist(fromNarrowItem(item));
+}
+
+bool dataRecorder::isExist(const std::u16string &item) const
+{
+    return m_dataBase.find(item) != m_dataBase.end();
+}
+
+SdkError dataRecorder::clearDataBase()
+{
+    m_dataBase.clear();
+    if (!m_writeToFile)
+        return SdkError::Success;
+    m_file.close();
+    return m_file.open(m_filePath, FileMode::WriteText);
+}
+
+bool dataRecorder::getWriteToFile() const
+{
+    return m_writeToFile;
+}
+
+void dataRecorder::changeWriteToFile(bool writeToFile)
+{
+    m_writeToFile = writeToFile;
+}
+
+std::string dataRecorder::getFilePath() const
+{
+    return m_filePath.getPathA();
+}
+
+} // namespace utils
