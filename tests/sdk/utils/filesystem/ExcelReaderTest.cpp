@@ -3,6 +3,7 @@
 #include "utils/filesystem/ExcelReader.h"
 #include "utils/filesystem/path.h"
 
+#include "support/AgileWorkbookWriter.h"
 #include "support/CapturingLogService.h"
 #include "support/PythonOracle.h"
 #include "support/TempFolder.h"
@@ -173,6 +174,45 @@ TEST_F(ExcelReading, SheetSelectionAndRefusals)
         EXPECT_EQ(reader.cellContent(0, 0), "r1c1");
     }
     EXPECT_TRUE(logged(log, "ExcelReader::open failed: "));
+}
+
+TEST_F(ExcelReading, APasswordOpensAnAgileEncryptedWorkbook)
+{
+    if (!sdktest::pythonHasModule("msoffcrypto"))
+        GTEST_SKIP() << "msoffcrypto-tool is not installed";
+    const std::string password = "p\xc3\xa4" "55 \xe6\xa0\x87";
+    const sdktest::PythonAnswer made = sdktest::runPython(
+        sdktest::kAgileWorkbookWriter, tmp.file("grid.xlsx") + "\n" + tmp.file("locked.xlsx") + "\n" + password + "\n");
+    ASSERT_TRUE(made.ran) << made.error;
+    ASSERT_EQ(made.output, "ok\n");
+    struct Case
+    {
+        const char *file;
+        std::string password;
+        SdkError result;
+        const char *logStart;
+    };
+    const Case cases[] = {
+        {"locked.xlsx", "", SdkError::NotOpen, "ExcelReader::open failed: not an .xlsx package"},
+        {"locked.xlsx", "wrong", SdkError::NotOpen, "ExcelReader::open failed: wrong password"},
+        {"grid.xlsx", password, SdkError::NotOpen, "ExcelReader::open failed: not an encrypted package"},
+        {"locked.xlsx", password, SdkError::Success, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " / " + c.password);
+        sdktest::LogCaptureScope log;
+        utils::ExcelReader reader;
+        EXPECT_EQ(reader.open(utils::path(tmp.file(c.file)), c.password), c.result);
+        if (c.logStart != nullptr) {
+            EXPECT_TRUE(logged(log, c.logStart));
+            continue;
+        }
+        EXPECT_EQ(reader.worksheets(), (Texts{"Parts", "Second"}));
+        EXPECT_EQ(reader.cellContent(2, 9), "r10c3");
+        ASSERT_EQ(reader.setActiveWorksheet(1), SdkError::Success);
+        ASSERT_EQ(reader.setActiveWorksheet(0), SdkError::Success);
+        EXPECT_EQ(reader.rowContent(0), (Texts{"r1c1", "r1c2", "r1c3"}));
+    }
 }
 
 TEST_F(ExcelReading, ClosedReadersAnswerEmpty)

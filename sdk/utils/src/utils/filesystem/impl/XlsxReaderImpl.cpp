@@ -1,5 +1,6 @@
 #include "utils/filesystem/impl/XlsxReaderImpl.h"
 
+#include "utils/filesystem/impl/AgileDecryption.h"
 #include "utils/filesystem/path.h"
 #include "utils/log/UtilsLog.h"
 
@@ -30,10 +31,25 @@ struct ZipCloser
 };
 using Zip = std::unique_ptr<zip_t, ZipCloser>;
 
-Zip openPackage(const std::string &file)
+// The package from the file, or from the decrypted bytes when there are any.
+Zip openPackage(const std::string &file, const std::string &package)
 {
     int error = 0;
-    zip_t *z = zip_open(file.c_str(), ZIP_RDONLY, &error);
+    zip_t *z = nullptr;
+    if (package.empty()) {
+        z = zip_open(file.c_str(), ZIP_RDONLY, &error);
+    } else {
+        zip_error_t e;
+        zip_error_init(&e);
+        zip_source_t *source = zip_source_buffer_create(package.data(), package.size(), 0, &e);
+        if (source != nullptr) {
+            z = zip_open_from_source(source, ZIP_RDONLY, &e);
+            if (z == nullptr)
+                zip_source_free(source);
+        }
+        error = zip_error_code_zip(&e);
+        zip_error_fini(&e);
+    }
     if (z == nullptr) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
@@ -298,10 +314,14 @@ SdkError XlsxReaderImpl::open(const path &file, const std::string &password)
 {
     close();
     try {
-        if (!password.empty())
-            throw std::runtime_error("encrypted workbooks are not supported");
         const std::string name = file.getPathA();
-        const Zip z = openPackage(name);
+        std::string package;
+        if (!password.empty()) {
+            package = decryptAgilePackage(name, password);
+            if (package.empty())
+                throw std::runtime_error("the decrypted package is empty");
+        }
+        const Zip z = openPackage(name, package);
         const pugi::xml_document workbook = parsePart(z.get(), "xl/workbook.xml", true);
         const pugi::xml_document rels = parsePart(z.get(), "xl/_rels/workbook.xml.rels", true);
         std::map<std::string, std::string> targets;
@@ -326,6 +346,7 @@ SdkError XlsxReaderImpl::open(const path &file, const std::string &password)
                  [&](const pugi::xml_node &xf) { formats.push_back(xf.attribute("numFmtId").as_uint()); });
 
         m_file = name;
+        m_package = std::move(package);
         m_sheets = std::move(sheets);
         m_sharedStrings = std::move(strings);
         m_cellFormats = std::move(formats);
@@ -359,7 +380,7 @@ SdkError XlsxReaderImpl::setActiveWorksheet(std::uint64_t index)
         if (index >= m_sheets.size())
             throw std::runtime_error("no sheet " + std::to_string(index) + " in a workbook of " +
                                      std::to_string(m_sheets.size()));
-        const Zip z = openPackage(m_file);
+        const Zip z = openPackage(m_file, m_package);
         const pugi::xml_document doc = parsePart(z.get(), m_sheets[index].part, true);
         Cells cells;
         bool any = false;
@@ -521,6 +542,7 @@ std::string XlsxReaderImpl::cellContent(std::uint64_t col, std::uint64_t row) co
 void XlsxReaderImpl::close()
 {
     m_file.clear();
+    m_package.clear();
     m_sheets.clear();
     m_sharedStrings.clear();
     m_cellFormats.clear();

@@ -2,7 +2,8 @@
 
 // .xlsx workbooks read with libzip and pugixml: the workbook's sheet list, shared strings and
 // cell formats, and the selected sheet's cells as texts. Positions count from the top-left
-// corner of the sheet's used range; numbers render through the built-in number formats.
+// corner of the sheet's used range; numbers render through the built-in number formats. A
+// password opens an agile-encrypted workbook, which is decrypted into memory.
 
 #include "utils/filesystem/impl/ExcelReaderImpl.h"
 
@@ -39,6 +40,8 @@ public:
 
 private:
     std::string m_file;
+    // The decrypted package of a password-protected workbook; empty for a plain one.
+    std::string m_package;
     std::vector<Sheet> m_sheets;
     std::vector<std::string> m_sharedStrings;
     std::vector<std::uint32_t> m_cellFormats;  // number format id of each cell style
