@@ -109,6 +109,9 @@ TEST_F(DataRecorder, LoadsLinesWithoutTheirTimePrefix)
         {"[2026-03-10 9:59:58] x", "[2026-03-10 9:59:58] x"},
         {"[a] [2026-03-10 09:59] y", "[a] [2026-03-10 09:59] y"},
         {"Case", "Case"},
+        // GBK "标记" after a prefix, and a GBK character before index 20.
+        {"[2026-03-10 09:59:58] \xb1\xea\xbc\xc7", "标记"},
+        {"\xb1\xea[2026-03-10 09:59] z", "标[2026-03-10 09:59] z"},
     };
     std::string bytes;
     for (const Case &c : cases)

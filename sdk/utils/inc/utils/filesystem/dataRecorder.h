@@ -13,12 +13,13 @@
 #include "utils/functional/SdkError.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
-#include <unordered_set>
 
 namespace utils {
 
 struct DataRecorderMarkSwitch;
+struct RecordedItems;
 
 class UTILS_EXPORT dataRecorder
 {
@@ -47,7 +48,8 @@ private:
 
     SdkError writeLine(const std::u16string &item);
 
-    std::unordered_set<std::u16string> m_dataBase;
+    // The recorded items, each once; never null.
+    std::unique_ptr<RecordedItems> m_dataBase;
     path m_filePath;
     file m_file;
     std::atomic<bool> m_writeToFile{false};

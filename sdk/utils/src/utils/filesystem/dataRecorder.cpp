@@ -5,8 +5,50 @@
 #include "utils/string/codec.h"
 
 #include <cstdio>
+#include <functional>
+#include <memory_resource>
+#include <new>
+#include <string_view>
+#include <unordered_set>
 
 namespace utils {
+
+namespace {
+
+struct ItemHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view item) const { return std::hash<std::u16string_view>()(item); }
+};
+
+} // namespace
+
+// The items and their memory: the set itself, its nodes and its texts all live in one arena,
+// so a load of a million lines makes no million separate allocations, and dropping the record
+// releases the arena whole instead of visiting every item to free it.
+struct RecordedItems
+{
+    using Set = std::pmr::unordered_set<std::pmr::u16string, ItemHash, std::equal_to<>>;
+
+    RecordedItems() : items(*new (arena.allocate(sizeof(Set), alignof(Set))) Set(&arena)) {}
+    // Everything the set holds came from the arena; its destructor would only hand it back
+    // piece by piece.
+    ~RecordedItems() { arena.release(); }
+    RecordedItems(const RecordedItems &) = delete;
+    RecordedItems &operator=(const RecordedItems &) = delete;
+
+    bool contains(std::u16string_view item) const { return items.find(item) != items.end(); }
+    void insert(std::u16string_view item)
+    {
+        if (!contains(item))
+            items.emplace(item);
+    }
+    // For a load: one look-up, an equal text met again leaves a little unused arena behind.
+    void insertLoaded(std::u16string_view item) { items.emplace(item); }
+
+    std::pmr::monotonic_buffer_resource arena;
+    Set &items;
+};
 
 namespace {
 
@@ -24,18 +66,39 @@ std::u16string fromNarrowItem(const std::string &item)
     return wide;
 }
 
-std::u16string decodeLine(const char *line, std::size_t length, bool isUtf8)
+bool isAscii(const char *line, std::size_t length)
 {
-    std::u16string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(line[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The line's item, its time prefix dropped; text is the buffer the item is decoded into.
+std::u16string_view decodeLine(const char *line, std::size_t length, bool isUtf8, std::u16string &text)
+{
+    text.clear();
+    if (isAscii(line, length)) {
+        // The same in GBK and UTF-8, where a byte is a character; serial numbers mostly are,
+        // and the converters cost far more per line than the widening.
+        const std::string_view bytes(line, length);
+        const std::size_t skip =
+            bytes.size() >= kPrefixLength && bytes.front() == '[' && bytes.find("] ") == kPrefixClose ? kPrefixLength
+                                                                                                       : 0;
+        text.assign(line + skip, line + length);
+        return text;
+    }
     if (isUtf8) {
         if (isUTF8String(reinterpret_cast<const unsigned char *>(line), length))
             codec::utf82Unicode(line, length, text);
     } else {
         codec::gbk2Unicode(line, length, text);
     }
-    if (text.size() >= kPrefixLength && text.front() == u'[' && text.find(u"] ") == kPrefixClose)
-        text.erase(0, kPrefixLength);
-    return text;
+    std::u16string_view item = text;
+    if (item.size() >= kPrefixLength && item.front() == u'[' && item.find(u"] ") == kPrefixClose)
+        item.remove_prefix(kPrefixLength);
+    return item;
 }
 
 std::string encodeItem(const std::u16string &item, bool isUtf8)
@@ -59,7 +122,8 @@ void moveToToday(TimeDate &mark, const TimeDate &now)
 TimeDate dataRecorder::m_timeLastMark;
 
 dataRecorder::dataRecorder()
-    : m_filePath(std::u16string())
+    : m_dataBase(std::make_unique<RecordedItems>())
+    , m_filePath(std::u16string())
     , m_timeNextMark(platform::recorderLocalNow())
 {
 }
@@ -69,22 +133,23 @@ dataRecorder::~dataRecorder() = default;
 SdkError dataRecorder::initialize(bool writeToFile, bool writeTime, bool keepInMemory, bool clearEachTime,
                                   bool clearDaily, TimeDate timeMark, const path &filePath)
 {
-    std::unordered_set<std::u16string> loaded;
+    auto loaded = std::make_unique<RecordedItems>();
     if (writeToFile) {
         if (filePath.fileSize() > 0) {
             m_isUtf8 = encodeDetect(filePath, static_cast<std::uint64_t>(-1)) == CodecType::UTF8;
             const bool isUtf8 = m_isUtf8;
+            std::u16string buffer;
             ro_mmfile mapping(filePath, 0, 0, kLineEnd);
             if (mapping.isOpen()) {
                 const std::uint64_t lines = mapping.lineCount();
-                loaded.reserve(lines);
+                loaded->items.reserve(lines);
                 for (std::uint64_t i = 0; i < lines; ++i) {
                     const char *line = nullptr;
                     std::uint64_t length = 0;
                     if (mapping.readLine(line, length) != SdkError::Success)
                         break;
                     if (length > 0)
-                        loaded.insert(decodeLine(line, length, isUtf8));
+                        loaded->insertLoaded(decodeLine(line, length, isUtf8, buffer));
                 }
             }
         }
@@ -145,7 +210,7 @@ SdkError dataRecorder::testAndRecord(const std::u16string &item)
     // that a restart will not find it.
     const SdkError written = writeLine(item);
     if (m_keepInMemory)
-        m_dataBase.insert(item);
+        m_dataBase->insert(item);
     return written;
 }
 
@@ -174,12 +239,12 @@ bool dataRecorder::isExist(const std::string &item) const
 
 bool dataRecorder::isExist(const std::u16string &item) const
 {
-    return m_dataBase.find(item) != m_dataBase.end();
+    return m_dataBase->contains(item);
 }
 
 SdkError dataRecorder::clearDataBase()
 {
-    m_dataBase.clear();
+    m_dataBase = std::make_unique<RecordedItems>();
     if (!m_writeToFile)
         return SdkError::Success;
     m_file.close();
