@@ -72,7 +72,8 @@ for r, (value, fmt) in enumerate(rows, start=1):
 wb.save(folder + '/mixed.xlsx')
 
 book = xlwt.Workbook(); sheet = book.add_sheet('Mixed')
-xvalues = [3.14159, 2, -7, 1234567.25, 1e-20, 12345678901234.0, 'text', 'Ümlaut 标记', '', 0.1 + 0.2]
+# A boolean: FreeXL reads it as the integer it is stored as, like xlrd's value.
+xvalues = [3.14159, 2, -7, 1234567.25, 1e-20, 12345678901234.0, 'text', 'Ümlaut 标记', '', 0.1 + 0.2, True]
 for r, v in enumerate(xvalues):
     sheet.write(r, 0, v)
     sheet.write(r, 1, 'row %d' % r)
