@@ -152,6 +152,24 @@ TEST_F(DataRecorder, WritesOneLinePerRecordAndKeepsEachItemOnce)
     EXPECT_FALSE(again.isExist(std::string("two\nlines")));
 }
 
+TEST_F(DataRecorder, KeepsEveryItemWhileTheSetGrows)
+{
+    constexpr int kItems = 3000;
+    const std::string name = tmp.file("many.txt");
+    utils::dataRecorder r;
+    ASSERT_EQ(start(r, name), SdkError::Success);
+    for (int i = 0; i < kItems; ++i)
+        ASSERT_EQ(r.testAndRecord("item-" + std::to_string(i)), SdkError::Success);
+    utils::dataRecorder loaded;
+    ASSERT_EQ(start(loaded, name), SdkError::Success);
+    for (const utils::dataRecorder *recorder : {&r, &loaded}) {
+        for (int i = 0; i < kItems; ++i)
+            ASSERT_TRUE(recorder->isExist("item-" + std::to_string(i))) << i;
+        EXPECT_FALSE(recorder->isExist(std::string("item-") + std::to_string(kItems)));
+        EXPECT_FALSE(recorder->isExist(std::string("item-")));
+    }
+}
+
 TEST_F(DataRecorder, ClearEachTimeKeepsOnlyTheLastItem)
 {
     const std::string name = tmp.write("r.txt", "old\n");

@@ -4,50 +4,100 @@
 #include "utils/platform/RecorderClock.h"
 #include "utils/string/codec.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory_resource>
 #include <new>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace utils {
 
-namespace {
-
-struct ItemHash
-{
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view item) const { return std::hash<std::u16string_view>()(item); }
-};
-
-} // namespace
-
-// The items and their memory: the set itself, its nodes and its texts all live in one arena,
-// so a load of a million lines makes no million separate allocations, and dropping the record
-// releases the arena whole instead of visiting every item to free it.
+// The recorded items, each once: an open-addressing table of hashes and text views, the
+// texts copied into one arena. A load of a million lines then makes no million allocations
+// and costs about one cache miss per line, and dropping the record frees the arena whole.
 struct RecordedItems
 {
-    using Set = std::pmr::unordered_set<std::pmr::u16string, ItemHash, std::equal_to<>>;
+    // An item's text in the arena, its length first.
+    struct Text
+    {
+        std::size_t length;
+        const char16_t *units() const { return reinterpret_cast<const char16_t *>(this + 1); }
+        std::u16string_view view() const { return {units(), length}; }
+    };
+    // Sixteen bytes, so that the table of a million items stays as small as it can.
+    struct Slot
+    {
+        std::uint64_t hash = 0;
+        const Text *text = nullptr;  // null: free
+    };
 
-    RecordedItems() : items(*new (arena.allocate(sizeof(Set), alignof(Set))) Set(&arena)) {}
-    // Everything the set holds came from the arena; its destructor would only hand it back
-    // piece by piece.
-    ~RecordedItems() { arena.release(); }
-    RecordedItems(const RecordedItems &) = delete;
-    RecordedItems &operator=(const RecordedItems &) = delete;
+    RecordedItems() { slots.resize(kMinSlots); }
 
-    bool contains(std::u16string_view item) const { return items.find(item) != items.end(); }
+    void reserve(std::uint64_t count)
+    {
+        std::size_t size = kMinSlots;
+        while (size < 2 * count && size < (std::size_t{1} << 62))
+            size *= 2;
+        if (size > slots.size())
+            rehash(size);
+    }
+
+    bool contains(std::u16string_view item) const { return slots[find(item, hashOf(item))].text != nullptr; }
+
     void insert(std::u16string_view item)
     {
-        if (!contains(item))
-            items.emplace(item);
+        const std::uint64_t hash = hashOf(item);
+        std::size_t at = find(item, hash);
+        if (slots[at].text != nullptr)
+            return;
+        if (2 * (count + 1) > slots.size()) {
+            rehash(2 * slots.size());
+            at = find(item, hash);
+        }
+        void *memory = arena.allocate(sizeof(Text) + item.size() * sizeof(char16_t), alignof(Text));
+        Text *text = new (memory) Text{item.size()};
+        std::copy(item.begin(), item.end(), reinterpret_cast<char16_t *>(text + 1));
+        slots[at] = {hash, text};
+        ++count;
     }
-    // For a load: one look-up, an equal text met again leaves a little unused arena behind.
-    void insertLoaded(std::u16string_view item) { items.emplace(item); }
+
+    static constexpr std::size_t kMinSlots = 16;
 
     std::pmr::monotonic_buffer_resource arena;
-    Set &items;
+    std::vector<Slot> slots;  // a power of two long, at most half used
+    std::size_t count = 0;
+
+private:
+    static std::uint64_t hashOf(std::u16string_view item) { return std::hash<std::u16string_view>()(item); }
+
+    // The slot holding the item, or the free slot where it belongs.
+    std::size_t find(std::u16string_view item, std::uint64_t hash) const
+    {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot &slot = slots[at];
+            if (slot.text == nullptr || (slot.hash == hash && slot.text->view() == item))
+                return at;
+        }
+    }
+
+    void rehash(std::size_t size)
+    {
+        std::vector<Slot> old(size);
+        old.swap(slots);
+        const std::size_t mask = size - 1;
+        for (const Slot &slot : old) {
+            if (slot.text == nullptr)
+                continue;
+            std::size_t at = slot.hash & mask;
+            while (slots[at].text != nullptr)
+                at = (at + 1) & mask;
+            slots[at] = slot;
+        }
+    }
 };
 
 namespace {
@@ -142,14 +192,14 @@ SdkError dataRecorder::initialize(bool writeToFile, bool writeTime, bool keepInM
             ro_mmfile mapping(filePath, 0, 0, kLineEnd);
             if (mapping.isOpen()) {
                 const std::uint64_t lines = mapping.lineCount();
-                loaded->items.reserve(lines);
+                loaded->reserve(lines);
                 for (std::uint64_t i = 0; i < lines; ++i) {
                     const char *line = nullptr;
                     std::uint64_t length = 0;
                     if (mapping.readLine(line, length) != SdkError::Success)
                         break;
                     if (length > 0)
-                        loaded->insertLoaded(decodeLine(line, length, isUtf8, buffer));
+                        loaded->insert(decodeLine(line, length, isUtf8, buffer));
                 }
             }
         }
