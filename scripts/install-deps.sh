@@ -69,6 +69,11 @@ packages=(
     breeze-icon-theme
     # the SDK's Modbus slave and serial-port listing; their tests' outside peers
     libmodbus-dev libudev-dev python3-serial python3-pymodbus python3-serial-asyncio mbpoll
+    # the SDK's stored data: SQLite (and its shell for the tests), ODBC through unixODBC with the
+    # SQLite ODBC driver for the tests, and the .xls/.xlsx cell readers
+    libsqlite3-dev sqlite3 unixodbc-dev unixodbc odbcinst libsqliteodbc python3-pyodbc
+    libfreexl-dev libpugixml-dev libssl-dev libgsf-1-dev
+    python3-openpyxl python3-xlwt python3-xlrd python3-msoffcrypto-tool
 )
 
 missing=()
