@@ -410,9 +410,14 @@ void GalvoConfigImport::apply(DeviceProfile &device)
             case ConfigKeyEntry::Boolean:
                 settings.insert(key, converted.toBool());
                 break;
-            case ConfigKeyEntry::Real:
-                settings.insert(key, double(asFloat(converted)));
+            case ConfigKeyEntry::Real: {
+                // A huge value scaled past single precision is left out: the device keeps its
+                // default instead of a setting JSON cannot hold.
+                const float real = asFloat(converted);
+                if (std::isfinite(real))
+                    settings.insert(key, double(real));
                 break;
+            }
             case ConfigKeyEntry::Integer:
                 settings.insert(key, nearestInt(asFloat(converted)));
                 break;

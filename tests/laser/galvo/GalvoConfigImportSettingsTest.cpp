@@ -231,6 +231,15 @@ TEST(GalvoConfigImportSettings, TarvoDeskExchangesGalvosWhenXAndYAreFlipped)
     EXPECT_FALSE(device.settings.contains(QStringLiteral("Galvo_2_Sign")));
 }
 
+TEST(GalvoConfigImportSettings, AValueScaledPastSinglePrecisionIsLeftOut)
+{
+    auto import = withValues(Form::Ezcad, {{"m_nIPGOpenMoDelayTimeMs", 3.0e38f}, {"MAXPWMFREQ", 3.0e38f}});
+    DeviceProfile device;
+    import->apply(device);
+    EXPECT_FALSE(device.settings.contains(QStringLiteral("Laser_OpenMODelay")));
+    EXPECT_NEAR(device.settings.value("Laser_MaxFreq").toDouble(), 3.0e35, 1e30);
+}
+
 // Balanced tags and the text between them, by Python's own HTML parser.
 const char kHtmlCheck[] = R"PY(
 import sys
