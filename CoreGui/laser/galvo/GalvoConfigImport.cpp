@@ -165,7 +165,7 @@ void GalvoConfigImport::readParamLibrary()
 {
     QFile file(paramLibraryPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qWarning() << "Couldn't open" << paramLibraryPath << "for reading";
+        qWarning().noquote() << "Couldn't open" << paramLibraryPath << "for reading";
         return;
     }
     QMap<QString, QMap<QString, QVariant>> sections;

@@ -23,6 +23,26 @@ namespace {
 
 using Form = GalvoConfigImport::Form;
 
+// The log lines written while it lives.
+class LogCapture
+{
+public:
+    LogCapture() { previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    static QStringList &lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        lines() << message;
+    }
+    QtMessageHandler previous = nullptr;
+};
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -124,8 +144,15 @@ TEST_F(GalvoConfigImportBed, ReadsTheSectionLineByLine)
             EXPECT_EQ(import->values.value(it.key()), it.value()) << it.key().toStdString();
         }
     }
+    LogCapture log;
+    LogCapture::lines().clear();
     auto missing = makeImport(Form::TarvoDesk, path(QStringLiteral("none.cfg")));
     EXPECT_FALSE(missing->read());
+    writeFile(path(QStringLiteral("plug/markcfg7")), "[default]\nLASERTYPE=3\n");
+    auto noSection = makeImport(Form::Ezcad, path(QStringLiteral("plug/markcfg7")));
+    EXPECT_FALSE(noSection->read());
+    EXPECT_EQ(LogCapture::lines(),
+              QStringList({QStringLiteral("Invalid TarvoDesk Config!"), QStringLiteral("Invalid EZCad Config!")}));
 }
 
 TEST_F(GalvoConfigImportBed, EzcadPenDefaultsComeFromTheParameterLibrary)
@@ -135,7 +162,13 @@ TEST_F(GalvoConfigImportBed, EzcadPenDefaultsComeFromTheParameterLibrary)
     writeFile(config, "[LMC_CFG]\nLASERTYPE=3\n");
     EzcadConfigImport without(config);
     EXPECT_EQ(without.paramLibraryPath, path(QStringLiteral("EZCad/MarkParam.lib")));
-    ASSERT_TRUE(without.read());
+    {
+        LogCapture log;
+        LogCapture::lines().clear();
+        ASSERT_TRUE(without.read());
+        EXPECT_EQ(LogCapture::lines(),
+                  QStringList{"Couldn't open " + without.paramLibraryPath + " for reading"});
+    }
     EXPECT_EQ(without.values.keys(), QStringList{QStringLiteral("LASERTYPE")});
 
     writeFile(path(QStringLiteral("EZCad/PARAM/MarkParam.lib")),
