@@ -50,6 +50,8 @@ const QByteArray &signatureV1()
 template <typename T>
 T readAt(const QByteArray &data, qsizetype offset)
 {
+    if (offset >= 0 && offset + qsizetype(sizeof(T)) <= data.size())
+        return qFromLittleEndian<T>(data.constData() + offset);
     unsigned char raw[sizeof(T)] = {};
     for (qsizetype i = 0; i < qsizetype(sizeof(T)); ++i) {
         if (offset + i < data.size())
@@ -81,6 +83,15 @@ int32_t truncateToInt32(double value)
     if (value <= double(std::numeric_limits<int32_t>::min()))
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(std::trunc(value));
+}
+
+// Kept here rather than in the exported member, so the table loops can inline it.
+inline int16_t boardValue(int32_t value)
+{
+    const int64_t magnitude = value < 0 ? -int64_t(value) : int64_t(value);
+    const int32_t clamped = magnitude > kMaxMagnitude ? kMaxMagnitude : int32_t(magnitude);
+    const int32_t board = value < 0 ? (kSignBit | clamped) : clamped;
+    return static_cast<int16_t>(static_cast<uint16_t>(board));
 }
 
 } // namespace
@@ -171,27 +182,29 @@ void CorFile::readHeader()
 
 int16_t CorFile::toBoardValue(int32_t value)
 {
-    const int64_t magnitude = value < 0 ? -int64_t(value) : int64_t(value);
-    const int32_t clamped = magnitude > kMaxMagnitude ? kMaxMagnitude : int32_t(magnitude);
-    const int32_t board = value < 0 ? (kSignBit | clamped) : clamped;
-    return static_cast<int16_t>(static_cast<uint16_t>(board));
+    return boardValue(value);
 }
 
 void CorFile::loadTables()
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+    if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray data = file.readAll();
+    // One byte past the limit tells a file that is too large without asking for its size.
+    const QByteArray data = file.read(kMaxFileBytes + 1);
     file.close();
+    if (data.size() > kMaxFileBytes)
+        return;
 
     if (version == 2) {
         tableX.fill(0, kTableSize);
         tableY.fill(0, kTableSize);
+        int16_t *x = tableX.data();
+        int16_t *y = tableY.data();
         for (int i = 0; i < kTableSize; ++i) {
             const qsizetype at = kV2TableOffset + qsizetype(i) * 8;
-            tableX[i] = toBoardValue(readInt32(data, at));
-            tableY[i] = toBoardValue(readInt32(data, at + 4));
+            x[i] = boardValue(readInt32(data, at));
+            y[i] = boardValue(readInt32(data, at + 4));
         }
         tablesLoaded = true;
     } else if (version == 1) {
@@ -201,10 +214,12 @@ void CorFile::loadTables()
             return;
         tableX.fill(0, kTableSize);
         tableY.fill(0, kTableSize);
+        int16_t *x = tableX.data();
+        int16_t *y = tableY.data();
         for (int i = 0; i < kTableSize; ++i) {
             const qsizetype at = kV1TableOffset + qsizetype(i) * 16;
-            tableX[i] = toBoardValue(truncateToInt32(readDouble(data, at)));
-            tableY[i] = toBoardValue(truncateToInt32(readDouble(data, at + 8)));
+            x[i] = boardValue(truncateToInt32(readDouble(data, at)));
+            y[i] = boardValue(truncateToInt32(readDouble(data, at + 8)));
         }
         tablesLoaded = true;
     }
