@@ -5,12 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 
 namespace {
+
+QStringList &captured()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    captured() << message;
+}
 
 using Grid = std::array<std::array<QPointF, 3>, 3>; // [column][row]
 
@@ -58,8 +71,16 @@ TEST(GalvoCorrectionSolver, PerfectPatternAndFixedSample)
     sample[1] = {QPointF(0, 93.5), QPointF(0, 0), QPointF(0, -93.5)};
     sample[2] = {QPointF(88, 95), QPointF(91.9, 0), QPointF(88, -95)};
     bool ok = false;
+    captured().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&capture);
     const auto r = results(solved(175.0f, 0.9142857f, sample, &ok));
+    qInstallMessageHandler(previous);
     EXPECT_TRUE(ok);
+    ASSERT_EQ(captured().size(), 4) << captured().join('\n').toStdString();
+    EXPECT_EQ(captured().at(0), QStringLiteral("------ Solve ------"));
+    EXPECT_TRUE(captured().at(1).startsWith(QStringLiteral("Bulge 1.054"))) << captured().at(1).toStdString();
+    EXPECT_TRUE(captured().at(2).startsWith(QStringLiteral("Trapezoid: 0.999"))) << captured().at(2).toStdString();
+    EXPECT_TRUE(captured().at(3).startsWith(QStringLiteral("Scale 0.920"))) << captured().at(3).toStdString();
     const float want[] = {1.05414f, 0.97495f, 0.99928f, 0.99479f, 0.92024f, 0.83442f};
     for (int k = 0; k < 6; ++k)
         EXPECT_NEAR(r[std::size_t(k)], want[k], 1e-5f) << "result " << k;
