@@ -12,6 +12,7 @@
 #include "laser/ConnectionKind.h"
 #include "laser/Core_MachineControl.h"
 #include "laser/DeviceTypes.h"
+#include "laser/galvo/GalvoConfigImportReader.h"
 #include "core/Core_Docs.h"
 #include "core/CurrentProfile.h"
 #include "ui/art/ArtBrowser.h"
@@ -179,6 +180,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The device types match their connection kinds, so the kinds come first.
     registerConnectionKinds();
     registerDeviceTypes();
+    registerGalvoConfigReaders();
 
     buildNumericToolBar();
     buildFilletRadiusEntry();

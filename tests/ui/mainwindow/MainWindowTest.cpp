@@ -10,6 +10,7 @@
 #include "document/undo/UndoStack.h"
 #include "document/shapes/ShapeSelection.h"
 #include "laser/Core_MachineControl.h"
+#include "laser/GalvoConfigReader.h"
 #include "support/DesktopOffscreenScreen.h"
 #include "support/FakeProtocol.h"
 #include "support/LoggingUndoCommand.h"
@@ -506,6 +507,17 @@ TEST_F(MainWindowTest, TheDesignViewFillsTheCentreAndTalksToTheWindow)
         EXPECT_EQ(window.statusLabel->text(), "12.00, 34.00 mm  ");
     }
     EXPECT_EQ(theEditWindow, nullptr);
+}
+
+// The new-device wizard's galvo import page finds the EZCad and TarvoDesk readers once the
+// window is up.
+TEST_F(MainWindowTest, TheGalvoConfigurationReadersAreRegisteredAtStartUp)
+{
+    for (const char *type : {"JCZFiber", "TARVOFiber"})
+        registerGalvoConfigReader(QLatin1String(type), {});
+    auto window = std::make_unique<MainWindow>();
+    for (const char *type : {"JCZFiber", "TARVOFiber"})
+        EXPECT_NE(makeGalvoConfigReader(QLatin1String(type)), nullptr) << type;
 }
 
 } // namespace
