@@ -65,6 +65,10 @@ packages=(
     python3-natsort
     # the window's pictures: scripts/make_form_icons.py renders them from the Breeze theme
     breeze-icon-theme
+    # the SDK's LZMA blocks are coded by liblzma; xz and Python's lzma read them back
+    liblzma-dev xz-utils
+    # outside judges of the SDK's AES and CRCs
+    python3-pycryptodome python3-crccheck python3-crcmod
 )
 
 missing=()
