@@ -90,6 +90,36 @@ constexpr Tables makeTables()
 
 constexpr Tables kTables = makeTables();
 
+constexpr std::uint32_t rotr32(std::uint32_t x, unsigned shift)
+{
+    return (x >> shift) | (x << (32 - shift));
+}
+
+// The S-box and the MixColumns products merged per row, so that one encryption round is 16
+// lookups: entry x of row 0 is the column (2s, s, s, 3s) for s = S(x), most significant byte
+// first; rows 1 to 3 are that column rotated down by one, two and three bytes.
+struct EncryptTables
+{
+    std::uint32_t row[4][256] = {};
+};
+
+constexpr EncryptTables makeEncryptTables()
+{
+    EncryptTables t;
+    for (unsigned x = 0; x < 256; ++x) {
+        const unsigned char s = kTables.sbox[x];
+        const std::uint32_t column = (std::uint32_t{kTables.mul2[s]} << 24) | (std::uint32_t{s} << 16) |
+                                     (std::uint32_t{s} << 8) | kTables.mul3[s];
+        t.row[0][x] = column;
+        t.row[1][x] = rotr32(column, 8);
+        t.row[2][x] = rotr32(column, 16);
+        t.row[3][x] = rotr32(column, 24);
+    }
+    return t;
+}
+
+constexpr EncryptTables kEncrypt = makeEncryptTables();
+
 constexpr unsigned char kRoundConstants[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x1B, 0x36};
 
 // CBC and CFB start from this vector in both directions. The documents written with it must
@@ -110,7 +140,22 @@ struct KeySchedule
 {
     unsigned rounds = 0;
     unsigned char bytes[kBlockSize * (kMaxRounds + 1)] = {};
+    // The same round keys as column words, most significant byte first.
+    std::uint32_t words[4 * (kMaxRounds + 1)] = {};
 };
+
+std::uint32_t loadWord(const unsigned char *p)
+{
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+void storeWord(unsigned char *p, std::uint32_t w)
+{
+    p[0] = static_cast<unsigned char>(w >> 24);
+    p[1] = static_cast<unsigned char>(w >> 16);
+    p[2] = static_cast<unsigned char>(w >> 8);
+    p[3] = static_cast<unsigned char>(w);
+}
 
 // FIPS-197 key expansion over the first 4 * Nk bytes of the zero-padded key view.
 KeySchedule expandKey(unsigned keySizeIndex, const paddingView &key)
@@ -136,6 +181,8 @@ KeySchedule expandKey(unsigned keySizeIndex, const paddingView &key)
         for (unsigned j = 0; j < 4; ++j)
             w[4 * i + j] = static_cast<unsigned char>(w[4 * (i - nk) + j] ^ temp[j]);
     }
+    for (unsigned i = 0; i < words; ++i)
+        schedule.words[i] = loadWord(w + 4 * i);
     return schedule;
 }
 
@@ -146,31 +193,40 @@ void addRoundKey(Block &state, const KeySchedule &schedule, unsigned round)
         state[i] ^= roundKey[i];
 }
 
-// The state is the block column by column: row r of column c is byte r + 4c.
+// The state is the block column by column: row r of column c is byte r + 4c. Each round's
+// SubBytes, ShiftRows and MixColumns come from the merged rows; the last round has no
+// MixColumns and takes the S-box alone.
 Block encryptBlock(const Block &in, const KeySchedule &schedule)
 {
-    Block s = in;
-    addRoundKey(s, schedule, 0);
-    for (unsigned round = 1; round <= schedule.rounds; ++round) {
-        Block t;
-        for (unsigned c = 0; c < 4; ++c) {
-            for (unsigned r = 0; r < 4; ++r)
-                t[r + 4 * c] = kTables.sbox[s[r + 4 * ((c + r) % 4)]];
-        }
-        if (round != schedule.rounds) {
-            for (unsigned c = 0; c < 4; ++c) {
-                const unsigned char a0 = t[4 * c], a1 = t[4 * c + 1], a2 = t[4 * c + 2], a3 = t[4 * c + 3];
-                s[4 * c] = static_cast<unsigned char>(kTables.mul2[a0] ^ kTables.mul3[a1] ^ a2 ^ a3);
-                s[4 * c + 1] = static_cast<unsigned char>(a0 ^ kTables.mul2[a1] ^ kTables.mul3[a2] ^ a3);
-                s[4 * c + 2] = static_cast<unsigned char>(a0 ^ a1 ^ kTables.mul2[a2] ^ kTables.mul3[a3]);
-                s[4 * c + 3] = static_cast<unsigned char>(kTables.mul3[a0] ^ a1 ^ a2 ^ kTables.mul2[a3]);
-            }
-        } else {
-            s = t;
-        }
-        addRoundKey(s, schedule, round);
+    const std::uint32_t *rk = schedule.words;
+    std::uint32_t s0 = loadWord(in.data()) ^ rk[0];
+    std::uint32_t s1 = loadWord(in.data() + 4) ^ rk[1];
+    std::uint32_t s2 = loadWord(in.data() + 8) ^ rk[2];
+    std::uint32_t s3 = loadWord(in.data() + 12) ^ rk[3];
+    const auto &t = kEncrypt.row;
+    for (unsigned round = 1; round < schedule.rounds; ++round) {
+        rk += 4;
+        const std::uint32_t t0 = t[0][s0 >> 24] ^ t[1][(s1 >> 16) & 0xFF] ^ t[2][(s2 >> 8) & 0xFF] ^ t[3][s3 & 0xFF] ^ rk[0];
+        const std::uint32_t t1 = t[0][s1 >> 24] ^ t[1][(s2 >> 16) & 0xFF] ^ t[2][(s3 >> 8) & 0xFF] ^ t[3][s0 & 0xFF] ^ rk[1];
+        const std::uint32_t t2 = t[0][s2 >> 24] ^ t[1][(s3 >> 16) & 0xFF] ^ t[2][(s0 >> 8) & 0xFF] ^ t[3][s1 & 0xFF] ^ rk[2];
+        const std::uint32_t t3 = t[0][s3 >> 24] ^ t[1][(s0 >> 16) & 0xFF] ^ t[2][(s1 >> 8) & 0xFF] ^ t[3][s2 & 0xFF] ^ rk[3];
+        s0 = t0;
+        s1 = t1;
+        s2 = t2;
+        s3 = t3;
     }
-    return s;
+    rk += 4;
+    const unsigned char *sbox = kTables.sbox;
+    auto last = [sbox](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+        return (std::uint32_t{sbox[a >> 24]} << 24) | (std::uint32_t{sbox[(b >> 16) & 0xFF]} << 16) |
+               (std::uint32_t{sbox[(c >> 8) & 0xFF]} << 8) | sbox[d & 0xFF];
+    };
+    Block out;
+    storeWord(out.data(), last(s0, s1, s2, s3) ^ rk[0]);
+    storeWord(out.data() + 4, last(s1, s2, s3, s0) ^ rk[1]);
+    storeWord(out.data() + 8, last(s2, s3, s0, s1) ^ rk[2]);
+    storeWord(out.data() + 12, last(s3, s0, s1, s2) ^ rk[3]);
+    return out;
 }
 
 Block decryptBlock(const Block &in, const KeySchedule &schedule)
@@ -234,8 +290,12 @@ std::vector<unsigned char> encrypt(AESAlgorithm algorithm, const unsigned char *
     }
     Block chain = initialisationVector();
     for (std::uint64_t offset = 0; offset < outLength; offset += kBlockSize) {
+        // Whole blocks straight from the data; the last one, or two, through the padding view.
         Block block;
-        plain.sub(offset).read(block.data(), kBlockSize);
+        if (offset + kBlockSize <= plain.length())
+            std::memcpy(block.data(), plain.data() + offset, kBlockSize);
+        else
+            plain.sub(offset).read(block.data(), kBlockSize);
         Block result;
         switch (mode) {
         case Mode::Ecb:

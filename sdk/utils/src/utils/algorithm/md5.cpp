@@ -25,8 +25,6 @@ constexpr std::uint32_t kSines[64] = {
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
 };
 
-constexpr unsigned kShifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
-
 constexpr std::uint32_t rotl(std::uint32_t x, unsigned s)
 {
     return (x << s) | (x >> (32 - s));
@@ -48,33 +46,33 @@ void processChunk(State &state, const unsigned char *chunk)
                (std::uint32_t{chunk[4 * i + 2]} << 16) | (std::uint32_t{chunk[4 * i + 3]} << 24);
     }
     std::uint32_t a = state.a, b = state.b, c = state.c, d = state.d;
-    for (unsigned i = 0; i < 64; ++i) {
-        const unsigned round = i / 16;
-        std::uint32_t f;
-        unsigned g;
-        switch (round) {
-        case 0:
-            f = (b & c) | (~b & d);
-            g = i;
-            break;
-        case 1:
-            f = (b & d) | (c & ~d);
-            g = (5 * i + 1) % 16;
-            break;
-        case 2:
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-            break;
-        default:
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-            break;
-        }
-        const std::uint32_t rotated = b + rotl(a + f + kSines[i] + x[g], kShifts[round][i % 4]);
-        a = d;
-        d = c;
-        c = b;
-        b = rotated;
+    // The four rounds, each of 16 steps in groups of four so that the registers rotate by
+    // renaming; the message word of step i is g(i) of its round.
+    auto step = [](std::uint32_t &w, std::uint32_t next, std::uint32_t f, std::uint32_t word, std::uint32_t sine,
+                   unsigned shift) { w = next + rotl(w + f + word + sine, shift); };
+    for (unsigned i = 0; i < 16; i += 4) {
+        step(a, b, (b & c) | (~b & d), x[i], kSines[i], 7);
+        step(d, a, (a & b) | (~a & c), x[i + 1], kSines[i + 1], 12);
+        step(c, d, (d & a) | (~d & b), x[i + 2], kSines[i + 2], 17);
+        step(b, c, (c & d) | (~c & a), x[i + 3], kSines[i + 3], 22);
+    }
+    for (unsigned i = 16; i < 32; i += 4) {
+        step(a, b, (b & d) | (c & ~d), x[(5 * i + 1) % 16], kSines[i], 5);
+        step(d, a, (a & c) | (b & ~c), x[(5 * i + 6) % 16], kSines[i + 1], 9);
+        step(c, d, (d & b) | (a & ~b), x[(5 * i + 11) % 16], kSines[i + 2], 14);
+        step(b, c, (c & a) | (d & ~a), x[(5 * i + 16) % 16], kSines[i + 3], 20);
+    }
+    for (unsigned i = 32; i < 48; i += 4) {
+        step(a, b, b ^ c ^ d, x[(3 * i + 5) % 16], kSines[i], 4);
+        step(d, a, a ^ b ^ c, x[(3 * i + 8) % 16], kSines[i + 1], 11);
+        step(c, d, d ^ a ^ b, x[(3 * i + 11) % 16], kSines[i + 2], 16);
+        step(b, c, c ^ d ^ a, x[(3 * i + 14) % 16], kSines[i + 3], 23);
+    }
+    for (unsigned i = 48; i < 64; i += 4) {
+        step(a, b, c ^ (b | ~d), x[(7 * i) % 16], kSines[i], 6);
+        step(d, a, b ^ (a | ~c), x[(7 * i + 7) % 16], kSines[i + 1], 10);
+        step(c, d, a ^ (d | ~b), x[(7 * i + 14) % 16], kSines[i + 2], 15);
+        step(b, c, d ^ (c | ~a), x[(7 * i + 21) % 16], kSines[i + 3], 21);
     }
     state.a += a;
     state.b += b;
