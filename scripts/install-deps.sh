@@ -69,6 +69,8 @@ packages=(
     liblzma-dev xz-utils
     # outside judges of the SDK's AES and CRCs
     python3-pycryptodome python3-crccheck python3-crcmod
+    # the SDK's algorithm benchmark times OpenSSL's base64 and MD5 beside the library's
+    libssl-dev
 )
 
 missing=()
