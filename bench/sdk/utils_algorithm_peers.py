@@ -14,7 +14,9 @@ from Cryptodome.Cipher import AES
 
 SIZE = 16 << 20
 RUNS = 5
-XZ_RAW = ["xz", "--format=raw", "--lzma1=dict=4KiB,lc=3,lp=0,pb=2,mode=fast,nice=32"]
+# preset=0 first, as the library starts from level 0: its match finder (hc3, depth 4) then
+# makes the same kind of stream, which the decoder timing depends on.
+XZ_RAW = ["xz", "--format=raw", "--lzma1=preset=0,dict=4KiB,lc=3,lp=0,pb=2,mode=fast,nice=32"]
 
 
 def best(fn):
