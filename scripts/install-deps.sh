@@ -71,6 +71,8 @@ packages=(
     python3-pycryptodome python3-crccheck python3-crcmod
     # the SDK's algorithm benchmark times OpenSSL's base64 and MD5 beside the library's
     libssl-dev
+    # the SDK's JSON values sit on Boost.JSON
+    libboost-json1.81-dev
 )
 
 missing=()
