@@ -20,6 +20,8 @@ class object;
 
 namespace utils {
 
+class path;
+
 class UTILS_EXPORT JsonObject
 {
 public:
@@ -86,6 +88,24 @@ public:
 
     SdkError getJsonObject(const char *key, JsonObject &out) const;
     SdkError getJsonArray(const char *key, JsonArray &out) const;
+
+    // Replaces the members with those of the text's top-level object (depth 64, comments and
+    // trailing commas allowed, invalid UTF-8 kept). An empty or viewing wrapper first becomes
+    // the owner of a new object. On failure the members stay as they were, an Error line
+    // tells why, and the answer is ParseFailed.
+    SdkError parser(const char *text, std::uint64_t length);
+    SdkError parser(const std::string &text);
+    // The compact text; a NaN or an infinity is written as NaN, Infinity or -Infinity, which
+    // parser refuses.
+    std::string stringfy() const;
+    // Whether the tree holds a NaN or an infinity anywhere.
+    bool hasNonFinite() const;
+    // NotOpen when nothing can be mapped (missing or empty file), else parser's answer.
+    SdkError readFromFile(const path &file);
+    // Writes the text to "<file>.new", syncs it and renames it over the file, so the old file
+    // stays whole until the new one is. InvalidValue, before anything is written, for a tree
+    // holding a NaN or an infinity; NotOpen when the new file cannot be made and mapped.
+    SdkError writeToFile(const path &file) const;
 
 private:
     friend class JsonArray;
