@@ -74,6 +74,14 @@ packages=(
     libsqlite3-dev sqlite3 unixodbc-dev unixodbc odbcinst libsqliteodbc python3-pyodbc
     libfreexl-dev libpugixml-dev libssl-dev libgsf-1-dev
     python3-openpyxl python3-xlwt python3-xlrd python3-msoffcrypto-tool
+    # the SDK's LZMA blocks are coded by liblzma; xz and Python's lzma read them back
+    liblzma-dev xz-utils
+    # outside judges of the SDK's AES and CRCs
+    python3-pycryptodome python3-crccheck python3-crcmod
+    # the SDK's algorithm benchmark times OpenSSL's base64 and MD5 beside the library's
+    libssl-dev
+    # the SDK's JSON values sit on Boost.JSON
+    libboost-json1.81-dev
 )
 
 missing=()
