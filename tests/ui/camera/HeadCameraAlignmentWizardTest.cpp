@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsItem>
+#include <QGroupBox>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
@@ -101,6 +102,29 @@ protected:
 Point2 offsetOf(Shape *s)
 {
     return Point2(s->transform.dx, s->transform.dy);
+}
+
+TEST_F(HeadCameraWizard, ModeChoosesThePatternGroupAndPicture)
+{
+    wizard->show();
+    EXPECT_EQ(wizard->mode, HeadCameraAlignmentWizard::kAutomatedMode);
+    EXPECT_TRUE(wizard->ui()->gbPattern->isVisible());
+    const QImage tags = wizard->ui()->lbPatternPreview->pixmap().toImage();
+    EXPECT_FALSE(tags.isNull());
+    wizard->ui()->cbMode->setCurrentIndex(0);
+    EXPECT_EQ(wizard->mode, HeadCameraAlignmentWizard::kManualMode);
+    EXPECT_FALSE(wizard->ui()->gbPattern->isVisible());
+    const QImage grid = wizard->ui()->lbPatternPreview->pixmap().toImage();
+    EXPECT_FALSE(grid.isNull());
+    EXPECT_NE(grid, tags);
+    // Back on the first step, Back returns to the target page.
+    givePreview();
+    wizard->ui()->pbNext->click();
+    EXPECT_EQ(wizard->page, HeadCameraAlignmentWizard::kCameraPage);
+    EXPECT_EQ(wizard->step, 0);
+    wizard->ui()->pbBack->click();
+    EXPECT_EQ(wizard->page, HeadCameraAlignmentWizard::kTargetPage);
+    EXPECT_FALSE(wizard->ui()->pbBack->isEnabled());
 }
 
 TEST_F(HeadCameraWizard, TargetsAreRebuiltWithTheirShapeCounts)
