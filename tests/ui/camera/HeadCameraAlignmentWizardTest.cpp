@@ -9,6 +9,8 @@
 #include "core/MessageBoxes.h"
 #include "document/CutSetting.h"
 #include "document/DeviceDefinition.h"
+#include "document/LaserDocument.h"
+#include "core/ToolModel.h"
 #include "document/shapes/Shape.h"
 #include "support/FakeProtocol.h"
 #include "support/LaserEventRecorder.h"
@@ -394,6 +396,44 @@ TEST_F(HeadCameraWizard, SaveWritesTheCameraKeysAndMirrorsThePerspective)
         EXPECT_EQ(w.result(), QDialog::Accepted);
     }
     prefs.ViewMirrorX = prefs.ViewMirrorY = false;
+}
+
+TEST_F(HeadCameraWizard, SavedZStartLeavesOutTheSupportAndMaterialHeights)
+{
+    struct Case { bool focus, material; float z; };
+    const Case cases[] = {{false, false, 20.0f}, {true, false, 17.0f}, {false, true, 18.0f}, {true, true, 15.0f}};
+    LaserDocument document;
+    document.materialHeight = 2.0f;
+    LaserDocument *previousDocument = appGlobals.document;
+    appGlobals.document = &document;
+    ToolState *state = appGlobals.toolModel.state();
+    const AxisPosition previousPosition = state->positionOf(PositionSpace::Machine);
+    state->setPositionIn(AxisPosition(150.0f, 150.0f, 20.0f), PositionSpace::Machine, nullptr);
+    prefs.setSupportHeight(3.0f);
+    protocol.answers[QStringLiteral("SupportsZAxis")] = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.focus << c.material);
+        protocol.answers[QStringLiteral("SupportsFocusHeight")] = c.focus;
+        protocol.answers[QStringLiteral("SupportsMaterialHeight")] = c.material;
+        DeviceDefinition dev;
+        dev.setBool(QStringLiteral("EnableZ"), true);
+        appGlobals.device = &dev;
+        HeadCameraAlignmentWizard w;
+        appGlobals.device = nullptr;
+        w.device = &dev;
+        ASSERT_TRUE(w.ui()->cbSaveZPosition->isEnabled());
+        ASSERT_TRUE(w.ui()->cbSaveZPosition->isChecked());
+        w.page = HeadCameraAlignmentWizard::kCameraPage;
+        w.step = HeadCameraAlignmentWizard::kLastAutomatedStep;
+        w.ui()->pbNext->setEnabled(true);
+        w.ui()->pbNext->click();
+        float z = 0.0f;
+        ASSERT_TRUE(dev.getFloat(QStringLiteral("cameraHeadZStart"), z));
+        EXPECT_FLOAT_EQ(z, c.z);
+    }
+    protocol.answers.clear();
+    state->setPositionIn(previousPosition, PositionSpace::Machine, nullptr);
+    appGlobals.document = previousDocument;
 }
 
 TEST(HeadCameraSchematic, OutlineRunsRoundTheImageAndFollowsTheLens)
