@@ -293,6 +293,8 @@ void HeadCameraAlignmentWizard::setPage(int newPage)
     } else if (newPage == kCameraPage) {
         form->pbBack->setEnabled(true);
         form->pbNext->setEnabled(true);
+        // A fresh model: a job of the previous visit may still be undistorting with the old one.
+        calibration = std::make_shared<CameraCalibration>();
         calibration->load(device);
         calibration->clearSamples();
         step = mode == kManualMode ? kFirstManualStep : kFirstAutomatedStep;
@@ -366,6 +368,8 @@ bool HeadCameraAlignmentWizard::setupStep()
     };
     QString text;
     bool shown = true;
+    // Steps 6 and 10 switch Next off when their result is unusable; any other step offers it.
+    form->pbNext->setEnabled(true);
     switch (step) {
     case 0:
         rotation = 0.0f;
@@ -534,7 +538,12 @@ void HeadCameraAlignmentWizard::solvePerspective()
                                          {W * 0.5f - s * hx, H * 0.5f + s * hy}};
     for (const QPointF &p : markers)
         from.emplace_back(float(p.x()), float(-p.y()));
-    perspective = cv::getPerspectiveTransform(from, to);
+    try {
+        perspective = cv::getPerspectiveTransform(from, to);
+    } catch (const cv::Exception &e) {
+        qWarning().noquote() << "HeadCameraAlignmentWizard: no perspective from the markers:" << e.what();
+        return;
+    }
     perspectiveValid = true;
     form->bmPreview->drawPolyline = false;
     QList<QPointF> shown;

@@ -253,6 +253,10 @@ TEST_F(HeadCameraWizard, CoincidingClicksSendNoMove)
     EXPECT_TRUE(jogs().isEmpty());
     EXPECT_EQ(wizard->ui()->lblInstructions->text(), QStringLiteral("Bad Alignment. Please go back and try again."));
     EXPECT_FALSE(wizard->ui()->pbNext->isEnabled());
+    // Back offers Next again.
+    wizard->ui()->pbBack->click();
+    EXPECT_EQ(wizard->step, 5);
+    EXPECT_TRUE(wizard->ui()->pbNext->isEnabled());
     // Step 7's verifying double-click refuses the zero scale too.
     wizard->step = 7;
     click(QPointF(100, -100));
