@@ -36,6 +36,16 @@ namespace {
 
 constexpr int kScriptMs = 20000;
 
+// The main window's own opening of the wizard, as the alignment command's head-mounted choice
+// runs it.
+struct WizardOpener : MainWindow
+{
+    static int open(MainWindow *w, const QString &cameraId)
+    {
+        return (w->*(&WizardOpener::runHeadCameraAlignmentWizard))(cameraId);
+    }
+};
+
 class HeadCameraJob : public ::testing::Test
 {
 protected:
@@ -82,6 +92,26 @@ protected:
     DeviceDefinition device;
     std::unique_ptr<MainWindow> window;
 };
+
+TEST_F(HeadCameraJob, TheMainWindowOpensTheWizardOnItsDeviceModally)
+{
+    testsupport::ModalScript script;
+    bool sawDevice = false, sawCamera = false;
+    script.then(QStringLiteral("head-camera wizard"), testsupport::modalIs<HeadCameraAlignmentWizard>(),
+                [&](QWidget *w) {
+                    auto *wizard = static_cast<HeadCameraAlignmentWizard *>(w);
+                    sawDevice = wizard->device == &device && wizard->parentWidget() == window.get();
+                    sawCamera = wizard->cameraId == QLatin1String("cam1");
+                    EXPECT_EQ(wizard->windowTitle(), QStringLiteral("Head-Mounted Camera Alignment"));
+                    wizard->reject();
+                });
+    EXPECT_EQ(WizardOpener::open(window.get(), QStringLiteral("cam1")), QDialog::Rejected);
+    EXPECT_TRUE(script.waitUntilFinished(kScriptMs)) << script.waitingFor().toStdString();
+    EXPECT_TRUE(sawDevice);
+    EXPECT_TRUE(sawCamera);
+    float scale = 0.0f;
+    EXPECT_FALSE(device.getFloat(QStringLiteral("cameraScale"), scale)); // closing saves nothing
+}
 
 TEST_F(HeadCameraJob, SavedTargetLeavesTheRunPreferencesAsTheyWere)
 {
