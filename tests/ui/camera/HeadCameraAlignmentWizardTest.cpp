@@ -14,6 +14,7 @@
 #include "document/shapes/Shape.h"
 #include "support/FakeProtocol.h"
 #include "support/LaserEventRecorder.h"
+#include "support/Oracle.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "ui/camera/Ui_HeadCameraAlignmentWizard.h"
 #include "ui/image/BitmapInteractionWidget.h"
@@ -473,6 +474,49 @@ TEST(HeadCameraSchematic, OutlineRunsRoundTheImageAndFollowsTheLens)
     for (size_t i = 0; i < back.size(); ++i) {
         EXPECT_NEAR(back[i].x, plain[i].x, 0.25) << i;
         EXPECT_NEAR(back[i].y, plain[i].y, 0.25) << i;
+    }
+}
+
+// Python's OpenCV, a separate binding, corrects the same border for the standard and the
+// fisheye model.
+TEST(HeadCameraSchematic, CalibratedOutlinesMatchPythonOpenCv)
+{
+    struct Case { bool fisheye; const char *dist; };
+    const Case cases[] = {{false, "-0.3, 0.1, 0.001, -0.001, 0"}, {true, "0.05, -0.02, 0.003, -0.001"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fisheye);
+        CameraCalibration lens;
+        lens.calibrationSize = QSize(640, 480);
+        lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 480, 0, 322, 0, 485, 238, 0, 0, 1);
+        const QList<QByteArray> parts = QByteArray(c.dist).split(',');
+        lens.distortion = cv::Mat(int(parts.size()), 1, CV_64F);
+        for (int i = 0; i < parts.size(); ++i)
+            lens.distortion.at<double>(i) = parts[i].trimmed().toDouble();
+        lens.isFisheye = c.fisheye;
+        lens.calibrated = true;
+        const std::vector<cv::Point2f> ours = imageBorderOutline(640, 480, &lens, 8);
+        const QByteArray script =
+            QByteArray("import cv2, numpy as np\n"
+                       "K = np.array([[480, 0, 322], [0, 485, 238], [0, 0, 1]], np.float64)\n"
+                       "D = np.array([") + c.dist + "], np.float64)\n"
+            "n, X, Y = 8, 639.0, 479.0\n"
+            "p = [(i / n * X + 0.5, 0.5) for i in range(n)] + [(X + 0.5, j / n * Y + 0.5) for j in range(n)]\n"
+            "p += [((n - j) / n * X + 0.5, Y + 0.5) for j in range(n)] + [(0.5, (n - j) / n * Y + 0.5) for j in range(n)]\n"
+            "pts = np.array(p, np.float32).reshape(-1, 1, 2)\n"
+            "I = np.eye(3)\n"
+            + (c.fisheye ? "K2 = cv2.fisheye.estimateNewCameraMatrixForUndistortRectify(K, D, (640, 480), I, balance=1.0)\n"
+                           "out = cv2.fisheye.undistortPoints(pts, K, D, R=I, P=K2, criteria=(3, 64, 0.01))\n"
+                         : "out = cv2.undistortPoints(pts, K, D, R=I, P=K)\n")
+            + "for q in out.reshape(-1, 2): print(q[0], q[1])\n";
+        const testsupport::ToolResult r = testsupport::runPython(script);
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QList<QByteArray> lines = r.out.trimmed().split('\n');
+        ASSERT_EQ(size_t(lines.size()), ours.size());
+        for (size_t i = 0; i < ours.size(); ++i) {
+            const QList<QByteArray> xy = lines[qsizetype(i)].simplified().split(' ');
+            EXPECT_NEAR(ours[i].x, xy[0].toDouble(), 1e-2) << i;
+            EXPECT_NEAR(ours[i].y, xy[1].toDouble(), 1e-2) << i;
+        }
     }
 }
 
