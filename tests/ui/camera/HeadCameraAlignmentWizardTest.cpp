@@ -169,8 +169,9 @@ TEST_F(HeadCameraWizard, MirroringInXFlipsTheTagColumnsAndLabelsButNotTheGrid)
                 // Tags and title about the bed's middle.
                 EXPECT_NEAR(m.x - kBed / 2, -(plain[i].x - kBed / 2), 1e-4) << i;
             }
-            if (grid || mode == 1)
+            if (grid || mode == 1) {
                 EXPECT_FLOAT_EQ(m.y, plain[i].y) << i;
+            }
         }
         if (mode == 0) {
             // Label "1" sits right of its crossing, or left of it when mirrored; label "2" is
