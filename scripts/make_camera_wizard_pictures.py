@@ -8,6 +8,9 @@ writes the lens presets of the program's own cameras. The project's own work:
 - CoreGui/resources/graphics/capture_angle*.png: how the pattern is held under the camera
   (any way, flat below an overhead camera, tilted toward it);
 - CoreGui/resources/graphics/Cam-OverheadMount.png and Cam-HeadMount.png: the two mountings;
+- CoreGui/resources/graphics/alignment-headmount.png and alignment-headtags.png: the
+  head-camera wizard's two targets, the millimetre grid with its circles and labels and the
+  tag board round its cross;
 - CoreGui/resources/camera/*.kfcm: one lens model per camera and lens, at its sensor size.
   The focal length follows the model's view factor (image width seen per unit of distance),
   fx = width / factor; the 84-degree 2592 x 1944 lens is the camera the lens calibration tests
@@ -130,6 +133,43 @@ RENDERED = {"fx": 1450.0, "fy": 1460.0, "cx": 1290.0, "cy": 975.0,
             "dist": [-0.30, 0.10, 1e-4, 1e-4, 0.0]}
 
 
+def head_target(tags):
+    size = 200
+    image = Image.new("RGB", (size, size), PAPER)
+    draw = ImageDraw.Draw(image)
+    mid = size // 2
+    if tags:
+        # 7 x 5 tags at a pitch of 1.5 tag sizes, the middle cell holding the cross.
+        t = 18
+        pitch = t * 3 // 2
+        for r in range(5):
+            for c in range(7):
+                x = mid + (c - 3) * pitch - t // 2
+                y = mid + (r - 2) * pitch - t // 2
+                if (r, c) == (2, 3):
+                    draw.line((x, y + t // 2, x + t, y + t // 2), fill=MARK, width=2)
+                    draw.line((x + t // 2, y, x + t // 2, y + t), fill=MARK, width=2)
+                    continue
+                draw.rectangle((x, y, x + t, y + t), fill=INK)
+                for k in range(4):
+                    px = x + 4 + ((c * 5 + r * 3 + k * 7) % 3) * 4
+                    py = y + 4 + ((c + r * 2 + k) % 3) * 4
+                    draw.rectangle((px, py, px + 2, py + 2), fill=PAPER)
+        draw.text((mid - 48, mid + 3 * pitch - 4), "Kerfora Alignment", fill=INK)
+    else:
+        step = 11
+        half = 8 * step
+        for i in range(-7, 8):
+            draw.line((mid + i * step, mid - half, mid + i * step, mid + half), fill=GRID, width=1)
+            draw.line((mid - half, mid + i * step, mid + half, mid + i * step), fill=GRID, width=1)
+        for i in range(1, 9):
+            draw.ellipse((mid - i * step, mid - i * step, mid + i * step, mid + i * step), outline=INK, width=1)
+        draw.text((mid - 3, mid - 12), "0", fill=MARK)
+        draw.text((mid + step + 2, mid - 12), "1", fill=MARK)
+        draw.text((mid + 2, mid - step - 10), "2", fill=MARK)
+    return image
+
+
 def preset(key, w, h, factor, fisheye, k1, k2):
     if key == "4x3-84":
         fx, fy, cx, cy = RENDERED["fx"], RENDERED["fy"], RENDERED["cx"], RENDERED["cy"]
@@ -153,6 +193,8 @@ def main():
         capture_angle(kind).save(RES / "graphics" / ("capture_angle%s.png" % suffix), optimize=True)
     mounting(False).save(RES / "graphics" / "Cam-OverheadMount.png", optimize=True)
     mounting(True).save(RES / "graphics" / "Cam-HeadMount.png", optimize=True)
+    head_target(False).save(RES / "graphics" / "alignment-headmount.png", optimize=True)
+    head_target(True).save(RES / "graphics" / "alignment-headtags.png", optimize=True)
     (RES / "camera").mkdir(exist_ok=True)
     for key, _name, w, h, factor, fisheye, k1, k2 in PRESETS:
         text = json.dumps(preset(key, w, h, factor, fisheye, k1, k2), indent=4)

@@ -1730,7 +1730,7 @@ protected:
     // (MainWindowCamera.cpp, as is the mounting question).
     virtual bool runLensCalibrationWizard(const QString &cameraId, QString &alignCameraId);
     virtual CameraKind runCameraTypeChooser();
-    virtual int runHeadCameraAlignmentWizard(const QString &cameraId) { Q_UNUSED(cameraId); return 0; }
+    virtual int runHeadCameraAlignmentWizard(const QString &cameraId);
     // The camera dock: whether it has a camera chosen, and which; shown and raised; its
     // settings read again with its calibration samples dropped.
     virtual bool hasSelectedCamera() const;
@@ -1789,6 +1789,7 @@ protected:
     friend class FocusTest;    // frames its own pattern through frameShapes
     friend class IntervalTest; // frames its pattern through frameShapes
     friend class CameraAlignmentWizard; // puts its target project in place through installDocument
+    friend class HeadCameraAlignmentWizard; // frames its target through frameShapes
 
     // --- The devices dialog and the first device (MainWindowDevices.cpp) ---
 public:

@@ -1,5 +1,6 @@
 #include "core/AppGlobals.h"
 #include "ui/camera/CameraAlignmentWizard.h"
+#include "ui/camera/HeadCameraAlignmentWizard.h"
 #include "ui/camera/CameraCalibrationWizard.h"
 #include "ui/camera/CameraCap.h"
 #include "ui/camera/CameraControlWidget.h"
@@ -57,6 +58,15 @@ int MainWindow::runCameraAlignmentWizard(const QString &cameraId)
     CameraAlignmentWizard wizard(this);
     wizard.device = appGlobals.device;
     wizard.protocol = appGlobals.protocol;
+    wizard.cameraId = cameraId;
+    wizard.mainWindow = this;
+    return wizard.exec();
+}
+
+int MainWindow::runHeadCameraAlignmentWizard(const QString &cameraId)
+{
+    HeadCameraAlignmentWizard wizard(this);
+    wizard.device = appGlobals.device;
     wizard.cameraId = cameraId;
     wizard.mainWindow = this;
     return wizard.exec();
