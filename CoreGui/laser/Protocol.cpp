@@ -1140,8 +1140,9 @@ void Protocol::ResetFrameShapes()
 {
 }
 
-void Protocol::SetFrameShapes(const QList<Shape *> &, QPointF)
+float Protocol::SetFrameShapes(const QList<Point2> &, QPointF)
 {
+    return 0.0f;
 }
 
 void Protocol::RunFrameLoop()
@@ -1198,7 +1199,7 @@ QString Protocol::LastJobRefusal() const
 }
 
 bool Protocol::BuildGalvoJob(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
-                             QRectF &bounds)
+                             QRectF &bounds, QPointF)
 {
     return GenerateCuts(cutBuilder, jobSetup, job, bounds);
 }

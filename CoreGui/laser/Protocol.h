@@ -312,7 +312,9 @@ public:
     virtual bool SupportsContinuousFrame();
     virtual bool HidesOutlineFrame();
     virtual void ResetFrameShapes();
-    virtual void SetFrameShapes(const QList<Shape *> &shapes, QPointF offset);
+    // The outline the galvo frame loop runs (field millimetres), placed by `offset` (mm);
+    // answers half the field width, the base 0 (no frame loop).
+    virtual float SetFrameShapes(const QList<Point2> &points, QPointF offset);
     virtual void RunFrameLoop();
     virtual void StopExecution();
     virtual void SetRedLight(bool on);
@@ -367,8 +369,10 @@ public:
     virtual void SetEstimatedTime(float seconds);
     // kJobSent, kJobCancelled or kJobRefused.
     virtual int SendJob(const QByteArray &job, const QString &name, int flags) = 0;
+    // A galvo job built around `centre` (field millimetres); the base ignores the centre and
+    // builds through GenerateCuts.
     virtual bool BuildGalvoJob(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
-                               QRectF &bounds);
+                               QRectF &bounds, QPointF centre);
     virtual bool GenerateCuts(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
                               QRectF &bounds) = 0;
     // Whether the next GenerateCuts writes the job file in the controller's own transformed

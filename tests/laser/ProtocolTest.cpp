@@ -1,3 +1,4 @@
+#include "core/geometry/Point2.h"
 #include "document/DeviceDefinition.h"
 #include "laser/Protocol.h"
 #include "support/MinimalProtocol.h"
@@ -181,7 +182,7 @@ TEST(Protocol, BaseAnswersOfEverySlot)
         {153, "SupportsContinuousFrame", [](Protocol &p) { return QVariant(p.SupportsContinuousFrame()); }, false},
         {154, "HidesOutlineFrame", [](Protocol &p) { return QVariant(p.HidesOutlineFrame()); }, false},
         {155, "ResetFrameShapes", [](Protocol &p) { p.ResetFrameShapes(); return QVariant(); }, none},
-        {156, "SetFrameShapes", [](Protocol &p) { p.SetFrameShapes({}, QPointF(1, 1)); return QVariant(); }, none},
+        {156, "SetFrameShapes", [](Protocol &p) { return QVariant(p.SetFrameShapes({Point2(1, 1)}, QPointF(1, 1))); }, 0.0f},
         {157, "RunFrameLoop", [](Protocol &p) { p.RunFrameLoop(); return QVariant(); }, none},
         {158, "StopExecution", [](Protocol &p) { p.StopExecution(); return QVariant(); }, none},
         {159, "SetRedLight", [](Protocol &p) { p.SetRedLight(true); return QVariant(); }, none},
@@ -393,7 +394,7 @@ TEST(Protocol, BuildGalvoJobForwardsToGenerateCuts)
     MinimalProtocol p;
     QByteArray job;
     QRectF bounds;
-    EXPECT_FALSE(p.BuildGalvoJob(nullptr, nullptr, job, bounds));
+    EXPECT_FALSE(p.BuildGalvoJob(nullptr, nullptr, job, bounds, QPointF(50, 50)));
     EXPECT_EQ(p.calls, QStringList{QStringLiteral("GenerateCuts")});
 }
 
