@@ -182,7 +182,9 @@ public:
             m_handle = nullptr;
             return false;
         }
-        libusb_set_auto_detach_kernel_driver(m_handle, 1);
+        // A driver the system bound to the interface lets go first.
+        if (libusb_kernel_driver_active(m_handle, 0) == 1)
+            libusb_detach_kernel_driver(m_handle, 0);
         if (libusb_claim_interface(m_handle, 0) != LIBUSB_SUCCESS) {
             libusb_close(m_handle);
             m_handle = nullptr;
