@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -49,6 +50,7 @@ struct FakeUsbBus
     int opens = 0;
     int openNow = 0; // devices opened and not yet closed
     int waitCalls = 0;
+    std::function<void()> onCount; // called on every device count, from the counting thread
 };
 
 class FakeUsbEndpoint : public transfer_platform::UsbBulkEndpoint
@@ -150,7 +152,12 @@ public:
     FakeUsbBulkDevice(const FakeUsbBulkDevice &) = delete;
     FakeUsbBulkDevice &operator=(const FakeUsbBulkDevice &) = delete;
 
-    int deviceCount() override { return static_cast<int>(m_bus->devices.size()); }
+    int deviceCount() override
+    {
+        if (m_bus->onCount)
+            m_bus->onCount();
+        return static_cast<int>(m_bus->devices.size());
+    }
     bool open(int index) override
     {
         close();
