@@ -38,19 +38,25 @@ UsbdevfsBoard *UmockdevUsbBed::addBoard(const UsbBoardSpec &spec)
     const int port = m_next++;
     const std::string node = board->devnode().substr(5); // without "/dev/"
     // Device descriptor (USB 2.0, 64-byte endpoint 0, strings 1, 2 and, with a serial, 3), then
-    // configuration 1 with one vendor interface and its two bulk endpoints.
-    char descriptors[160];
-    std::snprintf(descriptors, sizeof descriptors,
+    // configuration 1 with one vendor interface and its bulk endpoints.
+    std::vector<uint8_t> endpoints = {spec.inEndpoint, spec.outEndpoint};
+    endpoints.insert(endpoints.end(), spec.moreEndpoints.begin(), spec.moreEndpoints.end());
+    const unsigned total = 9 + 9 + 7 * unsigned(endpoints.size());
+    char head[96];
+    std::snprintf(head, sizeof head,
                   "12010002000000%02x%02x%02x%02x%02x%02x%02x0102%02x01"
-                  "0902200001010080fa"
-                  "090400000002ff0000"
-                  "0705%02x02%02x%02x00"
-                  "0705%02x02%02x%02x00",
+                  "0902%02x%02x01010080fa"
+                  "09040000%02xff000000",
                   64, spec.vendorId & 0xFF, spec.vendorId >> 8, spec.productId & 0xFF,
                   spec.productId >> 8, spec.deviceRelease & 0xFF, spec.deviceRelease >> 8,
-                  spec.serial.empty() ? 0 : 3, spec.inEndpoint, spec.maxPacket & 0xFF,
-                  spec.maxPacket >> 8, spec.outEndpoint, spec.maxPacket & 0xFF,
-                  spec.maxPacket >> 8);
+                  spec.serial.empty() ? 0 : 3, total & 0xFF, total >> 8, unsigned(endpoints.size()));
+    std::string descriptors = head;
+    for (const uint8_t endpoint : endpoints) {
+        char one[24];
+        std::snprintf(one, sizeof one, "0705%02x02%02x%02x00", endpoint, spec.maxPacket & 0xFF,
+                      spec.maxPacket >> 8);
+        descriptors += one;
+    }
     const std::string path = "/devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(port);
     std::string text =
         "P: " + path + "\n"
@@ -66,7 +72,7 @@ UsbdevfsBoard *UmockdevUsbBed::addBoard(const UsbBoardSpec &spec)
     text += ids;
     if (!spec.serial.empty())
         text += "A: serial=" + spec.serial + "\n";
-    text += "H: descriptors=" + std::string(descriptors) + "\n";
+    text += "H: descriptors=" + descriptors + "\n";
     GError *error = nullptr;
     const gboolean ok = umockdev_testbed_add_from_string(static_cast<UMockdevTestbed *>(m_bed),
                                                          text.c_str(), &error);

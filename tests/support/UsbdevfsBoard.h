@@ -24,6 +24,8 @@ struct UsbBoardSpec
     uint16_t deviceRelease = 0x0100;
     uint8_t outEndpoint = 0x01;
     uint8_t inEndpoint = 0x81;
+    // Further bulk endpoints of interface 0 after the two above; IN ones share the IN bytes.
+    std::vector<uint8_t> moreEndpoints;
     uint16_t maxPacket = 64;
     std::string kernelDriver; // bound to interface 0 until detached; empty: none
     // An FTDI chip: every IN packet starts with the two modem-status bytes, and an IN

@@ -405,11 +405,6 @@ unsigned Transfer::getSeqData() const
     return m_dwSeqData;
 }
 
-int Transfer::getDeviceCount(CommType, unsigned short)
-{
-    return 0;
-}
-
 const Transfer::Channel &Transfer::commandChannel()
 {
     static const Channel channel{

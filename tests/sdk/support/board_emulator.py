@@ -18,6 +18,13 @@ Each --action is used for one received frame, in order; after the last, every fr
     from:ADDR       answer, sent from a socket bound to ADDR
     netErr:N        answer with NetERR N in byte 5
 
+With --tcp the board listens on a TCP port instead, takes one connection at a time and reads
+its frames by their length field; "rx" lines name the connection's peer. TCP actions besides
+answer, silent, resend and netErr:N:
+    split           the reply goes out in two writes 5 ms apart
+    hold            no reply now; it goes out in one write with the next frame's reply
+    close           the connection is closed without a reply
+
 Board requests (byte 4 0x80, sequence 0; payload F0 13 discovery, F0 FA bind, F0 10 address
 setting) take no action.
 A discovery is answered with one reply per --board, in order. A board is a list of key=value
@@ -109,6 +116,58 @@ def broadcast_to(port, data, address):
     other.close()
 
 
+def read_exactly(conn, count):
+    data = b''
+    while len(data) < count:
+        part = conn.recv(count - len(data))
+        if not part:
+            return None
+        data += part
+    return data
+
+
+def serve_tcp(args):
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    server.bind((args.bind, args.port))
+    server.listen(1)
+    print('port %d' % server.getsockname()[1], flush=True)
+    actions = list(args.action)
+    while True:
+        conn, peer = server.accept()
+        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        held = b''
+        while True:
+            head = read_exactly(conn, 4)
+            if head is None or head[0:2] != b'\xfe\xff':
+                break
+            rest = read_exactly(conn, max(struct.unpack('>H', head[2:4])[0] - 4, 0))
+            if rest is None:
+                break
+            data = head + rest
+            print('rx %d %s:%d %s' % (int(time.monotonic() * 1000), peer[0], peer[1], data.hex()), flush=True)
+            action = actions.pop(0) if actions else 'answer'
+            if action == 'close':
+                break
+            if action == 'silent':
+                continue
+            reply = reply_to(data, action, args.enlarge)
+            if reply is None:
+                continue
+            if action == 'hold':
+                held += reply
+                continue
+            reply = held + reply
+            held = b''
+            if action == 'split':
+                conn.sendall(reply[:5])
+                time.sleep(0.005)
+                conn.sendall(reply[5:])
+            else:
+                conn.sendall(reply)
+        conn.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--bind', default='127.0.0.1')
@@ -119,7 +178,11 @@ def main():
     parser.add_argument('--address', default='0.0.0.0')
     parser.add_argument('--bind-reply', default='good')
     parser.add_argument('--bind-broadcast', action='store_true')
+    parser.add_argument('--tcp', action='store_true')
     args = parser.parse_args()
+    if args.tcp:
+        serve_tcp(args)
+        return
 
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.bind((args.bind, args.port))

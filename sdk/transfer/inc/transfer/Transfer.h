@@ -11,6 +11,7 @@
 #include "utils/thread/Mutex.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 class TransferPackage;
@@ -66,8 +67,19 @@ protected:
     virtual unsigned getSeqData() const;
 
 public:
-    // The number of boards of a transport kind; 0 for every kind until device listing is built.
+    // The transport of a board from the parameter record of its kind (null for other kinds or a
+    // record of another kind), closed, framed when the kind is UDP or the protocol 1, enlarged
+    // for protocol 1. The caller owns it.
+    static Transfer *create(CommType type, TransferParamBase *param, BOARD_PROTOCOL protocol);
+    // The boards of a kind added to devices (never cleared here): UDP by discovery on every
+    // interface from local port, USB from the driver's devices, the virtual card as one record.
+    // The kind's own result; -1 for a kind that cannot be listed.
+    static int getDeviceList(CommType type, std::map<std::string, DevPar> &devices, bool check, unsigned short port);
+    // The number of boards of a kind; 0 for kinds that cannot be counted.
     static int getDeviceCount(CommType type, unsigned short port);
+
+    // Serialises every listing and count in the process; taken after a transfer's own lock.
+    static utils::Mutex m_mtxList;
 
 protected:
     CommType m_commType = static_cast<CommType>(-1);
