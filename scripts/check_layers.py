@@ -145,7 +145,11 @@ def check_sdk(root, problems):
     core = os.path.join(root, "CoreGui")
     if not os.path.isdir(sdk):
         return
-    include_dirs = [sdk] + [os.path.join(d, "inc") for d, subdirs, _ in os.walk(sdk) if "inc" in subdirs]
+    # As the build sees them: the SDK folder, each library's own folder (its platform/ layer
+    # lives there) and every inc/.
+    libraries = [os.path.join(sdk, d) for d in sorted(os.listdir(sdk))
+                 if os.path.isfile(os.path.join(sdk, d, "CMakeLists.txt"))]
+    include_dirs = [sdk] + libraries + [os.path.join(d, "inc") for d, subdirs, _ in os.walk(sdk) if "inc" in subdirs]
     core_folders = {p.split("/")[0] for p, *_ in LAYER_TABLE} | {"CoreGui"}
     for path in source_files(sdk):
         shown = os.path.relpath(path, root).replace(os.sep, "/")
