@@ -136,35 +136,40 @@ def serve_tcp(args):
     while True:
         conn, peer = server.accept()
         conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        held = b''
-        while True:
-            head = read_exactly(conn, 4)
-            if head is None or head[0:2] != b'\xfe\xff':
-                break
-            rest = read_exactly(conn, max(struct.unpack('>H', head[2:4])[0] - 4, 0))
-            if rest is None:
-                break
-            data = head + rest
-            print('rx %d %s:%d %s' % (int(time.monotonic() * 1000), peer[0], peer[1], data.hex()), flush=True)
-            action = actions.pop(0) if actions else 'answer'
-            if action == 'close':
-                break
-            if action == 'silent':
-                continue
-            reply = reply_to(data, action, args.enlarge)
-            if reply is None:
-                continue
-            if action == 'hold':
-                held += reply
-                continue
-            reply = held + reply
+        try:
             held = b''
-            if action == 'split':
-                conn.sendall(reply[:5])
-                time.sleep(0.005)
-                conn.sendall(reply[5:])
-            else:
-                conn.sendall(reply)
+            while True:
+                head = read_exactly(conn, 4)
+                if head is None or head[0:2] != b'\xfe\xff':
+                    break
+                rest = read_exactly(conn, max(struct.unpack('>H', head[2:4])[0] - 4, 0))
+                if rest is None:
+                    break
+                data = head + rest
+                print('rx %d %s:%d %s' % (int(time.monotonic() * 1000), peer[0], peer[1], data.hex()), flush=True)
+                action = actions.pop(0) if actions else 'answer'
+                if action == 'close':
+                    break
+                if action == 'silent':
+                    continue
+                reply = reply_to(data, action, args.enlarge)
+                if reply is None:
+                    continue
+                if action == 'hold':
+                    held += reply
+                    continue
+                reply = held + reply
+                held = b''
+                if action == 'split':
+                    conn.sendall(reply[:5])
+                    time.sleep(0.005)
+                    conn.sendall(reply[5:])
+                else:
+                    conn.sendall(reply)
+        except (ConnectionResetError, BrokenPipeError):
+            # The transport resets its connections when it closes them; the board goes back
+            # to listening, as it does after an orderly end.
+            pass
         conn.close()
 
 
