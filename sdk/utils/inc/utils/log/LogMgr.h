@@ -10,6 +10,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
+
+namespace utils {
+struct InitParam;
+} // namespace utils
 
 // What a plug-in hands over to offer a log service of its own type.
 struct PluginInterface
@@ -41,5 +46,15 @@ public:
     void disableAllPlugin();
 
 private:
+    friend struct LogMgrSwitch;
+
+    // Makes the record's service current, a console when that service cannot be made.
+    static SdkError load(utils::InitParam param);
+    static void unload();
+    // The service of that type (built in, else from a plug-in) configured by the JSON text;
+    // empty, after an Error line, when none can be made. A configuration that fails leaves the
+    // service at its defaults, after a Warning line.
+    static std::shared_ptr<LogSvc> createService(LogType type, const std::string &config);
+
     std::atomic<std::uint8_t> m_level;
 };
