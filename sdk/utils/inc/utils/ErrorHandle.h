@@ -15,6 +15,8 @@
 namespace utils {
 
 struct InitParam;
+UTILS_EXPORT SdkError load(InitParam param);
+UTILS_EXPORT void unload();
 
 enum class ErrorResponseType : std::uint8_t {
     Abort = 1,
@@ -40,6 +42,8 @@ public:
 
 private:
     friend struct ErrorHandleSwitch;
+    friend SdkError utils::load(utils::InitParam param);
+    friend void utils::unload();
 
     static SdkError load(InitParam param);
     static void unload();

@@ -14,6 +14,8 @@
 
 namespace utils {
 struct InitParam;
+UTILS_EXPORT SdkError load(InitParam param);
+UTILS_EXPORT void unload();
 } // namespace utils
 
 // What a plug-in hands over to offer a log service of its own type.
@@ -47,6 +49,8 @@ public:
 
 private:
     friend struct LogMgrSwitch;
+    friend SdkError utils::load(utils::InitParam param);
+    friend void utils::unload();
 
     // Makes the record's service current, a console when that service cannot be made.
     static SdkError load(utils::InitParam param);

@@ -14,6 +14,8 @@
 namespace utils {
 
 struct InitParam;
+UTILS_EXPORT SdkError load(InitParam param);
+UTILS_EXPORT void unload();
 
 class UTILS_EXPORT SystemDetail
 {
@@ -42,6 +44,8 @@ public:
 
 private:
     friend struct SystemDetailSwitch;
+    friend SdkError utils::load(utils::InitParam param);
+    friend void utils::unload();
 
     static SdkError load(InitParam param);
     static void unload();
