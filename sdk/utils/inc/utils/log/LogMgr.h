@@ -10,6 +10,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
+
+namespace utils {
+struct InitParam;
+UTILS_EXPORT SdkError load(InitParam param);
+UTILS_EXPORT void unload();
+} // namespace utils
 
 // What a plug-in hands over to offer a log service of its own type.
 struct PluginInterface
@@ -41,5 +48,17 @@ public:
     void disableAllPlugin();
 
 private:
+    friend struct LogMgrSwitch;
+    friend SdkError utils::load(utils::InitParam param);
+    friend void utils::unload();
+
+    // Makes the record's service current, a console when that service cannot be made.
+    static SdkError load(utils::InitParam param);
+    static void unload();
+    // The service of that type (built in, else from a plug-in) configured by the JSON text;
+    // empty, after an Error line, when none can be made. A configuration that fails leaves the
+    // service at its defaults, after a Warning line.
+    static std::shared_ptr<LogSvc> createService(LogType type, const std::string &config);
+
     std::atomic<std::uint8_t> m_level;
 };

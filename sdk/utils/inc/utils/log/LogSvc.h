@@ -40,6 +40,13 @@ public:
     virtual void finishWrite();
     virtual SdkError stopSvc();
 
+    // The JSON configuration of the service: "level" (into LogMgr's global level), "monotonic",
+    // "timeFormat", "levelSign", then the service's own keys. A started service answers
+    // AlreadyStarted and a text that is not a JSON object its parse code, changing nothing.
+    SdkError loadFromJson(const std::string &config);
+    // The keys in that order; the empty string on any failure.
+    std::string saveToJson() const;
+
     LogType type() const;
     const char *getTimeFormat() const;
     void setTimeFormat(const char *format);

@@ -73,6 +73,8 @@ public:
 
 private:
     friend struct utils::LogServiceSwitch;
+    // Makes the configured service current at start-up and drops it at shut-down.
+    friend class LogMgr;
 
     // Makes service current (starting it first when it is not started yet); an empty pointer
     // stops and drops the current one.

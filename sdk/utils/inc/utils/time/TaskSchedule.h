@@ -16,6 +16,13 @@
 #include <functional>
 #include <memory>
 
+// The library's start-up and shut-down, which start and stop the scheduler.
+namespace utils {
+struct InitParam;
+UTILS_EXPORT SdkError load(InitParam param);
+UTILS_EXPORT void unload();
+} // namespace utils
+
 namespace utils {
 
 class TaskScheduleImpl;
@@ -51,6 +58,8 @@ public:
 
 private:
     friend struct TaskScheduleSwitch;
+    friend SdkError utils::load(utils::InitParam param);
+    friend void utils::unload();
 
     static SdkError load();
     static void unload();

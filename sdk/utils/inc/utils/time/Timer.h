@@ -15,6 +15,13 @@
 #include <cstdint>
 #include <memory>
 
+// The library's start-up and shut-down, which set up and release the precise sleep.
+namespace utils {
+struct InitParam;
+UTILS_EXPORT SdkError load(InitParam param);
+UTILS_EXPORT void unload();
+} // namespace utils
+
 namespace utils {
 
 struct TimerSwitch;
@@ -58,6 +65,8 @@ public:
 
 private:
     friend struct TimerSwitch;
+    friend SdkError utils::load(utils::InitParam param);
+    friend void utils::unload();
 
     static SdkError load();
     static void unload();

@@ -2,6 +2,11 @@
 
 #include "utils/log/LogGlobals.h"
 #include "utils/log/UtilsLog.h"
+#include "utils/InitParam.h"
+#include "utils/log/LogConsole.h"
+#include "utils/log/LogTxtFile.h"
+
+#include <new>
 
 LogMgr::LogMgr(LogLevel level)
     : m_level(static_cast<std::uint8_t>(level))
@@ -76,4 +81,65 @@ void LogMgr::disableAllPlugin()
     UTILS_LOG(LogLevel::Debug, "all logger plugin are disabled");
     globals.plugins.clear();
     globals.pluginLock.unlock();
+}
+
+SdkError LogMgr::load(utils::InitParam param)
+{
+    std::shared_ptr<LogSvc> service = createService(param.logType, param.logConfig);
+    if (!service) {
+        UTILS_LOG(LogLevel::Info, "using default console logger instead.");
+        service = createService(LogType::Console, param.logConfig);
+    }
+    return Logger::setLogSerivce(std::move(service));
+}
+
+void LogMgr::unload()
+{
+    Logger::setLogSerivce(nullptr);
+}
+
+std::shared_ptr<LogSvc> LogMgr::createService(LogType type, const std::string &config)
+{
+    std::shared_ptr<LogSvc> service;
+    try {
+        if (type == LogType::Console) {
+            service = std::make_shared<LogConsole>();
+        } else if (type == LogType::TextFile) {
+            service = std::make_shared<LogTxtFile>();
+        } else {
+            utils::LogGlobals &globals = utils::logGlobals();
+            globals.pluginLock.lockShared();
+            const auto entry = globals.plugins.find(type);
+            if (entry != globals.plugins.end() && entry->second->create != nullptr) {
+                // The destroy function travels with the service: it outlives the plug-in's record.
+                void (*destroy)(LogSvc *) = entry->second->destroy;
+                LogSvc *made = entry->second->create();
+                if (made != nullptr)
+                    service = std::shared_ptr<LogSvc>(made, [destroy](LogSvc *p) {
+                        if (destroy != nullptr)
+                            destroy(p);
+                    });
+            }
+            globals.pluginLock.unlockShared();
+        }
+    } catch (const std::bad_alloc &) {
+        service.reset();
+    }
+    const auto typeNumber = static_cast<unsigned char>(type);
+    if (!service) {
+        UTILS_LOG(LogLevel::Error, "create log service failed, type = %hhu, not supported or memory not enough",
+                  typeNumber);
+        return nullptr;
+    }
+    if (!config.empty()) {
+        if (service->loadFromJson(config) != SdkError::Success)
+            UTILS_LOG(LogLevel::Warning,
+                      "create log service success, type = %hhu, but config failed with config: %s, failover to "
+                      "default config",
+                      typeNumber, config.c_str());
+    } else {
+        UTILS_LOG(LogLevel::Warning, "create log service success, type = %hhu, but config is empty, failover to default config",
+                  typeNumber);
+    }
+    return service;
 }

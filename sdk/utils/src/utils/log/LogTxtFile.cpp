@@ -1,0 +1,233 @@
+#include "utils/log/LogTxtFile.h"
+
+#include "utils/StringHelpers.h"
+#include "utils/TimeDate.h"
+#include "utils/filesystem/file.h"
+#include "utils/string/JsonObject.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr const char *kTextFileTimeFormat = "%Y%m%d %H:%M:%S";
+constexpr const char *kDefaultFolderName = "logs";
+constexpr const char *kFileExtension = ".txt";
+constexpr char kLineSeparator = '\n';
+// The time text and the sign share one buffer; the time is cut to 127 characters.
+constexpr std::size_t kPrefixBufferSize = 128;
+// "[" "] ==> " and the terminator around the module's name, with room to spare.
+constexpr std::size_t kModuleFrameSize = 11;
+
+const std::string (&textFileLevelSigns())[LogSvc::kLevelSignCount]
+{
+    static const std::string signs[LogSvc::kLevelSignCount] = {"D", "I", "W", "E"};
+    return signs;
+}
+
+std::string localToday()
+{
+    return utils::TimeDate::getTodayLocal();
+}
+
+// The path library joins with the Windows separator; the log's own paths use '/', which it
+// reads as well, so the texts saved and shown are the system's.
+utils::path joinedWithSlash(const utils::path &folder, const std::string &name)
+{
+    std::string text = folder.getPathA();
+    if (!text.empty() && text.back() != '/' && text.back() != '\\')
+        text.push_back('/');
+    return utils::path(text + name);
+}
+
+utils::path defaultFolder()
+{
+    return joinedWithSlash(utils::path::currentFolder(), kDefaultFolderName);
+}
+
+const char *signOf(const LogSvc &service, LogLevel level)
+{
+    const auto index = static_cast<std::size_t>(level);
+    return index < LogSvc::kLevelSignCount ? service.getLevelSign()[index].c_str() : "?";
+}
+
+} // namespace
+
+LogTxtFile::LogTxtFile()
+    : LogTxtFile(localToday)
+{
+}
+
+LogTxtFile::LogTxtFile(TodayClock today)
+    : LogSvc(LogType::TextFile, kTextFileTimeFormat, textFileLevelSigns())
+    , m_today(today != nullptr ? today : localToday)
+    , m_directory(defaultFolder())
+{
+    m_currentFile = todayFile();
+}
+
+LogTxtFile::LogTxtFile(const LogTxtFile &other)
+    : LogSvc(other)
+    , m_today(other.m_today)
+    , m_directory(other.m_directory)
+    , m_currentFile(other.m_currentFile)
+    , m_realtimeWrite(other.m_realtimeWrite)
+{
+}
+
+LogTxtFile &LogTxtFile::operator=(const LogTxtFile &other)
+{
+    if (this == &other)
+        return *this;
+    stopSvc();
+    LogSvc::operator=(other);
+    m_today = other.m_today;
+    m_directory = other.m_directory;
+    m_currentFile = other.m_currentFile;
+    m_realtimeWrite = other.m_realtimeWrite;
+    return *this;
+}
+
+LogTxtFile::~LogTxtFile()
+{
+    stopSvc();
+}
+
+SdkError LogTxtFile::startSvc()
+{
+    auto opened = std::make_unique<utils::file>();
+    opened->setSeperator(kLineSeparator);
+    if (!m_directory.isFolder() && !m_directory.mkdir())
+        return SdkError::OpenFailed;
+    const SdkError result = opened->open(m_currentFile, utils::FileMode::AppendText);
+    // A service whose file cannot be opened stays stopped, so its lines reach stdout.
+    if (result == SdkError::Success)
+        m_file = std::move(opened);
+    return result;
+}
+
+bool LogTxtFile::isStart()
+{
+    return m_file != nullptr;
+}
+
+bool LogTxtFile::openForAppend()
+{
+    return m_file->open(m_currentFile, utils::FileMode::AppendText) == SdkError::Success;
+}
+
+void LogTxtFile::startWrite(LogLevel level, const char *module)
+{
+    if (!m_file)
+        return;
+    const utils::path today = todayFile();
+    if (today == m_currentFile) {
+        if (m_realtimeWrite && !m_file->isOpen() && !openForAppend())
+            return;
+    } else {
+        m_file->close();
+        if (m_file->open(today, utils::FileMode::AppendText) != SdkError::Success)
+            return;
+        m_currentFile = today;
+    }
+    setCurrentLevel(level);
+    writeTimeAndLevelSign(level);
+    writeModuleName(module);
+}
+
+SdkError LogTxtFile::write(const char *data, std::size_t size)
+{
+    if (!m_file) {
+        std::fprintf(stdout, "%.*s", static_cast<int>(size), data);
+        return SdkError::NotStarted;
+    }
+    return m_file->write(data, size);
+}
+
+void LogTxtFile::finishWrite()
+{
+    if (!m_file) {
+        std::fputc('\n', stdout);
+        return;
+    }
+    m_file->write(kLineSeparator);
+    if (m_realtimeWrite)
+        m_file->close();
+}
+
+SdkError LogTxtFile::stopSvc()
+{
+    if (m_file) {
+        m_file->close();
+        m_file.reset();
+    }
+    return SdkError::Success;
+}
+
+const utils::path &LogTxtFile::directory() const
+{
+    return m_directory;
+}
+
+const utils::path &LogTxtFile::currentFile() const
+{
+    return m_currentFile;
+}
+
+bool LogTxtFile::isRealtimeWrite() const
+{
+    return m_realtimeWrite;
+}
+
+SdkError LogTxtFile::loadFromJson(const utils::JsonObject &config)
+{
+    m_directory = utils::path(config.load("directory", defaultFolder().getPathA().c_str()));
+    m_currentFile = todayFile();
+    bool realtime = true;
+    if (config.get("realtimeWrite", realtime) != SdkError::Success)
+        realtime = true;
+    m_realtimeWrite = realtime;
+    return SdkError::Success;
+}
+
+SdkError LogTxtFile::saveToJson(utils::JsonObject &config) const
+{
+    const SdkError result = config.set("directory", m_directory.getPathA());
+    if (result != SdkError::Success)
+        return result;
+    return config.set("realtimeWrite", m_realtimeWrite);
+}
+
+void LogTxtFile::writeTimeAndLevelSign(LogLevel level)
+{
+    char buffer[kPrefixBufferSize];
+    const std::size_t timeLength = utils::getCurrentTimeString(buffer, sizeof buffer, getTimeFormat());
+    if (timeLength == 0)
+        return;
+    const std::size_t room = sizeof buffer - timeLength;
+    int added = 0;
+    if (isMonotonic())
+        added = std::snprintf(buffer + timeLength, room, "[%lld] [%s] ",
+                              static_cast<long long>(utils::TimeDate::getMonotonicTimestamp()), signOf(*this, level));
+    else
+        added = std::snprintf(buffer + timeLength, room, " [%s] ", signOf(*this, level));
+    if (added < 0)
+        added = 0;
+    const std::size_t total = timeLength + std::min(static_cast<std::size_t>(added), room - 1);
+    m_file->write(buffer, total);
+}
+
+void LogTxtFile::writeModuleName(const char *module)
+{
+    const char *name = module != nullptr ? module : "";
+    std::vector<char> buffer(std::strlen(name) + kModuleFrameSize);
+    const int length = std::snprintf(buffer.data(), buffer.size(), "[%s] ==> ", name);
+    if (length > 0)
+        m_file->write(buffer.data(), std::min(static_cast<std::size_t>(length), buffer.size() - 1));
+}
+
+utils::path LogTxtFile::todayFile() const
+{
+    return joinedWithSlash(m_directory, m_today() + kFileExtension);
+}
