@@ -2,12 +2,15 @@
 // generator's words against the standard MT19937 and a chi-squared check of uniformity.
 #include "utils/Random.h"
 
+#include "support/PythonOracle.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <sstream>
 
 namespace rnd = utils::random;
 
@@ -106,6 +109,30 @@ TEST(Random, DigitDrawsPassChiSquared)
         chi2 += (c - expected) * (c - expected) / expected;
     // The chi-squared distribution with 9 degrees of freedom: P(X > 27.877) = 0.001.
     EXPECT_LT(chi2, 27.877) << "counts 0..9 deviate from uniform";
+
+    // Python judges the same counts: scipy.stats.chisquare when it is there, else the closed
+    // form of the chi-squared tail for an odd number of degrees of freedom.
+    std::ostringstream input;
+    for (long c : counts)
+        input << c << ' ';
+    const auto py = sdktest::runPython(
+        "import sys, math\n"
+        "counts = [int(t) for t in sys.stdin.read().split()]\n"
+        "try:\n"
+        "    from scipy.stats import chisquare\n"
+        "    p = chisquare(counts).pvalue\n"
+        "except ImportError:\n"
+        "    e = sum(counts) / len(counts)\n"
+        "    x = sum((c - e) ** 2 / e for c in counts)\n"
+        "    term, series = 1.0, 0.0\n"
+        "    for k in range(1, (len(counts) - 1) // 2 + 1):\n"
+        "        series += term\n"
+        "        term *= x / (2 * k + 1)\n"
+        "    p = math.erfc(math.sqrt(x / 2)) + math.sqrt(2 * x / math.pi) * math.exp(-x / 2) * series\n"
+        "print('pass' if p > 0.001 else 'fail %g' % p)\n",
+        input.str());
+    ASSERT_TRUE(py.ran) << py.error;
+    EXPECT_EQ(py.output, "pass\n");
 }
 
 } // namespace

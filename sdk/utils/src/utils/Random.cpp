@@ -27,6 +27,20 @@ std::uint32_t nextWord()
 // range-1, and draws from the incomplete top band are thrown back. Caller holds the lock.
 std::uint64_t below(std::uint64_t range)
 {
+    if (range == 1)
+        return 0; // no word is taken
+    if (range <= 0xFFFFFFFFull) {
+        // One word covers the range: the same rule in 32-bit arithmetic, which divides faster.
+        const auto range32 = static_cast<std::uint32_t>(range);
+        const std::uint32_t top = 0xFFFFFFFFu / range32;
+        const bool exact = 0xFFFFFFFFu % range32 == range32 - 1;
+        for (;;) {
+            const std::uint32_t r = nextWord();
+            const std::uint32_t quotient = r / range32;
+            if (quotient < top || exact)
+                return r - quotient * range32;
+        }
+    }
     for (;;) {
         std::uint64_t r = 0;
         std::uint64_t mask = 0;
