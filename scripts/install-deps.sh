@@ -82,6 +82,7 @@ packages=(
     libssl-dev
     # the SDK's JSON values sit on Boost.JSON
     libboost-json1.81-dev
+    uuid-runtime
 )
 
 missing=()
