@@ -449,3 +449,33 @@ TEST_F(TarvoFiberTest, PulseWidthAndSecondSourceFollowTheSettings)
     QList<int> ids;
     EXPECT_FALSE(made->GetUSBDeviceIDs(ids));
 }
+
+TEST_F(TarvoFiberTest, OnlyCardLostResultsDropTheCard)
+{
+    struct Case
+    {
+        int result;
+        bool lost;
+    };
+    const Case cases[] = {{1, true},         {0x200001, true}, {0x220003, true}, {0x220004, true},
+                          {0x220008, true},  {0x230004, true}, {2, false},       {0x220007, false},
+                          {0x300002, false}, {-1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.result);
+        connect();
+        result("get_status", c.result);
+        EXPECT_FALSE(tarvo->IsConnected());
+        EXPECT_EQ(tarvo->cardHeld, !c.lost);
+        EXPECT_EQ(callsNamed("release_card").size(), c.lost ? 1u : 0u);
+        tarvo->cardHeld = false;
+        clearCalls();
+    }
+
+    // A device going away lets the card and the SDK go, in that order. It is made to leave
+    // the library loaded here, so the recorder's log outlives it.
+    connect();
+    tarvo->libraryBound = false;
+    delete tarvo;
+    tarvo = nullptr;
+    EXPECT_EQ(calls(), (std::vector<std::string>{"release_card(0)", "free_dll()"}));
+}
