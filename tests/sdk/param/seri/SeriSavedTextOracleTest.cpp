@@ -2,6 +2,8 @@
 // order, each once, each of the kind its field promises.
 #include "param/SeriObject.h"
 #include "param/SeriSteps.h"
+#include "param/shape/Matrix2d.h"
+#include "param/shape/Point2dConcept.h"
 
 #include "support/PythonOracle.h"
 
@@ -41,16 +43,9 @@ walk('', json.loads(sys.stdin.read(), object_pairs_hook=list))
 
 enum class Mode : std::uint8_t { Off = 0, Auto = 2 };
 
-struct At
-{
-    double x = 1.5;
-    double y = -2.0;
-    SdkError save(SeriObject &obj) const { return SeriSaveSteps(obj).value("x", x).value("y", y).result(); }
-};
-
 struct Inner
 {
-    At at;
+    Point2dConcept<double> at{1.5, -2.0};
     SdkError save(SeriObject &obj) const { return SeriSaveSteps(obj).record("at", at).result(); }
 };
 
@@ -67,6 +62,7 @@ struct Record
     float pair[2] = {0.5f, 0.3f};
     Mode mode = Mode::Auto;
     Inner inner;
+    Matrix2d matrix = Matrix2d::make(1, 0, 0, 1, 0.25, -3);
 
     SdkError save(SeriObject &obj) const
     {
@@ -82,6 +78,7 @@ struct Record
             .array("pair", pair)
             .value("mode", mode)
             .record("inner", inner)
+            .run([this, &obj] { return matrix.save(obj, "matrix"); })
             .result();
     }
 };
@@ -96,7 +93,7 @@ TEST(SeriSavedTextOracle, PythonReadsKeysInOrderOnceWithTheirKinds)
     const sdktest::PythonAnswer answer = sdktest::runPython(kReadScript, obj.stringfy());
     ASSERT_TRUE(answer.ran) << answer.error;
     const std::string expected =
-        " object 12\n"
+        " object 13\n"
         "/foreign null None\n"
         "/i int -7\n"
         "/flag bool True\n"
@@ -114,7 +111,14 @@ TEST(SeriSavedTextOracle, PythonReadsKeysInOrderOnceWithTheirKinds)
         "/inner object 1\n"
         "/inner/at object 2\n"
         "/inner/at/x float 1.5\n"
-        "/inner/at/y float -2.0\n";
+        "/inner/at/y float -2.0\n"
+        "/matrix array 6\n"
+        "/matrix/0 float 1.0\n"
+        "/matrix/1 float 0.0\n"
+        "/matrix/2 float 0.0\n"
+        "/matrix/3 float 1.0\n"
+        "/matrix/4 float 0.25\n"
+        "/matrix/5 float -3.0\n";
     EXPECT_EQ(answer.output, expected);
 }
 
