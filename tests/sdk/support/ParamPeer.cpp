@@ -1,0 +1,31 @@
+#include "support/ParamPeer.h"
+
+#include "param/MarkCtrlData.h"
+#include "param/ext/AxAngleCtrlData.h"
+#include "param/ext/MRPara.h"
+
+namespace parampeer {
+
+MarkCtrlData *runWithShift(double dx, double dy)
+{
+    MRPara shift;
+    shift.fDx = dx;
+    shift.fDy = dy;
+    auto *run = new MarkCtrlData;
+    run->axisParam.setExtParam(shift);
+    return run;
+}
+
+MarkCtrlData *runWithAngleControl()
+{
+    auto *run = new MarkCtrlData;
+    run->axisParam.setExtParam(AxAngleCtrlData());
+    return run;
+}
+
+void destroy(MarkCtrlData *run)
+{
+    delete run;
+}
+
+} // namespace parampeer
