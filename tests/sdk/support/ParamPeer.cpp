@@ -3,6 +3,9 @@
 #include "param/MarkCtrlData.h"
 #include "param/ext/AxAngleCtrlData.h"
 #include "param/ext/MRPara.h"
+#include "param/pen/PenArray.h"
+
+#include <cstdio>
 
 namespace parampeer {
 
@@ -26,6 +29,14 @@ MarkCtrlData *runWithAngleControl()
 void destroy(MarkCtrlData *run)
 {
     delete run;
+}
+
+PenArray pens(int count, const char *lastName)
+{
+    PenArray made(count);
+    if (!made.empty())
+        std::snprintf(made.back().penName, sizeof made.back().penName, "%s", lastName);
+    return made;
 }
 
 } // namespace parampeer

@@ -4,6 +4,7 @@
 #include "param/MarkCtrlData.h"
 #include "param/SeriArray.h"
 #include "param/SeriObject.h"
+#include "param/pen/PenParam.h"
 
 #include "support/CountingErrorHandler.h"
 
@@ -83,6 +84,7 @@ TEST(ExtCtrlData, FreshObjectsHaveTheirDefaults)
 // What each holder shows of its parameter.
 ExtParamProxy &proxyOf(ExtParamProxy &p) { return p; }
 ExtParamProxy &proxyOf(MarkCtrlData &m) { return m.axisParam; }
+ExtParamProxy &proxyOf(PenParam &p) { return p.extParam; }
 
 enum class Op { Copy, Move, CopyAssign, MoveAssign, SelfAssign, SetOwn };
 
@@ -94,7 +96,7 @@ struct OwnershipCase
     bool sourceEmpty;   // the source holds nothing afterwards
 };
 
-// Move assignment of both holders is their copy assignment: the source keeps its parameter.
+// Move assignment of every holder is their copy assignment: the source keeps its parameter.
 const OwnershipCase kOwnership[] = {
     {"copy", Op::Copy, false, false},
     {"move", Op::Move, true, true},
@@ -163,5 +165,6 @@ void checkOwnership()
 
 TEST(ExtParamOwnership, ProxyHoldingADivisionRecord) { checkOwnership<ExtParamProxy>(); }
 TEST(ExtParamOwnership, RunControlHoldingADivisionRecord) { checkOwnership<MarkCtrlData>(); }
+TEST(ExtParamOwnership, PenHoldingADivisionRecord) { checkOwnership<PenParam>(); }
 
 } // namespace
