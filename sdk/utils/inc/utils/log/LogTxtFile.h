@@ -46,11 +46,13 @@ private:
 
     void writeTimeAndLevelSign(LogLevel level);
     void writeModuleName(const char *module);
-    utils::path todayFile() const;
+    utils::path fileOfDay(const std::string &day) const;
     bool openForAppend();
 
     TodayClock m_today;
     utils::path m_directory;
+    // The day's text the current file was made from.
+    std::string m_currentDay;
     utils::path m_currentFile;
     std::unique_ptr<utils::file> m_file;
     bool m_realtimeWrite = true;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -26,9 +27,27 @@ const std::string (&textFileLevelSigns())[LogSvc::kLevelSignCount]
     return signs;
 }
 
+// The text TimeDate::getTodayLocal gives (the local day of the current second as YYYYMMDD),
+// made without its stream formatting and kept for the rest of the second: every line asks.
 std::string localToday()
 {
-    return utils::TimeDate::getTodayLocal();
+    struct DayOfSecond
+    {
+        std::time_t second = -1;
+        std::string text;
+    };
+    thread_local DayOfSecond cache;
+    const std::time_t now = std::time(nullptr);
+    if (now == cache.second)
+        return cache.text;
+    std::tm local{};
+    char text[16];
+    if (::localtime_r(&now, &local) == nullptr
+        || std::snprintf(text, sizeof text, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) != 8)
+        return utils::TimeDate::getTodayLocal();
+    cache.second = now;
+    cache.text.assign(text, 8);
+    return cache.text;
 }
 
 // The path library joins with the Windows separator; the log's own paths use '/', which it
@@ -64,13 +83,15 @@ LogTxtFile::LogTxtFile(TodayClock today)
     , m_today(today != nullptr ? today : localToday)
     , m_directory(defaultFolder())
 {
-    m_currentFile = todayFile();
+    m_currentDay = m_today();
+    m_currentFile = fileOfDay(m_currentDay);
 }
 
 LogTxtFile::LogTxtFile(const LogTxtFile &other)
     : LogSvc(other)
     , m_today(other.m_today)
     , m_directory(other.m_directory)
+    , m_currentDay(other.m_currentDay)
     , m_currentFile(other.m_currentFile)
     , m_realtimeWrite(other.m_realtimeWrite)
 {
@@ -84,6 +105,7 @@ LogTxtFile &LogTxtFile::operator=(const LogTxtFile &other)
     LogSvc::operator=(other);
     m_today = other.m_today;
     m_directory = other.m_directory;
+    m_currentDay = other.m_currentDay;
     m_currentFile = other.m_currentFile;
     m_realtimeWrite = other.m_realtimeWrite;
     return *this;
@@ -121,16 +143,22 @@ void LogTxtFile::startWrite(LogLevel level, const char *module)
 {
     if (!m_file)
         return;
-    const utils::path today = todayFile();
-    if (today == m_currentFile) {
-        if (m_realtimeWrite && !m_file->isOpen() && !openForAppend())
-            return;
-    } else {
-        m_file->close();
-        if (m_file->open(today, utils::FileMode::AppendText) != SdkError::Success)
-            return;
-        m_currentFile = today;
+    // The day's text decides the file: the path is built again only when the text changes.
+    std::string day = m_today();
+    bool sameFile = day == m_currentDay;
+    if (!sameFile) {
+        utils::path today = fileOfDay(day);
+        sameFile = today == m_currentFile;
+        if (!sameFile) {
+            m_file->close();
+            if (m_file->open(today, utils::FileMode::AppendText) != SdkError::Success)
+                return;
+            m_currentFile = std::move(today);
+        }
+        m_currentDay = std::move(day);
     }
+    if (sameFile && m_realtimeWrite && !m_file->isOpen() && !openForAppend())
+        return;
     setCurrentLevel(level);
     writeTimeAndLevelSign(level);
     writeModuleName(module);
@@ -183,7 +211,8 @@ bool LogTxtFile::isRealtimeWrite() const
 SdkError LogTxtFile::loadFromJson(const utils::JsonObject &config)
 {
     m_directory = utils::path(config.load("directory", defaultFolder().getPathA().c_str()));
-    m_currentFile = todayFile();
+    m_currentDay = m_today();
+    m_currentFile = fileOfDay(m_currentDay);
     bool realtime = true;
     if (config.get("realtimeWrite", realtime) != SdkError::Success)
         realtime = true;
@@ -227,7 +256,7 @@ void LogTxtFile::writeModuleName(const char *module)
         m_file->write(buffer.data(), std::min(static_cast<std::size_t>(length), buffer.size() - 1));
 }
 
-utils::path LogTxtFile::todayFile() const
+utils::path LogTxtFile::fileOfDay(const std::string &day) const
 {
-    return joinedWithSlash(m_directory, m_today() + kFileExtension);
+    return joinedWithSlash(m_directory, day + kFileExtension);
 }
