@@ -44,8 +44,7 @@ private:
     SdkError loadFromJson(const utils::JsonObject &config) override;
     SdkError saveToJson(utils::JsonObject &config) const override;
 
-    void writeTimeAndLevelSign(LogLevel level);
-    void writeModuleName(const char *module);
+    void writePrefix(LogLevel level, const char *module);
     utils::path fileOfDay(const std::string &day) const;
     bool openForAppend();
 

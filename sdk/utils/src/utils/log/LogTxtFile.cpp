@@ -5,10 +5,11 @@
 #include "utils/filesystem/file.h"
 #include "utils/string/JsonObject.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -20,6 +21,8 @@ constexpr char kLineSeparator = '\n';
 constexpr std::size_t kPrefixBufferSize = 128;
 // "[" "] ==> " and the terminator around the module's name, with room to spare.
 constexpr std::size_t kModuleFrameSize = 11;
+// A prefix with a module name of up to this many bytes is built on the stack.
+constexpr std::size_t kStackPrefixSize = 512;
 
 const std::string (&textFileLevelSigns())[LogSvc::kLevelSignCount]
 {
@@ -160,8 +163,7 @@ void LogTxtFile::startWrite(LogLevel level, const char *module)
     if (sameFile && m_realtimeWrite && !m_file->isOpen() && !openForAppend())
         return;
     setCurrentLevel(level);
-    writeTimeAndLevelSign(level);
-    writeModuleName(module);
+    writePrefix(level, module);
 }
 
 SdkError LogTxtFile::write(const char *data, std::size_t size)
@@ -228,32 +230,43 @@ SdkError LogTxtFile::saveToJson(utils::JsonObject &config) const
     return config.set("realtimeWrite", m_realtimeWrite);
 }
 
-void LogTxtFile::writeTimeAndLevelSign(LogLevel level)
-{
-    char buffer[kPrefixBufferSize];
-    const std::size_t timeLength = utils::getCurrentTimeString(buffer, sizeof buffer, getTimeFormat());
-    if (timeLength == 0)
-        return;
-    const std::size_t room = sizeof buffer - timeLength;
-    int added = 0;
-    if (isMonotonic())
-        added = std::snprintf(buffer + timeLength, room, "[%lld] [%s] ",
-                              static_cast<long long>(utils::TimeDate::getMonotonicTimestamp()), signOf(*this, level));
-    else
-        added = std::snprintf(buffer + timeLength, room, " [%s] ", signOf(*this, level));
-    if (added < 0)
-        added = 0;
-    const std::size_t total = timeLength + std::min(static_cast<std::size_t>(added), room - 1);
-    m_file->write(buffer, total);
-}
-
-void LogTxtFile::writeModuleName(const char *module)
+// The time and sign go into a 128-byte piece (the time cut to fit; nothing of it for an empty
+// time), then "[module] ==> ". Both reach the file in one write, so a reader of the file never
+// sees a prefix cut in two.
+void LogTxtFile::writePrefix(LogLevel level, const char *module)
 {
     const char *name = module != nullptr ? module : "";
-    std::vector<char> buffer(std::strlen(name) + kModuleFrameSize);
-    const int length = std::snprintf(buffer.data(), buffer.size(), "[%s] ==> ", name);
+    const std::size_t nameLength = std::strlen(name);
+    const std::size_t capacity = kPrefixBufferSize + nameLength + kModuleFrameSize;
+    std::array<char, kStackPrefixSize> stackBuffer;
+    std::unique_ptr<char[]> heapBuffer;
+    char *buffer = stackBuffer.data();
+    if (capacity > stackBuffer.size()) {
+        heapBuffer = std::make_unique<char[]>(capacity);
+        buffer = heapBuffer.get();
+    }
+
+    std::size_t total = utils::getCurrentTimeString(buffer, kPrefixBufferSize, getTimeFormat());
+    if (total > 0) {
+        const std::size_t room = kPrefixBufferSize - total;
+        int added = 0;
+        if (isMonotonic())
+            added = std::snprintf(buffer + total, room, "[%lld] [%s] ",
+                                  static_cast<long long>(utils::TimeDate::getMonotonicTimestamp()),
+                                  signOf(*this, level));
+        else
+            added = std::snprintf(buffer + total, room, " [%s] ", signOf(*this, level));
+        if (added < 0)
+            added = 0;
+        total += std::min(static_cast<std::size_t>(added), room - 1);
+    }
+
+    const std::size_t moduleRoom = nameLength + kModuleFrameSize;
+    const int length = std::snprintf(buffer + total, moduleRoom, "[%s] ==> ", name);
     if (length > 0)
-        m_file->write(buffer.data(), std::min(static_cast<std::size_t>(length), buffer.size() - 1));
+        total += std::min(static_cast<std::size_t>(length), moduleRoom - 1);
+    if (total > 0)
+        m_file->write(buffer, total);
 }
 
 utils::path LogTxtFile::fileOfDay(const std::string &day) const
