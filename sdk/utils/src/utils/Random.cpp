@@ -72,10 +72,68 @@ struct WordRule
     std::uint64_t inverse = 0;
 };
 
+// The standard 32-bit Mersenne Twister: the same words as std::mt19937 from the same seed.
+// It tempers a whole block of 624 words each time it regenerates its state, so taking a word
+// under the lock is one load; std::mt19937 keeps 64-bit state words and tempers every word
+// as it is taken, which costs more than the rest of a draw.
+class Mt19937
+{
+public:
+    explicit Mt19937(std::uint32_t value) { seed(value); }
+
+    void seed(std::uint32_t value)
+    {
+        m_state[0] = value;
+        for (std::uint32_t i = 1; i < kWords; ++i)
+            m_state[i] = 1812433253u * (m_state[i - 1] ^ (m_state[i - 1] >> 30)) + i;
+        m_next = kWords;
+    }
+
+    std::uint32_t operator()()
+    {
+        if (m_next == kWords) [[unlikely]]
+            regenerate();
+        return m_tempered[m_next++];
+    }
+
+private:
+    static constexpr std::uint32_t kWords = 624;
+    static constexpr std::uint32_t kShift = 397;
+
+    static std::uint32_t twist(std::uint32_t word, std::uint32_t following, std::uint32_t shifted)
+    {
+        const std::uint32_t y = (word & 0x80000000u) | (following & 0x7FFFFFFFu);
+        return shifted ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908B0DFu);
+    }
+
+    __attribute__((noinline)) void regenerate()
+    {
+        std::uint32_t k = 0;
+        for (; k < kWords - kShift; ++k)
+            m_state[k] = twist(m_state[k], m_state[k + 1], m_state[k + kShift]);
+        for (; k < kWords - 1; ++k)
+            m_state[k] = twist(m_state[k], m_state[k + 1], m_state[k + kShift - kWords]);
+        m_state[kWords - 1] = twist(m_state[kWords - 1], m_state[0], m_state[kShift - 1]);
+        for (std::uint32_t i = 0; i < kWords; ++i) {
+            std::uint32_t y = m_state[i];
+            y ^= y >> 11;
+            y ^= (y << 7) & 0x9D2C5680u;
+            y ^= (y << 15) & 0xEFC60000u;
+            y ^= y >> 18;
+            m_tempered[i] = y;
+        }
+        m_next = 0;
+    }
+
+    std::uint32_t m_state[kWords];
+    std::uint32_t m_tempered[kWords];
+    std::uint32_t m_next = kWords;
+};
+
 struct Generator
 {
     SpinLock lock;
-    std::mt19937 engine{std::random_device{}()};
+    Mt19937 engine{std::random_device{}()};
     // The rule of the last one-word range drawn, kept because callers mostly draw the same
     // range again and again; guarded by the lock.
     WordRule lastRule;
@@ -86,7 +144,7 @@ Generator g_generator;
 
 std::uint32_t nextWord()
 {
-    return static_cast<std::uint32_t>(g_generator.engine());
+    return g_generator.engine();
 }
 
 // The same rule over as many words as it takes for their mask to cover range - 1.
