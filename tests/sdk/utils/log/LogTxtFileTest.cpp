@@ -268,6 +268,7 @@ struct PrefixCase
 {
     const char *name;
     std::string timeFormat;
+    std::string warningSign;
     std::string module;
     std::string expected;
 };
@@ -278,11 +279,13 @@ TEST(LogTxtFileTest, PrefixKeepsItsCutsAndLongModuleNames)
 {
     const std::string longModule(600, 'M');
     const std::vector<PrefixCase> cases = {
-        {"literal time", "T", "Board", "T [W] [Board] ==> text\n"},
-        {"empty time writes no sign", "", "Board", "[Board] ==> text\n"},
-        {"time cut to 127 leaves no room for the sign", std::string(200, 'x'), "Board",
+        {"literal time", "T", "W", "Board", "T [W] [Board] ==> text\n"},
+        {"empty time writes no sign", "", "W", "Board", "[Board] ==> text\n"},
+        {"time cut to 127 leaves no room for the sign", std::string(200, 'x'), "W", "Board",
          std::string(127, 'x') + "[Board] ==> text\n"},
-        {"long module", "T", longModule, "T [W] [" + longModule + "] ==> text\n"},
+        {"a long sign is cut with the time at 127", "T", std::string(150, 's'), "Board",
+         "T [" + std::string(124, 's') + "[Board] ==> text\n"},
+        {"long module", "T", "W", longModule, "T [W] [" + longModule + "] ==> text\n"},
     };
     for (const PrefixCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +294,8 @@ TEST(LogTxtFileTest, PrefixKeepsItsCutsAndLongModuleNames)
         ClockedTxtFile file;
         LogSvc &service = file;
         ASSERT_EQ(service.loadFromJson(R"({"monotonic":false,"realtimeWrite":false,"timeFormat":")" + c.timeFormat
-                                       + R"(","directory":")" + folder.path() + "\"}"),
+                                       + R"(","levelSign":["D","I",")" + c.warningSign + R"(","E"],"directory":")"
+                                       + folder.path() + "\"}"),
                   SdkError::Success);
         ASSERT_EQ(service.startSvc(), SdkError::Success);
         service.startWrite(LogLevel::Warning, c.module.c_str());

@@ -5,7 +5,9 @@
 #include "utils/filesystem/file.h"
 #include "utils/string/JsonObject.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -230,6 +232,33 @@ SdkError LogTxtFile::saveToJson(utils::JsonObject &config) const
     return config.set("realtimeWrite", m_realtimeWrite);
 }
 
+// Appends to a buffer of a fixed size, cutting what does not fit and leaving room for a
+// terminator, as snprintf would; the texts here need no formatting of their own.
+class BoundedText
+{
+public:
+    BoundedText(char *buffer, std::size_t used, std::size_t size)
+        : m_buffer(buffer)
+        , m_used(used)
+        , m_size(size)
+    {
+    }
+    void add(const char *text, std::size_t length)
+    {
+        const std::size_t room = m_size - 1 - m_used;
+        const std::size_t taken = std::min(length, room);
+        std::memcpy(m_buffer + m_used, text, taken);
+        m_used += taken;
+    }
+    void add(const char *text) { add(text, std::strlen(text)); }
+    std::size_t used() const { return m_used; }
+
+private:
+    char *m_buffer;
+    std::size_t m_used;
+    std::size_t m_size;
+};
+
 // The time and sign go into a 128-byte piece (the time cut to fit; nothing of it for an empty
 // time), then "[module] ==> ". Both reach the file in one write, so a reader of the file never
 // sees a prefix cut in two.
@@ -248,25 +277,30 @@ void LogTxtFile::writePrefix(LogLevel level, const char *module)
 
     std::size_t total = utils::getCurrentTimeString(buffer, kPrefixBufferSize, getTimeFormat());
     if (total > 0) {
-        const std::size_t room = kPrefixBufferSize - total;
-        int added = 0;
-        if (isMonotonic())
-            added = std::snprintf(buffer + total, room, "[%lld] [%s] ",
-                                  static_cast<long long>(utils::TimeDate::getMonotonicTimestamp()),
-                                  signOf(*this, level));
-        else
-            added = std::snprintf(buffer + total, room, " [%s] ", signOf(*this, level));
-        if (added < 0)
-            added = 0;
-        total += std::min(static_cast<std::size_t>(added), room - 1);
+        // "[%lld] [%s] " with the monotonic milliseconds, or " [%s] ".
+        BoundedText timeAndSign(buffer, total, kPrefixBufferSize);
+        if (isMonotonic()) {
+            char digits[24];
+            const auto printed = std::to_chars(digits, digits + sizeof digits,
+                                               static_cast<long long>(utils::TimeDate::getMonotonicTimestamp()));
+            timeAndSign.add("[", 1);
+            timeAndSign.add(digits, static_cast<std::size_t>(printed.ptr - digits));
+            timeAndSign.add("] [", 3);
+        } else {
+            timeAndSign.add(" [", 2);
+        }
+        timeAndSign.add(signOf(*this, level));
+        timeAndSign.add("] ", 2);
+        total = timeAndSign.used();
     }
 
-    const std::size_t moduleRoom = nameLength + kModuleFrameSize;
-    const int length = std::snprintf(buffer + total, moduleRoom, "[%s] ==> ", name);
-    if (length > 0)
-        total += std::min(static_cast<std::size_t>(length), moduleRoom - 1);
-    if (total > 0)
-        m_file->write(buffer, total);
+    // "[%s] ==> ": its buffer always holds the whole name.
+    BoundedText moduleName(buffer, total, total + nameLength + kModuleFrameSize);
+    moduleName.add("[", 1);
+    moduleName.add(name, nameLength);
+    moduleName.add("] ==> ", 6);
+    total = moduleName.used();
+    m_file->write(buffer, total);
 }
 
 utils::path LogTxtFile::fileOfDay(const std::string &day) const
