@@ -28,18 +28,25 @@ class SpinLock
 public:
     void lock() noexcept
     {
-        while (m_taken.exchange(true, std::memory_order_acquire)) {
+        if (m_taken.exchange(true, std::memory_order_acquire)) [[unlikely]]
+            waitAndLock();
+    }
+    void unlock() noexcept { m_taken.store(false, std::memory_order_release); }
+
+private:
+    // Kept out of line, so the draws that find the lock free carry none of it.
+    __attribute__((noinline, cold)) void waitAndLock() noexcept
+    {
+        do {
             for (int spins = 0; m_taken.load(std::memory_order_relaxed); ++spins) {
                 if (spins < kSpinsBeforeYield)
                     pauseBriefly();
                 else
                     std::this_thread::yield();
             }
-        }
+        } while (m_taken.exchange(true, std::memory_order_acquire));
     }
-    void unlock() noexcept { m_taken.store(false, std::memory_order_release); }
 
-private:
     static constexpr int kSpinsBeforeYield = 64;
     std::atomic<bool> m_taken{false};
 };
