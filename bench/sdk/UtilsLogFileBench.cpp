@@ -38,11 +38,24 @@ namespace {
 const std::string kMessage(100, 'm');
 constexpr double kP99 = 0.99;
 
+// A run writes a few hundred megabytes of lines; the folder goes when the program ends.
+std::string g_scratch;
+
+void removeScratch()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(g_scratch, ec);
+}
+
 std::string scratchFolder()
 {
     static const std::string folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "kf-logbench-XXXXXX").string();
-        return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string("/tmp");
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return std::string("/tmp");
+        g_scratch = pattern;
+        std::atexit(removeScratch);
+        return pattern;
     }();
     return folder;
 }
