@@ -2,6 +2,8 @@
 // write and close for every line, as the flat interface ships it) and off (the file stays
 // open), on 1, 4 and 16 threads. The floor makes the plain system calls under one mutex:
 // open, one write and close per line, or one write per line to a descriptor kept open.
+// A second floor makes the writes the service owes a reader of the file: the prefix when the
+// line starts, each piece when it is handed over and the LF at its end, three writes a line.
 // Each run reports lines/s and the p99 latency of one line in microseconds.
 #include "utils/log/LogConsole.h"
 #include "utils/log/LogMgr.h"
@@ -36,11 +38,24 @@ namespace {
 const std::string kMessage(100, 'm');
 constexpr double kP99 = 0.99;
 
+// A run writes a few hundred megabytes of lines; the folder goes when the program ends.
+std::string g_scratch;
+
+void removeScratch()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(g_scratch, ec);
+}
+
 std::string scratchFolder()
 {
     static const std::string folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "kf-logbench-XXXXXX").string();
-        return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string("/tmp");
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return std::string("/tmp");
+        g_scratch = pattern;
+        std::atexit(removeScratch);
+        return pattern;
     }();
     return folder;
 }
@@ -109,7 +124,31 @@ void BM_SyscallFloor(benchmark::State &state)
     }
 }
 
+// The same line in the service's three writes: prefix, message, LF.
+void BM_PieceFloor(benchmark::State &state)
+{
+    const bool realtime = state.range(0) != 0;
+    const std::string file = scratchFolder() + "/pieces.txt";
+    const std::string prefix = "20261231 08:00:00[123456789] [I] [Bench] ==> ";
+    if (state.thread_index() == 0 && !realtime)
+        g_floorFd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    timeLines(state, [&] {
+        std::lock_guard<std::mutex> hold(g_floorLock);
+        const int fd = realtime ? ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : g_floorFd;
+        benchmark::DoNotOptimize(::write(fd, prefix.data(), prefix.size()));
+        benchmark::DoNotOptimize(::write(fd, kMessage.data(), kMessage.size()));
+        benchmark::DoNotOptimize(::write(fd, "\n", 1));
+        if (realtime)
+            ::close(fd);
+    });
+    if (state.thread_index() == 0 && !realtime) {
+        ::close(g_floorFd);
+        g_floorFd = -1;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_LogTxtFile)->ArgName("realtime")->Arg(1)->Arg(0)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
 BENCHMARK(BM_SyscallFloor)->ArgName("realtime")->Arg(1)->Arg(0)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
+BENCHMARK(BM_PieceFloor)->ArgName("realtime")->Arg(1)->Arg(0)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace rnd = utils::random;
 
@@ -94,6 +97,97 @@ TEST(Random, SeededGeneratorMatchesStandardMt19937)
             w = reference();
         ASSERT_EQ(rnd::rand(std::int32_t{0}, std::int32_t{9}), static_cast<std::int32_t>(w % 10u));
     }
+    rnd::testing::reseed(std::random_device{}());
+}
+
+// Algorithms 1 as written, over the reference engine's words: shift words in until their mask
+// covers range - 1, throw back r when r / range >= mask / range unless mask mod range is
+// range - 1, keep r mod range.
+std::uint64_t referenceBelow(std::uint64_t range, std::mt19937 &reference)
+{
+    for (;;) {
+        std::uint64_t r = 0;
+        std::uint64_t mask = 0;
+        while (mask < range - 1) {
+            r = (r << 32) | reference();
+            mask = (mask << 32) | 0xFFFFFFFFu;
+        }
+        if (r / range < mask / range || mask % range == range - 1)
+            return r % range;
+    }
+}
+
+struct RangeCase
+{
+    const char *name;
+    std::uint64_t min;
+    std::uint64_t max;
+    bool wide; // drawn with the unsigned 64-bit overload, else the unsigned 32-bit one
+};
+
+// Every draw takes the same words and gives the same value as the rule written out above,
+// across many blocks of the generator, ranges that throw back nearly half their words, and
+// ranges that change from one draw to the next.
+TEST(Random, DrawsFollowTheRuleWordForWord)
+{
+    const std::vector<RangeCase> cases = {
+        {"digits", 0, 9, false},
+        {"a power of two keeps every word", 0, 1023, false},
+        {"2^31 + 1 values throw back about half", 0, 0x80000000u, false},
+        {"the largest one-word range", 0, 0xFFFFFFFEu, false},
+        {"two words", 0, 1ull << 40, true},
+        {"2^63 + 1 values over two words", 0, 1ull << 63, true},
+        {"a one-word range through the 64-bit overload", 100, 1099, true},
+    };
+    const std::uint32_t seed = 7u;
+    rnd::testing::reseed(seed);
+    std::mt19937 reference(seed);
+    for (int round = 0; round < 3000; ++round) {
+        for (const RangeCase &c : cases) {
+            const std::uint64_t expected = c.min + referenceBelow(c.max - c.min + 1, reference);
+            const std::uint64_t got = c.wide ? rnd::rand(c.min, c.max)
+                                             : rnd::rand(static_cast<std::uint32_t>(c.min),
+                                                         static_cast<std::uint32_t>(c.max));
+            ASSERT_EQ(got, expected) << c.name << ", round " << round;
+        }
+        const std::int16_t small = rnd::rand(std::int16_t{-100}, std::int16_t{100});
+        ASSERT_EQ(small, static_cast<std::int16_t>(-100 + static_cast<int>(referenceBelow(201, reference))));
+    }
+    // The generator's words themselves still follow the reference after all those blocks.
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(rnd::rand(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max()), reference());
+    rnd::testing::reseed(std::random_device{}());
+}
+
+// Threads drawing at once take turns on the one generator: between them they take each of its
+// words exactly once.
+TEST(Random, ThreadsTakeEveryWordOnce)
+{
+    constexpr int kThreads = 8;
+    constexpr int kDraws = 20000;
+    const std::uint32_t seed = 99u;
+    rnd::testing::reseed(seed);
+    std::vector<std::vector<std::uint32_t>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&drawn, t] {
+            drawn[t].reserve(kDraws);
+            for (int i = 0; i < kDraws; ++i)
+                drawn[t].push_back(rnd::rand(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max()));
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    std::vector<std::uint32_t> all;
+    for (const auto &words : drawn)
+        all.insert(all.end(), words.begin(), words.end());
+    std::vector<std::uint32_t> expected;
+    std::mt19937 reference(seed);
+    for (int i = 0; i < kThreads * kDraws; ++i)
+        expected.push_back(reference());
+    std::sort(all.begin(), all.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(all, expected);
     rnd::testing::reseed(std::random_device{}());
 }
 

@@ -264,6 +264,74 @@ TEST(LogTxtFileTest, ACopyOfAStartedServiceStartsStopped)
     EXPECT_NE(lines[1].find("[B] ==> two"), std::string::npos);
 }
 
+struct PrefixCase
+{
+    const char *name;
+    std::string timeFormat;
+    std::string warningSign;
+    std::string module;
+    std::string expected;
+};
+
+// The time and sign share a 128-byte piece, cut to 127 characters; the module's frame follows
+// whatever its length.
+TEST(LogTxtFileTest, PrefixKeepsItsCutsAndLongModuleNames)
+{
+    const std::string longModule(600, 'M');
+    const std::vector<PrefixCase> cases = {
+        {"literal time", "T", "W", "Board", "T [W] [Board] ==> text\n"},
+        {"empty time writes no sign", "", "W", "Board", "[Board] ==> text\n"},
+        {"time cut to 127 leaves no room for the sign", std::string(200, 'x'), "W", "Board",
+         std::string(127, 'x') + "[Board] ==> text\n"},
+        {"a long sign is cut with the time at 127", "T", std::string(150, 's'), "Board",
+         "T [" + std::string(124, 's') + "[Board] ==> text\n"},
+        {"long module", "T", "W", longModule, "T [W] [" + longModule + "] ==> text\n"},
+    };
+    for (const PrefixCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        sdktest::LogCaptureScope quiet;
+        ClockedTxtFile file;
+        LogSvc &service = file;
+        ASSERT_EQ(service.loadFromJson(R"({"monotonic":false,"realtimeWrite":false,"timeFormat":")" + c.timeFormat
+                                       + R"(","levelSign":["D","I",")" + c.warningSign + R"(","E"],"directory":")"
+                                       + folder.path() + "\"}"),
+                  SdkError::Success);
+        ASSERT_EQ(service.startSvc(), SdkError::Success);
+        service.startWrite(LogLevel::Warning, c.module.c_str());
+        service.write("text", 4);
+        service.finishWrite();
+        EXPECT_EQ(TempFolder::read(folder.file("20261231.txt")), c.expected);
+    }
+}
+
+// A reader of the file sees each piece as soon as its call returns, so the start of a line
+// whose caller dies before its end is on disk.
+TEST(LogTxtFileTest, EachPieceIsInTheFileWhenItsCallReturns)
+{
+    for (const bool realtime : {true, false}) {
+        SCOPED_TRACE(realtime ? "realtimeWrite on" : "realtimeWrite off");
+        TempFolder folder;
+        sdktest::LogCaptureScope quiet;
+        ClockedTxtFile file;
+        LogSvc &service = file;
+        ASSERT_EQ(service.loadFromJson(std::string(R"({"monotonic":false,"timeFormat":"T","realtimeWrite":)")
+                                       + (realtime ? "true" : "false") + R"(,"directory":")" + folder.path() + "\"}"),
+                  SdkError::Success);
+        ASSERT_EQ(service.startSvc(), SdkError::Success);
+        const std::string day = folder.file("20261231.txt");
+        service.startWrite(LogLevel::Info, "Probe");
+        EXPECT_EQ(TempFolder::read(day), "T [I] [Probe] ==> ");
+        EXPECT_EQ(service.write("one ", 4), SdkError::Success);
+        EXPECT_EQ(TempFolder::read(day), "T [I] [Probe] ==> one ");
+        EXPECT_EQ(service.write("two", 3), SdkError::Success);
+        EXPECT_EQ(TempFolder::read(day), "T [I] [Probe] ==> one two");
+        service.finishWrite();
+        EXPECT_EQ(TempFolder::read(day), "T [I] [Probe] ==> one two\n");
+        EXPECT_EQ(isOpenHere(day), !realtime);
+    }
+}
+
 int g_pluginDestroyed = 0;
 
 TEST(LogTxtFileTest, PluginServicesOutliveTheirPluginAndUnknownTypesFallBackToTheConsole)

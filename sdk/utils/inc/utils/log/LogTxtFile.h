@@ -44,13 +44,14 @@ private:
     SdkError loadFromJson(const utils::JsonObject &config) override;
     SdkError saveToJson(utils::JsonObject &config) const override;
 
-    void writeTimeAndLevelSign(LogLevel level);
-    void writeModuleName(const char *module);
-    utils::path todayFile() const;
+    void writePrefix(LogLevel level, const char *module);
+    utils::path fileOfDay(const std::string &day) const;
     bool openForAppend();
 
     TodayClock m_today;
     utils::path m_directory;
+    // The day's text the current file was made from.
+    std::string m_currentDay;
     utils::path m_currentFile;
     std::unique_ptr<utils::file> m_file;
     bool m_realtimeWrite = true;
