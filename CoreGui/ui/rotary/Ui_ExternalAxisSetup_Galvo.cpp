@@ -191,31 +191,30 @@ void Ui_ExternalAxisSetup_Galvo::setupUi(QDialog *ExternalAxisSetup_Galvo)
 
 void Ui_ExternalAxisSetup_Galvo::retranslateUi(QDialog *ExternalAxisSetup_Galvo)
 {
-    using T = ExternalAxisSetupTexts;
-    ExternalAxisSetup_Galvo->setWindowTitle(T::tr("External Axis Setup"));
-    label_4->setText(T::tr("Motor #"));
-    rbMotor1->setText(T::tr("Motor 1"));
-    rbMotor2->setText(T::tr("Motor 2"));
-    label->setText(T::tr("Axis type:"));
-    rbRotating->setText(T::tr("Rotating"));
-    rbLinear->setText(T::tr("Linear"));
-    groupBox->setTitle(T::tr("Axis Settings"));
-    cbReverseAxis->setText(T::tr("Reverse direction"));
-    lblStepsPerUnit->setText(T::tr("Steps per unit:"));
-    lblMinSpeed->setText(T::tr("Min Speed:"));
-    lblMinSpeedUnit->setText(T::tr("Steps/sec"));
-    lblMaxSpeed->setText(T::tr("Max Speed:"));
-    lblMaxSpeedUnit->setText(T::tr("Steps/sec"));
-    lblAccelTime->setText(T::tr("Acceleration time:"));
-    lblAccelTimeUnit->setText(T::tr("ms"));
-    cbReturnToStart->setText(T::tr("Return to start position"));
-    lblMinSpeed_2->setText(T::tr("Return Speed:"));
-    lblMinSpeedUnit_2->setText(T::tr("Steps/sec"));
-    pbTest->setText(T::tr("Test"));
-    groupBox_2->setTitle(T::tr("Homing"));
-    cbHomeAxis->setText(T::tr("Home on start"));
-    label_2->setText(T::tr("Speed:"));
-    lblHomeSpeedUnits->setText(T::tr("Steps/sec"));
-    label_3->setText(T::tr("Timeout:"));
-    lblHomeTimeUnits->setText(T::tr("Seconds"));
+    ExternalAxisSetup_Galvo->setWindowTitle(ExternalAxisSetupTexts::tr("External Axis Setup"));
+    label_4->setText(ExternalAxisSetupTexts::tr("Motor #"));
+    rbMotor1->setText(ExternalAxisSetupTexts::tr("Motor 1"));
+    rbMotor2->setText(ExternalAxisSetupTexts::tr("Motor 2"));
+    label->setText(ExternalAxisSetupTexts::tr("Axis type:"));
+    rbRotating->setText(ExternalAxisSetupTexts::tr("Rotating"));
+    rbLinear->setText(ExternalAxisSetupTexts::tr("Linear"));
+    groupBox->setTitle(ExternalAxisSetupTexts::tr("Axis Settings"));
+    cbReverseAxis->setText(ExternalAxisSetupTexts::tr("Reverse direction"));
+    lblStepsPerUnit->setText(ExternalAxisSetupTexts::tr("Steps per unit:"));
+    lblMinSpeed->setText(ExternalAxisSetupTexts::tr("Min Speed:"));
+    lblMinSpeedUnit->setText(ExternalAxisSetupTexts::tr("Steps/sec"));
+    lblMaxSpeed->setText(ExternalAxisSetupTexts::tr("Max Speed:"));
+    lblMaxSpeedUnit->setText(ExternalAxisSetupTexts::tr("Steps/sec"));
+    lblAccelTime->setText(ExternalAxisSetupTexts::tr("Acceleration time:"));
+    lblAccelTimeUnit->setText(ExternalAxisSetupTexts::tr("ms"));
+    cbReturnToStart->setText(ExternalAxisSetupTexts::tr("Return to start position"));
+    lblMinSpeed_2->setText(ExternalAxisSetupTexts::tr("Return Speed:"));
+    lblMinSpeedUnit_2->setText(ExternalAxisSetupTexts::tr("Steps/sec"));
+    pbTest->setText(ExternalAxisSetupTexts::tr("Test"));
+    groupBox_2->setTitle(ExternalAxisSetupTexts::tr("Homing"));
+    cbHomeAxis->setText(ExternalAxisSetupTexts::tr("Home on start"));
+    label_2->setText(ExternalAxisSetupTexts::tr("Speed:"));
+    lblHomeSpeedUnits->setText(ExternalAxisSetupTexts::tr("Steps/sec"));
+    label_3->setText(ExternalAxisSetupTexts::tr("Timeout:"));
+    lblHomeTimeUnits->setText(ExternalAxisSetupTexts::tr("Seconds"));
 }

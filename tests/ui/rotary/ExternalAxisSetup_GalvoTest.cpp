@@ -171,10 +171,13 @@ TEST_F(ExternalAxisSetupTest, TestMovesTheShownMotorThereAndBack)
         bool reverse;
         QStringList moves;
     };
+    const auto move = [](int axis, int steps) {
+        return QStringLiteral("MoveExternalAxis(%1, 500, 3000, 100, %2, 1)").arg(axis).arg(steps);
+    };
     const Row rows[] = {
-        {0, false, 200.0, false, {"MoveExternalAxis(0, 500, 3000, 100, 10000, 1)", "MoveExternalAxis(0, 500, 3000, 100, -10000, 1)"}},
-        {0, true, 6400.7, false, {"MoveExternalAxis(0, 500, 3000, 100, 6400, 1)", "MoveExternalAxis(0, 500, 3000, 100, -6400, 1)"}},
-        {1, true, 6400.0, true, {"MoveExternalAxis(1, 500, 3000, 100, -6400, 1)", "MoveExternalAxis(1, 500, 3000, 100, 6400, 1)"}},
+        {0, false, 200.0, false, {move(0, 10000), move(0, -10000)}},
+        {0, true, 6400.7, false, {move(0, 6400), move(0, -6400)}},
+        {1, true, 6400.0, true, {move(1, -6400), move(1, 6400)}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.moves.first().toStdString());
