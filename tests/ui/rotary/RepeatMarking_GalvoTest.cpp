@@ -7,7 +7,11 @@
 
 #include "core/AppGlobals.h"
 #include "core/MillisecondClock.h"
+#include "core/geometry/Matrix2x3.h"
+#include "document/CutLayerLists.h"
 #include "document/DeviceDefinition.h"
+#include "document/LaserDocument.h"
+#include "document/shapes/RectShape.h"
 #include "laser/galvo/GalvoSequence.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/rotary/RepeatMarking_Galvo.h"
@@ -506,6 +510,55 @@ TEST_F(RepeatMarkingTest, TheMainWindowsStartRefusesAJobWithNothingToOutput)
     EXPECT_EQ(driver.count("GenerateCuts"), 0);
     EXPECT_FALSE(boxes.shown.isEmpty()); // the main window told why
     // The window deletes the current driver when it goes: this one is the test's.
+    appGlobals.protocol = nullptr;
+    appGlobals.device = savedDevice;
+}
+
+// The whole chain through the main window's Start: each run's job reaches the driver with the
+// series flag, after its motor move, and the way back comes last.
+TEST_F(RepeatMarkingTest, RunsGoThroughTheMainWindowsStartInOrder)
+{
+    ScriptedMessageBoxes boxes;
+    InstalledMessageBoxes installed(boxes);
+    MainWindow window;
+    DeviceDefinition *savedDevice = appGlobals.device;
+    device.Width = 100.0f;
+    device.Height = 100.0f;
+    appGlobals.device = &device;
+    appGlobals.protocol = &driver;
+    appGlobals.workspace.workspaceSize = {100.0f, 100.0f};
+    appGlobals.workspace.machineSize = {100.0f, 100.0f};
+    auto *rect = new RectShape;
+    rect->halfWidth = 10.0f;
+    rect->halfHeight = 5.0f;
+    rect->cutSetting = cutSettingAt(0, false);
+    rect->setTransform(Matrix2x3::fromTranslation({50.0f, 50.0f}));
+    appGlobals.document->addShape(rect, true);
+    axis(0, 5000.0f, true);
+    {
+        RepeatMarking_Galvo dialog;
+        dialog.protocol = &driver;
+        dialog.device = &device;
+        dialog.window = &window;
+        dialog.setClock(&clock);
+        dialog.show();
+        dialog.form()->sbRepCount->setValue(2);
+        dialog.form()->sbIncrement->setValue(45.0);
+        dialog.form()->sbPauseAfterMove->setValue(0);
+        driver.clearLog();
+        dialog.on_pbStart_clicked();
+        for (int tick = 0; tick < 1000 && dialog.runTimer; ++tick) {
+            dialog.runStep();
+            clock.now += 10;
+        }
+        EXPECT_EQ(dialog.runTimer, 0);
+        EXPECT_EQ(dialog.form()->sbCompleted->value(), 2);
+    }
+    EXPECT_EQ(driver.logText(false, {"MoveExternalAxis", "GenerateCuts"}),
+              QStringList({"GenerateCuts(1)", "MoveExternalAxis(0, 500, 3000, 100, 625, 1)", "GenerateCuts(0)",
+                           "MoveExternalAxis(0, 500, 3000, 100, -625, 1)"}));
+    EXPECT_EQ(driver.jobSequenceFlags, QList<bool>({true, false}));
+    EXPECT_TRUE(boxes.shown.isEmpty());
     appGlobals.protocol = nullptr;
     appGlobals.device = savedDevice;
 }
