@@ -46,6 +46,12 @@ int wholeSteps(double steps)
     return int(std::lround(steps));
 }
 
+// A step position in turns or mm; 0 on an axis read with no steps per unit.
+float unitsOf(int steps, float stepsPerUnit)
+{
+    return stepsPerUnit > 0.0f ? float(steps / double(stepsPerUnit)) : 0.0f;
+}
+
 } // namespace
 
 int RepeatMarking_Galvo::repeatMarkMotor = 0;
@@ -90,7 +96,7 @@ void RepeatMarking_Galvo::loadAxis()
     if (protocol)
         protocol->HomeExternalAxis(repeatMarkMotor, kHomeTimeoutMs, startSteps);
     currentSteps = startSteps;
-    position = config.stepsPerUnit > 0.0f ? float(currentSteps / double(config.stepsPerUnit)) : 0.0f;
+    position = unitsOf(currentSteps, config.stepsPerUnit);
     showPosition(position);
     ui->pbCalc->setEnabled(config.isRotary);
 }
@@ -295,7 +301,7 @@ void RepeatMarking_Galvo::runStep()
             return; // tried again on the next tick
         state = WaitMove;
         currentSteps = target;
-        position = float(target / double(config.stepsPerUnit));
+        position = unitsOf(target, config.stepsPerUnit);
         showPosition(position);
         ui->lblStatus->setText(tr("Processing run %0 of %1").arg(runIndex + 1).arg(count));
         break;
@@ -388,7 +394,7 @@ void RepeatMarking_Galvo::runStep()
         if (config.doReturn) {
             moveMotor(wayBack(startSteps - currentSteps, config.stepsPerUnit, config.isRotary), config.returnSpeed);
             currentSteps = startSteps;
-            position = float(startSteps / double(config.stepsPerUnit));
+            position = unitsOf(startSteps, config.stepsPerUnit);
             showPosition(position);
         }
         state = WaitReturn;

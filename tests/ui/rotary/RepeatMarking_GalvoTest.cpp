@@ -562,3 +562,11 @@ TEST_F(RepeatMarkingTest, RunsGoThroughTheMainWindowsStartInOrder)
     appGlobals.protocol = nullptr;
     appGlobals.device = savedDevice;
 }
+
+// Under one step per turn there is no turn to reduce the way back by: it moves by back itself.
+TEST(RepeatMarkingWayBack, UnderOneStepPerTurnMovesByBackItself)
+{
+    EXPECT_EQ(RepeatMarking_Galvo::wayBack(-3, 0.5f, true), -3);
+    EXPECT_EQ(RepeatMarking_Galvo::wayBack(-3, 0.0f, true), -3);
+    EXPECT_EQ(RepeatMarking_Galvo::wayBack(-3750, 5000.9f, true), 1250); // whole steps per turn
+}
