@@ -588,6 +588,8 @@ public slots:
     void on_actionGo_to_User_Origin_triggered();
     void on_actionFrame_Laser_triggered();
     void on_actionRubber_Band_Frame_Laser_triggered();
+    // The galvo repeat marking window (MainWindowRepeatMarking.cpp).
+    void on_actionRepeat_Marking_triggered();
     // The device and machine commands (MainWindowDeviceCommands.cpp), here and below among
     // the selectors' slots in the slot table's order.
     void on_actionCylinderProject_triggered();
@@ -1229,14 +1231,15 @@ private:
     // --- The job builder: from the document to the driver (MainWindowJob.cpp) ---
 public:
     // Start, Send, Save, Preview (plan null) or Prepare (the caller's plan) of the document's
-    // output shapes, with the auto-save held off while the job is built.
-    void startJob(int kind, CutBuilder *plan);
+    // output shapes, with the auto-save held off while the job is built. True when a Start or
+    // Send reached the driver and it took the job (or a Save was written).
+    bool startJob(int kind, CutBuilder *plan);
     // buildJob on a caller's own shapes with the current start-from mode.
     void runJob(QList<Shape *> shapes, Rect2 bounds, int kind, CutBuilder *plan,
                 QWidget *previewParent);
     // Plans shapes (shortened by the machine-area filter of an absolute job) and hands the
     // plan on as kind says; every question declined or a cancelled plan ends it quietly.
-    void buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int startFrom, CutBuilder *plan,
+    bool buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int startFrom, CutBuilder *plan,
                   QWidget *previewParent);
     void fillJobSetup(JobSetup &setup, Point2 jobOrigin, float zStart, Rect2 bounds);
     // Encodes a plan built earlier for its owner (the driver keeps what it needs).

@@ -126,7 +126,7 @@ void MainWindow::commitPendingEdits()
         focused->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::startJob(int kind, CutBuilder *plan)
+bool MainWindow::startJob(int kind, CutBuilder *plan)
 {
     commitPendingEdits();
     Protocol *protocol = appGlobals.protocol;
@@ -135,18 +135,18 @@ void MainWindow::startJob(int kind, CutBuilder *plan)
             tr("No device selected"),
             tr("In order to perform this operation, you need to set up and select a device."), false,
             false);
-        return;
+        return false;
     }
     QList<Shape *> shapes;
     if (!collectOutputShapes(shapes))
-        return;
+        return false;
     Rect2 validArea;
     const int cylinder = checkCylinderCorrection(shapes, validArea, true, false);
     if (cylinder == kCylinderCancel)
-        return;
+        return false;
     if (cylinder == kCylinderShowArea) {
         showValidCorrectionArea(validArea);
-        return;
+        return false;
     }
 
     stopAutoSaveTimer();
@@ -164,12 +164,13 @@ void MainWindow::startJob(int kind, CutBuilder *plan)
     bool someOutside = false;
     computeOutputBounds(bounds, true, discard, someOutside);
 
-    buildJob(shapes, bounds, kind, startFrom, plan, nullptr);
+    const bool taken = buildJob(shapes, bounds, kind, startFrom, plan, nullptr);
 
     variableText.jobOutput = false;
     if (document)
         document->refreshVariableShapes();
     startAutoSaveTimer();
+    return taken;
 }
 
 void MainWindow::runJob(QList<Shape *> shapes, Rect2 bounds, int kind, CutBuilder *plan,
@@ -325,13 +326,13 @@ bool MainWindow::checkPlanBounds(CutBuilder &plan, int startFrom, bool discard)
     return false;
 }
 
-void MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int startFrom,
+bool MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int startFrom,
                           CutBuilder *plan, QWidget *previewParent)
 {
     Protocol *protocol = appGlobals.protocol;
     DeviceDefinition *device = appGlobals.device;
     if (!protocol || !device)
-        return;
+        return false;
     MessageBoxes &boxes = MessageBoxes::installed();
 
     // The preview's start point belongs to the one re-run it started; any other job runs from
@@ -358,20 +359,20 @@ void MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
                                          tr("One or more shapes are crossing the edge of the machine "
                                             "workspace\nand will not be sent. Continue?"),
                                          true, true)) {
-            return;
+            return false;
         }
         if (shapes.isEmpty()) {
             boxes.showWarningMessage(tr("No shapes in bounds"),
                                      tr("You have no shapes within the work area of your machine set "
                                         "to output."),
                                      false, false);
-            return;
+            return false;
         }
     }
 
     float zStart = 0.0f;
     if (kind != JobKind::Preview && !computeJobZStart(startFrom, enableZ, relativeZOnly, zStart))
-        return;
+        return false;
 
     std::unique_ptr<CutBuilder> localPlan;
     CutBuilder *job = plan;
@@ -390,7 +391,7 @@ void MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
     job->buildCuts(shapes, jobOrigin, protocol, outputTransform);
     jobBusy = false;
     if (job->cancelled)
-        return;
+        return false;
 
     // The startJob rule for out-of-bounds shapes, which the design bounds are measured under.
     bool discard = absolute && prefs->DiscardOutOfBoundsShapes;
@@ -399,7 +400,7 @@ void MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
         discard = false;
     if (!protocol->ControllerChecksBounds() && deviceBool(device, "EnableBoundsCheck", true)
         && boundsCheckDue(kind, startFrom) && !checkPlanBounds(*job, startFrom, discard)) {
-        return;
+        return false;
     }
 
     JobSetup setup = initialJobSetup();
@@ -441,7 +442,7 @@ void MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
                     !reason.isEmpty())
                     text += QStringLiteral("\n\n") + reason;
                 boxes.showCriticalMessage(tr("Job not built"), text);
-                return;
+                return false;
             }
             encoded = true;
         }
@@ -511,6 +512,7 @@ void MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
         if (protocol->IsGalvo())
             advanceLayerZSteps();
     }
+    return encoded && result;
 }
 
 void MainWindow::fillJobSetup(JobSetup &setup, Point2 jobOrigin, float zStart, Rect2 bounds)

@@ -1,0 +1,3 @@
+#include "laser/galvo/GalvoSequence.h"
+
+std::atomic<bool> repeatSequenceActive{false};
