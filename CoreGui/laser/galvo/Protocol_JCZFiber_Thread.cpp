@@ -500,6 +500,12 @@ void Protocol_JCZFiber_Thread::listPolygonDelay(int32_t microseconds)
     emitSettingWord(ListPolygonDelay, uint32_t(microseconds / int32_t(kDelayUnitUs)), polygonDelay);
 }
 
+void Protocol_JCZFiber_Thread::listJumpDelay(int32_t microseconds)
+{
+    emitSettingWord(ListJumpDelay, uint32_t(std::max(microseconds, 0) / int32_t(kDelayUnitUs)),
+                    jumpDelay);
+}
+
 // --- The position request. ---
 
 bool Protocol_JCZFiber_Thread::requestPosition(uint16_t &x, uint16_t &y, int timeoutMs)

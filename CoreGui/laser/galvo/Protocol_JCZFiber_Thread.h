@@ -103,6 +103,8 @@ public:
     void listLaserOnDelay(int32_t microseconds);
     void listLaserOffDelay(int32_t microseconds);
     void listPolygonDelay(int32_t microseconds);
+    // The jump delay itself, as a jump without adjustment keeps it.
+    void listJumpDelay(int32_t microseconds);
     // Board speed units per mm/s, from the field size and the scale of the X galvo.
     void updateSpeedFactor(float fieldSizeMm, float scale);
     static double speedFactorFor(float fieldSizeMm, float scale);

@@ -5,6 +5,10 @@
 #include "laser/ConnectionKind.h"
 #include "laser/connections/Connection.h"
 #include "laser/galvo/Protocol_JCZFiber_Thread.h"
+#include "document/CutSetting.h"
+#include "planning/CutBuilder.h"
+#include "planning/JobSetup.h"
+#include "support/PathBuilders.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,6 +16,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <initializer_list>
 
 namespace jcztest {
 
@@ -91,5 +97,35 @@ inline QList<Command> commandsOf(const QList<JczPacket> &packets)
     }
     return out;
 }
+
+// A cut plan the JCZ builder reads: job-local layers and straight paths in millimetres.
+struct Plan
+{
+    CutBuilder builder;
+    JobSetup setup;
+
+    CutSetting *layer(const std::function<void(SubLayer &)> &edit = {},
+                      int32_t type = CutType::Line)
+    {
+        auto *s = new CutSetting;
+        SubLayer &main = s->subLayers.first();
+        main.type = type;
+        main.speed = 1000.0f;
+        main.maxPower = 50.0f;
+        main.minPower = 10.0f;
+        main.numPasses = 1;
+        if (edit)
+            edit(main);
+        builder.jobSettings.append(s);
+        return s;
+    }
+    PathShape *line(std::initializer_list<Point2> points, CutSetting *setting, bool closed = false)
+    {
+        auto path = fixtures::polyline(points, closed);
+        path->cutSetting = setting;
+        builder.output.append(path.get());
+        return path.release();
+    }
+};
 
 } // namespace jcztest
