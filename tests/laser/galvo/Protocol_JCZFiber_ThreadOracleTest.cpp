@@ -5,6 +5,7 @@
 // description builds status replies, which the worker must read back as flags.
 
 #include "laser/galvo/JczOpcode.h"
+#include "laser/galvo/Protocol_JCZFiber.h"
 #include "laser/galvo/Protocol_JCZFiber_Thread.h"
 
 #include "laser/galvo/JczTestSupport.h"
@@ -181,19 +182,63 @@ QList<EncoderCase> encoderCases()
     };
 }
 
+QJsonArray packetsJson(const QList<JczPacket> &packets)
+{
+    QJsonArray out;
+    for (const JczPacket &p : packets)
+        out.append(QJsonObject{{"hex", QString::fromLatin1(p.bytes.toHex())}, {"final", p.final}});
+    return out;
+}
+
+// Whole jobs from the builder, on each laser type: layers, passes, wobble, dot image, varying
+// power and the oscillator, for the parser alone.
+QJsonArray builtJobs()
+{
+    QJsonArray out;
+    for (int32_t laserType : {0, 1, 2, 3}) {
+        jcztest::Plan plan;
+        CutSetting *line = plan.layer([](SubLayer &s) { s.numPasses = 2; s.startDelay = 700.0f; });
+        CutSetting *wobble = plan.layer([](SubLayer &s) { s.wobbleEnable = true; s.wobbleSize = 0.3f; });
+        CutSetting *dots = plan.layer([](SubLayer &s) { s.endDelay = 2.0f; }, CutType::Image);
+        dots->ditherMode = DitherMode::DotMode;
+        CutSetting *varying = plan.layer([](SubLayer &s) { s.minPower = 0.0f; s.interval = 0.05f; }, CutType::Image);
+        varying->ditherMode = DitherMode::Grayscale;
+        plan.line({{10, 10}, {90, 10}, {90, 90}, {10, 90}}, line, true);
+        plan.line({{20, 20}, {30, 25}}, wobble);
+        PathShape *row = plan.line({{40, 40}, {41, 40}, {42, 40}, {43, 40}}, dots);
+        PathShape *ramp = plan.line({{40, 50}, {45, 50}, {50, 52}}, varying);
+        for (int i = 0; i < 4; ++i)
+            row->verts[i].c0x = 0.25f * i;
+        row->verts[0].sm = 1;
+        ramp->verts[1].c0x = 0.3f;
+        Protocol_JCZFiber proto;
+        proto.positionWaitMs = 0;
+        proto.Laser_Type = laserType;
+        proto.Laser_FiberType = 1;
+        proto.Laser_QPulseWidthEnabled = true;
+        proto.Laser_OscillatorOnDemand = true;
+        proto.ChooseLaser2PortBit = 16;
+        QByteArray job;
+        QRectF bounds;
+        proto.GenerateCuts(&plan.builder, &plan.setup, job, bounds);
+        out.append(QJsonObject{{"name", QStringLiteral("job on laser type %1").arg(laserType)},
+                               {"packets", packetsJson(jcztest::takeAll(proto.thread()))}});
+    }
+    return out;
+}
+
 TEST(JczWireOracle, PacketsParseAndHoldTheEncodedWords)
 {
     const QList<EncoderCase> cases = encoderCases();
-    QJsonArray jsonCases;
+    QJsonArray jsonCases = builtJobs();
+    const QJsonArray jobs = jsonCases;
     for (const EncoderCase &c : cases) {
         Protocol_JCZFiber_Thread worker;
         worker.resetQueue();
         c.run(worker);
         worker.closeList();
-        QJsonArray packets;
-        for (const JczPacket &p : jcztest::takeAll(worker))
-            packets.append(QJsonObject{{"hex", QString::fromLatin1(p.bytes.toHex())}, {"final", p.final}});
-        jsonCases.append(QJsonObject{{"name", c.name}, {"packets", packets}});
+        jsonCases.append(QJsonObject{{"name", c.name},
+                                     {"packets", packetsJson(jcztest::takeAll(worker))}});
     }
     struct Flags { uint16_t w1, w2; bool busy, paused, ready, moving; };
     const Flags flags[] = {
@@ -214,6 +259,16 @@ TEST(JczWireOracle, PacketsParseAndHoldTheEncodedWords)
     const QJsonObject out = QJsonDocument::fromJson(r.out).object();
     const QJsonObject results = out.value("cases").toObject();
 
+    for (const QJsonValue &j : jobs) {
+        const QString name = j.toObject().value("name").toString();
+        SCOPED_TRACE(name.toStdString());
+        const QJsonObject res = results.value(name).toObject();
+        EXPECT_EQ(res.value("error").toString(), QString());
+        const QJsonArray finals = res.value("finals").toArray();
+        ASSERT_GE(finals.size(), 2);
+        for (qsizetype i = 0; i < finals.size(); ++i)
+            EXPECT_EQ(finals.at(i).toBool(), i == finals.size() - 1);
+    }
     for (const EncoderCase &c : cases) {
         SCOPED_TRACE(c.name);
         const QJsonObject res = results.value(c.name).toObject();
