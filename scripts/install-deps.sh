@@ -28,6 +28,8 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev
     python3 python3-shapely python3-fonttools python3-numpy python3-lxml
+    # the JCZ list packets are judged by a declarative parser of their layout
+    python3-construct
     fonts-dejavu-core fonts-liberation2 libimage-exiftool-perl imagemagick libxml2-utils
     python3-svgelements potrace librsvg2-bin pngcheck
     # the arithmetic Islamic calendar judges the SDK's Hijri dates

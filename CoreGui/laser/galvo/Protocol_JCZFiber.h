@@ -1,0 +1,105 @@
+#pragma once
+// The driver of JCZ galvo boards (LMC2, LMC4, USB-Lite, LMC-Dynamic): it builds marking jobs
+// into the list packets of its worker, through the field transform. The device list owns the
+// definition it reads; the driver owns its worker.
+
+#include "core/geometry/Matrix2x3.h"
+#include "laser/galvo/Protocol_Galvo.h"
+
+#include <cstdint>
+#include <memory>
+
+class PathShape;
+class Protocol_JCZFiber_Thread;
+struct SubLayer;
+
+class Protocol_JCZFiber : public Protocol_Galvo
+{
+    Q_OBJECT
+public:
+    explicit Protocol_JCZFiber(DeviceDefinition *device = nullptr);
+    ~Protocol_JCZFiber() override;
+
+    QString GetName() override { return QStringLiteral("JCZFiber"); }
+    void SetConnection(Connection *connection) override;
+    bool Initialize() override { return false; }
+    bool GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &, OptionalFloat &) override
+    {
+        return false;
+    }
+    bool JogXY(float, float, float, float, int) override { return false; }
+    bool JogZ(float, float, float, int) override { return false; }
+    QString GetJobFileType() override { return {}; }
+    QString GetJobFileFilter() override { return {}; }
+    bool Home() override { return false; }
+    void ResetGalvoState() override {}
+    void FinishSequence() override {}
+    bool HasFocusLightOutput() override { return false; }
+    void SetFocusLight(bool) override {}
+    bool HasDualSource() override { return false; }
+
+    // Builds one marking job around `centre` (field millimetres) and queues its packets, the
+    // last one final, for the worker. False, with nothing queued or lost, for a field without
+    // size or a plan with a coordinate that is not a number.
+    bool BuildGalvoJob(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job,
+                       QRectF &bounds, QPointF centre) override;
+    // Rebuilds FieldTransform (and the worker's units) from the settings below.
+    void updateFieldTransform();
+    // A jump (mark false) or a mark to `point`, millimetres from the field centre.
+    void moveTo(bool mark, Point2 point);
+
+    Protocol_JCZFiber_Thread &thread() { return *worker; }
+
+    Matrix2x3 FieldTransform;
+    // How long job building waits for the worker to read the galvo position.
+    int positionWaitMs = kPositionWaitMs;
+
+    // Device settings used by the field transform and job building.
+    float FieldOffsetX = 0.0f;
+    float FieldOffsetY = 0.0f;
+    float FieldAngle = 0.0f;
+    bool Galvo_1_is_X = true;
+    float Galvo_1_Sign = 1.0f;
+    float Galvo_2_Sign = 1.0f;
+    float Galvo_1_Scale = 1.0f;
+    float Galvo_2_Scale = 1.0f;
+    bool CorScaleOverride = false;
+    bool correctionFileValid = false; // a correction table is in use
+    float MaxSpeed = 7000.0f;
+    int32_t Default_LaserOn_TC = 100;
+    int32_t Default_LaserOff_TC = 100;
+    int32_t Default_End_TC = 100;
+    int32_t Default_Polygon_TC = 100;
+    int32_t Default_MinJumpDelay = 200;
+    int32_t Default_MaxJumpDelay = 400;
+    float Default_MaxJumpDistance = 10.0f;
+    int32_t Laser_FiberType = 0;
+    bool Laser_QPulseWidthEnabled = false;
+    bool Laser_OscillatorOnDemand = false;
+    float Laser_OpenMODelay = 8000.0f; // µs
+    float Laser_UV_MinPulse = 1.0f;
+    float Laser_UV_MaxPulse = 20.0f;
+    bool Laser_CO2FPKEnable = false;
+    float Laser_CO2FPKStart = 10.0f;
+    float Laser_CO2FPKIncrement = 10.0f;
+    int32_t ChooseLaser2PortBit = -1;
+
+    static constexpr int kPositionWaitMs = 500;
+    static constexpr int32_t kLaserSpi = 3;
+    static constexpr int32_t kFiberJpt = 1;
+    static constexpr int32_t kFiberIpgYlpm = 3;
+    static constexpr int32_t kAltSourcePortBit = 16;
+
+private:
+    struct Timings;
+    struct JobState;
+
+    void emitLayer(JobState &job, const PathShape &path, float w0);
+    void drawPlain(JobState &job, const PathShape &path, int firstPrimitive, Point2 centre);
+    void drawVariablePower(JobState &job, const PathShape &path, int firstPrimitive,
+                           Point2 centre, bool grayscaleSplit);
+    void drawDotImage(JobState &job, const PathShape &path, Point2 centre);
+    void drawWobble(JobState &job, const PathShape &path, Point2 centre);
+
+    std::unique_ptr<Protocol_JCZFiber_Thread> worker;
+};

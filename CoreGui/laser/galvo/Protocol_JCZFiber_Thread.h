@@ -1,0 +1,207 @@
+#pragma once
+// The worker of a JCZ galvo board: it speaks the board's 12-byte command words over a bulk
+// connection, and keeps the packet queue that job building fills (on the thread that asks for
+// the job) and the worker empties. The list encoders turn moves, delays, speeds and laser
+// settings into list commands, each sent only when its value changes. Owned by the JCZ
+// driver; the connection belongs to the main window.
+
+#include "core/geometry/Point2.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+class Connection;
+
+// One closed list packet: 3072 bytes, and whether it is the last one of its job.
+struct JczPacket
+{
+    QByteArray bytes;
+    bool final = false;
+};
+
+// The laser settings the encoders read; the driver copies them in before it builds a list.
+struct JczLaserSettings
+{
+    int32_t laserType = 1;       // 0 CO2, 1 fiber, 2 UV/YAG, 3 SPI
+    int32_t uvMinPulse = 1;      // µs, whole
+    int32_t uvMaxPulse = 20;     // µs, whole
+    bool co2FpkEnable = false;
+    float co2FpkStart = 10.0f;   // % of the period
+    float co2FpkIncrement = 10.0f;
+};
+
+class Protocol_JCZFiber_Thread : public QThread
+{
+    Q_OBJECT
+public:
+    // What the driver asks of the worker.
+    enum class Request : int32_t {
+        None = 0,
+        JobPending = 1,
+        Stop = 2,
+    };
+
+    explicit Protocol_JCZFiber_Thread(QObject *parent = nullptr);
+    ~Protocol_JCZFiber_Thread() override;
+
+    // Not owned; null until the driver has one.
+    void setConnection(Connection *connection) { m_connection = connection; }
+
+    // --- Immediate commands (the worker's thread). ---
+    // Writes one command; a short write is repeated once, a second one sets commFailed.
+    void sendCommand(uint16_t opcode, uint16_t w1 = 0, uint16_t w2 = 0, uint16_t w3 = 0,
+                     uint16_t w4 = 0, uint16_t w5 = 0);
+    // Empties `reply`, then reads until it holds `minLength` bytes; a failed read sets
+    // commFailed, a connection that closes ends the reading.
+    void readReply(QByteArray &reply, int minLength);
+    // One command and its reply; the status flags follow a reply of at least 7 bytes.
+    void execute(QByteArray &reply, uint16_t opcode, uint16_t w1 = 0, uint16_t w2 = 0,
+                 uint16_t w3 = 0, uint16_t w4 = 0, uint16_t w5 = 0);
+    void queryStatus();
+    // inputWord becomes the inverse of the active-low port word.
+    void readInputs();
+    bool getPosition(uint16_t &x, uint16_t &y);
+    bool getAxisPosition(int32_t &position);
+    // The standby pulse: frequency and pulse of the tickle settings.
+    void sendTickle(float frequency, float pulse, bool enable);
+
+    // --- The packet queue (job building on one thread, the worker on the other). ---
+    static void appendListCommand(QByteArray &packet, uint16_t opcode, uint16_t w1 = 0,
+                                  uint16_t w2 = 0, uint16_t w3 = 0, uint16_t w4 = 0,
+                                  uint16_t w5 = 0);
+    // Appends to currentPacket and closes it when full; answers its length (0 once closed).
+    int addListCommand(uint16_t opcode, uint16_t w1 = 0, uint16_t w2 = 0, uint16_t w3 = 0,
+                       uint16_t w4 = 0, uint16_t w5 = 0);
+    // Queues currentPacket unless a stop is pending; answers the request it saw.
+    Request flushPacket(bool final);
+    // Pads currentPacket with ListNop and queues it as the job's final packet, so a job that
+    // filled its last packet exactly still ends with one.
+    Request closeList();
+    void resetQueue();
+    // The oldest closed packet; false when none waits.
+    bool takePacket(JczPacket &out);
+    int queuedPacketCount();
+    int32_t packetsQueuedCount();
+
+    // --- List encoders (the thread that builds the list). ---
+    void listDelay(int64_t microseconds);
+    void listJumpSpeed(float mmPerSecond);
+    void listMarkSpeed(float mmPerSecond);
+    // A jump to `point` (board units from the field centre); with adjustJumpDelay the jump
+    // delay follows the jump's length first.
+    void listJump(Point2 point, bool adjustJumpDelay);
+    // A mark to `point` (board units from the field centre), with its corner word.
+    void listMark(Point2 point);
+    void listPower(float value, bool force = false);
+    void listFrequency(int32_t hertz);
+    void listLaserOnDelay(int32_t microseconds);
+    void listLaserOffDelay(int32_t microseconds);
+    void listPolygonDelay(int32_t microseconds);
+    // The jump delay itself, as a jump without adjustment keeps it.
+    void listJumpDelay(int32_t microseconds);
+    // Board speed units per mm/s, from the field size and the scale of the X galvo.
+    void updateSpeedFactor(float fieldSizeMm, float scale);
+    static double speedFactorFor(float fieldSizeMm, float scale);
+
+    // --- The position, asked of the worker so that only it talks to the board. ---
+    // Waits up to `timeoutMs` for the worker to read the galvo words; false when it did not.
+    bool requestPosition(uint16_t &x, uint16_t &y, int timeoutMs);
+    // The worker's side: reads the position when one is asked for, else returns at once.
+    void servePositionRequest();
+
+    // Board coordinate word of a position in board units (rounded, clamped).
+    static uint16_t coordinateWord(float value);
+
+    static constexpr int kCommandBytes = 12;
+    static constexpr int kReplyBytes = 8;
+    static constexpr int kStatusReplyBytes = 7;
+    static constexpr int kStatusByte = 6;
+    static constexpr int kPacketCommands = 256;
+    static constexpr int kPacketBytes = kCommandBytes * kPacketCommands;
+    static constexpr uint16_t kCentreWord = 0x8000;
+    static constexpr int32_t kMaxCoordinate = 32767;
+    static constexpr uint32_t kCacheUnset = 0x7F7F7F7F;
+    static constexpr int32_t kMaxDelayWord = 65000;   // 10 µs units
+    static constexpr uint16_t kMaxLength = 0xFFFF;
+    static constexpr uint16_t kMaxLaserDelay = 0x7FFF; // µs
+    static constexpr uint16_t kNegativeFlag = 0x8000;
+    static constexpr uint16_t kFullCorner = 0x8000;
+    static constexpr uint16_t kMaxPowerLevel = 4095;
+    static constexpr int32_t kLaserCo2 = 0;
+    static constexpr int32_t kLaserFiber = 1;
+    static constexpr int32_t kLaserUv = 2;
+    static constexpr int32_t kLaserSpi = 3;
+
+    // Status byte bits.
+    static constexpr uint8_t kBusyBit = 0x04;
+    static constexpr uint8_t kPausedBit = 0x08;
+    static constexpr uint8_t kReadyBit = 0x20;
+    static constexpr uint8_t kAxisMovingBit = 0x40;
+
+    // --- Link and board state. ---
+    std::atomic<bool> commFailed{false};
+    std::atomic<bool> busy{false};
+    std::atomic<bool> paused{false};
+    std::atomic<bool> ready{false};
+    std::atomic<bool> axisMoving{false};
+    std::atomic<bool> requestDone{false};
+    std::atomic<Request> request{Request::None};
+    std::atomic<bool> framing{false}; // the queued list is a frame, not a job
+    uint16_t inputWord = 0;
+    uint16_t outputWord = 0;
+    int32_t packetsSent = 0;
+
+    // --- Encoder state (the building thread). ---
+    JczLaserSettings laser;
+    double speedFactor = speedFactorFor(kDefaultFieldSize, 1.0f);
+    double unitsPerMm = kUnitsPerField / kDefaultFieldSize; // for the jump delay
+    int32_t minJumpDelay = 200;    // µs
+    int32_t maxJumpDelay = 400;    // µs
+    float jumpDistLimit = 10.0f;   // mm; 0 or less: every jump waits the maximum
+    Point2 position;               // beam, board units from the centre
+    Point2 previousPosition;
+    float lastAngle = 0.0f;        // degrees, of the last mark
+
+    uint32_t periodWord = kCacheUnset;
+    uint32_t periodNs = kCacheUnset;
+    uint32_t laserOnDelay = kCacheUnset;
+    uint32_t laserOffDelay = kCacheUnset;
+    uint32_t jumpSpeedWord = kCacheUnset;
+    uint32_t markSpeedWord = kCacheUnset;
+    uint32_t powerLevel = kCacheUnset;
+    uint32_t onTimeWord = kCacheUnset;
+    uint32_t lastJumpX = kCacheUnset;
+    uint32_t lastJumpY = kCacheUnset;
+    uint32_t polygonDelay = kCacheUnset;
+    uint32_t jumpDelay = kCacheUnset;
+
+    static constexpr float kDefaultFieldSize = 100.0f;
+    static constexpr double kUnitsPerField = 65535.0;
+
+private:
+    void refreshStatus(uint8_t status);
+    void emitSettingWord(uint16_t opcode, uint32_t word, uint32_t &cache, bool force = false);
+    void emitLaserDelay(uint16_t opcode, int32_t microseconds, uint32_t &cache);
+
+    Connection *m_connection = nullptr;
+
+    std::mutex queueMutex; // guards currentPacket, packetQueue and packetsQueued
+    QByteArray currentPacket;
+    QList<JczPacket> packetQueue;
+    int32_t packetsQueued = 0;
+
+    // A position asked for by the building thread and read by the worker.
+    std::mutex positionMutex;
+    std::condition_variable positionServed;
+    uint64_t positionAsked = 0;  // tickets handed out
+    uint64_t positionAnswered = 0;
+    bool positionValid = false;
+    uint16_t positionX = kCentreWord;
+    uint16_t positionY = kCentreWord;
+};
