@@ -127,6 +127,7 @@ void Protocol_TARVOFiber_Thread::finish()
     owner->writeOutputBit(false, owner->BusyPortBit, owner->BusyBitHigh);
     owner->writeOutputBit(true, owner->ReadyPortBit, owner->ReadyBitHigh);
     progress = -1.0f;
+    m_startedAtMs = -1;
     state = kIdle;
 }
 

@@ -291,6 +291,44 @@ TEST_F(TarvoJobTest, DrawingModesFollowTheLayer)
     }
 }
 
+TEST_F(TarvoJobTest, WobbleCirclesWalkThePathAndAZeroStepDrawsItPlain)
+{
+    tarvo->createWorker();
+    link();
+    for (const float step : {0.5f, 0.0f}) {
+        SCOPED_TRACE(step);
+        Plan plan;
+        CutSetting *l = plan.layer([step](CutSetting &, SubLayer &s) {
+            s.wobbleEnable = true;
+            s.wobbleSize = 0.1f; // radius 0.05 mm: eight chords a circle
+            s.wobbleStep = step;
+        });
+        plan.path(l, {vertex(55, 55), vertex(56, 55)});
+        clearCalls();
+        QByteArray job;
+        QRectF bounds;
+        ASSERT_TRUE(tarvo->BuildGalvoJob(&plan.builder, &plan.setup, job, bounds, QPointF(55, 55)));
+        std::vector<std::string> drawn = body();
+        ASSERT_GT(drawn.size(), 7u);
+        drawn.erase(drawn.begin(), drawn.begin() + 7); // the layer parameters
+        if (step == 0.0f) {
+            // A step that never moves the walker would never end: the path is drawn as it is.
+            EXPECT_EQ(drawn, (std::vector<std::string>{"jump_abs(0, 0)", "mark_abs(1, 0)"}));
+            continue;
+        }
+        // One jump to the first circle's top, then nine points a circle, at least at the start
+        // and the middle of the line.
+        EXPECT_EQ(drawn.front(), "jump_abs(0, 0.05)");
+        EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(),
+                                [](const std::string &c) { return c.rfind("jump_abs", 0) == 0; }),
+                  1);
+        EXPECT_EQ(drawn.size() % 9, 0u);
+        EXPECT_GE(drawn.size() / 9, 2u);
+        EXPECT_EQ(drawn.at(9), "mark_abs(0.5, 0.05)");
+        tarvo->worker->startRequested = false;
+    }
+}
+
 TEST_F(TarvoJobTest, CompletionTextCountsMinutesThenHours)
 {
     const struct
