@@ -26,6 +26,7 @@ constexpr int kProgressMaximum = 10000;
 constexpr int kProgressWidth = 300;
 constexpr int kProgressShowAfterMs = 100;
 constexpr qint64 kProgressEveryMs = 250;
+constexpr int64_t kClockEvery = 0xFF; // mask: the progress clock is read every 256 primitives
 constexpr double kMicrosecondsPerSecond = 1000000.0;
 constexpr double kMsToListUnits = 1000.0;   // long_delay and image dots: ms x 1000
 constexpr double kLineDotUnits = 100.0;     // line dots: ms x 100
@@ -118,7 +119,10 @@ bool Protocol_TARVOFiber::BuildGalvoJob(CutBuilder *cutBuilder, JobSetup *jobSet
     progressTimer.start();
     int64_t emitted = 0;
     auto countPrimitive = [&] {
-        ++emitted;
+        // The clock is read once every few hundred primitives: reading it costs more than a
+        // list call.
+        if ((++emitted & kClockEvery) != 0)
+            return;
         if (progressTimer.elapsed() > kProgressEveryMs) {
             if (total > 0)
                 dialog->setValue(static_cast<int>(kProgressMaximum * emitted / total));
