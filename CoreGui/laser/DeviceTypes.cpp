@@ -7,6 +7,7 @@
 #include "laser/device_protocols/Protocol_FabKit.h"
 #include "laser/device_protocols/Protocol_GRBL_Kelvo.h"
 #include "laser/dsp/Protocol_Ruida.h"
+#include "laser/galvo/Protocol_TARVOFiber.h"
 #include "laser/dsp/Protocol_Topwisdom.h"
 #include "laser/dsp/Protocol_Trocen.h"
 #include "laser/gcode/Protocol_CanCam.h"
@@ -233,7 +234,7 @@ SnapMakerDescriptor::SnapMakerDescriptor()
 
 TARVODescriptor::TARVODescriptor()
     : ProtocolDescriptor(QStringLiteral("TARVOFiber"), QStringLiteral(":/res/icons/TARVO_logo.png"),
-                         kNone, nullptr)
+                         kNone, createTarvoFiberProtocol)
 {
     isGalvo = true;
     originFrontLeftFixed(*this);

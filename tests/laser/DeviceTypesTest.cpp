@@ -93,7 +93,7 @@ const QList<Row> &table()
         {"SnapMaker", ":/res/icons/marlin_logo.png", {S}, isA<SnapMakerDescriptor>, kNoHelp,
          0, 0, 0, 0, Free, false, ForcedOff, OptionOff, "GCode", true},
         {"TARVOFiber", ":/res/icons/TARVO_logo.png", {NONE}, isA<TARVODescriptor>, kNoHelp,
-         0, 0, 0, 0, FrontLeftFixed, false, ForcedOff, OptionOff, "Galvo", false},
+         0, 0, 0, 0, FrontLeftFixed, false, ForcedOff, OptionOff, "Galvo", true},
         {"Cubiio 2", ":/res/icons/Cubiio-Logo.png", {HTTP}, isA<CubiioDescriptor>, kNoHelp,
          0, 0, 0, 0, FrontLeftFixed, false, ForcedOn, ForcedOn, "GCode", true},
         {"Glowmark 1 A3", ":/res/icons/veskan-logo-w.png", {S}, isA<Glowmark1A3Descriptor>,

@@ -2,6 +2,7 @@
 
 #include "document/DeviceDefinition.h"
 #include "laser/galvo/GvcBinding.h"
+#include "laser/galvo/Protocol_TARVOFiber_Thread.h"
 
 #include <QDebug>
 #include <QThread>
@@ -50,6 +51,14 @@ Protocol_TARVOFiber::Protocol_TARVOFiber(DeviceDefinition *device) : Protocol_Ga
 
 Protocol_TARVOFiber::~Protocol_TARVOFiber()
 {
+    if (worker) {
+        // The card is told to stop first, so the worker's last poll sees the board finished;
+        // its waits are bounded, so it is never killed inside an SDK call.
+        worker->quit = true;
+        if (jobActive() && cardHeld && sdk().stop_execution)
+            sdk().stop_execution();
+        worker.reset();
+    }
     if (cardHeld && sdk().release_card)
         sdk().release_card(0);
     if (sdkReady && sdk().free_dll)
@@ -158,7 +167,29 @@ bool Protocol_TARVOFiber::Initialize()
         return false;
     libraryBound = true;
     qDebug().noquote() << QStringLiteral("TARVO Fiber library loaded!");
+    if (!worker)
+        createWorker()->start();
     return ensureConnected();
+}
+
+Protocol_TARVOFiber_Thread *Protocol_TARVOFiber::createWorker()
+{
+    worker = std::make_unique<Protocol_TARVOFiber_Thread>(this);
+    return worker.get();
+}
+
+bool Protocol_TARVOFiber::jobActive() const
+{
+    return worker && (worker->state != Protocol_TARVOFiber_Thread::kIdle || worker->startRequested);
+}
+
+void Protocol_TARVOFiber::restoreAfterLostJob()
+{
+    if (!worker || !worker->lostDuringJob.exchange(false))
+        return;
+    sdk().set_laser_control(0);
+    writeOutputBit(false, BusyPortBit, BusyBitHigh);
+    writeOutputBit(true, ReadyPortBit, ReadyBitHigh);
 }
 
 bool Protocol_TARVOFiber::isCardLost(int result)
@@ -199,6 +230,7 @@ bool Protocol_TARVOFiber::openCard()
             return false;
         g.select_card(0);
         cardHeld = true;
+        restoreAfterLostJob();
         if (messageCallback)
             messageCallback->ProtocolMessage(tr("Found TARVO Device"),
                                              ProtocolMsgCallback::kLevelInfo);
@@ -219,6 +251,7 @@ bool Protocol_TARVOFiber::ensureConnected()
     if (r == 0) {
         if (listBase == 0)
             listBase = static_cast<int32_t>((static_cast<uint32_t>(status) >> kFreeBlocksShift) * kFreeBlockBytes);
+        restoreAfterLostJob();
         return sdkReady && cardHeld;
     }
     if (isCardLost(r))
@@ -266,13 +299,13 @@ bool Protocol_TARVOFiber::queryCardState(bool &ready, bool &paused)
         closeCard();
         return false;
     }
-    ready = (s & kListFilling) == 0 && (t & kBoardFinished) != 0 && !jobActive;
+    ready = (s & kListFilling) == 0 && (t & kBoardFinished) != 0 && !jobActive();
     return true;
 }
 
 bool Protocol_TARVOFiber::IsBusy()
 {
-    if (jobActive)
+    if (jobActive())
         return true;
     if (!openCard())
         return false;
@@ -302,7 +335,7 @@ bool Protocol_TARVOFiber::CanSend()
     qDebug().noquote() << QStringLiteral("canSend check");
     bool ready = false;
     bool paused = false;
-    return queryCardState(ready, paused) && !ready && jobActive;
+    return queryCardState(ready, paused) && !ready && jobActive();
 }
 
 bool Protocol_TARVOFiber::IsPaused()
@@ -353,11 +386,6 @@ bool Protocol_TARVOFiber::HasAltSource()
     return ChooseLaser2PortBit != -1;
 }
 
-bool Protocol_TARVOFiber::BuildGalvoJob(CutBuilder *, JobSetup *, QByteArray &, QRectF &, QPointF)
-{
-    return false;
-}
-
 int Protocol_TARVOFiber::laserModeFor(int laserType, int fiberType)
 {
     switch (laserType) {
@@ -374,7 +402,7 @@ int Protocol_TARVOFiber::laserModeFor(int laserType, int fiberType)
 
 void Protocol_TARVOFiber::applyDeviceParameters(int laserControl, int redLight)
 {
-    if (jobActive || !ensureConnected())
+    if (jobActive() || !ensureConnected())
         return;
     GvcBinding &g = sdk();
     const double width = m_device ? m_device->Width : kDefaultFieldSize;
@@ -461,7 +489,7 @@ bool Protocol_TARVOFiber::MoveExternalAxis(int axis, int minSpeed, int maxSpeed,
 {
     if (axis != 0 && axis != 1)
         return false;
-    if (!ensureConnected() || jobActive)
+    if (!ensureConnected() || !worker || jobActive())
         return false;
     const double current = axisPosition[axis];
     const double target = relative ? current + steps : double(steps);

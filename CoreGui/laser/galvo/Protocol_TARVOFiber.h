@@ -4,9 +4,17 @@
 // own: connecting sets the SDK up and takes card 0, every state query re-tests the card and
 // drops it when the SDK reports it lost, so the next query finds it again.
 
+#include "core/geometry/Point2.h"
 #include "laser/galvo/Protocol_Galvo.h"
 
+#include <QList>
+#include <QPointF>
 #include <QString>
+
+#include <memory>
+
+class Protocol_TARVOFiber_Thread;
+class QProgressDialog;
 
 // The device type's factory.
 Protocol *createTarvoFiberProtocol();
@@ -46,10 +54,28 @@ public:
     QString GetJobFileType() override { return {}; }
     QString GetJobFileFilter() override { return {}; }
     bool Home() override { return false; }
-    // Jobs are not built by this driver yet: it answers false, never forwarding back to
-    // GenerateCuts.
+    // Fills list 1 of the card with the plan, every point taken relative to `centre` (field
+    // mm), and hands it to the worker, which starts it. False when no card answers.
     bool BuildGalvoJob(CutBuilder *cutBuilder, JobSetup *jobSetup, QByteArray &job, QRectF &bounds,
                        QPointF centre) override;
+
+    // The job on the card.
+    float GetJobProgress() override;
+    float GetElapsedTime() override;
+    bool Pause() override;
+    bool Resume(bool flag) override;
+    bool Stop() override;
+
+    // Framing: one outline run with the red pointer, and the frame loop the card repeats
+    // until it is stopped. Neither fires the source.
+    using Protocol::ShowTightFrame;
+    bool ShowTightFrame(const QList<Point2> &outline, const JobSetup &jobSetup, float speed,
+                        float power, bool keepLaserOn, bool wait) override;
+    void ResetFrameShapes() override;
+    float SetFrameShapes(const QList<Point2> &points, QPointF offset) override;
+    void RunFrameLoop() override;
+    void StopExecution() override;
+    void SetRedLight(bool on) override;
 
     // The external axes: positions are kept here in steps, the board's is never read.
     bool MoveExternalAxis(int axis, int minSpeed, int maxSpeed, int accelTimeMs, int steps,
@@ -75,6 +101,21 @@ public:
     void writeOutputBitInList(bool on, int bit, bool activeHigh);
     bool readInputBit(int bit, bool activeHigh);
 
+    // A job is on the card, or handed to the worker and not yet started.
+    bool jobActive() const;
+    // Makes the worker (not started); Initialize makes and starts it.
+    Protocol_TARVOFiber_Thread *createWorker();
+    // The power list commands for `percent` on a layer of `frequency` Hz and `pulseWidth`.
+    void applyPower(double percent, int32_t frequency, float pulseWidth);
+    // Puts the outputs right once a card lost during a job answers again: laser control off,
+    // busy off, ready on, before anything else goes to it.
+    void restoreAfterLostJob();
+    // Waits (GUI thread) while the board is busy, at most `guiWaitLimitMs`; false and a log
+    // line when the limit ends the wait.
+    bool waitWhileBusy(int sleepMs, const char *what);
+    // "Job completed in 1:05" / "1:02:05".
+    static QString completionText(int64_t elapsedMs);
+
     // The SDK's laser mode for a laser type and fiber source.
     static int laserModeFor(int laserType, int fiberType);
     // Results the SDK gives when the card is gone.
@@ -92,8 +133,15 @@ public:
     bool cardHeld = false;
     int32_t listBase = 0;      // free board buffer in bytes, from the first status
     bool correctionLoaded = false;
-    bool jobActive = false;    // a marking job runs on the card
     int closeSettleMs = 200;   // pause after the cards are removed
+    int guiWaitLimitMs = 5000; // longest GUI-thread wait for the board
+    int tightFrameMs = 2000;   // how long the outline frame repeats
+    std::unique_ptr<Protocol_TARVOFiber_Thread> worker;
+    double appliedPower = -1.0; // percent, the varying-power modes' last value, kept across jobs
+    // The frame loop.
+    bool frameLoopActive = false;
+    QPointF frameOffset;
+    QList<Point2> framePoints; // negative x: a dark move to (-x, -y)
     double axisPosition[kExternalAxisCount] = {0.0, 0.0};
     int lastMovedAxis = 0;
 

@@ -13,6 +13,7 @@
 #include "laser/Core_MachineControl.h"
 #include "laser/DeviceTypes.h"
 #include "laser/galvo/GalvoConfigImportReader.h"
+#include "laser/galvo/Protocol_Galvo.h"
 #include "core/Core_Docs.h"
 #include "core/CurrentProfile.h"
 #include "ui/art/ArtBrowser.h"
@@ -176,6 +177,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     machineControl = new Core_MachineControl(this);
     Core_MachineControl::setInstance(machineControl);
     connect(ui->pbFocus, &QAbstractButton::clicked, machineControl, &Core_MachineControl::Focus_clicked);
+    // On a galvo with a focus light the button is a toggle (applyGalvoBlock) that switches it.
+    connect(ui->pbFocus, &QAbstractButton::toggled, this, [](bool on) {
+        if (auto *galvo = dynamic_cast<Protocol_Galvo *>(appGlobals.protocol); galvo && galvo->HasFocusLightOutput())
+            galvo->SetFocusLight(on);
+    });
 
     // The device types match their connection kinds, so the kinds come first.
     registerConnectionKinds();

@@ -715,7 +715,7 @@ protected:
     static constexpr int kCylinderModeOn = 2;
     virtual void clearOtherOutputModes(int keep);
     // Whether the current galvo driver has a red-light output that the focus button switches.
-    virtual bool galvoHasRedLightOutput() { return false; }
+    virtual bool galvoHasRedLightOutput();
     // A new connection of the device's kind; tests put their own transport here.
     virtual std::unique_ptr<Connection> createDeviceConnection(int32_t kindId, bool asyncSerial);
 

@@ -17,6 +17,7 @@
 #include "laser/connections/Connection_TCP.h"
 #include "laser/connections/Connection_TCP_Relay.h"
 #include "laser/connections/Connection_UDP.h"
+#include "laser/galvo/Protocol_Galvo.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "ui/mainwindow/DeviceSettingValues.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
@@ -582,6 +583,12 @@ void MainWindow::applyGalvoBlock(ActivationContext &ctx)
         ui->pbFocus->show();
         setObjectEnabled(ui->pbFocus, true);
     }
+}
+
+bool MainWindow::galvoHasRedLightOutput()
+{
+    auto *galvo = dynamic_cast<Protocol_Galvo *>(appGlobals.protocol);
+    return galvo && galvo->HasFocusLightOutput();
 }
 
 void MainWindow::applyContinuousJog(ActivationContext &ctx)

@@ -1,10 +1,6 @@
-#include "laser/galvo/Protocol_TARVOFiber.h"
+#include "laser/galvo/TarvoRecorderFixture.h"
 
-#include "document/DeviceDefinition.h"
-#include "laser/galvo/GvcBinding.h"
-#include "platform/DynamicLibrary.h"
-
-#include "laser/galvo/gvcrecorder/GvcRecorder.h"
+#include "laser/galvo/Protocol_TARVOFiber_Thread.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -15,87 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-QStringList g_messages;
-
-void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    g_messages << message;
-}
-
-template <typename F>
-F recorderFunction(const char *name)
-{
-    return reinterpret_cast<F>(gvcBinding().module->symbol(name));
-}
-
-class TarvoFiberTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(loadGvcLibrary(QStringLiteral(KF_GVC_RECORDER)), kGvcLoaded);
-        recorderFunction<GvcRecReset>("gvcrec_reset")();
-        g_messages.clear();
-        previous = qInstallMessageHandler(keepMessage);
-        device.Width = 110.0f;
-        tarvo = new Protocol_TARVOFiber(&device);
-        tarvo->closeSettleMs = 0;
-        // The table is bound by the fixture; the device uses it as its own.
-        tarvo->libraryBound = true;
-    }
-    void TearDown() override
-    {
-        delete tarvo; // frees the library it holds
-        freeGvcLibrary();
-        qInstallMessageHandler(previous);
-    }
-
-    void result(const char *name, int value)
-    {
-        recorderFunction<GvcRecPush>("gvcrec_push_result")(name, value);
-    }
-    void out(const char *name, int value) { recorderFunction<GvcRecPush>("gvcrec_push_out")(name, value); }
-    std::vector<std::string> calls()
-    {
-        std::vector<std::string> lines;
-        const int n = recorderFunction<GvcRecLogSize>("gvcrec_log_size")();
-        for (int i = 0; i < n; ++i)
-            lines.emplace_back(recorderFunction<GvcRecLogLine>("gvcrec_log_line")(i));
-        return lines;
-    }
-    // get_status fills two ints: the status word, then the list position (0 here).
-    void boardStatus(int word)
-    {
-        out("get_status", word);
-        out("get_status", 0);
-    }
-    void clearCalls() { recorderFunction<GvcRecReset>("gvcrec_reset")(); }
-    // One board answering, already listed by the SDK; the status word connected and done.
-    void connect()
-    {
-        result("count_cards", 1);
-        result("count_cards", 1);
-        boardStatus(0x03 | (8 << 24));
-        ASSERT_TRUE(tarvo->IsConnected());
-        clearCalls();
-    }
-    std::vector<std::string> callsNamed(const std::string &prefix)
-    {
-        std::vector<std::string> hits;
-        for (const std::string &c : calls())
-            if (c.rfind(prefix, 0) == 0)
-                hits.push_back(c);
-        return hits;
-    }
-
-    QtMessageHandler previous = nullptr;
-    DeviceDefinition device;
-    Protocol_TARVOFiber *tarvo = nullptr;
-};
-
-} // namespace
+using namespace tarvotest;
 
 TEST_F(TarvoFiberTest, ConnectingSearchesRegistersAndParksTheBeam)
 {
@@ -242,7 +158,7 @@ TEST_F(TarvoFiberTest, DeviceParametersSwapAxesAndFallBackToManualCorrection)
     EXPECT_EQ(calls(), expected);
 
     // Nothing is sent while a job runs.
-    tarvo->jobActive = true;
+    tarvo->createWorker()->startRequested = true;
     clearCalls();
     tarvo->applyDeviceParameters(1, 0);
     EXPECT_TRUE(calls().empty());
@@ -341,6 +257,10 @@ TEST_F(TarvoFiberTest, OutputBitsChangeOnlyTheirLine)
 
 TEST_F(TarvoFiberTest, TheExternalAxisAnswersHonestly)
 {
+    // No worker yet (Initialize makes it): no move.
+    boardStatus(3);
+    EXPECT_FALSE(tarvo->MoveExternalAxis(0, 500, 3000, 100, 10, true));
+    tarvo->createWorker();
     connect();
     struct Move
     {
@@ -368,8 +288,9 @@ TEST_F(TarvoFiberTest, TheExternalAxisAnswersHonestly)
         EXPECT_EQ(tarvo->MoveExternalAxis(m.axis, 500, 3000, 100, m.steps, m.relative), m.accepted);
         EXPECT_EQ(callsNamed("set_axis_move"),
                   m.sent ? std::vector<std::string>{m.sent} : std::vector<std::string>{});
-        if (m.axis < 2)
+        if (m.axis < 2) {
             EXPECT_EQ(tarvo->axisPosition[m.axis], m.kept);
+        }
     }
     recorderFunction<GvcRecReset>("gvcrec_reset")(); // clears queued results too
     // Axis 1 was moved last: its move-done bit (8) is the one read.
@@ -389,7 +310,7 @@ TEST_F(TarvoFiberTest, TheExternalAxisAnswersHonestly)
     EXPECT_TRUE(g_messages.first().contains(QStringLiteral("homing is not supported")));
 
     // A job on the card refuses moves.
-    tarvo->jobActive = true;
+    tarvo->worker->state = Protocol_TARVOFiber_Thread::kRunning;
     boardStatus(3);
     EXPECT_FALSE(tarvo->MoveExternalAxis(0, 500, 3000, 100, 10, true));
     EXPECT_EQ(tarvo->axisPosition[0], 800.0);

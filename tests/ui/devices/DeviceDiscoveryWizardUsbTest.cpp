@@ -40,7 +40,7 @@ TEST(DeviceDiscoveryWizardUsb, BoardsGetTheProbeOfTheirIds)
         {0x9588, 0x9899, "JCZFiber has no driver yet", false},
         {0x1FC9, 0x0083, "Trocen-AWC did not answer", false},
         {0x1FC9, 0x201E, "TopWisdom did not answer", false},
-        {0x04B4, 0x1004, "TARVOFiber has no driver yet", false},
+        {0x04B4, 0x1004, "TARVOFiber did not answer", false},
         {0x0403, 0x6001, "Ruida did not answer", false},     // through the FTDI pass
         {0x9588, 0x1234, "Vend: 0x9588  Prod: 0x1234", false},
     };

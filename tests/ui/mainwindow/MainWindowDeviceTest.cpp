@@ -14,6 +14,7 @@
 #include "laser/connections/Connection_None.h"
 #include "laser/connections/Connection_TCP_Relay.h"
 #include "laser/connections/Connection_UDP.h"
+#include "laser/galvo/Protocol_TARVOFiber.h"
 #include "support/FakeProtocol.h"
 #include "support/LaserEventRecorder.h"
 #include "support/LogCapture.h"
@@ -166,6 +167,20 @@ Protocol *makeScripted()
 
 // Device types of the tests' own, beside the program's.
 const ProtocolDescriptor scriptedType(QStringLiteral("Test Scripted"), QString(), ConnectionKindId::None, makeScripted);
+// A Tarvo galvo that answers without a card and records what its focus light is told.
+class FocusLightTarvo : public Protocol_TARVOFiber
+{
+public:
+    bool Initialize() override { return true; }
+    void SetFocusLight(bool on) override { switched << on; }
+    static inline QList<bool> switched;
+};
+Protocol *makeFocusLightTarvo()
+{
+    return new FocusLightTarvo;
+}
+const ProtocolDescriptor focusLightTarvoType(QStringLiteral("Test Tarvo Focus"), QString(), ConnectionKindId::None,
+                                             makeFocusLightTarvo);
 // A type whose driver is not part of the program.
 const ProtocolDescriptor driverlessType(QStringLiteral("Test No Driver"), QString(), ConnectionKindId::Serial, nullptr);
 
@@ -792,3 +807,23 @@ TEST_F(MainWindowDeviceTest, ARelayDeviceConnectsToTheBridgePort)
 }
 
 } // namespace
+
+TEST_F(MainWindowDeviceTest, AGalvoFocusLightMakesTheFocusButtonItsSwitch)
+{
+    DeviceWindow &w = makeWindow();
+    FocusLightTarvo::switched.clear();
+    activate(addDevice(QStringLiteral("Test Tarvo Focus"), ConnectionKindId::None, {{"FocusLightPortBit", 2}}));
+    ASSERT_NE(dynamic_cast<FocusLightTarvo *>(appGlobals.protocol), nullptr);
+    EXPECT_TRUE(w.ui->pbFocus->isCheckable());
+    EXPECT_FALSE(w.ui->pbFocus->isHidden());
+    EXPECT_TRUE(w.ui->pbFocus->isEnabled());
+    w.ui->pbFocus->click();
+    w.ui->pbFocus->click();
+    EXPECT_EQ(FocusLightTarvo::switched, (QList<bool>{true, false}));
+
+    // No output wired: a plain button again, and nothing switched.
+    activate(addDevice(QStringLiteral("Test Tarvo Focus"), ConnectionKindId::None, {}));
+    EXPECT_FALSE(w.ui->pbFocus->isCheckable());
+    w.ui->pbFocus->click();
+    EXPECT_EQ(FocusLightTarvo::switched.size(), 2);
+}

@@ -2,6 +2,7 @@
 
 #include "laser/galvo/GvcFlatInterface.h"
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -66,9 +67,19 @@ struct Call
     }
 };
 
+// The quiet build (GVC_RECORDER_QUIET) only counts its calls and answers 0: the floor a
+// benchmark of the callers is measured against.
+std::atomic<long long> g_calls{0};
+
 template <typename... Args>
 int record(const char *name, Args... args)
 {
+#ifdef GVC_RECORDER_QUIET
+    (void)name;
+    ((void)args, ...);
+    g_calls.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+#endif
     Recorder &r = recorder();
     std::lock_guard<std::mutex> lock(r.mutex);
     Call call{name, {}};
@@ -126,4 +137,9 @@ GVC_RECORDER_EXPORT void gvcrec_push_out(const char *name, int value)
     Recorder &r = recorder();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.outs[name].push_back(value);
+}
+
+GVC_RECORDER_EXPORT long long gvcrec_call_count()
+{
+    return g_calls.load(std::memory_order_relaxed);
 }

@@ -9,4 +9,6 @@ using GvcRecReset = void (*)();
 using GvcRecLogSize = int (*)();
 using GvcRecLogLine = const char *(*)(int index);
 using GvcRecPush = void (*)(const char *name, int value);
+// The quiet build's call count.
+using GvcRecCallCount = long long (*)();
 }
