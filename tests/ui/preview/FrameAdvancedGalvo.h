@@ -57,6 +57,8 @@ public:
     QString GetJobFileFilter() override { return {}; }
     bool Home() override { return false; }
     bool IsConnected() override { return connected; }
+    bool CanSend() override { return connected; }
+    bool IsConnectionAvailable() override { return connected; }
     bool IsBusy() override
     {
         if (alwaysBusy)
