@@ -133,3 +133,21 @@ void BM_ImageBoundsBitmap(benchmark::State &state)
 BENCHMARK(BM_ImageBoundsBitmap)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The nearest-neighbour order alone, over the flattened scene.
+void BM_OrderNearest(benchmark::State &state)
+{
+    Scene scene(int(state.range(0)));
+    QList<Shape *> flat;
+    for (Shape *s : std::as_const(scene.list))
+        s->appendSubpaths(flat, FrameAdvanced::kFlattenTolerance);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FrameAdvanced::orderNearest(flat).size());
+    qDeleteAll(flat);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OrderNearest)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 int FrameAdvanced::frameRunCount = 0;
 bool FrameAdvanced::windowOpen = false;
@@ -325,6 +326,90 @@ void FrameAdvanced::collectShape(Shape *shape, QList<Shape *> &out)
             out[i]->cutSetting = shape->cutSetting;
 }
 
+QList<Shape *> FrameAdvanced::orderNearest(const QList<Shape *> &paths)
+{
+    // Each step looks for the nearest start through a grid of the starts, ring by ring around
+    // the current point, and stops once no unseen ring can hold a point as near; ties keep
+    // the earlier shape, as a scan of the whole list would.
+    const qsizetype n = paths.size();
+    QList<Shape *> ordered;
+    ordered.reserve(n);
+    if (n == 0)
+        return ordered;
+    std::vector<Point2> starts(static_cast<size_t>(n));
+    Rect2 box(firstVertex(static_cast<PathShape *>(paths[0])), firstVertex(static_cast<PathShape *>(paths[0])));
+    for (qsizetype i = 0; i < n; ++i) {
+        starts[size_t(i)] = firstVertex(static_cast<PathShape *>(paths[i]));
+        box.uniteWithPoint(starts[size_t(i)]);
+    }
+    const float extent = std::max({box.width, box.height, 1e-3f});
+    const int side = std::clamp(int(std::sqrt(double(n) / 2.0)), 1, 1024);
+    const float cell = extent / float(side) * (1.0f + 1e-4f);
+    const int columns = std::max(1, int(box.width / cell) + 1);
+    const int rows = std::max(1, int(box.height / cell) + 1);
+    std::vector<std::vector<int>> cells(size_t(columns) * size_t(rows));
+    const auto cellOf = [&](Point2 p, int &cx, int &cy) {
+        cx = std::clamp(int((p.x - box.x) / cell), 0, columns - 1);
+        cy = std::clamp(int((p.y - box.y) / cell), 0, rows - 1);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        int cx = 0, cy = 0;
+        cellOf(starts[size_t(i)], cx, cy);
+        cells[size_t(cy) * size_t(columns) + size_t(cx)].push_back(int(i));
+    }
+    Point2 at{0.0f, 0.0f};
+    const int maxRing = std::max(columns, rows);
+    for (qsizetype placed = 0; placed < n; ++placed) {
+        int cx = 0, cy = 0;
+        cellOf(at, cx, cy);
+        int best = -1;
+        float bestD = std::numeric_limits<float>::infinity();
+        size_t bestCell = 0;
+        size_t bestSlot = 0;
+        const auto visit = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= columns || y >= rows)
+                return;
+            const size_t c = size_t(y) * size_t(columns) + size_t(x);
+            const std::vector<int> &list = cells[c];
+            for (size_t k = 0; k < list.size(); ++k) {
+                const Point2 d = starts[size_t(list[k])] - at;
+                const float dd = d.x * d.x + d.y * d.y;
+                if (dd < bestD || (dd == bestD && list[k] < best)) {
+                    bestD = dd;
+                    best = list[k];
+                    bestCell = c;
+                    bestSlot = k;
+                }
+            }
+        };
+        for (int r = 0; r <= maxRing; ++r) {
+            if (r == 0) {
+                visit(cx, cy);
+            } else {
+                for (int x = cx - r; x <= cx + r; ++x) {
+                    visit(x, cy - r);
+                    visit(x, cy + r);
+                }
+                for (int y = cy - r + 1; y <= cy + r - 1; ++y) {
+                    visit(cx - r, y);
+                    visit(cx + r, y);
+                }
+            }
+            // Every cell of a later ring lies at least r cells from the current point.
+            const float reach = float(r) * cell;
+            if (best >= 0 && bestD < reach * reach)
+                break;
+        }
+        std::vector<int> &from = cells[bestCell];
+        from[bestSlot] = from.back();
+        from.pop_back();
+        Shape *next = paths[best];
+        ordered.append(next);
+        at = lastVertex(static_cast<PathShape *>(next));
+    }
+    return ordered;
+}
+
 void FrameAdvanced::computeOutlines()
 {
     if (inputShapes.isEmpty())
@@ -343,6 +428,8 @@ void FrameAdvanced::computeOutlines()
     const Point2 carried = applyToDocument ? offset : Point2{0.0f, 0.0f};
     QList<Shape *> collected;
     QList<bool> shifted;
+    topLevelShapes.clear();
+    QSet<Shape *> topSeen;
     for (Shape *s : std::as_const(inputShapes)) {
         const qsizetype before = collected.size();
         collectShape(s, collected);
@@ -351,47 +438,26 @@ void FrameAdvanced::computeOutlines()
             shifted.append(moves);
         if (moves) {
             Shape *top = topmostOf(s);
-            if (!topLevelShapes.contains(top))
+            if (!topSeen.contains(top)) {
+                topSeen.insert(top);
                 topLevelShapes.append(top);
+            }
         }
     }
     for (qsizetype i = 0; i < collected.size(); ++i) {
         auto *path = static_cast<PathShape *>(collected[i]);
-        if (shifted[i] && (carried.x != 0.0f || carried.y != 0.0f))
+        if (shifted[i] && (carried.x != 0.0f || carried.y != 0.0f)) {
             path->setTransform(Matrix2x3::fromTranslation(Point2{-carried.x, -carried.y}));
-        path->bakeTransform(0);
+            path->bakeTransform(0);
+        }
     }
 
-    // Nearest neighbour from the origin: each next shape starts closest to where the last ended.
-    QList<Shape *> ordered;
-    ordered.reserve(collected.size());
     QList<Shape *> empty;
-    {
-        QList<Shape *> left;
-        for (Shape *s : std::as_const(collected)) {
-            if (static_cast<PathShape *>(s)->vertCount() > 0)
-                left.append(s);
-            else
-                empty.append(s);
-        }
-        Point2 at{0.0f, 0.0f};
-        while (!left.isEmpty()) {
-            qsizetype best = 0;
-            float bestD = std::numeric_limits<float>::infinity();
-            for (qsizetype i = 0; i < left.size(); ++i) {
-                const Point2 d = firstVertex(static_cast<PathShape *>(left[i])) - at;
-                const float dd = d.x * d.x + d.y * d.y;
-                if (dd < bestD) {
-                    bestD = dd;
-                    best = i;
-                }
-            }
-            Shape *next = left.takeAt(best);
-            at = lastVertex(static_cast<PathShape *>(next));
-            ordered.append(next);
-        }
-    }
+    QList<Shape *> withVertices;
+    for (Shape *s : std::as_const(collected))
+        (static_cast<PathShape *>(s)->vertCount() > 0 ? withVertices : empty).append(s);
     qDeleteAll(empty);
+    QList<Shape *> ordered = orderNearest(withVertices);
 
     if (cylinderEnabled && cylinderWarp) {
         float from = 0.0f;

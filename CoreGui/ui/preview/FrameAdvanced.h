@@ -79,6 +79,9 @@ public:
     void setFrameMode(int mode);
     void selectOutline();
     void computeOutlines();
+    // The paths (each with vertices) from (0, 0) on, each next one the one whose first vertex
+    // lies nearest the last vertex of the one before; ties keep the earlier path.
+    static QList<Shape *> orderNearest(const QList<Shape *> &paths);
     void updateCounter();
     void showModeStatus();
     // Moves by delta and takes the new scale and angle (radians), as the keys do.

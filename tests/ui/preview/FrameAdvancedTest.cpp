@@ -40,7 +40,9 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 using framingtest::FramingGalvo;
@@ -1118,4 +1120,42 @@ TEST_F(FrameAdvancedTest, CylinderOutlinesAreTheWarpedVertices)
         moved = moved || !near(lines[0][i], corners[i]);
     }
     EXPECT_TRUE(moved) << "the warp moves the corners off the flat square";
+}
+
+// The nearest-neighbour order through the grid is the order of the plain rule: from (0, 0),
+// each step the nearest first vertex (ties to the earlier path) after the last vertex.
+TEST_F(FrameAdvancedTest, NearestOrderIsThePlainRulesOrder)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> at(0.0f, 100.0f);
+    for (int n : {1, 2, 7, 300, 2000}) {
+        SCOPED_TRACE(n);
+        std::vector<std::unique_ptr<PathShape>> paths;
+        QList<Shape *> list;
+        for (int i = 0; i < n; ++i) {
+            // Every tenth start repeats an earlier one, and every seventh path ends far away.
+            const Point2 start = (i % 10 == 9) ? static_cast<PathShape *>(list[i / 2])->vertexPos(0)
+                                               : Point2{at(random), at(random)};
+            const Point2 end = (i % 7 == 0) ? Point2{at(random) * 3, -at(random)} : Point2{at(random), at(random)};
+            paths.push_back(fixtures::polyline({start, end}, false));
+            list.append(paths.back().get());
+        }
+        QList<Shape *> left = list;
+        QList<Shape *> plain;
+        Point2 from{0, 0};
+        while (!left.isEmpty()) {
+            qsizetype best = 0;
+            float bestD = std::numeric_limits<float>::infinity();
+            for (qsizetype i = 0; i < left.size(); ++i) {
+                const Point2 d = static_cast<PathShape *>(left[i])->vertexPos(0) - from;
+                if (d.x * d.x + d.y * d.y < bestD) {
+                    bestD = d.x * d.x + d.y * d.y;
+                    best = i;
+                }
+            }
+            plain.append(left.takeAt(best));
+            from = static_cast<PathShape *>(plain.last())->vertexPos(1);
+        }
+        EXPECT_EQ(FrameAdvanced::orderNearest(list), plain);
+    }
 }
