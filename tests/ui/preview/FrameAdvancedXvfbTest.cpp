@@ -16,6 +16,7 @@
 #include "support/DocumentSnapshot.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "support/XvfbRun.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
@@ -94,6 +95,7 @@ void closeDialog(FrameAdvanced *dialog)
 class StartCountingWindow : public MainWindow
 {
 public:
+    using MainWindow::openGalvoFrameDialog;
     int starts = 0;
     bool countOnly = false;
     void on_pbStart_clicked() override
@@ -297,6 +299,39 @@ TEST_F(FrameAdvancedXvfb, CallersGetTheStartRequestAndTheOffset)
     EXPECT_TRUE(requested);
     EXPECT_EQ(window->starts, 0);
     EXPECT_EQ(galvo.jobs, 0);
+}
+
+// The main window's job builder hands the run to the driver; a driver that refuses it is told
+// once, the run is not counted and Run Continuously sends nothing more.
+TEST_F(FrameAdvancedXvfb, ARefusedRunIsToldOnceAndNotCounted)
+{
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed(boxes);
+    galvo.refuseJobs = true;
+    bool started = false;
+    bool closed = false;
+    Script script([&] {
+        FrameAdvanced *dialog = liveFraming();
+        if (!dialog)
+            return false;
+        const Ui_FrameAdvanced &f = dialog->form();
+        if (!started) {
+            f.cbContinuous->setChecked(true);
+            QTest::mouseClick(f.pbStart, Qt::LeftButton);
+            started = true;
+            return false;
+        }
+        QTest::qWait(3 * kTickMs);
+        closeDialog(dialog);
+        closed = true;
+        return true;
+    });
+    window->openGalvoFrameDialog();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(galvo.count(QStringLiteral("GenerateCuts")), 1);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Transfer failed"));
+    EXPECT_EQ(FrameAdvanced::frameRunCount, 0);
 }
 
 TEST(FrameAdvancedXvfbRun, UnderARealXServer)
