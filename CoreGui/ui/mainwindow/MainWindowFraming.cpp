@@ -7,6 +7,7 @@
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
 #include "core/ToolModel.h"
+#include "document/CutLayerUse.h"
 #include "document/CutSetting.h"
 #include "document/DeviceDefinition.h"
 #include "document/GalvoRotaryConfig.h"
@@ -16,11 +17,15 @@
 #include "document/shapes/Shape.h"
 #include "document/shapes/ShapeIterator.h"
 #include "document/text/VariableText.h"
+#include "laser/Protocol.h"
+#include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
 #include "ui/mainwindow/DeviceSettingValues.h"
 #include "ui/mainwindow/JobBuild.h"
+#include "ui/mainwindow/JobStartPrompts.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/preview/FrameAdvanced.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -63,6 +68,26 @@ QList<Shape *> groupMembers(Shape *group)
             out.append(s);
     } while (it.next(true));
     return out;
+}
+
+
+// generateJobOutput that answers whether the driver took the plan; a refusal is told once.
+bool runFramedPlan(MainWindow &window, CutBuilder *plan)
+{
+    Protocol *protocol = appGlobals.protocol;
+    if (!plan || !protocol)
+        return false;
+    window.jobBusy = true;
+    JobSetup setup = initialJobSetup();
+    window.fillJobSetup(setup, plan->jobOrigin, plan->zStart, plan->jobBounds);
+    QByteArray output;
+    QRectF bounds(double(plan->jobBounds.x), double(plan->jobBounds.y), double(plan->jobBounds.width),
+                  double(plan->jobBounds.height));
+    const bool taken = protocol->GenerateCuts(plan, &setup, output, bounds);
+    window.jobBusy = false;
+    if (!taken)
+        showTransferFailed();
+    return taken;
 }
 
 } // namespace
@@ -253,11 +278,41 @@ void MainWindow::frameShapesAdvanced(QWidget *parent, const QList<Shape *> &shap
     offset = answer.offset;
 }
 
-MainWindow::LiveFrameAnswer MainWindow::runFrameAdvanced(QWidget *, const QList<Shape *> &shapes,
-                                                         const LiveFrameOptions &)
+MainWindow::LiveFrameAnswer MainWindow::runFrameAdvanced(QWidget *parent, const QList<Shape *> &shapes,
+                                                         const LiveFrameOptions &options)
 {
-    qDebug().noquote() << "Frame: the live framing dialog is not available;" << shapes.size() << "shapes not framed";
-    return {};
+    FrameAdvanced dialog(parent ? parent : this);
+    dialog.protocol = appGlobals.protocol;
+    dialog.makePlan = [this] { return createJobPlan().release(); };
+    dialog.buildPlan = [this](CutBuilder *plan) { startJob(JobKind::Prepare, plan); };
+    dialog.runPlan = [this](CutBuilder *plan) { return runFramedPlan(*this, plan); };
+    dialog.advanceZSteps = [this] { return advanceLayerZSteps(); };
+    dialog.planStale = [this] {
+        return (variableText.autoAdvance && document && document->hasVariableShapes()) || hasLayerZSteps();
+    };
+    dialog.refreshVariableShapes = [this] {
+        variableText.jobOutput = true;
+        if (document)
+            document->refreshVariableShapes();
+    };
+    // Array copies and other shapes outside the document are framed where they are, never moved.
+    QSet<Shape *> excluded;
+    for (Shape *s : shapes) {
+        Shape *top = s;
+        while (top->parent)
+            top = top->parent;
+        if (!top->ownerDocument)
+            excluded.insert(s);
+    }
+    dialog.configure(options[0], options[1], options[2], options[3], options[4]);
+    dialog.setShapes(shapes, excluded);
+    dialog.startFraming();
+    LiveFrameAnswer answer;
+    answer.result = dialog.exec();
+    answer.startRequested = dialog.startAfterClose;
+    answer.secondResult = dialog.startRequested;
+    answer.offset = dialog.offset;
+    return answer;
 }
 
 // --- Fire controls ---

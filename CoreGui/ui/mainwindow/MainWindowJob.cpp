@@ -2,6 +2,7 @@
 // the current driver and hand it on. The window-free pieces live in JobBuild.
 
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/JobStartPrompts.h"
 
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
@@ -64,14 +65,14 @@ QString deviceString(const DeviceDefinition *device, const char *key)
     return value;
 }
 
+} // namespace
+
 void showTransferFailed()
 {
     MessageBoxes::installed().showCriticalMessage(
         MainWindow::tr("Transfer failed"),
         MainWindow::tr("There was a problem sending data to the laser.\nThe machine may be busy or paused."));
 }
-
-} // namespace
 
 // --- Seams the later window parts fill ---
 

@@ -2,6 +2,7 @@
 // before the job builder or the framing takes over, Stop and Pause/Resume, and the job log.
 
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/JobStartPrompts.h"
 
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
@@ -56,22 +57,6 @@ void showNoPortChosen(bool critical)
         MessageBoxes::installed().showWarningMessage(title, text, false, false);
 }
 
-void showNoDeviceFound(bool withDriverHint)
-{
-    QString text = MainWindow::tr("The laser does not appear to be connected to your computer");
-    if (withDriverHint)
-        text = MainWindow::tr("The laser does not appear to be connected to your computer.\nMake sure it is "
-                              "plugged in, and any required drivers are installed.");
-    MessageBoxes::installed().showCriticalMessage(MainWindow::tr("No device found"), text);
-}
-
-void showDoorOpen(bool resuming)
-{
-    MessageBoxes::installed().showCriticalMessage(
-        resuming ? MainWindow::tr("Cannot resume with door open") : MainWindow::tr("Cannot start with door open"),
-        MainWindow::tr("Please close door / check the door switch and try again"));
-}
-
 void warnNothingSelected()
 {
     MessageBoxes::installed().showWarningMessage(
@@ -83,17 +68,6 @@ void warnNothingSelected()
 constexpr int kLockedHome = 0;
 constexpr int kLockedUnlock = 1;
 constexpr int kDefaultThirdButton = 1;
-
-// The device's "Checklist" question; true when the job may go on.
-bool checklistConfirmed(const DeviceDefinition *device)
-{
-    bool ask = false;
-    if (device)
-        device->getBool(QStringLiteral("Checklist"), ask);
-    if (!ask || !device || device->Checklist.isEmpty())
-        return true;
-    return MessageBoxes::installed().showInfoQuestion(MainWindow::tr("Confirm Start"), device->Checklist, false);
-}
 
 // A shape the outline frame follows: its layer frames, or it has none to ask.
 bool framesOutline(const Shape *shape)
@@ -111,6 +85,33 @@ bool insideRect(const Rect2 &inner, const Rect2 &outer)
 }
 
 } // namespace
+
+void showNoDeviceFound(bool withDriverHint)
+{
+    QString text = MainWindow::tr("The laser does not appear to be connected to your computer");
+    if (withDriverHint)
+        text = MainWindow::tr("The laser does not appear to be connected to your computer.\nMake sure it is "
+                              "plugged in, and any required drivers are installed.");
+    MessageBoxes::installed().showCriticalMessage(MainWindow::tr("No device found"), text);
+}
+
+void showDoorOpen(bool resuming)
+{
+    MessageBoxes::installed().showCriticalMessage(
+        resuming ? MainWindow::tr("Cannot resume with door open") : MainWindow::tr("Cannot start with door open"),
+        MainWindow::tr("Please close door / check the door switch and try again"));
+}
+
+bool checklistConfirmed(const DeviceDefinition *device)
+{
+    bool ask = false;
+    if (device)
+        device->getBool(QStringLiteral("Checklist"), ask);
+    if (!ask || !device || device->Checklist.isEmpty())
+        return true;
+    return MessageBoxes::installed().showInfoQuestion(MainWindow::tr("Confirm Start"), device->Checklist, false);
+}
+
 
 // --- Shared checks ---
 
