@@ -150,8 +150,9 @@ TEST(LmcParamOracle, MutatedSetsLoadWithoutHarmAndSaveReadableText)
             const SdkError result = set.load(obj);
             if (answer == utils::ErrorResponseType::Abort && result != SdkError::Success)
                 ++failedAbort;
-            if (answer == utils::ErrorResponseType::Ignore)
+            if (answer == utils::ErrorResponseType::Ignore) {
                 EXPECT_EQ(result, SdkError::Success);
+            }
             SeriObject out(utils::JsonSave::instance);
             EXPECT_EQ(set.save(out), SdkError::Success);
             saved += out.stringfy() + "\n";

@@ -198,8 +198,9 @@ TEST(LmcParam, WhereALoadStops)
             EXPECT_EQ(set.load(parsed(text)), ignore ? SdkError::Success : row.abortResult);
             const int failing = row.abortResult == SdkError::Success ? 0 : 1;
             EXPECT_EQ(handler.calls(), ignore ? failing : row.abortCalls);
-            if (failing)
+            if (failing) {
                 EXPECT_EQ(handler.codes.front(), row.abortResult);
+            }
             EXPECT_EQ(marksLoaded(set), ignore ? row.ignoreLoaded : row.abortLoaded);
             row.check(set, ignore);
         }

@@ -134,10 +134,11 @@ TEST(LaserParam, WaveformOutputsLoadWhole)
         EXPECT_EQ(weld.vWaveSelGpo.size(), c.size);
         EXPECT_EQ(handler.calls(), c.calls);
         EXPECT_EQ(weld.laserEnable.index, 3);
-        if (c.result != SdkError::Success)
+        if (c.result != SdkError::Success) {
             EXPECT_EQ(weld.vWaveSelGpo[0].index, 77);
-        else if (c.answer == ErrorResponseType::Ignore)
+        } else if (c.answer == ErrorResponseType::Ignore) {
             EXPECT_EQ(weld.vWaveSelGpo[1].delayValue, 0u); // the element's own key was passed over
+        }
     }
 }
 
