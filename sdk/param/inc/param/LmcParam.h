@@ -13,6 +13,7 @@
 #include "param/galvo/GalvoParam.h"
 #include "param/io/IOParam.h"
 #include "param/laser/LaserParam.h"
+#include "param/mark/MarkParam.h"
 #include "param/mark/RedlightParam.h"
 
 #include "utils/functional/SdkError.h"

@@ -1,4 +1,5 @@
 #include "param/SeriObject.h"
+#include "param/mark/MarkParam.h"
 #include "param/mark/RedlightParam.h"
 
 #include "support/CountingErrorHandler.h"

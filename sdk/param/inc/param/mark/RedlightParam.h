@@ -1,8 +1,7 @@
 #pragma once
 
-// The red aiming light and the card-wide marking settings of a board. The flat interface reads
-// both inline and the board driver's point conversion takes a RedlightParam, so the layouts
-// are binding.
+// The red aiming light of a board. The flat interface reads it inline and the board driver's
+// point conversion takes it, so the layout is binding.
 
 #include "param_export.h"
 
@@ -25,18 +24,4 @@ struct PARAM_EXPORT RedlightParam
     Point2dConcept<double> scale{1.0, 1.0};
     float speed = 3000.0f;
     bool bInnerSrc = false;
-};
-
-struct PARAM_EXPORT MarkParam
-{
-    SdkError load(const SeriObject &obj);
-    SdkError save(SeriObject &obj) const;
-
-    float markLineMaxLen = 2.0f;
-    std::int32_t afterMarkPosMode = 0;
-    Point2dConcept<double> afterMarkPos{0.0, 0.0};
-    float jumpNoCloseLaserDist = 0.02f;
-    std::int32_t heartTime = 100;
-    bool watchDogEnable = false;
-    std::uint16_t watchDogTimes = 1000;
 };
