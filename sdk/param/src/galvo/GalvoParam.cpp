@@ -1,70 +1,8 @@
 #include "param/galvo/GalvoParam.h"
 
-#include "WholeVector.h"
-
 #include "param/SeriSteps.h"
 
 #include <cstdint>
-
-GalvoBox::GalvoBox() = default;
-GalvoBox::GalvoBox(const GalvoBox &other) = default;
-GalvoBox &GalvoBox::operator=(const GalvoBox &other) = default;
-GalvoBox &GalvoBox::operator=(GalvoBox &&other) noexcept = default;
-
-SdkError GalvoBox::load(const SeriObject &obj)
-{
-    return SeriLoadSteps(obj)
-        .value("bucketX", bucketX)
-        .value("bucketY", bucketY)
-        .value("prrlX", prrlX)
-        .value("prrlY", prrlY)
-        .value("trapeX", trapeX)
-        .value("trapeY", trapeY)
-        .value("scaleX", scaleX)
-        .value("scaleY", scaleY)
-        .result();
-}
-
-SdkError GalvoBox::save(SeriObject &obj) const
-{
-    return SeriSaveSteps(obj)
-        .value("bucketX", bucketX)
-        .value("bucketY", bucketY)
-        .value("prrlX", prrlX)
-        .value("prrlY", prrlY)
-        .value("trapeX", trapeX)
-        .value("trapeY", trapeY)
-        .value("scaleX", scaleX)
-        .value("scaleY", scaleY)
-        .result();
-}
-
-GalvoEquiScale::GalvoEquiScale() = default;
-GalvoEquiScale::GalvoEquiScale(const GalvoEquiScale &other) = default;
-GalvoEquiScale::GalvoEquiScale(GalvoEquiScale &&other) noexcept = default;
-GalvoEquiScale &GalvoEquiScale::operator=(const GalvoEquiScale &other) = default;
-GalvoEquiScale &GalvoEquiScale::operator=(GalvoEquiScale &&other) noexcept = default;
-GalvoEquiScale::~GalvoEquiScale() = default;
-
-SdkError GalvoEquiScale::load(const SeriObject &obj)
-{
-    SeriLoadSteps steps(obj);
-    steps.value("bEquiScaleCor", bEquiScaleCor).value("equiCorNum", equiCorNum);
-    for (auto [key, table] : {std::pair{"setValX", &setValX}, {"actualValX", &actualValX}, {"setValY", &setValY},
-                              {"actualValY", &actualValY}, {"fsrX", &fsrX}, {"fsrY", &fsrY}})
-        steps.run([&obj, key, table] { return seri::loadWholeVector(obj, key, *table); });
-    return steps.result();
-}
-
-SdkError GalvoEquiScale::save(SeriObject &obj) const
-{
-    SeriSaveSteps steps(obj);
-    steps.value("bEquiScaleCor", bEquiScaleCor).value("equiCorNum", equiCorNum);
-    for (auto [key, table] : {std::pair{"setValX", &setValX}, {"actualValX", &actualValX}, {"setValY", &setValY},
-                              {"actualValY", &actualValY}, {"fsrX", &fsrX}, {"fsrY", &fsrY}})
-        steps.run([&obj, key, table] { return seri::saveWholeVector(obj, key, *table); });
-    return steps.result();
-}
 
 GalvoParam::GalvoParam()
 {

@@ -7,7 +7,9 @@
 #include "param_export.h"
 
 #include "param/SeriObject.h"
+#include "param/galvo/GalvoBox.h"
 #include "param/galvo/GalvoCalPar.h"
+#include "param/galvo/GalvoEquiScale.h"
 #include "param/shape/Point2dConcept.h"
 
 #include "utils/functional/SdkError.h"
@@ -15,50 +17,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// The box correction's factors.
-struct PARAM_EXPORT GalvoBox
-{
-    GalvoBox();
-    GalvoBox(const GalvoBox &other);
-    GalvoBox &operator=(const GalvoBox &other);
-    GalvoBox &operator=(GalvoBox &&other) noexcept;
-
-    SdkError load(const SeriObject &obj);
-    SdkError save(SeriObject &obj) const;
-
-    double bucketX = 1.0;
-    double bucketY = 1.0;
-    double prrlX = 1.0;
-    double prrlY = 1.0;
-    double trapeX = 1.0;
-    double trapeY = 1.0;
-    double scaleX = 100.0;
-    double scaleY = 100.0;
-};
-
-// The box correction's equal-step scale tables. A table loads whole or not at all.
-struct PARAM_EXPORT GalvoEquiScale
-{
-    GalvoEquiScale();
-    GalvoEquiScale(const GalvoEquiScale &other);
-    GalvoEquiScale(GalvoEquiScale &&other) noexcept;
-    GalvoEquiScale &operator=(const GalvoEquiScale &other);
-    GalvoEquiScale &operator=(GalvoEquiScale &&other) noexcept;
-    ~GalvoEquiScale();
-
-    SdkError load(const SeriObject &obj);
-    SdkError save(SeriObject &obj) const;
-
-    bool bEquiScaleCor = false;
-    std::int32_t equiCorNum = 9;
-    std::vector<double> setValX;
-    std::vector<double> actualValX;
-    std::vector<double> setValY;
-    std::vector<double> actualValY;
-    std::vector<double> fsrX;
-    std::vector<double> fsrY;
-};
 
 struct PARAM_EXPORT GalvoParam
 {
