@@ -114,8 +114,9 @@ TEST(TextOutline, LineAndTextRangesAccumulate)
         const OutlineRect result = c.operation(c.text);
         EXPECT_EQ(shown(result), shown(c.textRange));
         EXPECT_EQ(shown(c.text.range), shown(c.textRange));
-        if (!c.text.empty())
+        if (!c.text.empty()) {
             EXPECT_EQ(shown(c.text[0].range), shown(c.firstLineRange));
+        }
     }
 }
 
