@@ -1,5 +1,6 @@
 // Python judges the segment intersections and the rectangle clipping in exact rational
-// arithmetic (fractions): 10^4 fixed-seed segment pairs and 10^4 segment-rectangle pairs.
+// arithmetic (fractions), and Shapely must agree with that judge: 10^4 fixed-seed segment
+// pairs and 10^4 segment-rectangle pairs.
 // Cases within the tolerances of an end point, an edge or a corner are skipped and counted.
 // A collinear overlap must give a code 2-5 and two segment ends, one of them an end of the
 // exact overlap; how often both are its ends is counted.
@@ -26,6 +27,21 @@ using PointF = CalcUtil::PointF;
 const std::string kJudgeScript = R"PY(
 import sys
 from fractions import Fraction as F
+from shapely.geometry import LineString, box
+
+shapely_bad = []
+
+def shapely_seg(v, kind, want):
+    got = LineString([(float(v[0]), float(v[1])), (float(v[2]), float(v[3]))]).intersection(
+        LineString([(float(v[4]), float(v[5])), (float(v[6]), float(v[7]))]))
+    if kind == 'apart':
+        ok = got.is_empty
+    elif kind == 'crossing':
+        ok = got.geom_type == 'Point' and close((got.x, got.y), want[0])
+    else:
+        ok = got.geom_type == 'LineString' and same_set(list(got.coords), want)
+    if not ok:
+        shapely_bad.append('shapely disagrees with the exact %s: %s' % (kind, got.wkt))
 
 NEAR = F(1, 1000)
 
@@ -66,6 +82,8 @@ def judge_seg(v, code, pts):
         if lo > hi:
             return code == 0 and not pts, 'apart'
         want = [(a[0] + lo * r[0], a[1] + lo * r[1]), (a[0] + hi * r[0], a[1] + hi * r[1])]
+        if lo < hi:
+            shapely_seg(v, 'overlap', want)
         ends = [a, b, c, d]
         shape_ok = (code in (2, 3, 4, 5) and len(pts) == 2
                     and all(any(close(p, e) for e in ends) for p in pts)
@@ -77,6 +95,7 @@ def judge_seg(v, code, pts):
     u = cross(qp[0], qp[1], r[0], r[1]) / den
     crossing = 0 <= t <= 1 and 0 <= u <= 1
     want = [(a[0] + t * r[0], a[1] + t * r[1])]
+    shapely_seg(v, 'crossing' if crossing else 'apart', want)
     if crossing:
         return code == 1 and len(pts) == 1 and close(pts[0], want[0]), 'crossing'
     return code == 0 and not pts, 'apart'
@@ -126,10 +145,16 @@ def judge_rect(v, count, pts):
     a, b = (v[0], v[1]), (v[2], v[3])
     x0, y0, x1, y1 = v[4], v[5], v[4] + v[6], v[5] + v[7]
     span = clip(a, b, x0, y0, x1, y1)
+    got = box(float(x0), float(y0), float(x1), float(y1)).intersection(
+        LineString([(float(a[0]), float(a[1])), (float(b[0]), float(b[1]))]))
     if span is None:
+        if not got.is_empty:
+            shapely_bad.append('shapely finds %s where the exact clip is empty' % got.wkt)
         return count == 0 and not pts
     d = (b[0] - a[0], b[1] - a[1])
     want = [(a[0] + span[0] * d[0], a[1] + span[0] * d[1]), (a[0] + span[1] * d[0], a[1] + span[1] * d[1])]
+    if got.geom_type != 'LineString' or not same_set(list(got.coords), want):
+        shapely_bad.append('shapely clip %s differs from the exact one' % got.wkt)
     return count == 2 and len(pts) == 2 and close(pts[0], want[0]) and close(pts[1], want[1])
 
 checked = skipped = 0
@@ -159,7 +184,7 @@ for line in sys.stdin:
     if not ok:
         bad.append('%s -> %d %r' % (line.split('|')[0], res, p))
 print('checked', checked, 'skipped', skipped, ' '.join('%s=%d' % kv for kv in sorted(kinds.items())))
-for b in bad[:20]:
+for b in (bad + shapely_bad)[:20]:
     print(b)
 )PY";
 
@@ -183,8 +208,8 @@ void appendNumbers(std::ostringstream &line, std::initializer_list<double> value
 
 TEST(CalcUtilOracle, IntersectionsAndClippingMatchExactArithmetic)
 {
-    if (!sdktest::pythonHasModule("fractions"))
-        GTEST_SKIP() << "python3 is not installed";
+    if (!sdktest::pythonHasModule("shapely"))
+        GTEST_SKIP() << "python3-shapely is not installed";
     sdktest::LogCaptureScope quiet;
 
     constexpr int kPairs = 10000;

@@ -1,5 +1,5 @@
-// numpy judges the wobble paths: every produced point lies within the pattern's reach of the
-// input polyline, and on a straight path the pattern repeats every wobbleSpace of travel.
+// numpy and Shapely judge the wobble paths: every produced point lies within the pattern's
+// reach of the input polyline (its distance measured by both), and on a straight path the pattern repeats every wobbleSpace of travel.
 #include "param/shape/WobblePathProc.h"
 
 #include "support/PythonOracle.h"
@@ -22,6 +22,7 @@ using PointF = Point2dConcept<double>;
 const std::string kJudgeScript = R"PY(
 import sys
 import numpy as np
+from shapely.geometry import LineString, Point
 
 def seg_distance(pts, poly):
     a = poly[:-1][None, :, :]
@@ -54,6 +55,10 @@ for line in sys.stdin:
     out = np.array([float(v) for v in pout.split()]).reshape(-1, 2)
     if what == 'reach':
         d = seg_distance(out, poly)
+        line = LineString(poly)
+        d_shapely = np.array([line.distance(Point(x, y)) for x, y in out])
+        if np.any(np.abs(d - d_shapely) > 1e-9):
+            bad.append('numpy and Shapely distances differ by %.3g' % np.abs(d - d_shapely).max())
         limit = reach(kind, dx, dy) + 1e-6
         if np.any(d > limit):
             bad.append('reach type %d: %.9g > %.9g' % (kind, d.max(), limit))
@@ -98,8 +103,8 @@ std::string caseLine(const char *what, const WobbleParam &par, const std::vector
 
 TEST(WobblePathProcOracle, PointsStayWithinThePatternReachAndRepeatEverySpace)
 {
-    if (!sdktest::pythonHasModule("numpy"))
-        GTEST_SKIP() << "python3-numpy is not installed";
+    if (!sdktest::pythonHasModule("numpy") || !sdktest::pythonHasModule("shapely"))
+        GTEST_SKIP() << "python3-numpy or python3-shapely is not installed";
 
     std::mt19937 rng(262);
     std::uniform_real_distribution<double> coord(-3, 3);

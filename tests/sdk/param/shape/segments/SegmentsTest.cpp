@@ -92,8 +92,9 @@ TEST(Segments, CreateFromSavedObjects)
         SCOPED_TRACE(c.json);
         const auto segment = SegmentBase::createSegment(parsed(c.json));
         ASSERT_EQ(static_cast<bool>(segment), c.made.has_value());
-        if (segment)
+        if (segment) {
             EXPECT_EQ(segment->type, *c.made);
+        }
     }
     const auto line = SegmentBase::createSegment(parsed(cases[0].json));
     EXPECT_EQ(static_cast<const LineSegment &>(*line).end.y, 4);
