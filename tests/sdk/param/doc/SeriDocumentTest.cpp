@@ -81,6 +81,20 @@ TEST(SeriOption, AssignmentCopiesTheWordAndMovingBitsKeepsTheHighBits)
     EXPECT_EQ(whole.value, 0x5593u);
 }
 
+TEST(SeriDocument, KeysArePrintableTextsFilledWithZeros)
+{
+    for (unsigned slot = 0; slot < 4; ++slot) {
+        const unsigned char *key = SeriDocument::key(slot);
+        std::size_t text = 0;
+        while (text < SeriDocument::kKeyLength && key[text] >= 0x21 && key[text] <= 0x7E)
+            ++text;
+        EXPECT_GE(text, 11u) << slot;
+        EXPECT_LE(text, 14u) << slot;
+        for (std::size_t i = text; i < SeriDocument::kKeyLength; ++i)
+            EXPECT_EQ(key[i], 0) << slot;
+    }
+}
+
 TEST(SeriDocument, WritesReadsBackAndKeepsTheFileClean)
 {
     sdktest::TempFolder folder;
