@@ -49,6 +49,7 @@ public:
     bool stuckBusy = false;
     bool unplugged = false;
     int refuseOutAt = -1;         // this OUT transfer (0-based) fails
+    int unplugAtOut = -1;         // the board goes away at this OUT transfer (0-based)
     int failControlAt = -1;       // this control transfer (0-based) fails
 
     std::vector<Words> commands;  // every command in order
@@ -119,6 +120,10 @@ protected:
             std::copy(r.begin(), r.begin() + n, data);
             *transferred = n;
             return 0;
+        }
+        if (outTransfers == unplugAtOut) {
+            unplugged = true;
+            return LIBUSB_ERROR_NO_DEVICE;
         }
         if (outTransfers++ == refuseOutAt)
             return LIBUSB_ERROR_PIPE;

@@ -1,5 +1,6 @@
 #include "laser/galvo/Protocol_JCZFiber.h"
 
+#include "core/ProcessServices.h"
 #include "document/CutSetting.h"
 #include "document/pathengine/PathWalker.h"
 #include "document/shapes/PathShape.h"
@@ -89,9 +90,13 @@ Protocol_JCZFiber::Protocol_JCZFiber(DeviceDefinition *device)
     : Protocol_Galvo(device), worker(std::make_unique<Protocol_JCZFiber_Thread>())
 {
     updateFieldTransform();
+    holdTimerResolution(true);
 }
 
-Protocol_JCZFiber::~Protocol_JCZFiber() = default;
+Protocol_JCZFiber::~Protocol_JCZFiber()
+{
+    holdTimerResolution(false);
+}
 
 void Protocol_JCZFiber::SetConnection(Connection *connection)
 {

@@ -1,6 +1,7 @@
 // JCZ board start-up against an emulated board: firmware download, detection of each board
 // kind, the correction tables and their upload, and the shutdown sequence.
 
+#include "core/ProcessServices.h"
 #include "laser/galvo/CorFile.h"
 #include "laser/galvo/JczOpcode.h"
 #include "laser/galvo/Protocol_JCZFiber.h"
@@ -130,6 +131,30 @@ TEST_F(JczBoard, MopaFiberSourcesStartTheMasterOscillator)
     EXPECT_EQ(usb.countOf(CmdFiberPrepare), 0);
     EXPECT_EQ(usb.countOf(CmdMasterOscillator), 0);
     EXPECT_EQ(usb.countOf(CmdStartup2E), 1);
+}
+
+TEST_F(JczBoard, AnUnplugDuringTheHandshakeStopsItAndTheNextDetectionStartsOver)
+{
+    usb.signature = 0x2302;
+    usb.unplugAtOut = 6; // a few commands into the LMC4 handshake
+    EXPECT_TRUE(worker().detectBoard());
+    EXPECT_TRUE(worker().commFailed.load());
+    EXPECT_EQ(usb.commands.size(), 6u); // nothing after the refused transfer
+    EXPECT_EQ(usb.countOf(CmdInit), 0);
+
+    // The worker disconnects and connects again: detection runs from the start.
+    usb.commands.clear();
+    usb.unplugAtOut = -1;
+    usb.unplugged = false;
+    worker().commFailed = false;
+    usb.Close();
+    usb.Open();
+    ASSERT_TRUE(worker().detectBoard());
+    ASSERT_GE(usb.commands.size(), 2u);
+    EXPECT_EQ(usb.commands[0][0], CmdQueryBoard);
+    EXPECT_EQ(usb.commands[1], (JczBoardEmulator::Words{CmdQueryStatus, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(usb.countOf(CmdInit), 1);
+    EXPECT_FALSE(worker().commFailed.load());
 }
 
 // --- Correction tables. ---
@@ -319,6 +344,18 @@ TEST_F(JczBoard, ShutdownWaitsEndOnAStuckOrUnpluggedBoard)
     worker().shutdownBoard();
     EXPECT_TRUE(worker().commFailed.load());
     EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST(JczBoardTimer, EachDriverHoldsTheTimerPeriodOnceForItsLife)
+{
+    testsupport::LogCapture log;
+    {
+        Protocol_JCZFiber a;
+        Protocol_JCZFiber b;
+    }
+    EXPECT_FALSE(log.contains("release without a hold"));
+    holdTimerResolution(false); // every hold was given back: this one has none to release
+    EXPECT_TRUE(log.contains("release without a hold"));
 }
 
 } // namespace
