@@ -22,10 +22,17 @@ constexpr uint8_t kFirmwareRequest = 0xA0;
 constexpr uint16_t kResetRegister = 0xE600;
 constexpr int kTableSize = 65 * 65;
 
-QString boardText(const char *text)
-{
-    return QCoreApplication::translate("jcz_fiber_thread", text);
-}
+// The board names of the kinds 1 to 7, as the detection tells them.
+const char *const kFoundTexts[] = {
+    "",
+    QT_TRANSLATE_NOOP("jcz_fiber_thread", "Found LMC2-Lite"),
+    QT_TRANSLATE_NOOP("jcz_fiber_thread", "Found LMC2-Lite-Digital"),
+    QT_TRANSLATE_NOOP("jcz_fiber_thread", "Found USB-Lite"),
+    QT_TRANSLATE_NOOP("jcz_fiber_thread", "Found LMC4"),
+    QT_TRANSLATE_NOOP("jcz_fiber_thread", "Found LMC4 Digital"),
+    QT_TRANSLATE_NOOP("jcz_fiber_thread", "Found LMC-Dynamic"),
+    QT_TRANSLATE_NOOP("jcz_fiber_thread", "Found USB-Lite dual-source"),
+};
 
 QString hexOf(const QByteArray &bytes)
 {
@@ -107,15 +114,14 @@ bool Protocol_JCZFiber_Thread::detectBoard()
     int32_t kind = kindOfSignature(signature, byte4);
     QString found;
     if (kind == 0) {
-        message(boardText("Unrecognized board signature: ") + hexOf(b));
+        message(QCoreApplication::translate("jcz_fiber_thread", "Unrecognized board signature: ")
+                + hexOf(b));
         kind = 3;
     } else {
-        static const char *const names[] = {"", "Found LMC2-Lite", "Found LMC2-Lite-Digital",
-                                            "Found USB-Lite", "Found LMC4", "Found LMC4 Digital",
-                                            "Found LMC-Dynamic", "Found USB-Lite dual-source"};
-        found = boardText(names[kind]);
+        found = QCoreApplication::translate("jcz_fiber_thread", kFoundTexts[kind]);
         if (kind == 5 && board.laserType == kLaserFiber)
-            found = boardText("Found LMC4 Digital - Wrong laser type chosen");
+            found = QCoreApplication::translate("jcz_fiber_thread",
+                                                "Found LMC4 Digital - Wrong laser type chosen");
     }
     boardKind = kind;
     QByteArray ignored;
