@@ -1,8 +1,11 @@
 #include "laser/galvo/Protocol_JCZFiber.h"
 
+#include "core/ProcessServices.h"
 #include "document/CutSetting.h"
 #include "document/pathengine/PathWalker.h"
 #include "document/shapes/PathShape.h"
+#include "laser/connections/Connection_LibUSB.h"
+#include "laser/galvo/CorFile.h"
 #include "laser/galvo/FieldTransform.h"
 #include "laser/galvo/JczOpcode.h"
 #include "laser/galvo/Protocol_JCZFiber_Thread.h"
@@ -87,14 +90,106 @@ Protocol_JCZFiber::Protocol_JCZFiber(DeviceDefinition *device)
     : Protocol_Galvo(device), worker(std::make_unique<Protocol_JCZFiber_Thread>())
 {
     updateFieldTransform();
+    holdTimerResolution(true);
 }
 
-Protocol_JCZFiber::~Protocol_JCZFiber() = default;
+Protocol_JCZFiber::~Protocol_JCZFiber()
+{
+    holdTimerResolution(false);
+}
 
 void Protocol_JCZFiber::SetConnection(Connection *connection)
 {
     m_connection = connection;
     worker->setConnection(connection);
+    if (auto *usb = qobject_cast<Connection_LibUSB *>(connection)) {
+        usb->outEndpoint = kWriteEndpoint;
+        usb->inEndpoint = kReadEndpoint;
+        usb->usbIds = {kRunningBoardId, kLoaderBoardId};
+    }
+}
+
+bool Protocol_JCZFiber::GetUSBDeviceIDs(QList<int> &ids)
+{
+    ids.append(static_cast<int>(kRunningBoardId));
+    ids.append(static_cast<int>(kLoaderBoardId));
+    return true;
+}
+
+bool Protocol_JCZFiber::IsConnected()
+{
+    return m_connection && m_connection->IsOpen();
+}
+
+void Protocol_JCZFiber::loadCorrectionFile()
+{
+    correctionFileValid = false;
+    corFileHasTable = false;
+    CorFile file;
+    file.setPath(CorrectionFile);
+    correctionFileValid = file.isValid();
+    if (!correctionFileValid)
+        return;
+    corFileHasTable = file.hasTable();
+    QList<int16_t> x;
+    QList<int16_t> y;
+    if (corFileHasTable && file.getTables(x, y)) {
+        correctionTable1 = x;
+        correctionTable2 = y;
+    }
+}
+
+void Protocol_JCZFiber::computeCorrectionTables(QList<int16_t> &galvo1,
+                                                QList<int16_t> &galvo2) const
+{
+    constexpr double kAngle = 0.05235988; // 3 degrees
+    const double g = std::cos(kAngle);
+    const double h = 4096.0 / (1.0 - g);
+    const auto stored = [](double v) {
+        const double r = std::round(v);
+        const double magnitude = std::min(std::fabs(std::isfinite(r) ? r : 4095.0), 4095.0);
+        uint16_t word = static_cast<uint16_t>(magnitude);
+        if (r < 0)
+            word |= 0x8000;
+        return static_cast<int16_t>(word);
+    };
+    galvo1.resize(CorFile::kTableSize);
+    galvo2.resize(CorFile::kTableSize);
+    for (int a = 0; a < CorFile::kGridSize; ++a) {
+        for (int b = 0; b < CorFile::kGridSize; ++b) {
+            const double x = (b - 32) * 0.03125;
+            const double y = (a - 32) * 0.03125;
+            const double r1 = (std::cos(std::fabs(y) * kAngle) - g) * h
+                                  * (double(Galvo_1_Bulge) - 1.0) * 8.0
+                              + (double(Galvo_1_Trapezoid) - 1.0) * 4.0 * 8191.0 * y;
+            const double r2 = (std::cos(std::fabs(x) * kAngle) - g) * h
+                                  * (double(Galvo_2_Bulge) - 1.0) * 8.0
+                              + (double(Galvo_2_Trapezoid) - 1.0) * 4.0 * 8191.0 * x;
+            galvo1[a * CorFile::kGridSize + b]
+                = stored(x * r1 + (double(Galvo_1_Skew) - 1.0) * 4.0 * 4095.0 * y);
+            galvo2[a * CorFile::kGridSize + b]
+                = stored(y * r2 + (double(Galvo_2_Skew) - 1.0) * 4.0 * 4095.0 * x);
+        }
+    }
+}
+
+void Protocol_JCZFiber::updateCorrectionTables()
+{
+    loadCorrectionFile();
+    if (!correctionFileValid) {
+        const float values[] = {Galvo_1_Bulge, Galvo_2_Bulge, Galvo_1_Skew,
+                                Galvo_2_Skew, Galvo_1_Trapezoid, Galvo_2_Trapezoid};
+        if (std::any_of(std::begin(values), std::end(values), [](float v) { return v != 1.0f; }))
+            computeCorrectionTables(correctionTable1, correctionTable2);
+        else {
+            correctionTable1.clear();
+            correctionTable2.clear();
+        }
+    }
+    if (worker) {
+        worker->setCorrectionTables(correctionTable1, correctionTable2);
+        worker->startupParamsPending = true;
+    }
 }
 
 void Protocol_JCZFiber::updateFieldTransform()

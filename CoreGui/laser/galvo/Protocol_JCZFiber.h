@@ -22,6 +22,8 @@ public:
 
     QString GetName() override { return QStringLiteral("JCZFiber"); }
     void SetConnection(Connection *connection) override;
+    bool GetUSBDeviceIDs(QList<int> &ids) override;
+    bool IsConnected() override;
     bool Initialize() override { return false; }
     bool GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &, OptionalFloat &) override
     {
@@ -49,6 +51,31 @@ public:
     void moveTo(bool mark, Point2 point);
 
     Protocol_JCZFiber_Thread &thread() { return *worker; }
+
+    // Reads the correction file named by CorrectionFile: its flags, and its tables when it has
+    // them.
+    void loadCorrectionFile();
+    // The correction tables from the file, or computed from the six bulge, skew and trapezoid
+    // settings (none when all are 1); then the worker sends the start-up parameters again.
+    void updateCorrectionTables();
+    // Both tables from the six settings, in the board's sign-magnitude form.
+    void computeCorrectionTables(QList<int16_t> &galvo1, QList<int16_t> &galvo2) const;
+
+    QString CorrectionFile;
+    float Galvo_1_Bulge = 1.0f;
+    float Galvo_2_Bulge = 1.0f;
+    float Galvo_1_Skew = 1.0f;
+    float Galvo_2_Skew = 1.0f;
+    float Galvo_1_Trapezoid = 1.0f;
+    float Galvo_2_Trapezoid = 1.0f;
+    bool corFileHasTable = false;
+    QList<int16_t> correctionTable1; // empty: no table
+    QList<int16_t> correctionTable2;
+
+    static constexpr uint32_t kRunningBoardId = 0x95889899u;
+    static constexpr uint32_t kLoaderBoardId = 0x95889980u;
+    static constexpr uint8_t kWriteEndpoint = 0x02;
+    static constexpr uint8_t kReadEndpoint = 0x88;
 
     Matrix2x3 FieldTransform;
     // How long job building waits for the worker to read the galvo position.

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 class Connection;
@@ -34,6 +35,27 @@ struct JczLaserSettings
     bool co2FpkEnable = false;
     float co2FpkStart = 10.0f;   // % of the period
     float co2FpkIncrement = 10.0f;
+};
+
+// The settings the board's start-up and shutdown sequences read; the driver copies them in.
+struct JczBoardSettings
+{
+    int32_t laserType = 1;        // 0 CO2, 1 fiber, 2 UV/YAG, 3 SPI
+    int32_t fiberSource = 0;      // 1 JPT, 2 IPG_YLP, 3 IPG_YLPM
+    bool pwmEnabled = true;
+    bool oscillatorOnDemand = false;
+    float maxFrequency = 80.0f;   // kHz
+    float tickleFrequency = 5.0f;
+    float tickleSlope = 1.0f;     // the tickle pulse
+    bool tickleEnable = true;
+    float fieldSize = 100.0f;     // mm
+};
+
+// One piece of a USB controller firmware image: its target address and 1 to 16 bytes.
+struct JczFirmwareChunk
+{
+    uint16_t address = 0;
+    QByteArray bytes;
 };
 
 class Protocol_JCZFiber_Thread : public QThread
@@ -70,6 +92,40 @@ public:
     bool getAxisPosition(int32_t &position);
     // The standby pulse: frequency and pulse of the tickle settings.
     void sendTickle(float frequency, float pulse, bool enable);
+
+    // --- Board start-up and shutdown (the worker's thread). ---
+    // Loads `image` into a loader board's controller: held in reset, the chunks in order,
+    // released. The first failed transfer ends it with the controller still in reset.
+    bool downloadFirmware(const QList<JczFirmwareChunk> &image);
+    // Reads the board's signature, names its kind and runs its handshake and parameters;
+    // false (kind 0) when the status reply is too short.
+    bool detectBoard();
+    void handshakeLmc2();
+    void handshakeLmc4();
+    void handshakeUsbLite();
+    void sendSharedParams();
+    void sendLmc2Params();
+    void sendLmc4Params();
+    void sendUsbLiteParams();
+    // The parameter set of the board's kind.
+    void sendStartupParams();
+    void uploadCorrection();
+    // Stops the board, parks the beam at the centre and leaves the outputs idle. Its waits end
+    // when the link fails or after `waitLimitMs`.
+    void shutdownBoard();
+    // Replaces both correction tables (4225 entries each), or frees them when either is empty.
+    void setCorrectionTables(const QList<int16_t> &galvo1, const QList<int16_t> &galvo2);
+    bool hasCorrectionTables();
+    // The kind of a status signature (reply bytes 3 and 2), and of byte 4 of the board reply.
+    static int32_t kindOfSignature(uint16_t signature, uint8_t boardByte4);
+
+    // Messages for the user and log lines; null: nothing is shown.
+    std::function<void(const QString &)> onMessage;
+    JczBoardSettings board;
+    std::atomic<int32_t> boardKind{0};
+    std::atomic<bool> startupParamsPending{false}; // separate from `request`, served first
+    bool moOnBoard = false;
+    int waitLimitMs = 10000;
 
     // --- The packet queue (job building on one thread, the worker on the other). ---
     static void appendListCommand(QByteArray &packet, uint16_t opcode, uint16_t w1 = 0,
@@ -185,6 +241,17 @@ public:
     static constexpr double kUnitsPerField = 65535.0;
 
 private:
+    void message(const QString &text);
+    void fiberPrepare(bool allowed);
+    void finishParams(bool readInputsFirst);
+    // Polls status (and inputs with `withInputs`) every 1 ms while busy; false when the link
+    // failed or `waitLimitMs` passed.
+    bool waitNotBusy(bool withInputs);
+
+    std::mutex tableMutex; // guards the correction tables
+    QList<int16_t> table1;
+    QList<int16_t> table2;
+
     void refreshStatus(uint8_t status);
     void emitSettingWord(uint16_t opcode, uint32_t word, uint32_t &cache, bool force = false);
     void emitLaserDelay(uint16_t opcode, int32_t microseconds, uint32_t &cache);
