@@ -65,6 +65,33 @@ std::vector<PointF> plainPoints(const std::vector<MPointF2d> &points)
     return out;
 }
 
+// The common stretch of two collinear segments, as its two ends taken from the four end points
+// and ordered along a→b (along c→d when a and b coincide). When the segments only meet within
+// the slack, the two touching ends come back in that order.
+std::vector<PointF> collinearOverlap(const PointF &a, const PointF &b, const PointF &c, const PointF &d)
+{
+    double ux = b.x - a.x;
+    double uy = b.y - a.y;
+    if (samePoint(a, b)) {
+        ux = d.x - c.x;
+        uy = d.y - c.y;
+    }
+    const auto along = [&](const PointF &p) { return (p.x - a.x) * ux + (p.y - a.y) * uy; };
+    const PointF *lo1 = &a;
+    const PointF *hi1 = &b;
+    if (along(b) < along(a))
+        std::swap(lo1, hi1);
+    const PointF *lo2 = &c;
+    const PointF *hi2 = &d;
+    if (along(d) < along(c))
+        std::swap(lo2, hi2);
+    const PointF &start = along(*lo2) > along(*lo1) ? *lo2 : *lo1;
+    const PointF &end = along(*hi2) < along(*hi1) ? *hi2 : *hi1;
+    if (along(end) < along(start))
+        return {end, start};
+    return {start, end};
+}
+
 } // namespace
 
 PointF CalcUtil::getMidPoint(const PointF &a, const PointF &b)
@@ -191,19 +218,19 @@ int CalcUtil::getTwoLineSegIntersect(const PointF &a, const PointF &b, const Poi
         return 1;
     }
     if (o1 == 0 && onSegment(a, c, b, 0)) {
-        points = {c, b};
+        points = collinearOverlap(a, b, c, d);
         return 2;
     }
     if (o2 == 0 && onSegment(a, d, b, 0)) {
-        points = {a, d};
+        points = collinearOverlap(a, b, c, d);
         return 3;
     }
     if (o3 == 0 && onSegment(c, a, d, 0)) {
-        points = {a, d};
+        points = collinearOverlap(a, b, c, d);
         return 4;
     }
     if (o4 == 0 && onSegment(c, b, d, 0)) {
-        points = {c, b};
+        points = collinearOverlap(a, b, c, d);
         return 5;
     }
     if (tolerance <= kToleranceModeSwitch)
