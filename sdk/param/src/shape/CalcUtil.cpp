@@ -299,27 +299,32 @@ std::size_t CalcUtil::secantLineByRect(const PointF &a, const PointF &b, const R
             points.push_back(e);
         points.push_back(b);
     } else {
+        // Only this call's crossings are thinned and ordered; what the list held stays as it was.
+        std::vector<PointF> found;
         for (const auto &edge : edges) {
             PointF e;
             if (getTwoLineSegIntersectPt(a, b, edge[0], edge[1], e))
-                points.push_back(e);
+                found.push_back(e);
         }
-        if (points.size() > 2) {
-            std::vector<PointF> kept{points.front()};
-            for (std::size_t i = 1; i < points.size(); ++i) {
-                if (!samePoint(points[i], kept.front())) {
-                    kept.push_back(points[i]);
+        // Edges meeting at a corner find the same crossing twice: keep it once, so that a
+        // segment that only touches a corner is one point and not a clip of length 0.
+        if (found.size() >= 2) {
+            std::vector<PointF> kept{found.front()};
+            for (std::size_t i = 1; i < found.size(); ++i) {
+                if (!samePoint(found[i], kept.front())) {
+                    kept.push_back(found[i]);
                     break;
                 }
             }
-            points = std::move(kept);
+            found = std::move(kept);
         }
-        if (points.size() == 2) {
-            const PointF &p0 = points[0];
-            const PointF &p1 = points[1];
+        if (found.size() == 2) {
+            const PointF &p0 = found[0];
+            const PointF &p1 = found[1];
             if ((p1.x - p0.x) * (b.x - a.x) < 0 || (p1.y - p0.y) * (b.y - a.y) < 0)
-                std::swap(points[0], points[1]);
+                std::swap(found[0], found[1]);
         }
+        points.insert(points.end(), found.begin(), found.end());
     }
     if (points.size() == 1 || points.size() > 2)
         Logger(LogLevel::Error, kLogModule, "the valid points size is error : %zu", points.size());

@@ -157,8 +157,12 @@ TEST(CalcUtil, SecantLineByRect)
         {"inside to a corner", {5, 5}, {12, 12}, {}, {{5, 5}, {10, 10}}, false},
         {"misses", {-5, 20}, {20, 15}, {}, {}, false},
         {"misses, list kept", {-5, 20}, {20, 15}, {{1, 1}}, {{1, 1}}, true},
-        // Two edges meet the segment at the corner; only a longer list is thinned out.
-        {"touches a corner only", {-1, 1}, {1, -1}, {}, {{0, 0}, {0, 0}}, false},
+        // Two edges meet the segment at the corner: the point comes once, and one point is logged.
+        {"touches a corner only", {-1, 1}, {1, -1}, {}, {{0, 0}}, true},
+        {"touches the far corner only", {11, 9}, {9, 11}, {}, {{10, 10}}, true},
+        {"touches a corner, list kept", {-1, 9}, {1, 11}, {{3, 3}}, {{3, 3}, {0, 10}}, false},
+        {"through, list kept whole", {-1, 5}, {11, 5}, {{7, 7}}, {{7, 7}, {0, 5}, {10, 5}}, true},
+        {"through reversed, list not reordered", {11, 5}, {-1, 5}, {{0, 0}}, {{0, 0}, {10, 5}, {0, 5}}, true},
         {"appends to the list", {1, 2}, {3, 4}, {{7, 7}}, {{7, 7}, {1, 2}, {3, 4}}, true},
     };
     for (const Case &c : cases) {
