@@ -65,6 +65,33 @@ std::vector<PointF> plainPoints(const std::vector<MPointF2d> &points)
     return out;
 }
 
+// The common stretch of two collinear segments, as its two ends taken from the four end points
+// and ordered along a→b (along c→d when a and b coincide). When the segments only meet within
+// the slack, the two touching ends come back in that order.
+std::vector<PointF> collinearOverlap(const PointF &a, const PointF &b, const PointF &c, const PointF &d)
+{
+    double ux = b.x - a.x;
+    double uy = b.y - a.y;
+    if (samePoint(a, b)) {
+        ux = d.x - c.x;
+        uy = d.y - c.y;
+    }
+    const auto along = [&](const PointF &p) { return (p.x - a.x) * ux + (p.y - a.y) * uy; };
+    const PointF *lo1 = &a;
+    const PointF *hi1 = &b;
+    if (along(b) < along(a))
+        std::swap(lo1, hi1);
+    const PointF *lo2 = &c;
+    const PointF *hi2 = &d;
+    if (along(d) < along(c))
+        std::swap(lo2, hi2);
+    const PointF &start = along(*lo2) > along(*lo1) ? *lo2 : *lo1;
+    const PointF &end = along(*hi2) < along(*hi1) ? *hi2 : *hi1;
+    if (along(end) < along(start))
+        return {end, start};
+    return {start, end};
+}
+
 } // namespace
 
 PointF CalcUtil::getMidPoint(const PointF &a, const PointF &b)
@@ -191,19 +218,19 @@ int CalcUtil::getTwoLineSegIntersect(const PointF &a, const PointF &b, const Poi
         return 1;
     }
     if (o1 == 0 && onSegment(a, c, b, 0)) {
-        points = {c, b};
+        points = collinearOverlap(a, b, c, d);
         return 2;
     }
     if (o2 == 0 && onSegment(a, d, b, 0)) {
-        points = {a, d};
+        points = collinearOverlap(a, b, c, d);
         return 3;
     }
     if (o3 == 0 && onSegment(c, a, d, 0)) {
-        points = {a, d};
+        points = collinearOverlap(a, b, c, d);
         return 4;
     }
     if (o4 == 0 && onSegment(c, b, d, 0)) {
-        points = {c, b};
+        points = collinearOverlap(a, b, c, d);
         return 5;
     }
     if (tolerance <= kToleranceModeSwitch)
@@ -272,27 +299,32 @@ std::size_t CalcUtil::secantLineByRect(const PointF &a, const PointF &b, const R
             points.push_back(e);
         points.push_back(b);
     } else {
+        // Only this call's crossings are thinned and ordered; what the list held stays as it was.
+        std::vector<PointF> found;
         for (const auto &edge : edges) {
             PointF e;
             if (getTwoLineSegIntersectPt(a, b, edge[0], edge[1], e))
-                points.push_back(e);
+                found.push_back(e);
         }
-        if (points.size() > 2) {
-            std::vector<PointF> kept{points.front()};
-            for (std::size_t i = 1; i < points.size(); ++i) {
-                if (!samePoint(points[i], kept.front())) {
-                    kept.push_back(points[i]);
+        // Edges meeting at a corner find the same crossing twice: keep it once, so that a
+        // segment that only touches a corner is one point and not a clip of length 0.
+        if (found.size() >= 2) {
+            std::vector<PointF> kept{found.front()};
+            for (std::size_t i = 1; i < found.size(); ++i) {
+                if (!samePoint(found[i], kept.front())) {
+                    kept.push_back(found[i]);
                     break;
                 }
             }
-            points = std::move(kept);
+            found = std::move(kept);
         }
-        if (points.size() == 2) {
-            const PointF &p0 = points[0];
-            const PointF &p1 = points[1];
+        if (found.size() == 2) {
+            const PointF &p0 = found[0];
+            const PointF &p1 = found[1];
             if ((p1.x - p0.x) * (b.x - a.x) < 0 || (p1.y - p0.y) * (b.y - a.y) < 0)
-                std::swap(points[0], points[1]);
+                std::swap(found[0], found[1]);
         }
+        points.insert(points.end(), found.begin(), found.end());
     }
     if (points.size() == 1 || points.size() > 2)
         Logger(LogLevel::Error, kLogModule, "the valid points size is error : %zu", points.size());

@@ -2,8 +2,8 @@
 // arithmetic (fractions), and Shapely must agree with that judge: 10^4 fixed-seed segment
 // pairs and 10^4 segment-rectangle pairs.
 // Cases within the tolerances of an end point, an edge or a corner are skipped and counted.
-// A collinear overlap must give a code 2-5 and two segment ends, one of them an end of the
-// exact overlap; how often both are its ends is counted.
+// A collinear overlap must give a code 2-5 and the exact overlap's two ends in the direction a->b
+// (a segment that only touches the other gives the touching point twice).
 #include "param/shape/CalcUtil.h"
 
 #include "support/CapturingLogService.h"
@@ -84,13 +84,8 @@ def judge_seg(v, code, pts):
         want = [(a[0] + lo * r[0], a[1] + lo * r[1]), (a[0] + hi * r[0], a[1] + hi * r[1])]
         if lo < hi:
             shapely_seg(v, 'overlap', want)
-        ends = [a, b, c, d]
-        shape_ok = (code in (2, 3, 4, 5) and len(pts) == 2
-                    and all(any(close(p, e) for e in ends) for p in pts)
-                    and any(close(p, w) for p in pts for w in want))
-        # The first matching case names two segment ends; they are the overlap's own ends
-        # only when the two segments run the same way and neither holds the other.
-        return shape_ok, 'overlap-exact' if shape_ok and same_set(pts, want) else 'overlap-other'
+        ok = code in (2, 3, 4, 5) and len(pts) == 2 and close(pts[0], want[0]) and close(pts[1], want[1])
+        return ok, 'overlap' if lo < hi else 'touch'
     t = cross(qp[0], qp[1], s[0], s[1]) / den
     u = cross(qp[0], qp[1], r[0], r[1]) / den
     crossing = 0 <= t <= 1 and 0 <= u <= 1

@@ -105,11 +105,19 @@ TEST(CalcUtil, SegmentIntersectionCodes)
     const Case cases[] = {
         {"crossing", {0, 0}, {2, 2}, {0, 2}, {2, 0}, 0, 1, {{1, 1}}},
         {"crossing outside", {0, 0}, {1, 1}, {0, 4}, {4, 0}, 0, 0, {}},
+        // Overlaps: the code names the first end found on the other segment; the points are the
+        // overlap's ends in the direction a→b, whichever way c–d runs and whichever holds the other.
         {"overlap, c inside", {0, 0}, {4, 0}, {1, 0}, {6, 0}, 0, 2, {{1, 0}, {4, 0}}},
-        {"overlap, d inside", {0, 0}, {4, 0}, {6, 0}, {1, 0}, 0, 3, {{0, 0}, {1, 0}}},
-        // The first matching row decides: a–b inside c–d reports a and d.
-        {"overlap, a-b inside c-d", {2, 0}, {9, 0}, {0, 0}, {10, 0}, 0, 4, {{2, 0}, {10, 0}}},
+        {"overlap, d inside, opposite", {0, 0}, {4, 0}, {6, 0}, {1, 0}, 0, 3, {{1, 0}, {4, 0}}},
+        {"overlap, a-b opposite", {4, 0}, {0, 0}, {1, 0}, {6, 0}, 0, 2, {{4, 0}, {1, 0}}},
+        {"overlap, a-b inside c-d", {2, 0}, {9, 0}, {0, 0}, {10, 0}, 0, 4, {{2, 0}, {9, 0}}},
+        {"overlap, a-b inside c-d, opposite", {9, 0}, {2, 0}, {0, 0}, {10, 0}, 0, 4, {{9, 0}, {2, 0}}},
+        {"overlap, c-d inside a-b", {0, 0}, {10, 0}, {2, 0}, {9, 0}, 0, 2, {{2, 0}, {9, 0}}},
+        {"overlap, c-d inside a-b, opposite", {0, 0}, {10, 0}, {9, 0}, {2, 0}, 0, 2, {{2, 0}, {9, 0}}},
         {"overlap, d first", {2, 0}, {9, 0}, {0, 0}, {4, 0}, 0, 3, {{2, 0}, {4, 0}}},
+        {"overlap, diagonal, opposite", {0, 0}, {4, 4}, {5, 5}, {1, 1}, 0, 3, {{1, 1}, {4, 4}}},
+        {"collinear, ends touch", {0, 0}, {4, 0}, {4, 0}, {6, 0}, 0, 2, {{4, 0}, {4, 0}}},
+        {"a-b one point inside c-d", {2, 0}, {2, 0}, {0, 0}, {4, 0}, 0, 4, {{2, 0}, {2, 0}}},
         {"parallel", {0, 0}, {1, 0}, {0, 1}, {1, 1}, 0, 0, {}},
         {"parallel with tolerance", {0, 0}, {1, 0}, {0, 1}, {1, 1}, 0.5, 0, {}},
         {"collinear apart", {0, 0}, {1, 0}, {2, 0}, {3, 0}, 0, 0, {}},
@@ -149,8 +157,12 @@ TEST(CalcUtil, SecantLineByRect)
         {"inside to a corner", {5, 5}, {12, 12}, {}, {{5, 5}, {10, 10}}, false},
         {"misses", {-5, 20}, {20, 15}, {}, {}, false},
         {"misses, list kept", {-5, 20}, {20, 15}, {{1, 1}}, {{1, 1}}, true},
-        // Two edges meet the segment at the corner; only a longer list is thinned out.
-        {"touches a corner only", {-1, 1}, {1, -1}, {}, {{0, 0}, {0, 0}}, false},
+        // Two edges meet the segment at the corner: the point comes once, and one point is logged.
+        {"touches a corner only", {-1, 1}, {1, -1}, {}, {{0, 0}}, true},
+        {"touches the far corner only", {11, 9}, {9, 11}, {}, {{10, 10}}, true},
+        {"touches a corner, list kept", {-1, 9}, {1, 11}, {{3, 3}}, {{3, 3}, {0, 10}}, false},
+        {"through, list kept whole", {-1, 5}, {11, 5}, {{7, 7}}, {{7, 7}, {0, 5}, {10, 5}}, true},
+        {"through reversed, list not reordered", {11, 5}, {-1, 5}, {{0, 0}}, {{0, 0}, {10, 5}, {0, 5}}, true},
         {"appends to the list", {1, 2}, {3, 4}, {{7, 7}}, {{7, 7}, {1, 2}, {3, 4}}, true},
     };
     for (const Case &c : cases) {

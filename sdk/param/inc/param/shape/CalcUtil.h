@@ -65,8 +65,9 @@ public:
                                          PointF &p);
     // b moved on by length in the direction a→b; false and p = b when a and b coincide.
     static bool getExtensionCord(const PointF &a, const PointF &b, double length, PointF &p);
-    // 0 none, 1 crossing, 2–5 collinear overlap by two end points, 6–9 an end point within
-    // tolerance of the other segment.
+    // 0 none, 1 crossing, 2–5 collinear overlap, 6–9 an end point within tolerance of the other
+    // segment. An overlap gives its two ends in the direction a→b (c→d when a and b coincide);
+    // segments that only touch give two ends at the touching point.
     static int getTwoLineSegIntersect(const PointF &a, const PointF &b, const PointF &c, const PointF &d,
                                       std::vector<PointF> &points, double tolerance);
     // Appends the part of a–b inside rect (in the direction a→b) and returns the list's length.
