@@ -28,7 +28,7 @@ F recorderFunction(const char *name)
     return reinterpret_cast<F>(gvcBinding().module->symbol(name));
 }
 
-// The runs are counted as the driver took them; the Tarvo board builds no jobs yet.
+// The runs are counted as the driver took them: this test is about the axis moves between them.
 class TakenRuns : public RepeatMarking_Galvo
 {
 public:
@@ -53,6 +53,8 @@ protected:
         tarvo = new Protocol_TARVOFiber(&device);
         tarvo->closeSettleMs = 0;
         tarvo->libraryBound = true;
+        // The axis moves go through the worker, which Initialize would make and start.
+        tarvo->createWorker();
     }
     void TearDown() override
     {
