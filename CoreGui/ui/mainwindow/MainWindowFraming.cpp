@@ -288,7 +288,10 @@ MainWindow::LiveFrameAnswer MainWindow::runFrameAdvanced(QWidget *parent, const 
     dialog.runPlan = [this](CutBuilder *plan) { return runFramedPlan(*this, plan); };
     dialog.advanceZSteps = [this] { return advanceLayerZSteps(); };
     dialog.planStale = [this] {
-        return (variableText.autoAdvance && document && document->hasVariableShapes()) || hasLayerZSteps();
+        // The job changes with every run: variable text that advances, a fill that turns
+        // each run, or layers that step in Z.
+        return (variableText.autoAdvance && document && document->hasVariableShapes()) || anyLayerRotatesFill()
+               || hasLayerZSteps();
     };
     dialog.refreshVariableShapes = [this] {
         variableText.jobOutput = true;

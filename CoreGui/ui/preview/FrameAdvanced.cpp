@@ -19,6 +19,7 @@
 #include "document/undo/UndoScaleShapes.h"
 #include "document/undo/UndoStack.h"
 #include "laser/Protocol.h"
+#include "laser/galvo/GalvoSequence.h"
 #include "laser/galvo/Protocol_Galvo.h"
 #include "planning/BandSlicing.h"
 #include "planning/BitmapTracer.h"
@@ -48,7 +49,6 @@
 #include <vector>
 
 int FrameAdvanced::frameRunCount = 0;
-bool FrameAdvanced::windowOpen = false;
 
 namespace {
 
@@ -126,7 +126,9 @@ FrameAdvanced::FrameAdvanced(QWidget *parent)
     , ui(std::make_unique<Ui_FrameAdvanced>())
 {
     ui->setupUi(this);
-    windowOpen = true;
+    // While the window exists its runs form one sequence: the galvo worker leaves the
+    // end-of-job outputs and the job-completed notice to this window.
+    repeatSequenceActive = true;
     AppPrefs *p = prefs();
     if (p && p->NoStartKeyboardFocus)
         ui->pbStart->setFocusPolicy(Qt::NoFocus);
@@ -174,7 +176,7 @@ FrameAdvanced::~FrameAdvanced()
     }
     qDeleteAll(frameShapes);
     frameShapes.clear();
-    windowOpen = false;
+    repeatSequenceActive = false;
 }
 
 void FrameAdvanced::setShapes(const QList<Shape *> &shapes, const QSet<Shape *> &excluded)

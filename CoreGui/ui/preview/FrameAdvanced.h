@@ -65,10 +65,6 @@ public:
 
     // Jobs completed from any live-framing window since the program started (or Reset Count).
     static int frameRunCount;
-    // True while a live-framing window exists: the galvo worker leaves the job-completed
-    // notice to it.
-    static bool windowOpen;
-
     // Keeps shapes (not owned) and the excluded ones (framed, never moved), sets up the
     // cylinder warp from the protocol and computes the outlines.
     void setShapes(const QList<Shape *> &shapes, const QSet<Shape *> &excluded);

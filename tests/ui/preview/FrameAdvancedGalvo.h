@@ -4,6 +4,7 @@
 // polls. Stands in for the Tarvo and JCZ drivers; GUI thread only.
 
 #include "document/GalvoRotaryConfig.h"
+#include "laser/galvo/GalvoSequence.h"
 #include "laser/galvo/Protocol_Galvo.h"
 
 #include <QList>
@@ -43,6 +44,8 @@ public:
     QStringList calls;
     QList<Frame> frames;
     int jobs = 0;
+    // repeatSequenceActive at each job taken, in order.
+    QList<bool> jobSequenceFlags;
 
     int count(const QString &name) const { return int(calls.count(name)); }
 
@@ -133,6 +136,7 @@ public:
         if (refuseJobs)
             return false;
         ++jobs;
+        jobSequenceFlags << repeatSequenceActive.load();
         busyLeft = busyPollsPerRun;
         return true;
     }

@@ -6,6 +6,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/LaserEvent.h"
+#include "laser/galvo/GalvoSequence.h"
 #include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
 #include "document/DeviceDefinition.h"
@@ -715,7 +716,7 @@ TEST_F(FrameAdvancedTest, RepeatCountsRunsAndGoesBackToFraming)
     auto d = open({shape});
     const Ui_FrameAdvanced &ui = d->form();
     testsupport::LaserEventRecorder events;
-    EXPECT_TRUE(FrameAdvanced::windowOpen);
+    EXPECT_TRUE(repeatSequenceActive);
     ui.cbRepeat->setChecked(true);
     ui.sbRepeatCount->setValue(3);
     ui.pbStart->click();
@@ -738,8 +739,10 @@ TEST_F(FrameAdvancedTest, RepeatCountsRunsAndGoesBackToFraming)
     ASSERT_TRUE(spinUntil([&] { return !d->running; }));
     EXPECT_EQ(galvo.jobs, 4);
     EXPECT_EQ(FrameAdvanced::frameRunCount, 4);
+    EXPECT_EQ(galvo.jobSequenceFlags, QList<bool>({true, true, true, true}))
+        << "every run from the window is part of its sequence";
     d.reset();
-    EXPECT_FALSE(FrameAdvanced::windowOpen);
+    EXPECT_FALSE(repeatSequenceActive);
 }
 
 TEST_F(FrameAdvancedTest, StopAtRefusesTheFourthStartAndAnExternalOne)

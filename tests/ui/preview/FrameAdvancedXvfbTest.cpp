@@ -9,6 +9,7 @@
 
 #include "core/AppGlobals.h"
 #include "document/CutLayerLists.h"
+#include "document/CutSetting.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/RectShape.h"
@@ -341,4 +342,48 @@ TEST(FrameAdvancedXvfbRun, UnderARealXServer)
     if (testsupport::xvfbToolsMissing())
         GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps.sh installs them)";
     testsupport::runUnderXvfb(kChildVariable, QStringLiteral("FrameAdvancedXvfb.*"));
+}
+
+TEST_F(FrameAdvancedXvfb, AFillThatTurnsEachRunMakesThePlanStale)
+{
+    struct Row
+    {
+        const char *label;
+        int32_t type;
+        bool autoRotate;
+        float anglePerPass;
+        bool stale;
+    };
+    const Row rows[] = {
+        {"plain line", CutType::Line, false, 0.0f, false},
+        {"fill turning 15 degrees a run", CutType::Fill, true, 15.0f, true},
+        {"fill with auto-rotate but no angle", CutType::Fill, true, 0.0f, false},
+        {"fill with an angle but auto-rotate off", CutType::Fill, false, 15.0f, false},
+    };
+    CutSetting *layer = cutSettingAt(0, false);
+    const SubLayer kept = layer->subLayers.first();
+    for (const Row &row : rows) {
+        SubLayer &pass = layer->subLayers.first();
+        pass.type = row.type;
+        pass.autoRotate = row.autoRotate;
+        pass.anglePerPass = row.anglePerPass;
+        pass.suboutput = true;
+        bool answered = false;
+        bool stale = false;
+        Script look([&] {
+            FrameAdvanced *dialog = liveFraming();
+            if (!dialog)
+                return false;
+            answered = bool(dialog->planStale);
+            stale = answered && dialog->planStale();
+            closeDialog(dialog);
+            return true;
+        });
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        EXPECT_TRUE(answered) << row.label;
+        EXPECT_EQ(stale, row.stale) << row.label;
+    }
+    layer->subLayers.first() = kept;
 }
