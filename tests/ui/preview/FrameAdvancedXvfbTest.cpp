@@ -12,6 +12,7 @@
 #include "document/CutSetting.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
+#include "document/shapes/ArrayShape.h"
 #include "document/shapes/RectShape.h"
 #include "document/undo/UndoStack.h"
 #include "support/DocumentSnapshot.h"
@@ -37,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using framingtest::FramingGalvo;
@@ -386,4 +388,52 @@ TEST_F(FrameAdvancedXvfb, AFillThatTurnsEachRunMakesThePlanStale)
         EXPECT_EQ(stale, row.stale) << row.label;
     }
     layer->subLayers.first() = kept;
+}
+
+// An array in the document moves with the rest of the job on Close: its copies stand where
+// the frame showed them.
+TEST_F(FrameAdvancedXvfb, CloseMovesAnArrayWithTheJob)
+{
+    RectShape *source = rectOn(0, {15, 90}, 4, 4);
+    appGlobals.document->addShape(source, true);
+    auto *array = new ArrayShape;
+    array->params.numCols = 3;
+    array->params.colSpace = 20.0f;
+    array->params.colSpaceFromCenter = true;
+    array->addSources({source});
+    appGlobals.document->addShape(array, true);
+    const auto copyLefts = [array] {
+        QList<float> lefts;
+        const QList<Shape *> copies = array->takeInstances();
+        for (Shape *c : copies)
+            lefts.append(c->bounds().x);
+        qDeleteAll(copies);
+        std::sort(lefts.begin(), lefts.end());
+        return lefts;
+    };
+    // The source stands in place of the first copy.
+    const QList<float> before = copyLefts();
+    ASSERT_EQ(before.size(), 2);
+    const float otherBefore = shapes[1]->bounds().x;
+
+    Point2 moved;
+    Script script([&] {
+        FrameAdvanced *dialog = liveFraming();
+        if (!dialog || galvo.frames.isEmpty())
+            return false;
+        dialog->form().pbCFrame->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::qWait(kTickMs);
+        moved = dialog->offset;
+        closeDialog(dialog);
+        return true;
+    });
+    window->ui->pbFrame->setEnabled(true);
+    QTest::mouseClick(window->ui->pbFrame, Qt::LeftButton);
+    ASSERT_GT(moved.x, 0.0f);
+    EXPECT_NEAR(shapes[1]->bounds().x, otherBefore + moved.x, 1e-3f);
+    const QList<float> after = copyLefts();
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_NEAR(after[i], before[i] + moved.x, 1e-3f) << "copy " << i;
 }
