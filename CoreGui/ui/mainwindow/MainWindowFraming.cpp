@@ -160,6 +160,19 @@ void MainWindow::openGalvoFrameDialog()
 
 // --- Live framing ---
 
+namespace {
+
+// The array copies of the live frame being shown, each with its array, and the machine area
+// they were collected in: the window takes fresh copies from the same arrays.
+struct LiveFrameCopies
+{
+    const QHash<Shape *, Shape *> *copyOwner = nullptr;
+    Rect2 machine;
+};
+LiveFrameCopies liveFrameCopies;
+
+} // namespace
+
 void MainWindow::collectFrameShape(Shape *shape, const Rect2 &machineRect, QList<Shape *> &out,
                                    QHash<Shape *, Shape *> &copyOwner, QList<Shape *> &ownedCopies, bool &outside)
 {
@@ -235,6 +248,7 @@ void MainWindow::runLiveFraming(bool a, bool b, bool c, bool d, bool &secondResu
         LiveFrameAnswer answer;
         {
             const QScopedValueRollback<bool> open(jobDialogOpen, true);
+            const QScopedValueRollback<LiveFrameCopies> shown(liveFrameCopies, LiveFrameCopies{&copyOwner, machine});
             answer = runFrameAdvanced(this, shapes, {a, b, b, c, d});
         }
         qDeleteAll(copies);
@@ -307,8 +321,31 @@ MainWindow::LiveFrameAnswer MainWindow::runFrameAdvanced(QWidget *parent, const 
         if (!top->ownerDocument)
             excluded.insert(s);
     }
+    QSet<Shape *> copies;
+    QList<Shape *> arrays;
+    if (const QHash<Shape *, Shape *> *owners = liveFrameCopies.copyOwner) {
+        for (Shape *s : shapes) {
+            Shape *array = owners->value(s);
+            if (!array)
+                continue;
+            copies.insert(s);
+            if (!arrays.contains(array))
+                arrays.append(array);
+        }
+    }
+    if (!arrays.isEmpty()) {
+        const Rect2 machine = liveFrameCopies.machine;
+        dialog.collectCopies = [this, arrays, machine](QList<Shape *> &made) {
+            QList<Shape *> framed;
+            QHash<Shape *, Shape *> owners;
+            bool outside = false;
+            for (Shape *array : arrays)
+                collectFrameShape(array, machine, framed, owners, made, outside);
+            return framed;
+        };
+    }
     dialog.configure(options[0], options[1], options[2], options[3], options[4]);
-    dialog.setShapes(shapes, excluded);
+    dialog.setShapes(shapes, excluded, copies);
     dialog.startFraming();
     LiveFrameAnswer answer;
     answer.result = dialog.exec();

@@ -176,13 +176,17 @@ FrameAdvanced::~FrameAdvanced()
     }
     qDeleteAll(frameShapes);
     frameShapes.clear();
+    qDeleteAll(madeCopies);
     repeatSequenceActive = false;
 }
 
-void FrameAdvanced::setShapes(const QList<Shape *> &shapes, const QSet<Shape *> &excluded)
+void FrameAdvanced::setShapes(const QList<Shape *> &shapes, const QSet<Shape *> &excluded,
+                              const QSet<Shape *> &copies)
 {
     inputShapes = shapes;
     excludedShapes = excluded;
+    arrayCopies = copies;
+    copiesGiven = !copies.isEmpty();
     cylinderWarp.reset();
     cylinderEnabled = false;
     if (protocol) {
@@ -428,6 +432,21 @@ void FrameAdvanced::computeOutlines()
     // With the document moved, the collected geometry carries the offset already; the lists
     // never do (the tick adds it), so it is taken off again here.
     const Point2 carried = applyToDocument ? offset : Point2{0.0f, 0.0f};
+    // Fresh array copies stand where their moved sources put them, so they carry the offset too.
+    const bool freshCopies = copiesGiven && collectCopies;
+    if (freshCopies) {
+        inputShapes.removeIf([this](Shape *s) { return arrayCopies.contains(s); });
+        for (Shape *s : std::as_const(arrayCopies))
+            excludedShapes.remove(s);
+        arrayCopies.clear();
+        qDeleteAll(madeCopies);
+        madeCopies.clear();
+        for (Shape *s : collectCopies(madeCopies)) {
+            inputShapes.append(s);
+            excludedShapes.insert(s);
+            arrayCopies.insert(s);
+        }
+    }
     QList<Shape *> collected;
     QList<bool> shifted;
     topLevelShapes.clear();
@@ -436,8 +455,9 @@ void FrameAdvanced::computeOutlines()
         const qsizetype before = collected.size();
         collectShape(s, collected);
         const bool moves = !excludedShapes.contains(s);
+        const bool carries = moves || (freshCopies && arrayCopies.contains(s));
         for (qsizetype i = before; i < collected.size(); ++i)
-            shifted.append(moves);
+            shifted.append(carries);
         if (moves) {
             Shape *top = topmostOf(s);
             if (!topSeen.contains(top)) {

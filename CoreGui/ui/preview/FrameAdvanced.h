@@ -66,8 +66,9 @@ public:
     // Jobs completed from any live-framing window since the program started (or Reset Count).
     static int frameRunCount;
     // Keeps shapes (not owned) and the excluded ones (framed, never moved), sets up the
-    // cylinder warp from the protocol and computes the outlines.
-    void setShapes(const QList<Shape *> &shapes, const QSet<Shape *> &excluded);
+    // cylinder warp from the protocol and computes the outlines. copies: the array copies
+    // among the excluded, which collectCopies replaces.
+    void setShapes(const QList<Shape *> &shapes, const QSet<Shape *> &excluded, const QSet<Shape *> &copies = {});
     void configure(bool edit, bool scaleOn, bool rotateOn, bool toDocument, bool repeatOn);
     // Starts the frame-loop tick, resets the driver's outline and shows the mode status.
     void startFraming();
@@ -96,6 +97,10 @@ public:
     std::function<CutBuilder *()> makePlan;
     // Regenerates variable text before outlines are collected; null: nothing to regenerate.
     std::function<void()> refreshVariableShapes;
+    // Fresh copies of the framed arrays, taken at each recomputation since their sources may
+    // have been scaled or turned: answers the copies to frame and appends every copy it made
+    // to made (the window deletes them). Null: the copies given stay.
+    std::function<QList<Shape *>(QList<Shape *> &made)> collectCopies;
 
     Protocol *protocol = nullptr; // not owned
     bool startAfterClose = false;
@@ -166,6 +171,9 @@ private:
     int timerId = 0;
     QList<Shape *> inputShapes;
     QSet<Shape *> excludedShapes;
+    QSet<Shape *> arrayCopies;
+    bool copiesGiven = false;
+    QList<Shape *> madeCopies; // owned
     QList<Shape *> frameShapes; // owned
     std::unique_ptr<CylinderWarp> cylinderWarp;
     std::unique_ptr<UndoRotateShapes> pendingRotate;

@@ -437,3 +437,59 @@ TEST_F(FrameAdvancedXvfb, CloseMovesAnArrayWithTheJob)
     for (qsizetype i = 0; i < after.size(); ++i)
         EXPECT_NEAR(after[i], before[i] + moved.x, 1e-3f) << "copy " << i;
 }
+
+// After a move and a scale in the window the frame takes fresh array copies: the traced bounds,
+// with the offset, are the moved and scaled job's, copies included.
+TEST_F(FrameAdvancedXvfb, ScaledArrayCopiesAreFramedWhereTheyNowStand)
+{
+    // The copies at x = 80 and 100 make the job's right edge.
+    RectShape *source = rectOn(0, {60, 90}, 4, 4);
+    appGlobals.document->addShape(source, true);
+    auto *array = new ArrayShape;
+    array->params.numCols = 3;
+    array->params.colSpace = 20.0f;
+    array->params.colSpaceFromCenter = true;
+    array->addSources({source});
+    appGlobals.document->addShape(array, true);
+    const auto jobBounds = [&] {
+        Rect2 b = source->bounds();
+        for (Shape *s : shapes)
+            b.unite(s->bounds());
+        const QList<Shape *> copies = array->takeInstances();
+        for (Shape *c : copies)
+            b.unite(c->bounds());
+        qDeleteAll(copies);
+        return b;
+    };
+    const float rightBefore = jobBounds().right();
+
+    Rect2 framed;
+    Rect2 job;
+    Point2 offset;
+    Script script([&] {
+        FrameAdvanced *dialog = liveFraming();
+        if (!dialog || galvo.frames.isEmpty())
+            return false;
+        dialog->form().pbCFrame->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QTest::qWait(kTickMs);
+        EXPECT_LT(dialog->scale, 1.0f);
+        // The bounds carry no offset; the document does.
+        offset = dialog->offset;
+        framed = dialog->shapesBounds;
+        framed.x += offset.x;
+        framed.y += offset.y;
+        job = jobBounds();
+        closeDialog(dialog);
+        return true;
+    });
+    window->ui->pbFrame->setEnabled(true);
+    QTest::mouseClick(window->ui->pbFrame, Qt::LeftButton);
+    ASSERT_LT(offset.x, 0.0f);
+    ASSERT_LT(job.right(), rightBefore - 0.1f) << "the scale reached the document";
+    EXPECT_NEAR(framed.x, job.x, 1e-3f);
+    EXPECT_NEAR(framed.y, job.y, 1e-3f);
+    EXPECT_NEAR(framed.right(), job.right(), 1e-3f);
+    EXPECT_NEAR(framed.top(), job.top(), 1e-3f);
+}
