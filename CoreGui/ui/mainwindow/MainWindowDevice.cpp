@@ -121,6 +121,20 @@ void restoreFamilyText(Control *control)
     control->setProperty(kReplacedTextProperty, QVariant());
 }
 
+// A lit focus light is put out while its driver still exists: the next driver neither knows
+// nor switches that output, so it would stay on with the button showing it off.
+void switchOffFocusLight(QAbstractButton *button, Protocol *protocol)
+{
+    if (!button->isChecked())
+        return;
+    {
+        const QSignalBlocker block(button);
+        button->setChecked(false);
+    }
+    if (auto *galvo = dynamic_cast<Protocol_Galvo *>(protocol); galvo && galvo->HasFocusLightOutput())
+        galvo->SetFocusLight(false);
+}
+
 } // namespace
 
 // What one activation has decided so far; the capability table's rules read it.
@@ -156,6 +170,7 @@ void MainWindow::releaseDevice()
 {
     // A job still open in the log is written while its driver can still say how it ended.
     closeJobLogOnRelease(appGlobals.protocol);
+    switchOffFocusLight(ui->pbFocus, appGlobals.protocol);
     statusLabel2->clear();
     if (inputTimerId) {
         killTimer(inputTimerId);

@@ -172,8 +172,13 @@ class FocusLightTarvo : public Protocol_TARVOFiber
 {
 public:
     bool Initialize() override { return true; }
-    void SetFocusLight(bool on) override { switched << on; }
+    void SetFocusLight(bool on) override
+    {
+        switched << on;
+        drivers << static_cast<const Protocol *>(this);
+    }
     static inline QList<bool> switched;
+    static inline QList<const Protocol *> drivers; // which driver each switch went to
 };
 Protocol *makeFocusLightTarvo()
 {
@@ -826,4 +831,48 @@ TEST_F(MainWindowDeviceTest, AGalvoFocusLightMakesTheFocusButtonItsSwitch)
     EXPECT_FALSE(w.ui->pbFocus->isCheckable());
     w.ui->pbFocus->click();
     EXPECT_EQ(FocusLightTarvo::switched.size(), 2);
+}
+
+TEST_F(MainWindowDeviceTest, ALitFocusLightIsPutOutOnItsOwnDriverWhenTheDriverGoes)
+{
+    const QJsonObject wired{{"FocusLightPortBit", 2}};
+    struct Way
+    {
+        const char *name;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        {"another device", [&] { activate(addDevice(QStringLiteral("Test Scripted"), ConnectionKindId::None)); }},
+        {"a device with a focus light", [&] {
+             activate(addDevice(QStringLiteral("Test Tarvo Focus"), ConnectionKindId::None, wired));
+         }},
+        {"no device", [&] { activate(nullptr); }},
+        {"the window closes", [&] { window.reset(); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        window.reset(); // a new window forgets the driver the old one would release
+        DeviceWindow &w = makeWindow();
+        activate(addDevice(QStringLiteral("Test Tarvo Focus"), ConnectionKindId::None, wired));
+        const Protocol *lit = appGlobals.protocol;
+        FocusLightTarvo::switched.clear();
+        FocusLightTarvo::drivers.clear();
+        w.ui->pbFocus->click();
+        way.leave();
+        EXPECT_EQ(FocusLightTarvo::switched, (QList<bool>{true, false}));
+        EXPECT_EQ(FocusLightTarvo::drivers, (QList<const Protocol *>{lit, lit}));
+        if (window) {
+            EXPECT_FALSE(w.ui->pbFocus->isChecked());
+        }
+    }
+
+    // A light already off is not switched again.
+    window.reset();
+    DeviceWindow &w = makeWindow();
+    activate(addDevice(QStringLiteral("Test Tarvo Focus"), ConnectionKindId::None, wired));
+    FocusLightTarvo::switched.clear();
+    w.ui->pbFocus->click();
+    w.ui->pbFocus->click();
+    activate(addDevice(QStringLiteral("Test Scripted"), ConnectionKindId::None));
+    EXPECT_EQ(FocusLightTarvo::switched, (QList<bool>{true, false}));
 }
