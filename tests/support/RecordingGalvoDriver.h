@@ -107,7 +107,12 @@ public:
     // --- Protocol ---
     void SetConnection(Connection *) override {}
     bool Initialize() override { return true; }
-    QString GetName() override { return QStringLiteral("RecordingGalvo"); }
+    // The device type the driver answers for, as findProtocolDescriptor looks it up.
+    QString name = QStringLiteral("RecordingGalvo");
+    QString GetName() override { return name; }
+    // Whether "Read From Controller" is offered for this driver.
+    bool readsSimParams = true;
+    bool SupportsReadSimParams() override { return readsSimParams; }
     bool GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &, OptionalFloat &) override
     {
         return false;

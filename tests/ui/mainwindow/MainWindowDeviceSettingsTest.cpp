@@ -1,6 +1,6 @@
-// The main window's seam for the device settings dialogs: the gantry dialog runs on the
-// current device and driver with the window as parent and answers its result; the galvo form
-// and a window without a device open nothing.
+// The main window's seam for the device settings dialogs: the gantry and the galvo dialog run
+// on the current device and driver with the window as parent and answer their result; a window
+// without a device or driver opens nothing.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -10,13 +10,17 @@
 #include "support/ModalWatch.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
+#include "support/RecordingGalvoDriver.h"
 #include "ui/dialogs/DeviceSettingsDialog.h"
+#include "ui/dialogs/DeviceSettingsDialog_Galvo.h"
+#include "ui/dialogs/Ui_DeviceSettingsDialog_Galvo.h"
 #include "ui/dialogs/Ui_DeviceSettingsDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QSpinBox>
 
 #include <memory>
 
@@ -98,15 +102,40 @@ TEST_F(MainWindowDeviceSettingsTest, GantryDialogRunsOnTheCurrentDeviceAndAnswer
     }
 }
 
-TEST_F(MainWindowDeviceSettingsTest, GalvoFormAndMissingDeviceOpenNothing)
+TEST_F(MainWindowDeviceSettingsTest, GalvoDialogRunsOnTheCurrentDeviceAndDriver)
+{
+    testsupport::RecordingGalvoDriver galvo(&device);
+    galvo.name = QStringLiteral("JCZFiber");
+    device.Name = QStringLiteral("JCZFiber");
+    appGlobals.protocol = &galvo;
+    QString title;
+    QWidget *parent = nullptr;
+    auto watch = testsupport::onModal([&title, &parent](QWidget *modal) {
+        auto *dialog = qobject_cast<DeviceSettingsDialog_Galvo *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        parent = dialog->parentWidget();
+        dialog->ui()->sbFrameSpeed->setValue(2500);
+        dialog->accept();
+    });
+    EXPECT_EQ(window->runDeviceSettingsDialog(true), QDialog::Accepted);
+    EXPECT_EQ(title, QStringLiteral("Device settings for Seam test"));
+    EXPECT_EQ(parent, window.get());
+    float stored = 0.0f;
+    EXPECT_TRUE(device.getFloat(QStringLiteral("FrameSpeed"), stored));
+    EXPECT_FLOAT_EQ(stored, 2500.0f);
+    appGlobals.protocol = nullptr;
+}
+
+TEST_F(MainWindowDeviceSettingsTest, MissingDeviceOrDriverOpensNothing)
 {
     bool opened = false;
     auto watch = testsupport::onModal([&opened](QWidget *modal) {
         opened = true;
         modal->close();
     });
-    EXPECT_EQ(window->runDeviceSettingsDialog(true), QDialog::Rejected);
     appGlobals.protocol = nullptr;
+    EXPECT_EQ(window->runDeviceSettingsDialog(true), QDialog::Rejected);
     EXPECT_EQ(window->runDeviceSettingsDialog(false), QDialog::Rejected);
     QApplication::processEvents();
     EXPECT_FALSE(opened);

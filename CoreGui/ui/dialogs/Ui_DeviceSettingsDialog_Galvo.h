@@ -1,0 +1,127 @@
+#pragma once
+// The form of DeviceSettingsDialog_Galvo: the galvo and basic settings, the ports and laser
+// page (its two groups filled by the laser source and I/O port code) and the simulation
+// values, with the object names, ranges and texts the dialog's logic reads and sets. Owned by
+// the dialog, which deletes it; the widgets belong to the dialog's tree.
+
+class QCheckBox;
+class QDialog;
+class QDialogButtonBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QWidget;
+
+class Ui_DeviceSettingsDialog_Galvo
+{
+public:
+    static constexpr int kWidth = 868;
+    static constexpr int kHeight = 712;
+
+    void setupUi(QDialog *dialog);
+
+    QTabWidget *twTabs = nullptr;
+    QDialogButtonBox *buttonBox = nullptr;
+
+    // "Galvo and Basic Settings"
+    QWidget *tpBasicSettings = nullptr;
+    QGroupBox *grpLayout = nullptr;
+    QLabel *lblPageWidth = nullptr;
+    QDoubleSpinBox *sbPageWidth = nullptr;
+    QPushButton *pbCalibrateField = nullptr;
+    QLabel *lblPageHeight = nullptr;
+    QDoubleSpinBox *sbPageHeight = nullptr;
+    QDoubleSpinBox *sbOffsetX = nullptr;
+    QDoubleSpinBox *sbOffsetY = nullptr;
+    QDoubleSpinBox *sbRotAngle = nullptr;
+    QGroupBox *grpUnitAndGrids = nullptr;
+    QRadioButton *rbMmSec = nullptr;
+    QRadioButton *rbMmMin = nullptr;
+    QRadioButton *rbInSec = nullptr;
+    QRadioButton *rbInMin = nullptr;
+    QRadioButton *rbMixedUnitsSec = nullptr;
+    QRadioButton *rbMixedUnitsMin = nullptr;
+    QGroupBox *groupBox = nullptr;
+    QDoubleSpinBox *sbPointerOffsetX = nullptr;
+    QDoubleSpinBox *sbPointerOffsetY = nullptr;
+    QDoubleSpinBox *sbPointerScaleX = nullptr;
+    QDoubleSpinBox *sbPointerScaleY = nullptr;
+    QDoubleSpinBox *sbPointerRestX = nullptr;
+    QDoubleSpinBox *sbPointerRestY = nullptr;
+
+    QGroupBox *grpControllerStacks = nullptr;
+    QPushButton *pbLoadCorFile = nullptr;
+    QPushButton *pbClearCorFile = nullptr;
+    QLineEdit *leCorFilePath = nullptr;
+    QGroupBox *gbGalvo1 = nullptr;
+    QCheckBox *cbGalvo1IsX = nullptr;
+    QCheckBox *cbG1_Reverse = nullptr;
+    QLabel *lblG1_Scale = nullptr;
+    QDoubleSpinBox *sbG1_Scale = nullptr;
+    QPushButton *pbCalibrateG1 = nullptr;
+    QLabel *lblG1_Bulge = nullptr;
+    QDoubleSpinBox *sbG1_Bulge = nullptr;
+    QLabel *lblG1_Skew = nullptr;
+    QDoubleSpinBox *sbG1_Skew = nullptr;
+    QLabel *lblG1_Trapezoid = nullptr;
+    QDoubleSpinBox *sbG1_Trapezoid = nullptr;
+    QGroupBox *gbGalvo2 = nullptr;
+    QCheckBox *cbGalvo2IsX = nullptr;
+    QCheckBox *cbG2_Reverse = nullptr;
+    QLabel *lblG2_Scale = nullptr;
+    QDoubleSpinBox *sbG2_Scale = nullptr;
+    QPushButton *pbCalibrateG2 = nullptr;
+    QLabel *lblG2_Bulge = nullptr;
+    QDoubleSpinBox *sbG2_Bulge = nullptr;
+    QLabel *lblG2_Skew = nullptr;
+    QDoubleSpinBox *sbG2_Skew = nullptr;
+    QLabel *lblG2_Trapezoid = nullptr;
+    QDoubleSpinBox *sbG2_Trapezoid = nullptr;
+
+    QGroupBox *groupBox_5 = nullptr;
+    QSpinBox *sbFrameSpeed = nullptr;
+    QSpinBox *sbMaxSpeed = nullptr;
+    QSpinBox *sbJumpSpeed = nullptr;
+    QSpinBox *sbMinJumpDelay = nullptr;
+    QSpinBox *sbMaxJumpDelay = nullptr;
+    QDoubleSpinBox *sbJumpDistLimit = nullptr;
+    QGroupBox *groupBox2 = nullptr;
+    QSpinBox *sbLaserOnTC = nullptr;
+    QSpinBox *sbLaserOffTC = nullptr;
+    QSpinBox *sbEndTC = nullptr;
+    QSpinBox *sbPolygonTC = nullptr;
+    QGroupBox *groupBox_7 = nullptr;
+    QCheckBox *cbJobFinishedSound = nullptr;
+    QCheckBox *cbRequireFraming = nullptr;
+    QCheckBox *cbChecklist = nullptr;
+    QPushButton *pbEditChecklist = nullptr;
+    QCheckBox *cbSaveRotaryConfig = nullptr;
+
+    // "Ports and Laser Settings": the groups the I/O port and laser source code fill.
+    QWidget *tbPortAndLaserSettings = nullptr;
+    QGroupBox *groupBox_6 = nullptr;
+    QGroupBox *groupBox_4 = nullptr;
+
+    // "Additional Settings"
+    QWidget *tpSimulation = nullptr;
+    QGroupBox *groupBox_3 = nullptr;
+    QLabel *lblSimulationInfoTop = nullptr;
+    QLabel *lblSimulationInfoBottom = nullptr;
+    QDoubleSpinBox *sbMaxSpeedX = nullptr;
+    QDoubleSpinBox *sbMaxSpeedY = nullptr;
+    QDoubleSpinBox *sbAccelX = nullptr;
+    QDoubleSpinBox *sbAccelY = nullptr;
+    QDoubleSpinBox *sbScanAccelX = nullptr;
+    QDoubleSpinBox *sbScanAccelY = nullptr;
+    QDoubleSpinBox *sbRapidSpeed = nullptr;
+    QDoubleSpinBox *sbCornerTolerance = nullptr;
+    QDoubleSpinBox *sbCornerSpeed = nullptr;
+    QDoubleSpinBox *sbCutSpeedScale = nullptr;
+    QDoubleSpinBox *sbGlobalSpeedScale = nullptr;
+    QPushButton *pbReadSimParams = nullptr;
+};
