@@ -65,8 +65,12 @@ private slots:
     void on_sbPageWidth_valueChanged(double value);
     void on_sbMinJumpDelay_editingFinished();
     void on_sbMaxJumpDelay_editingFinished();
+    void on_pbLoadCorFile_clicked();
     void on_pbClearCorFile_clicked();
     void on_pbEditChecklist_clicked();
+    void on_pbCalibrateG1_clicked();
+    void on_pbCalibrateG2_clicked();
+    void on_pbCalibrateField_clicked();
     void on_pbReadSimParams_clicked();
 
 private:
@@ -78,6 +82,7 @@ private:
     int checkedUnits() const;
     bool confirmDiscard();
     const ProtocolDescriptor *descriptor() const;
+    void calibrateAxis(int galvo);
 
     Ui_DeviceSettingsDialog_Galvo *form = nullptr;
     int timerId = 0;
