@@ -159,7 +159,6 @@ TEST(ExecutorOffline, DownloadWritesSectorsAndFilledPages)
     };
     for (const Case &c : cases) {
         FakeTransfer t(CommTypeUsb);
-        std::unique_ptr<Executor> owner;
         BoardDouble<Executor5> five;
         BoardDouble<Executor7> seven;
         auto run = [&](auto &exe) {
@@ -187,8 +186,9 @@ TEST(ExecutorOffline, DownloadWritesSectorsAndFilledPages)
             ASSERT_EQ(last.data.size(), 256u);
             for (std::size_t i = c.fillFrom; i < 256; ++i)
                 ASSERT_EQ(last.data[i], 0xFF) << i;
-            if (c.fillFrom > 0)
+            if (c.fillFrom > 0) {
                 EXPECT_NE(last.data[c.fillFrom - 1 - (c.protocol == 7 ? 24 : 0)], 0xFF);
+            }
             EXPECT_EQ(exe.offlineQueued(), 0u);
         };
         if (c.protocol == 5)
