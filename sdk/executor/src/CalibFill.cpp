@@ -63,6 +63,7 @@ void fill(const GalvoParam &galvo, bool full, Record &rec)
         const GalvoEquiScale &e = galvo.equiCorPar;
         rec.bEquiScaleCor = e.bEquiScaleCor ? 1 : 0;
         rec.equiCorNum = e.equiCorNum;
+        std::fill(std::begin(rec.equiCounts), std::end(rec.equiCounts), std::size_t(0));
         if (e.bEquiScaleCor) {
             rec.equiCounts[0] = copyList(e.setValX, rec.setValX, "setValX");
             rec.equiCounts[1] = copyList(e.setValY, rec.setValY, "setValY");

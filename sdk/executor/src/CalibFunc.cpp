@@ -167,11 +167,12 @@ bool CalibFunc::calibPoint(const GalvoParam &galvo, MmPoint point, DevPoint &out
                                  : signsOf(galvo.bXYFlip, galvo.bXInvert, galvo.bYInvert);
     const double x = sign.negX ? -point.x : point.x;
     const double y = sign.negY ? -point.y : point.y;
-    auto rec = std::make_unique<calibrecord::Record>();
-    calibrecord::fill(galvo, true, *rec);
+    // One record per thread, refilled by every call: the marking path converts every point.
+    thread_local calibrecord::Record rec;
+    calibrecord::fill(galvo, true, rec);
     float ox = 0.0f;
     float oy = 0.0f;
-    if (!calibrecord::correct(*rec, ninePoint, static_cast<float>(x), static_cast<float>(y), ox, oy))
+    if (!calibrecord::correct(rec, ninePoint, static_cast<float>(x), static_cast<float>(y), ox, oy))
         return false;
     if (!std::isfinite(ox) || !std::isfinite(oy))
         return false;

@@ -87,10 +87,9 @@ bool Executor::exeCurCmd(bool wait)
             result = false;
             break;
         }
-        std::uint32_t length = 0;
-        std::unique_ptr<std::uint8_t[]> block = m_cmdList.takeBlock(m_blockSize, length);
-        if (!block)
+        if (!m_cmdList.takeBlock(m_blockSize, m_blockBuffer))
             break;
+        const auto length = static_cast<std::uint32_t>(m_blockBuffer.size());
         bool room = false;
         for (int attempt = 0; attempt < kCacheWaitsPerBlock && !room; ++attempt)
             room = waitForEnoughCache(2 * length);
@@ -105,7 +104,7 @@ bool Executor::exeCurCmd(bool wait)
             continue;
         unsigned char reply[kReplyCapacity] = {};
         int replyLen = kReplyCapacity;
-        if (!m_transfer->writeAndReadData(block.get(), static_cast<int>(length), reply, replyLen, false)) {
+        if (!m_transfer->writeAndReadData(m_blockBuffer.data(), static_cast<int>(length), reply, replyLen, false)) {
             Logger(LogLevel::Error, kExecutorModule, "Executor::exeCurCmd ReadAndWriteData fail");
             m_bBlockLost = true;
             m_cmdList.clear();

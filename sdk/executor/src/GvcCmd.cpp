@@ -24,14 +24,21 @@ GvcCmd::GvcCmd(std::uint16_t code, bool longForm)
 
 GvcCmd::~GvcCmd()
 {
-    delete[] m_data;
+    if (m_data != m_inline)
+        delete[] m_data;
 }
 
 void GvcCmd::allocate(std::uint16_t length)
 {
-    delete[] m_data;
+    if (m_data != m_inline)
+        delete[] m_data;
     m_length = length;
-    m_data = new std::uint8_t[length]();
+    if (length <= kLongFormLength) {
+        std::memset(m_inline, 0, sizeof m_inline);
+        m_data = m_inline;
+    } else {
+        m_data = new std::uint8_t[length]();
+    }
     m_data[0] = static_cast<std::uint8_t>(m_code >> 8);
     m_data[1] = static_cast<std::uint8_t>(m_code);
 }

@@ -240,4 +240,6 @@ protected:
     // After a lost block nothing more reaches the board until the next setStartMark: the board
     // would otherwise mark on behind the hole without its jumps or power changes.
     bool m_bBlockLost = false;
+    // The block being sent, kept between flushes so that a job does not allocate one per block.
+    std::vector<std::uint8_t> m_blockBuffer;
 };

@@ -48,6 +48,8 @@ private:
     std::uint16_t m_code = 0;
     std::uint16_t m_length = 0;
     std::uint8_t *m_data = nullptr;
+    // Packets up to the long form's size live in the object itself: a job is millions of them.
+    std::uint8_t m_inline[kLongFormLength] = {};
     bool m_bigEndianHost = false;
     bool m_longForm = false;
 };

@@ -34,11 +34,19 @@ public:
     // (zero padded); the block carries one zero byte past length. Null when the queue is empty
     // (length left as it was).
     std::unique_ptr<std::uint8_t[]> takeBlock(std::uint32_t maxBytes, std::uint32_t &length);
+    // The same block written into out (resized to it, its storage kept for the next block);
+    // false when the queue is empty.
+    bool takeBlock(std::uint32_t maxBytes, std::vector<std::uint8_t> &out);
     // The length of the packet at the head, 0 when empty.
     std::uint32_t headLength();
     void clear();
 
 private:
+    // Whole packets from the head that fit in maxBytes, and their length.
+    std::size_t fitting(std::uint32_t maxBytes, std::uint32_t &blockLength) const;
+    // Copies the first taken packets to dst, deletes them and drops them from the queue.
+    void moveOut(std::size_t taken, std::uint8_t *dst);
+
     std::mutex m_mutex;
     std::vector<GvcCmd *> m_cmds;
     std::uint32_t m_totalLength = 0;
