@@ -187,3 +187,24 @@ TEST(CalibFunc, CorrectionFileRoundTripAndMissingFile)
     EXPECT_FALSE(CalibFunc::loadUcf(dir.file("missing.ucf"), untouched));
     EXPECT_EQ(untouched.galvoSize, 77.0);
 }
+
+TEST(CalibFunc, ManualBoxValuesOutsideTheirRangeAreRefused)
+{
+    // Measured values of a square field: the calibration library hands the current values back.
+    const CalibFunc::Lvs square{1, 1, 90, 1, 1, 1, 1, 1, 1};
+    struct Case { int index; double value; bool accepted; };
+    const Case cases[] = {{-1, 0, true},      {0, -1.0, false}, {1, 0.0, false}, {2, 0.8, false},
+                          {3, 1.19, true},    {5, 1.2, false},  {7, 0.81, true}, {6, 1.2000001, false}};
+    for (const Case &c : cases) {
+        CalibFunc::CalPar current{100, 100, 1, 1, 1, 1, 1, 1};
+        if (c.index >= 0)
+            current[static_cast<std::size_t>(c.index)] = c.value;
+        CalibFunc::CalPar out{};
+        out.fill(-7.0);
+        EXPECT_EQ(CalibFunc::getRecManParas(square, 50.0, current, out), c.accepted) << c.index << " " << c.value;
+        if (c.accepted)
+            EXPECT_EQ(out, current);
+        else
+            EXPECT_EQ(out[0], -7.0);
+    }
+}
