@@ -171,3 +171,86 @@ TEST(BoardReplyOracle, ExtendedStatesOfBothGenerations)
     EXPECT_EQ(ext5.axisStatus[0], 2);
     EXPECT_EQ(ext5.extWord0, 0u);
 }
+
+// The protocol-7 axis records come from the extended state: status bits as "clear" flags, the
+// pulse count and its distance from the origin, turned round for a reversed axis.
+TEST(BoardReplyOracle, Protocol7AxisStatesFromTheExtendedState)
+{
+    DevExtState ext;
+    ext.axisPulse[0] = AxisState::kAxisOrigin + 16;
+    ext.axisPulse[1] = AxisState::kAxisOrigin - 16;
+    ext.axisPulse[2] = static_cast<std::int32_t>(0x80000000u); // as far from the origin as wraps allow
+    ext.axisStatus[0] = 0x1;
+    ext.axisStatus[1] = 0xE;
+    ext.axisStatus[2] = 0x0;
+    struct Row
+    {
+        std::int32_t axisId;
+        bool revRot, withPositions;
+        bool moveDone, s1, s2, s3;
+        std::int32_t pulsePos, relPos;
+    };
+    const Row rows[] = {
+        {0, false, true, false, true, true, true, AxisState::kAxisOrigin + 16, -16},
+        {0, true, true, false, true, true, true, AxisState::kAxisOrigin + 16, 16},
+        {1, false, true, true, false, false, false, AxisState::kAxisOrigin - 16, 16},
+        {1, true, false, true, false, false, false, AxisState::kAxisOrigin, 0},
+        {2, false, true, true, true, true, true, static_cast<std::int32_t>(0x80000000u), -0x40000000},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE("axis " + std::to_string(r.axisId) + (r.revRot ? " reversed" : "") +
+                     (r.withPositions ? " with positions" : ""));
+        AxisSetting setting;
+        setting.axisId = r.axisId;
+        setting.bRevRot = r.revRot;
+        const AxisState s = boardreply::axisState7(setting, ext, r.withPositions);
+        EXPECT_EQ(s.axisId, r.axisId);
+        EXPECT_EQ(s.bMoveDone, r.moveDone);
+        EXPECT_EQ(s.bSignal1, r.s1);
+        EXPECT_EQ(s.bSignal2, r.s2);
+        EXPECT_EQ(s.bSignal3, r.s3);
+        EXPECT_TRUE(s.bSignal4);
+        EXPECT_FALSE(s.bSignal7);
+        EXPECT_EQ(s.pulsePos, r.pulsePos);
+        EXPECT_EQ(s.relPos, r.relPos);
+    }
+}
+
+// A protocol-5 group reply carries two axes: the signal byte interleaves their bits, and a
+// reversed axis swaps its last two signals.
+TEST(BoardReplyOracle, Protocol5AxisGroupRows)
+{
+    const Replies replies = packed({"axis5 0 0x55 1073741840 1073741808", "axis5 0 0xA2 0 -1"});
+    ASSERT_EQ(replies.size(), 2u);
+    struct Row
+    {
+        int reply;
+        bool second, revRot, withPositions;
+        bool moveDone, s1, s2, s3;
+        std::int32_t pulsePos, relPos;
+    };
+    const Row rows[] = {
+        // 0x55: bits 0, 2, 4, 6 set.
+        {0, false, false, true, false, false, false, true, 1073741840, -16},
+        {0, false, true, true, false, false, true, false, 1073741840, 16},
+        {0, true, false, true, true, true, false, true, 1073741808, 16},
+        {0, true, true, false, true, true, true, false, AxisState::kAxisOrigin, 0},
+        // 0xA2: bits 1, 5, 7 set.
+        {1, false, false, true, true, true, true, false, 0, 0x40000000},
+        {1, true, false, true, false, true, true, false, -1, 0x40000001},
+        {1, true, true, true, false, true, false, true, -1, -0x40000001},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::to_string(r.reply) + (r.second ? " second" : " first") + (r.revRot ? " reversed" : ""));
+        const AxisState s = boardreply::axisState5(r.second ? 1 : 0, r.second, r.revRot,
+                                                   replies[static_cast<std::size_t>(r.reply)].data(), r.withPositions);
+        EXPECT_EQ(s.bMoveDone, r.moveDone);
+        EXPECT_EQ(s.bSignal1, r.s1);
+        EXPECT_EQ(s.bSignal2, r.s2);
+        EXPECT_EQ(s.bSignal3, r.s3);
+        EXPECT_TRUE(s.bSignal4);
+        EXPECT_FALSE(s.bSignal7);
+        EXPECT_EQ(s.pulsePos, r.pulsePos);
+        EXPECT_EQ(s.relPos, r.relPos);
+    }
+}
