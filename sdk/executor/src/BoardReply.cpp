@@ -20,10 +20,22 @@ std::uint32_t byteSwapped(std::uint32_t v)
 // wrap-around arithmetic, turned round for an axis that runs reversed.
 std::int32_t relativePosition(std::int32_t pulsePos, bool revRot)
 {
-    std::uint32_t rel = static_cast<std::uint32_t>(AxisState::kAxisOrigin) - static_cast<std::uint32_t>(pulsePos);
+    std::uint32_t rel = static_cast<std::uint32_t>(kAxisOrigin) - static_cast<std::uint32_t>(pulsePos);
     if (revRot)
         rel = 0u - rel;
     return static_cast<std::int32_t>(rel);
+}
+
+// An axis record before its bits are read: at the origin, the two fixed signals set.
+AxisState blankAxis(std::int32_t axisId)
+{
+    AxisState out;
+    out.axisId = axisId;
+    out.bSignal4 = true;
+    out.bSignal7 = false;
+    out.pulsePos = kAxisOrigin;
+    out.relPos = 0;
+    return out;
 }
 
 } // namespace
@@ -155,8 +167,7 @@ std::uint16_t heartCounter7(const unsigned char *reply)
 AxisState axisState7(const AxisSetting &setting, const DevExtState &ext, bool withPositions)
 {
     const unsigned s = ext.axisStatus[setting.axisId];
-    AxisState out;
-    out.axisId = setting.axisId;
+    AxisState out = blankAxis(setting.axisId);
     out.bMoveDone = !bit(s, 0);
     out.bSignal1 = !bit(s, 1);
     out.bSignal2 = !bit(s, 2);
@@ -175,8 +186,7 @@ AxisState axisState5(std::int32_t axisId, bool second, bool revRot, const unsign
     // (moving, first signal) or two places higher (the last two signals).
     const unsigned g = reply[3];
     const unsigned row = second ? 1u : 0u;
-    AxisState out;
-    out.axisId = axisId;
+    AxisState out = blankAxis(axisId);
     out.bMoveDone = !bit(g, 0 + row);
     out.bSignal1 = !bit(g, 2 + row);
     const bool firstPairClear = !bit(g, 4 + 2 * row);

@@ -13,6 +13,9 @@ struct AxisSetting;
 namespace boardreply {
 
 constexpr int kReplySize = 256;
+// The axes a state record holds, and the pulse count of an axis standing at its origin.
+constexpr int kAxes = 4;
+constexpr std::int32_t kAxisOrigin = 0x40000000;
 
 std::uint16_t be16(const unsigned char *at);
 std::uint32_t be24(const unsigned char *at);

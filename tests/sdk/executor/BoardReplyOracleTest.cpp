@@ -177,8 +177,8 @@ TEST(BoardReplyOracle, ExtendedStatesOfBothGenerations)
 TEST(BoardReplyOracle, Protocol7AxisStatesFromTheExtendedState)
 {
     DevExtState ext;
-    ext.axisPulse[0] = AxisState::kAxisOrigin + 16;
-    ext.axisPulse[1] = AxisState::kAxisOrigin - 16;
+    ext.axisPulse[0] = boardreply::kAxisOrigin + 16;
+    ext.axisPulse[1] = boardreply::kAxisOrigin - 16;
     ext.axisPulse[2] = static_cast<std::int32_t>(0x80000000u); // as far from the origin as wraps allow
     ext.axisStatus[0] = 0x1;
     ext.axisStatus[1] = 0xE;
@@ -191,10 +191,10 @@ TEST(BoardReplyOracle, Protocol7AxisStatesFromTheExtendedState)
         std::int32_t pulsePos, relPos;
     };
     const Row rows[] = {
-        {0, false, true, false, true, true, true, AxisState::kAxisOrigin + 16, -16},
-        {0, true, true, false, true, true, true, AxisState::kAxisOrigin + 16, 16},
-        {1, false, true, true, false, false, false, AxisState::kAxisOrigin - 16, 16},
-        {1, true, false, true, false, false, false, AxisState::kAxisOrigin, 0},
+        {0, false, true, false, true, true, true, boardreply::kAxisOrigin + 16, -16},
+        {0, true, true, false, true, true, true, boardreply::kAxisOrigin + 16, 16},
+        {1, false, true, true, false, false, false, boardreply::kAxisOrigin - 16, 16},
+        {1, true, false, true, false, false, false, boardreply::kAxisOrigin, 0},
         {2, false, true, true, true, true, true, static_cast<std::int32_t>(0x80000000u), -0x40000000},
     };
     for (const Row &r : rows) {
@@ -234,7 +234,7 @@ TEST(BoardReplyOracle, Protocol5AxisGroupRows)
         {0, false, false, true, false, false, false, true, 1073741840, -16},
         {0, false, true, true, false, false, true, false, 1073741840, 16},
         {0, true, false, true, true, true, false, true, 1073741808, 16},
-        {0, true, true, false, true, true, true, false, AxisState::kAxisOrigin, 0},
+        {0, true, true, false, true, true, true, false, boardreply::kAxisOrigin, 0},
         // 0xA2: bits 1, 5, 7 set.
         {1, false, false, true, true, true, true, false, 0, 0x40000000},
         {1, true, false, true, false, true, true, false, -1, 0x40000001},

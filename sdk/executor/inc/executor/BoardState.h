@@ -34,16 +34,14 @@ struct DevBaseState
 
 struct DevExtState
 {
-    static constexpr int kAxes = 4;
-
     std::uint32_t extWord0 = 0;
     std::uint32_t extWord1 = 0;
     std::uint32_t extWord2 = 0;
-    std::int32_t axisPulse[kAxes] = {}; // counted from kAxisOrigin at the origin
+    std::int32_t axisPulse[4] = {}; // counted from 0x40000000 at the origin
     std::uint32_t extWord3 = 0;
     std::uint32_t extWord4 = 0;
     std::uint32_t extWord5 = 0;
-    std::uint8_t axisStatus[kAxes] = {}; // bit 0: the axis is moving
+    std::uint8_t axisStatus[4] = {}; // bit 0: the axis is moving
     std::uint8_t laserState = 0;
     std::uint8_t extByte1 = 0;
     std::uint8_t extByte2 = 0;
@@ -51,16 +49,13 @@ struct DevExtState
 
 struct AxisState
 {
-    // The pulse count of an axis standing at its origin.
-    static constexpr std::int32_t kAxisOrigin = 0x40000000;
-
     std::int32_t axisId = 0;
     bool bMoveDone = false;
     bool bSignal1 = false;
     bool bSignal2 = false;
     bool bSignal3 = false;
-    bool bSignal4 = true;
+    bool bSignal4 = false;
     bool bSignal7 = false;
-    std::int32_t pulsePos = kAxisOrigin;
+    std::int32_t pulsePos = 0;
     std::int32_t relPos = 0;
 };
