@@ -4,7 +4,7 @@
 // reply buffer of one exchange (bytes 0-1 echo the command code) and writes what it carries
 // into the executor's records. Values are big-endian unless a function says otherwise.
 
-#include "executor/BoardState.h"
+#include "executor/DevState.h"
 
 #include <cstdint>
 
