@@ -218,6 +218,12 @@ TEST(ExecutorControl, OrdersRefusedOrSkippedSendNothing)
     Bench<Executor7> seven(7);
     EXPECT_FALSE(seven.executor->setGpiFilter(32, 1));
     EXPECT_FALSE(seven.executor->setGpiFilter(0xFFFFFFFFu, 1));
+    // The board has 32 outputs and inputs; a bit past them is no order at all.
+    EXPECT_FALSE(seven.executor->setOutPortState(32, true, 0));
+    EXPECT_FALSE(seven.executor->setOutPortState(40, true, 5));
+    seven.executor->sendOutPortState(32, true, 0);
+    seven.executor->sendHardwareBlock(32, false);
+    EXPECT_EQ(seven.executor->m_cmdList.count(), 0u);
     seven.executor->m_bOfflineMode = true;
     EXPECT_TRUE(seven.executor->setClearCache());
     EXPECT_TRUE(seven.board.codes().empty());
