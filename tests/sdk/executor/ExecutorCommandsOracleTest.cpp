@@ -487,3 +487,232 @@ TEST(ExecutorCommandsOracle, ProtocolFivePacketsAgreeWithStructPacking)
     };
     judge(BOARD_PROTOCOL_0, rows);
 }
+
+TEST(ExecutorCommandsOracle, ProtocolSevenPacketsAgreeWithStructPacking)
+{
+    const std::vector<Row> rows = {
+        {"red7 1;red7 0", [](Executor &e) {
+             e.sendRedSignal(true);
+             e.sendRedSignal(false);
+         }, "021206000100 021206000000"},
+        {"delay7 1000", [](Executor &e) { e.sendDelayTime(1000); }, "0a000800000007d0"},
+        {"delay7 0", [](Executor &e) { e.sendDelayTime(0); }, ""},
+        {"delay7 4294967295", [](Executor &e) { e.sendDelayTime(4294967295u); }},
+        {"move7 0x0241 100000 -1 0 0", [](Executor &e) { EXPECT_EQ(e.sendMoveToAbs({100000, -1}, 0, 0), 1u); },
+         "0241120000010000" "0186a0ffffff00000000"},
+        {"move7 0x0242 0 0 0 1", [](Executor &e) { EXPECT_EQ(e.sendMoveToRel({0, 0}, 0, 1), 1u); }},
+        {"move7 0x0245 -8388608 8388607 300 40", [](Executor &e) { e.sendLineToAbs({-8388608, 8388607}, 300, 40); }},
+        {"move7 0x0246 5 -5 0 0", [](Executor &e) { EXPECT_EQ(e.sendLineToRel({5, -5}, 0, 0), 1u); }},
+        {"prr7 2 0.5 1.0", [](Executor &e) { e.sendPRRSignal(LaserType_Fiber, 0.5f, 1.0); },
+         "02130c00" "ffff017700000000"},
+        {"prr7 3 30.0 1.5;prr7 0 30.0 1.0;prr7 6 30.0 1.0", [](Executor &e) {
+             e.sendPRRSignal(LaserType_Mopa, 30.0f, 1.5);
+             e.sendPRRSignal(LaserType_CO2, 30.0f, 1.0);
+             e.sendPRRSignal(LaserType_QCW, 30.0f, 1.0);
+         }},
+        {"prr7 2 0.0 1.0;prr7 2 nan 1.0;prr7 2 0.001 1.0;prr7 2 20.0 -1.0", [](Executor &e) {
+             e.sendPRRSignal(LaserType_Fiber, 0.0f, 1.0);
+             e.sendPRRSignal(LaserType_Fiber, std::numeric_limits<float>::quiet_NaN(), 1.0);
+             e.sendPRRSignal(LaserType_Fiber, 0.001f, 1.0);
+             e.sendPRRSignal(LaserType_Fiber, 20.0f, -1.0);
+         }},
+        {"fiber7 3 100 20", [](Executor &e) { e.sendFiberPower(LaserType_Mopa, 1.0, 2.0, 100, 20); },
+         "02140a00ffff01000014"},
+        {"fiber7 2 37 0;fiber7 2 250 0;fiber7 1 50 0", [](Executor &e) {
+             e.sendFiberPower(LaserType_Fiber, 1.0, 2.0, 37, 0);
+             e.sendFiberPower(LaserType_Fiber, 1.0, 2.0, 250, 0);
+             e.sendFiberPower(LaserType_YAG, 1.0, 2.0, 50, 0);
+         }},
+        // Inverted YAG pulse: the off time, (50 - 10) us, and 1 us when it would be negative.
+        {"pwm7 1 1 1 0 20.0 10.0 0 0 1.0 1.0;pwm7 1 1 1 0 20.0 60.0 0 1 1.0 1.0", [](Executor &e) {
+             LaserParam laser = laserOf(LaserType_YAG);
+             laser.yagPar.pwmEnable = true;
+             laser.yagPar.pwmPulseInverse = true;
+             e.sendPWMSignal(laser, 20.0, 10.0, false, false);
+             e.sendPWMSignal(laser, 20.0, 60.0, false, true);
+         }, "02181e000100000009600000000000000780000000000000000000000000"
+            " 02181e000900000009600000000000000030000000000000000000000000"},
+        {"pwm7 2 1 0 0 20.0 10.0 1 0 1.0 1.0", [](Executor &e) {
+             e.sendPWMSignal(laserOf(LaserType_Fiber), 20.0, 10.0, true, false);
+         }, "02181e000000000000000000000000000000000000000000000000000000"},
+        {"pwm7 0 1 0 1 25.0 30.0 1 0 12.5 3.0;pwm7 0 1 0 1 25.0 1.0 1 0 50.0 3.0", [](Executor &e) {
+             LaserParam laser = laserOf(LaserType_CO2);
+             laser.co2Par.fpsEnable = true;
+             laser.co2Par.fpsStartPower = 12.5f;
+             laser.co2Par.fpsPowerStep = 3.0f;
+             e.sendPWMSignal(laser, 25.0, 30.0, true, false);
+             laser.co2Par.fpsStartPower = 50.0f;
+             e.sendPWMSignal(laser, 25.0, 1.0, true, false);
+         }},
+        {"pwm7 4 1 0 0 0.0 10.0 0 0 1.0 1.0;pwm7 6 0 0 0 20.0 5.0 0 1 1.0 1.0", [](Executor &e) {
+             LaserParam uv = laserOf(LaserType_UV);
+             e.sendPWMSignal(uv, 0.0, 10.0, false, false);
+             e.sendPWMSignal(laserOf(LaserType_QCW), 20.0, 5.0, false, true);
+         }},
+        {"pwm27 6 1 40.0 5.0 1;pwm27 6 0 40.0 5.0 0;pwm27 0 1 40.0 5.0 0", [](Executor &e) {
+             LaserParam qcw = laserOf(LaserType_QCW);
+             qcw.qcwPar.pwm2Enable = true;
+             e.sendPWM2Signal(qcw, 40.0, 5.0, true, true);
+             qcw.qcwPar.pwm2Enable = false;
+             e.sendPWM2Signal(qcw, 40.0, 5.0, false, false);
+             LaserParam co2 = laserOf(LaserType_CO2);
+             co2.qcwPar.pwm2Enable = true;
+             e.sendPWM2Signal(co2, 40.0, 5.0, false, false);
+         }},
+        {"da7 0x021A 0 0 0;da7 0x021A 100 1 0", [](Executor &e) {
+             e.sendDASignal(0, false, false);
+             e.sendDASignal(100, true, false);
+         }, "021a1400" "00000000000000000000000000000000"
+            " 021a1400" "00000fff000003000000000000000000"},
+        {"da7 0x0219 33 0 1;da7 0x021A 2000 1 1", [](Executor &e) {
+             e.sendDA2Signal(33, false, true);
+             e.sendDASignal(2000, true, true);
+         }},
+        {"bitmap7 81 1", [](Executor &e) {
+             const std::uint8_t values[81] = {1};
+             static_cast<Executor7 &>(e).sendBitmapLight(values, 81);
+         }, ""},
+        {"bitmap7 9 1", [](Executor &e) {
+             const std::uint8_t values[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+             static_cast<Executor7 &>(e).sendBitmapLight(values, 9);
+         }, "022f0e00ff010000000000000000"},
+        {"bitmap7 80 1 0 0 7 0", [](Executor &e) {
+             std::uint8_t values[80] = {};
+             for (int i = 0; i < 80; ++i)
+                 values[i] = (i % 5 == 0) ? 1 : (i % 5 == 3 ? 7 : 0);
+             static_cast<Executor7 &>(e).sendBitmapLight(values, 80);
+         }},
+        {"encoder7 5 15.0 15.0 0 0 2 10.0", [](Executor &e) {
+             FlyParam fly;
+             fly.flyEncoderID = 5;
+             static_cast<Executor7 &>(e).sendEncoderParam(fly);
+         }},
+        {"encoder7 1 15.0 7.5 2 2 0 250.0;encoder7 -1 20.0 7.5 1 1 1 3.0", [](Executor &e) {
+             FlyParam fly;
+             fly.flyEncoderID = 1;
+             fly.encodePusleLen[1] = 7.5f;
+             fly.encodeRevert[1] = true;
+             fly.encodeNoDirection[1] = true;
+             fly.flowLineType = 0;
+             fly.flowFixSpeed = 250.0f;
+             static_cast<Executor7 &>(e).sendEncoderParam(fly);
+             FlyParam other;
+             other.flyEncoderID = -1;
+             other.encodePusleLen[0] = 20.0f;
+             other.encodeRevert[0] = true;
+             other.encodeNoDirection[0] = true;
+             other.flowLineType = 1;
+             other.flowFixSpeed = 3.0f;
+             static_cast<Executor7 &>(e).sendEncoderParam(other);
+         }},
+        {"trigger7 2 1.5 0.0 0 0.0 0.0 0 0.0", [](Executor &e) {
+             FlyParam fly;
+             fly.triggerIntervalMode = 2;
+             fly.triggerIntervalTime = 1.5f;
+             static_cast<Executor7 &>(e).sendTriggerParam(fly);
+         }, "02231000" "03" "0005dc" "00000000" "00000000"},
+        {"trigger7 1 0.0 12.5 2 0.25 0.0 1 3.3;trigger7 0 9.0 9.0 1 0.0 4.75 0 0.0", [](Executor &e) {
+             FlyParam fly;
+             fly.triggerIntervalMode = 1;
+             fly.triggerIntervalDistance = 12.5f;
+             fly.triggerDelayMode = 2;
+             fly.triggerDelayTime = 0.25f;
+             fly.continuousSignal = true;
+             fly.continuousDelayDistance = 3.3f;
+             static_cast<Executor7 &>(e).sendTriggerParam(fly);
+             FlyParam other;
+             other.triggerIntervalTime = 9.0f;
+             other.triggerIntervalDistance = 9.0f;
+             other.triggerDelayMode = 1;
+             other.triggerDelayDistance = 4.75f;
+             static_cast<Executor7 &>(e).sendTriggerParam(other);
+         }},
+        {"len7 120.0 65535 110.0 110.0 0 0;len7 120.0 65535 110.0 110.0 100 1", [](Executor &e) {
+             LmcParam lmc;
+             e.sendLenPara(lmc, true, 0);
+             lmc.galvoParam.bXYFlip = true;
+             e.sendLenPara(lmc, false, 100);
+         }, "02210c00ffffffff00000000 02210c00eaaaeaaa01000000"},
+        // The field sets the units per millimetre that the distance commands after it use.
+        {"len7 120.0 65535 110.0 110.0 0 0;ddw7 2.0 0.5;trigger7 1 0.0 12.5 0 0.0 0.0 0 0.0", [](Executor &e) {
+             e.sendLenPara(LmcParam{}, false, 0);
+             static_cast<Executor7 &>(e).sendDelayDistanceWait(2.0f, 0.5f);
+             FlyParam fly;
+             fly.triggerIntervalMode = 1;
+             fly.triggerIntervalDistance = 12.5f;
+             static_cast<Executor7 &>(e).sendTriggerParam(fly);
+         }},
+        {"len7 300.0 16777215 100.0 250.0 150 0;len7 0.0 100 1.0 1.0 100 0;ddw7 1.0 -1.0", [](Executor &e) {
+             LmcParam lmc;
+             lmc.galvoParam.galvoSize = 300.0;
+             lmc.galvoParam.nResolution = 16777215;
+             lmc.galvoParam.workSize = {100.0, 250.0};
+             e.sendLenPara(lmc, false, 150);
+             LmcParam none;
+             none.galvoParam.galvoSize = 0.0;
+             none.galvoParam.nResolution = 100;
+             none.galvoParam.workSize = {1.0, 1.0};
+             e.sendLenPara(none, false, 100);
+             static_cast<Executor7 &>(e).sendDelayDistanceWait(1.0f, -1.0f);
+         }},
+        {"preion7 2 0 5.0 1 0 0 10", [](Executor &e) { e.sendPreionFPS(laserOf(LaserType_Fiber)); },
+         "021b0c000000000000000000"},
+        {"preion7 0 1 4.0 3 0 0 10;preion7 4 0 5.0 1 1 1 300;preion7 1 0 5.0 1 0 0 10", [](Executor &e) {
+             LaserParam co2 = laserOf(LaserType_CO2);
+             co2.co2Par.preionEnable = true;
+             co2.co2Par.preionFreq = 4.0f;
+             co2.co2Par.preionPw = 3;
+             e.sendPreionFPS(co2);
+             LaserParam uv = laserOf(LaserType_UV);
+             uv.uvPar.fpsEnable = true;
+             uv.uvPar.fpsEndOpenPwm = true;
+             uv.uvPar.fpsTime = 300;
+             e.sendPreionFPS(uv);
+             e.sendPreionFPS(laserOf(LaserType_YAG));
+         }},
+        {"mopa7 3 200;mopa7 3 200;mopa7 2 5;mopa7 3 9", [](Executor &e) {
+             e.sendMOPALaser(LaserType_Mopa, 200);
+             e.sendMOPALaser(LaserType_Mopa, 200);
+             e.sendMOPALaser(LaserType_Fiber, 5);
+             e.sendMOPALaser(LaserType_Mopa, 9);
+         }},
+        {"sisd7 0x0250 1 2 3 1;sisd7 0x0251 65535 0 7 0;sisd7 0x0254 9 8 7 1;sisd327 0x0252 70000 1 4294967295 1;"
+         "sisd327 0x0253 0 0 5 0",
+         [](Executor &e) {
+             auto &e7 = static_cast<Executor7 &>(e);
+             e7.sendDA1SISD(DASISDPara{1, 2, 3, true});
+             e7.sendDA2SISD(DASISDPara{65535, 0, 7, false});
+             e7.sendPowerSISD(PowerSISDPara{9, 8, 7, true});
+             e7.sendPWM1SISD(PWMSISDPara{70000, 1, 4294967295u, true});
+             e7.sendPWM2SISD(PWMSISDPara{0, 0, 5, false});
+         }},
+        {"byte7 0x0203 1;bound7 1193046;bound7 16777216;byte7 0x022E 1;word7 0x0220 777;byte7 0x0211 1;mo7 1 300;"
+         "bare7 0x022A;bare7 0x022C;dtw7 25;dtw7 5000000;light7 120 -5",
+         [](Executor &e) {
+             auto &e7 = static_cast<Executor7 &>(e);
+             e7.sendStartFlyMark(true);
+             e7.sendBoundaryLength(1193046);
+             e7.sendBoundaryLength(16777216);
+             e7.sendBitmapMode(true);
+             e.sendLaserEffectTime(777);
+             e.sendAPSignal(true);
+             e.sendMOSignal(true, 300);
+             e7.sendDelayDistanceClear();
+             e7.sendDelayTimeClear();
+             e7.sendDelayTimeWait(25);
+             e7.sendDelayTimeWait(5000000);
+             PenParam pen;
+             pen.openBehind = 120;
+             pen.openDelay = -5;
+             e.sendLightOnDelay(pen);
+         }},
+        // The first generation's own commands send nothing here.
+        {"", [](Executor &e) {
+             e.sendPortPara(IOParam{});
+             e.sendCO2PreionFPS(laserOf(LaserType_CO2), 20.0f);
+             e.sendSpiPower(10, 10, 1, 1, true);
+             EXPECT_TRUE(e.setSPIMode(3));
+         }, ""},
+    };
+    judge(BOARD_PROTOCOL_1, rows);
+}
