@@ -8,6 +8,7 @@ struct DASISDPara;
 struct PWMSISDPara;
 struct PowerSISDPara;
 struct FlyParam;
+struct GalvoParam;
 
 class EXECUTOR_EXPORT Executor7 : public Executor
 {
@@ -40,7 +41,8 @@ public:
     void sendDA2Signal(std::uint16_t value, bool a, bool b) override;
     void sendLaserEffectTime(std::uint16_t time) override;
 
-    // The generation's own laser, fly-marking, delay and bitmap commands.
+    // The generation's own laser, fly-marking, delay and bitmap commands, and the galvo
+    // correction the board applies itself (both correction uploads work on their own copy).
     virtual void sendDA1SISD(DASISDPara para);
     virtual void sendDA2SISD(DASISDPara para);
     virtual void sendPWM1SISD(PWMSISDPara para);
@@ -51,6 +53,8 @@ public:
     virtual void sendEncoderParam(const FlyParam &fly);
     virtual void sendTriggerParam(const FlyParam &fly);
     virtual bool setWatchDog(bool enable, std::uint16_t times);
+    virtual void sendGalvoBoxParam(GalvoParam galvo);
+    virtual void sendGalvoEquiScaleParam(GalvoParam galvo);
     virtual void sendDelayDistanceClear();
     virtual void sendDelayDistanceWait(float a, float b);
     virtual void sendDelayTimeClear();
