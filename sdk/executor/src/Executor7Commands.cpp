@@ -74,8 +74,6 @@ constexpr std::uint16_t kLen18 = 18;
 constexpr std::uint16_t kLen20 = 20;
 constexpr std::uint16_t kLen30 = 30;
 
-constexpr int kFlyMarkFirst = 100;
-constexpr int kFlyMarkLast = 199;
 constexpr std::size_t kBitmapMaxValues = 80;
 constexpr int kBoardType7 = 1000;
 constexpr unsigned kAxisStateCount = 8;
@@ -132,13 +130,17 @@ void Executor7::sendLenPara(const LmcParam &lmc, bool, MarkType markType)
     std::int64_t ry = galvo.nResolution;
     if (galvo.galvoSize > 0) {
         m_unitsPerMm = galvo.nResolution / galvo.galvoSize;
-        const int type = static_cast<int>(markType);
-        if (type >= kFlyMarkFirst && type <= kFlyMarkLast) {
-            const auto fieldShare = [&galvo](double work) {
-                return static_cast<std::int64_t>(std::ceil(work / galvo.galvoSize * galvo.nResolution));
+        if (markType >= kMarkTypeFlyFirst && markType <= kMarkTypeFlyLast) {
+            // The work area's share of the field, never more than the field; a work size that
+            // is no number keeps the whole field.
+            const auto fieldShare = [&galvo](double work) -> std::int64_t {
+                const double share = std::ceil(work / galvo.galvoSize * galvo.nResolution);
+                if (!(share < galvo.nResolution))
+                    return galvo.nResolution;
+                return share > 0.0 ? static_cast<std::int64_t>(share) : 0;
             };
-            rx = std::min<std::int64_t>(galvo.nResolution, fieldShare(galvo.workSize.x));
-            ry = std::min<std::int64_t>(galvo.nResolution, fieldShare(galvo.workSize.y));
+            rx = fieldShare(galvo.workSize.x);
+            ry = fieldShare(galvo.workSize.y);
         }
     }
     GvcCmd *cmd = shortPacket(kCodeLenPara, kLen12);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 using sdktest::Bytes;
@@ -178,5 +179,20 @@ TEST(Executor7Commands, AxisStatesExReadsFlagsAndPositionsOfTheAxesAsked)
         if (variant == 2) {
             EXPECT_TRUE(bed.commandsSent().empty());
         }
+    }
+}
+
+TEST(Executor7Commands, FlyFieldOfAWorkSizeThatIsNoNumberIsTheWholeField)
+{
+    for (const double work : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -5.0}) {
+        SCOPED_TRACE(work);
+        CommandBed bed(BOARD_PROTOCOL_1);
+        LmcParam lmc;
+        lmc.galvoParam.workSize = {work, 60.0};
+        bed.executor->sendLenPara(lmc, false, 150);
+        const std::vector<Bytes> queued = bed.queued();
+        ASSERT_EQ(queued.size(), 1u);
+        // 60 of 120 mm: 32768 units; the other axis keeps the field, or none of it when negative.
+        EXPECT_EQ(sdktest::hexOf(queued[0]), work < 0 ? "02210c000000800000000000" : "02210c00ffff800000000000");
     }
 }
