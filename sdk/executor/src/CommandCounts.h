@@ -87,12 +87,35 @@ inline void putByte(GvcCmd &cmd, int byte, std::uint32_t value)
     putBytes(cmd, byte, value & 0xFFu, 1);
 }
 
-// Hands the packet to the queue; a packet the queue refuses is deleted here.
-inline void queuePacket(Executor &executor, GvcCmd *cmd)
+// What addCmd decides a packet's fate by, read from the executor by its generation.
+struct QueueRoom
+{
+    bool usable = false;       // a transport and an enabled card
+    bool offline = false;
+    std::uint32_t offlineTotal = 0;
+    std::uint32_t sramMax = 0;
+    std::uint32_t total = 0;
+    std::uint32_t blockSize = 0;
+    std::uint32_t bufferSize = 0;
+};
+
+// Hands a built packet to the queue, or deletes it when the queue will not take it. addCmd's
+// false means two things: refused before queuing (the packet is still ours) or a failed flush
+// after queuing (the queue owns it, and may have deleted it already). So the refusals are
+// decided here first, the flush that would come before queuing included; a packet that passes
+// them belongs to the queue whatever addCmd then answers.
+inline void queueBuilt(Executor &executor, GvcCmd *cmd, const QueueRoom &room)
 {
     std::unique_ptr<GvcCmd> owned(cmd);
-    if (executor.addCmd(owned.get()))
-        owned.release();
+    const std::uint64_t length = cmd->length();
+    bool refused = !room.usable;
+    if (!refused && room.offline)
+        refused = length + room.offlineTotal > room.sramMax;
+    else if (!refused)
+        refused = length > room.blockSize || (length + room.total > room.bufferSize && !executor.exeCurCmd(false));
+    if (refused)
+        return;
+    executor.addCmd(owned.release());
 }
 
 } // namespace executor_counts

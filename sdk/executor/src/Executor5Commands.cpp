@@ -86,20 +86,30 @@ std::uint16_t moveTime(std::uint16_t time, bool absolute, int dx, int dy)
 }
 
 // A protocol-5 jump or line: 16-bit coordinates (relative ones as two's complement).
-unsigned queueMove(Executor &executor, std::uint16_t code, bool absolute, DevPoint point, std::uint16_t time,
-                   std::uint16_t delay)
+GvcCmd *movePacket(std::uint16_t code, DevPoint point, std::uint16_t time, std::uint16_t delay)
 {
-    const std::uint16_t sent = moveTime(time, absolute, point.x, point.y);
     auto *cmd = new GvcCmd(code, true);
-    cmd->setParam1(sent);
+    cmd->setParam1(time);
     cmd->setParam2(static_cast<std::uint16_t>(point.x));
     cmd->setParam3(static_cast<std::uint16_t>(point.y));
     cmd->setParam5(delay);
-    queuePacket(executor, cmd);
-    return static_cast<unsigned>(sent) + delay;
+    return cmd;
 }
 
 } // namespace
+
+void Executor5::queuePacket(GvcCmd *cmd)
+{
+    QueueRoom room;
+    room.usable = m_transfer != nullptr && isEnable();
+    room.offline = m_bOfflineMode;
+    room.offlineTotal = m_offlineCmdList.totalLength();
+    room.sramMax = m_sramMaxSize;
+    room.total = m_cmdList.totalLength();
+    room.blockSize = m_blockSize;
+    room.bufferSize = m_bufferSize;
+    queueBuilt(*this, cmd, room);
+}
 
 void Executor5::sendRedSignal(bool)
 {
@@ -144,20 +154,20 @@ void Executor5::sendLenPara(const LmcParam &lmc, bool redLight, MarkType markTyp
     modeCmd->setParam1(static_cast<std::uint16_t>(laserCode << 8 | mode));
     putByte(*modeCmd, 4, flags);
     modeCmd->setParam3(static_cast<std::uint16_t>(clampInt(moOnTime, kMax16)));
-    queuePacket(*this, modeCmd);
+    queuePacket(modeCmd);
 
     auto *resolutionCmd = new GvcCmd(kCodeResolution, true);
     const auto resolution = static_cast<std::uint16_t>(galvo.nResolution);
     resolutionCmd->setParam3(resolution);
     resolutionCmd->setParam4(resolution);
-    queuePacket(*this, resolutionCmd);
+    queuePacket(resolutionCmd);
 }
 
 void Executor5::sendPortPara(const IOParam &io)
 {
     auto *cmd = new GvcCmd(kCodePortPara, true);
     putByte(*cmd, 7, static_cast<std::uint32_t>(io.triggerMarkGpi.index));
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor5::sendCO2PreionFPS(const LaserParam &laser, float frequency)
@@ -177,7 +187,7 @@ void Executor5::sendCO2PreionFPS(const LaserParam &laser, float frequency)
         cmd->setParam4(static_cast<std::uint16_t>(clampCount(std::trunc(start / 100.0), kMax16)));
         cmd->setParam5(static_cast<std::uint16_t>(clampCount(std::trunc(step / 100.0), kMax16)));
     }
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor5::sendPreionFPS(const LaserParam &laser)
@@ -203,7 +213,7 @@ void Executor5::sendPreionFPS(const LaserParam &laser)
     // The time starts at the odd byte 3.
     cmd->setParam1(static_cast<std::uint16_t>((endOpenPwm ? kEndOpen : kEndClosed) << 8 | (time >> 8)));
     putByte(*cmd, 4, time);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor5::sendLightOnDelay(const PenParam &pen)
@@ -211,12 +221,12 @@ void Executor5::sendLightOnDelay(const PenParam &pen)
     auto *cmd = new GvcCmd(kCodeLightOnDelay, true);
     cmd->setParam1(static_cast<std::uint16_t>(clampInt(pen.openBehind, kMax16)));
     cmd->setParam2(static_cast<std::uint16_t>(clampInt(pen.openDelay, kMax16)));
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor5::sendMOSignal(bool on, std::uint16_t)
 {
-    queuePacket(*this, new GvcCmd(on ? kCodeMOOn : kCodeMOOff, true));
+    queuePacket(new GvcCmd(on ? kCodeMOOn : kCodeMOOff, true));
 }
 
 void Executor5::sendSpiPower(std::uint16_t a, std::uint16_t b, std::uint8_t c, std::uint8_t d, bool e)
@@ -226,7 +236,7 @@ void Executor5::sendSpiPower(std::uint16_t a, std::uint16_t b, std::uint8_t c, s
     cmd->setParam2(static_cast<std::uint16_t>(roundedCount(b * kAnalogPerPercent, kMax16)));
     cmd->setParam3(static_cast<std::uint16_t>(c << 8 | d));
     cmd->setParam4(e ? 1 : 0);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor5::sendFiberPower(LaserType type, double frequency, double pulseWidth, std::uint16_t power,
@@ -253,14 +263,14 @@ void Executor5::sendFiberPower(LaserType type, double frequency, double pulseWid
     putBytes(*cmd, 7, pulse, 2);
     putByte(*cmd, 9, power8);
     cmd->setParam5(waitTime);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor5::sendDASignal(std::uint16_t value, bool, bool)
 {
     auto *cmd = new GvcCmd(kCodeDA, true);
     cmd->setParam1(static_cast<std::uint16_t>(roundedCount(value * kAnalogPerPercent, kMax16)));
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor5::sendMOPALaser(LaserType type, std::uint16_t pulse)
@@ -272,7 +282,7 @@ void Executor5::sendMOPALaser(LaserType type, std::uint16_t pulse)
     auto *cmd = new GvcCmd(kCodeMopaPulse, true);
     cmd->setParam1(kMopaMarker);
     cmd->setParam2(pulse);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 bool Executor5::setSPIMode(std::uint8_t mode)
@@ -313,22 +323,30 @@ void Executor5::sendDelayTime(unsigned n)
 
 unsigned Executor5::sendMoveToAbs(DevPoint point, std::uint16_t time, std::uint16_t delay)
 {
-    return queueMove(*this, kCodeMoveAbs, true, point, time, delay);
+    const std::uint16_t sent = moveTime(time, true, point.x, point.y);
+    queuePacket(movePacket(kCodeMoveAbs, point, sent, delay));
+    return static_cast<unsigned>(sent) + delay;
 }
 
 unsigned Executor5::sendMoveToRel(DevPoint point, std::uint16_t time, std::uint16_t delay)
 {
-    return queueMove(*this, kCodeMoveRel, false, point, time, delay);
+    const std::uint16_t sent = moveTime(time, false, point.x, point.y);
+    queuePacket(movePacket(kCodeMoveRel, point, sent, delay));
+    return static_cast<unsigned>(sent) + delay;
 }
 
 unsigned Executor5::sendLineToAbs(DevPoint point, std::uint16_t time, std::uint16_t delay)
 {
-    return queueMove(*this, kCodeLineAbs, true, point, time, delay);
+    const std::uint16_t sent = moveTime(time, true, point.x, point.y);
+    queuePacket(movePacket(kCodeLineAbs, point, sent, delay));
+    return static_cast<unsigned>(sent) + delay;
 }
 
 unsigned Executor5::sendLineToRel(DevPoint point, std::uint16_t time, std::uint16_t delay)
 {
-    return queueMove(*this, kCodeLineRel, false, point, time, delay);
+    const std::uint16_t sent = moveTime(time, false, point.x, point.y);
+    queuePacket(movePacket(kCodeLineRel, point, sent, delay));
+    return static_cast<unsigned>(sent) + delay;
 }
 
 namespace {

@@ -109,11 +109,24 @@ std::uint32_t unitsOf(double mm, double unitsPerMm, std::uint32_t max)
 
 } // namespace
 
+void Executor7::queuePacket(GvcCmd *cmd)
+{
+    QueueRoom room;
+    room.usable = m_transfer != nullptr && isEnable();
+    room.offline = m_bOfflineMode;
+    room.offlineTotal = m_offlineCmdList.totalLength();
+    room.sramMax = m_sramMaxSize;
+    room.total = m_cmdList.totalLength();
+    room.blockSize = m_blockSize;
+    room.bufferSize = m_bufferSize;
+    queueBuilt(*this, cmd, room);
+}
+
 void Executor7::sendRedSignal(bool on)
 {
     GvcCmd *cmd = shortPacket(kCodeRedSignal, kLen6);
     putByte(*cmd, 4, on ? 1 : 0);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 bool Executor7::setRedSignal(bool on)
@@ -149,7 +162,7 @@ void Executor7::sendLenPara(const LmcParam &lmc, bool, MarkType markType)
     putByte(*cmd, 8, xySwapped(galvo) ? 1 : 0);
     putByte(*cmd, 10, static_cast<std::uint32_t>(rx >> 16));
     putByte(*cmd, 11, static_cast<std::uint32_t>(ry >> 16));
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendPreionFPS(const LaserParam &laser)
@@ -167,7 +180,7 @@ void Executor7::sendPreionFPS(const LaserParam &laser)
         putByte(*cmd, 4, 0x02 | (endOpen ? 0x04 : 0x00));
         putBytes(*cmd, 10, clampInt(time, kMax16), 2);
     }
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendLightOnDelay(const PenParam &pen)
@@ -175,7 +188,7 @@ void Executor7::sendLightOnDelay(const PenParam &pen)
     GvcCmd *cmd = shortPacket(kCodeLightOnDelay, kLen8);
     putBytes(*cmd, 4, clampInt(pen.openBehind, kMax16), 2);
     putBytes(*cmd, 6, clampInt(pen.openDelay, kMax16), 2);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendMOSignal(bool on, std::uint16_t value)
@@ -183,14 +196,14 @@ void Executor7::sendMOSignal(bool on, std::uint16_t value)
     GvcCmd *cmd = shortPacket(kCodeMOSignal, kLen8);
     putByte(*cmd, 4, on ? 1 : 0);
     putBytes(*cmd, 6, value, 2);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendAPSignal(bool on)
 {
     GvcCmd *cmd = shortPacket(kCodeAPSignal, kLen6);
     putByte(*cmd, 4, on ? 1 : 0);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendPRRSignal(LaserType type, float frequency, double factor)
@@ -211,7 +224,7 @@ void Executor7::sendPRRSignal(LaserType type, float frequency, double factor)
     GvcCmd *cmd = shortPacket(kCodePRR, kLen12);
     putBytes(*cmd, 4, p16, 2);
     putBytes(*cmd, 6, p24, 3);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendFiberPower(LaserType type, double, double, std::uint16_t power, std::uint16_t waitTime)
@@ -224,7 +237,7 @@ void Executor7::sendFiberPower(LaserType type, double, double, std::uint16_t pow
     putBytes(*cmd, 4, std::min<std::uint32_t>(std::uint32_t{power} * kFullScale / kPercent, kMax16), 2);
     putByte(*cmd, 6, 1);
     putBytes(*cmd, 8, waitTime, 2);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 namespace {
@@ -285,7 +298,7 @@ void Executor7::sendPWMSignal(const LaserParam &laser, double frequency, double 
             v.usePenBit = usePen;
         }
     }
-    queuePacket(*this, pwmPacket(kCodePWM, v, flag));
+    queuePacket(pwmPacket(kCodePWM, v, flag));
 }
 
 void Executor7::sendPWM2Signal(const LaserParam &laser, double frequency, double pulseWidth, bool, bool flag)
@@ -296,7 +309,7 @@ void Executor7::sendPWM2Signal(const LaserParam &laser, double frequency, double
         v.period = periodCount(kClock48KHz, frequency, kMax32);
         v.pulse = roundedCount(pulseWidth * kClock48PerUs, kMax32);
     }
-    queuePacket(*this, pwmPacket(kCodePWM2, v, flag));
+    queuePacket(pwmPacket(kCodePWM2, v, flag));
 }
 
 namespace {
@@ -333,12 +346,12 @@ GvcCmd *sisd32Packet(std::uint16_t code, const PWMSISDPara &para)
 
 void Executor7::sendDASignal(std::uint16_t value, bool flagA, bool flagB)
 {
-    queuePacket(*this, daPacket(kCodeDA, value, flagA, flagB));
+    queuePacket(daPacket(kCodeDA, value, flagA, flagB));
 }
 
 void Executor7::sendDA2Signal(std::uint16_t value, bool flagA, bool flagB)
 {
-    queuePacket(*this, daPacket(kCodeDA2, value, flagA, flagB));
+    queuePacket(daPacket(kCodeDA2, value, flagA, flagB));
 }
 
 void Executor7::sendMOPALaser(LaserType type, std::uint16_t pulse)
@@ -350,53 +363,53 @@ void Executor7::sendMOPALaser(LaserType type, std::uint16_t pulse)
     GvcCmd *cmd = shortPacket(kCodeMopaPulse, kLen8);
     putBytes(*cmd, 4, kMopaMarker, 2);
     putBytes(*cmd, 6, pulse, 2);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendLaserEffectTime(std::uint16_t time)
 {
     GvcCmd *cmd = shortPacket(kCodeLaserEffectTime, kLen6);
     putBytes(*cmd, 4, time, 2);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendDA1SISD(DASISDPara para)
 {
-    queuePacket(*this, sisd16Packet(kCodeDA1SISD, para.value1, para.value2, para.value3, para.flag));
+    queuePacket(sisd16Packet(kCodeDA1SISD, para.value1, para.value2, para.value3, para.flag));
 }
 
 void Executor7::sendDA2SISD(DASISDPara para)
 {
-    queuePacket(*this, sisd16Packet(kCodeDA2SISD, para.value1, para.value2, para.value3, para.flag));
+    queuePacket(sisd16Packet(kCodeDA2SISD, para.value1, para.value2, para.value3, para.flag));
 }
 
 void Executor7::sendPWM1SISD(PWMSISDPara para)
 {
-    queuePacket(*this, sisd32Packet(kCodePWM1SISD, para));
+    queuePacket(sisd32Packet(kCodePWM1SISD, para));
 }
 
 void Executor7::sendPWM2SISD(PWMSISDPara para)
 {
-    queuePacket(*this, sisd32Packet(kCodePWM2SISD, para));
+    queuePacket(sisd32Packet(kCodePWM2SISD, para));
 }
 
 void Executor7::sendPowerSISD(PowerSISDPara para)
 {
-    queuePacket(*this, sisd16Packet(kCodePowerSISD, para.value1, para.value2, para.value3, para.flag));
+    queuePacket(sisd16Packet(kCodePowerSISD, para.value1, para.value2, para.value3, para.flag));
 }
 
 void Executor7::sendStartFlyMark(bool on)
 {
     GvcCmd *cmd = shortPacket(kCodeStartFlyMark, kLen6);
     putByte(*cmd, 4, on ? 1 : 0);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendBoundaryLength(unsigned length)
 {
     GvcCmd *cmd = shortPacket(kCodeBoundaryLength, kLen8);
     putBytes(*cmd, 4, length & kMax24, 3);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendEncoderParam(const FlyParam &fly)
@@ -415,7 +428,7 @@ void Executor7::sendEncoderParam(const FlyParam &fly)
     putByte(*cmd, 10, (fly.flowLineType != 0 ? 0x01 : 0) | (fly.encodeRevert[e] ? 0x02 : 0)
                           | (fly.encodeNoDirection[e] ? 0x04 : 0));
     putBytes(*cmd, 11, roundedCount(fly.flowFixSpeed * m_unitsPerMm * kSpeedFixed * kMsPerS / kTickHz, kMax32), 4);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendTriggerParam(const FlyParam &fly)
@@ -440,7 +453,7 @@ void Executor7::sendTriggerParam(const FlyParam &fly)
     putBytes(*cmd, 5, interval, 3);
     putBytes(*cmd, 8, delay, 4);
     putBytes(*cmd, 12, unitsOf(fly.continuousDelayDistance, m_unitsPerMm, kMax32), 4);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 bool Executor7::setWatchDog(bool enable, std::uint16_t times)
@@ -454,7 +467,7 @@ bool Executor7::setWatchDog(bool enable, std::uint16_t times)
 
 void Executor7::sendDelayDistanceClear()
 {
-    queuePacket(*this, shortPacket(kCodeDelayDistanceClear, kLen6));
+    queuePacket(shortPacket(kCodeDelayDistanceClear, kLen6));
 }
 
 void Executor7::sendDelayDistanceWait(float a, float b)
@@ -462,12 +475,12 @@ void Executor7::sendDelayDistanceWait(float a, float b)
     GvcCmd *cmd = shortPacket(kCodeDelayDistanceWait, kLen12);
     putBytes(*cmd, 4, unitsOf(a, m_unitsPerMm, kMax32), 4);
     putBytes(*cmd, 8, unitsOf(b, m_unitsPerMm, kMax32), 4);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendDelayTimeClear()
 {
-    queuePacket(*this, shortPacket(kCodeDelayTimeClear, kLen6));
+    queuePacket(shortPacket(kCodeDelayTimeClear, kLen6));
 }
 
 void Executor7::sendDelayTimeWait(unsigned ms)
@@ -475,14 +488,14 @@ void Executor7::sendDelayTimeWait(unsigned ms)
     constexpr unsigned long long kUsPerMs = 1000;
     GvcCmd *cmd = shortPacket(kCodeDelayTimeWait, kLen8);
     putBytes(*cmd, 4, clampInt(static_cast<long long>(ms * kUsPerMs), kMax32), 4);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendBitmapMode(bool on)
 {
     GvcCmd *cmd = shortPacket(kCodeBitmapMode, kLen6);
     putByte(*cmd, 4, on ? 1 : 0);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendBitmapLight(const std::uint8_t values[], std::uint8_t count)
@@ -496,7 +509,7 @@ void Executor7::sendBitmapLight(const std::uint8_t values[], std::uint8_t count)
     }
     GvcCmd *cmd = shortPacket(kCodeBitmapLight, kLen14);
     cmd->setBytes(0, bits, sizeof bits, true);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendDelayTime(unsigned n)
@@ -507,7 +520,7 @@ void Executor7::sendDelayTime(unsigned n)
     constexpr unsigned long long kHalvesPerUs = 2;
     GvcCmd *cmd = shortPacket(kCodeDelayTime, kLen8);
     putBytes(*cmd, 4, clampInt(static_cast<long long>(n * kHalvesPerUs), kMax32), 4);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 namespace {
@@ -528,28 +541,28 @@ GvcCmd *movePacket(std::uint16_t code, int x, int y, std::uint16_t time, std::ui
 unsigned Executor7::sendMoveToAbs(DevPoint point, std::uint16_t time, std::uint16_t delay)
 {
     const std::uint16_t sent = moveTime(time, true, point.x, point.y);
-    queuePacket(*this, movePacket(kCodeMoveAbs, point.x, point.y, sent, delay));
+    queuePacket(movePacket(kCodeMoveAbs, point.x, point.y, sent, delay));
     return static_cast<unsigned>(sent) + delay;
 }
 
 unsigned Executor7::sendMoveToRel(DevPoint point, std::uint16_t time, std::uint16_t delay)
 {
     const std::uint16_t sent = moveTime(time, false, point.x, point.y);
-    queuePacket(*this, movePacket(kCodeMoveRel, point.x, point.y, sent, delay));
+    queuePacket(movePacket(kCodeMoveRel, point.x, point.y, sent, delay));
     return static_cast<unsigned>(sent) + delay;
 }
 
 unsigned Executor7::sendLineToAbs(DevPoint point, std::uint16_t time, std::uint16_t delay)
 {
     const std::uint16_t sent = moveTime(time, true, point.x, point.y);
-    queuePacket(*this, movePacket(kCodeLineAbs, point.x, point.y, sent, delay));
+    queuePacket(movePacket(kCodeLineAbs, point.x, point.y, sent, delay));
     return static_cast<unsigned>(sent) + delay;
 }
 
 unsigned Executor7::sendLineToRel(DevPoint point, std::uint16_t time, std::uint16_t delay)
 {
     const std::uint16_t sent = moveTime(time, false, point.x, point.y);
-    queuePacket(*this, movePacket(kCodeLineRel, point.x, point.y, sent, delay));
+    queuePacket(movePacket(kCodeLineRel, point.x, point.y, sent, delay));
     return static_cast<unsigned>(sent) + delay;
 }
 

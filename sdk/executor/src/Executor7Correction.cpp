@@ -174,7 +174,7 @@ void Executor7::sendGalvoBoxParam(GalvoParam galvo)
     putBytes(*cmd, 14, boxFactor(m12), 2);
     putBytes(*cmd, 16, boxFactor(m21), 2);
     putBytes(*cmd, 18, boxFactor(m22), 2);
-    queuePacket(*this, cmd);
+    queuePacket(cmd);
 }
 
 void Executor7::sendGalvoEquiScaleParam(GalvoParam galvo)
@@ -200,7 +200,7 @@ void Executor7::sendGalvoEquiScaleParam(GalvoParam galvo)
 
     const auto upload = [this, &galvo](std::uint16_t code, const std::vector<double> &set,
                                        const std::vector<double> &measured) {
-        queuePacket(*this, tablePacket(code, kTableStart));
+        queuePacket(tablePacket(code, kTableStart));
         const std::size_t n = std::min(set.size(), measured.size());
         for (std::size_t i = 0; i < n; ++i) {
             GvcCmd *cmd = tablePacket(code, kTablePoint);
@@ -212,9 +212,9 @@ void Executor7::sendGalvoEquiScaleParam(GalvoParam galvo)
                 if (std::isfinite(slope))
                     putBytes(*cmd, 12, boxFactor(slope * kSlopeOne), 2);
             }
-            queuePacket(*this, cmd);
+            queuePacket(cmd);
         }
-        queuePacket(*this, tablePacket(code, kTableEnd));
+        queuePacket(tablePacket(code, kTableEnd));
     };
     const bool swapped = galvo.bXYFlip;
     upload(swapped ? kCodeEquiScaleSecond : kCodeEquiScaleFirst, equi.setValX, equi.actualValX);

@@ -174,3 +174,27 @@ TEST(Executor5Commands, SpiModeSendsItsFourStepsAndFailsWhenAnyFailed)
         EXPECT_EQ(steps, expected);
     }
 }
+
+TEST(Executor5Commands, PacketsTheQueueRefusesOrLosesAreFreedOnce)
+{
+    // A disabled card takes nothing: the builders keep and free their packets.
+    {
+        CommandBed bed(BOARD_PROTOCOL_0);
+        bed.executor->setEnable(false);
+        bed.executor->sendMoveToAbs({1, 2}, 3, 4);
+        bed.executor->sendDelayTime(70000);
+        bed.executor->sendDASignal(5, false, false);
+        EXPECT_TRUE(bed.queued().empty());
+    }
+    // A flush that fails right after the packet was queued (the board never reports room, so
+    // the block is lost): that packet went with the block, and nothing frees it twice.
+    {
+        CommandBed bed(BOARD_PROTOCOL_0);
+        bed.executor->setBufferSize(24);
+        bed.probe5->setStopped(false);
+        bed.executor->sendMoveToAbs({1, 2}, 3, 4);
+        bed.executor->sendLineToAbs({5, 6}, 7, 8);
+        bed.executor->sendLineToAbs({9, 10}, 11, 12);
+        EXPECT_LE(bed.queued().size(), 1u);
+    }
+}

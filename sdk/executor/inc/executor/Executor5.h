@@ -93,4 +93,7 @@ public:
 protected:
     friend class Executor;
     Executor5();
+
+    // Queues a packet a builder made; one the queue will not take is deleted.
+    void queuePacket(GvcCmd *cmd);
 };

@@ -125,6 +125,9 @@ protected:
     friend class Executor;
     Executor7();
 
+    // Queues a packet a builder made; one the queue will not take is deleted.
+    void queuePacket(GvcCmd *cmd);
+
     // Board units per millimetre, set by sendLenPara.
     double m_unitsPerMm = 546.0;
 };
