@@ -23,6 +23,7 @@ ALLOWED_LINKS = {
     "TarvoCal": [],
     "param": ["utils"],
     "transfer": ["utils"],
+    "executor": ["utils", "param", "TarvoCal", "transfer"],
 }
 
 NEEDED_RE = re.compile(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]")

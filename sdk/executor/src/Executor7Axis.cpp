@@ -1,0 +1,31 @@
+// Protocol-7 extension-axis pulse moves: placeholders until the generation's command set lands.
+
+#include "executor/Executor7.h"
+
+void Executor7::sendMovePulse(AxisID axis, bool a, bool b, unsigned pulses, bool c, float d, float e, std::uint16_t f)
+{
+    (void)axis;
+    (void)a;
+    (void)b;
+    (void)pulses;
+    (void)c;
+    (void)d;
+    (void)e;
+    (void)f;
+}
+
+bool Executor7::sendAxisMovePulse(const ExtAxisParArray &axes, std::vector<int> pulses, std::vector<bool> directions)
+{
+    (void)axes;
+    (void)pulses;
+    (void)directions;
+    return false;
+}
+
+bool Executor7::sendAxisMovePulse(const ExtAxisPar &axis, int pulses, bool direction)
+{
+    (void)axis;
+    (void)pulses;
+    (void)direction;
+    return false;
+}
