@@ -15,6 +15,7 @@ using sdktest::GvcBed;
 // The scripted boards do not answer the protocol probe, so they are driven as protocol-7
 // boards: 18 per command, 18 per started polyline and per piece of at most 2 mm.
 constexpr int kStep = 18;
+constexpr unsigned char kCommandIn = 0x88;
 
 struct ListPointer
 {
@@ -54,6 +55,20 @@ TEST_F(GvcLists, JumpThenMarkGrowsPerPieceAndMarksMerge)
     ASSERT_EQ(n_set_mark_speed(0, 500.0), GVC_OK);
     ASSERT_EQ(n_mark_rel(0, 1.0, 0.0), GVC_OK);
     EXPECT_EQ(n_get_input_pointer(0), 7 * kStep + 0 + kStep + kStep);
+}
+
+// A board that answers the probe with 01 23 speaks protocol 5: 12 per command and piece.
+TEST(GvcListsProtocol5, JumpThenMarkGrowsBy12s)
+{
+    GvcBed bed(1);
+    bed.bus().endpoints[kCommandIn].reads.push_back({0x01, 0x23, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(init_dll(), GVC_OK);
+    ASSERT_EQ(set_start_list(1), GVC_OK);
+    ASSERT_EQ(jump_abs(0.0, 0.0), GVC_OK);
+    ASSERT_EQ(mark_abs(10.0, 0.0), GVC_OK);
+    EXPECT_EQ(get_input_pointer(), 12 + 5 * 12);
+    ASSERT_EQ(if_cond(1), GVC_OK);
+    EXPECT_EQ(get_input_pointer(), 12 + 5 * 12 + 24);
 }
 
 TEST_F(GvcLists, CommandsWithoutBoardWordsLeaveThePointer)
