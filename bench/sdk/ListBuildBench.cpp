@@ -1,6 +1,7 @@
 // Building one list of 10^6 marks through the flat interface's C functions, on a card of the
 // scripted USB bus, beside pushing the same points into a std::vector<float> as the floor.
-// Besides the rate, each reports the heap bytes the list holds per mark.
+// Besides the rate, each reports the heap bytes held per mark once all are in (a growing
+// buffer briefly holds its old and new blocks, so the peak is up to half as much again).
 
 #include "gvc2dll/gvc2dll.h"
 
@@ -68,7 +69,7 @@ void MarkAbsThroughTheCInterface(benchmark::State &state)
         benchmark::DoNotOptimize(n_get_input_pointer(0));
     }
     state.SetItemsProcessed(state.iterations() * kMarks);
-    state.counters["bytes_per_mark"] = static_cast<double>(held) / kMarks;
+    state.counters["held_bytes_per_mark"] = static_cast<double>(held) / kMarks;
 }
 
 void PushFloatsFloor(benchmark::State &state)
@@ -85,7 +86,7 @@ void PushFloatsFloor(benchmark::State &state)
         benchmark::DoNotOptimize(points.data());
     }
     state.SetItemsProcessed(state.iterations() * kMarks);
-    state.counters["bytes_per_mark"] = static_cast<double>(held) / kMarks;
+    state.counters["held_bytes_per_mark"] = static_cast<double>(held) / kMarks;
 }
 
 } // namespace
