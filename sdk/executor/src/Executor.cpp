@@ -183,7 +183,7 @@ bool Executor::setStartMark()
         Logger(LogLevel::Error, kExecutorModule, "Executor::setStartMark fail not BindByMe");
         return false;
     }
-    if (m_bStop)
+    if (m_bStop || m_bBlockLost)
         clearCmdList();
     m_bBlockLost = false;
     return setRun();

@@ -61,14 +61,19 @@ bool Executor::addCmd(GvcCmd *cmd)
 
 bool Executor::exeCurCmd(bool wait)
 {
-    if (m_bOfflineMode || m_bStop || !m_transfer || !isEnable())
+    if (m_bOfflineMode || !m_transfer || !isEnable())
+        return true;
+    if (m_bBlockLost) {
+        // Packets queued behind a lost block would mark without the jumps and settings lost
+        // with it.
+        Logger(LogLevel::Error, kExecutorModule, "Executor::exeCurCmd refused after a lost block");
+        m_cmdList.clear();
+        return false;
+    }
+    if (m_bStop)
         return true;
     if (!isBindByMe()) {
         Logger(LogLevel::Error, kExecutorModule, "Executor::exeCurCmd not bind");
-        return false;
-    }
-    if (m_bBlockLost) {
-        Logger(LogLevel::Error, kExecutorModule, "Executor::exeCurCmd refused after a lost block");
         return false;
     }
     bool result = true;

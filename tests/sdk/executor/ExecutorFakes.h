@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ public:
     {
         blocks.emplace_back(data, data + dataLen);
         replyLen = 0;
-        return dataFailsFrom < 0 || static_cast<int>(blocks.size()) <= dataFailsFrom;
+        return dataFailsFrom < 0 || static_cast<int>(blocks.size()) < dataFailsFrom;
     }
 
     bool open = true;
@@ -201,15 +202,19 @@ public:
         return pageFailsAt == 0 || page < pageFailsAt;
     }
 
-    // Queues a packet of n bytes; the result of addCmd.
+    // Queues a packet of n bytes; the result of addCmd. A false from a flush that followed the
+    // queuing leaves the packet with the queue (or already sent or dropped): it is deleted here
+    // only when it is still the caller's.
     bool queue(std::uint16_t n, std::uint16_t code = 0x0A00)
     {
-        auto *cmd = new GvcCmd(code, n == GvcCmd::kLongFormLength);
+        auto destroyed = std::make_shared<bool>(false);
+        auto *cmd = new TrackedCmd(code, n == GvcCmd::kLongFormLength, destroyed);
         if (n != GvcCmd::kLongFormLength)
             cmd->resize(static_cast<std::uint16_t>(n - GvcCmd::kShortHeaderLength), true);
         if (this->addCmd(cmd))
             return true;
-        delete cmd;
+        if (!*destroyed && !inQueue(cmd))
+            delete cmd;
         return false;
     }
 
@@ -256,6 +261,28 @@ public:
     std::vector<PageWrite> pageWrites;
 
 private:
+    class TrackedCmd : public GvcCmd
+    {
+    public:
+        TrackedCmd(std::uint16_t code, bool longForm, std::shared_ptr<bool> destroyed)
+            : GvcCmd(code, longForm), m_destroyed(std::move(destroyed))
+        {
+        }
+        ~TrackedCmd() override { *m_destroyed = true; }
+
+    private:
+        std::shared_ptr<bool> m_destroyed;
+    };
+
+    bool inQueue(const GvcCmd *cmd)
+    {
+        for (GvcCmdList *list : {&this->m_cmdList, &this->m_offlineCmdList})
+            for (std::size_t i = 0; i < list->count(); ++i)
+                if (list->at(i) == cmd)
+                    return true;
+        return false;
+    }
+
     unsigned move(char kind, DevPoint p, std::uint16_t t, std::uint16_t d)
     {
         moves.push_back({kind, p});

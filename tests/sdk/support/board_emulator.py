@@ -35,6 +35,10 @@ pairs joined by commas, each key optional:
     broadcast             1: the reply goes to 255.255.255.255 from --address
 A bind request is confirmed (F0 FA 00) when --bind-reply is good, refused (F0 FA 01) when it is
 fail, not answered when it is none; --bind-broadcast sends the confirmation as a broadcast.
+
+The protocol probe comes unframed (framing is off while the driver probes): a datagram that is
+not a frame and starts 01 23 is answered, unframed, with 01 23 and ten zero bytes when
+--protocol is 5 (the default) and with 23 01 and ten zero bytes when it is 7.
 """
 
 import argparse
@@ -184,6 +188,7 @@ def main():
     parser.add_argument('--bind-reply', default='good')
     parser.add_argument('--bind-broadcast', action='store_true')
     parser.add_argument('--tcp', action='store_true')
+    parser.add_argument('--protocol', type=int, default=5, choices=(5, 7))
     args = parser.parse_args()
     if args.tcp:
         serve_tcp(args)
@@ -196,6 +201,9 @@ def main():
     while True:
         data, source = sock.recvfrom(65535)
         print('rx %d %s:%d %s' % (int(time.monotonic() * 1000), source[0], source[1], data.hex()), flush=True)
+        if data[0:2] != b'\xfe\xff' and data[0:2] == b'\x01\x23':
+            send(sock, (b'\x01\x23' if args.protocol == 5 else b'\x23\x01') + bytes(10), source)
+            continue
         # Board requests go out with sequence number 0, which the exchanges never use.
         is_request = len(data) >= 8 and data[0:2] == b'\xfe\xff' and data[4] == 0x80
         code = data[6:8] if is_request else b''

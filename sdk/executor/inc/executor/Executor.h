@@ -191,6 +191,10 @@ public:
     virtual bool setOfflineWriteOnePage(std::uint16_t pages, std::uint16_t page, unsigned address,
                                         unsigned char *data, std::uint16_t length) = 0;
     virtual bool getOfflineCmdSize(unsigned &size) = 0;
+    // Queues the packet (the queue then owns it) and flushes when the queue would overflow or is
+    // exactly full. False before queuing (disabled card, no transport, a packet longer than a
+    // block, a full offline program, a failed flush first) leaves the packet the caller's; false
+    // from the flush after queuing means the job failed and the packet is no longer the caller's.
     virtual bool addCmd(GvcCmd *cmd);
     virtual bool exeCurCmd(bool wait);
     virtual void clearCmdList();
