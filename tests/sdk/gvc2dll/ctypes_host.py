@@ -2,18 +2,21 @@
 """A second, independent host of the flat interface: Python's ctypes loads the library by
 path, takes every function's signature from the C header and calls it.
 
-    ctypes_host.py LIBRARY.so gvc2dll.h
+    ctypes_host.py LIBRARY.so gvc2dll.h BOARD_ADDRESS
 
 Checks that every export answers 0x230000 before init_dll (or its own value: 0 for the
 counts, searches, addresses and input pointers, 0xFFFF for read_io_port), that init_dll
-answers 0x240000 the second time, and that get_serial_number with a size below 1 or a null
-buffer answers 0x220000 and leaves the bytes around the buffer as they were.
+answers 0x240000 the second time, and, on the emulated network board at BOARD_ADDRESS
+registered as card 0, that get_serial_number with size 1 writes only the NUL, and with a size
+below 1 or a null buffer answers 0x220000; the bytes around the buffer stay as they were.
 Exit status 0 when every check holds, 1 otherwise.
 """
 
 import ctypes
 import os
 import re
+import socket
+import struct
 import sys
 import tempfile
 
@@ -52,7 +55,7 @@ def expected_before_setup(name):
 
 
 def main():
-    library_path, header = sys.argv[1], sys.argv[2]
+    library_path, header, board = sys.argv[1], sys.argv[2], sys.argv[3]
     # init_dll starts the SDK log in ./logs/: keep it out of the build tree.
     os.chdir(tempfile.mkdtemp(prefix="gvc2dll-ctypes-"))
     lib = ctypes.CDLL(library_path)
@@ -78,19 +81,31 @@ def main():
     if first != 0 or second != ALREADY:
         failures.append(f"init_dll twice: {first:#x}, {second:#x}")
 
+    # Register the emulated board as card 0; it holds an executor whatever its opening gave.
+    first_ip = struct.unpack("=I", socket.inet_aton(board))[0]
+    next_ip = struct.unpack("=I", struct.pack(">I", struct.unpack(">I", socket.inet_aton(board))[0] + 1))[0]
+    lib.eth_set_search_cards_timeout(300)
+    found = lib.eth_search_cards_range(ctypes.c_uint(first_ip), ctypes.c_uint(next_ip))
+    lib.eth_assign_card(0, 0)
+    if found != 1 or lib.eth_count_cards() != 1:
+        failures.append(f"the emulated board was not registered: {found} found")
+
     # The buffer sits between guard bytes; nothing but buf[0..size-1] may change.
     guard = 8
-    for size, null in ((0, False), (-1, False), (16, True), (1, False)):
-        block = ctypes.create_string_buffer(b"\xAA" * (guard * 2 + 16), guard * 2 + 16)
+    length = guard * 2 + 16
+    for size, null, want, written in ((1, False, 0, 1), (0, False, OUT_OF_RANGE, 0), (-1, False, OUT_OF_RANGE, 0),
+                                      (16, True, OUT_OF_RANGE, 0)):
+        block = ctypes.create_string_buffer(b"\xAA" * length, length)
         buf = None if null else ctypes.cast(ctypes.addressof(block) + guard, ctypes.c_char_p)
-        got = lib.get_serial_number(buf, size)
-        untouched = block.raw == b"\xAA" * (guard * 2 + 16)
-        # Size 1 on the selected card -1 (nothing registered) is refused as unregistered.
-        if got != OUT_OF_RANGE or not untouched:
-            failures.append(f"get_serial_number(size {size}, null {null}): {got:#x}, untouched {untouched}")
         got = lib.n_get_serial_number(0, buf, size)
-        if got != OUT_OF_RANGE or block.raw != b"\xAA" * (guard * 2 + 16):
-            failures.append(f"n_get_serial_number(0, size {size}, null {null}): {got:#x}")
+        # The emulated board has no device ID: size 1 writes its NUL and nothing else.
+        after = b"\xAA" * guard + b"\x00" * written + b"\xAA" * (length - guard - written)
+        if got != want or block.raw != after:
+            failures.append(f"n_get_serial_number(0, size {size}, null {null}): {got:#x}, bytes {block.raw.hex()}")
+        # Card 5 is not registered; bad sizes are refused before the card is looked at.
+        got = lib.n_get_serial_number(5, buf, size)
+        if got != OUT_OF_RANGE or block.raw != after:
+            failures.append(f"n_get_serial_number(5, size {size}, null {null}): {got:#x}")
 
     lib.free_dll.restype = ctypes.c_int
     if lib.free_dll() != 0 or lib.get_last_error() != NOT_READY:
