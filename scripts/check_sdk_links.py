@@ -24,6 +24,7 @@ ALLOWED_LINKS = {
     "param": ["utils"],
     "transfer": ["utils"],
     "executor": ["utils", "param", "TarvoCal", "transfer"],
+    "gvc2dll": ["utils", "param", "executor", "transfer"],
 }
 
 NEEDED_RE = re.compile(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]")
