@@ -1,0 +1,235 @@
+// The galvo lens tools on the shown main window, from its own menus: Help > Lens Correction Test
+// (hidden and disabled as the window starts; a developer who shows it gets the correction table
+// dialog, modal on the window) and Laser Tools > Calibrate Galvo Lens > 9 Point Correction (Easy),
+// which after an accepted calibration brings the design view and the saved preferences in line
+// with the device's new field. The test runs itself again under xvfb-run; skipped where
+// xvfb-run or xdotool is missing.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "document/DeviceDefinition.h"
+#include "support/ModalWatch.h"
+#include "support/RecordingGalvoDriver.h"
+#include "support/ScratchPrefsFolder.h"
+#include "support/ShownMainWindow.h"
+#include "support/XvfbRun.h"
+#include "ui/dialogs/GalvoCorrectionTest.h"
+#include "ui/dialogs/Ui_GalvoCorrectionTest.h"
+#include "ui/mainwindow/Ui_MainWindow.h"
+#include "ui/prefs/AppPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const char *const kChildVariable = "KF_GALVO_CALIBRATION_XVFB_CHILD";
+constexpr int kWaitMs = 5000;
+
+bool inChild()
+{
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
+
+// The window with its two galvo seams watched: the bench dialog runs for real and its result
+// is kept; the calibration wizard is stood in for by `calibrate`, which answers its result.
+class GalvoToolsWindow : public MainWindow
+{
+public:
+    using MainWindow::applyUiMode;
+    QList<int> testResults;
+    int wizardRuns = 0;
+    std::function<int()> calibrate = [] { return int(QDialog::Rejected); };
+
+protected:
+    int runGalvoCorrectionTest() override
+    {
+        const int result = MainWindow::runGalvoCorrectionTest();
+        testResults << result;
+        return result;
+    }
+    int runGalvoCorrectionWizard() override
+    {
+        ++wizardRuns;
+        return calibrate();
+    }
+};
+
+class MainWindowGalvoCalibrationXvfb : public testsupport::ShownMainWindow
+{
+protected:
+    void SetUp() override
+    {
+        if (!inChild())
+            GTEST_SKIP() << "runs under xvfb-run (MainWindowGalvoCalibrationXvfbRun)";
+        showWindow();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kWaitMs));
+    }
+    void TearDown() override
+    {
+        if (window) {
+            appGlobals.protocol = nullptr;
+            appGlobals.device = savedDevice;
+        }
+        ShownMainWindow::TearDown();
+    }
+    std::unique_ptr<MainWindow> makeWindow() override { return std::make_unique<GalvoToolsWindow>(); }
+    GalvoToolsWindow &tools() { return static_cast<GalvoToolsWindow &>(*window); }
+
+    // A galvo device of the preferences' list, current on the recording driver, with a
+    // 100 mm field; the window's controls follow it.
+    DeviceDefinition *useGalvoDevice()
+    {
+        AppPrefs *prefs = appGlobals.prefs;
+        EXPECT_NE(prefs, nullptr);
+        if (!prefs)
+            return nullptr;
+        auto *device = new DeviceDefinition;
+        device->Name = QStringLiteral("Fiber bench");
+        device->Width = 100.0f;
+        device->Height = 100.0f;
+        prefs->DeviceList.append(device);
+        savedDevice = appGlobals.device;
+        appGlobals.device = device;
+        driver = std::make_unique<testsupport::RecordingGalvoDriver>(device);
+        appGlobals.protocol = driver.get();
+        tools().applyUiMode(prefs->SimpleMode);
+        return device;
+    }
+    void runNinePoint()
+    {
+        testsupport::ViewClicks::runFromSubmenu(window->menuBar(), window->ui->menuLaser_Tools,
+                                                window->ui->menuCalibrate_Galvo_Lens,
+                                                window->ui->action9_Point_Correction);
+    }
+
+    std::unique_ptr<testsupport::RecordingGalvoDriver> driver;
+    DeviceDefinition *savedDevice = nullptr;
+};
+
+// The saved record's Width of the device called `name`; -1 when there is none.
+double savedWidth(const QString &prefsPath, const QString &name)
+{
+    const QJsonArray devices =
+        QJsonDocument::fromJson(testsupport::readBytes(prefsPath)).object().value("DeviceList").toArray();
+    for (const QJsonValue &d : devices)
+        if (d.toObject().value("Name").toString() == name)
+            return d.toObject().value("Width").toDouble(-1.0);
+    return -1.0;
+}
+
+} // namespace
+
+TEST_F(MainWindowGalvoCalibrationXvfb, LensCorrectionTestStartsHiddenAndOnceShownOpensTheTableDialogOnTheWindow)
+{
+    QAction *entry = window->ui->actionLens_Correction_Test;
+    ASSERT_TRUE(window->ui->menuHelp->actions().contains(entry));
+    EXPECT_FALSE(entry->isVisible());
+    EXPECT_FALSE(entry->isEnabled());
+    // Hidden and disabled, the entry runs nothing even when triggered.
+    entry->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tools().testResults.isEmpty());
+
+    entry->setVisible(true);
+    entry->setEnabled(true);
+    // Once OK, then Cancel: the dialog answers what was clicked, and is gone after each run.
+    for (const QDialogButtonBox::StandardButton button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
+        bool seen = false;
+        auto watch = testsupport::onModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<GalvoCorrectionTest *>(modal);
+            seen = dialog != nullptr;
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            EXPECT_EQ(dialog->parentWidget(), window.get());
+            EXPECT_EQ(dialog->windowTitle(), "Dialog");
+            // The first preview comes 10 ms after the dialog is made.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->distances[0] > 0.0f; }, kWaitMs));
+            if (button == QDialogButtonBox::Ok)
+                testsupport::keepWidgetShot(dialog, "galvo_correction_test.png");
+            QTest::mouseClick(dialog->form()->buttonBox->button(button), Qt::LeftButton);
+        });
+        testsupport::ViewClicks::runFromMenu(window->menuBar(), window->ui->menuHelp, entry);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tools().testResults.isEmpty() && !watch->isActive(); }, kWaitMs));
+        EXPECT_TRUE(seen) << "Lens Correction Test opened no GalvoCorrectionTest";
+        EXPECT_EQ(tools().testResults.takeLast(),
+                  button == QDialogButtonBox::Ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        EXPECT_EQ(window->findChild<GalvoCorrectionTest *>(), nullptr);
+    }
+}
+
+TEST_F(MainWindowGalvoCalibrationXvfb, NinePointCorrectionAppliesANewFieldToTheViewAndThePreferencesOnlyWhenAccepted)
+{
+    DeviceDefinition *device = useGalvoDevice();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(window->ui->menuCalibrate_Galvo_Lens->menuAction()->isVisible());
+    appGlobals.workspace.setSize(Point2{100.0f, 100.0f});
+    appGlobals.workspace.setMachineSize(Point2{100.0f, 100.0f});
+
+    struct Row
+    {
+        const char *what;
+        int answer;
+        float expectedField;
+    };
+    // A wizard that enlarges the field to 308 mm and is then cancelled, then one that is done.
+    const Row rows[] = {
+        {"cancelled", QDialog::Rejected, 100.0f},
+        {"done", QDialog::Accepted, 308.0f},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        tools().calibrate = [device, &row] {
+            device->Width = 308.0f;
+            device->Height = 308.0f;
+            return row.answer;
+        };
+        if (row.answer == QDialog::Rejected) {
+            // Cancelled: nothing of the window moves, whatever the device holds meanwhile.
+            runNinePoint();
+            EXPECT_EQ(tools().wizardRuns, 1);
+            EXPECT_FLOAT_EQ(appGlobals.workspace.workspaceSize.x, 100.0f);
+            EXPECT_FLOAT_EQ(appGlobals.workspace.machineSize.y, 100.0f);
+            device->Width = 100.0f;
+            device->Height = 100.0f;
+            continue;
+        }
+        runNinePoint();
+        EXPECT_EQ(tools().wizardRuns, 2);
+        EXPECT_FLOAT_EQ(appGlobals.workspace.workspaceSize.x, row.expectedField);
+        EXPECT_FLOAT_EQ(appGlobals.workspace.workspaceSize.y, row.expectedField);
+        EXPECT_FLOAT_EQ(appGlobals.workspace.machineSize.x, row.expectedField);
+        EXPECT_DOUBLE_EQ(savedWidth(scratch.prefsPath(), device->Name), double(row.expectedField))
+            << testsupport::readBytes(scratch.prefsPath()).left(2000).toStdString();
+    }
+}
+
+TEST_F(MainWindowGalvoCalibrationXvfb, NinePointCorrectionRunsNothingWithoutAGalvoDriver)
+{
+    // The submenu is hidden then; the command itself asks nothing of a missing driver either.
+    EXPECT_FALSE(window->ui->menuCalibrate_Galvo_Lens->menuAction()->isVisible());
+    window->ui->action9_Point_Correction->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tools().wizardRuns, 0);
+}
+
+TEST(MainWindowGalvoCalibrationXvfbRun, UnderARealXServer)
+{
+    if (inChild())
+        GTEST_SKIP() << "already the run under xvfb-run";
+    if (testsupport::xvfbToolsMissing())
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/install-deps.sh installs them)";
+    testsupport::runUnderXvfb(kChildVariable, QStringLiteral("MainWindowGalvoCalibrationXvfb.*"));
+}
