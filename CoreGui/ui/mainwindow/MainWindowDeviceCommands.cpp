@@ -23,6 +23,7 @@
 #include "ui/prefs/DeviceCutLayers.h"
 #include "ui/rotary/RotarySetupDialog.h"
 #include "ui/rotary/RotarySetupDialog_Galvo.h"
+#include "ui/wizards/GalvoCorrectionWizard.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -355,7 +356,8 @@ void MainWindow::on_action9_Point_Correction_triggered()
 
 int MainWindow::runGalvoCorrectionWizard()
 {
-    return QDialog::Rejected;
+    GalvoCorrectionWizard wizard(this);
+    return wizard.exec();
 }
 
 // --- Cameras ---

@@ -15,6 +15,8 @@
 #include "support/XvfbRun.h"
 #include "ui/dialogs/GalvoCorrectionTest.h"
 #include "ui/dialogs/Ui_GalvoCorrectionTest.h"
+#include "ui/wizards/GalvoCorrectionWizard.h"
+#include "ui/wizards/Ui_GalvoCorrectionWizard.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
 
@@ -25,12 +27,27 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <functional>
 
 namespace {
+
+// The recording driver with its settings reloads counted.
+class CountingGalvo : public testsupport::RecordingGalvoDriver
+{
+public:
+    using RecordingGalvoDriver::RecordingGalvoDriver;
+    int loads = 0;
+    void LoadSettings() override
+    {
+        ++loads;
+        RecordingGalvoDriver::LoadSettings();
+    }
+};
 
 const char *const kChildVariable = "KF_GALVO_CALIBRATION_XVFB_CHILD";
 constexpr int kWaitMs = 5000;
@@ -48,6 +65,8 @@ public:
     using MainWindow::applyUiMode;
     QList<int> testResults;
     int wizardRuns = 0;
+    // The real wizard when set, else `calibrate`.
+    bool realWizard = false;
     std::function<int()> calibrate = [] { return int(QDialog::Rejected); };
 
 protected:
@@ -60,7 +79,7 @@ protected:
     int runGalvoCorrectionWizard() override
     {
         ++wizardRuns;
-        return calibrate();
+        return realWizard ? MainWindow::runGalvoCorrectionWizard() : calibrate();
     }
 };
 
@@ -101,7 +120,7 @@ protected:
         prefs->DeviceList.append(device);
         savedDevice = appGlobals.device;
         appGlobals.device = device;
-        driver = std::make_unique<testsupport::RecordingGalvoDriver>(device);
+        driver = std::make_unique<CountingGalvo>(device);
         appGlobals.protocol = driver.get();
         tools().applyUiMode(prefs->SimpleMode);
         return device;
@@ -113,7 +132,7 @@ protected:
                                                 window->ui->action9_Point_Correction);
     }
 
-    std::unique_ptr<testsupport::RecordingGalvoDriver> driver;
+    std::unique_ptr<CountingGalvo> driver;
     DeviceDefinition *savedDevice = nullptr;
 };
 
@@ -214,6 +233,64 @@ TEST_F(MainWindowGalvoCalibrationXvfb, NinePointCorrectionAppliesANewFieldToTheV
         EXPECT_DOUBLE_EQ(savedWidth(scratch.prefsPath(), device->Name), double(row.expectedField))
             << testsupport::readBytes(scratch.prefsPath()).left(2000).toStdString();
     }
+}
+
+TEST_F(MainWindowGalvoCalibrationXvfb, NinePointCorrectionMarksThePatternAndDoneWritesTheOrientation)
+{
+    DeviceDefinition *device = useGalvoDevice();
+    ASSERT_NE(device, nullptr);
+    tools().realWizard = true;
+    AppPrefs *prefs = appGlobals.prefs;
+    prefs->SimpleMode = false;
+    prefs->Optimize_OptimizeCuts = true;
+    const Point2 workspace = appGlobals.workspace.workspaceSize;
+    bool seen = false;
+    int loadsInside = -1;
+    auto watch = testsupport::onModal([&](QWidget *modal) {
+        auto *wizard = qobject_cast<GalvoCorrectionWizard *>(modal);
+        seen = wizard != nullptr;
+        if (!wizard) {
+            modal->close();
+            return;
+        }
+        Ui_GalvoCorrectionWizard &f = *wizard->form();
+        EXPECT_EQ(wizard->parentWidget(), window.get());
+        EXPECT_EQ(driver->logText(false, {QStringLiteral("ResetGalvoState")}).size(), 1);
+        EXPECT_EQ(f.sbFieldSize->value(), 100);
+        EXPECT_EQ(f.sbBoxSize->value(), 90);
+        wizard->next();
+        // Start marks the pattern and puts the window's switches back.
+        QTest::mouseClick(f.pbStart, Qt::LeftButton);
+        EXPECT_EQ(driver->logText(false, {QStringLiteral("GenerateCuts")}).size(), 1)
+            << driver->logText(false).join(QLatin1Char(' ')).toStdString();
+        EXPECT_FLOAT_EQ(appGlobals.workspace.workspaceSize.x, workspace.x);
+        EXPECT_TRUE(prefs->Optimize_OptimizeCuts);
+        EXPECT_FALSE(prefs->SimpleMode);
+        wizard->next();
+        QTest::mouseClick(f.orient[3], Qt::LeftButton);
+        EXPECT_EQ(wizard->orientationCode(), 3);
+        testsupport::keepWidgetShot(wizard, "galvo_calibration_orientation.png");
+        wizard->next();
+        testsupport::keepWidgetShot(wizard, "galvo_calibration_horizontal_guide.png");
+        wizard->next();
+        wizard->next();
+        ASSERT_EQ(wizard->currentId(), 5);
+        EXPECT_EQ(f.lblG1Axis->text(), "X axis (reversed)");
+        EXPECT_EQ(f.lblG2Axis->text(), "Y axis (reversed)");
+        testsupport::keepWidgetShot(wizard, "galvo_calibration_results.png");
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        loadsInside = driver->loads;
+    });
+    runNinePoint();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watch->isActive(); }, kWaitMs));
+    EXPECT_TRUE(seen) << "9 Point Correction opened no GalvoCorrectionWizard";
+    EXPECT_EQ(loadsInside, 1) << "Done reads the settings back";
+    EXPECT_EQ(driver->loads, 2) << "and so does the wizard's end";
+    EXPECT_EQ(window->findChild<GalvoCorrectionWizard *>(), nullptr);
+    float sign = 0.0f;
+    EXPECT_TRUE(device->getFloat(QStringLiteral("Galvo_1_Sign"), sign));
+    EXPECT_FLOAT_EQ(sign, -1.0f);
+    EXPECT_FLOAT_EQ(appGlobals.workspace.workspaceSize.x, 100.0f);
 }
 
 TEST_F(MainWindowGalvoCalibrationXvfb, NinePointCorrectionRunsNothingWithoutAGalvoDriver)
