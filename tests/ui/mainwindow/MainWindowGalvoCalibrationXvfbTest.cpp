@@ -1,9 +1,10 @@
 // The galvo lens tools on the shown main window, from its own menus: Help > Lens Correction Test
 // (hidden and disabled as the window starts; a developer who shows it gets the correction table
-// dialog, modal on the window) and Laser Tools > Calibrate Galvo Lens > 9 Point Correction (Easy),
-// which after an accepted calibration brings the design view and the saved preferences in line
-// with the device's new field. The test runs itself again under xvfb-run; skipped where
-// xvfb-run or xdotool is missing.
+// dialog, modal on the window) and Laser Tools > Calibrate Galvo Lens > 9 Point Correction (Easy):
+// the calibration wizard on the recording galvo driver (neutral state, Start and Frame, the
+// orientation, Done and the settings read back; screenshots kept), and after an accepted
+// calibration the design view and the saved preferences in line with the device's new field.
+// The test runs itself again under xvfb-run; skipped where xvfb-run or xdotool is missing.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -19,6 +20,7 @@
 #include "ui/wizards/Ui_GalvoCorrectionWizard.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/preview/FrameAdvanced.h"
 
 #include <gtest/gtest.h>
 
@@ -241,8 +243,9 @@ TEST_F(MainWindowGalvoCalibrationXvfb, NinePointCorrectionMarksThePatternAndDone
     ASSERT_NE(device, nullptr);
     tools().realWizard = true;
     AppPrefs *prefs = appGlobals.prefs;
-    prefs->SimpleMode = false;
+    prefs->SimpleMode = true;
     prefs->Optimize_OptimizeCuts = true;
+    window->setCutSelectedGraphics(true);
     const Point2 workspace = appGlobals.workspace.workspaceSize;
     bool seen = false;
     int loadsInside = -1;
@@ -259,13 +262,39 @@ TEST_F(MainWindowGalvoCalibrationXvfb, NinePointCorrectionMarksThePatternAndDone
         EXPECT_EQ(f.sbFieldSize->value(), 100);
         EXPECT_EQ(f.sbBoxSize->value(), 90);
         wizard->next();
-        // Start marks the pattern and puts the window's switches back.
-        QTest::mouseClick(f.pbStart, Qt::LeftButton);
-        EXPECT_EQ(driver->logText(false, {QStringLiteral("GenerateCuts")}).size(), 1)
-            << driver->logText(false).join(QLatin1Char(' ')).toStdString();
-        EXPECT_FLOAT_EQ(appGlobals.workspace.workspaceSize.x, workspace.x);
-        EXPECT_TRUE(prefs->Optimize_OptimizeCuts);
-        EXPECT_FALSE(prefs->SimpleMode);
+        // Start marks the pattern and puts the window's switches back, also when the driver
+        // refuses the job.
+        const auto jobs = [&] { return driver->logText(false, {QStringLiteral("GenerateCuts")}).size(); };
+        const auto switchesBack = [&] {
+            EXPECT_FLOAT_EQ(appGlobals.workspace.workspaceSize.x, workspace.x);
+            EXPECT_FLOAT_EQ(appGlobals.workspace.workspaceSize.y, workspace.y);
+            EXPECT_TRUE(prefs->Optimize_OptimizeCuts);
+            EXPECT_TRUE(prefs->SimpleMode);
+            EXPECT_TRUE(window->setCutSelectedGraphics(true)) << "Cut Selected Graphics is still on";
+        };
+        driver->script("GenerateCuts", {false, true});
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            QTest::mouseClick(f.pbStart, Qt::LeftButton);
+            EXPECT_EQ(jobs(), run) << driver->logText(false).join(QLatin1Char(' ')).toStdString();
+            switchesBack();
+        }
+        // Frame shows live framing on the pattern; its start request marks once more, 1 ms later.
+        bool framed = false;
+        auto frameWatch = testsupport::onModal([&](QWidget *shown) {
+            auto *frame = qobject_cast<FrameAdvanced *>(shown);
+            framed = frame != nullptr;
+            if (frame) {
+                EXPECT_EQ(frame->parentWidget(), wizard);
+                EXPECT_EQ(frame->protocol, driver.get());
+                frame->startRequested = true;
+            }
+            shown->close();
+        });
+        QTest::mouseClick(f.pbFrame, Qt::LeftButton);
+        EXPECT_TRUE(framed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return jobs() == 3; }, kWaitMs));
+        switchesBack();
         wizard->next();
         QTest::mouseClick(f.orient[3], Qt::LeftButton);
         EXPECT_EQ(wizard->orientationCode(), 3);
