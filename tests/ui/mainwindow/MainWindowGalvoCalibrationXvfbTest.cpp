@@ -19,6 +19,9 @@
 #include "ui/wizards/GalvoCorrectionWizard.h"
 #include "ui/wizards/Ui_GalvoCorrectionWizard.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
+#include "document/CutSetting.h"
+#include "document/shapes/Shape.h"
+#include "planning/CutBuilder.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/preview/FrameAdvanced.h"
 
@@ -29,6 +32,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -38,16 +42,41 @@
 
 namespace {
 
-// The recording driver with its settings reloads counted.
+// The recording driver with its settings reloads counted and what each job plan holds: the
+// document shapes its output comes from, and the output's speeds and frequencies.
 class CountingGalvo : public testsupport::RecordingGalvoDriver
 {
 public:
     using RecordingGalvoDriver::RecordingGalvoDriver;
     int loads = 0;
+    struct Plan
+    {
+        QSet<Shape *> sources;
+        QSet<CutSetting *> sourceSettings;
+        QSet<float> speeds;
+        QSet<int> frequencies;
+    };
+    QList<Plan> plans;
     void LoadSettings() override
     {
         ++loads;
         RecordingGalvoDriver::LoadSettings();
+    }
+    bool GenerateCuts(CutBuilder *plan, JobSetup *setup, QByteArray &job, QRectF &bounds) override
+    {
+        Plan p;
+        for (Shape *out : plan->output) {
+            if (Shape *source = plan->sourceOf.value(out)) {
+                p.sources.insert(source);
+                p.sourceSettings.insert(source->cutSetting);
+            }
+            if (out->cutSetting) {
+                p.speeds.insert(out->cutSetting->mainSubLayer().speed);
+                p.frequencies.insert(out->cutSetting->mainSubLayer().frequency);
+            }
+        }
+        plans << p;
+        return RecordingGalvoDriver::GenerateCuts(plan, setup, job, bounds);
     }
 };
 
@@ -272,6 +301,11 @@ TEST_F(MainWindowGalvoCalibrationXvfb, NinePointCorrectionMarksThePatternAndDone
             EXPECT_TRUE(prefs->SimpleMode);
             EXPECT_TRUE(window->setCutSelectedGraphics(true)) << "Cut Selected Graphics is still on";
         };
+        // A 200 mm field: the neutral 100 mm drawing moves at half the entered speed.
+        wizard->back();
+        f.sbFieldSize->setValue(200);
+        wizard->next();
+        f.sbSpeed->setValue(450);
         driver->script("GenerateCuts", {false, true});
         for (int run = 1; run <= 2; ++run) {
             SCOPED_TRACE(run);
@@ -279,6 +313,16 @@ TEST_F(MainWindowGalvoCalibrationXvfb, NinePointCorrectionMarksThePatternAndDone
             EXPECT_EQ(jobs(), run) << driver->logText(false).join(QLatin1Char(' ')).toStdString();
             switchesBack();
         }
+        // The plan: the eight paths of the six pattern shapes, on the wizard's layer.
+        ASSERT_EQ(driver->plans.size(), 2);
+        const CountingGalvo::Plan &plan = driver->plans.last();
+        EXPECT_EQ(plan.sources.size(), 8);
+        EXPECT_EQ(plan.sourceSettings, QSet<CutSetting *>{wizard->testCutSetting.get()});
+        EXPECT_EQ(plan.speeds, QSet<float>{225.0f});
+        EXPECT_EQ(plan.frequencies, QSet<int>{30000});
+        wizard->back();
+        f.sbFieldSize->setValue(100);
+        wizard->next();
         // Frame shows live framing on the pattern; its start request marks once more, 1 ms later.
         bool framed = false;
         auto frameWatch = testsupport::onModal([&](QWidget *shown) {
