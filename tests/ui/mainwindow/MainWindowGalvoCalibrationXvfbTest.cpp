@@ -364,6 +364,28 @@ TEST_F(MainWindowGalvoCalibrationXvfb, NinePointCorrectionMarksThePatternAndDone
     EXPECT_TRUE(device->getFloat(QStringLiteral("Galvo_1_Sign"), sign));
     EXPECT_FLOAT_EQ(sign, -1.0f);
     EXPECT_FLOAT_EQ(appGlobals.workspace.workspaceSize.x, 100.0f);
+
+    // Cancelled from the results page: nothing written, the settings read back all the same.
+    bool cancelled = false;
+    auto again = testsupport::onModal([&](QWidget *modal) {
+        auto *wizard = qobject_cast<GalvoCorrectionWizard *>(modal);
+        cancelled = wizard != nullptr;
+        if (!wizard) {
+            modal->close();
+            return;
+        }
+        EXPECT_EQ(driver->logText(false, {QStringLiteral("ResetGalvoState")}).size(), 2);
+        while (wizard->currentId() < 5)
+            wizard->next();
+        wizard->form()->orient[0]->setChecked(true);
+        QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+    });
+    runNinePoint();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !again->isActive(); }, kWaitMs));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(driver->loads, 3);
+    EXPECT_TRUE(device->getFloat(QStringLiteral("Galvo_1_Sign"), sign));
+    EXPECT_FLOAT_EQ(sign, -1.0f) << "the last Done's value stays";
 }
 
 TEST_F(MainWindowGalvoCalibrationXvfb, NinePointCorrectionRunsNothingWithoutAGalvoDriver)
