@@ -634,6 +634,7 @@ public slots:
     void on_actionMaterial_Test_triggered();
     void on_actionLens_Correction_Test_triggered();
     void on_actionEdit_Hotkeys_triggered();
+    void on_action9_Point_Correction_triggered();
     void on_cbSerialPort_customContextMenuRequested(const QPoint &pos);
     void on_SerialExcludePort();
     void on_SerialIncludePort();
@@ -1718,7 +1719,10 @@ protected:
     virtual int runIntervalTest();
     // The material test dialog on the three templates, with the current driver.
     virtual int runMaterialTest(const QList<CutSetting *> &templates);
-    virtual int runGalvoCorrectionTest() { return 0; }
+    // The galvo correction table bench dialog (MainWindowDeviceCommands.cpp).
+    virtual int runGalvoCorrectionTest();
+    // The nine-point galvo lens calibration wizard on the current device; its result.
+    virtual int runGalvoCorrectionWizard();
     virtual int runOptimizationSettingsDialog() { return 0; }
     // The hotkey editor, run modally (MainWindowHelpDialogs.cpp).
     virtual int runHotkeyEditor();

@@ -13,6 +13,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "document/PrintAndCutAlignment.h"
+#include "ui/dialogs/GalvoCorrectionTest.h"
 #include "ui/mainwindow/DeviceSettingValues.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/testpatterns/FocusTest.h"
@@ -22,6 +23,7 @@
 #include "ui/prefs/DeviceCutLayers.h"
 #include "ui/rotary/RotarySetupDialog.h"
 #include "ui/rotary/RotarySetupDialog_Galvo.h"
+#include "ui/wizards/GalvoCorrectionWizard.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -326,6 +328,36 @@ int MainWindow::runMaterialTest(const QList<CutSetting *> &templates)
 void MainWindow::on_actionLens_Correction_Test_triggered()
 {
     runGalvoCorrectionTest();
+}
+
+int MainWindow::runGalvoCorrectionTest()
+{
+    GalvoCorrectionTest dialog(this);
+    return dialog.exec();
+}
+
+void MainWindow::on_action9_Point_Correction_triggered()
+{
+    Protocol *protocol = appGlobals.protocol;
+    if (!protocol || !protocol->IsGalvo())
+        return;
+    if (!accepted(runGalvoCorrectionWizard()))
+        return;
+    // A calibration may have enlarged the field: the design view follows it, and the settings
+    // event saves the preferences with the new values.
+    if (DeviceDefinition *device = appGlobals.device) {
+        const Point2 field{device->Width, device->Height};
+        appGlobals.workspace.setSize(field);
+        appGlobals.workspace.setMachineSize(field);
+    }
+    sendLaserEvent(LaserEventType::SettingsChanged);
+    sendLaserEvent(LaserEventType::ViewChanged);
+}
+
+int MainWindow::runGalvoCorrectionWizard()
+{
+    GalvoCorrectionWizard wizard(this);
+    return wizard.exec();
 }
 
 // --- Cameras ---
