@@ -14,7 +14,9 @@
 // Each job (GenerateCuts) is logged with the value repeatSequenceActive had at its start.
 // A list built around a field centre (BuildGalvoJob, the rotary runner's slices) is logged
 // as BuildGalvoJob(shapes, rotary on, sequence flag) and kept in `lists` with its centre and
-// the bounds of its shapes; it answers from the "BuildGalvoJob" script.
+// the bounds of its shapes; it answers from the "BuildGalvoJob" script. The frame loop's
+// calls are logged too, SetFrameShapes as (points, offset x and y in um) with its outline
+// kept in `frameShapes`.
 
 #include "document/DeviceDefinition.h"
 #include "laser/galvo/ExternalAxisConfig.h"
@@ -85,6 +87,13 @@ public:
         QRectF bounds; // of its shapes, design mm; empty without shapes
     };
     QList<GalvoList> lists;
+    // The outlines SetFrameShapes was given, with their offsets, in order.
+    struct FrameShapes
+    {
+        QList<Point2> points;
+        QPointF offset;
+    };
+    QList<FrameShapes> frameShapes;
     // What a job built by GenerateCuts holds; the caller sees a job it can send.
     QByteArray jobBytes = QByteArrayLiteral("galvo job");
 
@@ -120,6 +129,7 @@ public:
         log.clear();
         jobSequenceFlags.clear();
         lists.clear();
+        frameShapes.clear();
     }
 
     // --- Protocol ---
@@ -209,6 +219,17 @@ public:
         lists << list;
         return command("BuildGalvoJob", {list.shapes, list.rotary ? 1 : 0, list.sequence ? 1 : 0}, true);
     }
+
+    void ResetFrameShapes() override { record("ResetFrameShapes", {}, false); }
+    float SetFrameShapes(const QList<Point2> &points, QPointF offset) override
+    {
+        frameShapes << FrameShapes{points, offset};
+        record("SetFrameShapes",
+               {points.size(), qRound64(offset.x() * 1000.0), qRound64(offset.y() * 1000.0)}, false);
+        return fieldSize / 2.0f;
+    }
+    void RunFrameLoop() override { record("RunFrameLoop", {}, false); }
+    void StopExecution() override { record("StopExecution", {}, false); }
 
     // --- Protocol_Galvo ---
     void ResetGalvoState() override { record("ResetGalvoState", {}, false); }

@@ -6,7 +6,10 @@
 #include "core/MillisecondClock.h"
 #include "document/CutSetting.h"
 #include "document/DeviceDefinition.h"
+#include "document/shapeops/ConvexHull.h"
+#include "document/shapes/PathShape.h"
 #include "document/shapes/Shape.h"
+#include "planning/BandSlicing.h"
 #include "laser/Protocol.h"
 #include "laser/galvo/GalvoSequence.h"
 #include "laser/galvo/Protocol_Galvo.h"
@@ -14,7 +17,9 @@
 #include "planning/JobSetup.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/rotary/RotaryRunner_Frame.h"
 #include "ui/rotary/RotarySetupDialog_Galvo.h"
+#include "ui/rotary/Ui_RotaryRunner_Frame.h"
 #include "ui/rotary/Ui_RotaryRunner_Galvo.h"
 
 #include <QByteArray>
@@ -32,6 +37,9 @@
 #include <QThread>
 #include <QTimerEvent>
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +68,13 @@ constexpr int32_t kAlignV = 2;
 constexpr int32_t kListRotaryAxis = 1;
 constexpr float kListRotarySteps = 360.0f;
 constexpr float kListRotaryDiameter = 50.0f;
+
+// Framing: the sources' conversion tolerance, the chord depth allowed below the surface and
+// the line drawn in centre mode from this far inside the workspace's edges (mm).
+constexpr double kFrameTolerance = 0.05;
+constexpr float kChordDepth = 1.5f;
+constexpr int kMinChords = 3;
+constexpr float kCentreLineInset = 10.0f;
 
 constexpr int kMmDecimals = 3;
 constexpr int kInchDecimals = 5;
@@ -473,9 +488,173 @@ void RotaryRunner_Galvo::on_RotaryRunner_Galvo_finished(int)
     saveSettings();
 }
 
-void RotaryRunner_Galvo::on_pbFrame_clicked() {}
+int RotaryRunner_Galvo::chordCount(float diameter)
+{
+    const double r = double(diameter) / 2.0;
+    if (!(r > double(kChordDepth)))
+        return kMinChords;
+    const double chords = std::ceil(2.0 * M_PI / (2.0 * std::acos((r - double(kChordDepth)) / r)));
+    if (!std::isfinite(chords))
+        return kMinChords;
+    return std::max(kMinChords, int(chords));
+}
 
-void RotaryRunner_Galvo::on_pbShowCenter_clicked() {}
+bool RotaryRunner_Galvo::buildFrameSlices(QList<FrameSlice> &out)
+{
+    out.clear();
+    if (!plan || !protocol)
+        return false;
+    // The sources, each once, converted to paths this procedure owns.
+    std::vector<std::unique_ptr<Shape>> converted;
+    QList<Shape *> paths;
+    QSet<Shape *> seen;
+    for (Shape *source : std::as_const(plan->sourceOf)) {
+        if (!source || seen.contains(source) || !source->outlinePath())
+            continue;
+        seen.insert(source);
+        QList<Shape *> made;
+        source->appendSubpaths(made, kFrameTolerance);
+        for (Shape *m : std::as_const(made)) {
+            converted.emplace_back(m);
+            paths.append(m);
+        }
+    }
+    if (paths.isEmpty())
+        return false;
+    Rect2 bounds = paths.front()->bounds();
+    for (Shape *p : std::as_const(paths))
+        bounds.unite(p->bounds());
+
+    const float f = lengthFactor();
+    config.splitSize = float(ui->sbSplitSize->value()) / f;
+    config.splitOverlap = float(ui->sbOverlap->value()) / f;
+    if (config.isChuck)
+        config.diameter = float(ui->sbObjDiameter->value()) / f;
+    else
+        config.objDiameter = float(ui->sbObjDiameter->value()) / f;
+    config.outputCenter = float(ui->sbOutputCenter->value()) / f;
+    protocol->SetGalvoRotaryConfig(config);
+
+    const bool alongX = config.axis == 0;
+    const float boundsStart = (alongX ? bounds.x : bounds.y) - RotarySlicePlanner::kBoundsMargin;
+    const float boundsSize = (alongX ? bounds.width : bounds.height) + 2.0f * RotarySlicePlanner::kBoundsMargin;
+    halfWorkspace = deviceSize(alongX) / 2.0f;
+    circumference = RotarySlicePlanner::circumferenceOf(config.diameter);
+
+    RotarySlicePlanner placer;
+    placer.config = config;
+    placer.circumference = circumference;
+    placer.positionSteps = positionSteps;
+    placer.halfWorkspace = halfWorkspace;
+    placer.wrapSteps = RotarySlicePlanner::wrapStepsFor(config.stepsPerUnit);
+    // A rotary that cannot be placed has no slice positions to turn to.
+    if (!placer.canPlace())
+        return false;
+
+    const float width = std::max(config.splitSize, circumference / float(chordCount(config.diameter)));
+    const int n = int(std::ceil(boundsSize / width));
+    for (int k = 0; k < n; ++k) {
+        RotarySlice band(float(k) * width + boundsStart - halfWorkspace, 0.0f);
+        band.to = band.from + width;
+        placer.placeSlice(band);
+        FrameSlice slice;
+        slice.from = band.from;
+        slice.to = band.to;
+        slice.centre = band.centre;
+        slice.steps = band.steps;
+        slice.stepPosition = band.stepPosition;
+        slice.stepError = band.stepError;
+        const float shift = halfWorkspace + band.stepError;
+        QList<Shape *> pieces;
+        sliceShapesToBand(paths, band.from + shift, band.to + shift, alongX, pieces);
+        ConvexHull hull;
+        for (Shape *piece : std::as_const(pieces))
+            if (PathShape *outline = piece->outlinePath())
+                hull.addPoints(outline->verts);
+        qDeleteAll(pieces);
+        hull.compute();
+        const float offset = band.centre + band.stepError - (config.outputCenter - halfWorkspace);
+        for (Point2 p : std::as_const(hull.hull)) {
+            if (alongX)
+                p.x -= offset;
+            else
+                p.y -= offset;
+            slice.outline.append(p);
+        }
+        out.append(slice);
+    }
+    // Empty outlines go, as long as more than one slice remains.
+    for (qsizetype i = 0; i < out.size() && out.size() > 1;) {
+        if (out[i].outline.isEmpty())
+            out.removeAt(i);
+        else
+            ++i;
+    }
+    return true;
+}
+
+void RotaryRunner_Galvo::runFramer(RotaryRunner_Frame &framer)
+{
+    framer.exec();
+}
+
+void RotaryRunner_Galvo::on_pbFrame_clicked()
+{
+    if (!plan || !protocol)
+        return;
+    if (!planValid) {
+        if (!rebuildPlan()) {
+            ui->pbStart->setEnabled(true);
+            return;
+        }
+        planValid = true;
+    }
+    QList<FrameSlice> frames;
+    if (!buildFrameSlices(frames)) {
+        ui->lblStatus->setText(tr("Nothing to mark"));
+        return;
+    }
+    RotaryRunner_Frame framer(this);
+    framer.protocol = protocol;
+    framer.config = config;
+    framer.slices = frames;
+    framer.sliceCount = int(frames.size());
+    framer.centreMode = false;
+    framer.centre = 0.0f;
+    framer.centreOffset = 0.0f;
+    framer.centreAxis = 0;
+    runFramer(framer);
+}
+
+void RotaryRunner_Galvo::on_pbShowCenter_clicked()
+{
+    const float f = lengthFactor();
+    const float c = float(ui->sbOutputCenter->value()) / f;
+    config.outputCenter = c;
+    const float w = appGlobals.workspace.workspaceSize.x;
+    FrameSlice line;
+    if (config.axis != 0)
+        line.outline = {Point2{kCentreLineInset, c}, Point2{w - kCentreLineInset, c}};
+    else
+        line.outline = {Point2{c, kCentreLineInset}, Point2{c, w - kCentreLineInset}};
+    line.outline.append(line.outline.front());
+
+    RotaryRunner_Frame framer(this);
+    framer.protocol = protocol;
+    framer.config = config;
+    framer.slices = {line};
+    framer.sliceCount = 1;
+    framer.centreMode = true;
+    framer.centre = c;
+    framer.centreOffset = 0.0f;
+    framer.centreAxis = config.axis;
+    framer.form()->pbPrevSlice->setText(QStringLiteral("<<"));
+    framer.form()->pbPrevSlice->setToolTip(tr("Click to decrease  (hold Shift or Ctrl to adjust amount)"));
+    framer.form()->pbNextSlice->setText(QStringLiteral(">>"));
+    framer.form()->pbNextSlice->setToolTip(tr("Click to increase  (hold Shift or Ctrl to adjust amount)"));
+    runFramer(framer);
+    ui->sbOutputCenter->setValue(double((framer.centreOffset + framer.centre) * f));
+}
 
 void RotaryRunner_Galvo::on_pbStart_clicked()
 {

@@ -24,6 +24,8 @@ class DeviceDefinition;
 class MainWindow;
 class MillisecondClock;
 class Protocol;
+class RotaryRunner_Frame;
+struct FrameSlice;
 class QShowEvent;
 class QTimerEvent;
 class Shape;
@@ -98,6 +100,11 @@ public:
     QString sanityReport();
     // The field centre (mm) that marks `slice`'s step position at the output centre.
     QPointF fieldCentreFor(const RotarySlice &slice) const;
+    // The flat chords around an object of `diameter` mm whose depth stays within 1.5 mm.
+    static int chordCount(float diameter);
+    // The frame slices of the plan's sources, with the form's values; false when there is
+    // nothing to frame (no plan, no outline or a rotary that cannot be placed).
+    bool buildFrameSlices(QList<FrameSlice> &out);
 
 public slots:
     void on_pbStart_clicked();
@@ -128,6 +135,8 @@ protected:
     virtual bool planGoesStale();
     // Runs the galvo rotary set-up modally.
     virtual void runSetup();
+    // Runs the framing window modally.
+    virtual void runFramer(RotaryRunner_Frame &framer);
 
 private:
     float lengthFactor() const;
