@@ -21,6 +21,7 @@
 #include "laser/galvo/GalvoSequence.h"
 #include "planning/CutBuilder.h"
 #include "ui/rotary/RotaryRunner_Galvo.h"
+#include "ui/rotary/RotarySetupDialog_Galvo.h"
 #include "ui/rotary/Ui_RotaryRunner_Galvo.h"
 
 #include <gtest/gtest.h>
@@ -736,4 +737,49 @@ TEST_F(RotaryRunnerTest, TheMainWindowsStartRunsTheJobSliceBySlice)
     layer->subLayers[0] = SubLayer();
     appGlobals.protocol = nullptr;
     appGlobals.device = savedDevice;
+}
+
+TEST_F(RotaryRunnerTest, SetupStoresOpensTheGalvoSetupWithoutItsEnableAndLoadsAgain)
+{
+    auto r = open();
+    r->form()->sbSplitSize->setValue(7.0);
+    driver.homedPosition[0] = 5000; // the board's position read after the set-up: one turn
+    bool came = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *setup = qobject_cast<RotarySetupDialog_Galvo *>(QApplication::activeModalWidget());
+        if (!setup || !setup->isVisible())
+            return;
+        poll.stop();
+        came = true;
+        EXPECT_TRUE(setup->hideEnable);
+        EXPECT_EQ(setup->protocol, &driver);
+        // The set-up reads what the runner stored before it opened.
+        GalvoRotaryConfig stored;
+        EXPECT_TRUE(driver.GetGalvoRotaryConfig(stored));
+        EXPECT_FLOAT_EQ(stored.splitSize, 7.0f);
+        setup->reject();
+    });
+    poll.start();
+    r->on_pbSetup_clicked();
+    poll.stop();
+    EXPECT_TRUE(came);
+    EXPECT_EQ(r->form()->lblPosition->text(), "Pos: 157.080mm");
+}
+
+TEST_F(RotaryRunnerTest, TheWindowDoesNotCloseWhileARunIsInProgress)
+{
+    addRect(45.0f, 59.9f);
+    driver.busyAfterList = true;
+    auto r = open();
+    r->on_pbStart_clicked();
+    runToList(*r, 1);
+    r->reject();
+    EXPECT_TRUE(r->isVisible());
+    driver.busy = false;
+    driver.busyAfterList = false;
+    ASSERT_TRUE(finishRun(*r));
+    r->reject();
+    EXPECT_FALSE(r->isVisible());
 }
