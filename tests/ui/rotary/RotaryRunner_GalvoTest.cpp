@@ -12,6 +12,8 @@
 #include "document/CutLayerLists.h"
 #include "document/LaserDocument.h"
 #include "document/shapes/RectShape.h"
+#include "document/shapes/TextShape.h"
+#include "document/text/VariableText.h"
 #include "ui/mainwindow/JobBuild.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "document/CutSetting.h"
@@ -782,4 +784,37 @@ TEST_F(RotaryRunnerTest, TheWindowDoesNotCloseWhileARunIsInProgress)
     ASSERT_TRUE(finishRun(*r));
     r->reject();
     EXPECT_FALSE(r->isVisible());
+}
+
+// After a run the window tells whether the document has variable text, and advances it only
+// when it advances on its own; the next Start then builds the plan again.
+TEST_F(RotaryRunnerTest, TheWindowAdvancesVariableTextAfterARunAndAsksForANewPlan)
+{
+    MainWindow window;
+    const VariableText saved = variableText;
+    variableText.start = 0;
+    variableText.end = 100;
+    variableText.increment = 1;
+    variableText.current = 5;
+    struct Case
+    {
+        bool variable;
+        bool autoAdvance;
+        bool answer;
+        int current;
+    };
+    const Case cases[] = {{false, true, false, 5}, {true, false, true, 5}, {true, true, true, 6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.variable << c.autoAdvance);
+        auto *text = new TextShape;
+        text->evalMode = c.variable ? TextShape::EvalSerial : TextShape::EvalNormal;
+        text->cutSetting = cutSettingAt(0, false);
+        appGlobals.document->addShape(text, true);
+        variableText.autoAdvance = c.autoAdvance;
+        EXPECT_EQ(window.advanceVariableText(), c.answer);
+        EXPECT_EQ(variableText.current, c.current);
+        appGlobals.document->removeShape(text, true);
+        delete text;
+    }
+    variableText = saved;
 }
