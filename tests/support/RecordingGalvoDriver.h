@@ -12,16 +12,25 @@
 // script answers like a connected, idle board that takes every command: IsConnected, Pause,
 // Resume, Stop, MoveExternalAxis and GenerateCuts true; every other query false.
 // Each job (GenerateCuts) is logged with the value repeatSequenceActive had at its start.
+// A list built around a field centre (BuildGalvoJob, the rotary runner's slices) is logged
+// as BuildGalvoJob(shapes, rotary on, sequence flag) and kept in `lists` with its centre and
+// the bounds of its shapes; it answers from the "BuildGalvoJob" script. The frame loop's
+// calls are logged too, SetFrameShapes as (points, offset x and y in um) with its outline
+// kept in `frameShapes`.
 
 #include "document/DeviceDefinition.h"
 #include "laser/galvo/ExternalAxisConfig.h"
 #include "laser/galvo/GalvoSequence.h"
 #include "laser/galvo/Protocol_Galvo.h"
+#include "document/shapes/Shape.h"
+#include "planning/CutBuilder.h"
+#include "planning/JobSetup.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -68,6 +77,23 @@ public:
     int homedPosition[kExternalAxisCount] = {0, 0};
     // repeatSequenceActive at the start of each job, in job order.
     QList<bool> jobSequenceFlags;
+    // The lists built around a field centre, in order.
+    struct GalvoList
+    {
+        int shapes = 0;
+        bool rotary = false;
+        bool sequence = false; // repeatSequenceActive when it was built
+        QPointF centre;
+        QRectF bounds; // of its shapes, design mm; empty without shapes
+    };
+    QList<GalvoList> lists;
+    // The outlines SetFrameShapes was given, with their offsets, in order.
+    struct FrameShapes
+    {
+        QList<Point2> points;
+        QPointF offset;
+    };
+    QList<FrameShapes> frameShapes;
     // What a job built by GenerateCuts holds; the caller sees a job it can send.
     QByteArray jobBytes = QByteArrayLiteral("galvo job");
 
@@ -102,6 +128,8 @@ public:
     {
         log.clear();
         jobSequenceFlags.clear();
+        lists.clear();
+        frameShapes.clear();
     }
 
     // --- Protocol ---
@@ -176,6 +204,37 @@ public:
         job = jobBytes;
         return true;
     }
+
+    bool BuildGalvoJob(CutBuilder *plan, JobSetup *setup, QByteArray &, QRectF &, QPointF centre) override
+    {
+        GalvoList list;
+        list.rotary = setup && setup->rotaryEnabled;
+        list.sequence = repeatSequenceActive.load();
+        list.centre = centre;
+        if (plan) {
+            for (Shape *s : std::as_const(plan->output)) {
+                if (!s)
+                    continue;
+                ++list.shapes;
+                const Rect2 &b = s->bounds();
+                const QRectF r(b.x, b.y, b.width, b.height);
+                list.bounds = list.shapes == 1 ? r : list.bounds.united(r);
+            }
+        }
+        lists << list;
+        return command("BuildGalvoJob", {list.shapes, list.rotary ? 1 : 0, list.sequence ? 1 : 0}, true);
+    }
+
+    void ResetFrameShapes() override { record("ResetFrameShapes", {}, false); }
+    float SetFrameShapes(const QList<Point2> &points, QPointF offset) override
+    {
+        frameShapes << FrameShapes{points, offset};
+        record("SetFrameShapes",
+               {points.size(), qRound64(offset.x() * 1000.0), qRound64(offset.y() * 1000.0)}, false);
+        return fieldSize / 2.0f;
+    }
+    void RunFrameLoop() override { record("RunFrameLoop", {}, false); }
+    void StopExecution() override { record("StopExecution", {}, false); }
 
     // --- Protocol_Galvo ---
     void ResetGalvoState() override { record("ResetGalvoState", {}, false); }

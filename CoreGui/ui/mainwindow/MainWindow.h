@@ -1105,6 +1105,14 @@ public:
     // After a run, the used output layers advance their passes' Z steps; true when any changed.
     // Tests count the calls.
     virtual bool advanceLayerZSteps();
+    // After a galvo rotary run: whether the document has variable shapes; when it has and the
+    // variable text advances on its own, it advances and the variable-text dock shows it.
+    bool advanceVariableText();
+    // Whether some used, output-enabled cut layer has a fill pass whose angle turns per pass.
+    bool hasAnglePerPassLayers() const;
+    // The galvo rotary runner's rebuild of plan from shapes: variable text evaluated, from the
+    // plan's own job origin, under the window's output transform. False when it was cancelled.
+    bool rebuildRotaryPlan(CutBuilder *plan, const QList<Shape *> &shapes);
 
 private:
     JobOutputScope jobOutputScope() const;

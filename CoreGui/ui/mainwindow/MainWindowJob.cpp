@@ -8,6 +8,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Version.h"
 #include "document/AutoFeedPrefs.h"
+#include "document/CutLayerUse.h"
 #include "document/DeviceDefinition.h"
 #include "document/GalvoRotaryConfig.h"
 #include "document/LaserDocument.h"
@@ -22,6 +23,7 @@
 #include "ui/mainwindow/ExportFiles.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/rotary/RotaryRunner_Galvo.h"
 #include "ui/view/EditWindow.h"
 
 #include <QApplication>
@@ -76,9 +78,46 @@ void showTransferFailed()
 
 // --- Seams the later window parts fill ---
 
-void MainWindow::runGalvoRotaryJob(CutBuilder *, const QList<Shape *> &)
+void MainWindow::runGalvoRotaryJob(CutBuilder *plan, const QList<Shape *> &shapes)
 {
-    qDebug().noquote() << "Job: the galvo rotary runner is not available";
+    RotaryRunner_Galvo runner(this);
+    runner.protocol = appGlobals.protocol;
+    runner.device = appGlobals.device;
+    runner.plan = plan;
+    runner.sourceShapes = shapes;
+    runner.window = this;
+    runner.exec();
+}
+
+bool MainWindow::advanceVariableText()
+{
+    if (!document || !document->hasVariableShapes())
+        return false;
+    if (variableText.autoAdvance) {
+        variableText.advance();
+        refreshVariableTextDock();
+    }
+    return true;
+}
+
+bool MainWindow::hasAnglePerPassLayers() const
+{
+    return anyLayerRotatesFill();
+}
+
+bool MainWindow::rebuildRotaryPlan(CutBuilder *plan, const QList<Shape *> &shapes)
+{
+    Protocol *protocol = appGlobals.protocol;
+    if (!plan || !protocol)
+        return false;
+    variableText.jobOutput = true;
+    if (document)
+        document->refreshVariableShapes();
+    plan->clear();
+    jobBusy = true;
+    plan->buildCuts(shapes, plan->jobOrigin, protocol, outputTransform);
+    jobBusy = false;
+    return !plan->cancelled;
 }
 
 Qt::KeyboardModifiers MainWindow::jobKeyboardModifiers() const
