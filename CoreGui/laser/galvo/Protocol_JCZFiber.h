@@ -13,6 +13,9 @@ class PathShape;
 class Protocol_JCZFiber_Thread;
 struct SubLayer;
 
+// The device type's factory.
+Protocol *createJczFiberProtocol();
+
 class Protocol_JCZFiber : public Protocol_Galvo
 {
     Q_OBJECT
@@ -24,7 +27,21 @@ public:
     void SetConnection(Connection *connection) override;
     bool GetUSBDeviceIDs(QList<int> &ids) override;
     bool IsConnected() override;
-    bool Initialize() override { return false; }
+    // False without a connection; else applies the settings and starts the worker, which
+    // connects by itself.
+    bool Initialize() override;
+    bool IsBusy() override;
+    bool IsPaused() override;
+    bool Pause() override;
+    bool Resume(bool flag) override;
+    bool Stop() override;
+    float GetJobProgress() override;
+    float GetElapsedTime() override;
+    bool ExternalFrameTriggered() override;
+    bool ExternalStartTriggered() override;
+    bool ExternalStopTriggered() override;
+    bool IsDoorOpen() override;
+    int ReadInputPort(int port) override;
     bool GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &, OptionalFloat &) override
     {
         return false;
@@ -35,7 +52,9 @@ public:
     QString GetJobFileFilter() override { return {}; }
     bool Home() override { return false; }
     void ResetGalvoState() override {}
-    void FinishSequence() override {}
+    // Ends a repeat sequence: the worker sets the idle outputs and pulses the done output once;
+    // waits up to finishWaitMs while the board is busy.
+    void FinishSequence() override;
     bool HasFocusLightOutput() override { return false; }
     void SetFocusLight(bool) override {}
     bool HasDualSource() override { return false; }
@@ -51,6 +70,10 @@ public:
     void moveTo(bool mark, Point2 point);
 
     Protocol_JCZFiber_Thread &thread() { return *worker; }
+    // The worker runs (Initialize started it).
+    bool workerRunning() const;
+    // Copies the port, laser and red-light settings into the worker.
+    void applyWorkerSettings();
 
     // Reads the correction file named by CorrectionFile: its flags, and its tables when it has
     // them.
@@ -110,6 +133,34 @@ public:
     float Laser_CO2FPKStart = 10.0f;
     float Laser_CO2FPKIncrement = 10.0f;
     int32_t ChooseLaser2PortBit = -1;
+    bool ChooseLaser2BitHigh = true;
+    int32_t ReadyPortBit = -1;
+    bool ReadyBitHigh = true;
+    int32_t BusyPortBit = -1;
+    bool BusyBitHigh = true;
+    int32_t RedLightPortBit = -1;
+    bool RedLightBitHigh = true;
+    int32_t StartFramePortBit = -1;
+    bool StartFrameBitHigh = true;
+    int32_t StartMarkPortBit = -1;
+    bool StartMarkBitHigh = true;
+    int32_t StopMarkPortBit = -1;
+    bool StopMarkBitHigh = true;
+    int32_t DoorProtectPortBit = -1;
+    bool DoorProtectBitHigh = true;
+    int32_t DoneMarkPortBit = -1;
+    bool DoneMarkBitHigh = true;
+    bool StartMarkPulseMode = true;
+    int32_t DoneMarkDuration = 50;
+    bool RedLightAlways = false;
+    float RedDotRestX = 0.0f;
+    float RedDotRestY = 0.0f;
+    bool Laser_PWMEnabled = true;
+    float Laser_MaxFreq = 80.0f;
+    float Laser_TicklePulse = 1.0f;
+    float Laser_TickleFreq = 5.0f;
+    bool Laser_TickleEnable = true;
+    int finishWaitMs = 2000;
 
     static constexpr int kPositionWaitMs = 500;
     static constexpr int32_t kLaserSpi = 3;
