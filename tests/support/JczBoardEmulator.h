@@ -138,6 +138,7 @@ protected:
     void usbFreeDeviceList(libusb_device **) override {}
     int usbGetDeviceDescriptor(libusb_device *, libusb_device_descriptor *d) override
     {
+        std::lock_guard<std::recursive_mutex> g(lock);
         *d = {};
         d->idVendor = 0x9588;
         d->idProduct = productId;

@@ -422,4 +422,34 @@ TEST_F(JczLoop, ALoaderBoardIsToldNotFlashedWithoutAnImage)
     EXPECT_EQ(worker().connState, Protocol_JCZFiber_Thread::kDisconnected);
 }
 
+TEST_F(JczLoop, ALoaderBoardIsFlashedAndTheRunningBoardFoundAfter)
+{
+    usb.productId = 0x9980;
+    worker().firmwareImage = {{0x0000, QByteArray("\x02\x10", 2)}, {0x0010, QByteArray("\x7F", 1)}};
+    ASSERT_TRUE(protocol->Initialize());
+    ASSERT_TRUE(waitFor([&] {
+        bool flashed = false;
+        usb.locked([&] {
+            flashed = usb.controls.size() >= 4;
+            if (flashed)
+                usb.productId = 0x9899; // the board comes back as itself
+        });
+        return flashed;
+    }));
+    ASSERT_TRUE(waitFor([&] { return worker().connState == Protocol_JCZFiber_Thread::kReady; }));
+    std::vector<jcztest::ControlRecord> controls;
+    usb.locked([&] { controls = usb.controls; });
+    ASSERT_EQ(controls.size(), 4u) << "flashed once";
+    const uint16_t values[] = {0xE600, 0x0000, 0x0010, 0xE600};
+    const QByteArray data[] = {QByteArray(1, '\x01'), QByteArray("\x02\x10", 2),
+                               QByteArray(1, '\x7F'), QByteArray(1, '\x00')};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(controls[i].requestType, 0x40);
+        EXPECT_EQ(controls[i].request, 0xA0);
+        EXPECT_EQ(controls[i].value, values[i]) << i;
+        EXPECT_EQ(controls[i].data, data[i]) << i;
+    }
+    EXPECT_GE(usb.opensCopy().size(), 2u);
+}
+
 } // namespace
