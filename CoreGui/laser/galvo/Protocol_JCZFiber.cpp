@@ -117,7 +117,7 @@ bool Protocol_JCZFiber::Initialize()
         if (messageCallback)
             messageCallback->ProtocolMessage(text, 0);
     };
-    applyWorkerSettings();
+    LoadSettings();
     worker->quit = false;
     worker->start(QThread::HighPriority);
     return worker->isRunning();

@@ -51,13 +51,40 @@ public:
     QString GetJobFileType() override { return {}; }
     QString GetJobFileFilter() override { return {}; }
     bool Home() override { return false; }
-    void ResetGalvoState() override {}
+    // Back to an uncorrected 100 mm field; the laser and port settings stay.
+    void ResetGalvoState() override;
     // Ends a repeat sequence: the worker sets the idle outputs and pulses the done output once;
     // waits up to finishWaitMs while the board is busy.
     void FinishSequence() override;
     bool HasFocusLightOutput() override { return false; }
     void SetFocusLight(bool) override {}
-    bool HasDualSource() override { return false; }
+    // A USB-Lite dual-source board was found.
+    bool HasDualSource() override;
+
+    // Reads the device's settings (a key missing or of another type keeps its value), hands
+    // them to the worker and rebuilds the correction tables and the field transform.
+    void LoadSettings() override;
+    bool SupportsPulseWidth() override;
+    bool HasAltSource() override { return ChooseLaser2PortBit != -1; }
+
+    // Framing with the red pointer: one outline repeated for tightFrameMs, and the frame loop
+    // the caller keeps topped up until StopExecution.
+    using Protocol::ShowTightFrame;
+    bool ShowTightFrame(const QList<Point2> &outline, const JobSetup &jobSetup, float speed,
+                        float power, bool keepLaserOn, bool wait) override;
+    void ResetFrameShapes() override;
+    float SetFrameShapes(const QList<Point2> &points, QPointF offset) override;
+    void RunFrameLoop() override;
+    void StopExecution() override;
+    void SetRedLight(bool on) override;
+
+    // The external axis: the worker moves it (minSpeed and maxSpeed become the move's two
+    // parameters, accelTimeMs its third; the flag re-initialises the board first) and reads
+    // its position.
+    bool MoveExternalAxis(int axis, int minSpeed, int maxSpeed, int accelTimeMs, int steps,
+                          bool reinitialise) override;
+    bool HomeExternalAxis(int axis, int timeoutMs, int &position) override;
+    bool IsExternalAxisMoving() override;
 
     // Builds one marking job around `centre` (field millimetres) and queues its packets, the
     // last one final, for the worker. False, with nothing queued or lost, for a field without
@@ -161,6 +188,24 @@ public:
     float Laser_TickleFreq = 5.0f;
     bool Laser_TickleEnable = true;
     int finishWaitMs = 2000;
+    float FrameSpeed = 4000.0f;
+    float Laser_MinFreq = 20.0f;
+    float Laser_SPI_Simmer = 0.0f;
+    bool RedLightBlanking = false;
+    int32_t RedLightJumpDelay = 100; // µs
+    float RedDotOffsetX = 0.0f;
+    float RedDotOffsetY = 0.0f;
+    float RedDotScaleX = 1.0f;
+    float RedDotScaleY = 1.0f;
+
+    // Frame state: a point with negative x is stored negated and starts a new polyline.
+    QList<Point2> frameShapes;
+    QPointF frameOffset;
+    int frameResumeIndex = 0;
+    bool frameLoopRunning = false;
+    int tightFrameMs = 2000;
+    int frameStopWaitMs = 5000;
+    static constexpr int kFrameQueueDepth = 4;
 
     static constexpr int kPositionWaitMs = 500;
     static constexpr int32_t kLaserSpi = 3;

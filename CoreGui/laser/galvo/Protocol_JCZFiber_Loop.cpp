@@ -100,16 +100,34 @@ void Protocol_JCZFiber_Thread::holdSleep(bool hold)
 
 // --- Outputs and inputs. ---
 
+namespace {
+
+// `word` with a configured bit driven to its active or inactive level.
+uint16_t withBit(uint16_t word, int32_t bit, bool activeHigh, bool active)
+{
+    if (bit < 0 || bit > 15)
+        return word;
+    const auto mask = static_cast<uint16_t>(1u << bit);
+    return active == activeHigh ? uint16_t(word | mask) : uint16_t(word & ~mask);
+}
+
+} // namespace
+
 bool Protocol_JCZFiber_Thread::setOutput(int32_t bit, bool activeHigh, bool active)
 {
     if (bit < 0 || bit > 15)
         return false;
-    const auto mask = static_cast<uint16_t>(1u << bit);
-    if (active == activeHigh)
-        outputWord |= mask;
-    else
-        outputWord &= static_cast<uint16_t>(~mask);
+    outputWord = withBit(outputWord, bit, activeHigh, active);
     return true;
+}
+
+uint16_t Protocol_JCZFiber_Thread::frameOutputWord(bool redLit) const
+{
+    uint16_t word = outputWord;
+    word = withBit(word, ports.readyBit, ports.readyHigh, false);
+    word = withBit(word, ports.busyBit, ports.busyHigh, false);
+    word = withBit(word, ports.redLightBit, ports.redLightHigh, redLit);
+    return uint16_t(word | kFrameJobBit);
 }
 
 void Protocol_JCZFiber_Thread::writePort()

@@ -239,6 +239,7 @@ int Protocol_JCZFiber_Thread::addListCommand(uint16_t opcode, uint16_t w1, uint1
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         appendListCommand(currentPacket, opcode, w1, w2, w3, w4, w5);
+        ++listCommandsAdded;
         if (currentPacket.size() < kPacketBytes)
             return static_cast<int>(currentPacket.size());
     }

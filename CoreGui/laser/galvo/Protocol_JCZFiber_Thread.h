@@ -161,6 +161,9 @@ public:
     // Sets one configured output bit of outputWord to its active or inactive level; false when
     // the bit is not configured.
     bool setOutput(int32_t bit, bool activeHigh, bool active);
+    // The output word a frame job runs with (ready and busy inactive, the frame bit set), the
+    // red-light bit lit or dark; for the blanking writes inside a frame list.
+    uint16_t frameOutputWord(bool redLit) const;
     void writePort();
     // "Job completed in 1:05" or "1:02:05".
     static QString completionText(int64_t elapsedMs);
@@ -312,8 +315,9 @@ public:
     std::atomic<Request> request{Request::None};
     std::atomic<bool> framing{false}; // the queued list is a frame, not a job
     std::atomic<uint16_t> inputWord{0};
-    uint16_t outputWord = 0;
+    std::atomic<uint16_t> outputWord{0};
     std::atomic<int32_t> packetsSent{0};
+    std::atomic<uint64_t> listCommandsAdded{0}; // list commands appended since construction
 
     // --- Encoder state (the building thread). ---
     JczLaserSettings laser;
