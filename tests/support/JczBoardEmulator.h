@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -81,6 +82,7 @@ public:
     int pendingPackets = 0;
     int steps = 0;
     int axisPollsLeft = 0;
+    std::atomic<int64_t> runListNs{0}; // steady-clock time of the last CmdRunList
 
     mutable std::recursive_mutex lock;
 
@@ -238,7 +240,13 @@ private:
             }
         };
         switch (w[0]) {
-        case 0x0005: listRunning = true; steps = 0; break;          // CmdRunList
+        case 0x0005:                                                // CmdRunList
+            listRunning = true;
+            steps = 0;
+            runListNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+            break;
         case 0x0012: listComplete = false; pendingPackets = 0; break; // CmdListPrepare
         case 0x0016: if (w[1] == 1) listComplete = true; break;     // CmdListComplete
         case 0x001F: listRunning = false; pendingPackets = 0; boardPaused = false; break;
