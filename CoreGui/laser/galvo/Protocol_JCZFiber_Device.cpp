@@ -214,7 +214,14 @@ bool Protocol_JCZFiber::ShowTightFrame(const QList<Point2> &outline, const JobSe
         if (w.listCommandsAdded == before)
             QThread::msleep(1);
     }
-    postWhenFree(w, Request::Stop);
+    // A frame list never ends by itself: it is stopped, and one the worker never started is
+    // withdrawn the same way, so it cannot start later and run on.
+    Request pending = Request::JobPending;
+    Request none = Request::None;
+    w.requestDone = false;
+    if (!w.request.compare_exchange_strong(pending, Request::Stop)
+        && !w.request.compare_exchange_strong(none, Request::Stop))
+        w.requestDone = true;
     return true;
 }
 

@@ -251,6 +251,17 @@ TEST(JczFrames, WithoutBlankingAFrameIsJumpsOnly)
     EXPECT_LE(q.thread().queuedPacketCount(), 1);
 }
 
+TEST(JczFrames, AnOutlineFrameNeverStartedIsWithdrawn)
+{
+    // No worker runs: the frame's request is still pending when the time is up.
+    Protocol_JCZFiber p;
+    p.tightFrameMs = 50;
+    ASSERT_TRUE(p.ShowTightFrame({Point2(0, 0), Point2(10, 0)}, JobSetup(), 0.0f, 0.0f, false,
+                                 true));
+    EXPECT_EQ(p.thread().request, Request::Stop) << "not left pending to start later";
+    EXPECT_EQ(p.thread().queuedPacketCount(), Protocol_JCZFiber::kFrameQueueDepth);
+}
+
 class JczDevice : public ::testing::Test
 {
 protected:
