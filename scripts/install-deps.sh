@@ -30,6 +30,8 @@ packages=(
     python3 python3-shapely python3-fonttools python3-numpy python3-lxml
     # the JCZ list packets are judged by a declarative parser of their layout
     python3-construct
+    # the JCZ firmware loader is compared with fxload's EZ-USB download
+    fxload
     fonts-dejavu-core fonts-liberation2 libimage-exiftool-perl imagemagick libxml2-utils
     python3-svgelements potrace librsvg2-bin pngcheck
     # the arithmetic Islamic calendar judges the SDK's Hijri dates

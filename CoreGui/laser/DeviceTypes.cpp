@@ -7,6 +7,7 @@
 #include "laser/device_protocols/Protocol_FabKit.h"
 #include "laser/device_protocols/Protocol_GRBL_Kelvo.h"
 #include "laser/dsp/Protocol_Ruida.h"
+#include "laser/galvo/Protocol_JCZFiber.h"
 #include "laser/galvo/Protocol_TARVOFiber.h"
 #include "laser/dsp/Protocol_Topwisdom.h"
 #include "laser/dsp/Protocol_Trocen.h"
@@ -306,7 +307,7 @@ FabKitDescriptor::FabKitDescriptor()
 
 JCZFiberDescriptor::JCZFiberDescriptor()
     : ProtocolDescriptor(QStringLiteral("JCZFiber"), QStringLiteral(":/res/icons/JCZ_logo.png"),
-                         kLibUsb, nullptr)
+                         kLibUsb, createJczFiberProtocol)
 {
     isGalvo = true;
     originFrontLeftFixed(*this);

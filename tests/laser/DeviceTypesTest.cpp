@@ -107,7 +107,7 @@ const QList<Row> &table()
         {"FabKit", ":/res/icons/fabcreator_logo_2.png", {S}, isA<FabKitDescriptor>, kNoHelp,
          0, 0, 0, 0, Free, false, OptionOn, OptionOff, "GCode", true},
         {"JCZFiber", ":/res/icons/JCZ_logo.png", {USB}, isA<JCZFiberDescriptor>, kNoHelp,
-         0, 0, 0, 0, FrontLeftFixed, false, ForcedOff, OptionOff, "Galvo", false},
+         0, 0, 0, 0, FrontLeftFixed, false, ForcedOff, OptionOff, "Galvo", true},
         {"Ruida", ":/res/icons/ruida_logo.png", {UDP, S, CDM, TCP_R}, isA<RuidaDescriptor>,
          "Use this device for Ruida, Quarn LS, Pelorix Nova, LightObject R5, Voccell DLS, "
          "Baisheng, etc",

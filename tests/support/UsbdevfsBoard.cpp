@@ -225,6 +225,37 @@ bool UsbdevfsBoard::handleIoctl(void *client)
         g_object_unref(command);
         return true;
     }
+    case USBDEVFS_CONTROL: {
+        // A synchronous control request (tools such as fxload make them); OUT data is recorded.
+        UMockdevIoctlData *transfer = resolved(arg, 0, sizeof(usbdevfs_ctrltransfer));
+        if (!transfer)
+            return false;
+        const usbdevfs_ctrltransfer t = *reinterpret_cast<const usbdevfs_ctrltransfer *>(transfer->data);
+        UsbControl control;
+        control.requestType = t.bRequestType;
+        control.request = t.bRequest;
+        control.value = t.wValue;
+        control.index = t.wIndex;
+        control.length = t.wLength;
+        if (t.wLength > 0 && !(t.bRequestType & 0x80)) {
+            UMockdevIoctlData *data = resolved(transfer, offsetof(usbdevfs_ctrltransfer, data),
+                                               t.wLength);
+            if (!data) {
+                g_object_unref(transfer);
+                return false;
+            }
+            control.data.assign(reinterpret_cast<const char *>(data->data), t.wLength);
+            g_object_unref(data);
+        }
+        if (m_unplugged) {
+            umockdev_ioctl_client_complete(c, -1, ENODEV);
+        } else {
+            m_record.controls.push_back(control);
+            umockdev_ioctl_client_complete(c, t.wLength, 0);
+        }
+        g_object_unref(transfer);
+        return true;
+    }
     case USBDEVFS_SUBMITURB:
         return submit(client, arg);
     case USBDEVFS_REAPURB:

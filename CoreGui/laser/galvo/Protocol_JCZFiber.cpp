@@ -13,6 +13,7 @@
 #include "planning/JobSetup.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +87,11 @@ struct Protocol_JCZFiber::JobState
     bool dotImage = false;
 };
 
+Protocol *createJczFiberProtocol()
+{
+    return new Protocol_JCZFiber();
+}
+
 Protocol_JCZFiber::Protocol_JCZFiber(DeviceDefinition *device)
     : Protocol_Galvo(device), worker(std::make_unique<Protocol_JCZFiber_Thread>())
 {
@@ -95,7 +101,167 @@ Protocol_JCZFiber::Protocol_JCZFiber(DeviceDefinition *device)
 
 Protocol_JCZFiber::~Protocol_JCZFiber()
 {
+    // The worker's waits are bounded, so it is asked to end and waited for, never killed.
+    worker->quit = true;
+    worker->wait();
     holdTimerResolution(false);
+}
+
+bool Protocol_JCZFiber::Initialize()
+{
+    if (!m_connection)
+        return false;
+    if (worker->isRunning())
+        return true;
+    worker->onMessage = [this](const QString &text) {
+        if (messageCallback)
+            messageCallback->ProtocolMessage(text, 0);
+    };
+    LoadSettings();
+    worker->quit = false;
+    worker->start(QThread::HighPriority);
+    return worker->isRunning();
+}
+
+bool Protocol_JCZFiber::workerRunning() const
+{
+    return worker->isRunning();
+}
+
+void Protocol_JCZFiber::applyWorkerSettings()
+{
+    Protocol_JCZFiber_Thread &w = *worker;
+    JczPortSettings &p = w.ports;
+    p.readyBit = ReadyPortBit;
+    p.readyHigh = ReadyBitHigh;
+    p.busyBit = BusyPortBit;
+    p.busyHigh = BusyBitHigh;
+    p.redLightBit = RedLightPortBit;
+    p.redLightHigh = RedLightBitHigh;
+    p.startFrameBit = StartFramePortBit;
+    p.startFrameHigh = StartFrameBitHigh;
+    p.startMarkBit = StartMarkPortBit;
+    p.startMarkHigh = StartMarkBitHigh;
+    p.stopMarkBit = StopMarkPortBit;
+    p.stopMarkHigh = StopMarkBitHigh;
+    p.doorBit = DoorProtectPortBit;
+    p.doorHigh = DoorProtectBitHigh;
+    p.doneMarkBit = DoneMarkPortBit;
+    p.doneMarkHigh = DoneMarkBitHigh;
+    p.doneMarkDurationMs = DoneMarkDuration;
+    p.redLightAlways = RedLightAlways;
+    w.markTrigger.releaseMode = StartMarkPulseMode;
+    w.redRestPoint = FieldTransform.map(Point2(RedDotRestX, RedDotRestY));
+    JczBoardSettings &b = w.board;
+    b.laserType = Laser_Type;
+    b.fiberSource = Laser_FiberType;
+    b.pwmEnabled = Laser_PWMEnabled || Laser_Type == kLaserFiber;
+    b.oscillatorOnDemand = Laser_OscillatorOnDemand;
+    b.maxFrequency = Laser_MaxFreq;
+    b.tickleFrequency = Laser_TickleFreq;
+    b.tickleSlope = Laser_TicklePulse;
+    b.tickleEnable = Laser_TickleEnable;
+    b.fieldSize = fieldSize;
+}
+
+bool Protocol_JCZFiber::IsBusy()
+{
+    if (!workerRunning())
+        return false;
+    const Protocol_JCZFiber_Thread &w = *worker;
+    const int32_t state = w.connState;
+    if (state == Protocol_JCZFiber_Thread::kDisconnected)
+        return false;
+    return w.busy || w.paused || w.request != Protocol_JCZFiber_Thread::Request::None
+           || state != Protocol_JCZFiber_Thread::kReady || !w.requestDone;
+}
+
+bool Protocol_JCZFiber::IsPaused()
+{
+    return workerRunning() && worker->paused;
+}
+
+bool Protocol_JCZFiber::Pause()
+{
+    if (!workerRunning() || worker->paused)
+        return false;
+    if (worker->busy)
+        worker->forceRequest(Protocol_JCZFiber_Thread::Request::Pause);
+    return true;
+}
+
+bool Protocol_JCZFiber::Resume(bool)
+{
+    if (!workerRunning() || !worker->paused)
+        return false;
+    worker->forceRequest(Protocol_JCZFiber_Thread::Request::Resume);
+    return true;
+}
+
+bool Protocol_JCZFiber::Stop()
+{
+    if (!workerRunning() || !(worker->busy || worker->paused))
+        return false;
+    worker->forceRequest(Protocol_JCZFiber_Thread::Request::Stop);
+    return true;
+}
+
+float Protocol_JCZFiber::GetJobProgress()
+{
+    if (!workerRunning() || !worker->busy)
+        return -1.0f;
+    const int32_t queued = worker->packetsQueuedCount();
+    if (queued <= 0)
+        return -1.0f;
+    return float(worker->packetsSent) / float(queued);
+}
+
+float Protocol_JCZFiber::GetElapsedTime()
+{
+    if (!workerRunning() || !worker->busy || !worker->jobStarted || !worker->marking)
+        return -1.0f;
+    return float(double(worker->jobElapsedMs()) / 1000.0);
+}
+
+bool Protocol_JCZFiber::ExternalFrameTriggered()
+{
+    return workerRunning() && takeInputTrigger(worker->frameTrigger);
+}
+
+bool Protocol_JCZFiber::ExternalStartTriggered()
+{
+    return workerRunning() && takeInputTrigger(worker->markTrigger);
+}
+
+bool Protocol_JCZFiber::ExternalStopTriggered()
+{
+    return workerRunning() && takeInputTrigger(worker->stopTrigger);
+}
+
+bool Protocol_JCZFiber::IsDoorOpen()
+{
+    return workerRunning() && DoorProtectPortBit >= 0 && takeInputTrigger(worker->doorTrigger);
+}
+
+int Protocol_JCZFiber::ReadInputPort(int)
+{
+    return workerRunning() ? int(worker->inputWord) : 0;
+}
+
+void Protocol_JCZFiber::FinishSequence()
+{
+    if (!workerRunning())
+        return;
+    Protocol_JCZFiber_Thread &w = *worker;
+    if (w.request == Protocol_JCZFiber_Thread::Request::None) {
+        w.requestDone = false;
+        if (!w.postRequest(Protocol_JCZFiber_Thread::Request::SequenceEnd))
+            w.requestDone = true;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < finishWaitMs && IsBusy())
+        QThread::yieldCurrentThread();
 }
 
 void Protocol_JCZFiber::SetConnection(Connection *connection)
@@ -474,6 +640,7 @@ bool Protocol_JCZFiber::BuildGalvoJob(CutBuilder *cutBuilder, JobSetup *jobSetup
 
     w.addListCommand(ListBegin);
     w.framing = false;
+    w.marking = true;
     auto none = Protocol_JCZFiber_Thread::Request::None;
     if (w.request.load() == none) {
         w.requestDone = false;

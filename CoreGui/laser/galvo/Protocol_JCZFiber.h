@@ -13,6 +13,9 @@ class PathShape;
 class Protocol_JCZFiber_Thread;
 struct SubLayer;
 
+// The device type's factory.
+Protocol *createJczFiberProtocol();
+
 class Protocol_JCZFiber : public Protocol_Galvo
 {
     Q_OBJECT
@@ -24,7 +27,21 @@ public:
     void SetConnection(Connection *connection) override;
     bool GetUSBDeviceIDs(QList<int> &ids) override;
     bool IsConnected() override;
-    bool Initialize() override { return false; }
+    // False without a connection; else applies the settings and starts the worker, which
+    // connects by itself.
+    bool Initialize() override;
+    bool IsBusy() override;
+    bool IsPaused() override;
+    bool Pause() override;
+    bool Resume(bool flag) override;
+    bool Stop() override;
+    float GetJobProgress() override;
+    float GetElapsedTime() override;
+    bool ExternalFrameTriggered() override;
+    bool ExternalStartTriggered() override;
+    bool ExternalStopTriggered() override;
+    bool IsDoorOpen() override;
+    int ReadInputPort(int port) override;
     bool GetPosition(OptionalFloat &, OptionalFloat &, OptionalFloat &, OptionalFloat &) override
     {
         return false;
@@ -34,11 +51,40 @@ public:
     QString GetJobFileType() override { return {}; }
     QString GetJobFileFilter() override { return {}; }
     bool Home() override { return false; }
-    void ResetGalvoState() override {}
-    void FinishSequence() override {}
+    // Back to an uncorrected 100 mm field; the laser and port settings stay.
+    void ResetGalvoState() override;
+    // Ends a repeat sequence: the worker sets the idle outputs and pulses the done output once;
+    // waits up to finishWaitMs while the board is busy.
+    void FinishSequence() override;
     bool HasFocusLightOutput() override { return false; }
     void SetFocusLight(bool) override {}
-    bool HasDualSource() override { return false; }
+    // A USB-Lite dual-source board was found.
+    bool HasDualSource() override;
+
+    // Reads the device's settings (a key missing or of another type keeps its value), hands
+    // them to the worker and rebuilds the correction tables and the field transform.
+    void LoadSettings() override;
+    bool SupportsPulseWidth() override;
+    bool HasAltSource() override { return ChooseLaser2PortBit != -1; }
+
+    // Framing with the red pointer: one outline repeated for tightFrameMs, and the frame loop
+    // the caller keeps topped up until StopExecution.
+    using Protocol::ShowTightFrame;
+    bool ShowTightFrame(const QList<Point2> &outline, const JobSetup &jobSetup, float speed,
+                        float power, bool keepLaserOn, bool wait) override;
+    void ResetFrameShapes() override;
+    float SetFrameShapes(const QList<Point2> &points, QPointF offset) override;
+    void RunFrameLoop() override;
+    void StopExecution() override;
+    void SetRedLight(bool on) override;
+
+    // The external axis: the worker moves it (minSpeed and maxSpeed become the move's two
+    // parameters, accelTimeMs its third; the flag re-initialises the board first) and reads
+    // its position.
+    bool MoveExternalAxis(int axis, int minSpeed, int maxSpeed, int accelTimeMs, int steps,
+                          bool reinitialise) override;
+    bool HomeExternalAxis(int axis, int timeoutMs, int &position) override;
+    bool IsExternalAxisMoving() override;
 
     // Builds one marking job around `centre` (field millimetres) and queues its packets, the
     // last one final, for the worker. False, with nothing queued or lost, for a field without
@@ -51,6 +97,10 @@ public:
     void moveTo(bool mark, Point2 point);
 
     Protocol_JCZFiber_Thread &thread() { return *worker; }
+    // The worker runs (Initialize started it).
+    bool workerRunning() const;
+    // Copies the port, laser and red-light settings into the worker.
+    void applyWorkerSettings();
 
     // Reads the correction file named by CorrectionFile: its flags, and its tables when it has
     // them.
@@ -110,6 +160,52 @@ public:
     float Laser_CO2FPKStart = 10.0f;
     float Laser_CO2FPKIncrement = 10.0f;
     int32_t ChooseLaser2PortBit = -1;
+    bool ChooseLaser2BitHigh = true;
+    int32_t ReadyPortBit = -1;
+    bool ReadyBitHigh = true;
+    int32_t BusyPortBit = -1;
+    bool BusyBitHigh = true;
+    int32_t RedLightPortBit = -1;
+    bool RedLightBitHigh = true;
+    int32_t StartFramePortBit = -1;
+    bool StartFrameBitHigh = true;
+    int32_t StartMarkPortBit = -1;
+    bool StartMarkBitHigh = true;
+    int32_t StopMarkPortBit = -1;
+    bool StopMarkBitHigh = true;
+    int32_t DoorProtectPortBit = -1;
+    bool DoorProtectBitHigh = true;
+    int32_t DoneMarkPortBit = -1;
+    bool DoneMarkBitHigh = true;
+    bool StartMarkPulseMode = true;
+    int32_t DoneMarkDuration = 50;
+    bool RedLightAlways = false;
+    float RedDotRestX = 0.0f;
+    float RedDotRestY = 0.0f;
+    bool Laser_PWMEnabled = true;
+    float Laser_MaxFreq = 80.0f;
+    float Laser_TicklePulse = 1.0f;
+    float Laser_TickleFreq = 5.0f;
+    bool Laser_TickleEnable = true;
+    int finishWaitMs = 2000;
+    float FrameSpeed = 4000.0f;
+    float Laser_MinFreq = 20.0f;
+    float Laser_SPI_Simmer = 0.0f;
+    bool RedLightBlanking = false;
+    int32_t RedLightJumpDelay = 100; // µs
+    float RedDotOffsetX = 0.0f;
+    float RedDotOffsetY = 0.0f;
+    float RedDotScaleX = 1.0f;
+    float RedDotScaleY = 1.0f;
+
+    // Frame state: a point with negative x is stored negated and starts a new polyline.
+    QList<Point2> frameShapes;
+    QPointF frameOffset;
+    int frameResumeIndex = 0;
+    bool frameLoopRunning = false;
+    int tightFrameMs = 2000;
+    int frameStopWaitMs = 5000;
+    static constexpr int kFrameQueueDepth = 4;
 
     static constexpr int kPositionWaitMs = 500;
     static constexpr int32_t kLaserSpi = 3;

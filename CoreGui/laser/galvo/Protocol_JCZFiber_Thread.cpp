@@ -63,9 +63,29 @@ constexpr int64_t kTicklePulseUnit = 50;
 Protocol_JCZFiber_Thread::Protocol_JCZFiber_Thread(QObject *parent) : QThread(parent)
 {
     currentPacket.reserve(kPacketBytes);
+    const struct
+    {
+        InputTrigger *trigger;
+        const char *name;
+        bool latched;
+    } triggers[] = {{&frameTrigger, "Frame", true},
+                    {&markTrigger, "Mark", true},
+                    {&stopTrigger, "Stop", false},
+                    {&doorTrigger, "Door", false}};
+    for (const auto &t : triggers) {
+        t.trigger->name = QString::fromLatin1(t.name);
+        t.trigger->holdMs = kTriggerHoldMs;
+        t.trigger->latched = t.latched;
+    }
+    markTrigger.releaseMode = true;
 }
 
-Protocol_JCZFiber_Thread::~Protocol_JCZFiber_Thread() = default;
+Protocol_JCZFiber_Thread::~Protocol_JCZFiber_Thread()
+{
+    // Every wait of the loop ends on its own, so the thread is never killed mid-transfer.
+    quit = true;
+    wait();
+}
 
 // --- Immediate commands. ---
 
@@ -153,12 +173,14 @@ void Protocol_JCZFiber_Thread::readInputs()
     execute(reply, CmdReadInputs);
     if (reply.size() < kReplyBytes)
         return;
-    inputWord = static_cast<uint16_t>(~replyWord(reply, kReplyWord1));
+    const auto word = static_cast<uint16_t>(~replyWord(reply, kReplyWord1));
+    inputWord = word;
     if (fileLoggingOn) {
         qInfo().noquote() << QStringLiteral("In: %1 %2")
-                                 .arg(inputWord, 4, 16, QLatin1Char('0'))
-                                 .arg(inputWord, 16, 2, QLatin1Char('0'));
+                                 .arg(word, 4, 16, QLatin1Char('0'))
+                                 .arg(word, 16, 2, QLatin1Char('0'));
     }
+    feedTriggers();
 }
 
 bool Protocol_JCZFiber_Thread::getPosition(uint16_t &x, uint16_t &y)
@@ -217,6 +239,7 @@ int Protocol_JCZFiber_Thread::addListCommand(uint16_t opcode, uint16_t w1, uint1
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         appendListCommand(currentPacket, opcode, w1, w2, w3, w4, w5);
+        ++listCommandsAdded;
         if (currentPacket.size() < kPacketBytes)
             return static_cast<int>(currentPacket.size());
     }

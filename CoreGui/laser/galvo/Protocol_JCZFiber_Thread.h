@@ -6,6 +6,7 @@
 // driver; the connection belongs to the main window.
 
 #include "core/geometry/Point2.h"
+#include "laser/InputTrigger.h"
 
 #include <QByteArray>
 #include <QList>
@@ -51,6 +52,30 @@ struct JczBoardSettings
     float fieldSize = 100.0f;     // mm
 };
 
+// The board's output and input port bits (0..15, -1 = none), each with its active level, and
+// what the worker does with them between jobs; the driver copies them in.
+struct JczPortSettings
+{
+    int32_t readyBit = -1;
+    bool readyHigh = true;
+    int32_t busyBit = -1;
+    bool busyHigh = true;
+    int32_t redLightBit = -1;
+    bool redLightHigh = true;
+    int32_t startFrameBit = -1;
+    bool startFrameHigh = true;
+    int32_t startMarkBit = -1;
+    bool startMarkHigh = true;
+    int32_t stopMarkBit = -1;
+    bool stopMarkHigh = true;
+    int32_t doorBit = -1;
+    bool doorHigh = true;
+    int32_t doneMarkBit = -1;
+    bool doneMarkHigh = true;
+    int32_t doneMarkDurationMs = 50;
+    std::atomic<bool> redLightAlways{false};
+};
+
 // One piece of a USB controller firmware image: its target address and 1 to 16 bytes.
 struct JczFirmwareChunk
 {
@@ -65,12 +90,27 @@ public:
     // What the driver asks of the worker.
     enum class Request : int32_t {
         None = 0,
-        JobPending = 1,
-        Stop = 2,
+        SendStartupParams = 1, // not posted: startupParamsPending carries it
+        JobPending = 2,
+        Pause = 3,
+        Resume = 4,
+        Stop = 5,
+        AxisMove = 7,
+        AxisRead = 8,
+        SequenceEnd = 9,
     };
+
+    // Connection states.
+    static constexpr int32_t kDisconnected = 0;
+    static constexpr int32_t kDetecting = 1;
+    static constexpr int32_t kReady = 3;
+    static constexpr int32_t kRunning = 4;
 
     explicit Protocol_JCZFiber_Thread(QObject *parent = nullptr);
     ~Protocol_JCZFiber_Thread() override;
+
+    // Ends the loop (set by the driver before it waits for the thread).
+    std::atomic<bool> quit{false};
 
     // Not owned; null until the driver has one.
     void setConnection(Connection *connection) { m_connection = connection; }
@@ -92,6 +132,71 @@ public:
     bool getAxisPosition(int32_t &position);
     // The standby pulse: frequency and pulse of the tickle settings.
     void sendTickle(float frequency, float pulse, bool enable);
+
+    // --- The main loop and job control (the worker's thread). ---
+    // Connects, detects, serves requests and feeds jobs until `quit`, then shuts the board down.
+    void run() override;
+    // One pass of the loop in the current state, and the link check after it.
+    void loopPass();
+    // Posts `r` when no request is pending; false when another one is.
+    bool postRequest(Request r);
+    // Posts `r` over whatever is pending.
+    void forceRequest(Request r) { request = r; }
+    // The job's run, one packet at a time; starts the list after the first or second.
+    void feedPackets();
+    void startJob();
+    void endJob();
+    void terminateJob();
+    void pauseJob();
+    void resumeJob();
+    void moveAxis();
+    void readAxis();
+    // The busy and ready outputs of an idle board and the done pulse.
+    void endOfJobOutputs();
+    void serveSequenceEnd();
+    // Drives the red-light output: on with RedLightAlways or `frameJob`.
+    void driveRedLight(bool frameJob);
+    // CmdGotoXY to the red-light rest point.
+    void parkBeam();
+    // Sets one configured output bit of outputWord to its active or inactive level; false when
+    // the bit is not configured.
+    bool setOutput(int32_t bit, bool activeHigh, bool active);
+    // The output word a frame job runs with (ready and busy inactive, the frame bit set), the
+    // red-light bit lit or dark; for the blanking writes inside a frame list.
+    uint16_t frameOutputWord(bool redLit) const;
+    void writePort();
+    // "Job completed in 1:05" or "1:02:05".
+    static QString completionText(int64_t elapsedMs);
+    // Milliseconds since the job started; -1 before the first one.
+    int64_t jobElapsedMs() const;
+
+    std::atomic<int32_t> connState{kDisconnected};
+    std::atomic<bool> detecting{false};
+    std::atomic<bool> marking{false};  // the queued list marks
+    std::atomic<bool> jobStarted{false};
+    bool redLightShown = false;
+    JczPortSettings ports;
+    Point2 redRestPoint;               // board units from the centre
+    InputTrigger frameTrigger;
+    InputTrigger markTrigger;
+    InputTrigger stopTrigger;
+    InputTrigger doorTrigger;
+    // The external-axis request.
+    int32_t axisNumber = 0;
+    uint16_t axisParam1 = 0;
+    uint16_t axisParam2 = 0;
+    uint16_t axisParam3 = 0;
+    int32_t axisTarget = 0;
+    bool axisReinitialise = false;
+    std::atomic<int32_t> axisResult{kAxisFailed};
+    static constexpr int32_t kAxisFailed = int32_t(0x80000000u);
+    // The image a loader board is given; empty: the board is left as it is, with a message.
+    QList<JczFirmwareChunk> firmwareImage;
+    // How long the loop sleeps before the next connection attempt.
+    int reconnectMs = 500;
+    static constexpr uint16_t kLoaderProductId = 0x9980;
+    static constexpr uint16_t kFrameJobBit = 0x100;
+    static constexpr int kTriggerHoldMs = 40;
 
     // --- Board start-up and shutdown (the worker's thread). ---
     // Loads `image` into a loader board's controller: held in reset, the chunks in order,
@@ -209,9 +314,10 @@ public:
     std::atomic<bool> requestDone{false};
     std::atomic<Request> request{Request::None};
     std::atomic<bool> framing{false}; // the queued list is a frame, not a job
-    uint16_t inputWord = 0;
-    uint16_t outputWord = 0;
-    int32_t packetsSent = 0;
+    std::atomic<uint16_t> inputWord{0};
+    std::atomic<uint16_t> outputWord{0};
+    std::atomic<int32_t> packetsSent{0};
+    std::atomic<uint64_t> listCommandsAdded{0}; // list commands appended since construction
 
     // --- Encoder state (the building thread). ---
     JczLaserSettings laser;
@@ -242,6 +348,20 @@ public:
 
 private:
     void message(const QString &text);
+    void connectPass();
+    void readyPass();
+    void runningPass();
+    void feedTriggers();
+    // The end-of-job wait: door, stop input and pause while the board finishes the list.
+    void waitForJobEnd();
+    // Writes one list packet; a failed or twice-short write sets commFailed.
+    bool writePacket(const QByteArray &bytes);
+    void holdSleep(bool hold);
+
+    std::atomic<int64_t> jobStartMs{-1};
+    bool sleepHeld = false;
+    bool loaderReported = false;
+    int readyPasses = 0;
     void fiberPrepare(bool allowed);
     void finishParams(bool readInputsFirst);
     // Polls status (and inputs with `withInputs`) every 1 ms while busy; false when the link

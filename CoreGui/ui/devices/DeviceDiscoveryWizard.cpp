@@ -11,6 +11,8 @@
 #include "laser/connections/Connection_Serial.h"
 #include "laser/connections/SerialPortList.h"
 #include "laser/dsp/Protocol_Ruida.h"
+#include "laser/galvo/Protocol_JCZFiber.h"
+#include "laser/galvo/Protocol_JCZFiber_Thread.h"
 #include "laser/gcode/GCodeProbeLines.h"
 #include "ui/devices/Ui_DeviceDiscoveryWizard.h"
 
@@ -826,6 +828,19 @@ bool DeviceDiscoveryWizard::probeSmoothieware(Connection_Serial &connection, con
     return true;
 }
 
+namespace {
+
+// The board name of a detected JCZ board kind.
+QString jczBoardName(int32_t kind)
+{
+    static const char *const names[] = {"Unknown", "LMC2-Lite", "LMC2-Lite-Digital", "USB-Lite",
+                                        "LMC4", "LMC4-Digital", "LMC-Dynamic",
+                                        "USB-Lite (dual source)"};
+    return QString::fromLatin1(kind >= 0 && kind <= 7 ? names[kind] : names[0]);
+}
+
+} // namespace
+
 // One DSP or galvo probe: how its connection is made and what its record says.
 struct DeviceDiscoveryWizard::DspProbe
 {
@@ -877,15 +892,24 @@ bool DeviceDiscoveryWizard::probeDsp(const DspProbe &probe)
             MachineSettingsTable table;
             protocol->ReadMachineSettings(table);
         }
+        auto *jcz = qobject_cast<Protocol_JCZFiber *>(protocol.get());
         if (probe.waitForConnected) {
+            // A JCZ board names itself once detected, a moment after its link opens.
+            const auto waiting = [&] {
+                return !protocol->IsConnected() || (jcz && jcz->thread().boardKind == 0);
+            };
             QElapsedTimer timer;
             timer.start();
-            while (!protocol->IsConnected() && timer.elapsed() < kGalvoConnectMs)
+            while (waiting() && timer.elapsed() < kGalvoConnectMs)
                 pause(kGalvoPollMs);
         }
         DiscoveredDevice device;
         device.name = probe.recordName;
         device.displayName = probe.displayName;
+        if (jcz) {
+            const int32_t kind = jcz->IsConnected() ? jcz->thread().boardKind.load() : 0;
+            device.displayName = QStringLiteral("JCZFiber (%1)").arg(jczBoardName(kind));
+        }
         // A Ruida is named by the controller family it was found to be.
         if (auto *ruida = qobject_cast<Protocol_Ruida *>(protocol.get()); ruida && !ruida->modelName.isEmpty())
             device.displayName = probe.displayName + QLatin1Char(' ') + ruida->modelName;

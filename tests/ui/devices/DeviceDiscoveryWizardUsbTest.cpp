@@ -1,7 +1,7 @@
 // The discovery scan's libusb and FTDI passes on boards umockdev emulates (the binary re-runs
-// itself under umockdev-wrapper). The galvo drivers do not exist yet, so their boards are
-// recognised and named in the log but give no record; a DSP board gives one only when an
-// emulated controller answers on it.
+// itself under umockdev-wrapper). A JCZ board that does not answer is still recorded, by the
+// driver's name with an unknown board; a DSP board gives a record only when an emulated
+// controller answers on it.
 
 #include "laser/ConnectionKind.h"
 #include "laser/DeviceTypes.h"
@@ -34,10 +34,11 @@ TEST(DeviceDiscoveryWizardUsb, BoardsGetTheProbeOfTheirIds)
         uint16_t vendor, product;
         const char *logged; // what the scan says of the board
         bool nano;
+        const char *galvoRecord = nullptr; // the display name of a galvo's record
     };
     const Row rows[] = {
         {0x1A86, 0x5512, "Vend: 0x1a86  Prod: 0x5512", true},
-        {0x9588, 0x9899, "JCZFiber has no driver yet", false},
+        {0x9588, 0x9899, "JCZ: Running startup sequence", false, "JCZFiber (Unknown)"},
         {0x1FC9, 0x0083, "Trocen-AWC did not answer", false},
         {0x1FC9, 0x201E, "TopWisdom did not answer", false},
         {0x04B4, 0x1004, "TARVOFiber did not answer", false},
@@ -53,6 +54,16 @@ TEST(DeviceDiscoveryWizardUsb, BoardsGetTheProbeOfTheirIds)
         wizard.DeviceDiscover();
         EXPECT_TRUE(log.contains(QString::fromLatin1(row.logged)));
         EXPECT_FALSE(log.contains("Exception"));
+        if (row.galvoRecord) {
+            ASSERT_EQ(wizard.results.size(), 1);
+            const DiscoveredDevice &d = wizard.results.first();
+            EXPECT_EQ(d.name, QStringLiteral("JCZFiber"));
+            EXPECT_EQ(d.displayName, QString::fromLatin1(row.galvoRecord));
+            EXPECT_TRUE(d.isGalvo);
+            EXPECT_EQ(d.connectionKind, 5);
+            EXPECT_EQ(d.width, 110.0f);
+            continue;
+        }
         if (!row.nano) {
             EXPECT_TRUE(wizard.results.isEmpty());
             continue;
