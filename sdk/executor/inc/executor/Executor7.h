@@ -96,4 +96,10 @@ protected:
 
     // Board units per millimetre, set by sendLenPara.
     double m_unitsPerMm = 546.0;
+
+    // The one packet of an extension-axis move or homing of both axes; false, with nothing
+    // queued, when an axis is to home without homing enabled.
+    virtual bool sendAxis_03A0(const ExtAxisPar *pair, const double *pulses, const bool *directions);
+    // addCmd for a packet built here: one the queue did not take is deleted.
+    bool queueAxisPacket(GvcCmd *cmd);
 };
