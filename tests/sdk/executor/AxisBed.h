@@ -5,6 +5,7 @@
 
 #include "executor/ScriptedBoard.h"
 
+#include "executor/GvcCmdList.h"
 #include "param/axis/ExtAxisPar.h"
 
 #include <memory>
@@ -15,25 +16,38 @@ namespace axistest {
 
 using sdktest::Bytes;
 
+// The executor's members the axis and offline tests read besides ExecutorPeer's.
+template <class Generation>
+class AxisPeer : public sdktest::ExecutorPeer<Generation>
+{
+public:
+    using Generation::m_bReMark;
+    using Generation::m_devInfo;
+    using Generation::m_offlineCmdList;
+};
+
+inline std::vector<Bytes> packetsOf(GvcCmdList &list)
+{
+    std::vector<Bytes> out;
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        const GvcCmd *cmd = list.at(i);
+        out.emplace_back(cmd->data(), cmd->data() + cmd->length());
+    }
+    return out;
+}
+
 template <class Generation>
 struct AxisBed
 {
-    explicit AxisBed(int protVer) : board(protVer), executor(std::make_unique<sdktest::ExecutorPeer<Generation>>())
+    explicit AxisBed(int protVer) : board(protVer), executor(std::make_unique<AxisPeer<Generation>>())
     {
         executor->setTransfer(&board.transfer);
         executor->m_blockSize = 1464;
         executor->setBufferSize(1u << 20);
     }
 
-    std::vector<Bytes> queued()
-    {
-        std::vector<Bytes> out;
-        for (std::size_t i = 0; i < executor->m_cmdList.count(); ++i) {
-            const GvcCmd *cmd = executor->m_cmdList.at(i);
-            out.emplace_back(cmd->data(), cmd->data() + cmd->length());
-        }
-        return out;
-    }
+    std::vector<Bytes> queued() { return packetsOf(executor->m_cmdList); }
+    std::vector<Bytes> offlineQueued() { return packetsOf(executor->m_offlineCmdList); }
 
     // The command codes queued, as hex words.
     std::string codes()
@@ -48,7 +62,7 @@ struct AxisBed
     }
 
     sdktest::ScriptedBoard board;
-    std::unique_ptr<sdktest::ExecutorPeer<Generation>> executor;
+    std::unique_ptr<AxisPeer<Generation>> executor;
 };
 
 inline ExtAxisPar axis(int id, int moveMode = 0)

@@ -98,6 +98,11 @@ public:
     virtual void sendAxisSpeed23(const ExtAxisPar *pair, bool homing);
     virtual void sendAxisSelect23(bool select);
 
+    // The offline program's mark on input, and the re-mark bracket around repeated marking.
+    void sendMarkInport(unsigned a, unsigned b, std::uint16_t c, bool d) override;
+    bool sendReMarkStart() override;
+    bool sendReMarkEnd() override;
+
 protected:
     friend class Executor;
     Executor5();

@@ -125,6 +125,11 @@ public:
     virtual int setDataTransmit(const unsigned char *data, std::uint16_t length, bool flag, unsigned char *out,
                                 std::uint16_t outCapacity);
 
+    // The offline program's mark on input, stop input and warning inputs.
+    void sendMarkInport(unsigned a, unsigned b, std::uint16_t c, bool d) override;
+    void sendOfflineStopIo(unsigned a, unsigned b) override;
+    void sendOfflineWarnIo(unsigned a, unsigned b, unsigned c, unsigned d) override;
+
 protected:
     friend class Executor;
     Executor7();
