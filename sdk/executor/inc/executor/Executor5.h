@@ -104,9 +104,9 @@ public:
     bool sendReMarkEnd() override;
 
 protected:
-    friend class Executor;
-    Executor5();
-
     // addCmd for a packet built here: one the queue did not take is deleted.
     bool queueAxisPacket(GvcCmd *cmd);
+
+    friend class Executor;
+    Executor5();
 };
