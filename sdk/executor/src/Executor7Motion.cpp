@@ -310,7 +310,8 @@ bool Executor7::setSwitchSweepChannel(bool on)
 int Executor7::setDataTransmit(const unsigned char *data, std::uint16_t length, bool flag, unsigned char *out,
                                std::uint16_t outCapacity)
 {
-    if (length > kMostTransmitted || outCapacity > kMostTransmitted || m_transfer == nullptr)
+    if (length > kMostTransmitted || outCapacity > kMostTransmitted || m_transfer == nullptr ||
+        (data == nullptr && length != 0))
         return -1;
     GvcCmd cmd(kDataTransmitCmd, false);
     cmd.headerFlag = flag ? 1 : 0;

@@ -87,6 +87,8 @@ bool writeBytes(Transfer *transfer, Generation gen, std::uint32_t limit, std::ui
     }
     if (length == 0)
         return gen == Generation::P5;
+    if (data == nullptr)
+        return false;
     const Codes codes = codesOf(gen);
     // One packet for every chunk: a short last chunk leaves the earlier data behind it.
     GvcCmd cmd(codes.write, false);
@@ -131,7 +133,7 @@ bool readBytes(Transfer *transfer, Generation gen, std::uint32_t limit, std::uin
         logError("EEPROM read range too max");
         return false;
     }
-    if (length == 0)
+    if (length == 0 || data == nullptr)
         return false;
     const Codes codes = codesOf(gen);
     const int at = gen == Generation::P5 ? 2 : 4;
