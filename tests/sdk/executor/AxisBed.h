@@ -22,6 +22,7 @@ class AxisPeer : public sdktest::ExecutorPeer<Generation>
 {
 public:
     using Generation::m_bReMark;
+    using Generation::m_bStop;
     using Generation::m_devInfo;
     using Generation::m_offlineCmdList;
 };

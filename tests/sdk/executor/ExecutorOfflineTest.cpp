@@ -45,6 +45,8 @@ public:
                 erases.push_back(address);
                 for (unsigned i = 0; i < 4096; ++i)
                     image[address + i] = 0xFF;
+                events += 'E';
+                m_busyLeft = busyPolls;
             } else if (code == (m_p7 ? 0xAAA0u : 0x0113u)) {
                 ++pageFrames;
                 if (silentFromPage != 0 && pageFrames >= silentFromPage)
@@ -58,6 +60,17 @@ public:
                 for (std::size_t i = 0; i < page.data.size(); ++i)
                     image[page.address + i] = page.data[i];
                 pages.push_back(page);
+                events += 'P';
+                m_busyLeft = busyPolls;
+            } else if (!m_p7 && code == 0x0101u && answerState) {
+                // State byte (reply byte 2): bit 6 flash busy; reply byte 6: free buffer in 4 KiB.
+                Bytes tail(10, 0);
+                tail[0] = m_busyLeft > 0 ? 0x40 : 0x00;
+                tail[4] = 0xFF;
+                events += m_busyLeft > 0 ? 'b' : 's';
+                if (m_busyLeft > 0)
+                    --m_busyLeft;
+                return sdktest::echoReply(written, tail, m_p7);
             } else {
                 return std::nullopt;
             }
@@ -70,10 +83,16 @@ public:
     std::map<unsigned, unsigned char> image;
     int pageFrames = 0;
     int silentFromPage = 0;
+    // Protocol 5: state replies, the flash busy for busyPolls of them after each erase or page.
+    bool answerState = false;
+    int busyPolls = 0;
+    // E erase, P page, b busy state, s idle state.
+    std::string events;
 
 private:
     bool m_p7;
     std::mutex m_mutex;
+    int m_busyLeft = 0;
 };
 
 template <class Generation>
@@ -268,4 +287,20 @@ TEST(ExecutorOffline, DownloadFailuresAndTheirCodes)
             logged = logged || line.text.find("OfflineDownload page 2 fail") != std::string::npos;
         EXPECT_TRUE(logged) << protVer;
     }
+}
+
+TEST(ExecutorOffline, EachFlashStepWaitsUntilTheFlashIsIdle)
+{
+    FlashBed<Executor5> bed(5);
+    bed.flash.answerState = true;
+    bed.flash.busyPolls = 2;
+    bed.executor->m_bStop = false;
+    bed.executor->setOfflineMode(true);
+    queueProgram(*bed.executor, 25, 12);
+    SdkError error = SdkError::Success;
+    ASSERT_TRUE(bed.executor->OfflineDownload(error));
+    // After the erase and after each page: two busy replies, then idle; each page first waits for
+    // buffer room (one idle reply).
+    EXPECT_EQ(bed.flash.events, "Ebbs" "sPbbs" "sPbbs");
+    bed.executor->m_bStop = true;
 }
