@@ -1,53 +1,47 @@
-// Protocol-5 EEPROM and user data: placeholders until the generation's command set lands.
+// Protocol-5 EEPROM and user data: the board's own chunk packets under the shared user-data layer.
 
 #include "executor/Executor5.h"
 
-bool Executor5::getUserRamInfo(unsigned &a, unsigned &b)
+#include "EepromAccess.h"
+
+namespace {
+
+constexpr eeprom::Generation kGeneration = eeprom::Generation::P5;
+
+} // namespace
+
+bool Executor5::getUserRamInfo(unsigned &start, unsigned &size)
 {
-    (void)a;
-    (void)b;
-    return false;
+    return eeprom::getUserRamInfo(*this, {m_userBase, m_eepromLimit, m_userDataSize, m_userDataCrc}, start, size);
 }
 
 bool Executor5::writeUserData(const unsigned char *data, unsigned length)
 {
-    (void)data;
-    (void)length;
-    return false;
+    return eeprom::writeUserData(*this, {m_userBase, m_eepromLimit, m_userDataSize, m_userDataCrc}, data, length);
 }
 
 bool Executor5::getUserDataSize(unsigned &size)
 {
-    (void)size;
-    return false;
+    return eeprom::getUserDataSize(*this, {m_userBase, m_eepromLimit, m_userDataSize, m_userDataCrc}, size);
 }
 
 bool Executor5::readUserData(unsigned char *data, unsigned length)
 {
-    (void)data;
-    (void)length;
-    return false;
+    return eeprom::readUserData(*this, {m_userBase, m_eepromLimit, m_userDataSize, m_userDataCrc}, kGeneration,
+                                data, length);
 }
 
 bool Executor5::setEepromData(std::uint16_t address, const unsigned char *data, std::uint16_t length)
 {
-    (void)address;
-    (void)data;
-    (void)length;
-    return false;
+    return eeprom::writeBytes(m_transfer, kGeneration, m_eepromLimit, address, data, length);
 }
 
 bool Executor5::getEepromData(std::uint16_t address, unsigned char *data, std::uint16_t length)
 {
-    (void)address;
-    (void)data;
-    (void)length;
-    return false;
+    return eeprom::readBytes(m_transfer, kGeneration, m_eepromLimit, address, data, length);
 }
 
-bool Executor5::setEepromDataSize(unsigned a, unsigned b)
+bool Executor5::setEepromDataSize(unsigned size, unsigned check)
 {
-    (void)a;
-    (void)b;
-    return false;
+    return eeprom::setDescriptor(*this, {m_userBase, m_eepromLimit, m_userDataSize, m_userDataCrc}, size, check);
 }

@@ -93,7 +93,25 @@ public:
     // The output bits as the board reads them back.
     bool getOutPortState(unsigned &ports, bool refresh) override;
 
+    // The pair packets of an extension-axis move (axes 0 and 1, or axes 2 and 3). Each takes the
+    // two records of its pair in the order given, and two pulses and directions where it has them.
+    virtual void sendAxisPulse01(const ExtAxisPar *pair, const double *pulses, const bool *directions, bool homing);
+    virtual void sendAxisSpeed01(const ExtAxisPar *pair, bool homing);
+    virtual void sendAxisRamp(const ExtAxisPar *pair, bool homing);
+    virtual void sendAxisStart();
+    virtual void sendAxisPulse23(const ExtAxisPar *pair, const double *pulses, const bool *directions, bool homing);
+    virtual void sendAxisSpeed23(const ExtAxisPar *pair, bool homing);
+    virtual void sendAxisSelect23(bool select);
+
+    // The offline program's mark on input, and the re-mark bracket around repeated marking.
+    void sendMarkInport(unsigned a, unsigned b, std::uint16_t c, bool d) override;
+    bool sendReMarkStart() override;
+    bool sendReMarkEnd() override;
+
 protected:
+    // addCmd for a packet built here: one the queue did not take is deleted.
+    bool queueAxisPacket(GvcCmd *cmd);
+
     friend class Executor;
     Executor5();
 

@@ -2,6 +2,8 @@
 
 // The driver of protocol-7 Tarvo boards. Made by Executor::create.
 
+#include "param/axis/ExtAxisPar.h"
+
 #include "executor/Executor.h"
 
 struct DASISDPara;
@@ -129,6 +131,44 @@ public:
     virtual bool setLedStatus(std::uint8_t value);
     virtual bool setGpiFilter(unsigned input, unsigned value);
 
+    // The board's motion controller: motion-axis moves, the four-axis linkage, axis enabling and
+    // configuration, the handwheel, counter clearing and the sweep channel. Queued, or at once
+    // (true when the board answered with status 0).
+    virtual void sendMotionAxisSetPar(AxisSetting setting);
+    virtual void sendMotionAxisJoinMove(AxisSetting setting, int pulses, unsigned a, unsigned b, unsigned c,
+                                        unsigned d, bool reverse);
+    virtual void sendMotionAxisAloneMove(AxisSetting setting, int pulses, unsigned a, unsigned b, unsigned c,
+                                         unsigned d, bool reverse);
+    virtual void sendMotionAxisRcvFlag(bool on);
+    virtual void sendMotionAxisJoinEnergy(unsigned a, unsigned b, unsigned c, std::uint8_t d, unsigned e);
+    virtual void sendMotionAxisRunFlag(bool a, bool b, std::uint8_t n);
+    virtual void sendAxisLinkageXYZR(AxisMoveParam x, AxisMoveParam y, AxisMoveParam z, AxisMoveParam r);
+    virtual void sendAxisLinkageABCD(AxisMoveParam a, AxisMoveParam b, AxisMoveParam c, AxisMoveParam d);
+    virtual void sendAxisLinkageParam(AxisLinkageParam param);
+    virtual void sendEnableAxis(AxisEnableParam param);
+    virtual void sendAxisLinkageXYZRToZero(AxisMoveZeroParam x, AxisMoveZeroParam y, AxisMoveZeroParam z,
+                                           AxisMoveZeroParam r);
+    virtual void sendAxisLinkageABCDToZero(AxisMoveZeroParam a, AxisMoveZeroParam b, AxisMoveZeroParam c,
+                                           AxisMoveZeroParam d);
+    virtual void sendAxisLinkageToZeroTime(unsigned time);
+    virtual void sendAxis_03B1(int a, unsigned b, bool f1, bool f2, bool f3, DevPoint c, unsigned d);
+    virtual bool setClearAxisPulse(AxisClearParam param);
+    virtual bool setAxisLinkageStopParam(AxisStopParam param);
+    virtual bool setAxisLinkageStop();
+    virtual bool setAxisConfig(AxisConfigParam param);
+    virtual bool setEnableAxis(AxisEnableParam param);
+    virtual bool setHandwheelParam(bool enable, unsigned value);
+    virtual bool setSwitchSweepChannel(bool on);
+    // Passes up to 1460 bytes to the board's data interpreter; the reply's payload length (at most
+    // outCapacity bytes of it copied to out), or -1 for a larger request or a failed exchange.
+    virtual int setDataTransmit(const unsigned char *data, std::uint16_t length, bool flag, unsigned char *out,
+                                std::uint16_t outCapacity);
+
+    // The offline program's mark on input, stop input and warning inputs.
+    void sendMarkInport(unsigned a, unsigned b, std::uint16_t c, bool d) override;
+    void sendOfflineStopIo(unsigned a, unsigned b) override;
+    void sendOfflineWarnIo(unsigned a, unsigned b, unsigned c, unsigned d) override;
+
 protected:
     friend class Executor;
     Executor7();
@@ -138,4 +178,10 @@ protected:
 
     // Board units per millimetre, set by sendLenPara.
     double m_unitsPerMm = 546.0;
+
+    // The one packet of an extension-axis move or homing of both axes; false, with nothing
+    // queued, when an axis is to home without homing enabled.
+    virtual bool sendAxis_03A0(const ExtAxisPar *pair, const double *pulses, const bool *directions);
+    // addCmd for a packet built here: one the queue did not take is deleted.
+    bool queueAxisPacket(GvcCmd *cmd);
 };
