@@ -85,6 +85,9 @@ public:
     // Protocol-5 boards report axis motion in their own state reply.
     bool waitForMoveFinish(std::uint8_t axis) override;
 
+    // The output bits as the board reads them back.
+    bool getOutPortState(unsigned &ports, bool refresh) override;
+
 protected:
     friend class Executor;
     Executor5();

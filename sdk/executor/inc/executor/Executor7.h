@@ -82,6 +82,14 @@ public:
                                 std::uint16_t length) override;
     bool getOfflineCmdSize(unsigned &size) override;
 
+    // Timed outputs, at once and listed.
+    bool setGpoPar(GpoPar gpo) override;
+    void sendGpoPar(GpoPar gpo) override;
+
+    // The generation's own orders: the status LED, and the filter of one input (0 to 31).
+    virtual bool setLedStatus(std::uint8_t value);
+    virtual bool setGpiFilter(unsigned input, unsigned value);
+
 protected:
     friend class Executor;
     Executor7();
