@@ -58,10 +58,13 @@ public:
 
     std::shared_ptr<utils::ThreadMaker<void>> worker;
 
-    ListBuffer *executed = nullptr;
+    // The list the worker runs (0 or 1, -1 none), and a hand-over it has not taken yet.
+    int executedList = -1;
+    bool handOver = false;
     std::int32_t startIndex = 0;
     std::int32_t currentIndex = 0;
-    std::int32_t executedCount = 0;
+    // The run's position in board-command units; read by get_status while the worker runs.
+    std::atomic<std::int32_t> executedCount{0};
 
     std::condition_variable wake;
     std::mutex mutex;

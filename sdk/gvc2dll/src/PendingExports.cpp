@@ -14,17 +14,6 @@ namespace {
 constexpr int kReadPortFailed = 0xFFFF;
 }
 
-GVC_PENDING(execute_list_pos, GVC_NOT_READY, (int, int))
-GVC_PENDING(execute_list, GVC_NOT_READY, (int))
-GVC_PENDING(execute_list_1, GVC_NOT_READY, ())
-GVC_PENDING(execute_list_2, GVC_NOT_READY, ())
-GVC_PENDING(execute_at_pointer, GVC_NOT_READY, (int))
-GVC_PENDING(pause_list, GVC_NOT_READY, ())
-GVC_PENDING(stop_list, GVC_NOT_READY, ())
-GVC_PENDING(restart_list, GVC_NOT_READY, ())
-GVC_PENDING(stop_execution, GVC_NOT_READY, ())
-GVC_PENDING(home_position, GVC_NOT_READY, (double, double))
-GVC_PENDING(get_status, GVC_NOT_READY, (int *, int *))
 GVC_PENDING(load_correction_file, GVC_NOT_READY, (const char *, int))
 GVC_PENDING(select_cor_table, GVC_NOT_READY, (int))
 GVC_PENDING(set_manual_correction_params, GVC_NOT_READY,
