@@ -26,6 +26,11 @@ public:
     unsigned sendLineToAbs(DevPoint point, std::uint16_t time, std::uint16_t delay) override;
     unsigned sendLineToRel(DevPoint point, std::uint16_t time, std::uint16_t delay) override;
     bool getDevType(BOARD_TYPE &type, BOARD_TYPE_SUB &sub, DevSysInfo &info) override;
+    void sendPortPara(const IOParam &io) override;
+    void sendCO2PreionFPS(const LaserParam &laser, float frequency) override;
+    void sendSpiPower(std::uint16_t a, std::uint16_t b, std::uint8_t c, std::uint8_t d, bool e) override;
+    // Switches the serial mode of an SPI laser; only boards of model 11 have one.
+    bool setSPIMode(std::uint8_t mode) override;
 
     // Extension-axis pulse moves.
     void sendMovePulse(AxisID axis, bool a, bool b, unsigned pulses, bool c, float d, float e,
@@ -91,4 +96,7 @@ public:
 protected:
     friend class Executor;
     Executor5();
+
+    // Queues a packet a builder made; one the queue will not take is deleted.
+    void queuePacket(GvcCmd *cmd);
 };

@@ -4,6 +4,12 @@
 
 #include "executor/Executor.h"
 
+struct DASISDPara;
+struct PWMSISDPara;
+struct PowerSISDPara;
+struct FlyParam;
+struct GalvoParam;
+
 class EXECUTOR_EXPORT Executor7 : public Executor
 {
 public:
@@ -26,6 +32,39 @@ public:
     unsigned sendLineToAbs(DevPoint point, std::uint16_t time, std::uint16_t delay) override;
     unsigned sendLineToRel(DevPoint point, std::uint16_t time, std::uint16_t delay) override;
     bool getDevType(BOARD_TYPE &type, BOARD_TYPE_SUB &sub, DevSysInfo &info) override;
+    void sendAPSignal(bool on) override;
+    void sendPRRSignal(LaserType type, float frequency, double factor) override;
+    void sendPWMSignal(const LaserParam &laser, double frequency, double pulseWidth, bool usePen,
+                       bool second) override;
+    void sendPWM2Signal(const LaserParam &laser, double frequency, double pulseWidth, bool usePen,
+                        bool second) override;
+    void sendDA2Signal(std::uint16_t value, bool a, bool b) override;
+    void sendLaserEffectTime(std::uint16_t time) override;
+
+    // The generation's own laser, fly-marking, delay and bitmap commands, and the galvo
+    // correction the board applies itself (both correction uploads work on their own copy).
+    virtual void sendDA1SISD(DASISDPara para);
+    virtual void sendDA2SISD(DASISDPara para);
+    virtual void sendPWM1SISD(PWMSISDPara para);
+    virtual void sendPWM2SISD(PWMSISDPara para);
+    virtual void sendPowerSISD(PowerSISDPara para);
+    virtual void sendStartFlyMark(bool on);
+    virtual void sendBoundaryLength(unsigned length);
+    virtual void sendEncoderParam(const FlyParam &fly);
+    virtual void sendTriggerParam(const FlyParam &fly);
+    virtual bool setWatchDog(bool enable, std::uint16_t times);
+    virtual void sendGalvoBoxParam(GalvoParam galvo);
+    virtual void sendGalvoEquiScaleParam(GalvoParam galvo);
+    virtual void sendDelayDistanceClear();
+    virtual void sendDelayDistanceWait(float a, float b);
+    virtual void sendDelayTimeClear();
+    virtual void sendDelayTimeWait(unsigned milliseconds);
+    virtual void sendBitmapMode(bool on);
+    // At most 80 values; more send nothing.
+    virtual void sendBitmapLight(const std::uint8_t values[], std::uint8_t count);
+    // The states of the asked axes below 8, in the order asked.
+    virtual bool getAxisStatesEx(const std::vector<AxisSetting> &settings, std::vector<AxisState> &states,
+                                 bool withPositions);
 
     // Extension-axis pulse moves.
     void sendMovePulse(AxisID axis, bool a, bool b, unsigned pulses, bool c, float d, float e,
@@ -93,6 +132,9 @@ public:
 protected:
     friend class Executor;
     Executor7();
+
+    // Queues a packet a builder made; one the queue will not take is deleted.
+    void queuePacket(GvcCmd *cmd);
 
     // Board units per millimetre, set by sendLenPara.
     double m_unitsPerMm = 546.0;
