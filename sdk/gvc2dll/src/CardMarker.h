@@ -39,7 +39,8 @@ public:
 
     LmcParam lmcParam;
     MarkCtrlData markCtrl;
-    std::int32_t lastError = 0;
+    // Written by the worker when a run fails, read and reset by the caller's thread.
+    std::atomic<std::int32_t> lastError{0};
     // The transport the executor drives; the executor never owns it. Declared first so it
     // outlives the executor.
     std::unique_ptr<Transfer> transfer;

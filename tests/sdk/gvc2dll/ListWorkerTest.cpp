@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 using sdktest::ExecutorCall;
@@ -282,6 +285,72 @@ TEST(ListWorker, AFailedFlushEndsTheRunWithTheBoardStopped)
     EXPECT_EQ(bed.exec->callsNamed("exeCurCmd").size(), 1u);
     EXPECT_EQ(bed.card->lists.list(0).autoChangePos, -1);
     EXPECT_EQ(bed.card->lists.list(1).entries.size(), 2u);
+
+    // The board is gone: the status says so, the worker is idle and takes no new list.
+    bed.exec->state.bConnected = false;
+    int status = 0;
+    int pos = 0;
+    ASSERT_EQ(get_status(&status, &pos), 0);
+    EXPECT_EQ(status & 0x2, 0);
+    EXPECT_EQ(execute_list(2), GVC_NOT_CONNECTED);
+    EXPECT_FALSE(bed.card->lists.list(1).executing);
+}
+
+TEST(ListWorker, AnotherThreadPollsTheStatusAndStopsALongJob)
+{
+    WorkerBed bed;
+    bed.pen().runSpeed = 10000.0f;
+    bed.card->lmcParam.markParam.markLineMaxLen = 0.0f;
+    constexpr int kSegments = 10000;
+    set_start_list(1);
+    for (int i = 0; i < kSegments / 2; ++i) {
+        jump_abs(0, i * 0.01);
+        mark_abs(10, i * 0.01);
+    }
+    set_end_of_list();
+    // Half-way the worker holds on until the host thread has asked for the stop.
+    std::mutex gate;
+    std::condition_variable changed;
+    bool halfWay = false;
+    bool released = false;
+    std::atomic<int> lines{0};
+    bed.exec->onCall = [&](const ExecutorCall &c) {
+        if (c.name != "sendLineToAbs" || ++lines != kSegments / 4)
+            return;
+        std::unique_lock<std::mutex> lock(gate);
+        halfWay = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+    };
+    ASSERT_EQ(execute_list(1), 0);
+    int last = 0;
+    int polls = 0;
+    for (;;) {
+        int status = 0;
+        int pos = 0;
+        ASSERT_EQ(get_status(&status, &pos), 0);
+        EXPECT_GE(pos, last); // the position never goes back
+        last = pos;
+        ++polls;
+        std::unique_lock<std::mutex> lock(gate);
+        if (changed.wait_for(lock, std::chrono::milliseconds(1), [&] { return halfWay; }))
+            break;
+    }
+    ASSERT_EQ(stop_execution(), 0);
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        released = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(bed.finish(1));
+    EXPECT_GT(polls, 0);
+    // The polyline under way ends; nothing after it is run.
+    EXPECT_EQ(lines, kSegments / 4);
+    EXPECT_EQ(bed.exec->callsNamed("sendMoveToAbs").size(), static_cast<std::size_t>(kSegments / 4));
+    int status = 0;
+    int pos = 0;
+    get_status(&status, &pos);
+    EXPECT_EQ(pos, 12 * kSegments / 2);
 }
 
 TEST(ListWorker, HandOverAnswersFromTheBoardState)
