@@ -196,7 +196,7 @@ int get_last_error(GvcMark &m, int card)
 {
     CardMarker *c = nullptr;
     const int result = cardWithObject(m, card, c);
-    return result == GVC_OK ? c->lastError : result;
+    return result == GVC_OK ? c->lastError.load() : result;
 }
 
 int reset_error(GvcMark &m, int card, int code)

@@ -39,7 +39,8 @@ public:
 
     LmcParam lmcParam;
     MarkCtrlData markCtrl;
-    std::int32_t lastError = 0;
+    // Written by the worker when a run fails, read and reset by the caller's thread.
+    std::atomic<std::int32_t> lastError{0};
     // The transport the executor drives; the executor never owns it. Declared first so it
     // outlives the executor.
     std::unique_ptr<Transfer> transfer;
@@ -58,10 +59,13 @@ public:
 
     std::shared_ptr<utils::ThreadMaker<void>> worker;
 
-    ListBuffer *executed = nullptr;
+    // The list the worker runs (0 or 1, -1 none), and a hand-over it has not taken yet.
+    int executedList = -1;
+    bool handOver = false;
     std::int32_t startIndex = 0;
     std::int32_t currentIndex = 0;
-    std::int32_t executedCount = 0;
+    // The run's position in board-command units; read by get_status while the worker runs.
+    std::atomic<std::int32_t> executedCount{0};
 
     std::condition_variable wake;
     std::mutex mutex;

@@ -1,7 +1,9 @@
 #include "ListWorker.h"
 
 #include "CardMarker.h"
+#include "ListRun.h"
 
+#include "utils/log/Logger.h"
 #include "utils/thread/Thread.h"
 
 namespace flat {
@@ -10,7 +12,15 @@ namespace {
 void runListWorker(const std::shared_ptr<CardMarker> &card)
 {
     std::unique_lock<std::mutex> lock(card->mutex);
-    card->wake.wait(lock, [] { return utils::Thread::shouldStop(); });
+    for (;;) {
+        // A hand-over is taken exactly once; a stop request ends the wait whatever is pending.
+        card->wake.wait(lock, [&card] { return utils::Thread::shouldStop() || card->handOver; });
+        if (utils::Thread::shouldStop()) {
+            Logger(LogLevel::Info, "Unknown").write("executeListCore finished");
+            return;
+        }
+        runHandedOver(*card);
+    }
 }
 
 } // namespace

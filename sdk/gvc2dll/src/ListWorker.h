@@ -1,8 +1,9 @@
 #pragma once
 
-// The card's worker thread: it sleeps on the card's condition variable and ends when asked to
-// stop. Started when a card is registered; stopped by release_card and free_dll, which set the
-// stop request before the wake-up so the worker cannot go back to sleep.
+// The card's worker thread: it sleeps on the card's condition variable until a list is handed
+// over, runs it holding the card's mutex, and ends when asked to stop. Started when a card is
+// registered; stopped by release_card and free_dll, which set the stop request before the
+// wake-up so the worker cannot go back to sleep.
 
 #include <memory>
 

@@ -172,8 +172,8 @@ GVC2DLL_EXPORT int n_list_repeat(int card);
 GVC2DLL_EXPORT int list_until(int count);
 GVC2DLL_EXPORT int n_list_until(int card, int count);
 
-/* Running lists and the immediate commands. In this build they are not available yet:
- * each answers as before init_dll (0x230000; read_io_port 0xFFFF; get_io_status 0). */
+/* Running lists and the immediate commands. Before init_dll each answers 0x230000
+ * (read_io_port 0xFFFF, get_io_status 0). */
 GVC2DLL_EXPORT int execute_list_pos(int list, int pos);
 GVC2DLL_EXPORT int n_execute_list_pos(int card, int list, int pos);
 GVC2DLL_EXPORT int execute_list(int list);
