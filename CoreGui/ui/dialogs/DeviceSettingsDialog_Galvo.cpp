@@ -273,7 +273,10 @@ void DeviceSettingsDialog_Galvo::loadForm()
     f.sbMaxJumpDelay->setValue(getInt(d, "Default_MaxJumpDelay", kDefaultMaxJumpDelay));
     f.sbJumpDistLimit->setValue(getFloat(d, "Default_MaxJumpDistance", kDefaultJumpDistance));
 
-    // 11-12: the laser source and the I/O ports are loaded by their own page.
+    // 11.
+    loadLaserSource();
+
+    // 12: the I/O ports are loaded by their own page.
 
     // 13.
     f.cbJobFinishedSound->setChecked(getBool(d, "PlayCompletionSound", false));
@@ -378,7 +381,8 @@ void DeviceSettingsDialog_Galvo::writeForm(DeviceDefinition *t, bool scaleOverri
         t->setInt(QStringLiteral("Default_MinJumpDelay"), f.sbMinJumpDelay->value());
         t->setInt(QStringLiteral("Default_MaxJumpDelay"), f.sbMaxJumpDelay->value());
         t->setFloat(QStringLiteral("Default_MaxJumpDistance"), float(f.sbJumpDistLimit->value()));
-        // The laser source and I/O port keys are written by their own page.
+        writeLaserSource(t);
+        // The I/O port keys are written by their own page.
         t->setFloat(QStringLiteral("RedDotOffsetX"), float(f.sbPointerOffsetX->value()));
         t->setFloat(QStringLiteral("RedDotOffsetY"), float(f.sbPointerOffsetY->value()));
         t->setFloat(QStringLiteral("RedDotScaleX"), float(f.sbPointerScaleX->value()));

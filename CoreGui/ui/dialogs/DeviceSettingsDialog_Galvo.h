@@ -72,6 +72,9 @@ private slots:
     void on_pbCalibrateG2_clicked();
     void on_pbCalibrateField_clicked();
     void on_pbReadSimParams_clicked();
+    void on_cbLaserType_currentIndexChanged(int index);
+    void on_cbFiberType_currentIndexChanged(int index);
+    void on_cbEnablePWM_stateChanged(int state);
 
 private:
     void loadForm();
@@ -83,6 +86,10 @@ private:
     bool confirmDiscard();
     const ProtocolDescriptor *descriptor() const;
     void calibrateAxis(int galvo);
+    // The laser source page: its rows by laser type, what it shows and what OK writes.
+    void applyLaserTypeRule(int type);
+    void loadLaserSource();
+    void writeLaserSource(DeviceDefinition *target) const;
 
     Ui_DeviceSettingsDialog_Galvo *form = nullptr;
     int timerId = 0;

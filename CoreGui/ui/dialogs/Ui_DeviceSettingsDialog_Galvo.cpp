@@ -1,6 +1,7 @@
 #include "ui/dialogs/Ui_DeviceSettingsDialog_Galvo.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -366,6 +367,74 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
                        "groupBox_4");
     ports->addWidget(groupBox_6);
     ports->addWidget(groupBox_4);
+
+    // The laser source: a label and its field per row, check boxes across both columns with
+    // the box on the right, thin lines between the parts of the source.
+    auto *laser = new QGridLayout(groupBox_4);
+    int laserRow = 0;
+    const auto laserField = [&](QLabel *&l, const char *labelName, const char *text, QWidget *w) {
+        l = label(groupBox_4, text, labelName);
+        laser->addWidget(l, laserRow, 0);
+        laser->addWidget(w, laserRow++, 1);
+    };
+    const auto laserCheck = [&](QCheckBox *&c, const char *name, const char *text) {
+        c = check(groupBox_4, name, text);
+        c->setLayoutDirection(Qt::RightToLeft);
+        laser->addWidget(c, laserRow++, 0, 1, 2);
+    };
+    const auto laserLine = [&](const char *name) {
+        auto *line = named(new QFrame(groupBox_4), name);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        laser->addWidget(line, laserRow++, 0, 1, 2);
+    };
+    cbLaserType = named(new QComboBox(groupBox_4), "cbLaserType");
+    cbLaserType->addItems({tr("CO2"), tr("Fiber"), tr("UV"), tr("SPI")});
+    cbLaserType->setCurrentIndex(1);
+    tip(cbLaserType, "Laser source type");
+    laserField(lblLaserType, "lblLaserType", "Laser Type", cbLaserType);
+    cbFiberType = named(new QComboBox(groupBox_4), "cbFiberType");
+    tip(cbFiberType, "Fiber laser type");
+    laserField(lblFiberType, "lblFiberType", "Fiber Type", cbFiberType);
+    laserCheck(cbEnableQPulseWidth, "cbEnableQPulseWidth", "Enable Q-Pulse Width Setting");
+    tip(cbEnableQPulseWidth, "Show the Q-Pulse Width option in cut settings. ");
+    laserCheck(cbEnableOnDemand, "cbEnableOnDemand", "MO enabled ONLY when running");
+    cbEnableOnDemand->setToolTip(
+        tr("Similar to Laser Leak Handle in EZCad, only enable") + QLatin1Char('\n')
+        + tr("the oscillator when a job is executing, not on connection"));
+    sbOpenMODelay = dspin(groupBox_4, "sbOpenMODelay", 0, 20, 3, 1, 8);
+    laserField(lblOpenMODelay, "lblOpenMODelay", "Open MO Delay (ms)", sbOpenMODelay);
+    laserLine("line_2");
+    laserCheck(cbEnablePWM, "cbEnablePWM", "Enable PWM");
+    tip(cbEnablePWM, "Enable variable output PWM");
+    sbMaxFreq = dspin(groupBox_4, "sbMaxFreq", 1, 5000, 3, 1, 80);
+    laserField(lblMaxFreq, "lblMaxFreq", "Max Freq (KHz)", sbMaxFreq);
+    sbMinFreq = dspin(groupBox_4, "sbMinFreq", 0.01, 5000, 3, 1, 20);
+    laserField(lblMinFreq, "lblMinFreq", "Min Freq (KHz)", sbMinFreq);
+    laserCheck(cbEnableAnalogOut, "cbEnableAnalogOut", "Enable Analog Output");
+    tip(cbEnableAnalogOut, "Enable analog output signal. Required by some CO2 lasers");
+    laserLine("line_3");
+    laserCheck(cbEnableTickle, "cbEnableTickle", "Enable Tickle");
+    tip(cbEnableTickle, "Enable constant pre-ionization signal. Required by some CO2 lasers");
+    sbTicklePulse = dspin(groupBox_4, "sbTicklePulse", 1, 1000, 2, 1, 1);
+    laserField(lblTicklePulse, "lblTicklePulse", "Tickle Pulse (\u03bcs)", sbTicklePulse);
+    sbTickleFreq = dspin(groupBox_4, "sbTickleFreq", 1, 10000, 3, 1, 5);
+    laserField(lblTickleFreq, "lblTickleFreq", "Tickle Frequency (KHz)", sbTickleFreq);
+    laserLine("line_4");
+    laserCheck(cbEnableFPK, "cbEnableFPK", "Enable First Pulse Killer (FPK)");
+    sbFPKStart = dspin(groupBox_4, "sbFPKStart", 1, 1000, 2, 1, 1);
+    laserField(lblFPKStart, "lblFPKStart", "FPK Start power", sbFPKStart);
+    sbFPKIncrement = dspin(groupBox_4, "sbFPKIncrement", 1, 10000, 3, 1, 5);
+    laserField(lblFPKIncrement, "lblFPKIncrement", "FPK Increment", sbFPKIncrement);
+    laserLine("line_5");
+    sbUVMinPulse = dspin(groupBox_4, "sbUVMinPulse", 0.05, 10000, 2, 1, 0.05);
+    laserField(lblUVMinPulse, "lblUVMinPulse", "UV Min Pulse (ns)", sbUVMinPulse);
+    sbUVMaxPulse = dspin(groupBox_4, "sbUVMaxPulse", 1, 100000, 2, 1, 20);
+    laserField(lblUVMaxPulse, "lblUVMaxPulse", "UV Max Pulse (ns)", sbUVMaxPulse);
+    laserLine("line_6");
+    sbSPISimmer = dspin(groupBox_4, "sbSPISimmer", 0, 100, 1, 1, 1);
+    laserField(lblSPISimmer, "lblSPISimmer", "SPI simmer current", sbSPISimmer);
+    laser->setRowStretch(laserRow, 1);
     twTabs->addTab(tbPortAndLaserSettings, tr("Ports and Laser Settings"));
 
     // --- Additional Settings ---

@@ -5,6 +5,7 @@
 // the dialog, which deletes it; the widgets belong to the dialog's tree.
 
 class QCheckBox;
+class QComboBox;
 class QDialog;
 class QDialogButtonBox;
 class QDoubleSpinBox;
@@ -106,6 +107,38 @@ public:
     QWidget *tbPortAndLaserSettings = nullptr;
     QGroupBox *groupBox_6 = nullptr;
     QGroupBox *groupBox_4 = nullptr;
+
+    // "Laser Source Configuration": a check box's text is its row's label.
+    QLabel *lblLaserType = nullptr;
+    QComboBox *cbLaserType = nullptr;
+    QLabel *lblFiberType = nullptr;
+    QComboBox *cbFiberType = nullptr;
+    QCheckBox *cbEnableQPulseWidth = nullptr;
+    QCheckBox *cbEnableOnDemand = nullptr;
+    QLabel *lblOpenMODelay = nullptr;
+    QDoubleSpinBox *sbOpenMODelay = nullptr;
+    QCheckBox *cbEnablePWM = nullptr;
+    QLabel *lblMaxFreq = nullptr;
+    QDoubleSpinBox *sbMaxFreq = nullptr;
+    QLabel *lblMinFreq = nullptr;
+    QDoubleSpinBox *sbMinFreq = nullptr;
+    QCheckBox *cbEnableAnalogOut = nullptr;
+    QCheckBox *cbEnableTickle = nullptr;
+    QLabel *lblTicklePulse = nullptr;
+    QDoubleSpinBox *sbTicklePulse = nullptr;
+    QLabel *lblTickleFreq = nullptr;
+    QDoubleSpinBox *sbTickleFreq = nullptr;
+    QCheckBox *cbEnableFPK = nullptr;
+    QLabel *lblFPKStart = nullptr;
+    QDoubleSpinBox *sbFPKStart = nullptr;
+    QLabel *lblFPKIncrement = nullptr;
+    QDoubleSpinBox *sbFPKIncrement = nullptr;
+    QLabel *lblUVMinPulse = nullptr;
+    QDoubleSpinBox *sbUVMinPulse = nullptr;
+    QLabel *lblUVMaxPulse = nullptr;
+    QDoubleSpinBox *sbUVMaxPulse = nullptr;
+    QLabel *lblSPISimmer = nullptr;
+    QDoubleSpinBox *sbSPISimmer = nullptr;
 
     // "Additional Settings"
     QWidget *tpSimulation = nullptr;

@@ -194,6 +194,17 @@ TEST_F(GalvoSettingsXvfb, FromTheMenuEveryTabWrittenSavedAndReadBack)
             typeInto(f.sbCutSpeedScale, QStringLiteral("150"));
             testsupport::keepWidgetShot(dialog, "galvo_settings_simulation.png");
 
+            // The laser source: UV picked by keys in the type combo, a UV row and the MO delay typed.
+            f.twTabs->setCurrentWidget(f.tbPortAndLaserSettings);
+            f.cbLaserType->setFocus();
+            QTest::keyClick(f.cbLaserType, Qt::Key_Down);
+            EXPECT_EQ(f.cbLaserType->currentText(), "UV");
+            EXPECT_TRUE(f.sbUVMaxPulse->isEnabled());
+            EXPECT_FALSE(f.sbOpenMODelay->isEnabled());
+            typeInto(f.sbUVMaxPulse, QStringLiteral("35.5"));
+            click(f.cbEnableFPK);
+            EXPECT_TRUE(f.cbEnableFPK->isChecked());
+
             // A stray Escape pressed on the X server, answered No, keeps the dialog and its edits.
             boxes.yesNoAnswers = {false};
             dialog->activateWindow();
@@ -237,7 +248,13 @@ TEST_F(GalvoSettingsXvfb, FromTheMenuEveryTabWrittenSavedAndReadBack)
     EXPECT_FALSE(boolOf("RequireFrameBeforeStart"));
     EXPECT_FLOAT_EQ(floatOf("Sim_MaxSpeedX"), 6000.0f);
     EXPECT_FLOAT_EQ(floatOf("Sim_SpeedFactor"), 1.5f);
+    EXPECT_FLOAT_EQ(floatOf("Laser_UV_MaxPulse"), 35.5f);
+    EXPECT_FLOAT_EQ(floatOf("Laser_OpenMODelay"), 8000.0f);
+    EXPECT_TRUE(boolOf("Laser_CO2FPKEnable"));
+    EXPECT_FALSE(boolOf("Laser_AnalogEnabled"));
     int32_t delay = 0;
+    EXPECT_TRUE(device->getInt(QStringLiteral("Laser_Type"), delay));
+    EXPECT_EQ(delay, 2);
     EXPECT_TRUE(device->getInt(QStringLiteral("Default_MaxJumpDelay"), delay));
     EXPECT_EQ(delay, 500);
     EXPECT_TRUE(device->getInt(QStringLiteral("Default_LaserOn_TC"), delay));
