@@ -138,6 +138,7 @@ DeviceSettingsDialog_Galvo::DeviceSettingsDialog_Galvo(QWidget *parent)
     iconHigh = QIcon(QStringLiteral(":/res/icons/Signal_High.png"));
     iconLow = QIcon(QStringLiteral(":/res/icons/Signal_Low.png"));
     form->twTabs->setCurrentIndex(lastTabIndex);
+    watchPortPicks();
     const int kind = appGlobals.prefs ? appGlobals.prefs->deviceUnits() : units().kind;
     QRadioButton *buttons[] = {form->rbMmSec, form->rbMmMin, form->rbInSec,
                                form->rbInMin, form->rbMixedUnitsSec, form->rbMixedUnitsMin};
@@ -276,13 +277,15 @@ void DeviceSettingsDialog_Galvo::loadForm()
     // 11.
     loadLaserSource();
 
-    // 12: the I/O ports are loaded by their own page.
+    // 12.
+    loadPorts();
 
     // 13.
     f.cbJobFinishedSound->setChecked(getBool(d, "PlayCompletionSound", false));
     f.cbRequireFraming->setChecked(getBool(d, "RequireFrameBeforeStart", true));
 
-    // 14: the second laser's port belongs to the I/O ports page.
+    // 14.
+    loadSecondLaser();
 
     // 15. Gantry defaults, then the galvo's own, then what the device stored.
     MotionSimSettings sim;
@@ -307,11 +310,6 @@ void DeviceSettingsDialog_Galvo::loadForm()
     writeForm(untouchedWrites.get(), scaleOverrideNow());
 }
 
-void DeviceSettingsDialog_Galvo::timerEvent(QTimerEvent *event)
-{
-    // The live input strip draws on this tick once the I/O ports page is there.
-    QDialog::timerEvent(event);
-}
 
 bool DeviceSettingsDialog_Galvo::scaleOverrideNow() const
 {
@@ -382,7 +380,7 @@ void DeviceSettingsDialog_Galvo::writeForm(DeviceDefinition *t, bool scaleOverri
         t->setInt(QStringLiteral("Default_MaxJumpDelay"), f.sbMaxJumpDelay->value());
         t->setFloat(QStringLiteral("Default_MaxJumpDistance"), float(f.sbJumpDistLimit->value()));
         writeLaserSource(t);
-        // The I/O port keys are written by their own page.
+        writePorts(t);
         t->setFloat(QStringLiteral("RedDotOffsetX"), float(f.sbPointerOffsetX->value()));
         t->setFloat(QStringLiteral("RedDotOffsetY"), float(f.sbPointerOffsetY->value()));
         t->setFloat(QStringLiteral("RedDotScaleX"), float(f.sbPointerScaleX->value()));
@@ -391,6 +389,7 @@ void DeviceSettingsDialog_Galvo::writeForm(DeviceDefinition *t, bool scaleOverri
         t->setFloat(QStringLiteral("RedDotRestY"), float(f.sbPointerRestY->value()));
         t->setBool(QStringLiteral("PlayCompletionSound"), f.cbJobFinishedSound->isChecked());
         t->setBool(QStringLiteral("RequireFrameBeforeStart"), f.cbRequireFraming->isChecked());
+        writeSecondLaser(t);
     }
 
     // 6.

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QIcon>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -367,6 +368,90 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
                        "groupBox_4");
     ports->addWidget(groupBox_6);
     ports->addWidget(groupBox_4);
+
+    // The I/O lines: the input strip on top, then a row per function.
+    auto *io = new QGridLayout(groupBox_6);
+    lblPortsDebug = named(new QLabel(groupBox_6), "lblPortsDebug");
+    io->addWidget(lblPortsDebug, 0, 0, 1, 3);
+    const auto portRow = [&](int row, QLabel *&l, const char *labelName, const char *text,
+                             const char *tipText, QComboBox *&combo, const char *comboName,
+                             QPushButton *&level, const char *levelName) {
+        l = label(groupBox_6, text, labelName);
+        if (tipText)
+            tip(l, tipText);
+        combo = named(new QComboBox(groupBox_6), comboName);
+        combo->addItem(tr("None"));
+        for (int line = 0; line < kPortItems - 1; ++line)
+            combo->addItem(QString::number(line));
+        level = button(groupBox_6, levelName, "High");
+        level->setCheckable(true);
+        level->setChecked(true);
+        level->setIcon(QIcon(QStringLiteral(":/res/icons/Signal_High.png")));
+        io->addWidget(l, row, 0);
+        io->addWidget(combo, row, 1);
+        io->addWidget(level, row, 2);
+    };
+    portRow(1, lblReadyPort, "lblReadyPort", "Ready Light",
+            "Control the ready light with this IO output (if supported by the machine)", cbReadyPort,
+            "cbReadyPort", pbReadyHiLo, "pbReadyHiLo");
+    portRow(2, lblBusyPort, "lblBusyPort", "Busy Light",
+            "Set this pin when the machine is actively marking (useful for stack lights)", cbBusyPort,
+            "cbBusyPort", pbBusyHiLo, "pbBusyHiLo");
+    portRow(3, lblRedLightPort, "lblRedLightPort", "Red Dot",
+            "Control the red dot with this IO output (if supported by the machine)", cbRedLightPort,
+            "cbRedLightPort", pbRedLightHiLo, "pbRedLightHiLo");
+    cbRedLightAlways = check(groupBox_6, "cbRedLightAlways", "Red Dot Always On");
+    tip(cbRedLightAlways, "Keep the red dot always on (if supported by the machine)");
+    io->addWidget(cbRedLightAlways, 4, 1, 1, 2);
+    cbRedLightBlanking = check(groupBox_6, "cbRedLightBlanking", "Enable Blanking");
+    tip(cbRedLightBlanking, "When supported, turn the red light off between shapes");
+    io->addWidget(cbRedLightBlanking, 5, 1, 1, 2);
+    lblRedLightBlanking = label(groupBox_6, "Blanking Delay (\u03bcs)", "lblRedLightBlanking");
+    sbRedLightDelay = ispin(groupBox_6, "sbRedLightDelay", 0, 10000, 1, 100);
+    tip(sbRedLightDelay, "Delay time to use when turning off the red-light between shapes");
+    io->addWidget(lblRedLightBlanking, 6, 1);
+    io->addWidget(sbRedLightDelay, 6, 2);
+    portRow(7, lblStartFramePort, "lblStartFramePort", "Start Framing",
+            "Trigger red-light framing with this input pin", cbStartFramePort, "cbStartFramePort",
+            pbStartFrameHiLo, "pbStartFrameHiLo");
+    portRow(8, lblStartMarkPort, "lblStartMarkPort", "Start Marking",
+            "Watch this IO port for the start marking signal (typically a foot switch)",
+            cbStartMarkPort, "cbStartMarkPort", pbStartMarkHiLo, "pbStartMarkHiLo");
+    cbStartMarkPulseMode = check(groupBox_6, "cbStartMarkPulseMode", "Require 'Full Pulse' to Start");
+    cbStartMarkPulseMode->setChecked(true);
+    tip(cbStartMarkPulseMode, "Requires both a press and release to trigger marking");
+    io->addWidget(cbStartMarkPulseMode, 10, 1, 1, 2);
+    portRow(11, lblStopMarkPort, "lblStopMarkPort", "Stop Marking",
+            "Stop a job if this input pin is triggered", cbStopMarkPort, "cbStopMarkPort",
+            pbStopMarkHiLo, "pbStopMarkHiLo");
+    portRow(12, lblDoneMarkPort, "lblDoneMarkPort", "Done Marking ",
+            "Pulse this output pin for 10ms when marking is completed (useful for external "
+            "automations or alarms)",
+            cbDoneMarkPort, "cbDoneMarkPort", pbDoneMarkHiLo, "pbDoneMarkHiLo");
+    lblDoneMarkDuration = label(groupBox_6, "Duration (ms)", "lblDoneMarkDuration");
+    sbDoneMarkDuration = ispin(groupBox_6, "sbDoneMarkDuration", 0, 10000, 10, 50);
+    tip(sbDoneMarkDuration, "How long to hold the 'Done Marking' output signal.");
+    io->addWidget(lblDoneMarkDuration, 13, 1);
+    io->addWidget(sbDoneMarkDuration, 13, 2);
+    portRow(14, lblDoorProtectPort, "lblDoorProtectPort", "Door Protect",
+            "Monitor this input pin to ensure the door is closed while marking.", cbDoorProtectPort,
+            "cbDoorProtectPort", pbDoorProtectHiLo, "pbDoorProtectHiLo");
+    portRow(15, lblChooseLaser2, "lblChooseLaser2", "Select 2nd Laser Source",
+            "When set to a valid port, enables the selection of a second laser source (blue "
+            "laser vs infrared)",
+            cbChooseLaser2Port, "cbChooseLaser2Port", pbChooseLaser2HiLo, "pbChooseLaser2HiLo");
+    portRow(16, lblFocusLight, "lblFocusLight", "Focus Light", nullptr, cbFocusLightPort,
+            "cbFocusLightPort", pbFocusLightHiLo, "pbFocusLightHiLo");
+    cbFocusLightPort->setToolTip(
+        QStringLiteral("<html><head/><body><p>%1</p><p>%2</p></body></html>")
+            .arg(tr("If you have a 2nd red-dot connected for focusing,"),
+                 tr("set this output pin to the port it's connected to")));
+    // The combos start on "None": the rows that need a line start greyed.
+    for (QWidget *w : {static_cast<QWidget *>(cbRedLightBlanking),
+                       static_cast<QWidget *>(lblRedLightBlanking), static_cast<QWidget *>(sbRedLightDelay),
+                       static_cast<QWidget *>(lblDoneMarkDuration), static_cast<QWidget *>(sbDoneMarkDuration)})
+        w->setEnabled(false);
+    io->setRowStretch(17, 1);
 
     // The laser source: a label and its field per row, check boxes across both columns with
     // the box on the right, thin lines between the parts of the source.

@@ -108,6 +108,48 @@ public:
     QGroupBox *groupBox_6 = nullptr;
     QGroupBox *groupBox_4 = nullptr;
 
+    // "IO Ports": the live input strip, then per line a combo ("None", "0" ... "15") and a
+    // level button ("High" checked, "Low" not).
+    static constexpr int kPortItems = 17;
+    QLabel *lblPortsDebug = nullptr;
+    QLabel *lblReadyPort = nullptr;
+    QComboBox *cbReadyPort = nullptr;
+    QPushButton *pbReadyHiLo = nullptr;
+    QLabel *lblBusyPort = nullptr;
+    QComboBox *cbBusyPort = nullptr;
+    QPushButton *pbBusyHiLo = nullptr;
+    QLabel *lblRedLightPort = nullptr;
+    QComboBox *cbRedLightPort = nullptr;
+    QPushButton *pbRedLightHiLo = nullptr;
+    QCheckBox *cbRedLightAlways = nullptr;
+    QCheckBox *cbRedLightBlanking = nullptr;
+    QLabel *lblRedLightBlanking = nullptr;
+    QSpinBox *sbRedLightDelay = nullptr;
+    QLabel *lblStartFramePort = nullptr;
+    QComboBox *cbStartFramePort = nullptr;
+    QPushButton *pbStartFrameHiLo = nullptr;
+    QLabel *lblStartMarkPort = nullptr;
+    QComboBox *cbStartMarkPort = nullptr;
+    QPushButton *pbStartMarkHiLo = nullptr;
+    QCheckBox *cbStartMarkPulseMode = nullptr;
+    QLabel *lblStopMarkPort = nullptr;
+    QComboBox *cbStopMarkPort = nullptr;
+    QPushButton *pbStopMarkHiLo = nullptr;
+    QLabel *lblDoneMarkPort = nullptr;
+    QComboBox *cbDoneMarkPort = nullptr;
+    QPushButton *pbDoneMarkHiLo = nullptr;
+    QLabel *lblDoneMarkDuration = nullptr;
+    QSpinBox *sbDoneMarkDuration = nullptr;
+    QLabel *lblDoorProtectPort = nullptr;
+    QComboBox *cbDoorProtectPort = nullptr;
+    QPushButton *pbDoorProtectHiLo = nullptr;
+    QLabel *lblChooseLaser2 = nullptr;
+    QComboBox *cbChooseLaser2Port = nullptr;
+    QPushButton *pbChooseLaser2HiLo = nullptr;
+    QLabel *lblFocusLight = nullptr;
+    QComboBox *cbFocusLightPort = nullptr;
+    QPushButton *pbFocusLightHiLo = nullptr;
+
     // "Laser Source Configuration": a check box's text is its row's label.
     QLabel *lblLaserType = nullptr;
     QComboBox *cbLaserType = nullptr;
