@@ -183,12 +183,18 @@ TEST(GalvoPortsForm, LevelButtonsFollowTheirClicks)
                            f.pbStartMarkHiLo, f.pbStopMarkHiLo, f.pbDoorProtectHiLo,
                            f.pbDoneMarkHiLo, f.pbChooseLaser2HiLo, f.pbFocusLightHiLo}) {
         SCOPED_TRACE(b->objectName().toStdString());
+        const QImage high = b->icon().pixmap(16).toImage();
+        EXPECT_FALSE(high.isNull());
         b->click();
         EXPECT_FALSE(b->isChecked());
         EXPECT_EQ(b->text(), "Low");
+        const QImage low = b->icon().pixmap(16).toImage();
+        EXPECT_FALSE(low.isNull());
+        EXPECT_NE(low, high);
         b->click();
         EXPECT_TRUE(b->isChecked());
         EXPECT_EQ(b->text(), "High");
+        EXPECT_EQ(b->icon().pixmap(16).toImage(), high);
     }
     // Set from the code, the button follows the level given.
     bed.dialog->setLevelButton(f.pbBusyHiLo, false);
