@@ -66,7 +66,8 @@ PortRow focusLightPort(const Ui_DeviceSettingsDialog_Galvo &f)
 
 PortRow secondLaserPort(const Ui_DeviceSettingsDialog_Galvo &f)
 {
-    return {f.cbChooseLaser2Port, f.pbChooseLaser2HiLo, "ChooseLaser2PortBit", "ChooseLaser2BitHigh"};
+    return {f.cbChooseLaser2Port, f.pbChooseLaser2HiLo, "ChooseLaser2PortBit",
+            "ChooseLaser2BitHigh"};
 }
 
 bool readBool(const DeviceDefinition *d, const char *key, bool missing)
@@ -112,16 +113,46 @@ void DeviceSettingsDialog_Galvo::setLevelButton(QPushButton *button, bool high)
         button->setChecked(high);
 }
 
-void DeviceSettingsDialog_Galvo::on_pbReadyHiLo_clicked(bool checked) { setLevelButton(form->pbReadyHiLo, checked); }
-void DeviceSettingsDialog_Galvo::on_pbBusyHiLo_clicked(bool checked) { setLevelButton(form->pbBusyHiLo, checked); }
-void DeviceSettingsDialog_Galvo::on_pbRedLightHiLo_clicked(bool checked) { setLevelButton(form->pbRedLightHiLo, checked); }
-void DeviceSettingsDialog_Galvo::on_pbStartFrameHiLo_clicked(bool checked) { setLevelButton(form->pbStartFrameHiLo, checked); }
-void DeviceSettingsDialog_Galvo::on_pbStartMarkHiLo_clicked(bool checked) { setLevelButton(form->pbStartMarkHiLo, checked); }
-void DeviceSettingsDialog_Galvo::on_pbStopMarkHiLo_clicked(bool checked) { setLevelButton(form->pbStopMarkHiLo, checked); }
-void DeviceSettingsDialog_Galvo::on_pbDoorProtectHiLo_clicked(bool checked) { setLevelButton(form->pbDoorProtectHiLo, checked); }
-void DeviceSettingsDialog_Galvo::on_pbDoneMarkHiLo_clicked(bool checked) { setLevelButton(form->pbDoneMarkHiLo, checked); }
-void DeviceSettingsDialog_Galvo::on_pbChooseLaser2HiLo_clicked(bool checked) { setLevelButton(form->pbChooseLaser2HiLo, checked); }
-void DeviceSettingsDialog_Galvo::on_pbFocusLightHiLo_clicked(bool checked) { setLevelButton(form->pbFocusLightHiLo, checked); }
+void DeviceSettingsDialog_Galvo::on_pbReadyHiLo_clicked(bool checked)
+{
+    setLevelButton(form->pbReadyHiLo, checked);
+}
+void DeviceSettingsDialog_Galvo::on_pbBusyHiLo_clicked(bool checked)
+{
+    setLevelButton(form->pbBusyHiLo, checked);
+}
+void DeviceSettingsDialog_Galvo::on_pbRedLightHiLo_clicked(bool checked)
+{
+    setLevelButton(form->pbRedLightHiLo, checked);
+}
+void DeviceSettingsDialog_Galvo::on_pbStartFrameHiLo_clicked(bool checked)
+{
+    setLevelButton(form->pbStartFrameHiLo, checked);
+}
+void DeviceSettingsDialog_Galvo::on_pbStartMarkHiLo_clicked(bool checked)
+{
+    setLevelButton(form->pbStartMarkHiLo, checked);
+}
+void DeviceSettingsDialog_Galvo::on_pbStopMarkHiLo_clicked(bool checked)
+{
+    setLevelButton(form->pbStopMarkHiLo, checked);
+}
+void DeviceSettingsDialog_Galvo::on_pbDoorProtectHiLo_clicked(bool checked)
+{
+    setLevelButton(form->pbDoorProtectHiLo, checked);
+}
+void DeviceSettingsDialog_Galvo::on_pbDoneMarkHiLo_clicked(bool checked)
+{
+    setLevelButton(form->pbDoneMarkHiLo, checked);
+}
+void DeviceSettingsDialog_Galvo::on_pbChooseLaser2HiLo_clicked(bool checked)
+{
+    setLevelButton(form->pbChooseLaser2HiLo, checked);
+}
+void DeviceSettingsDialog_Galvo::on_pbFocusLightHiLo_clicked(bool checked)
+{
+    setLevelButton(form->pbFocusLightHiLo, checked);
+}
 
 void DeviceSettingsDialog_Galvo::on_cbRedLightPort_currentIndexChanged(int index)
 {

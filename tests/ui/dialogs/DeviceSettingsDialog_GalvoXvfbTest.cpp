@@ -4,8 +4,8 @@
 // checked on the X server's own picture, a stray Escape pressed on the X server is answered No
 // and keeps the edits, OK writes them and the preferences are saved; a fresh process that reads
 // the settings folder finds every written key equal. F3 opens the same dialog. The three tabs'
-// screenshots are kept under screenshots/. The test runs itself again under xvfb-run; skipped where xvfb-run or
-// xdotool is missing.
+// screenshots are kept under screenshots/. The test runs itself again under xvfb-run; skipped
+// where xvfb-run or xdotool is missing.
 
 #include "support/RecordingGalvoDriver.h"
 #include "support/ShownMainWindow.h"
