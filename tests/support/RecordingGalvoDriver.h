@@ -11,6 +11,8 @@
 // A script's last answer stays once the ones before it are used up. A name without a
 // script answers like a connected, idle board that takes every command: IsConnected, Pause,
 // Resume, Stop, MoveExternalAxis and GenerateCuts true; every other query false.
+// SupportsGalvoTimings (true) and HasDualSource (false) answer from scripts without being
+// logged; ReadInputPort answers from `inputWords` the same way, one word per call, 0 without.
 // Each job (GenerateCuts) is logged with the value repeatSequenceActive had at its start.
 // A list built around a field centre (BuildGalvoJob, the rotary runner's slices) is logged
 // as BuildGalvoJob(shapes, rotary on, sequence flag) and kept in `lists` with its centre and
@@ -152,6 +154,16 @@ public:
     bool Home() override { return false; }
 
     bool IsConnected() override { return ask("IsConnected", true); }
+    bool SupportsGalvoTimings() override { return answer("SupportsGalvoTimings", true); }
+    // The input words ReadInputPort reports, as the scripts do; see the header comment.
+    QList<int> inputWords;
+    int ReadInputPort(int port) override
+    {
+        record("ReadInputPort", {port}, true);
+        if (inputWords.isEmpty())
+            return 0;
+        return inputWords.size() > 1 ? inputWords.takeFirst() : inputWords.constFirst();
+    }
     bool IsReady() override { return ask("IsReady", true); }
     bool CanSend() override { return ask("CanSend", true); }
     bool IsBusy() override { return ask("IsBusy", false); }
@@ -241,7 +253,7 @@ public:
     void FinishSequence() override { record("FinishSequence", {}, false); }
     bool HasFocusLightOutput() override { return false; }
     void SetFocusLight(bool on) override { record("SetFocusLight", {on}, false); }
-    bool HasDualSource() override { return false; }
+    bool HasDualSource() override { return answer("HasDualSource", false); }
 
 private:
     void record(const char *name, QList<qint64> args, bool query)

@@ -138,6 +138,7 @@ DeviceSettingsDialog_Galvo::DeviceSettingsDialog_Galvo(QWidget *parent)
     iconHigh = QIcon(QStringLiteral(":/res/icons/Signal_High.png"));
     iconLow = QIcon(QStringLiteral(":/res/icons/Signal_Low.png"));
     form->twTabs->setCurrentIndex(lastTabIndex);
+    watchPortPicks();
     const int kind = appGlobals.prefs ? appGlobals.prefs->deviceUnits() : units().kind;
     QRadioButton *buttons[] = {form->rbMmSec, form->rbMmMin, form->rbInSec,
                                form->rbInMin, form->rbMixedUnitsSec, form->rbMixedUnitsMin};
@@ -273,13 +274,18 @@ void DeviceSettingsDialog_Galvo::loadForm()
     f.sbMaxJumpDelay->setValue(getInt(d, "Default_MaxJumpDelay", kDefaultMaxJumpDelay));
     f.sbJumpDistLimit->setValue(getFloat(d, "Default_MaxJumpDistance", kDefaultJumpDistance));
 
-    // 11-12: the laser source and the I/O ports are loaded by their own page.
+    // 11.
+    loadLaserSource();
+
+    // 12.
+    loadPorts();
 
     // 13.
     f.cbJobFinishedSound->setChecked(getBool(d, "PlayCompletionSound", false));
     f.cbRequireFraming->setChecked(getBool(d, "RequireFrameBeforeStart", true));
 
-    // 14: the second laser's port belongs to the I/O ports page.
+    // 14.
+    loadSecondLaser();
 
     // 15. Gantry defaults, then the galvo's own, then what the device stored.
     MotionSimSettings sim;
@@ -304,11 +310,6 @@ void DeviceSettingsDialog_Galvo::loadForm()
     writeForm(untouchedWrites.get(), scaleOverrideNow());
 }
 
-void DeviceSettingsDialog_Galvo::timerEvent(QTimerEvent *event)
-{
-    // The live input strip draws on this tick once the I/O ports page is there.
-    QDialog::timerEvent(event);
-}
 
 bool DeviceSettingsDialog_Galvo::scaleOverrideNow() const
 {
@@ -378,7 +379,8 @@ void DeviceSettingsDialog_Galvo::writeForm(DeviceDefinition *t, bool scaleOverri
         t->setInt(QStringLiteral("Default_MinJumpDelay"), f.sbMinJumpDelay->value());
         t->setInt(QStringLiteral("Default_MaxJumpDelay"), f.sbMaxJumpDelay->value());
         t->setFloat(QStringLiteral("Default_MaxJumpDistance"), float(f.sbJumpDistLimit->value()));
-        // The laser source and I/O port keys are written by their own page.
+        writeLaserSource(t);
+        writePorts(t);
         t->setFloat(QStringLiteral("RedDotOffsetX"), float(f.sbPointerOffsetX->value()));
         t->setFloat(QStringLiteral("RedDotOffsetY"), float(f.sbPointerOffsetY->value()));
         t->setFloat(QStringLiteral("RedDotScaleX"), float(f.sbPointerScaleX->value()));
@@ -387,6 +389,7 @@ void DeviceSettingsDialog_Galvo::writeForm(DeviceDefinition *t, bool scaleOverri
         t->setFloat(QStringLiteral("RedDotRestY"), float(f.sbPointerRestY->value()));
         t->setBool(QStringLiteral("PlayCompletionSound"), f.cbJobFinishedSound->isChecked());
         t->setBool(QStringLiteral("RequireFrameBeforeStart"), f.cbRequireFraming->isChecked());
+        writeSecondLaser(t);
     }
 
     // 6.

@@ -8,12 +8,15 @@
 #include "ui/dialogs/DeviceSettingsDialog.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QIcon>
 #include <QPixmap>
 
 #include <memory>
 
 class DeviceDefinition;
+class QComboBox;
+class QPushButton;
 class Protocol;
 class ProtocolDescriptor;
 class Ui_DeviceSettingsDialog_Galvo;
@@ -40,6 +43,15 @@ public:
     void setFieldSizeEnabled(bool enabled);
     void setScaleRowsEnabled(bool enabled);
     void setCorrectionShapeRowsEnabled(bool enabled);
+
+    // A level button showing "High" and checked, or "Low" and unchecked.
+    void setLevelButton(QPushButton *button, bool high);
+    // Paints the input strip for `bits` (bit i = line i): every square when `full`, else only
+    // the lines that differ from the strip as last drawn, and nothing when none does.
+    void drawInputBits(int bits, bool full);
+    const QPixmap &inputStrip() const { return inputPixmap; }
+    // How many squares the last drawInputBits call painted.
+    int squaresPainted() const { return lastSquaresPainted; }
 
     // The tab current when the last galvo settings dialog was destroyed.
     static int lastTabIndex;
@@ -72,6 +84,21 @@ private slots:
     void on_pbCalibrateG2_clicked();
     void on_pbCalibrateField_clicked();
     void on_pbReadSimParams_clicked();
+    void on_cbLaserType_currentIndexChanged(int index);
+    void on_cbFiberType_currentIndexChanged(int index);
+    void on_cbEnablePWM_stateChanged(int state);
+    void on_pbReadyHiLo_clicked(bool checked);
+    void on_pbBusyHiLo_clicked(bool checked);
+    void on_pbRedLightHiLo_clicked(bool checked);
+    void on_pbStartFrameHiLo_clicked(bool checked);
+    void on_pbStartMarkHiLo_clicked(bool checked);
+    void on_pbStopMarkHiLo_clicked(bool checked);
+    void on_pbDoorProtectHiLo_clicked(bool checked);
+    void on_pbDoneMarkHiLo_clicked(bool checked);
+    void on_pbChooseLaser2HiLo_clicked(bool checked);
+    void on_pbFocusLightHiLo_clicked(bool checked);
+    void on_cbRedLightPort_currentIndexChanged(int index);
+    void on_cbDoneMarkPort_currentIndexChanged(int index);
 
 private:
     void loadForm();
@@ -83,10 +110,26 @@ private:
     bool confirmDiscard();
     const ProtocolDescriptor *descriptor() const;
     void calibrateAxis(int galvo);
+    // The laser source page: its rows by laser type, what it shows and what OK writes.
+    void applyLaserTypeRule(int type);
+    void loadLaserSource();
+    void writeLaserSource(DeviceDefinition *target) const;
+    // The I/O ports page; the second laser's row is loaded and written apart from the others.
+    void watchPortPicks();
+    void showPort(QComboBox *combo, QPushButton *level, int line, bool high);
+    int portLine(const QComboBox *combo) const;
+    void loadPorts();
+    void loadSecondLaser();
+    void writePorts(DeviceDefinition *target) const;
+    void writeSecondLaser(DeviceDefinition *target) const;
+    bool offersSecondLaser() const;
 
     Ui_DeviceSettingsDialog_Galvo *form = nullptr;
     int timerId = 0;
     int lastInputBits = 0;
+    int lastSquaresPainted = 0;
+    // Stored lines a combo cannot show, kept until the operator picks an entry in it.
+    QHash<const QComboBox *, int> unlistedLines;
     QPixmap inputPixmap;
     bool corGovernsScale = false;
     bool corScaleOverride = false;

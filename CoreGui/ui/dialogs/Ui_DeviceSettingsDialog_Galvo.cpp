@@ -1,11 +1,13 @@
 #include "ui/dialogs/Ui_DeviceSettingsDialog_Galvo.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QIcon>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -366,6 +368,158 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
                        "groupBox_4");
     ports->addWidget(groupBox_6);
     ports->addWidget(groupBox_4);
+
+    // The I/O lines: the input strip on top, then a row per function.
+    auto *io = new QGridLayout(groupBox_6);
+    lblPortsDebug = named(new QLabel(groupBox_6), "lblPortsDebug");
+    io->addWidget(lblPortsDebug, 0, 0, 1, 3);
+    const auto portRow = [&](int row, QLabel *&l, const char *labelName, const char *text,
+                             const char *tipText, QComboBox *&combo, const char *comboName,
+                             QPushButton *&level, const char *levelName) {
+        l = label(groupBox_6, text, labelName);
+        if (tipText)
+            tip(l, tipText);
+        combo = named(new QComboBox(groupBox_6), comboName);
+        combo->addItem(tr("None"));
+        for (int line = 0; line < kPortItems - 1; ++line)
+            combo->addItem(QString::number(line));
+        level = button(groupBox_6, levelName, "High");
+        level->setCheckable(true);
+        level->setChecked(true);
+        level->setIcon(QIcon(QStringLiteral(":/res/icons/Signal_High.png")));
+        io->addWidget(l, row, 0);
+        io->addWidget(combo, row, 1);
+        io->addWidget(level, row, 2);
+    };
+    portRow(1, lblReadyPort, "lblReadyPort", "Ready Light",
+            "Control the ready light with this IO output (if supported by the machine)", cbReadyPort,
+            "cbReadyPort", pbReadyHiLo, "pbReadyHiLo");
+    portRow(2, lblBusyPort, "lblBusyPort", "Busy Light",
+            "Set this pin when the machine is actively marking (useful for stack lights)", cbBusyPort,
+            "cbBusyPort", pbBusyHiLo, "pbBusyHiLo");
+    portRow(3, lblRedLightPort, "lblRedLightPort", "Red Dot",
+            "Control the red dot with this IO output (if supported by the machine)", cbRedLightPort,
+            "cbRedLightPort", pbRedLightHiLo, "pbRedLightHiLo");
+    cbRedLightAlways = check(groupBox_6, "cbRedLightAlways", "Red Dot Always On");
+    tip(cbRedLightAlways, "Keep the red dot always on (if supported by the machine)");
+    io->addWidget(cbRedLightAlways, 4, 1, 1, 2);
+    cbRedLightBlanking = check(groupBox_6, "cbRedLightBlanking", "Enable Blanking");
+    tip(cbRedLightBlanking, "When supported, turn the red light off between shapes");
+    io->addWidget(cbRedLightBlanking, 5, 1, 1, 2);
+    lblRedLightBlanking = label(groupBox_6, "Blanking Delay (\u03bcs)", "lblRedLightBlanking");
+    sbRedLightDelay = ispin(groupBox_6, "sbRedLightDelay", 0, 10000, 1, 100);
+    tip(sbRedLightDelay, "Delay time to use when turning off the red-light between shapes");
+    io->addWidget(lblRedLightBlanking, 6, 1);
+    io->addWidget(sbRedLightDelay, 6, 2);
+    portRow(7, lblStartFramePort, "lblStartFramePort", "Start Framing",
+            "Trigger red-light framing with this input pin", cbStartFramePort, "cbStartFramePort",
+            pbStartFrameHiLo, "pbStartFrameHiLo");
+    portRow(8, lblStartMarkPort, "lblStartMarkPort", "Start Marking",
+            "Watch this IO port for the start marking signal (typically a foot switch)",
+            cbStartMarkPort, "cbStartMarkPort", pbStartMarkHiLo, "pbStartMarkHiLo");
+    cbStartMarkPulseMode = check(groupBox_6, "cbStartMarkPulseMode", "Require 'Full Pulse' to Start");
+    cbStartMarkPulseMode->setChecked(true);
+    tip(cbStartMarkPulseMode, "Requires both a press and release to trigger marking");
+    io->addWidget(cbStartMarkPulseMode, 10, 1, 1, 2);
+    portRow(11, lblStopMarkPort, "lblStopMarkPort", "Stop Marking",
+            "Stop a job if this input pin is triggered", cbStopMarkPort, "cbStopMarkPort",
+            pbStopMarkHiLo, "pbStopMarkHiLo");
+    portRow(12, lblDoneMarkPort, "lblDoneMarkPort", "Done Marking ",
+            "Pulse this output pin for 10ms when marking is completed (useful for external "
+            "automations or alarms)",
+            cbDoneMarkPort, "cbDoneMarkPort", pbDoneMarkHiLo, "pbDoneMarkHiLo");
+    lblDoneMarkDuration = label(groupBox_6, "Duration (ms)", "lblDoneMarkDuration");
+    sbDoneMarkDuration = ispin(groupBox_6, "sbDoneMarkDuration", 0, 10000, 10, 50);
+    tip(sbDoneMarkDuration, "How long to hold the 'Done Marking' output signal.");
+    io->addWidget(lblDoneMarkDuration, 13, 1);
+    io->addWidget(sbDoneMarkDuration, 13, 2);
+    portRow(14, lblDoorProtectPort, "lblDoorProtectPort", "Door Protect",
+            "Monitor this input pin to ensure the door is closed while marking.", cbDoorProtectPort,
+            "cbDoorProtectPort", pbDoorProtectHiLo, "pbDoorProtectHiLo");
+    portRow(15, lblChooseLaser2, "lblChooseLaser2", "Select 2nd Laser Source",
+            "When set to a valid port, enables the selection of a second laser source (blue "
+            "laser vs infrared)",
+            cbChooseLaser2Port, "cbChooseLaser2Port", pbChooseLaser2HiLo, "pbChooseLaser2HiLo");
+    portRow(16, lblFocusLight, "lblFocusLight", "Focus Light", nullptr, cbFocusLightPort,
+            "cbFocusLightPort", pbFocusLightHiLo, "pbFocusLightHiLo");
+    cbFocusLightPort->setToolTip(
+        QStringLiteral("<html><head/><body><p>%1</p><p>%2</p></body></html>")
+            .arg(tr("If you have a 2nd red-dot connected for focusing,"),
+                 tr("set this output pin to the port it's connected to")));
+    // The combos start on "None": the rows that need a line start greyed.
+    for (QWidget *w : {static_cast<QWidget *>(cbRedLightBlanking),
+                       static_cast<QWidget *>(lblRedLightBlanking), static_cast<QWidget *>(sbRedLightDelay),
+                       static_cast<QWidget *>(lblDoneMarkDuration), static_cast<QWidget *>(sbDoneMarkDuration)})
+        w->setEnabled(false);
+    io->setRowStretch(17, 1);
+
+    // The laser source: a label and its field per row, check boxes across both columns with
+    // the box on the right, thin lines between the parts of the source.
+    auto *laser = new QGridLayout(groupBox_4);
+    int laserRow = 0;
+    const auto laserField = [&](QLabel *&l, const char *labelName, const char *text, QWidget *w) {
+        l = label(groupBox_4, text, labelName);
+        laser->addWidget(l, laserRow, 0);
+        laser->addWidget(w, laserRow++, 1);
+    };
+    const auto laserCheck = [&](QCheckBox *&c, const char *name, const char *text) {
+        c = check(groupBox_4, name, text);
+        c->setLayoutDirection(Qt::RightToLeft);
+        laser->addWidget(c, laserRow++, 0, 1, 2);
+    };
+    const auto laserLine = [&](const char *name) {
+        auto *line = named(new QFrame(groupBox_4), name);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        laser->addWidget(line, laserRow++, 0, 1, 2);
+    };
+    cbLaserType = named(new QComboBox(groupBox_4), "cbLaserType");
+    cbLaserType->addItems({tr("CO2"), tr("Fiber"), tr("UV"), tr("SPI")});
+    cbLaserType->setCurrentIndex(1);
+    tip(cbLaserType, "Laser source type");
+    laserField(lblLaserType, "lblLaserType", "Laser Type", cbLaserType);
+    cbFiberType = named(new QComboBox(groupBox_4), "cbFiberType");
+    tip(cbFiberType, "Fiber laser type");
+    laserField(lblFiberType, "lblFiberType", "Fiber Type", cbFiberType);
+    laserCheck(cbEnableQPulseWidth, "cbEnableQPulseWidth", "Enable Q-Pulse Width Setting");
+    tip(cbEnableQPulseWidth, "Show the Q-Pulse Width option in cut settings. ");
+    laserCheck(cbEnableOnDemand, "cbEnableOnDemand", "MO enabled ONLY when running");
+    cbEnableOnDemand->setToolTip(
+        tr("Similar to Laser Leak Handle in EZCad, only enable") + QLatin1Char('\n')
+        + tr("the oscillator when a job is executing, not on connection"));
+    sbOpenMODelay = dspin(groupBox_4, "sbOpenMODelay", 0, 20, 3, 1, 8);
+    laserField(lblOpenMODelay, "lblOpenMODelay", "Open MO Delay (ms)", sbOpenMODelay);
+    laserLine("line_2");
+    laserCheck(cbEnablePWM, "cbEnablePWM", "Enable PWM");
+    tip(cbEnablePWM, "Enable variable output PWM");
+    sbMaxFreq = dspin(groupBox_4, "sbMaxFreq", 1, 5000, 3, 1, 80);
+    laserField(lblMaxFreq, "lblMaxFreq", "Max Freq (KHz)", sbMaxFreq);
+    sbMinFreq = dspin(groupBox_4, "sbMinFreq", 0.01, 5000, 3, 1, 20);
+    laserField(lblMinFreq, "lblMinFreq", "Min Freq (KHz)", sbMinFreq);
+    laserCheck(cbEnableAnalogOut, "cbEnableAnalogOut", "Enable Analog Output");
+    tip(cbEnableAnalogOut, "Enable analog output signal. Required by some CO2 lasers");
+    laserLine("line_3");
+    laserCheck(cbEnableTickle, "cbEnableTickle", "Enable Tickle");
+    tip(cbEnableTickle, "Enable constant pre-ionization signal. Required by some CO2 lasers");
+    sbTicklePulse = dspin(groupBox_4, "sbTicklePulse", 1, 1000, 2, 1, 1);
+    laserField(lblTicklePulse, "lblTicklePulse", "Tickle Pulse (\u03bcs)", sbTicklePulse);
+    sbTickleFreq = dspin(groupBox_4, "sbTickleFreq", 1, 10000, 3, 1, 5);
+    laserField(lblTickleFreq, "lblTickleFreq", "Tickle Frequency (KHz)", sbTickleFreq);
+    laserLine("line_4");
+    laserCheck(cbEnableFPK, "cbEnableFPK", "Enable First Pulse Killer (FPK)");
+    sbFPKStart = dspin(groupBox_4, "sbFPKStart", 1, 1000, 2, 1, 1);
+    laserField(lblFPKStart, "lblFPKStart", "FPK Start power", sbFPKStart);
+    sbFPKIncrement = dspin(groupBox_4, "sbFPKIncrement", 1, 10000, 3, 1, 5);
+    laserField(lblFPKIncrement, "lblFPKIncrement", "FPK Increment", sbFPKIncrement);
+    laserLine("line_5");
+    sbUVMinPulse = dspin(groupBox_4, "sbUVMinPulse", 0.05, 10000, 2, 1, 0.05);
+    laserField(lblUVMinPulse, "lblUVMinPulse", "UV Min Pulse (ns)", sbUVMinPulse);
+    sbUVMaxPulse = dspin(groupBox_4, "sbUVMaxPulse", 1, 100000, 2, 1, 20);
+    laserField(lblUVMaxPulse, "lblUVMaxPulse", "UV Max Pulse (ns)", sbUVMaxPulse);
+    laserLine("line_6");
+    sbSPISimmer = dspin(groupBox_4, "sbSPISimmer", 0, 100, 1, 1, 1);
+    laserField(lblSPISimmer, "lblSPISimmer", "SPI simmer current", sbSPISimmer);
+    laser->setRowStretch(laserRow, 1);
     twTabs->addTab(tbPortAndLaserSettings, tr("Ports and Laser Settings"));
 
     // --- Additional Settings ---

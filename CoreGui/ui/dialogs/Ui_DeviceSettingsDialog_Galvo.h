@@ -5,6 +5,7 @@
 // the dialog, which deletes it; the widgets belong to the dialog's tree.
 
 class QCheckBox;
+class QComboBox;
 class QDialog;
 class QDialogButtonBox;
 class QDoubleSpinBox;
@@ -106,6 +107,80 @@ public:
     QWidget *tbPortAndLaserSettings = nullptr;
     QGroupBox *groupBox_6 = nullptr;
     QGroupBox *groupBox_4 = nullptr;
+
+    // "IO Ports": the live input strip, then per line a combo ("None", "0" ... "15") and a
+    // level button ("High" checked, "Low" not).
+    static constexpr int kPortItems = 17;
+    QLabel *lblPortsDebug = nullptr;
+    QLabel *lblReadyPort = nullptr;
+    QComboBox *cbReadyPort = nullptr;
+    QPushButton *pbReadyHiLo = nullptr;
+    QLabel *lblBusyPort = nullptr;
+    QComboBox *cbBusyPort = nullptr;
+    QPushButton *pbBusyHiLo = nullptr;
+    QLabel *lblRedLightPort = nullptr;
+    QComboBox *cbRedLightPort = nullptr;
+    QPushButton *pbRedLightHiLo = nullptr;
+    QCheckBox *cbRedLightAlways = nullptr;
+    QCheckBox *cbRedLightBlanking = nullptr;
+    QLabel *lblRedLightBlanking = nullptr;
+    QSpinBox *sbRedLightDelay = nullptr;
+    QLabel *lblStartFramePort = nullptr;
+    QComboBox *cbStartFramePort = nullptr;
+    QPushButton *pbStartFrameHiLo = nullptr;
+    QLabel *lblStartMarkPort = nullptr;
+    QComboBox *cbStartMarkPort = nullptr;
+    QPushButton *pbStartMarkHiLo = nullptr;
+    QCheckBox *cbStartMarkPulseMode = nullptr;
+    QLabel *lblStopMarkPort = nullptr;
+    QComboBox *cbStopMarkPort = nullptr;
+    QPushButton *pbStopMarkHiLo = nullptr;
+    QLabel *lblDoneMarkPort = nullptr;
+    QComboBox *cbDoneMarkPort = nullptr;
+    QPushButton *pbDoneMarkHiLo = nullptr;
+    QLabel *lblDoneMarkDuration = nullptr;
+    QSpinBox *sbDoneMarkDuration = nullptr;
+    QLabel *lblDoorProtectPort = nullptr;
+    QComboBox *cbDoorProtectPort = nullptr;
+    QPushButton *pbDoorProtectHiLo = nullptr;
+    QLabel *lblChooseLaser2 = nullptr;
+    QComboBox *cbChooseLaser2Port = nullptr;
+    QPushButton *pbChooseLaser2HiLo = nullptr;
+    QLabel *lblFocusLight = nullptr;
+    QComboBox *cbFocusLightPort = nullptr;
+    QPushButton *pbFocusLightHiLo = nullptr;
+
+    // "Laser Source Configuration": a check box's text is its row's label.
+    QLabel *lblLaserType = nullptr;
+    QComboBox *cbLaserType = nullptr;
+    QLabel *lblFiberType = nullptr;
+    QComboBox *cbFiberType = nullptr;
+    QCheckBox *cbEnableQPulseWidth = nullptr;
+    QCheckBox *cbEnableOnDemand = nullptr;
+    QLabel *lblOpenMODelay = nullptr;
+    QDoubleSpinBox *sbOpenMODelay = nullptr;
+    QCheckBox *cbEnablePWM = nullptr;
+    QLabel *lblMaxFreq = nullptr;
+    QDoubleSpinBox *sbMaxFreq = nullptr;
+    QLabel *lblMinFreq = nullptr;
+    QDoubleSpinBox *sbMinFreq = nullptr;
+    QCheckBox *cbEnableAnalogOut = nullptr;
+    QCheckBox *cbEnableTickle = nullptr;
+    QLabel *lblTicklePulse = nullptr;
+    QDoubleSpinBox *sbTicklePulse = nullptr;
+    QLabel *lblTickleFreq = nullptr;
+    QDoubleSpinBox *sbTickleFreq = nullptr;
+    QCheckBox *cbEnableFPK = nullptr;
+    QLabel *lblFPKStart = nullptr;
+    QDoubleSpinBox *sbFPKStart = nullptr;
+    QLabel *lblFPKIncrement = nullptr;
+    QDoubleSpinBox *sbFPKIncrement = nullptr;
+    QLabel *lblUVMinPulse = nullptr;
+    QDoubleSpinBox *sbUVMinPulse = nullptr;
+    QLabel *lblUVMaxPulse = nullptr;
+    QDoubleSpinBox *sbUVMaxPulse = nullptr;
+    QLabel *lblSPISimmer = nullptr;
+    QDoubleSpinBox *sbSPISimmer = nullptr;
 
     // "Additional Settings"
     QWidget *tpSimulation = nullptr;

@@ -1,10 +1,11 @@
 // The galvo device settings dialog opened by the shown main window on a real X server, over the
-// recording galvo driver: from Laser Tools > Device Settings fields on the first and third tabs
-// are changed by keys and mouse, a stray Escape pressed on the X server is answered No and keeps
-// them, OK writes them and the preferences are saved; a fresh process that reads the settings
-// folder finds every written key equal. F3 opens the same dialog. Both tabs' screenshots are
-// kept under screenshots/. The test runs itself again under xvfb-run; skipped where xvfb-run or
-// xdotool is missing.
+// recording galvo driver (a dual-source JCZ board with inputs 0 and 3 high): from Laser Tools >
+// Device Settings fields on all three tabs are changed by keys and mouse, the input strip is
+// checked on the X server's own picture, a stray Escape pressed on the X server is answered No
+// and keeps the edits, OK writes them and the preferences are saved; a fresh process that reads
+// the settings folder finds every written key equal. F3 opens the same dialog. The three tabs'
+// screenshots are kept under screenshots/. The test runs itself again under xvfb-run; skipped
+// where xvfb-run or xdotool is missing.
 
 #include "support/RecordingGalvoDriver.h"
 #include "support/ShownMainWindow.h"
@@ -21,6 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QStyle>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -35,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 
@@ -91,6 +96,34 @@ void typeInto(QAbstractSpinBox *box, const QString &text)
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, text);
     QTest::keyClick(box, Qt::Key_Tab);
+}
+
+// The combo opened, moved to `index` by arrow keys from its current entry, and closed by Enter.
+void pickByKeys(QComboBox *combo, int index)
+{
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentIndex(), index);
+}
+
+// The input strip as the X server shows it: square i's top row, clear of its number, green for
+// a high line and red for a low one, within a small tolerance for the server's colour depth.
+void expectStrip(const QImage &shot, QLabel *strip, QWidget *window, const QList<bool> &high)
+{
+    constexpr int kTolerance = 8;
+    const QRect drawn = QStyle::alignedRect(strip->layoutDirection(), strip->alignment(),
+                                            QSize(224, 12), strip->contentsRect());
+    const QPoint origin = strip->mapTo(window, drawn.topLeft());
+    for (int i = 0; i < 16; ++i) {
+        const bool on = i < high.size() && high[i];
+        const QColor want = on ? QColor(0, 192, 0) : QColor(192, 0, 0);
+        const QColor got = shot.pixelColor(origin + QPoint(1 + 14 * i + 6, 1));
+        EXPECT_LE(std::abs(got.red() - want.red()), kTolerance) << "square " << i;
+        EXPECT_LE(std::abs(got.green() - want.green()), kTolerance) << "square " << i;
+        EXPECT_LE(std::abs(got.blue() - want.blue()), kTolerance) << "square " << i;
+    }
 }
 
 constexpr int kIndicatorX = 6;
@@ -159,6 +192,8 @@ TEST_F(GalvoSettingsXvfb, FromTheMenuEveryTabWrittenSavedAndReadBack)
     appGlobals.settingsFolder = folder();
     DeviceDefinition *device = addDevice(QStringLiteral("JCZFiber"));
     device->setFloat(QStringLiteral("Galvo_1_Sign"), -0.5f);
+    driver->script("HasDualSource", {true});
+    driver->inputWords = {0b1001};
     activate();
 
     bool came = driveModal<DeviceSettingsDialog_Galvo>(
@@ -193,6 +228,35 @@ TEST_F(GalvoSettingsXvfb, FromTheMenuEveryTabWrittenSavedAndReadBack)
             typeInto(f.sbMaxSpeedX, QStringLiteral("6000"));
             typeInto(f.sbCutSpeedScale, QStringLiteral("150"));
             testsupport::keepWidgetShot(dialog, "galvo_settings_simulation.png");
+
+            // The laser source: UV picked by keys in the type combo, a UV row and the MO delay typed.
+            f.twTabs->setCurrentWidget(f.tbPortAndLaserSettings);
+            f.cbLaserType->setFocus();
+            QTest::keyClick(f.cbLaserType, Qt::Key_Down);
+            EXPECT_EQ(f.cbLaserType->currentText(), "UV");
+            EXPECT_TRUE(f.sbUVMaxPulse->isEnabled());
+            EXPECT_FALSE(f.sbOpenMODelay->isEnabled());
+            typeInto(f.sbUVMaxPulse, QStringLiteral("35.5"));
+            // Its box is drawn on the right.
+            QTest::mouseClick(f.cbEnableFPK, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(f.cbEnableFPK->width() - kIndicatorX, f.cbEnableFPK->height() / 2));
+            EXPECT_TRUE(f.cbEnableFPK->isChecked());
+
+            // The I/O lines: Busy on 15 at Low, the red dot on 3, the second laser on Automatic,
+            // each picked by keys; inputs 0 and 3 are high on the board.
+            pickByKeys(f.cbBusyPort, 16);
+            QTest::mouseClick(f.pbBusyHiLo, Qt::LeftButton);
+            EXPECT_EQ(f.pbBusyHiLo->text(), "Low");
+            pickByKeys(f.cbRedLightPort, 4);
+            EXPECT_TRUE(f.sbRedLightDelay->isEnabled());
+            typeInto(f.sbRedLightDelay, QStringLiteral("350"));
+            ASSERT_EQ(f.cbChooseLaser2Port->count(), 18);
+            pickByKeys(f.cbChooseLaser2Port, 17);
+            EXPECT_EQ(f.cbChooseLaser2Port->currentText(), "Automatic");
+            EXPECT_FALSE(f.cbFocusLightPort->isVisible());
+            EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.lblPortsDebug->pixmap().isNull(); }, kWaitMs));
+            const QImage ports = testsupport::keepScreenShot(*dialog, "galvo_settings_ports.png");
+            expectStrip(ports, f.lblPortsDebug, dialog, {true, false, false, true});
 
             // A stray Escape pressed on the X server, answered No, keeps the dialog and its edits.
             boxes.yesNoAnswers = {false};
@@ -237,7 +301,23 @@ TEST_F(GalvoSettingsXvfb, FromTheMenuEveryTabWrittenSavedAndReadBack)
     EXPECT_FALSE(boolOf("RequireFrameBeforeStart"));
     EXPECT_FLOAT_EQ(floatOf("Sim_MaxSpeedX"), 6000.0f);
     EXPECT_FLOAT_EQ(floatOf("Sim_SpeedFactor"), 1.5f);
+    EXPECT_FLOAT_EQ(floatOf("Laser_UV_MaxPulse"), 35.5f);
+    EXPECT_FLOAT_EQ(floatOf("Laser_OpenMODelay"), 8000.0f);
+    EXPECT_TRUE(boolOf("Laser_CO2FPKEnable"));
+    EXPECT_FALSE(boolOf("Laser_AnalogEnabled"));
     int32_t delay = 0;
+    EXPECT_TRUE(device->getInt(QStringLiteral("Laser_Type"), delay));
+    EXPECT_EQ(delay, 2);
+    EXPECT_TRUE(device->getInt(QStringLiteral("BusyPortBit"), delay));
+    EXPECT_EQ(delay, 15);
+    EXPECT_FALSE(boolOf("BusyBitHigh"));
+    EXPECT_TRUE(device->getInt(QStringLiteral("RedLightPortBit"), delay));
+    EXPECT_EQ(delay, 3);
+    EXPECT_TRUE(device->getInt(QStringLiteral("RedLightJumpDelay"), delay));
+    EXPECT_EQ(delay, 350);
+    EXPECT_TRUE(device->getInt(QStringLiteral("ChooseLaser2PortBit"), delay));
+    EXPECT_EQ(delay, 16);
+    EXPECT_FALSE(device->Settings.contains(QStringLiteral("FocusLightPortBit")));
     EXPECT_TRUE(device->getInt(QStringLiteral("Default_MaxJumpDelay"), delay));
     EXPECT_EQ(delay, 500);
     EXPECT_TRUE(device->getInt(QStringLiteral("Default_LaserOn_TC"), delay));
