@@ -155,7 +155,8 @@ TEST_F(GalvoJczBoard, OnlyTheDualSourceBoardOffersAutomatic)
         connectBoard(row.signature, row.kind);
         Ui_DeviceSettingsDialog_Galvo &f = open();
         EXPECT_EQ(protocol->HasDualSource(), row.automatic);
-        ASSERT_TRUE(f.cbChooseLaser2Port->isVisibleTo(f.groupBox_6)) << "the driver has galvo timings";
+        ASSERT_TRUE(f.cbChooseLaser2Port->isVisibleTo(f.groupBox_6))
+            << "the driver has galvo timings";
         EXPECT_EQ(f.cbChooseLaser2Port->count(), row.automatic ? 18 : 17);
         EXPECT_EQ(f.cbChooseLaser2Port->findText(QStringLiteral("Automatic")),
                   row.automatic ? 17 : -1);
