@@ -473,8 +473,11 @@ bool MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
             protocol->setControllerForm(false);
             qDebug().noquote() << "Protocol::GenerateCuts time:" << timer.elapsed() << "ms";
             // A refused job must not reach a file, the controller or the job log as if it
-            // had been built: an empty program saved or sent looks like a finished job.
-            if (!built || output.isEmpty()) {
+            // had been built: an empty program saved or sent looks like a finished job. A galvo
+            // driver started here builds the job on its board's list instead, and has no
+            // program to hand over.
+            const bool onBoard = kind == JobKind::Start && protocol->IsGalvo();
+            if (!built || (output.isEmpty() && !onBoard)) {
                 jobBusy = false;
                 qWarning().noquote() << "Job: the driver refused the job" << (built ? "(empty)" : "");
                 QString text = tr("The job could not be built for this device.");
