@@ -159,7 +159,7 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("DeviceSettingsDialog_Galvo"));
     dialog->resize(kWidth, kHeight);
-    dialog->setWindowTitle(tr("Device Settings"));
+    dialog->setWindowTitle(GalvoSettingsTexts::tr("Device Settings"));
     auto *top = new QVBoxLayout(dialog);
     top->setContentsMargins(2, 3, 2, 3);
     twTabs = named(new QTabWidget(dialog), "twTabs");
@@ -175,7 +175,7 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
     auto *upper = new QHBoxLayout;
     basic->addLayout(upper);
 
-    grpLayout = named(new QGroupBox(tr("Field"), tpBasicSettings), "grpLayout");
+    grpLayout = named(new QGroupBox(GalvoSettingsTexts::tr("Field"), tpBasicSettings), "grpLayout");
     auto *field = new QGridLayout(grpLayout);
     lblPageWidth = label(grpLayout, "Width", "lblPageWidth");
     sbPageWidth = dspin(grpLayout, "sbPageWidth", 10, 15000, 1, 10, 100, " mm");
@@ -198,7 +198,7 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
     addRow(field, 4, label(grpLayout, "Angle"), sbRotAngle);
     upper->addWidget(grpLayout);
 
-    grpUnitAndGrids = named(new QGroupBox(tr("Machine Units"), tpBasicSettings), "grpUnitAndGrids");
+    grpUnitAndGrids = named(new QGroupBox(GalvoSettingsTexts::tr("Machine Units"), tpBasicSettings), "grpUnitAndGrids");
     auto *unitsRow = new QHBoxLayout(grpUnitAndGrids);
     auto *unitsLeft = new QVBoxLayout;
     auto *unitsRight = new QVBoxLayout;
@@ -225,7 +225,7 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
     unitsRow->addLayout(unitsRight);
     upper->addWidget(grpUnitAndGrids);
 
-    groupBox = named(new QGroupBox(tr("Red Dot"), tpBasicSettings), "groupBox");
+    groupBox = named(new QGroupBox(GalvoSettingsTexts::tr("Red Dot"), tpBasicSettings), "groupBox");
     auto *dot = new QGridLayout(groupBox);
     dot->addWidget(label(groupBox, "X"), 0, 1, Qt::AlignHCenter);
     dot->addWidget(label(groupBox, "Y"), 0, 2, Qt::AlignHCenter);
@@ -249,14 +249,14 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
         return l;
     };
     dotRow(1, "Offset:", sbPointerOffsetX, sbPointerOffsetY)
-        ->setToolTip(tr("Offset amount from your laser to your red dot pointer"));
+        ->setToolTip(GalvoSettingsTexts::tr("Offset amount from your laser to your red dot pointer"));
     dotRow(2, "Scale:", sbPointerScaleX, sbPointerScaleY);
     dotRow(3, "Rest Pos:", sbPointerRestX, sbPointerRestY);
     upper->addWidget(groupBox);
 
     auto *lower = new QGridLayout;
     basic->addLayout(lower);
-    grpControllerStacks = named(new QGroupBox(tr("Galvo Configuration"), tpBasicSettings),
+    grpControllerStacks = named(new QGroupBox(GalvoSettingsTexts::tr("Galvo Configuration"), tpBasicSettings),
                                 "grpControllerStacks");
     auto *galvo = new QGridLayout(grpControllerStacks);
     pbLoadCorFile = button(grpControllerStacks, "pbLoadCorFile", "Load COR file");
@@ -299,7 +299,7 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
     galvo->addWidget(gbGalvo2, 2, 1);
     lower->addWidget(grpControllerStacks, 0, 0, 3, 1);
 
-    groupBox_5 = named(new QGroupBox(tr("Jump Setting Defaults"), tpBasicSettings), "groupBox_5");
+    groupBox_5 = named(new QGroupBox(GalvoSettingsTexts::tr("Jump Setting Defaults"), tpBasicSettings), "groupBox_5");
     auto *jump = new QGridLayout(groupBox_5);
     sbFrameSpeed = ispin(groupBox_5, "sbFrameSpeed", 100, 20000, 100, 4000);
     tip(sbFrameSpeed, "Movement speed while framing");
@@ -320,7 +320,7 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
     addRow(jump, 5, label(groupBox_5, "Jump Distance Limit (mm)"), sbJumpDistLimit);
     lower->addWidget(groupBox_5, 0, 1);
 
-    groupBox2 = named(new QGroupBox(tr("Delay Defaults"), tpBasicSettings), "groupBox2");
+    groupBox2 = named(new QGroupBox(GalvoSettingsTexts::tr("Delay Defaults"), tpBasicSettings), "groupBox2");
     auto *delay = new QGridLayout(groupBox2);
     sbLaserOnTC = ispin(groupBox2, "sbLaserOnTC", -20000, 20000, 1, 100);
     tip(sbLaserOnTC, "Delay before turing on the laser once a mark move has started. Value can "
@@ -337,7 +337,7 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
     addRow(delay, 3, label(groupBox2, "Polygon TC (\u03bcs)"), sbPolygonTC);
     lower->addWidget(groupBox2, 1, 1);
 
-    groupBox_7 = named(new QGroupBox(tr("Other Options"), tpBasicSettings), "groupBox_7");
+    groupBox_7 = named(new QGroupBox(GalvoSettingsTexts::tr("Other Options"), tpBasicSettings), "groupBox_7");
     auto *other = new QGridLayout(groupBox_7);
     cbJobFinishedSound = check(groupBox_7, "cbJobFinishedSound", "Play Sound on Job Finished");
     cbRequireFraming = check(groupBox_7, "cbRequireFraming", "Require Framing Before Start");
@@ -349,7 +349,7 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
                                "Save/Load Rotary Settings with Project Files");
     cbSaveRotaryConfig->setToolTip(
         QStringLiteral("<html><head/><body><p>%1</p></body></html>")
-            .arg(tr("If checked, this device will save and load the rotary configuration with "
+            .arg(GalvoSettingsTexts::tr("If checked, this device will save and load the rotary configuration with "
                     "the project file.")));
     other->addWidget(cbJobFinishedSound, 0, 0, 1, 2);
     other->addWidget(cbRequireFraming, 1, 0, 1, 2);
@@ -358,13 +358,13 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
     other->addWidget(cbSaveRotaryConfig, 3, 0, 1, 2);
     lower->addWidget(groupBox_7, 2, 1);
     basic->addStretch(1);
-    twTabs->addTab(tpBasicSettings, tr("Galvo and Basic Settings"));
+    twTabs->addTab(tpBasicSettings, GalvoSettingsTexts::tr("Galvo and Basic Settings"));
 
     // --- Ports and Laser Settings ---
     tbPortAndLaserSettings = named(new QWidget(twTabs), "tbPortAndLaserSettings");
     auto *ports = new QHBoxLayout(tbPortAndLaserSettings);
-    groupBox_6 = named(new QGroupBox(tr("IO Ports"), tbPortAndLaserSettings), "groupBox_6");
-    groupBox_4 = named(new QGroupBox(tr("Laser Source Configuration"), tbPortAndLaserSettings),
+    groupBox_6 = named(new QGroupBox(GalvoSettingsTexts::tr("IO Ports"), tbPortAndLaserSettings), "groupBox_6");
+    groupBox_4 = named(new QGroupBox(GalvoSettingsTexts::tr("Laser Source Configuration"), tbPortAndLaserSettings),
                        "groupBox_4");
     ports->addWidget(groupBox_6);
     ports->addWidget(groupBox_4);
@@ -380,7 +380,7 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
         if (tipText)
             tip(l, tipText);
         combo = named(new QComboBox(groupBox_6), comboName);
-        combo->addItem(tr("None"));
+        combo->addItem(GalvoSettingsTexts::tr("None"));
         for (int line = 0; line < kPortItems - 1; ++line)
             combo->addItem(QString::number(line));
         level = button(groupBox_6, levelName, "High");
@@ -444,8 +444,8 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
             "cbFocusLightPort", pbFocusLightHiLo, "pbFocusLightHiLo");
     cbFocusLightPort->setToolTip(
         QStringLiteral("<html><head/><body><p>%1</p><p>%2</p></body></html>")
-            .arg(tr("If you have a 2nd red-dot connected for focusing,"),
-                 tr("set this output pin to the port it's connected to")));
+            .arg(GalvoSettingsTexts::tr("If you have a 2nd red-dot connected for focusing,"),
+                 GalvoSettingsTexts::tr("set this output pin to the port it's connected to")));
     // The combos start on "None": the rows that need a line start greyed.
     for (QWidget *w : {static_cast<QWidget *>(cbRedLightBlanking),
                        static_cast<QWidget *>(lblRedLightBlanking), static_cast<QWidget *>(sbRedLightDelay),
@@ -474,7 +474,7 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
         laser->addWidget(line, laserRow++, 0, 1, 2);
     };
     cbLaserType = named(new QComboBox(groupBox_4), "cbLaserType");
-    cbLaserType->addItems({tr("CO2"), tr("Fiber"), tr("UV"), tr("SPI")});
+    cbLaserType->addItems({GalvoSettingsTexts::tr("CO2"), GalvoSettingsTexts::tr("Fiber"), GalvoSettingsTexts::tr("UV"), GalvoSettingsTexts::tr("SPI")});
     cbLaserType->setCurrentIndex(1);
     tip(cbLaserType, "Laser source type");
     laserField(lblLaserType, "lblLaserType", "Laser Type", cbLaserType);
@@ -485,8 +485,8 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
     tip(cbEnableQPulseWidth, "Show the Q-Pulse Width option in cut settings. ");
     laserCheck(cbEnableOnDemand, "cbEnableOnDemand", "MO enabled ONLY when running");
     cbEnableOnDemand->setToolTip(
-        tr("Similar to Laser Leak Handle in EZCad, only enable") + QLatin1Char('\n')
-        + tr("the oscillator when a job is executing, not on connection"));
+        GalvoSettingsTexts::tr("Similar to Laser Leak Handle in EZCad, only enable") + QLatin1Char('\n')
+        + GalvoSettingsTexts::tr("the oscillator when a job is executing, not on connection"));
     sbOpenMODelay = dspin(groupBox_4, "sbOpenMODelay", 0, 20, 3, 1, 8);
     laserField(lblOpenMODelay, "lblOpenMODelay", "Open MO Delay (ms)", sbOpenMODelay);
     laserLine("line_2");
@@ -520,12 +520,12 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
     sbSPISimmer = dspin(groupBox_4, "sbSPISimmer", 0, 100, 1, 1, 1);
     laserField(lblSPISimmer, "lblSPISimmer", "SPI simmer current", sbSPISimmer);
     laser->setRowStretch(laserRow, 1);
-    twTabs->addTab(tbPortAndLaserSettings, tr("Ports and Laser Settings"));
+    twTabs->addTab(tbPortAndLaserSettings, GalvoSettingsTexts::tr("Ports and Laser Settings"));
 
     // --- Additional Settings ---
     tpSimulation = named(new QWidget(twTabs), "tpSimulation");
     auto *simOuter = new QVBoxLayout(tpSimulation);
-    groupBox_3 = named(new QGroupBox(tr("Simulation Settings"), tpSimulation), "groupBox_3");
+    groupBox_3 = named(new QGroupBox(GalvoSettingsTexts::tr("Simulation Settings"), tpSimulation), "groupBox_3");
     auto *sim = new QGridLayout(groupBox_3);
     QPalette notePalette = groupBox_3->palette();
     notePalette.setColor(QPalette::WindowText, kNoteColour);
@@ -580,7 +580,7 @@ void Ui_DeviceSettingsDialog_Galvo::setupUi(QDialog *dialog)
     sim->addWidget(pbReadSimParams, 10, 0, 1, 2);
     sim->setRowStretch(11, 1);
     simOuter->addWidget(groupBox_3);
-    twTabs->addTab(tpSimulation, tr("Additional Settings"));
+    twTabs->addTab(tpSimulation, GalvoSettingsTexts::tr("Additional Settings"));
 
     QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
