@@ -29,12 +29,21 @@ Board requests (byte 4 0x80, sequence 0; payload F0 13 discovery, F0 FA bind, F0
 setting) take no action.
 A discovery is answered with one reply per --board, in order. A board is a list of key=value
 pairs joined by commas, each key optional:
-    ip, mask, gw, bind    addresses (dotted); mac (aa-bb-cc-dd-ee-ff); state (0-255)
+    ip, mask, gw, bind    addresses (dotted; bind=peer: the address the discovery came from,
+                          a board bound to the searching host); mac (aa-bb-cc-dd-ee-ff); state (0-255)
     form                  good, byte2 (frame byte 2 not 0), badsum, code (F0 14), short (8-byte
                           payload, valid checksum)
     broadcast             1: the reply goes to 255.255.255.255 from --address
 A bind request is confirmed (F0 FA 00) when --bind-reply is good, refused (F0 FA 01) when it is
 fail, not answered when it is none; --bind-broadcast sends the confirmation as a broadcast.
+
+With --state KB the board runs its firmware and has room: the mode query (FF F1) gets the
+application bit, and the state query (AA 05) a 32-byte state reply with the finished flag set
+and KB KiB of free buffer. With --moves FILE each data block received (a resent copy of the last
+one is not counted again) is written to FILE as "block <seq>", then one line per move packet
+in it, "<jump|line|jumprel|linerel> <x> <y> <time> <delay>" (x and y as the 24 bits sent). With
+--silent-after N the board answers nothing (commands, data, probes) once N blocks arrived; what
+it receives is still printed and written. --quiet prints no "rx" lines.
 
 The protocol probe comes unframed (framing is off while the driver probes): a datagram that is
 not a frame and starts 01 23 is answered, unframed, with 01 23 and ten zero bytes when
@@ -83,13 +92,74 @@ def reply_to(data, action, enlarge):
     return frame(acknowledgement(kind, enlarge), enlarge, byte4, byte5)
 
 
-def discovery_reply(text, enlarge):
+MOVES = {0x0241: 'jump', 0x0242: 'jumprel', 0x0245: 'line', 0x0246: 'linerel'}
+
+
+def state_reply(data, free_kb, enlarge):
+    payload = bytearray(32)
+    payload[0:2] = data[6:8]
+    payload[3] = 0x07
+    payload[4] = 1
+    payload[12] = 0x01
+    payload[13:16] = struct.pack('>I', free_kb)[1:]
+    return frame(bytes(payload), enlarge, data[4])
+
+
+def board_reply(data, args):
+    """The reply of a board with --state, or None when the command is not one it answers."""
+    if args.state is None or len(data) < 8 or data[4] & 0x80 == 0:
+        return None
+    if data[6:8] == b'\xff\xf1':
+        return frame(data[6:8] + b'\x04\x07', args.enlarge, data[4])
+    if data[6:8] == b'\xaa\x05':
+        return state_reply(data, args.state, args.enlarge)
+    return None
+
+
+class BlockLog:
+    """The data blocks a board received, with the moves decoded from them."""
+
+    def __init__(self, path):
+        self.out = open(path, 'w') if path else None
+        self.count = 0
+        self.last_seq = None
+
+    def receive(self, data):
+        if len(data) < 8 or data[0:2] != b'\xfe\xff' or data[4] & 0x80:
+            return
+        seq, retry = data[4] & 15, (data[4] >> 4) & 7
+        if retry and seq == self.last_seq:
+            return
+        self.last_seq = seq
+        self.count += 1
+        if self.out is None:
+            return
+        block = data[6:len(data) - 2]
+        lines = ['block %d' % seq]
+        i = 0
+        while i + 4 <= len(block):
+            code, length = struct.unpack('>H', block[i:i + 2])[0], block[i + 2]
+            if code == 0 or length < 4:
+                break
+            if code in MOVES and i + 14 <= len(block):
+                time_, delay = struct.unpack('>HH', block[i + 4:i + 8])
+                x = int.from_bytes(block[i + 8:i + 11], 'big')
+                y = int.from_bytes(block[i + 11:i + 14], 'big')
+                lines.append('%s %d %d %d %d' % (MOVES[code], x, y, time_, delay))
+            i += length
+        self.out.write('\n'.join(lines) + '\n')
+        self.out.flush()
+
+
+def discovery_reply(text, enlarge, peer='0.0.0.0'):
     b = dict(ip='10.0.0.2', mask='255.255.255.0', gw='10.0.0.1', mac='00-1a-2b-3c-4d-5e', state='0',
              bind='0.0.0.0', form='good', broadcast='0')
     for item in text.split(","):
         if item:
             key, value = item.split('=', 1)
             b[key] = value
+    if b['bind'] == 'peer':
+        b['bind'] = peer
     code = b'\xf0\x14' if b['form'] == 'code' else b'\xf0\x13'
     payload = (code + b'\x00\x00' + socket.inet_aton(b['ip']) + socket.inet_aton(b['mask']) +
                socket.inet_aton(b['gw']) + bytes.fromhex(b['mac'].replace('-', '')) + b'\x00' +
@@ -189,6 +259,10 @@ def main():
     parser.add_argument('--bind-broadcast', action='store_true')
     parser.add_argument('--tcp', action='store_true')
     parser.add_argument('--protocol', type=int, default=5, choices=(5, 7))
+    parser.add_argument('--state', type=int)
+    parser.add_argument('--moves')
+    parser.add_argument('--silent-after', type=int)
+    parser.add_argument('--quiet', action='store_true')
     args = parser.parse_args()
     if args.tcp:
         serve_tcp(args)
@@ -198,9 +272,15 @@ def main():
     sock.bind((args.bind, args.port))
     print('port %d' % sock.getsockname()[1], flush=True)
     actions = list(args.action)
+    blocks = BlockLog(args.moves)
     while True:
         data, source = sock.recvfrom(65535)
-        print('rx %d %s:%d %s' % (int(time.monotonic() * 1000), source[0], source[1], data.hex()), flush=True)
+        if not args.quiet:
+            print('rx %d %s:%d %s' % (int(time.monotonic() * 1000), source[0], source[1], data.hex()), flush=True)
+        if args.silent_after is not None and blocks.count >= args.silent_after:
+            blocks.receive(data)
+            continue
+        blocks.receive(data)
         if data[0:2] != b'\xfe\xff' and data[0:2] == b'\x01\x23':
             send(sock, (b'\x01\x23' if args.protocol == 5 else b'\x23\x01') + bytes(10), source)
             continue
@@ -209,7 +289,7 @@ def main():
         code = data[6:8] if is_request else b''
         if code == b'\xf0\x13':
             for board in args.board:
-                reply, broadcast = discovery_reply(board, args.enlarge)
+                reply, broadcast = discovery_reply(board, args.enlarge, source[0])
                 if broadcast:
                     broadcast_to(source[1], reply, args.address)
                 else:
@@ -229,7 +309,8 @@ def main():
         action = actions.pop(0) if actions else 'answer'
         if action == 'silent':
             continue
-        reply = reply_to(data, action, args.enlarge)
+        reply = board_reply(data, args) if action == 'answer' else None
+        reply = reply or reply_to(data, action, args.enlarge)
         if reply is None:
             continue
         if action.startswith('from:'):
