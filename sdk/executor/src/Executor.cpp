@@ -122,6 +122,7 @@ bool Executor::getDevInfo(DevInfo &info)
 
 bool Executor::getDevOfflineState(bool refresh)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     if (refresh && !getDevState(m_devState, true))
         return false;
     return m_devState.bOffline;
@@ -129,6 +130,7 @@ bool Executor::getDevOfflineState(bool refresh)
 
 bool Executor::getDevFlashState(bool refresh)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     if (refresh && !getDevState(m_devState, true))
         return false;
     return m_devState.bFlashBusy;
@@ -141,6 +143,7 @@ bool Executor::isStopRun()
 
 bool Executor::getMarkCount(bool refresh, unsigned long &count)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     if (refresh && !getDevState(m_devState, true)) {
         count = 0;
         return false;
@@ -151,6 +154,7 @@ bool Executor::getMarkCount(bool refresh, unsigned long &count)
 
 bool Executor::getInPortState(unsigned &ports, bool refresh)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     if (refresh && !getDevState(m_devState, true)) {
         ports = kInputsUnknown;
         return false;
@@ -161,6 +165,7 @@ bool Executor::getInPortState(unsigned &ports, bool refresh)
 
 bool Executor::getOutPortState(unsigned &ports, bool refresh)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     if (refresh && !getDevState(m_devState, true)) {
         ports = 0;
         return false;

@@ -141,6 +141,7 @@ void Executor5::setResetCount()
     const bool ok = exchangeImmediate(m_transfer, cmd, reply) && boardreply::be16(reply.bytes + 2) != kNoValue;
     // Unanswered, the board may still count from where it was: the next counter reading
     // is measured from the count we had.
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     m_lastCounter = ok ? 0 : m_devState.markCount;
     m_devState.markCount = 0;
 }
@@ -160,8 +161,10 @@ bool Executor5::getOutPortState(unsigned &ports, bool refresh)
         const std::uint16_t value = boardreply::be16(reply.bytes + 2);
         if (value == kNoValue)
             return false;
+        std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
         m_devState.outputPorts = value;
     }
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     ports = m_devState.outputPorts;
     return true;
 }

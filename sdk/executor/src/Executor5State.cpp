@@ -23,6 +23,7 @@ constexpr int kAxisStatusByte = 2;
 
 bool Executor5::getDevState(DevBaseState &state, bool refresh)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     if (isVirtual()) {
         m_devState.bConnected = true;
         state = m_devState;
@@ -47,6 +48,7 @@ bool Executor5::getDevState(DevBaseState &state, bool refresh)
 
 bool Executor5::getDevExtState(DevExtState &state, bool refresh)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     bool ok = true;
     if (refresh && isEnable()) {
         GvcCmd cmd(kExtStateCmd, true);
@@ -61,6 +63,7 @@ bool Executor5::getDevExtState(DevExtState &state, bool refresh)
 
 bool Executor5::getDevHeartState(std::uint16_t & /*counter*/, bool &alive)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     const bool ok = getDevState(m_devState, true);
     alive = m_devState.bConnected;
     return ok;

@@ -185,7 +185,9 @@ void Executor7::setResetCount()
 {
     // Unanswered, the board may still count from where it was: the next counter reading
     // is measured from the count we had.
-    m_lastCounter = answeredWord(m_transfer, kResetCountCmd) ? 0 : m_devState.markCount;
+    const bool answered = answeredWord(m_transfer, kResetCountCmd);
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
+    m_lastCounter = answered ? 0 : m_devState.markCount;
     m_devState.markCount = 0;
 }
 

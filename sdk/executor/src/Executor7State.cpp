@@ -20,6 +20,7 @@ constexpr std::uint16_t kHeartCmd = 0xAA01;
 
 bool Executor7::getDevState(DevBaseState &state, bool refresh)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     if (isVirtual()) {
         m_devState.bConnected = true;
         state = m_devState;
@@ -44,6 +45,7 @@ bool Executor7::getDevState(DevBaseState &state, bool refresh)
 
 bool Executor7::getDevExtState(DevExtState &state, bool refresh)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_stateMutex);
     bool ok = true;
     if (refresh && isEnable()) {
         GvcCmd cmd(kExtStateCmd, true);

@@ -128,11 +128,12 @@ bool Executor::waitForEnoughCache(unsigned bytes)
     if (isVirtual() || m_bStop)
         return true;
     while (isEnable()) {
-        if (!getDevState(m_devState, true)) {
+        DevBaseState state;
+        if (!getDevState(state, true)) {
             Logger(LogLevel::Error, kExecutorModule, "Executor::waitForEnoughCache getDevState fail");
             return false;
         }
-        if (m_devState.freeBufferKb * kBytesPerKb >= bytes + kCacheReserveBytes || m_bStop)
+        if (state.freeBufferKb * kBytesPerKb >= bytes + kCacheReserveBytes || m_bStop)
             return true;
         utils::Thread::sleep(kCachePollMs);
         if (m_bStop)
@@ -150,18 +151,19 @@ bool Executor::waitForFinish()
     if (m_bOfflineMode || m_bReMark)
         return true;
     while (!m_bStop && isEnable()) {
-        if (getDevState(m_devState, true)) {
-            if (m_devState.bFinished)
+        DevBaseState state;
+        if (getDevState(state, true)) {
+            if (state.bFinished)
                 break;
-            if (static_cast<unsigned>(m_devState.nBoardStat) <= 1) {
+            if (static_cast<unsigned>(state.nBoardStat) <= 1) {
                 Logger(LogLevel::Info, kExecutorModule, "Executor::waitForFinish m_devState.nBoardStat:%d",
-                       m_devState.nBoardStat);
+                       state.nBoardStat);
                 break;
             }
         }
         if (m_bStop)
             break;
-        if (!m_devState.bConnected) {
+        if (!state.bConnected) {
             Logger(LogLevel::Info, kExecutorModule, "Executor::waitForFinish !bConnected");
             return false;
         }

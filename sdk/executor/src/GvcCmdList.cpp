@@ -21,8 +21,7 @@ std::uint32_t GvcCmdList::add(GvcCmd *cmd)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_cmds.push_back(cmd);
-    m_totalLength += cmd->length();
-    return m_totalLength;
+    return m_totalLength += cmd->length();
 }
 
 GvcCmd *GvcCmdList::at(std::size_t index)

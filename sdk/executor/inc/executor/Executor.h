@@ -17,7 +17,9 @@
 #include "utils/functional/SdkError.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -210,11 +212,15 @@ protected:
 
     Transfer *m_transfer = nullptr;
     int m_protVer = 0;
-    bool m_bStop = true;
+    // Set by a stop from the host's thread while the job's thread waits on it.
+    std::atomic<bool> m_bStop{true};
     bool m_bValid = false;
     bool m_bEnable = false;
     bool m_bOfflineMode = false;
     bool m_bReMark = false;
+    // The host's status polls and the job's flow control both refresh the board state: every
+    // read or write of m_devState and its counter bookkeeping holds this lock.
+    mutable std::recursive_mutex m_stateMutex;
     DevBaseState m_devState;
     DevExtState m_devExtState;
     DevInfo m_devInfo;
@@ -239,7 +245,7 @@ protected:
     std::uint32_t m_userDataCrc = 0;
     // After a lost block nothing more reaches the board until the next setStartMark: the board
     // would otherwise mark on behind the hole without its jumps or power changes.
-    bool m_bBlockLost = false;
+    std::atomic<bool> m_bBlockLost{false};
     // The block being sent, kept between flushes so that a job does not allocate one per block.
     std::vector<std::uint8_t> m_blockBuffer;
 };

@@ -5,6 +5,7 @@
 
 #include "executor_export.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -28,8 +29,9 @@ public:
     // Still owned by the queue; throws std::out_of_range past the end.
     GvcCmd *at(std::size_t index);
     std::size_t count();
-    // Read without the mutex: flow decisions tolerate a stale value.
-    std::uint32_t totalLength() const { return m_totalLength; }
+    // Read without the mutex (the job's flow control reads it while another thread may clear
+    // the queue): flow decisions tolerate a stale value.
+    std::uint32_t totalLength() const { return m_totalLength.load(std::memory_order_relaxed); }
     // Whole packets from the head while they fit in maxBytes, at least kMinBlockLength bytes
     // (zero padded); the block carries one zero byte past length. Null when the queue is empty
     // (length left as it was).
@@ -49,5 +51,5 @@ private:
 
     std::mutex m_mutex;
     std::vector<GvcCmd *> m_cmds;
-    std::uint32_t m_totalLength = 0;
+    std::atomic<std::uint32_t> m_totalLength{0};
 };
