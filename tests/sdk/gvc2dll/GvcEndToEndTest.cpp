@@ -1,6 +1,8 @@
 // A long job through the C interface to the board emulator on a loopback address of this
 // test's own: the emulator decodes the move packets of every block it receives, and they must be
 // the conversion of the list's points, in order. Then a board that stops answering mid-job.
+// Each runs twice: with the board on UDP, and on USB, where the scripted USB layer relays
+// every bulk transfer to the same emulator.
 
 #include "GvcFixture.h"
 
@@ -62,20 +64,27 @@ struct Received
 };
 
 // A bound protocol-7 board with room in its buffer, writing what it receives to a file. It
-// prints no frames: a long job would fill its output pipe.
+// prints no frames: a long job would fill its output pipe. On USB it listens on a port of the
+// system's choosing, for the relay.
 class Board
 {
 public:
-    Board(const std::string &ip, const std::string &movesPath, int silentAfter)
-        : m_peer(arguments(ip, movesPath, silentAfter))
+    Board(const std::string &ip, const std::string &movesPath, int silentAfter, bool usb = false)
+        : m_peer(arguments(ip, movesPath, silentAfter, usb))
         , m_path(movesPath)
     {
-        m_ready = m_peer.started() && m_peer.readLine().rfind("port", 0) == 0;
+        if (!m_peer.started())
+            return;
+        const std::string line = m_peer.readLine();
+        m_ready = line.rfind("port ", 0) == 0;
+        if (m_ready)
+            port = std::stoi(line.substr(5));
     }
     Board(const Board &) = delete;
     Board &operator=(const Board &) = delete;
 
     bool ready() const { return m_ready; }
+    int port = 0;
 
     Received received() const
     {
@@ -97,10 +106,11 @@ public:
     }
 
 private:
-    static std::vector<std::string> arguments(const std::string &ip, const std::string &path, int silentAfter)
+    static std::vector<std::string> arguments(const std::string &ip, const std::string &path, int silentAfter,
+                                              bool usb)
     {
         std::vector<std::string> a{KF_PYTHON3, "-u", KF_SDK_SUPPORT_DIR "/board_emulator.py", "--bind", ip,
-                                   "--port", "2000", "--protocol", "7", "--board",
+                                   "--port", usb ? "0" : "2000", "--protocol", "7", "--board",
                                    "ip=" + ip + ",state=1,bind=peer", "--state", std::to_string(kFreeKb),
                                    "--moves", path, "--quiet", "--enlarge"};
         if (silentAfter >= 0) {
@@ -163,7 +173,8 @@ bool waitFor(Done done, std::chrono::seconds limit)
     return true;
 }
 
-class GvcEndToEnd : public ::testing::Test
+template <int UsbBoards>
+class EndToEndBed : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -177,6 +188,23 @@ protected:
     {
         ASSERT_EQ(eth_search_cards_range(address(ip), htonl(ntohl(address(ip)) + 1)), 1);
         ASSERT_EQ(eth_assign_card(0, kCard), GVC_OK);
+        fill();
+    }
+
+    // Puts the relay to the board under the USB bus, registers the USB board as kCard and
+    // fills list 1 with the job.
+    void openUsbAndFill(const std::string &ip, int port)
+    {
+        bed.bus().relay = std::make_shared<sdktest::FakeUsbRelay>(ip, port);
+        bed.bus().keepWritten = false;
+        ASSERT_TRUE(bed.bus().relay->ready());
+        ASSERT_EQ(search_cards(), 1);
+        ASSERT_EQ(assign_card(0, kCard), GVC_OK);
+        fill();
+    }
+
+    void fill()
+    {
         ASSERT_EQ(n_set_start_list(kCard, 1), GVC_OK);
         ASSERT_EQ(n_jump_abs(kCard, points[0].first, points[0].second), GVC_OK);
         for (std::size_t i = 1; i < points.size(); ++i)
@@ -184,54 +212,85 @@ protected:
         ASSERT_EQ(n_set_end_of_list(kCard), GVC_OK);
     }
 
-    GvcBed bed{0};
+    // A jump and kSegments lines: the board decodes them as the conversion of the points.
+    void longJobReachesTheBoard(bool usb)
+    {
+        const std::string ip = boardAddress(usb ? 3 : 1);
+        Board board(ip, files.path() + "/moves.txt", -1, usb);
+        ASSERT_TRUE(board.ready());
+        if (usb)
+            ASSERT_NO_FATAL_FAILURE(openUsbAndFill(ip, board.port));
+        else
+            ASSERT_NO_FATAL_FAILURE(openAndFill(ip));
+
+        ASSERT_EQ(n_execute_list(kCard, 1), GVC_OK);
+        ASSERT_TRUE(waitFor([&] { return board.received().moves.size() >= expected.size(); }, std::chrono::seconds(120)));
+        int status = 0, pos = 0;
+        ASSERT_EQ(n_get_status(kCard, &status, &pos), GVC_OK);
+        const Received got = board.received();
+        // The list has no home position: the run's end adds no move.
+        EXPECT_EQ(got.moves, expected);
+        EXPECT_GT(got.blocks, 1);
+        EXPECT_EQ(n_get_last_error(kCard), GVC_OK);
+        EXPECT_EQ(status & 3, 3);
+    }
+
+    // The board answers kAnsweredBlocks blocks, then nothing.
+    void boardThatStopsAnsweringEndsTheRun(bool usb)
+    {
+        constexpr int kAnsweredBlocks = 20;
+        const std::string ip = boardAddress(usb ? 4 : 2);
+        Board board(ip, files.path() + "/moves.txt", kAnsweredBlocks, usb);
+        ASSERT_TRUE(board.ready());
+        if (usb)
+            ASSERT_NO_FATAL_FAILURE(openUsbAndFill(ip, board.port));
+        else
+            ASSERT_NO_FATAL_FAILURE(openAndFill(ip));
+
+        ASSERT_EQ(n_execute_list(kCard, 1), GVC_OK);
+        ASSERT_TRUE(waitFor([] { return n_get_last_error(kCard) == GVC_LIST_FLUSH_FAILED; }, std::chrono::seconds(120)));
+        // The hand-over waits for the card the run holds: its answer shows the worker idle again.
+        EXPECT_EQ(n_execute_list(kCard, 1), GVC_NOT_CONNECTED);
+        int status = -1, pos = 0;
+        ASSERT_EQ(n_get_status(kCard, &status, &pos), GVC_OK);
+        EXPECT_EQ(status & 2, 0);
+
+        // The block after the last answered one was never sent, nor anything after it; what did
+        // arrive is the start of the job.
+        const Received got = board.received();
+        EXPECT_EQ(got.blocks, kAnsweredBlocks);
+        ASSERT_GT(got.moves.size(), 0u);
+        ASSERT_LT(got.moves.size(), expected.size());
+        EXPECT_EQ(got.moves, std::vector<Move>(expected.begin(), expected.begin() + static_cast<long>(got.moves.size())));
+    }
+
+    GvcBed bed{UsbBoards};
     TempFolder files;
     const std::vector<std::pair<double, double>> points = spiral();
     const std::vector<Move> expected = expectedMoves(points);
 };
 
+using GvcEndToEnd = EndToEndBed<0>;
+using GvcUsbEndToEnd = EndToEndBed<1>;
+
 TEST_F(GvcEndToEnd, ALongJobReachesTheBoardInOrderAsConvertedPoints)
 {
-    const std::string ip = boardAddress(1);
-    Board board(ip, files.path() + "/moves.txt", -1);
-    ASSERT_TRUE(board.ready());
-    ASSERT_NO_FATAL_FAILURE(openAndFill(ip));
-
-    ASSERT_EQ(n_execute_list(kCard, 1), GVC_OK);
-    ASSERT_TRUE(waitFor([&] { return board.received().moves.size() >= expected.size(); }, std::chrono::seconds(120)));
-    int status = 0, pos = 0;
-    ASSERT_EQ(n_get_status(kCard, &status, &pos), GVC_OK);
-    const Received got = board.received();
-    // The list has no home position: the run's end adds no move.
-    EXPECT_EQ(got.moves, expected);
-    EXPECT_GT(got.blocks, 1);
-    EXPECT_EQ(n_get_last_error(kCard), GVC_OK);
-    EXPECT_EQ(status & 3, 3);
+    longJobReachesTheBoard(false);
 }
 
 TEST_F(GvcEndToEnd, ABoardThatStopsAnsweringEndsTheRun)
 {
-    constexpr int kAnsweredBlocks = 20;
-    const std::string ip = boardAddress(2);
-    Board board(ip, files.path() + "/moves.txt", kAnsweredBlocks);
-    ASSERT_TRUE(board.ready());
-    ASSERT_NO_FATAL_FAILURE(openAndFill(ip));
+    boardThatStopsAnsweringEndsTheRun(false);
+}
 
-    ASSERT_EQ(n_execute_list(kCard, 1), GVC_OK);
-    ASSERT_TRUE(waitFor([] { return n_get_last_error(kCard) == GVC_LIST_FLUSH_FAILED; }, std::chrono::seconds(120)));
-    // The hand-over waits for the card the run holds: its answer shows the worker idle again.
-    EXPECT_EQ(n_execute_list(kCard, 1), GVC_NOT_CONNECTED);
-    int status = -1, pos = 0;
-    ASSERT_EQ(n_get_status(kCard, &status, &pos), GVC_OK);
-    EXPECT_EQ(status & 2, 0);
+TEST_F(GvcUsbEndToEnd, ALongJobReachesTheBoardInOrderAsConvertedPoints)
+{
+    longJobReachesTheBoard(true);
+}
 
-    // The block after the last answered one was never sent, nor anything after it; what did
-    // arrive is the start of the job.
-    const Received got = board.received();
-    EXPECT_EQ(got.blocks, kAnsweredBlocks);
-    ASSERT_GT(got.moves.size(), 0u);
-    ASSERT_LT(got.moves.size(), expected.size());
-    EXPECT_EQ(got.moves, std::vector<Move>(expected.begin(), expected.begin() + static_cast<long>(got.moves.size())));
+TEST_F(GvcUsbEndToEnd, ABoardThatStopsAnsweringEndsTheRun)
+{
+    boardThatStopsAnsweringEndsTheRun(true);
 }
 
 } // namespace

@@ -3,9 +3,17 @@
 // A scripted USB layer in place of libusb: a bus of devices with their ids, speed, path and
 // endpoints, and per endpoint address the outcome of each coming transfer, the blocks it
 // answers to reads and what was written, aborted, reset and reconnected. FakeUsbBusScope puts
-// it under the USB transport for one test.
+// it under the USB transport for one test. With a relay on the bus, every bulk OUT transfer goes
+// to the board emulator on loopback UDP instead, and its answer is the next read of the
+// matching IN endpoint.
 
 #include "platform/UsbBulkDevice.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +21,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +52,68 @@ struct FakeUsbEndpointState
     int resets = 0;
 };
 
+// A UDP socket to the board emulator at ip:port. The USB frames of a framed board are the
+// emulator's own, so they pass unchanged: a command (06) is answered on 88, a data block (02)
+// on 84. A board that answers nothing within waitMs leaves the read with nothing to complete.
+class FakeUsbRelay
+{
+public:
+    FakeUsbRelay(const std::string &ip, int port, int waitMs = 200) : m_waitMs(waitMs)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (inet_pton(AF_INET, ip.c_str(), &to.sin_addr) != 1)
+            return;
+        sockaddr_in from = to;
+        from.sin_port = 0;
+        m_fd = socket(AF_INET, SOCK_DGRAM, 0);
+        if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0 ||
+            connect(m_fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FakeUsbRelay()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FakeUsbRelay(const FakeUsbRelay &) = delete;
+    FakeUsbRelay &operator=(const FakeUsbRelay &) = delete;
+
+    bool ready() const { return m_fd >= 0; }
+
+    static unsigned char answerEndpoint(unsigned char out) { return out == 0x06 ? 0x88 : 0x84; }
+
+    // Sends one transfer and waits for the answer; a late answer to an earlier one is dropped.
+    std::optional<std::vector<unsigned char>> exchange(const unsigned char *data, int length)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_fd < 0)
+            return std::nullopt;
+        std::vector<unsigned char> reply(65536);
+        while (recv(m_fd, reply.data(), reply.size(), MSG_DONTWAIT) >= 0) {
+        }
+        if (send(m_fd, data, static_cast<std::size_t>(length), 0) != length)
+            return std::nullopt;
+        pollfd p{m_fd, POLLIN, 0};
+        if (poll(&p, 1, m_waitMs) != 1)
+            return std::nullopt;
+        const ssize_t got = recv(m_fd, reply.data(), reply.size(), 0);
+        if (got < 0)
+            return std::nullopt;
+        reply.resize(static_cast<std::size_t>(got));
+        return reply;
+    }
+
+private:
+    int m_fd = -1;
+    int m_waitMs;
+    std::mutex m_mutex;
+};
+
 struct FakeUsbBus
 {
     std::vector<FakeUsbDeviceSpec> devices;
@@ -51,6 +123,8 @@ struct FakeUsbBus
     int openNow = 0; // devices opened and not yet closed
     int waitCalls = 0;
     std::function<void()> onCount; // called on every device count, from the counting thread
+    std::shared_ptr<FakeUsbRelay> relay; // set: OUT transfers go to the emulator
+    bool keepWritten = true; // false: OUT transfers are not recorded (long relayed jobs)
 };
 
 class FakeUsbEndpoint : public transfer_platform::UsbBulkEndpoint
@@ -94,8 +168,14 @@ public:
                 m_outcome = FakeXfer::Pending; // nothing to read: the transfer never completes
             }
         } else {
-            s.written.emplace_back(buffer, buffer + length);
+            if (m_bus->keepWritten)
+                s.written.emplace_back(buffer, buffer + length);
             m_moved = length;
+            if (m_bus->relay) {
+                std::optional<std::vector<unsigned char>> reply = m_bus->relay->exchange(buffer, length);
+                if (reply)
+                    m_bus->endpoints[FakeUsbRelay::answerEndpoint(m_address)].reads.push_back(std::move(*reply));
+            }
         }
         return true;
     }
