@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,4 +159,39 @@ TEST(ExecutorUsbBoard, InitsThenLosesTheRelayedBoardMidJob)
     }
     EXPECT_GE(lostBlockSendings, 1);
     EXPECT_TRUE(exe.unInit());
+}
+
+// The generation's own initialisation over the relay: a board in its firmware with room in its
+// buffer initialises, one that does not answer the mode query does not.
+TEST(ExecutorUsbBoard, InitialisesARelayedBoardThatAnswersItsQueries)
+{
+    struct Case { bool answersState; bool initialises; };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        std::vector<std::string> args = {KF_PYTHON3, "-u", KF_SDK_SUPPORT_DIR "/board_emulator.py", "--protocol",
+                                         "7", "--enlarge", "--quiet"};
+        if (c.answersState) {
+            args.push_back("--state");
+            args.push_back("1000");
+        }
+        sdktest::PeerProcess board(args);
+        const std::string line = board.readLine();
+        ASSERT_EQ(line.rfind("port ", 0), 0u) << line;
+        sdktest::FakeUsbBusScope usb;
+        usb.bus->relay = std::make_shared<sdktest::FakeUsbRelay>("127.0.0.1", std::stoi(line.substr(5)));
+        ASSERT_TRUE(usb.bus->relay->ready());
+        UsbControlParam param;
+        param.devIndex = 0;
+        UsbTransfer transfer(&param);
+        BOARD_PROTOCOL protocol = BOARD_PROTOCOL_0;
+        ASSERT_TRUE(Executor::getProtocol(&transfer, protocol));
+        ASSERT_EQ(protocol, BOARD_PROTOCOL_1);
+        DevPar dev;
+        dev.commType = CommTypeUsb;
+        dev.devIndex = 0;
+        std::unique_ptr<Executor> exe(Executor::create(BOARD_TYPE_PROTOCOL1, protocol));
+        ASSERT_NE(exe, nullptr);
+        exe->setTransfer(&transfer);
+        EXPECT_EQ(exe->init(dev, false, false) == SdkError::Success, c.initialises) << c.answersState;
+        exe->unInit();
+    }
 }
