@@ -44,6 +44,17 @@ one is not counted again) is written to FILE as "block <seq>", then one line per
 in it, "<jump|line|jumprel|linerel> <x> <y> <time> <delay>" (x and y as the 24 bits sent). With
 --silent-after N the board answers nothing (commands, data, probes) once N blocks arrived; what
 it receives is still printed and written. --quiet prints no "rx" lines.
+With --eeprom the board has a 16 KiB EEPROM, zero at start. A write chunk (01 83, or AA D3 on
+protocol 7) carries its address, its length - 1 and up to 32 bytes; it is answered busy
+--eeprom-busy N times (default 0) before it is taken, and --eeprom-busy-from M makes that start at
+the Mth chunk. A pre-read (01 81 / AA D1) names the address and the length - 1 of a read; each
+read chunk (01 82 / AA D2) then gets up to 32 bytes, after --eeprom-empty N empty replies.
+--eeprom-flip ADDR makes the byte at ADDR read back with its bits inverted. --eeprom-dump FILE
+writes the memory to FILE after each accepted chunk.
+With --flash FILE the board has an 8 MiB serial flash, all FF: a sector erase (01 15 / AA A4)
+sets 4 KiB to FF, a page write (01 13 / AA A0) stores 256 bytes, and FILE gets the image up to
+the highest byte written after each of them. --flash-refuse N leaves the Nth page write (from 1,
+resends not counted) and every one after it unanswered.
 
 The protocol probe comes unframed (framing is off while the driver probes): a datagram that is
 not a frame and starts 01 23 is answered, unframed, with 01 23 and ten zero bytes when
@@ -51,6 +62,7 @@ not a frame and starts 01 23 is answered, unframed, with 01 23 and ten zero byte
 """
 
 import argparse
+import os
 import socket
 import struct
 import sys
@@ -149,6 +161,116 @@ class BlockLog:
             i += length
         self.out.write('\n'.join(lines) + '\n')
         self.out.flush()
+
+
+EEPROM_SIZE = 16384
+FLASH_SIZE = 8 << 20
+
+
+class Memories:
+    """The board's EEPROM and serial flash, for boards started with --eeprom or --flash."""
+
+    def __init__(self, args):
+        self.args = args
+        self.p7 = args.protocol == 7
+        self.eeprom = bytearray(EEPROM_SIZE) if args.eeprom else None
+        self.flash = bytearray(b'\xff' * FLASH_SIZE) if args.flash else None
+        self.flash_top = 0
+        self.chunks = 0
+        self.busy_left = None
+        self.read_at = 0
+        self.read_left = 0
+        self.empty_left = 0
+        self.pages = 0
+        self.page_seq = None
+
+    def reply(self, data):
+        """The reply to a memory command, b'' for none, or None when it is not one."""
+        if len(data) < 10 or data[0:2] != b'\xfe\xff' or data[4] & 0x80 == 0:
+            return None
+        p = data[6:len(data) - 2]
+        code = struct.unpack('>H', p[0:2])[0]
+        if self.eeprom is not None and code in ((0xAAD3, 0xAAD1, 0xAAD2) if self.p7 else (0x0183, 0x0181, 0x0182)):
+            return self.eeprom_reply(data, p, code & 0x0F)
+        if self.flash is not None and code in ((0xAAA4, 0xAAA0) if self.p7 else (0x0115, 0x0113)):
+            return self.flash_reply(data, p, code in (0xAAA4, 0x0115))
+        return None
+
+    def answer(self, data, tail):
+        return frame(data[6:8] + bytes(tail), self.args.enlarge, data[4])
+
+    def eeprom_reply(self, data, p, kind):
+        at = 4 if self.p7 else 2
+        status = 2 if self.p7 else 0
+        if kind == 3:
+            if self.busy_left is None:
+                self.chunks += 1
+                busy = self.chunks >= self.args.eeprom_busy_from
+                self.busy_left = self.args.eeprom_busy if busy else 0
+            tail = bytearray(10)
+            if self.busy_left > 0:
+                self.busy_left -= 1
+                tail[status] = 1
+                return self.answer(data, tail)
+            self.busy_left = None
+            address, count = struct.unpack('>H', p[at:at + 2])[0], p[at + 2] + 1
+            body = p[at + 4:at + 4 + count]
+            for i, b in enumerate(body):
+                self.eeprom[(address + i) % EEPROM_SIZE] = b
+            if self.args.eeprom_dump:
+                with open(self.args.eeprom_dump + '.new', 'wb') as out:
+                    out.write(self.eeprom)
+                os.replace(self.args.eeprom_dump + '.new', self.args.eeprom_dump)
+            return self.answer(data, tail)
+        if kind == 1:
+            self.read_at = struct.unpack('>H', p[at:at + 2])[0]
+            self.read_left = struct.unpack('>H', p[at + 2:at + 4])[0] + 1
+            self.empty_left = self.args.eeprom_empty
+            return self.answer(data, bytes(10))
+        tail = bytearray(at)
+        n = 0
+        if self.empty_left > 0:
+            self.empty_left -= 1
+        else:
+            n = min(32, self.read_left)
+        for i in range(n):
+            address = (self.read_at + i) % EEPROM_SIZE
+            b = self.eeprom[address]
+            tail.append(b ^ 0xFF if address == self.args.eeprom_flip else b)
+        self.read_at += n
+        self.read_left -= n
+        tail[status] = n
+        tail += bytes(max(0, 10 - len(tail)))
+        return self.answer(data, tail)
+
+    def flash_reply(self, data, p, erase):
+        if erase:
+            at = 5 if self.p7 else 3
+            address = int.from_bytes(p[at:at + 3], 'big')
+            if address + 4096 <= FLASH_SIZE:
+                self.flash[address:address + 4096] = b'\xff' * 4096
+        else:
+            # A resend keeps its sequence number; a new page has the next one.
+            seq = data[4] & 15
+            if seq != self.page_seq:
+                self.pages += 1
+                self.page_seq = seq
+            if self.args.flash_refuse and self.pages >= self.args.flash_refuse:
+                return b''
+            if self.p7:
+                address = (struct.unpack('>H', p[6:8])[0] - 1) * 256
+                body = p[8:8 + 256]
+            else:
+                address = int.from_bytes(p[3:6], 'big')
+                body = p[12:12 + 256]
+            if 0 <= address and address + len(body) <= FLASH_SIZE:
+                self.flash[address:address + len(body)] = body
+                self.flash_top = max(self.flash_top, address + len(body))
+        # Written aside and renamed, so a reader never sees half an image.
+        with open(self.args.flash + '.new', 'wb') as out:
+            out.write(self.flash[:self.flash_top])
+        os.replace(self.args.flash + '.new', self.args.flash)
+        return self.answer(data, bytes(10))
 
 
 def discovery_reply(text, enlarge, peer='0.0.0.0'):
@@ -263,6 +385,14 @@ def main():
     parser.add_argument('--moves')
     parser.add_argument('--silent-after', type=int)
     parser.add_argument('--quiet', action='store_true')
+    parser.add_argument('--eeprom', action='store_true')
+    parser.add_argument('--eeprom-busy', type=int, default=0)
+    parser.add_argument('--eeprom-busy-from', type=int, default=1)
+    parser.add_argument('--eeprom-empty', type=int, default=0)
+    parser.add_argument('--eeprom-flip', type=int, default=-1)
+    parser.add_argument('--eeprom-dump')
+    parser.add_argument('--flash')
+    parser.add_argument('--flash-refuse', type=int, default=0)
     args = parser.parse_args()
     if args.tcp:
         serve_tcp(args)
@@ -273,6 +403,7 @@ def main():
     print('port %d' % sock.getsockname()[1], flush=True)
     actions = list(args.action)
     blocks = BlockLog(args.moves)
+    memories = Memories(args)
     while True:
         data, source = sock.recvfrom(65535)
         if not args.quiet:
@@ -310,6 +441,10 @@ def main():
         if action == 'silent':
             continue
         reply = board_reply(data, args) if action == 'answer' else None
+        if action == 'answer' and reply is None:
+            reply = memories.reply(data)
+            if reply == b'':
+                continue
         reply = reply or reply_to(data, action, args.enlarge)
         if reply is None:
             continue
