@@ -10,7 +10,6 @@
 #include "laser/galvo/Protocol_TARVOFiber.h"
 #include "platform/DynamicLibrary.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,10 +22,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 namespace {
+
+constexpr auto kBoardPort = "2000"; // the board's own port, on an address of this test's
+constexpr auto kFreeKb = "1000";    // room in the board's buffer
+constexpr unsigned kSearchMs = 300; // the network search waits this long for answers
 
 // An address inside 127.0.0.0/8 that no other test process picks at the same time.
 QString boardAddress()
@@ -66,10 +70,10 @@ protected:
         board.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         board.start(QStringLiteral(KF_PYTHON3),
                     {QStringLiteral("-u"), QStringLiteral(KF_BOARD_EMULATOR), QStringLiteral("--bind"), ip,
-                     QStringLiteral("--port"), QStringLiteral("2000"), QStringLiteral("--protocol"),
+                     QStringLiteral("--port"), QString::fromLatin1(kBoardPort), QStringLiteral("--protocol"),
                      QStringLiteral("7"), QStringLiteral("--board"),
                      QStringLiteral("ip=%1,state=1,bind=peer").arg(ip), QStringLiteral("--state"),
-                     QStringLiteral("1000"), QStringLiteral("--enlarge"), QStringLiteral("--quiet"),
+                     QString::fromLatin1(kFreeKb), QStringLiteral("--enlarge"), QStringLiteral("--quiet"),
                      QStringLiteral("--inputs"), linesPath});
         ASSERT_TRUE(board.waitForStarted(5000));
         ASSERT_TRUE(board.waitForReadyRead(10000));
@@ -86,7 +90,7 @@ protected:
         GvcBinding &g = gvcBinding();
         ASSERT_EQ(g.init_dll(), 0);
         tarvo->sdkReady = true;
-        ASSERT_EQ(sdkFunction<int (*)(unsigned)>("eth_set_search_cards_timeout")(300), 0);
+        ASSERT_EQ(sdkFunction<int (*)(unsigned)>("eth_set_search_cards_timeout")(kSearchMs), 0);
         in_addr a{};
         ASSERT_EQ(inet_pton(AF_INET, ip.toLatin1().constData(), &a), 1);
         ASSERT_EQ(sdkFunction<int (*)(unsigned, unsigned)>("eth_search_cards_range")(a.s_addr,
@@ -115,7 +119,8 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray::number(bits));
         f.close();
-        ASSERT_TRUE(QDir().rename(fresh, linesPath) || (QFile::remove(linesPath) && QDir().rename(fresh, linesPath)));
+        // rename replaces the old file at once: the board never finds it missing.
+        ASSERT_EQ(std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(linesPath).constData()), 0);
     }
 
     QColor square(int i) const
