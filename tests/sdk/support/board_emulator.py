@@ -56,6 +56,11 @@ sets 4 KiB to FF, a page write (01 13 / AA A0) stores 256 bytes, and FILE gets t
 the highest byte written after each of them. --flash-refuse N leaves the Nth page write (from 1,
 resends not counted) and every one after it unanswered.
 
+With --inputs FILE (and --state) the board's input lines follow FILE while it runs: every state
+query reads it afresh, an integer (decimal or 0x hex, bit n = input n) that goes into bytes
+16-19 of the state reply's payload, high byte first. A missing, empty or unreadable file keeps
+the lines last read (none high at first), so a test can replace the file at any moment.
+
 The protocol probe comes unframed (framing is off while the driver probes): a datagram that is
 not a frame and starts 01 23 is answered, unframed, with 01 23 and ten zero bytes when
 --protocol is 5 (the default) and with 23 01 and ten zero bytes when it is 7.
@@ -117,6 +122,33 @@ def state_reply(data, free_kb, enlarge):
     return frame(bytes(payload), enlarge, data[4])
 
 
+class InputLines:
+    """The input lines of a board with --inputs, re-read from their file on each query."""
+
+    def __init__(self, path):
+        self.path = path
+        self.bits = 0
+
+    def read(self):
+        try:
+            with open(self.path) as f:
+                self.bits = int(f.read().strip(), 0) & 0xFFFFFFFF
+        except (OSError, ValueError):
+            pass
+        return self.bits
+
+
+def with_inputs(reply, lines):
+    """The state reply with the input lines in payload bytes 16-19 and its checksum mended."""
+    if lines is None:
+        return reply
+    out = bytearray(reply)
+    out[6 + 16:6 + 20] = struct.pack('>I', lines.read())
+    total = len(out)
+    out[total - 1] = (out[6] + out[7] + out[total - 4] + out[total - 3]) & 0xFF
+    return bytes(out)
+
+
 def board_reply(data, args):
     """The reply of a board with --state, or None when the command is not one it answers."""
     if args.state is None or len(data) < 8 or data[4] & 0x80 == 0:
@@ -124,7 +156,7 @@ def board_reply(data, args):
     if data[6:8] == b'\xff\xf1':
         return frame(data[6:8] + b'\x04\x07', args.enlarge, data[4])
     if data[6:8] == b'\xaa\x05':
-        return state_reply(data, args.state, args.enlarge)
+        return with_inputs(state_reply(data, args.state, args.enlarge), args.input_lines)
     return None
 
 
@@ -393,7 +425,9 @@ def main():
     parser.add_argument('--eeprom-dump')
     parser.add_argument('--flash')
     parser.add_argument('--flash-refuse', type=int, default=0)
+    parser.add_argument('--inputs')
     args = parser.parse_args()
+    args.input_lines = InputLines(args.inputs) if args.inputs else None
     if args.tcp:
         serve_tcp(args)
         return
