@@ -48,8 +48,7 @@ public:
         unsigned char marker[12] = {0xF0, 0x55};
         int length = sizeof marker;
         std::vector<std::string> out;
-        if (!exe.writeUPort(marker, length))
-            return out;
+        exe.writeUPort(marker, length); // a silent board still reports what it got
         for (;;) {
             std::istringstream line(m_peer.readLine());
             std::string rx, ms, source, hex;
@@ -100,6 +99,10 @@ public:
     }
 
     std::uint32_t freeBufferKb() const { return this->m_devState.freeBufferKb; }
+    void setBoardCode(std::uint16_t code) { this->m_devInfo.sysInfo.boardCode = code; }
+    void setMarkCount(std::uint32_t count) { this->m_devState.markCount = count; }
+    std::uint32_t markCount() const { return this->m_devState.markCount; }
+    std::uint32_t lastCounter() const { return this->m_lastCounter; }
 };
 
 DevPar loopbackBoard()
@@ -260,4 +263,96 @@ TEST(ExecutorBoardControl, OutputsReachTheBoardOnBothGenerations)
         EXPECT_EQ(countCode(got, "aa20"), 0);
         EXPECT_EQ(countCode(got, "aa220000080000000800000000"), 1);
     }
+}
+
+TEST(ExecutorBoardControl, OutputMasksFollowTheBoardCode)
+{
+    // The mask and levels go out in the order the board code calls for; on a board of another
+    // code the outputs set are the outputs its state reports.
+    struct Case { std::uint16_t boardCode; const char *packet; };
+    const Case cases[] = {
+        {0x1700, "aa2200000001000000010000"},
+        {0x1579, "aa2200000001000000010000"},
+        {0x1234, "aa2200000100000001000000"},
+    };
+    for (const Case &c : cases) {
+        Board board({"--protocol", "7", "--enlarge", "--state", "64", "--ports"});
+        ASSERT_TRUE(board.listening());
+        BoardExecutor<Executor7> exe(board.transfer());
+        exe.setBoardCode(c.boardCode);
+        EXPECT_TRUE(exe.setOutPortStateAll(1, 1));
+        const std::vector<std::string> got = board.receivedUntilMarker(exe);
+        ASSERT_EQ(countCode(got, "aa22"), 1);
+        EXPECT_EQ(countCode(got, c.packet), 1) << std::hex << c.boardCode;
+        if (c.boardCode == 0x1234) {
+            DevBaseState state;
+            ASSERT_TRUE(exe.getDevState(state, true));
+            EXPECT_EQ(state.outputPorts, 1u) << std::hex << c.boardCode;
+        }
+    }
+}
+
+TEST(ExecutorBoardControl, ResetCountAnsweredAndUnanswered)
+{
+    struct Case { std::vector<std::string> args; std::uint32_t lastCounter; };
+    const Case cases[] = {
+        {{"--protocol", "7", "--enlarge"}, 0},
+        {{"--protocol", "7", "--enlarge", "--refuse", "aa34"}, 12},
+        {{"--protocol", "5"}, 0},
+        {{"--protocol", "5", "--refuse", "010d"}, 12},
+    };
+    for (const Case &c : cases) {
+        Board board(c.args);
+        ASSERT_TRUE(board.listening());
+        const bool seven = c.args[1] == "7";
+        std::unique_ptr<Executor> exe;
+        if (seven) {
+            auto e = std::make_unique<BoardExecutor<Executor7>>(board.transfer());
+            e->setMarkCount(12);
+            e->setResetCount();
+            EXPECT_EQ(e->markCount(), 0u);
+            EXPECT_EQ(e->lastCounter(), c.lastCounter) << c.args.size();
+            exe = std::move(e);
+        } else {
+            auto e = std::make_unique<BoardExecutor<Executor5>>(board.transfer());
+            e->setMarkCount(12);
+            e->setResetCount();
+            EXPECT_EQ(e->markCount(), 0u);
+            EXPECT_EQ(e->lastCounter(), c.lastCounter) << c.args.size();
+            exe = std::move(e);
+        }
+        EXPECT_GE(countCode(board.receivedUntilMarker(*exe), seven ? "aa34" : "010d"), 1);
+    }
+}
+
+TEST(ExecutorBoardControl, BoardThatStopsAnsweringMidJob)
+{
+    // Two blocks are answered, then the board falls silent: the next block never gets room.
+    Board board({"--protocol", "7", "--enlarge", "--state", "4095", "--silent-after", "2"});
+    ASSERT_TRUE(board.listening());
+    BoardExecutor<Executor7> exe(board.transfer());
+    ASSERT_TRUE(exe.setStartMark());
+    constexpr int kPacketsPerBlock = kUdpBlock / 12;
+    for (int i = 0; i < 5 * kPacketsPerBlock; ++i)
+        exe.sendLineToAbs(DevPoint{i, i}, 10, 0);
+    EXPECT_FALSE(exe.exeCurCmd(false));
+    EXPECT_TRUE(exe.queued().empty());
+    EXPECT_FALSE(exe.waitForFinish());
+
+    const std::vector<std::string> got = board.receivedUntilMarker(exe);
+    int blocks = 0;
+    std::size_t lastBlock = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (got[i].rfind("0245", 0) == 0) {
+            ++blocks;
+            lastBlock = i;
+        }
+    }
+    EXPECT_EQ(blocks, 2) << "a block went out after the board fell silent";
+    bool resetTried = false;
+    for (std::size_t i = lastBlock + 1; i < got.size(); ++i) {
+        resetTried = resetTried || got[i].rfind("aa100001", 0) == 0;
+        EXPECT_TRUE(got[i].rfind("aa05", 0) == 0 || got[i].rfind("aa10", 0) == 0) << got[i];
+    }
+    EXPECT_TRUE(resetTried);
 }
