@@ -14,12 +14,14 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr std::uint32_t kLoopback = 0x7F000001;
 constexpr std::uint32_t kUdpBlock = 1464;
+constexpr std::uint32_t kLineBytes = 18; // one absolute line on protocol 7
 
 // The emulator and the UDP transport that reaches it.
 class Board
@@ -149,21 +151,22 @@ TEST(ExecutorBoardControl, InitGivesUpOnABoardStuckInBootFirmware)
 
 TEST(ExecutorBoardControl, FlushWaitsForTheBufferToDrain)
 {
-    // 16 KiB of buffer emptying at 8 KiB a second: a 1464-byte block needs 12928 bytes free, so
-    // after the first few blocks every further one waits for the board.
+    // 16 KiB of buffer emptying at 8 KiB a second: a block of 81 lines (1458 bytes) needs 12916
+    // bytes free, so after the first few blocks every further one waits for the board.
     Board board({"--protocol", "7", "--enlarge", "--state", "16", "--drain", "8", "--quiet"});
     ASSERT_TRUE(board.listening());
     BoardExecutor<Executor7> exe(board.transfer());
     ASSERT_TRUE(exe.setStartMark());
     constexpr int kBlocks = 8;
-    constexpr int kPacketsPerBlock = kUdpBlock / 12;
+    constexpr int kPacketsPerBlock = kUdpBlock / kLineBytes;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kBlocks * kPacketsPerBlock; ++i)
         exe.sendLineToAbs(DevPoint{i, i}, 10, 0);
     EXPECT_TRUE(exe.exeCurCmd(false));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(exe.queued().empty());
-    // Six blocks past the three that fit at once, about 1.4 KiB each, at 8 KiB/s.
+    // Before the last of the eight blocks (11.4 KiB in all) at most 3 KiB may be held: some
+    // 7 KiB must have drained at 8 KiB/s.
     EXPECT_GE(seconds, 0.7);
     EXPECT_LT(seconds, 10.0);
 
@@ -332,7 +335,7 @@ TEST(ExecutorBoardControl, BoardThatStopsAnsweringMidJob)
     ASSERT_TRUE(board.listening());
     BoardExecutor<Executor7> exe(board.transfer());
     ASSERT_TRUE(exe.setStartMark());
-    constexpr int kPacketsPerBlock = kUdpBlock / 12;
+    constexpr int kPacketsPerBlock = kUdpBlock / kLineBytes;
     for (int i = 0; i < 5 * kPacketsPerBlock; ++i)
         exe.sendLineToAbs(DevPoint{i, i}, 10, 0);
     EXPECT_FALSE(exe.exeCurCmd(false));
@@ -355,4 +358,35 @@ TEST(ExecutorBoardControl, BoardThatStopsAnsweringMidJob)
         EXPECT_TRUE(got[i].rfind("aa05", 0) == 0 || got[i].rfind("aa10", 0) == 0) << got[i];
     }
     EXPECT_TRUE(resetTried);
+}
+
+TEST(ExecutorBoardControl, BlockWaitsForRoomBeyondTheReserve)
+{
+    // A block needs twice its size and the 10000-byte reserve free: for 81 lines, 1458 bytes
+    // (short of a full queue, so queuing alone sends nothing), 12 KiB holds it back until the
+    // job is stopped, 13 KiB lets it go; a stopped executor sends nothing.
+    struct Case { const char *freeKb; bool stopFirst; int blocks; };
+    const Case cases[] = {{"12", false, 0}, {"13", false, 1}, {"13", true, 0}};
+    for (const Case &c : cases) {
+        Board board({"--protocol", "7", "--enlarge", "--state", c.freeKb});
+        ASSERT_TRUE(board.listening());
+        BoardExecutor<Executor7> exe(board.transfer());
+        ASSERT_TRUE(exe.setStartMark());
+        for (unsigned i = 0; i < kUdpBlock / kLineBytes; ++i)
+            exe.sendLineToAbs(DevPoint{static_cast<int>(i), 0}, 10, 0);
+        ASSERT_EQ(exe.queued().size(), kUdpBlock / kLineBytes);
+        if (c.stopFirst)
+            exe.setStopped(true);
+        bool flushed = false;
+        std::thread flush([&] { flushed = exe.exeCurCmd(false); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        exe.setStopped(true);
+        flush.join();
+        EXPECT_TRUE(flushed) << c.freeKb;
+        const std::vector<std::string> got = board.receivedUntilMarker(exe);
+        EXPECT_EQ(countCode(got, "0245"), c.blocks) << c.freeKb << " " << c.stopFirst;
+        if (!c.stopFirst && c.blocks == 0) {
+            EXPECT_GE(countCode(got, "aa05"), 3) << "the wait did not keep asking";
+        }
+    }
 }
