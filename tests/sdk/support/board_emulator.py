@@ -50,13 +50,14 @@ not a frame and starts 01 23 is answered, unframed, with 01 23 and ten zero byte
 --protocol is 5 (the default) and with 23 01 and ten zero bytes when it is 7.
 
 Board control (each opt-in). --drain KBPS gives the board a buffer of --state KB KiB that each
-data block fills by its size and that empties at KBPS KiB a second; the state reply then reports
+data block fills by its size and that empties at KBPS KiB a second; the state reply (AA 05, the
+protocol-7 query) then reports
 what is free and is finished once the buffer is empty. --busy-from N answers every state query
 from the Nth framed datagram on (counted from 1) with the board running, not finished and no
 free buffer, for --busy-frames M datagrams (default: to the end). --boot-reads N answers the mode
 query (0140 on protocol 5, FFF1 on 7) with the boot firmware N times, then with the application:
 protocol 5 puts 55 AA (boot, byte 2 bit 0 set) or AA 55 (application) in bytes 10-11, protocol 7
-bit 2 of byte 2. --reset-status S answers the reset (0105, AA10) with byte 2 = S. --ports keeps
+bit 2 of byte 2. --reset-status S answers the reset (0105; AA10 with 00 01) with byte 2 = S. --ports keeps
 the outputs: 0111 sets output byte 2 to byte 5, AA22 sets the masked outputs (bytes 4-7 mask,
 8-11 levels, least significant byte first), 0112 answers the 16 low outputs in bytes 2-3 and the
 state reply carries them in bytes 20-23. Each --refuse CODE (hex) leaves that command unanswered.
