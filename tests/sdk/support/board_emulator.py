@@ -64,6 +64,19 @@ the lines last read (none high at first), so a test can replace the file at any 
 The protocol probe comes unframed (framing is off while the driver probes): a datagram that is
 not a frame and starts 01 23 is answered, unframed, with 01 23 and ten zero bytes when
 --protocol is 5 (the default) and with 23 01 and ten zero bytes when it is 7.
+
+Board control (each opt-in). --drain KBPS gives the board a buffer of --state KB KiB that each
+data block fills by its size and that empties at KBPS KiB a second; the state reply (AA 05, the
+protocol-7 query) then reports
+what is free and is finished once the buffer is empty. --busy-from N answers every state query
+from the Nth framed datagram on (counted from 1) with the board running, not finished and no
+free buffer, for --busy-frames M datagrams (default: to the end). --boot-reads N answers the mode
+query (0140 on protocol 5, FFF1 on 7) with the boot firmware N times, then with the application:
+protocol 5 puts 55 AA (boot, byte 2 bit 0 set) or AA 55 (application) in bytes 10-11, protocol 7
+bit 2 of byte 2. --reset-status S answers the reset (0105; AA10 with 00 01) with byte 2 = S. --ports keeps
+the outputs: 0111 sets output byte 2 to byte 5, AA22 sets the masked outputs (bytes 4-7 mask,
+8-11 levels, least significant byte first), 0112 answers the 16 low outputs in bytes 2-3 and the
+state reply carries them in bytes 20-23. Each --refuse CODE (hex) leaves that command unanswered.
 """
 
 import argparse
@@ -158,6 +171,98 @@ def board_reply(data, args):
     if data[6:8] == b'\xaa\x05':
         return with_inputs(state_reply(data, args.state, args.enlarge), args.input_lines)
     return None
+
+
+class Control:
+    """The board-control answers: the draining buffer, busy, mode, reset and outputs."""
+
+    def __init__(self, args):
+        self.args = args
+        self.frames = 0
+        self.fill = 0.0
+        self.when = time.monotonic()
+        self.mode_reads = 0
+        self.outputs = 0
+
+    def drained(self):
+        now = time.monotonic()
+        rate = self.args.drain or 0.0
+        self.fill = max(0.0, self.fill - (now - self.when) * rate * 1024)
+        self.when = now
+
+    def receive(self, data):
+        if len(data) < 8 or data[0:2] != b'\xfe\xff':
+            return
+        self.frames += 1
+        if self.args.drain is not None and data[4] & 0x80 == 0:
+            self.drained()
+            self.fill += len(data) - 8
+
+    def busy(self):
+        start = self.args.busy_from
+        if start is None or self.frames < start:
+            return False
+        return self.args.busy_frames is None or self.frames < start + self.args.busy_frames
+
+    def state(self, data):
+        capacity = self.args.state or 0
+        payload = bytearray(32)
+        payload[0:2] = data[6:8]
+        payload[3] = 0x07
+        if self.busy():
+            payload[4] = 3
+            free = 0
+        else:
+            self.drained()
+            free = max(0, capacity - int((self.fill + 1023) // 1024))
+            payload[4] = 1
+            payload[12] = 0x01 if self.fill <= 0 else 0
+        payload[13:16] = struct.pack('>I', free)[1:]
+        payload[20:24] = struct.pack('>I', self.outputs)
+        return frame(bytes(payload), self.args.enlarge, data[4])
+
+    def mode(self, data):
+        if self.args.boot_reads is None:
+            return None
+        boot = self.mode_reads < self.args.boot_reads
+        self.mode_reads += 1
+        payload = bytearray(12)
+        payload[0:2] = data[6:8]
+        if self.args.protocol == 5:
+            payload[2] = 0x01
+            payload[10:12] = b'\x55\xaa' if boot else b'\xaa\x55'
+        else:
+            payload[2] = 0x00 if boot else 0x04
+        return frame(bytes(payload), self.args.enlarge, data[4])
+
+    def reply(self, data):
+        """The reply under the control flags, b'' for none at all, or None to answer as before."""
+        if len(data) < 8 or data[0:2] != b'\xfe\xff' or data[4] & 0x80 == 0:
+            return None
+        a = self.args
+        code = data[6:8]
+        if code.hex() in [c.lower() for c in a.refuse]:
+            return b''
+        if code in (b'\x01\x40', b'\xff\xf1'):
+            return self.mode(data)
+        if code == b'\xaa\x05' and (a.drain is not None or a.busy_from is not None or a.ports):
+            return self.state(data)
+        if code in (b'\x01\x05', b'\xaa\x10') and a.reset_status is not None:
+            if code == b'\xaa\x10' and data[9] != 1:
+                return None
+            return frame(code + bytes([a.reset_status & 0xFF]) + b'\x07' + bytes(8), a.enlarge, data[4])
+        if not a.ports:
+            return None
+        body = data[6:len(data) - 2]
+        if code == b'\x01\x11' and len(body) >= 6:
+            bit = 1 << (body[2] & 31)
+            self.outputs = (self.outputs | bit) if body[5] else (self.outputs & ~bit)
+        elif code == b'\xaa\x22' and len(body) >= 12:
+            mask, levels = struct.unpack('<II', body[4:12])
+            self.outputs = (self.outputs & ~mask) | (levels & mask)
+        elif code == b'\x01\x12':
+            return frame(code + struct.pack('>H', self.outputs & 0xFFFF) + bytes(8), a.enlarge, data[4])
+        return None
 
 
 class BlockLog:
@@ -426,6 +531,13 @@ def main():
     parser.add_argument('--flash')
     parser.add_argument('--flash-refuse', type=int, default=0)
     parser.add_argument('--inputs')
+    parser.add_argument('--drain', type=float)
+    parser.add_argument('--busy-from', type=int)
+    parser.add_argument('--busy-frames', type=int)
+    parser.add_argument('--boot-reads', type=int)
+    parser.add_argument('--reset-status', type=int)
+    parser.add_argument('--ports', action='store_true')
+    parser.add_argument('--refuse', action='append', default=[])
     args = parser.parse_args()
     args.input_lines = InputLines(args.inputs) if args.inputs else None
     if args.tcp:
@@ -438,6 +550,7 @@ def main():
     actions = list(args.action)
     blocks = BlockLog(args.moves)
     memories = Memories(args)
+    control = Control(args)
     while True:
         data, source = sock.recvfrom(65535)
         if not args.quiet:
@@ -446,6 +559,7 @@ def main():
             blocks.receive(data)
             continue
         blocks.receive(data)
+        control.receive(data)
         if data[0:2] != b'\xfe\xff' and data[0:2] == b'\x01\x23':
             send(sock, (b'\x01\x23' if args.protocol == 5 else b'\x23\x01') + bytes(10), source)
             continue
@@ -474,7 +588,10 @@ def main():
         action = actions.pop(0) if actions else 'answer'
         if action == 'silent':
             continue
-        reply = board_reply(data, args) if action == 'answer' else None
+        reply = control.reply(data) if action == 'answer' else None
+        if reply == b'':
+            continue
+        reply = reply or (board_reply(data, args) if action == 'answer' else None)
         if action == 'answer' and reply is None:
             reply = memories.reply(data)
             if reply == b'':
