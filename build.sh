@@ -25,9 +25,18 @@ run)
     exec build/release/CoreGui/Kerfora "$@"
     ;;
 test)
+    started=$SECONDS
+    report_time() {
+        local rc=$? total=$((SECONDS - started))
+        echo "build.sh test: $((total / 60)) min $((total % 60)) s in all (build $((built - started)) s)," \
+             "exit $rc"
+    }
+    built=$started
+    trap report_time EXIT
     bash scripts/install-deps.sh
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_SANITIZE=ON >/dev/null
     cmake --build build/asan -j "$jobs"
+    built=$SECONDS
     cd build/asan
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
     ;;

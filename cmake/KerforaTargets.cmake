@@ -85,24 +85,20 @@ function(kf_add_test src)
     if(name MATCHES "OracleTest$")
         set(label oracle)
     endif()
-    # The program's command port is a fixed loopback port (19840, replies to 19841): tests that
-    # name it, build the main window (which opens it) or start the program through the start-up
-    # driver bind it, and CTest runs them one at a time.
+    # Every test process claims a loopback port pair, a lock name and an X display of its own
+    # (tests/support/TestPorts.h, XvfbRun.h) and a home of its own (TestMain.cpp), so window
+    # tests run side by side. The discovery scan's serial handshakes read their replies inside
+    # fixed windows of a few hundred milliseconds; scans side by side on one loaded machine miss
+    # them, so CTest runs the tests that scan one at a time.
     set(locks)
-    file(STRINGS ${src} uses_command_port
-         REGEX "19840|CommandPort::kPort|kHandOffPort|#include \"(ui/mainwindow/MainWindow|support/StartupRun|support/ShownMainWindow|support/PortWindowBed)\\.h\"" LIMIT_COUNT 1)
-    if(uses_command_port)
-        set(locks RESOURCE_LOCK command_port)
-    endif()
-    # The discovery scan's serial handshakes read their replies inside fixed windows of a few
-    # hundred milliseconds; scans side by side on one loaded machine miss them, so CTest runs
-    # the tests that scan one at a time.
     file(STRINGS ${src} runs_scan REGEX "DeviceDiscover\\(\\)" LIMIT_COUNT 1)
-    if(runs_scan AND NOT uses_command_port)
+    if(runs_scan)
         set(locks RESOURCE_LOCK discovery_scan)
     endif()
+    # The case lists are made when the program is linked, beside the rest of the build, not one
+    # program after another when CTest starts.
     gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_MODE POST_BUILD
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES

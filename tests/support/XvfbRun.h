@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include "core/ProgramPorts.h"
+
 #include <iostream>
 
 namespace testsupport {
@@ -90,6 +92,16 @@ inline QImage keepScreenShot(QWidget &view, const char *name)
     return shot;
 }
 
+// The X display of this test process: one of its own, taken from the loopback port pair the
+// process has claimed (support/TestPorts.h), so test programs side by side never race for a
+// display the way "xvfb-run -a" does when two look for a free one at the same moment.
+inline QStringList xvfbServerNumberArguments()
+{
+    const int command = programPorts().command;
+    const int display = 1000 + (command > 20000 ? (command - 20000) / 2 : 0);
+    return {QStringLiteral("-n"), QString::number(display)};
+}
+
 // Runs the tests of `filter` in this binary again under xvfb-run on the xcb platform, with
 // `childVariable` set so that they know where they are, and passes the run's output on. The
 // calling test fails when that run fails.
@@ -103,9 +115,9 @@ inline void runUnderXvfb(const char *childVariable, const QString &filter,
     env.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.start(QStringLiteral("xvfb-run"),
-                {QStringLiteral("-a"), QStringLiteral("-s"),
-                 QStringLiteral("-screen 0 ") + screen, QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=") + filter});
+                xvfbServerNumberArguments()
+                    + QStringList{QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen,
+                                  QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + filter});
     ASSERT_TRUE(child.waitForFinished(kXvfbChildRunMs)) << "the run under xvfb-run did not end";
     const QByteArray output = child.readAll();
     std::cout << output.toStdString();

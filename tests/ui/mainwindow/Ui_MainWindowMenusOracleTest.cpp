@@ -4,6 +4,7 @@
 // again under xvfb-run and dbus-run-session; it is skipped where those, at-spi2-core or
 // python3-dogtail are missing.
 
+#include "support/XvfbRun.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -85,10 +86,11 @@ TEST(MainWindowMenusOracle, DogtailReadsTheCatalogueMenus)
     env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.start(QStringLiteral("xvfb-run"),
-                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1920x1080x24"),
-                 QStringLiteral("dbus-run-session"), QStringLiteral("--"),
-                 QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=MainWindowMenusOracle.*")});
+                testsupport::xvfbServerNumberArguments()
+                    + QStringList{QStringLiteral("-s"), QStringLiteral("-screen 0 1920x1080x24"),
+                                  QStringLiteral("dbus-run-session"), QStringLiteral("--"),
+                                  QCoreApplication::applicationFilePath(),
+                                  QStringLiteral("--gtest_filter=MainWindowMenusOracle.*")});
     ASSERT_TRUE(child.waitForFinished(kChildRunMs)) << "the run under xvfb-run did not end";
     std::cout << child.readAll().toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
