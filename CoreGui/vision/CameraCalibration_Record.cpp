@@ -65,8 +65,10 @@ QJsonArray columnsOf(const cv::Mat &matrix)
     return a;
 }
 
-// Homography rescaling between the calibration size and another image size; `toImage` goes
-// from the calibration size to the image, otherwise back.
+// The homography works in pixels on both sides, so an image scaled by S = diag(gx, gy, 1)
+// takes S H S^-1: element (r, c) times s_r / s_c. `toImage` goes from the calibration size to
+// the image, otherwise back (S^-1 H S). With unequal factors the cross terms (0, 1) and (1, 0)
+// change too; at one aspect they cancel.
 cv::Mat rescaledHomography(const cv::Mat &h, QSize calibrationSize, QSize imageSize, bool toImage)
 {
     cv::Mat out;
@@ -80,6 +82,8 @@ cv::Mat rescaledHomography(const cv::Mat &h, QSize calibrationSize, QSize imageS
         gx = 1.0 / gx;
         gy = 1.0 / gy;
     }
+    out.at<double>(0, 1) *= gx / gy;
+    out.at<double>(1, 0) *= gy / gx;
     out.at<double>(0, 2) *= gx;
     out.at<double>(1, 2) *= gy;
     out.at<double>(2, 0) /= gx;
