@@ -3,8 +3,10 @@
 
 #include "vision/CameraCalibration.h"
 
+#include "document/CameraSize.h"
 #include "document/DeviceDefinition.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -98,7 +100,17 @@ void CameraCalibration::load(const DeviceDefinition *device)
     if (!device)
         return;
     const QJsonObject &s = device->Settings;
-    calibrationSize = QSize(int(s.value(kKeySizeX).toDouble(0)), int(s.value(kKeySizeY).toDouble(0)));
+    int width = 0;
+    int height = 0;
+    if (!cameraSizeSide(s.value(kKeySizeX), width)
+        || !cameraSizeSide(s.value(kKeySizeY), height)) {
+        // Refused as a pair: the device's reader has told the user of a stored one.
+        qWarning().noquote() << "CAMERA: calibration size" << s.value(kKeySizeX).toDouble()
+                             << "x" << s.value(kKeySizeY).toDouble() << "not used";
+        width = 0;
+        height = 0;
+    }
+    calibrationSize = QSize(width, height);
     isFisheye = s.value(kKeyFisheye).toBool(false);
 
     bool haveMatrix = false;
