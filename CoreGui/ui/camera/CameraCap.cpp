@@ -81,9 +81,12 @@ void CameraCap::devicesChanged()
 
 void CameraCap::watchFrames()
 {
+    // Three frame intervals of a slow camera, but never more than a minute.
+    constexpr double kIntervalsMs = 3000.0;
+    constexpr double kLongestWaitMs = 60000.0;
     int wait = frameWatchMs;
     if (modeRate > 0.0f)
-        wait = std::max(wait, int(std::lround(3000.0 / double(modeRate))));
+        wait = std::max(wait, int(std::min(kLongestWaitMs, kIntervalsMs / double(modeRate))));
     m_frameWatch.start(wait);
 }
 
