@@ -1,5 +1,6 @@
 #include "document/DeviceDefinition.h"
 
+#include "document/CameraSize.h"
 #include "document/JsonValues.h"
 
 #include "laser/ConnectionKind.h"
@@ -277,8 +278,10 @@ bool DeviceDefinition::fromJson(const QJsonObject &in)
     Laser2OffsetY = laser2Y;
 
     const QJsonValue settings = in.value(QLatin1String("Settings"));
-    if (settings.isObject())
+    if (settings.isObject()) {
         Settings = settings.toObject();
+        dropCameraSizeOutOfRange(*this);
+    }
 
     readMacros(in);
 

@@ -3,8 +3,10 @@
 
 #include "vision/CameraCalibration.h"
 
+#include "document/CameraSize.h"
 #include "document/DeviceDefinition.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -65,8 +67,10 @@ QJsonArray columnsOf(const cv::Mat &matrix)
     return a;
 }
 
-// Homography rescaling between the calibration size and another image size; `toImage` goes
-// from the calibration size to the image, otherwise back.
+// The homography works in pixels on both sides, so an image scaled by S = diag(gx, gy, 1)
+// takes S H S^-1: element (r, c) times s_r / s_c. `toImage` goes from the calibration size to
+// the image, otherwise back (S^-1 H S). With unequal factors the cross terms (0, 1) and (1, 0)
+// change too; at one aspect they cancel.
 cv::Mat rescaledHomography(const cv::Mat &h, QSize calibrationSize, QSize imageSize, bool toImage)
 {
     cv::Mat out;
@@ -80,6 +84,8 @@ cv::Mat rescaledHomography(const cv::Mat &h, QSize calibrationSize, QSize imageS
         gx = 1.0 / gx;
         gy = 1.0 / gy;
     }
+    out.at<double>(0, 1) *= gx / gy;
+    out.at<double>(1, 0) *= gy / gx;
     out.at<double>(0, 2) *= gx;
     out.at<double>(1, 2) *= gy;
     out.at<double>(2, 0) /= gx;
@@ -94,7 +100,17 @@ void CameraCalibration::load(const DeviceDefinition *device)
     if (!device)
         return;
     const QJsonObject &s = device->Settings;
-    calibrationSize = QSize(int(s.value(kKeySizeX).toDouble(0)), int(s.value(kKeySizeY).toDouble(0)));
+    int width = 0;
+    int height = 0;
+    if (!cameraSizeSide(s.value(kKeySizeX), width)
+        || !cameraSizeSide(s.value(kKeySizeY), height)) {
+        // Refused as a pair: the device's reader has told the user of a stored one.
+        qWarning().noquote() << "CAMERA: calibration size" << s.value(kKeySizeX).toDouble()
+                             << "x" << s.value(kKeySizeY).toDouble() << "not used";
+        width = 0;
+        height = 0;
+    }
+    calibrationSize = QSize(width, height);
     isFisheye = s.value(kKeyFisheye).toBool(false);
 
     bool haveMatrix = false;

@@ -650,6 +650,52 @@ TEST_F(DeviceDefinitionTest, BadInputGivesDefaults)
     EXPECT_EQ(rows.ReverseIntervals.at(0).LineShift, 2.0f);
 }
 
+// A camera calibration size no camera has is dropped when the device is read, as a pair, with
+// a warning naming the device and the value; the rest of Settings is kept. Sizes within the
+// range, and sides that are no number at all, pass as they are.
+TEST_F(DeviceDefinitionTest, ACameraSizeOutOfRangeIsDroppedWithAWarning)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row
+    {
+        const char *what;
+        QJsonValue x, y;
+        const char *told; // the refused value as the warning gives it; empty: kept silently
+    };
+    const Row rows[] = {
+        {"1e20", 1e20, 5.0, "1e+20"},
+        {"negative", 1920.0, -1.0, "-1"},
+        {"not a number", nan, 1080.0, "nan"},
+        {"infinite", 1920.0, inf, "inf"},
+        {"one past the range", 65536.0, 480.0, "65536"},
+        {"below INT_MIN", -3e9, 480.0, "-3e+09"},
+        {"the largest side", 65535.0, 1.0, ""},
+        {"a fraction", 1920.6, 1080.0, ""},
+        {"text", QStringLiteral("1920"), 1080.0, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QJsonObject settings{{"cameraSizeX", row.x}, {"cameraSizeY", row.y}, {"mapScale", 0.5}};
+        DeviceDefinition d;
+        d.fromJson(QJsonObject{{"Name", "Cam"}, {"DisplayName", "Cam bed"}, {"Settings", settings}});
+        EXPECT_EQ(d.Settings.value("mapScale").toDouble(), 0.5);
+        if (*row.told == '\0') {
+            EXPECT_TRUE(d.readWarnings.isEmpty()) << d.readWarnings.join('\n').toStdString();
+            EXPECT_TRUE(d.Settings.contains("cameraSizeX") && d.Settings.contains("cameraSizeY"));
+            continue;
+        }
+        ASSERT_EQ(d.readWarnings.size(), 1);
+        const QString key = d.readWarnings.at(0).contains("cameraSizeX") ? "cameraSizeX" : "cameraSizeY";
+        EXPECT_EQ(d.readWarnings.at(0),
+                  QStringLiteral("The device 'Cam bed' has a %1 of %2, outside 0 to 65535 pixels: its camera "
+                                 "calibration size is not used.")
+                      .arg(key, QString::fromLatin1(row.told)));
+        EXPECT_FALSE(d.Settings.contains("cameraSizeX"));
+        EXPECT_FALSE(d.Settings.contains("cameraSizeY"));
+    }
+}
+
 // A short bounded fuzz run of the device reader (the test build runs it under ASan and UBSan).
 TEST_F(DeviceDefinitionTest, FuzzedInputNeverBreaksTheReader)
 {

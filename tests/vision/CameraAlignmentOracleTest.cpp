@@ -120,6 +120,100 @@ TEST(HomographyRescale, MatchesNumpyAndAFittedHomography)
     EXPECT_LT(worstFit, 1e-6);
 }
 
+// Sizes whose two factors differ: an alignment found at one image size is stored at the
+// calibration size and used at a third. For each row numpy gives the stored matrix
+// S_found^-1 H S_found and the one used, S_used S_found^-1 H S_found S_used^-1, with
+// S = diag(width / calibration width, height / calibration height, 1); the C++ side must give
+// both, through the record too.
+const char *kUnequalScaleScript = R"PY(
+import json
+import sys
+import numpy as np
+import cv2
+rows = json.load(sys.stdin)
+rng = np.random.default_rng(17)
+out = []
+for row in rows:
+    cw, ch = row["calibration"]
+    fw, fh = row["found"]
+    uw, uh = row["used"]
+    for n in range(5):
+        src = np.float32([[0, 0], [fw, 0], [fw, fh], [0, fh]])
+        dst = (np.float64([[30, 20], [0.9 * fw, 15], [0.95 * fw, 0.9 * fh], [10, 0.85 * fh]])
+               + rng.uniform(-20, 20, (4, 2)))
+        H = cv2.getPerspectiveTransform(src, dst.astype(np.float32)).astype(np.float64)
+        Sf = np.diag([fw / cw, fh / ch, 1.0])
+        Su = np.diag([uw / cw, uh / ch, 1.0])
+        stored = np.linalg.inv(Sf) @ H @ Sf
+        used = Su @ stored @ np.linalg.inv(Su)
+        # Points of the used image go where the found alignment puts the same scene points.
+        pts = rng.uniform([0, 0], [uw, uh], (20, 2))
+        scene = pts * np.array([fw / uw, fh / uh])
+        ones = np.hstack([scene, np.ones((20, 1))])
+        m = (H @ ones.T).T
+        m = m[:, :2] / m[:, 2:]
+        mapped = m * np.array([uw / fw, uh / fh])
+        out.append({"H": H.ravel().tolist(), "stored": stored.ravel().tolist(),
+                    "used": used.ravel().tolist(), "points": pts.tolist(),
+                    "mapped": mapped.tolist()})
+print(json.dumps(out))
+)PY";
+
+TEST(HomographyRescale, UnequalScaleFactorsMatchNumpy)
+{
+    struct Row { QSize calibration, found, used; };
+    const Row rows[] = {
+        {{1920, 1080}, {1920, 1080}, {1440, 1080}}, // 16:9 alignment used at 4:3
+        {{1440, 1080}, {1920, 1080}, {1440, 1080}}, // found at another aspect than calibrated
+        {{2592, 1944}, {1280, 720}, {640, 480}},
+        {{640, 480}, {640, 480}, {1920, 480}},      // only the width changes
+        {{1280, 960}, {1280, 960}, {1280, 1440}},   // only the height
+    };
+    QJsonArray input;
+    for (const Row &r : rows)
+        input.append(QJsonObject{{"calibration", QJsonArray{r.calibration.width(), r.calibration.height()}},
+                                 {"found", QJsonArray{r.found.width(), r.found.height()}},
+                                 {"used", QJsonArray{r.used.width(), r.used.height()}}});
+    RUN_PYTHON_OR_SKIP(res, kUnequalScaleScript, QJsonDocument(input).toJson(), "numpy and python3-opencv");
+    const QJsonArray cases = QJsonDocument::fromJson(res.out).array();
+    ASSERT_EQ(cases.size(), qsizetype(std::size(rows)) * 5);
+    auto expectSame = [](const cv::Mat &got, const cv::Mat &want) {
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(got.at<double>(i / 3, i % 3), want.at<double>(i / 3, i % 3),
+                        1e-9 * std::max(1.0, std::fabs(want.at<double>(i / 3, i % 3))))
+                << "element " << i / 3 << ", " << i % 3;
+    };
+    double worst = 0;
+    for (qsizetype k = 0; k < cases.size(); ++k) {
+        const Row &row = rows[k / 5];
+        SCOPED_TRACE(QStringLiteral("calibration %1x%2, found %3x%4, used %5x%6")
+                         .arg(row.calibration.width()).arg(row.calibration.height())
+                         .arg(row.found.width()).arg(row.found.height())
+                         .arg(row.used.width()).arg(row.used.height()).toStdString());
+        const QJsonObject c = cases[k].toObject();
+        CameraCalibration calib;
+        calib.calibrationSize = row.calibration;
+        DeviceDefinition dev;
+        calib.save(&dev);
+        calib.saveInversePerspective(&dev, matOf(c.value("H").toArray()), row.found);
+        expectSame(calib.inversePerspective, matOf(c.value("stored").toArray()));
+        CameraCalibration loaded;
+        loaded.load(&dev);
+        ASSERT_TRUE(loaded.hasInversePerspective);
+        const cv::Mat used = loaded.perspectiveFor(row.used);
+        expectSame(used, matOf(c.value("used").toArray()));
+        const QJsonArray points = c.value("points").toArray();
+        const QJsonArray want = c.value("mapped").toArray();
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const cv::Point2d a = mapped(used, {points[i].toArray()[0].toDouble(), points[i].toArray()[1].toDouble()});
+            worst = std::max({worst, std::fabs(a.x - want[i].toArray()[0].toDouble()),
+                              std::fabs(a.y - want[i].toArray()[1].toDouble())});
+        }
+    }
+    std::printf("worst distance from the scene points the alignment puts: %.3g px\n", worst);
+    EXPECT_LT(worst, 1e-6);
+}
+
 TEST(HomographyTranslate, AddsTheShiftTimesThePerspectiveRow)
 {
     const cv::Mat h = (cv::Mat_<double>(3, 3) << 0.5, 0.01, 10, -0.02, 0.48, 20, 1e-5, 2e-5, 1);

@@ -442,6 +442,47 @@ TEST(CameraCalibrationRecord, LoadTakesOnlyWellFormedArrays)
     }
 }
 
+// Sizes that reach the record some other way than the device reader (a machine's lens data,
+// a calibration file) are refused by the load itself: no conversion of a number beyond int, no
+// INT_MIN size, and the stored alignment passes unrescaled rather than divided by nonsense.
+TEST(CameraCalibrationRecord, LoadRefusesASizeOutOfRangeAsAPair)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QJsonArray nine = {0.5, 0.01, 0, 0.02, 0.48, 0, 10, 20, 1};
+    struct Case
+    {
+        const char *name;
+        QJsonValue x, y;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"1e20", 1e20, 5.0, QSize(0, 0)},
+        {"negative height", 1920.0, -1080.0, QSize(0, 0)},
+        {"NaN width", nan, 1080.0, QSize(0, 0)},
+        {"-1e300", -1e300, 1080.0, QSize(0, 0)},
+        {"whole", 1920.0, 1080.0, QSize(1920, 1080)},
+        {"truncated", 1280.9, 720.2, QSize(1280, 720)},
+        {"absent height", 640.0, QJsonValue(), QSize(640, 0)},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        DeviceDefinition dev;
+        dev.Settings = {{"cameraSizeX", k.x}, {"cameraSizeY", k.y}, {"inversePerspective", nine}};
+        CameraCalibration c;
+        c.calibrationSize = QSize(7, 7);
+        c.load(&dev);
+        EXPECT_EQ(c.calibrationSize, k.size);
+        ASSERT_TRUE(c.hasInversePerspective);
+        const cv::Mat p = c.perspectiveFor(QSize(1440, 1080));
+        ASSERT_EQ(p.rows, 3);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_TRUE(std::isfinite(p.at<double>(i / 3, i % 3))) << i;
+        if (k.size.width() == 0 || k.size.height() == 0) {
+            EXPECT_EQ(cv::norm(p, c.inversePerspective, cv::NORM_INF), 0.0);
+        }
+    }
+}
+
 TEST(CameraCalibrationRecord, AZeroSizeWritesNoSizeKeys)
 {
     CameraCalibration c;

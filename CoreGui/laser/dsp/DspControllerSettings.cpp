@@ -663,6 +663,13 @@ QString formatControllerTime(int seconds)
     return QString::asprintf("%d:%02d:%02d", seconds / 3600, (seconds % 3600) / 60, seconds % 60);
 }
 
+QString formatControllerMilliseconds(int32_t milliseconds)
+{
+    constexpr int32_t kPerSecond = 1000;
+    return formatControllerTime(milliseconds / kPerSecond)
+           + QString::asprintf(".%03d", milliseconds % kPerSecond);
+}
+
 bool takeSettingsRecords(const QByteArray &answer, qsizetype from, uint8_t tag,
                          const QList<uint16_t> &addresses, QList<RegisterValue> &out)
 {

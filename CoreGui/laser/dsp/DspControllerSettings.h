@@ -60,6 +60,8 @@ QString dspWritingSettingsLabel();
 
 // Seconds as hours:minutes:seconds.
 QString formatControllerTime(int seconds);
+// A time the controller counts in milliseconds: formatControllerTime's text and ".mmm".
+QString formatControllerMilliseconds(int32_t milliseconds);
 
 // The records of a TopWisdom or Trocen settings answer from `from` on: a record (tag, 01, the
 // address, five value bytes) takes 9 bytes, anything else 4. `out` gets one pair per address

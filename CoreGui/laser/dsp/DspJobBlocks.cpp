@@ -210,13 +210,23 @@ void Protocol_Ruida::writePowerBlock(const SubLayer &layer, float scale, QByteAr
     }
 }
 
-void Protocol_Ruida::writeScanPower(int laserMask, float scale, QByteArray &job)
+void Protocol_Ruida::writeScanPower(int laserMask, const SubLayer &layer, float scale,
+                                    QByteArray &job)
 {
-    const int q = dspRound(double(scale) * kDspShortMax);
+    // A scan record is the power to burn at, not a share of the layer's range: written as
+    // the share itself, a 5-45 % layer burned its darkest pixels at 100 %.
+    auto value = [scale](float lo, float hi, bool defaultPower) {
+        const double v = defaultPower
+            ? double(scale) * kDspShortMax
+            : (double(lo) + (double(hi) - double(lo)) * double(scale)) * kDspPowerPerPercent;
+        return std::clamp(dspRound(v), 0, kDspShortMax);
+    };
+    const int q[2] = {value(layer.minPower, layer.maxPower, layer.defaultPower1),
+                      value(layer.minPower2, layer.maxPower2, layer.defaultPower2)};
     if (modelIndex() == kModelSixLasers) {
-        const int v = std::max(kDspMinPower, q);
         for (int i = 0; i < 2; ++i)
             if (laserMask & (1 << i)) {
+                const int v = std::max(kDspMinPower, q[i]);
                 job.append(char(0xC0)).append(char(0x00 + i));
                 appendShort(v, job);
                 job.append(char(0xC0)).append(char(0x10 + i));
@@ -229,15 +239,15 @@ void Protocol_Ruida::writeScanPower(int laserMask, float scale, QByteArray &job)
     char *end = record;
     if (lasers >= 1 && (laserMask & 1)) {
         *end++ = char(0xC7);
-        end = putDspRel(end, q);
+        end = putDspRel(end, q[0]);
         *end++ = char(0xC2);
-        end = putDspRel(end, q);
+        end = putDspRel(end, q[0]);
     }
     if (lasers >= 2 && (laserMask & 2)) {
         *end++ = char(0xC0);
-        end = putDspRel(end, q);
+        end = putDspRel(end, q[1]);
         *end++ = char(0xC3);
-        end = putDspRel(end, q);
+        end = putDspRel(end, q[1]);
     }
     job.append(record, end - record);
 }
@@ -249,7 +259,7 @@ void Protocol_Ruida::writePowerChange(int from, int to, float scale, bool scanLi
     if (from == to)
         return;
     if (scanLine) {
-        writeScanPower(laserMask, scale, job);
+        writeScanPower(laserMask, layer, scale, job);
         return;
     }
     if (scale == lastScale)

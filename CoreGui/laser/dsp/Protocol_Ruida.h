@@ -301,8 +301,11 @@ public:
     void writePowerChange(int from, int to, float scale, bool scanLine, int layerByte,
                           int laserMask, const SubLayer &layer, float &lastScale,
                           QByteArray &job);
-    // A raster line's power at scale (0..1) for the lasers in laserMask.
-    void writeScanPower(int laserMask, float scale, QByteArray &job);
+    // A raster line's power for the lasers in laserMask: scale (0..1) is the share of each
+    // laser's range in layer, so a laser burns at min + (max - min) x scale, as the power
+    // block writes it. A laser on the controller's default power has no range here: its
+    // record carries the share of full power.
+    void writeScanPower(int laserMask, const SubLayer &layer, float scale, QByteArray &job);
     // Nothing when the head is already at that Z (or U); both keep lastZUm / lastUUm.
     void writeZMove(float z, QByteArray &job);
     void writeUMove(float u, QByteArray &job);

@@ -314,7 +314,3 @@ bool Protocol_Ruida::takeRegisterAnswer(const QByteArray &answer, uint16_t addre
     return readAbs(answer, 4, value);
 }
 
-bool Protocol_Ruida::Home()
-{
-    return false;
-}

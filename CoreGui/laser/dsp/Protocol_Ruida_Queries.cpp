@@ -8,6 +8,7 @@
 #include "document/DeviceDefinition.h"
 #include "laser/TrackedPosition.h"
 #include "laser/connections/ConnectionLease.h"
+#include "laser/dsp/DspControllerSettings.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -43,6 +44,8 @@ constexpr uint16_t kYOriginRegister = 0x0434;
 constexpr uint16_t kZPositionRegister = 0x0441;
 constexpr uint16_t kUPositionRegister = 0x0451;
 constexpr uint16_t kFirmwareRegister = 0x057F;
+// The controller's own homing speed (µm/s), its vendor setting.
+constexpr uint16_t kHomingSpeedRegister = 0x000C;
 constexpr qsizetype kTextEchoBytes = 4;
 
 constexpr int kSpeedCode = 0xC902;
@@ -58,11 +61,6 @@ constexpr int kAxisRelativeA = 0x0302;
 int toMicrometres(float mm)
 {
     return int(std::lround(double(mm) * kMicrometresPerMm));
-}
-
-QString clockText(int32_t seconds)
-{
-    return QString::asprintf("%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
 }
 
 QString label(const char *text)
@@ -101,17 +99,13 @@ bool Protocol_Ruida::GetControllerInfo(QString &info)
     firmware.remove(0, kTextEchoBytes);
     if (firmware.endsWith('\0'))
         firmware.chop(1);
-    const int32_t hours = previous / 3600000;
-    const int32_t minutes = (previous / 1000 - hours * 3600) / 60;
-    const int32_t seconds = previous / 1000 - (previous / 60000) * 60;
-    const QString previousText =
-        QString::asprintf("%d:%02d:%02d.%3d", hours, minutes, seconds, previous % 1000);
-    info += label("Total 'on' time (HH:MM:SS): ") + clockText(onTime) + QLatin1Char('\n');
-    info += label("Total job processing time (HH:MM:SS): ") + clockText(processing)
+    const QString previousText = formatControllerMilliseconds(previous);
+    info += label("Total 'on' time (HH:MM:SS): ") + formatControllerTime(onTime) + QLatin1Char('\n');
+    info += label("Total job processing time (HH:MM:SS): ") + formatControllerTime(processing)
             + QLatin1Char('\n');
     info += label("Previous job processing time (HH:MM:SS.msec): ") + previousText
             + QLatin1Char('\n');
-    info += label("Total job 'laser on' time (HH:MM:SS): ") + clockText(laserOn)
+    info += label("Total job 'laser on' time (HH:MM:SS): ") + formatControllerTime(laserOn)
             + QLatin1Char('\n');
     info += label("Total job count: ") + QString::number(jobs) + QLatin1Char('\n');
     info += label("X Total travel (M): ") + QString::number(xTravel) + QLatin1Char('\n');
@@ -223,6 +217,21 @@ bool Protocol_Ruida::SetRotaryConfig(bool enabled, int32_t axis, float stepsPerR
     if (!writeMemory(kRotaryClearRegisterA, 0))
         return false;
     return writeMemory(kRotaryClearRegisterB, 0);
+}
+
+bool Protocol_Ruida::Home()
+{
+    // No speed given: home at the speed the controller is set to home at.
+    ConnectionLease lease(m_connection, networkTimeout, ConnectionLease::kSettleMs);
+    float speed = 0.0f;
+    if (!detectController() || !readScaled(kHomingSpeedRegister, kMicrometresPerMm, speed))
+        return false;
+    if (!(speed > 0.0f)) {
+        qWarning().noquote() << "Ruida: the controller's homing speed is" << speed
+                             << "mm/s; not homing";
+        return false;
+    }
+    return Home(speed);
 }
 
 bool Protocol_Ruida::Home(float speed)

@@ -51,6 +51,8 @@ bool preferredFps(float &out)
 CameraCap::CameraCap() : taskQueue(std::make_unique<TaskQueue>())
 {
     registerVisionMetaTypes();
+    m_frameWatch.setSingleShot(true);
+    connect(&m_frameWatch, &QTimer::timeout, this, &CameraCap::showNotAnswering);
 }
 
 CameraCap::~CameraCap()
@@ -69,7 +71,34 @@ bool CameraCap::event(QEvent *e)
     return QObject::event(e);
 }
 
-void CameraCap::devicesChanged() {}
+void CameraCap::devicesChanged()
+{
+    // A source keeps the device of a camera that went away (its stream resumes if the camera
+    // comes back), so the preview would go on showing its last frame without a word.
+    if (previewStreamer && currentDevice && currentDevice->worker && !currentDevice->worker->isPresent())
+        showNotAnswering();
+}
+
+void CameraCap::watchFrames()
+{
+    // Three frame intervals of a slow camera, but never more than a minute.
+    constexpr double kIntervalsMs = 3000.0;
+    constexpr double kLongestWaitMs = 60000.0;
+    int wait = frameWatchMs;
+    if (modeRate > 0.0f)
+        wait = std::max(wait, int(std::min(kLongestWaitMs, kIntervalsMs / double(modeRate))));
+    m_frameWatch.start(wait);
+}
+
+void CameraCap::showNotAnswering()
+{
+    // An open failure already named stays; the watch is for a camera that was streaming.
+    if (!previewStreamer || !currentDevice || !m_captureError.isEmpty())
+        return;
+    m_captureError = tr("Camera not answering") + QStringLiteral(": ") + currentDevice->name;
+    qDebug().noquote() << "CAMERA:" << m_captureError;
+    showCaptureError(m_previewStack);
+}
 
 void CameraCap::InitSources()
 {
@@ -273,6 +302,7 @@ std::shared_ptr<VisionStreamer> CameraCap::Preview(QStackedWidget *stack, TaskQu
             stack->setToolTip(QStringLiteral("Invalid Mode"));
         }
         showCaptureError(stack);
+        watchFrames();
     }
     const float maxFps = appGlobals.prefs ? appGlobals.prefs->CameraPreviewFps : kPreviewFpsFallback;
     QPointer<QStackedWidget> stackGuard(stack);
@@ -294,7 +324,11 @@ std::shared_ptr<VisionStreamer> CameraCap::Preview(QStackedWidget *stack, TaskQu
 
 void CameraCap::previewFrame(QStackedWidget *stack, TaskQueue *queue, const Cancellable &cancel, VisionFrame frame)
 {
-    if (cancel.isCancelled() || !queue || !queue->isIdle() || !stack)
+    if (cancel.isCancelled() || !stack)
+        return;
+    if (stack == m_previewStack)
+        watchFrames();
+    if (!queue || !queue->isIdle())
         return;
     QLabel *label = PreviewLabel(stack);
     if (!label)
@@ -338,6 +372,7 @@ QLabel *CameraCap::PreviewLabel(QStackedWidget *stack)
 
 void CameraCap::StopPreview()
 {
+    m_frameWatch.stop();
     if (previewStreamer) {
         previewStreamer->Stop();
         previewStreamer.reset();

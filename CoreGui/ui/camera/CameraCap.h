@@ -15,6 +15,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -77,6 +78,9 @@ public:
     static constexpr int kSwallowedEventType = 1022;
     static constexpr float kFallbackModeFps = 1.0f;
     static constexpr int kCheckIntervalMs = 1000;
+    // A previewed camera that sends no frame for this long (or for three of its frame
+    // intervals, when that is longer) is named in the preview as not answering.
+    static constexpr int kFrameWatchMs = 5000;
 
     bool useWinRT = true;
     int frameWidth = 400;
@@ -92,6 +96,7 @@ public:
     float modeRate = 0;
     std::unique_ptr<TaskQueue> taskQueue;
     HTTPVisionDeviceSource *networkSource = nullptr;
+    int frameWatchMs = kFrameWatchMs;
 
 signals:
     void readyForCapture(bool ready);
@@ -108,10 +113,16 @@ private:
     void previewFrame(QStackedWidget *stack, TaskQueue *queue, const Cancellable &cancel, VisionFrame frame);
     void showCaptureError(QStackedWidget *stack);
     void watchOpenFailure(VisionDevice *device);
+    // Restarts the wait for the preview's next frame.
+    void watchFrames();
+    // The previewed camera has gone from its source or stopped sending: says so in the preview
+    // until a frame arrives again.
+    void showNotAnswering();
 
     QString m_captureError;
     QPointer<QStackedWidget> m_previewStack;
     QMetaObject::Connection m_openFailedConnection;
+    QTimer m_frameWatch;
 };
 
 // A copy of the image in a buffer of its own (a frame's image may be the camera's buffer).

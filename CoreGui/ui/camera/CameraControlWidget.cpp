@@ -4,6 +4,7 @@
 #include "core/JsonFile.h"
 #include "core/LaserEvent.h"
 #include "core/MessageBoxes.h"
+#include "document/CameraSize.h"
 #include "document/DeviceDefinition.h"
 #include "laser/Protocol.h"
 #include "ui/camera/CameraCap.h"
@@ -166,6 +167,10 @@ bool CameraControlWidget::cameraDataValueFits(const QString &key, const QJsonVal
     } else if (key == QLatin1String("cameraIsFisheye")) {
         if (!value.isBool())
             return refuse("not true or false");
+    } else if (key == QLatin1String("cameraSizeX") || key == QLatin1String("cameraSizeY")) {
+        int side = 0;
+        if (!value.isDouble() || !cameraSizeSide(value, side))
+            return refuse("not a number of pixels from 0 to 65535");
     } else if (key == QLatin1String("mapScale") || key == QLatin1String("cameraScale")) {
         if (!value.isDouble() || !std::isfinite(value.toDouble()) || value.toDouble() <= 0.0)
             return refuse("not a positive number");

@@ -274,6 +274,25 @@ void MainWindow::on_cbDeviceList_currentIndexChanged(int index)
         combo->show();
         break;
     }
+    case ConnectionKindId::LibUSB: {
+        // The board chosen last, found again by the name its connection took (the list shows
+        // it as "PORT #:n"). A board no longer listed under that name is searched for as
+        // before it was chosen; the choice stays stored for when it is back.
+        QString chosen;
+        int idx = 0;
+        if (device->getString(QLatin1String(kCommPortKey), chosen) && !chosen.isEmpty())
+            idx = std::max(0, combo->findData(chosen));
+        updatingPortCombo = true;
+        combo->setCurrentIndex(idx);
+        updatingPortCombo = false;
+        if (idx != 0) {
+            saved = chosen;
+            on_cbSerialPort_currentIndexChanged(idx);
+            portSlotRan = true;
+        }
+        combo->show();
+        break;
+    }
     default:
         break;
     }

@@ -121,7 +121,7 @@ def decode(data, model):
     body_c1 = {(0xC1, s): [POW] for s in range(0x00, 0x06)}
     body_c1.update({(0xC1, 0x10 + s): [POW] for s in range(0x00, 0x06)})
     out = {'bounds': None, 'layers': {}, 'moves': [], 'commands': 0, 'checksum_ok': None,
-           'cut_length_mm': None, 'end': False, 'body_powers': []}
+           'cut_length_mm': None, 'end': False, 'body_powers': [], 'scan_powers': []}
     layers = out['layers']
     in_table = True
     i = 0
@@ -169,6 +169,10 @@ def decode(data, model):
             layers.setdefault(str(vals[0]), {})['%02X%02X' % key] = vals[1]
         elif op == 0xC6 and not in_table and key[1] in (0x01, 0x02, 0x21, 0x22):
             out['body_powers'].append(['%02X%02X' % key, vals[0]])
+        elif op in (0xC7, 0xC2, 0xC3) or (op == 0xC0 and model != 11):
+            out['scan_powers'].append(['%02X' % op, vals[0]])
+        elif op == 0xC0:
+            out['scan_powers'].append(['%02X%02X' % key, vals[0]])
         elif op in (0x88, 0xA8):
             pos = [vals[0], vals[1]]
             out['moves'].append([op == 0xA8] + pos)

@@ -285,6 +285,19 @@ TEST(DspSettingsConversion, RecordWalksSkipOtherRecordsAndRefuseStrangers)
     EXPECT_EQ(formatControllerTime(3725), QStringLiteral("1:02:05"));
 }
 
+// Milliseconds keep three digits, zeros and all.
+TEST(DspControllerTime, MillisecondsAreThreeDigits)
+{
+    struct Case { int32_t ms; const char *text; };
+    const Case cases[] = {
+        {0, "0:00:00.000"},         {4, "0:00:00.004"},   {59999, "0:00:59.999"},
+        {3723004, "1:02:03.004"},   {3725120, "1:02:05.120"},
+        {360000000, "100:00:00.000"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(formatControllerMilliseconds(c.ms), QString::fromLatin1(c.text)) << c.ms;
+}
+
 TEST(DspSettingsConversion, AValueTheRegisterCannotHoldIsRefused)
 {
     QList<RegisterValue> out{{1, 1}};

@@ -3,6 +3,7 @@
 // must end on every closed path.
 
 #include "document/CutLayerLists.h"
+#include "document/DeviceDefinition.h"
 #include "document/shapes/GroupShape.h"
 #include "fileio/RDTranslator.h"
 #include "laser/RuidaScramble.h"
@@ -10,6 +11,7 @@
 #include "support/RuidaJobPlans.h"
 
 #include <QJsonArray>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,71 @@ TEST(RdJobFile, RoundTripThroughTheImporter)
             EXPECT_NEAR(got[i].first.to.y, want[i].first.to.y, 0.001);
             EXPECT_EQ(got[i].second, cutSettingAt(want[i].second, false));
         }
+    }
+}
+
+// An image layer of 5-45 % (laser 2: 10-20 %) whose burns carry greys of 50-95 %: the decoded
+// file holds no power above the layer's maximum, and each scan record is the layer's minimum
+// plus the burn's share of its range, as the layer's own power block and the G-code drivers
+// give it. Two-laser, six-laser and one-laser models; laser 2 only where it exists.
+TEST(RdJobFile, AnImageLayersScanPowersStayWithinItsRange)
+{
+    struct Case { int model; bool laser2; const char *laser1Ops; const char *laser2Ops; };
+    const Case cases[] = {
+        {5, true, "C7 C2", "C0 C3"},
+        {11, true, "C000 C010", "C001 C011"},
+        {12, false, "C7 C2", ""},
+        {17, false, "C7 C2", ""},
+    };
+    constexpr int kRows = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        RuidaPlan p;
+        CutSetting *image = p.layer(0, CutType::Image, 4);
+        SubLayer &s = image->mainSubLayer();
+        s.minPower = 5.0f;
+        s.maxPower = 45.0f;
+        s.minPower2 = 10.0f;
+        s.maxPower2 = 20.0f;
+        s.enableLaser1 = true;
+        s.enableLaser2 = c.laser2;
+        p.scanLines(image, 10, 50, 10, kRows, 0.1f, true);
+        DeviceDefinition device;
+        device.setBool(QStringLiteral("Laser2Enabled"), c.laser2);
+        Protocol_Ruida driver;
+        driver.setModelIndex(c.model);
+        driver.setDevice(&device);
+        const QByteArray file = p.write(driver);
+        driver.setDevice(nullptr);
+        const QJsonObject d = testsupport::decodeRuidaFile(file, c.model);
+        ASSERT_FALSE(d.contains("error")) << d.value("error").toString().toStdString();
+
+        const int max1 = int(std::lround(45 * 163.83));
+        const int max2 = int(std::lround(20 * 163.83));
+        for (const QJsonValue &v : d.value("body_powers").toArray()) {
+            const QString op = v.toArray().at(0).toString();
+            EXPECT_LE(v.toArray().at(1).toInt(), op.startsWith("C62") ? max2 : max1) << op.toStdString();
+        }
+        const QStringList ops1 = QString::fromLatin1(c.laser1Ops).split(' ');
+        const QStringList ops2 = QString::fromLatin1(c.laser2Ops).split(' ', Qt::SkipEmptyParts);
+        QMap<QString, QList<int>> scans;
+        for (const QJsonValue &v : d.value("scan_powers").toArray())
+            scans[v.toArray().at(0).toString()].append(v.toArray().at(1).toInt());
+        EXPECT_EQ(scans.size(), ops1.size() + ops2.size()) << QStringList(scans.keys()).join(',').toStdString();
+        auto check = [&](const QStringList &ops, float lo, float hi, int max) {
+            for (const QString &op : ops) {
+                SCOPED_TRACE(op.toStdString());
+                const QList<int> got = scans.value(op);
+                ASSERT_EQ(got.size(), kRows);
+                for (int r = 0; r < kRows; ++r) {
+                    const double share = double(0.5f + 0.05f * float(r));
+                    EXPECT_NEAR(got[r], (lo + (hi - lo) * share) * 163.83, 0.6) << r;
+                    EXPECT_LE(got[r], max);
+                }
+            }
+        };
+        check(ops1, 5.0f, 45.0f, max1);
+        check(ops2, 10.0f, 20.0f, max2);
     }
 }
 

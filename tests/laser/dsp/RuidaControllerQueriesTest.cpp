@@ -138,7 +138,7 @@ TEST(RuidaControllerQueries, StatisticsTextHasItsEightLines)
     EXPECT_EQ(info, QStringLiteral("before\n"
                                    "Total 'on' time (HH:MM:SS): 1:02:05\n"
                                    "Total job processing time (HH:MM:SS): 0:00:59\n"
-                                   "Previous job processing time (HH:MM:SS.msec): 1:02:03.  4\n"
+                                   "Previous job processing time (HH:MM:SS.msec): 1:02:03.004\n"
                                    "Total job 'laser on' time (HH:MM:SS): 10:00:00\n"
                                    "Total job count: 42\n"
                                    "X Total travel (M): 1234\n"
@@ -308,6 +308,49 @@ TEST(RuidaControllerQueries, HomeFocusAndJogKeysAreByteExact)
         EXPECT_TRUE(c.run(bed.driver()));
         EXPECT_EQ(bed.afterDetections(), c.sent);
         bed.driver().setDevice(nullptr);
+    }
+}
+
+// Homing asked for without a speed runs at the controller's own homing speed (its register
+// 0x000C, micrometres per second); a controller set to 0, or one that does not answer the
+// read, is not homed.
+TEST(RuidaControllerQueries, HomeWithoutASpeedTakesTheControllersHomingSpeed)
+{
+    auto speedRecord = [](int um) {
+        QByteArray v = hex("c902");
+        appendAbs(um, v);
+        return v;
+    };
+    const QByteArray homeKey = hex("d910 0000000000 0000000000 00");
+    struct Case
+    {
+        const char *what;
+        int32_t stored; // -1: the read goes unanswered
+        bool homed;
+        QList<QByteArray> sent;
+    };
+    const Case cases[] = {
+        {"40 mm/s", 40000, true,
+         {read(0x000C), speedRecord(40000), hex("c601 0000"), hex("c621 0000"), homeKey}},
+        {"12.5 mm/s", 12500, true,
+         {read(0x000C), speedRecord(12500), hex("c601 0000"), hex("c621 0000"), homeKey}},
+        {"set to 0", 0, false, {read(0x000C)}},
+        {"negative", -5000, false, {read(0x000C)}},
+        {"no answer", -1, false, {read(0x000C)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FoundRuida bed;
+        ASSERT_TRUE(bed.found);
+        if (c.stored >= 0 || c.stored < -1)
+            bed.controller().setRegister(0x000C, c.stored);
+        else
+            bed.controller().setCommandHook(read(0x000C), [](const QByteArray &) {
+                return std::optional<QList<QByteArray>>(QList<QByteArray>{});
+            });
+        bed.controller().clearRecord();
+        EXPECT_EQ(bed.driver().Home(), c.homed);
+        EXPECT_EQ(bed.afterDetections(), c.sent);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <QHostAddress>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -325,6 +326,63 @@ TEST_F(CameraCapBed, ACameraThatCannotBeOpenedIsNamedInThePreviewUntilAGoodStart
     ASSERT_TRUE(QTest::qWaitFor([&] { return c.previewStreamer != nullptr; }, kWaitMs));
     EXPECT_EQ(view.stack.toolTip(), QStringLiteral("1920x1080 BGRA 5fps"));
     EXPECT_EQ(errors.count(), 1);
+}
+
+// A previewed camera that goes away keeps its device in the source, so nothing else stops the
+// preview: it must say the camera is not answering instead of showing the last frame, whether
+// the source reports the camera gone or the frames simply stop, and clear that when frames
+// come again.
+TEST_F(CameraCapBed, ALostCameraIsNamedInThePreviewUntilItsFramesReturn)
+{
+    struct Row { const char *what; bool unplugged; int watchMs; };
+    const Row rows[] = {
+        {"the source reports it gone", true, 60000},
+        {"its frames stop", false, 300},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        CameraCap &c = service();
+        c.frameWatchMs = row.watchMs;
+        PreviewStack view;
+        ASSERT_TRUE(selectAndWait(QStringLiteral("cam-a")));
+        Cancellable cancel;
+        ASSERT_TRUE(c.StartPreview(&view.stack, cancel));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                backend.deliver(QStringLiteral("cam-a"), frame(10));
+                return !view.label->pixmap().isNull();
+            },
+            kWaitMs));
+        const QString lost = QStringLiteral("Camera not answering: Front");
+        if (row.unplugged) {
+            backend.removeCamera(QStringLiteral("cam-a"));
+            backend.fireDeviceEvent(QStringLiteral("cam-a"), false);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.label->text() == lost; }, kWaitMs));
+        EXPECT_TRUE(view.label->pixmap().isNull()) << "the last frame is not left on show";
+        EXPECT_EQ(view.stack.toolTip(), lost);
+        // Still named while nothing comes.
+        QTest::qWait(2 * std::min(row.watchMs, 500));
+        EXPECT_EQ(view.label->text(), lost);
+
+        if (row.unplugged) {
+            addCamera("cam-a", "Front", {{"BGRA", QSize(1280, 720), 30, 1}, {"BGRA", QSize(1920, 1080), 5, 1}});
+            backend.fireDeviceEvent(QStringLiteral("cam-a"), true);
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                backend.deliver(QStringLiteral("cam-a"), frame(20));
+                return !view.label->pixmap().isNull();
+            },
+            kWaitMs));
+        EXPECT_TRUE(view.label->text().isEmpty());
+        EXPECT_TRUE(view.stack.toolTip().isEmpty());
+        cancel.cancel();
+        c.CloseCamera();
+        // Frames still queued to the worker land before the camera goes.
+        QTest::qWait(200);
+        cap.reset();
+    }
 }
 
 TEST_F(CameraCapBed, ANetworkCameraThatIsDownIsNamedInThePreview)

@@ -335,6 +335,11 @@ TEST_F(CameraControlWidgetTest, ACameraUnpluggedDuringThePreviewLeavesTheListAnd
     ASSERT_TRUE(QTest::qWaitFor([] { return cameraCap.RefreshCameraList() == 1; }, kWaitMs));
     dock->RefreshCameraList();
     EXPECT_EQ(comboIds(), QStringList({QString(), kSide}));
+    // The dock names the lost camera instead of showing its last frame.
+    const QString lost = QStringLiteral("Camera not answering: Bench Front");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() == lost; }, kWaitMs)) << label->text().toStdString();
+    EXPECT_TRUE(label->pixmap().isNull());
+    EXPECT_EQ(form->swPreviewStack->toolTip(), lost);
 
     backend.groups = groups;
     backend.fireDeviceEvent(kFront, true);
@@ -346,6 +351,8 @@ TEST_F(CameraControlWidgetTest, ACameraUnpluggedDuringThePreviewLeavesTheListAnd
     feed.start(50);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !label->pixmap().isNull(); }, kWaitMs)) << "the preview resumes";
     feed.stop();
+    EXPECT_TRUE(label->text().isEmpty());
+    EXPECT_TRUE(form->swPreviewStack->toolTip().isEmpty());
     dock->RefreshCameraList();
     EXPECT_TRUE(comboIds().contains(kFront));
 }
