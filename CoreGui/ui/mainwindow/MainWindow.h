@@ -308,11 +308,6 @@ public slots:
     void on_actionAddTabs_triggered();
     void on_actionPan_Drag_View_triggered();
     void on_actionEditText_triggered();
-    // The text editor for the first selected shape when it is a text, and its close handler
-    // (MainWindowEditText.cpp).
-    void on_actionEdit_Text_triggered();
-    void ShowEditTextDialog();
-    void Edit_Text_closed_callback(int result);
     void on_actionCreate_BarCode_triggered();
     void on_actionPosition_Laser_triggered();
     void on_actionStart_Points_triggered();
@@ -413,6 +408,12 @@ public slots:
     void on_actionTest_QNumEntry_triggered();
     // The text-path and image-crop commands (MainWindowConvertCommands.cpp).
     void on_actionApply_Path_to_Text_triggered();
+    // The text editor for the first selected shape when it is a text, and its close handler
+    // (MainWindowEditText.cpp).
+    void on_actionEdit_Text_triggered();
+    void ShowEditTextDialog();
+    void Edit_Text_closed_callback(int result);
+    // The image-crop commands (MainWindowConvertCommands.cpp).
     void on_actionApply_Crop_Path_to_Image_triggered();
     void on_actionRemove_Crop_from_Image_triggered();
     void on_actionFlatten_Image_Crop_triggered();
