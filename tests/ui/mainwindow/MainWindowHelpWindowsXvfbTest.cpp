@@ -101,7 +101,8 @@ protected:
     // A text at `at`, the only shape, selected by a click on it in the view.
     TextShape *addSelectedText(const QString &text, Point2 at)
     {
-        auto *t = new TextShape;
+        // Made as the text tool makes one: the text options' font and height.
+        TextShape *t = window->textOptions->createTextShape();
         t->setText(text);
         t->cutSetting = cutSettingAt(0, false);
         t->setTransform(Matrix2x3::fromTranslation(at));
@@ -230,34 +231,7 @@ TEST_F(MainWindowHelpWindowsXvfb, TheTextEditorChangesTheTextAsOneStepAndCancelP
     TextShape *text = addSelectedText(QStringLiteral("Oak"), Point2(20, 40));
     appGlobals.undoStack.clear();
 
-    // A double click on the text opens the editor on it.
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, clicks->viewPoint(clicks->pickPoint(text)));
-    EditTextDialog *editor = openEditor();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->shape(), text);
-    EXPECT_EQ(editor->textEdit->toPlainText(), QStringLiteral("Oak"));
-    EXPECT_TRUE(editor->textOptions->isEnabled());
-    editor->textEdit->setFocus();
-    editor->textEdit->selectAll();
-    QTest::keyClicks(editor->textEdit, QStringLiteral("Birch"));
-    QTest::keyClick(editor->textEdit, Qt::Key_Return);
-    QTest::keyClicks(editor->textEdit, QStringLiteral("Elm"));
-    // Live: the document's text follows the box.
-    EXPECT_EQ(text->text, QStringLiteral("Birch\nElm"));
-    QTest::qWait(100);
-    testsupport::keepWidgetShot(editor, "edit_text_dialog.png");
-    QTest::mouseClick(editor->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->currentToolDialog() == nullptr; }, kShownMs));
-    EXPECT_EQ(text->text, QStringLiteral("Birch\nElm"));
-    EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Edit Text Shape")});
-
-    keyOnView(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(text->text, QStringLiteral("Oak")) << "Ctrl+Z";
-    keyOnView(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(text->text, QStringLiteral("Birch\nElm")) << "Ctrl+Shift+Z";
-
-    // From the view's menu; Cancel leaves the text and the undo stack as they were.
-    appGlobals.undoStack.clear();
+    // From the view's menu: typing changes the text live, Cancel puts it back and leaves no step.
     const QPoint onText = clicks->viewPoint(clicks->pickPoint(text));
     bool picked = false;
     auto watch = testsupport::onPopupMenu([&](QMenu *menu) {
@@ -273,14 +247,41 @@ TEST_F(MainWindowHelpWindowsXvfb, TheTextEditorChangesTheTextAsOneStepAndCancelP
     QCursor::setPos(view->mapToGlobal(onText));
     QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, view->mapTo(window.get(), onText));
     ASSERT_TRUE(QTest::qWaitFor([&] { return picked; }, kShownMs)) << "the view's menu offered no Edit Text";
-    editor = openEditor();
+    EditTextDialog *editor = openEditor();
     ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->shape(), text);
+    EXPECT_EQ(editor->textEdit->toPlainText(), QStringLiteral("Oak"));
+    EXPECT_TRUE(editor->textOptions->isEnabled());
+    editor->textEdit->setFocus();
     QTest::keyClicks(editor->textEdit, QStringLiteral("Ash"));
     EXPECT_EQ(text->text, QStringLiteral("Ash"));
     QTest::mouseClick(editor->buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->currentToolDialog() == nullptr; }, kShownMs));
-    EXPECT_EQ(text->text, QStringLiteral("Birch\nElm"));
+    EXPECT_EQ(text->text, QStringLiteral("Oak"));
     EXPECT_FALSE(appGlobals.undoStack.canUndo());
+
+    // A double click on the text; OK keeps the edit as one step that undo and redo replay.
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, clicks->viewPoint(clicks->pickPoint(text)));
+    editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->shape(), text);
+    editor->textEdit->setFocus();
+    editor->textEdit->selectAll();
+    QTest::keyClicks(editor->textEdit, QStringLiteral("Birch"));
+    QTest::keyClick(editor->textEdit, Qt::Key_Return);
+    QTest::keyClicks(editor->textEdit, QStringLiteral("Elm"));
+    EXPECT_EQ(text->text, QStringLiteral("Birch\nElm"));
+    QTest::qWait(100);
+    testsupport::keepWidgetShot(editor, "edit_text_dialog.png");
+    QTest::mouseClick(editor->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->currentToolDialog() == nullptr; }, kShownMs));
+    EXPECT_EQ(text->text, QStringLiteral("Birch\nElm"));
+    EXPECT_EQ(appGlobals.undoStack.undoNames(), QStringList{QStringLiteral("Edit Text Shape")});
+
+    keyOnView(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text->text, QStringLiteral("Oak")) << "Ctrl+Z";
+    keyOnView(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text->text, QStringLiteral("Birch\nElm")) << "Ctrl+Shift+Z";
 }
 
 TEST_F(MainWindowHelpWindowsXvfb, TestQNumEntryIsADeveloperEntryThatOpensTheNumericEntry)
