@@ -66,6 +66,11 @@
 namespace {
 
 constexpr int kTickMs = 250;
+#ifdef KF_DEVELOPER_BUILD
+constexpr bool kDeveloperBuild = true;
+#else
+constexpr bool kDeveloperBuild = false;
+#endif
 // The numeric tool bar's position, size and scale fields are all as wide as a four-digit
 // negative value with three decimals, whatever their own range and unit: the row keeps its
 // layout when the units switch, and a bed's coordinates show whole.
@@ -207,8 +212,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The view starts with the selection tool, its action checked as a later choice checks it.
     ewEdit->setTool(currentToolId);
     updateToolActions();
-    // The path-tree tool draws the containment tree for debugging; users are not offered it.
-    ui->actionPathTree_Debug->setVisible(false);
+    // The developers' entries (the path-tree tool draws the containment tree for debugging)
+    // are offered only by a developer build.
+    showDeveloperEntries(kDeveloperBuild);
 
     document = new LaserDocument;
     appGlobals.document = document;
@@ -434,6 +440,13 @@ void MainWindow::buildProfileMenu()
         action->setData(it.key());
         connect(action, &QAction::triggered, this, &MainWindow::ProfileSelect_Triggered);
     }
+}
+
+void MainWindow::showDeveloperEntries(bool show)
+{
+    ui->actionDelete_Overlapping_Lines->setVisible(show);
+    ui->actionTest_QNumEntry->setVisible(show);
+    ui->actionPathTree_Debug->setVisible(show);
 }
 
 void MainWindow::disableUnservedControls()

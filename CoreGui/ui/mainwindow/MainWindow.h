@@ -120,6 +120,10 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The developers' entries (Delete Overlapping Lines, Test QNumEntry, the path-tree tool):
+    // shown by a developer build (KF_DEVELOPER_BUILD), hidden otherwise.
+    void showDeveloperEntries(bool show);
+
     // Runs dialog as the window's one modeless dialog: the rest of the window is disabled but
     // for keepEnabled, and onClosed runs with the dialog's result when it finishes. Nothing
     // happens for a null dialog or while another one is open (the caller keeps its dialog).
@@ -404,6 +408,12 @@ public slots:
     void on_actionTest_QNumEntry_triggered();
     // The text-path and image-crop commands (MainWindowConvertCommands.cpp).
     void on_actionApply_Path_to_Text_triggered();
+    // The text editor for the first selected shape when it is a text, and its close handler
+    // (MainWindowEditText.cpp).
+    void on_actionEdit_Text_triggered();
+    void ShowEditTextDialog();
+    void Edit_Text_closed_callback(int result);
+    // The image-crop commands (MainWindowConvertCommands.cpp).
     void on_actionApply_Crop_Path_to_Image_triggered();
     void on_actionRemove_Crop_from_Image_triggered();
     void on_actionFlatten_Image_Crop_triggered();
@@ -747,6 +757,7 @@ private:
     bool modelessDialogOpen() const override { return modelessDialog != nullptr; }
     void showBarCodeDialog(BarCodeWidget *dialog, std::unique_ptr<BarCodeCreation> creation) override;
     void setViewRequest(int request) override;
+    void editSelectedText(bool dialog) override;
 
     // RecentFontSink
     void noteRecentFont(const FontEntry &font) override;
@@ -1447,10 +1458,12 @@ protected:
     virtual void applyUiFontSize(float size);
     virtual void reloadArtLibraries();
     virtual void loadMaterialLibrary(const QString &path);
-    // The help and notes window; the base only logs that it was asked for.
+    // The help and notes window of a first run (MainWindowHelpWindows.cpp).
     virtual void showHelpAndNotes();
-    // True when the agreement was accepted, now or before.
-    virtual bool runAgreementViewer() { return true; }
+    // True when the agreement was accepted, now or before (MainWindowHelpWindows.cpp).
+    virtual bool runAgreementViewer();
+    // The agreement text the viewer shows and the acceptance is recorded for.
+    virtual QString agreementText() const;
     virtual void runDevicesDialogFirstRun();
     // 0: start the checks over; 1: no machine for now; anything else: quit.
     virtual int runInitialDeviceDialog();
@@ -1734,8 +1747,9 @@ protected:
     virtual int runOptimizationSettingsDialog() { return 0; }
     // The hotkey editor, run modally (MainWindowHelpDialogs.cpp).
     virtual int runHotkeyEditor();
-    virtual int runEulaViewer() { return 0; }
-    virtual int runHelpDialog(HelpTab tab) { Q_UNUSED(tab); return 0; }
+    // The agreement from the Help menu, and Help and Notes on a tab (MainWindowHelpWindows.cpp).
+    virtual int runEulaViewer();
+    virtual int runHelpDialog(HelpTab tab);
     // The cameras: the chooser, the lens calibration, and the alignments.
     // The camera chooser on the current device (MainWindowCamera.cpp).
     virtual int runCameraChooser();
@@ -1757,12 +1771,10 @@ protected:
     virtual int runGlowmarkLensCleanWizard(bool second);
     virtual int runGlowmarkTestFire();
     virtual int runGlowmarkWirelessWizard();
-    // The one-number dialog: value in, the entered value out when accepted.
+    // The one-number dialog: value in, the entered value out when accepted
+    // (MainWindowHelpWindows.cpp).
     virtual int runNumberDialog(const QString &title, const QString &label, float minimum, float maximum,
-                                float &value)
-    {
-        Q_UNUSED(title); Q_UNUSED(label); Q_UNUSED(minimum); Q_UNUSED(maximum); Q_UNUSED(value); return 0;
-    }
+                                float &value);
     // The Glowmark drivers: the calibration offset written to the controller's focus file
     // (systemFile: its system copy), and the firmware upload; false when not done.
     // (MainWindowGlowmarkCard.cpp; each false unless the connected driver is that model.)
@@ -1791,8 +1803,9 @@ protected:
     // The keys held as a helper window first shows: Shift keeps it at its default place.
     virtual Qt::KeyboardModifiers helperOpenModifiers() const;
     friend class BooleanHelper; // opens its documentation page through openDocLink
-    // Until it exists the base opens nothing and answers rejected.
-    virtual int runNumericEntryTest() { return 0; }
+    // The numeric entry test window, without parent; its value is not used
+    // (MainWindowHelpWindows.cpp).
+    virtual int runNumericEntryTest();
     // Print and cut begins: its targets and wizard.
     virtual void startPrintAndCut();
 

@@ -275,11 +275,6 @@ void MainWindow::main_first_shown()
     qDebug().noquote() << "Show window complete";
 }
 
-void MainWindow::showHelpAndNotes()
-{
-    qDebug().noquote() << "Help and notes window requested";
-}
-
 bool MainWindow::primaryInstance() const
 {
     return isPrimaryInstance();

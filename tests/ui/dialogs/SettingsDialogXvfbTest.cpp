@@ -10,6 +10,7 @@
 #include "core/AppGlobals.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
+#include "support/AcceptedAgreement.h"
 #include "support/ModalWatch.h"
 #include "support/RevealInTabs.h"
 #include "support/ScratchHome.h"
@@ -174,6 +175,8 @@ TEST_F(SettingsDialogXvfb, ANewUsersChoicesReachPrefsIniAndTheNextStart)
     env.remove(QString::fromLatin1(kChildVariable));
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(home.workDir());
+    // Not a first start: the agreement was accepted before.
+    ASSERT_TRUE(testsupport::writeAcceptedAgreement(scratch.folder()));
     program.start(QStringLiteral(KF_PROGRAM), {QStringLiteral("-d"), QStringLiteral("--prefsdir"), scratch.folder()});
     ASSERT_TRUE(program.waitForStarted(5000));
     QString searchError;

@@ -219,6 +219,8 @@ struct Row
 
 TEST_F(MainWindowGroupingXvfb, EachCommandFromItsMenuIsOneStepThatUndoRedoAndTheFileKeep)
 {
+    // Delete Overlapping Lines is a developer entry: in the menu as a developer build has it.
+    window->showDeveloperEntries(true);
     using P = const QList<Shape *> &;
     const auto expectBox = [this](const char *icon, const QString &title, const QString &text) {
         ASSERT_EQ(boxes.shown.size(), 1);
