@@ -247,6 +247,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // Its buttons are served by its own slots, so it too comes after the sweep; the device
     // activation below already tells it of the device.
     createLibraryDock();
+    // The variable-text and shape-properties docks serve their own buttons too.
+    createPropertyDocks();
     activateDevice(nullptr, QString(), true);
     updateSelectionActions();
     setDocumentActionsEnabled(appGlobals.document != nullptr);
@@ -517,6 +519,8 @@ bool MainWindow::event(QEvent *event)
         if (ewEdit)
             ewEdit->finishToolOperation();
         updateUndoActions();
+        // An undone move or scale changes what the properties dock shows.
+        deliverToShapePropertiesDock(event);
         break;
     case 1020: // focus the design view
         if (ewEdit)
@@ -536,6 +540,7 @@ bool MainWindow::event(QEvent *event)
         selectLayerOfSelection();
         updateSelectionFields();
         updateSelectionActions();
+        deliverToShapePropertiesDock(event);
         break;
     case 1007: // a step recorded
         // A command that records its steps as one group changes no shape after the group
@@ -564,6 +569,7 @@ bool MainWindow::event(QEvent *event)
         // Every way a project arrives (open, recent, drop, the command port, a restore) ends
         // here, and none of them sends a shapes-changed notice: the job buttons follow now.
         updateJobButtons();
+        refreshVariableTextDock();
         selectFirstLayer();
         break;
     case 1031: // preferences reloaded
@@ -592,6 +598,7 @@ bool MainWindow::event(QEvent *event)
             ewEdit->selectionChanged();
         updateSelectionFields();
         updateSelectionActions();
+        deliverToShapePropertiesDock(event);
         break;
     case 1010: // shapes changed
     case 1011: // material height changed

@@ -58,6 +58,8 @@ class CutBuilder;
 class LaserDocument;
 class LaserFilesWidget;
 class MacroDock;
+class ShapePropertiesWidget;
+class VariableTextWidget;
 class QTextOptions;
 class MoveLaserDock;
 class MultiActionButton;
@@ -277,6 +279,8 @@ public slots:
     // The selection commands (MainWindowSelectionCommands.cpp) and the duplicates, overlapping
     // lines and lock commands (MainWindowGrouping.cpp), placed by the slot table's order.
     void on_actionSelect_All_triggered();
+    // Shows and raises the shape-properties dock.
+    void on_actionShow_Properties_triggered();
     void on_actionInvert_Selection_triggered();
     void on_actionDelete_Duplicate_Shapes_triggered();
     void on_actionSelect_open_vectors_triggered();
@@ -1293,7 +1297,7 @@ protected:
     // The controller model the driver detected, by its number; -1 when none was.
     virtual int detectedControllerModel() const;
     // The variable-text dock shows the settings again after an advance.
-    virtual void refreshVariableTextDock() {}
+    virtual void refreshVariableTextDock();
     // The plan a job builds when its caller gives none; tests plan with their own.
     virtual std::unique_ptr<CutBuilder> createJobPlan();
     // The job file's modal progress; tests watch its labels.
@@ -1613,6 +1617,19 @@ private:
     // Builds the camera dock, registers it among the docks and tabs it in with the layer list.
     void createCameraDock();
 
+    // --- The variable-text and shape-properties docks (MainWindowPropertyDocks.cpp) ---
+public:
+    // Created at construction, children of the window for its whole life.
+    VariableTextWidget *variableTextDock = nullptr;
+    ShapePropertiesWidget *shapePropertiesDock = nullptr;
+
+private:
+    // Builds both docks, registers them among the docks, tabs them in with the layer list
+    // and adds their toggles to the Window menu.
+    void createPropertyDocks();
+    // Hands a selection, shape-property or undo notice on to the properties dock.
+    void deliverToShapePropertiesDock(QEvent *event);
+
     // --- The macro dock (MainWindowMacros.cpp) ---
 public:
     // Created at construction after the console, a child of the window for its whole life.
@@ -1731,7 +1748,8 @@ protected:
     virtual int runGalvoCorrectionTest();
     // The nine-point galvo lens calibration wizard on the current device; its result.
     virtual int runGalvoCorrectionWizard();
-    virtual int runOptimizationSettingsDialog() { return 0; }
+    // The project's cut-optimisation settings, run modally (MainWindowPropertyDocks.cpp).
+    virtual int runOptimizationSettingsDialog();
     // The hotkey editor, run modally (MainWindowHelpDialogs.cpp).
     virtual int runHotkeyEditor();
     virtual int runEulaViewer() { return 0; }
