@@ -279,8 +279,6 @@ public slots:
     // The selection commands (MainWindowSelectionCommands.cpp) and the duplicates, overlapping
     // lines and lock commands (MainWindowGrouping.cpp), placed by the slot table's order.
     void on_actionSelect_All_triggered();
-    // Shows and raises the shape-properties dock.
-    void on_actionShow_Properties_triggered();
     void on_actionInvert_Selection_triggered();
     void on_actionDelete_Duplicate_Shapes_triggered();
     void on_actionSelect_open_vectors_triggered();
@@ -455,6 +453,8 @@ public slots:
     void on_actionView_Wireframe_Smooth_triggered();
     void on_actionView_Filled_Coarse_triggered();
     void on_actionView_Filled_Smooth_triggered();
+    // Shows and raises the shape-properties dock.
+    void on_actionShow_Properties_triggered();
     void on_actionToggle_Wireframe_Filled_triggered();
     // Printing the design in black or in its layer colours (MainWindowExport.cpp).
     void on_actionPrint_triggered();
