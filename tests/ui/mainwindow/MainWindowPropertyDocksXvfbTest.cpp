@@ -192,11 +192,27 @@ TEST_F(MainWindowPropertyDocks, VariableTextDockStepsTheCounterLoadsACsvAndFollo
     EXPECT_EQ(variableText.rows.size(), 3);
     EXPECT_EQ(variableText.field(2, 0), QStringLiteral("Cy, Jr"));
 
-    // A project that loads shows its own record.
+    // The record as the dock leaves it goes out with the project and comes back with it.
+    QTest::mouseClick(dock->pbClearCsv, Qt::LeftButton);
+    EXPECT_TRUE(variableText.fileName.isEmpty());
+    typeInto(dock->sbEnd, QStringLiteral("30"));
+    typeInto(dock->sbStart, QStringLiteral("3"));
+    typeInto(dock->sbIncrement, QStringLiteral("3"));
+    typeInto(dock->sbCurrent, QStringLiteral("12"));
+    const QString project = dir.filePath(QStringLiteral("counter.kfpj2"));
+    {
+        QFile out(project);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(appGlobals.document->saveProject(&out, 1, QString()));
+    }
     variableText.reset();
-    variableText.start = 7;
-    sendLaserEvent(LaserEventType::DocumentLoaded);
-    EXPECT_EQ(dock->sbStart->value(), 7);
+    appGlobals.document->modified = false;
+    window->openProject(project, false, false, true);
+    EXPECT_EQ(dock->sbStart->value(), 3);
+    EXPECT_EQ(dock->sbEnd->value(), 30);
+    EXPECT_EQ(dock->sbIncrement->value(), 3);
+    EXPECT_EQ(dock->sbCurrent->value(), 12);
+    EXPECT_TRUE(dock->cbAutoAdvance->isChecked());
     EXPECT_TRUE(dock->leFileName->text().isEmpty());
 }
 
