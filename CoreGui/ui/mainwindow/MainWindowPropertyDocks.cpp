@@ -15,6 +15,7 @@
 #include "ui/prefs/AppPrefs.h"
 
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QMenu>
 
 namespace {
@@ -79,6 +80,8 @@ int MainWindow::runOptimizationSettingsDialog()
         return 0;
     OptimizationSettingsDialog2 dialog(this);
     dialog.setValues(doc->uiPrefs, appGlobals.displayUnits.lengthFactor);
+    if (!appGlobals.displayUnits.lengthAbbrev.isEmpty())
+        dialog.sbOverlapDist->setSuffix(QLatin1Char(' ') + appGlobals.displayUnits.lengthAbbrev);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     UIPrefs chosen = doc->uiPrefs;

@@ -282,8 +282,13 @@ TEST_F(MainWindowPropertyDocks, ShapePropertiesDockShowsTheRowsTheSelectedKindsS
     polygon->sides = 5;
     polygon->cutSetting = cutSettingAt(0, false);
     polygon->setTransform(Matrix2x3::fromTranslation({120.0f, 40.0f}));
+    auto *text = new TextShape;
+    text->setText(QStringLiteral("Ada"));
+    text->height = 10.0f;
+    text->cutSetting = cutSettingAt(0, false);
     appGlobals.document->addShape(rect, true);
     appGlobals.document->addShape(polygon, true);
+    appGlobals.document->addShape(text, true);
     window->ui->actionShow_Properties->trigger();
     ASSERT_TRUE(dock->isVisible());
 
@@ -298,6 +303,8 @@ TEST_F(MainWindowPropertyDocks, ShapePropertiesDockShowsTheRowsTheSelectedKindsS
         {"rectangle", {rect}, {"X Position", "Rotation", "Corner Radius", "Power Scale"}, {"Sides", "Font"}},
         {"polygon", {polygon}, {"Sides", "Width"}, {"Corner Radius"}},
         {"both", {rect, polygon}, {"X Position", "Width", "Height", "Power Scale"}, {"Corner Radius", "Sides", "Rotation"}},
+        {"text", {text}, {"Font", "Text Height", "Max Width", "Power Scale"}, {"Corner Radius", "Sides"}},
+        {"text and rectangle", {text, rect}, {"X Position", "Power Scale"}, {"Font", "Max Width", "Corner Radius"}},
         {"nothing", {}, {}, {"X Position", "Power Scale"}},
     };
     for (const Row &row : rows) {
@@ -326,6 +333,22 @@ TEST_F(MainWindowPropertyDocks, ShapePropertiesDockShowsTheRowsTheSelectedKindsS
     appGlobals.undoStack.undo();
     EXPECT_EQ(polygon->sides, 5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sidesBox->value() == 5; }, kWaitMs));
+
+    // A text's height is one step of the text options' own kind.
+    appGlobals.selection->setShapes({text});
+    sendLaserEvent(LaserEventType::SelectionChanged);
+    PropertyTreeItem *height = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (height = dock->itemNamed(QStringLiteral("Text Height"))) != nullptr; }, kWaitMs));
+    auto *heightBox = qobject_cast<QDoubleSpinBox *>(dock->tree()->editorOf(height));
+    ASSERT_NE(heightBox, nullptr);
+    EXPECT_NEAR(heightBox->value(), 10.0, kTol);
+    const int beforeText = undoSteps();
+    typeInto(heightBox, QStringLiteral("15"));
+    EXPECT_NEAR(text->height, 15.0f, kTol);
+    EXPECT_EQ(undoSteps(), beforeText + 1);
+    appGlobals.undoStack.undo();
+    EXPECT_NEAR(text->height, 10.0f, kTol);
 }
 
 TEST_F(MainWindowPropertyDocks, OptimizationSettingsPutPriorityFirstInOneUndoStepAndAPlannedJobFollows)
