@@ -9,6 +9,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
+#include "document/shapes/BitmapShape.h"
 #include "document/shapes/PolygonShape.h"
 #include "document/shapes/RectShape.h"
 #include "document/shapes/ShapeListBounds.h"
@@ -289,6 +290,12 @@ TEST_F(MainWindowPropertyDocks, ShapePropertiesDockShowsTheRowsTheSelectedKindsS
     appGlobals.document->addShape(rect, true);
     appGlobals.document->addShape(polygon, true);
     appGlobals.document->addShape(text, true);
+    auto *bitmap = new BitmapShape;
+    QImage picture(40, 20, QImage::Format_Grayscale8);
+    picture.fill(128);
+    ASSERT_TRUE(bitmap->setImage(picture, false, false, false));
+    bitmap->cutSetting = cutSettingAt(0, true);
+    appGlobals.document->addShape(bitmap, true);
     window->ui->actionShow_Properties->trigger();
     ASSERT_TRUE(dock->isVisible());
 
@@ -305,6 +312,7 @@ TEST_F(MainWindowPropertyDocks, ShapePropertiesDockShowsTheRowsTheSelectedKindsS
         {"both", {rect, polygon}, {"X Position", "Width", "Height", "Power Scale"}, {"Corner Radius", "Sides", "Rotation"}},
         {"text", {text}, {"Font", "Text Height", "Max Width", "Power Scale"}, {"Corner Radius", "Sides"}},
         {"text and rectangle", {text, rect}, {"X Position", "Power Scale"}, {"Font", "Max Width", "Corner Radius"}},
+        {"image", {bitmap}, {"Width", "Height", "Gamma", "Contrast", "Brightness"}, {"Corner Radius", "Font"}},
         {"nothing", {}, {}, {"X Position", "Power Scale"}},
     };
     for (const Row &row : rows) {
