@@ -253,6 +253,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // Its buttons are served by its own slots, so it too comes after the sweep; the device
     // activation below already tells it of the device.
     createLibraryDock();
+    // The variable-text and shape-properties docks serve their own buttons too.
+    createPropertyDocks();
     activateDevice(nullptr, QString(), true);
     updateSelectionActions();
     setDocumentActionsEnabled(appGlobals.document != nullptr);
@@ -530,6 +532,8 @@ bool MainWindow::event(QEvent *event)
         if (ewEdit)
             ewEdit->finishToolOperation();
         updateUndoActions();
+        // An undone move or scale changes what the properties dock shows.
+        deliverToShapePropertiesDock(event);
         break;
     case 1020: // focus the design view
         if (ewEdit)
@@ -549,6 +553,7 @@ bool MainWindow::event(QEvent *event)
         selectLayerOfSelection();
         updateSelectionFields();
         updateSelectionActions();
+        deliverToShapePropertiesDock(event);
         break;
     case 1007: // a step recorded
         // A command that records its steps as one group changes no shape after the group
@@ -577,6 +582,7 @@ bool MainWindow::event(QEvent *event)
         // Every way a project arrives (open, recent, drop, the command port, a restore) ends
         // here, and none of them sends a shapes-changed notice: the job buttons follow now.
         updateJobButtons();
+        refreshVariableTextDock();
         selectFirstLayer();
         break;
     case 1031: // preferences reloaded
@@ -605,6 +611,7 @@ bool MainWindow::event(QEvent *event)
             ewEdit->selectionChanged();
         updateSelectionFields();
         updateSelectionActions();
+        deliverToShapePropertiesDock(event);
         break;
     case 1010: // shapes changed
     case 1011: // material height changed

@@ -58,6 +58,8 @@ class CutBuilder;
 class LaserDocument;
 class LaserFilesWidget;
 class MacroDock;
+class ShapePropertiesWidget;
+class VariableTextWidget;
 class QTextOptions;
 class MoveLaserDock;
 class MultiActionButton;
@@ -461,6 +463,8 @@ public slots:
     void on_actionView_Wireframe_Smooth_triggered();
     void on_actionView_Filled_Coarse_triggered();
     void on_actionView_Filled_Smooth_triggered();
+    // Shows and raises the shape-properties dock.
+    void on_actionShow_Properties_triggered();
     void on_actionToggle_Wireframe_Filled_triggered();
     // Printing the design in black or in its layer colours (MainWindowExport.cpp).
     void on_actionPrint_triggered();
@@ -1304,7 +1308,7 @@ protected:
     // The controller model the driver detected, by its number; -1 when none was.
     virtual int detectedControllerModel() const;
     // The variable-text dock shows the settings again after an advance.
-    virtual void refreshVariableTextDock() {}
+    virtual void refreshVariableTextDock();
     // The plan a job builds when its caller gives none; tests plan with their own.
     virtual std::unique_ptr<CutBuilder> createJobPlan();
     // The job file's modal progress; tests watch its labels.
@@ -1626,6 +1630,19 @@ private:
     // Builds the camera dock, registers it among the docks and tabs it in with the layer list.
     void createCameraDock();
 
+    // --- The variable-text and shape-properties docks (MainWindowPropertyDocks.cpp) ---
+public:
+    // Created at construction, children of the window for its whole life.
+    VariableTextWidget *variableTextDock = nullptr;
+    ShapePropertiesWidget *shapePropertiesDock = nullptr;
+
+private:
+    // Builds both docks, registers them among the docks, tabs them in with the layer list
+    // and adds their toggles to the Window menu.
+    void createPropertyDocks();
+    // Hands a selection, shape-property or undo notice on to the properties dock.
+    void deliverToShapePropertiesDock(QEvent *event);
+
     // --- The macro dock (MainWindowMacros.cpp) ---
 public:
     // Created at construction after the console, a child of the window for its whole life.
@@ -1744,7 +1761,8 @@ protected:
     virtual int runGalvoCorrectionTest();
     // The nine-point galvo lens calibration wizard on the current device; its result.
     virtual int runGalvoCorrectionWizard();
-    virtual int runOptimizationSettingsDialog() { return 0; }
+    // The project's cut-optimisation settings, run modally (MainWindowPropertyDocks.cpp).
+    virtual int runOptimizationSettingsDialog();
     // The hotkey editor, run modally (MainWindowHelpDialogs.cpp).
     virtual int runHotkeyEditor();
     // The agreement from the Help menu, and Help and Notes on a tab (MainWindowHelpWindows.cpp).

@@ -9,6 +9,8 @@
 #include "ui/camera/CameraControlWidget.h"
 #include "ui/docks/LaserFilesWidget.h"
 #include "ui/docks/MacroDock.h"
+#include "ui/docks/ShapePropertiesWidget.h"
+#include "ui/docks/VariableTextWidget.h"
 #include "ui/library/CutLibraryWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/move/MoveLaserDock.h"
@@ -225,6 +227,10 @@ void MainWindow::retranslateWindow()
         macroDock->retranslate();
     if (laserFilesDock)
         laserFilesDock->retranslate();
+    if (variableTextDock)
+        variableTextDock->retranslate();
+    if (shapePropertiesDock)
+        shapePropertiesDock->retranslate();
     if (artBrowserDock)
         artBrowserDock->retranslate();
     if (cameraDock)

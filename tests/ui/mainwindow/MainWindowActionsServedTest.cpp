@@ -28,7 +28,6 @@ namespace {
 const QHash<QString, const char *> kWaiting = {
     {"actionExport_Bundle", "Export Bundle: the bundle export dialog is not built yet"},
     {"actionExport_Vendor_Bundle", "Export Vendor Bundle: the bundle export dialog is not built yet"},
-    {"actionShow_Properties", "Show Properties: the shape properties dock is not built yet"},
 };
 
 // Entries of the form that are no command at all.

@@ -29,6 +29,8 @@
 #include "ui/move/MoveLaserDock.h"
 #include "ui/art/ArtBrowser.h"
 #include "ui/docks/MacroDock.h"
+#include "ui/docks/ShapePropertiesWidget.h"
+#include "ui/docks/VariableTextWidget.h"
 #include "ui/camera/CameraControlWidget.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/prefs/AppPrefs.h"
@@ -597,8 +599,9 @@ TEST_F(MainWindowClipboardXvfb, TheContextMenuOffersWhatTheSelectionAllows)
         window->cutLibraryDock->toggleViewAction(),
         window->ui->tbMain->toggleViewAction(),
         window->ui->tbModes->toggleViewAction(),       window->ui->tbNumericEdits->toggleViewAction(),
-        window->moveDock->toggleViewAction(),
-        window->ui->tbText->toggleViewAction(),        window->ui->tbTools->toggleViewAction()};
+        window->moveDock->toggleViewAction(),          window->shapePropertiesDock->toggleViewAction(),
+        window->ui->tbText->toggleViewAction(),        window->ui->tbTools->toggleViewAction(),
+        window->variableTextDock->toggleViewAction()};
     EXPECT_EQ(empty.windows, toggles);
 
     // Another tool: no menu.
