@@ -255,7 +255,13 @@ private:
         case 0x000D: posX = w[1]; posY = w[2]; break;               // CmdGotoXY
         case 0x000C: put(2, posX); put(4, posY); break;             // CmdGetPosition
         case 0x0025: put(2, uint16_t(~inputs.load())); break;       // CmdReadInputs
-        case 0x0029: axisPollsLeft = axisMovePolls; break;          // CmdAxisMove
+        case 0x0029: {                                              // CmdAxisMove
+            // The axis ends where it was sent: sign in bit 15 of w2, 31 bits of magnitude.
+            axisPollsLeft = axisMovePolls;
+            const int64_t m = int64_t(w[1]) | (int64_t(w[2] & 0x7FFF) << 16);
+            axisPosition = int32_t((w[2] & 0x8000) ? -m : m);
+            break;
+        }
         case 0x002A: {                                              // CmdAxisPosition
             const uint32_t m = uint32_t(std::abs(axisPosition));
             r[2] = char(m & 0xFF);

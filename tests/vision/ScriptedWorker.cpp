@@ -20,6 +20,13 @@ ScriptedWorker::ScriptedWorker(std::vector<Mode> modes, std::vector<QImage> fram
     }
 }
 
+ScriptedWorker::~ScriptedWorker()
+{
+    QMutexLocker lock(&m_mutex);
+    m_calls.clear();
+    m_accepted.clear();
+}
+
 void ScriptedWorker::holdStart(bool hold)
 {
     QMutexLocker lock(&m_mutex);

@@ -37,6 +37,10 @@ public:
 
     explicit ScriptedWorker(std::vector<Mode> modes = {{0, QSize(640, 480), QStringLiteral("YUYV"), 30.0f}},
                             std::vector<QImage> frames = {});
+    // The records were written on the worker's thread under the mutex; they are let go under
+    // it too, so their last writes are ordered before the free by a lock every checker sees
+    // (the thread's end is ordered only inside Qt).
+    ~ScriptedWorker() override;
 
     bool isPresent() const override { return present; }
     bool present = true;

@@ -73,8 +73,9 @@ int32_t readInt32(const QByteArray &data, qsizetype offset)
     return static_cast<int32_t>(readAt<quint32>(data, offset));
 }
 
-// Toward zero into 32 bits; values a 32-bit integer cannot hold saturate, NaN gives 0.
-int32_t truncateToInt32(double value)
+// To the nearest integer (halves away from zero) in 32 bits; values a 32-bit integer cannot
+// hold saturate, NaN gives 0.
+int32_t roundToInt32(double value)
 {
     if (std::isnan(value))
         return 0;
@@ -82,7 +83,7 @@ int32_t truncateToInt32(double value)
         return std::numeric_limits<int32_t>::max();
     if (value <= double(std::numeric_limits<int32_t>::min()))
         return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(std::trunc(value));
+    return static_cast<int32_t>(std::round(value));
 }
 
 // Kept here rather than in the exported member, so the table loops can inline it.
@@ -218,8 +219,8 @@ void CorFile::loadTables()
         int16_t *y = tableY.data();
         for (int i = 0; i < kTableSize; ++i) {
             const qsizetype at = kV1TableOffset + qsizetype(i) * 16;
-            x[i] = boardValue(truncateToInt32(readDouble(data, at)));
-            y[i] = boardValue(truncateToInt32(readDouble(data, at + 8)));
+            x[i] = boardValue(roundToInt32(readDouble(data, at)));
+            y[i] = boardValue(roundToInt32(readDouble(data, at + 8)));
         }
         tablesLoaded = true;
     }

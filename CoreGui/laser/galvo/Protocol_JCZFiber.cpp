@@ -35,6 +35,7 @@ constexpr float kWobbleMinStep = 0.001f;
 // A grayscale line is cut into at most this many pieces.
 constexpr int64_t kMaxSplitPieces = 10000;
 constexpr float kNoPoint = -1000000.0f;
+constexpr double kSimmerFullScale = 4095.0;
 
 // Whole microseconds of a delay given in milliseconds, saturated.
 int64_t microseconds(float ms)
@@ -162,6 +163,10 @@ void Protocol_JCZFiber::applyWorkerSettings()
     b.tickleSlope = Laser_TicklePulse;
     b.tickleEnable = Laser_TickleEnable;
     b.fieldSize = fieldSize;
+    // The simmer level is a fraction of the board's 12-bit current; NaN counts as none.
+    const double simmer = std::isnan(Laser_SPI_Simmer) ? 0.0 : double(Laser_SPI_Simmer);
+    b.simmerWord = uint16_t(std::clamp(std::round(simmer * kSimmerFullScale), 0.0, kSimmerFullScale));
+    b.simmerOn = simmer != 0.0;
 }
 
 bool Protocol_JCZFiber::IsBusy()

@@ -234,7 +234,7 @@ void Protocol_JCZFiber_Thread::sendSharedParams()
         execute(reply, CmdPeriodA, word);
     }
     if (type == kLaserSpi) {
-        execute(reply, CmdSpiSimmer);
+        execute(reply, CmdSpiSimmer, board.simmerWord, board.simmerOn ? 1 : 0);
         execute(reply, CmdStartup23);
     }
     const int32_t kind = boardKind;

@@ -8,6 +8,7 @@
 #include "laser/galvo/Protocol_JCZFiber_Thread.h"
 #include "planning/JobSetup.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -332,6 +333,12 @@ bool Protocol_JCZFiber::MoveExternalAxis(int axis, int minSpeed, int maxSpeed, i
     Protocol_JCZFiber_Thread &w = *worker;
     if (w.busy || w.axisMoving || w.request != Request::None)
         return false;
+    if (steps > Protocol_JCZFiber_Thread::kMaxAxisPosition
+        || steps < -Protocol_JCZFiber_Thread::kMaxAxisPosition) {
+        qWarning().noquote() << "JCZ: axis target" << steps << "is beyond the readable range of"
+                             << Protocol_JCZFiber_Thread::kMaxAxisPosition << "steps";
+        return false;
+    }
     w.axisNumber = axis;
     w.axisParam1 = static_cast<uint16_t>(minSpeed);
     w.axisParam2 = static_cast<uint16_t>(maxSpeed);

@@ -376,9 +376,7 @@ void Protocol_JCZFiber_Thread::listJump(Point2 point, bool adjustJumpDelay)
         double delay = maxJumpDelay;
         if (jumpDistLimit > 0.0f && lengthMm < double(jumpDistLimit))
             delay = minJumpDelay + (maxJumpDelay - minJumpDelay) * (lengthMm / jumpDistLimit);
-        emitSettingWord(ListJumpDelay,
-                        uint32_t(saturate(delay, 0, int64_t(kMaxLength) * kDelayUnitUs)
-                                 / kDelayUnitUs),
+        emitSettingWord(ListJumpDelay, delayWord(saturate(delay, 0, int64_t(kMaxLength) * kDelayUnitUs)),
                         jumpDelay);
     }
     addListCommand(ListJump, X, Y, 0, word(length));
@@ -518,15 +516,21 @@ void Protocol_JCZFiber_Thread::listLaserOffDelay(int32_t microseconds)
     emitLaserDelay(ListLaserOffDelay, microseconds, laserOffDelay);
 }
 
+uint32_t Protocol_JCZFiber_Thread::delayWord(int64_t microseconds)
+{
+    // The word holds 0..0xFFFF tens of microseconds: a longer delay is the longest, a negative
+    // one none, never the low 16 bits of either.
+    return uint32_t(std::clamp<int64_t>(microseconds / kDelayUnitUs, 0, kMaxLength));
+}
+
 void Protocol_JCZFiber_Thread::listPolygonDelay(int32_t microseconds)
 {
-    emitSettingWord(ListPolygonDelay, uint32_t(microseconds / int32_t(kDelayUnitUs)), polygonDelay);
+    emitSettingWord(ListPolygonDelay, delayWord(microseconds), polygonDelay);
 }
 
 void Protocol_JCZFiber_Thread::listJumpDelay(int32_t microseconds)
 {
-    emitSettingWord(ListJumpDelay, uint32_t(std::max(microseconds, 0) / int32_t(kDelayUnitUs)),
-                    jumpDelay);
+    emitSettingWord(ListJumpDelay, delayWord(microseconds), jumpDelay);
 }
 
 // --- The position request. ---

@@ -50,6 +50,8 @@ struct JczBoardSettings
     float tickleSlope = 1.0f;     // the tickle pulse
     bool tickleEnable = true;
     float fieldSize = 100.0f;     // mm
+    uint16_t simmerWord = 0;      // SPI simmer level, 0..4095
+    bool simmerOn = false;        // the simmer setting is not 0
 };
 
 // The board's output and input port bits (0..15, -1 = none), each with its active level, and
@@ -190,6 +192,8 @@ public:
     bool axisReinitialise = false;
     std::atomic<int32_t> axisResult{kAxisFailed};
     static constexpr int32_t kAxisFailed = int32_t(0x80000000u);
+    // The position reply carries a 24-bit magnitude: a move beyond it could not be read back.
+    static constexpr int32_t kMaxAxisPosition = 0xFFFFFF;
     // The image a loader board is given; empty: the board is left as it is, with a message.
     QList<JczFirmwareChunk> firmwareImage;
     // How long the loop sleeps before the next connection attempt.
@@ -278,6 +282,8 @@ public:
 
     // Board coordinate word of a position in board units (rounded, clamped).
     static uint16_t coordinateWord(float value);
+    // Polygon and jump delay word (10 µs units) of a delay in µs, clamped to the word.
+    static uint32_t delayWord(int64_t microseconds);
 
     static constexpr int kCommandBytes = 12;
     static constexpr int kReplyBytes = 8;

@@ -405,8 +405,9 @@ void Protocol_TARVOFiber::applyDeviceParameters(int laserControl, int redLight)
     if (jobActive() || !ensureConnected())
         return;
     GvcBinding &g = sdk();
-    const double width = m_device ? m_device->Width : kDefaultFieldSize;
-    g.set_scanahead_params(width, !Galvo_1_is_X, Galvo_1_Sign == -1.0f, Galvo_2_Sign == -1.0f,
+    // The field the marks are placed in: the device's width once settings are read, the neutral
+    // field while the lens wizard has the galvo state reset.
+    g.set_scanahead_params(fieldSize, !Galvo_1_is_X, Galvo_1_Sign == -1.0f, Galvo_2_Sign == -1.0f,
                            FieldAngle, FieldOffsetX, FieldOffsetY);
     // A cleared file path means no file: the card is not left measuring through the last one.
     if (CorrectionFile.isEmpty())

@@ -172,6 +172,9 @@ int free_dll(GvcMark &m)
     m.cards.clear();
     delete GvcMark::instance;
     GvcMark::instance = nullptr;
+    // The card numbers go with the registry: a later set-up that finds several boards must
+    // not act on one the caller never chose.
+    GvcMark::selectedCard = -1;
     return GVC_OK;
 }
 

@@ -39,7 +39,7 @@ public:
 
     // The process-wide registry, null while the library is not set up.
     static GvcMark *instance;
-    // The card the plain forms act on; -1 when the library is loaded, kept by free_dll.
+    // The card the plain forms act on; -1 when the library is loaded and after free_dll.
     static int selectedCard;
 };
 

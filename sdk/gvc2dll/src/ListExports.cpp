@@ -314,9 +314,11 @@ int read_status(GvcMark &m, int card, int *status)
     return GVC_OK;
 }
 
-int list_continue(GvcMark &, int)
+// Lists run on without being told to, so there is nothing to continue; an unknown card is
+// still named as such.
+int list_continue(GvcMark &m, int card)
 {
-    return GVC_OK;
+    return m.isRegistered(card) ? GVC_OK : GVC_OUT_OF_RANGE;
 }
 
 int list_nop(GvcMark &m, int card)

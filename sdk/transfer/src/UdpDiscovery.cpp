@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char *kModule = "Transfer";
 constexpr const char *kAllOnes = "255.255.255.255";
+constexpr const char *kLoopbackSource = "127.0.0.1";
+constexpr unsigned char kLoopbackNet = 127;
 constexpr std::uint16_t kBoardPort = 2000;
 constexpr unsigned kDefaultSearchTimeoutMs = 200;
 constexpr int kMaxRepliesPerSearch = 24;
@@ -149,6 +151,13 @@ bool openSearchSocket(BoardSocket &socket, const std::string &localIp, unsigned 
     return true;
 }
 
+// 127.0.0.0/8: every address of it belongs to this host's loopback.
+bool isLoopback(const std::string &ip)
+{
+    unsigned char bytes[4];
+    return parseAddress(ip, bytes) && bytes[0] == kLoopbackNet;
+}
+
 std::vector<utils::Interface> interfaces()
 {
     std::vector<utils::Interface> list;
@@ -156,14 +165,16 @@ std::vector<utils::Interface> interfaces()
     return list;
 }
 
+// A host without a network interface to search has no board on it: none found, not a failure,
+// so the line is a debug line (a failed exchange counts boards, and must not log a second error).
 int searchAllInterfaces(DeviceMap &devices, unsigned short localPort, unsigned timeoutMs)
 {
     const unsigned char payload[kSearchPayload] = {kSearchCode[0], kSearchCode[1]};
     const TransferPackage request = requestFrame(payload, kSearchPayload, true);
     const std::vector<utils::Interface> list = interfaces();
     if (list.empty()) {
-        Logger(LogLevel::Error, kModule, "UdpTransfer::getDeviceList getNetworkInterfaces fail");
-        return -1;
+        Logger(LogLevel::Debug, kModule, "UdpTransfer::getDeviceList getNetworkInterfaces fail");
+        return 0;
     }
     for (const utils::Interface &entry : list) {
         Logger(LogLevel::Debug, kModule, "UdpTransfer::getDeviceList getNetworkInterfaces ip=%s",
@@ -273,27 +284,36 @@ int UdpTransfer::getDeviceListByIP(const std::vector<std::string> &ips, std::map
 {
     const unsigned char payload[kSearchPayload] = {kSearchCode[0], kSearchCode[1]};
     const TransferPackage request = requestFrame(payload, kSearchPayload, false);
-    const std::vector<utils::Interface> list = interfaces();
-    if (list.empty()) {
-        Logger(LogLevel::Error, kModule, "UdpTransfer::getDeviceList getNetworkInterfaces fail");
-        return -1;
-    }
+    // Addresses on this host's loopback are asked from the loopback, which the interface list
+    // leaves out; every other address from each listed interface.
+    std::vector<std::string> local, remote;
+    for (const std::string &ip : ips)
+        (isLoopback(ip) ? local : remote).push_back(ip);
     const unsigned timeoutMs = g_searchTimeoutMs.load();
-    for (const utils::Interface &entry : list) {
-        Logger(LogLevel::Debug, kModule, "UdpTransfer::getDeviceList getNetworkInterfaces ip=%s",
-               entry.ipAddress.c_str());
+    const auto search = [&](const std::string &sourceIp, const std::vector<std::string> &targets) {
+        if (targets.empty())
+            return;
+        Logger(LogLevel::Debug, kModule, "UdpTransfer::getDeviceList getNetworkInterfaces ip=%s", sourceIp.c_str());
         BoardSocket socket;
-        if (!openSearchSocket(socket, entry.ipAddress, localPort))
-            continue;
-        for (const std::string &ip : ips) {
-            if (!sendSearch(socket, request, entry.ipAddress, ip))
+        if (!openSearchSocket(socket, sourceIp, localPort))
+            return;
+        for (const std::string &ip : targets) {
+            if (!sendSearch(socket, request, sourceIp, ip))
                 continue;
             unsigned char reply[kReplyBuffer] = {};
             std::size_t size = sizeof reply;
             if (socket.receive(reply, size, timeoutMs) == SdkError::Success)
-                takeReply(reply, size, entry.ipAddress, devices);
+                takeReply(reply, size, sourceIp, devices);
         }
+    };
+    if (!remote.empty()) {
+        const std::vector<utils::Interface> list = interfaces();
+        if (list.empty())
+            Logger(LogLevel::Debug, kModule, "UdpTransfer::getDeviceList getNetworkInterfaces fail");
+        for (const utils::Interface &entry : list)
+            search(entry.ipAddress, remote);
     }
+    search(kLoopbackSource, local);
     return static_cast<int>(devices.size());
 }
 

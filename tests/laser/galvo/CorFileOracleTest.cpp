@@ -50,7 +50,8 @@ def v1(corr, markers, xs=None, ys=None, total=68128, units=0.0, field=0.0):
     return bytes(b)
 
 def board(values):
-    v = np.trunc(np.asarray(values, np.float64)).astype(np.int64)
+    a = np.asarray(values, np.float64)
+    v = (np.sign(a) * np.floor(np.abs(a) + 0.5)).astype(np.int64)  # halves away from zero
     mag = np.minimum(np.abs(v), 0x7FFF)
     return np.where(v < 0, 0x8000 | mag, mag).astype("<u2")
 
@@ -70,7 +71,7 @@ rows = [-1, 0, 5, -32767, 40000, -40000, 32767, -2147483648]
 xs = np.zeros(N, np.int32); xs[:len(rows)] = rows
 ys = np.zeros(N, np.int32); ys[:len(rows)] = rows[::-1]
 put("v2_rows.cor", v2(600.0, xs, ys))
-rows1 = [3.9, -3.9, 40000.0, -40000.0, 1e12, -0.5]
+rows1 = [3.9, -3.9, 40000.0, -40000.0, 1e12, -0.5, 2.5, 0.4]
 fx = np.zeros(N); fx[:len(rows1)] = rows1
 put("v1_rows.cor", v1([1] * 6, (1, 1), fx, -fx))
 
@@ -189,8 +190,8 @@ TEST_F(CorFileOracle, ValuesBecomeSignMagnitudeAndSaturate)
          {0x8001, 0x0000, 0x0005, 0xFFFF, 0x7FFF, 0xFFFF, 0x7FFF, 0xFFFF},
          {0xFFFF, 0x7FFF, 0xFFFF, 0x7FFF, 0xFFFF, 0x0005, 0x0000, 0x8001}},
         {"v1_rows.cor",
-         {0x0003, 0x8003, 0x7FFF, 0xFFFF, 0x7FFF, 0x0000},
-         {0x8003, 0x0003, 0xFFFF, 0x7FFF, 0xFFFF, 0x0000}},
+         {0x0004, 0x8004, 0x7FFF, 0xFFFF, 0x7FFF, 0x8001, 0x0003, 0x0000},
+         {0x8004, 0x0004, 0xFFFF, 0x7FFF, 0xFFFF, 0x0001, 0x8003, 0x0000}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,16 @@ TEST_F(GvcBindingTest, FailedLoadsLeaveNothingBoundAndMayBeRetried)
         EXPECT_EQ(boundEntries(), 186);
         freeGvcLibrary();
     }
+}
+
+TEST_F(GvcBindingTest, TheBuildPlacesTheFlatInterfaceBesideTheProgram)
+{
+    // The file the program looks for in its own folder is this build's library, whole.
+    const QString beside = QDir(QStringLiteral(KF_PROGRAM_DIR)).filePath(QStringLiteral(GVC_LIBRARY_FILE));
+    ASSERT_TRUE(QFileInfo::exists(beside)) << beside.toStdString();
+    EXPECT_EQ(QFileInfo(beside).canonicalFilePath(), QFileInfo(QStringLiteral(KF_GVC_LIBRARY)).canonicalFilePath());
+    ASSERT_EQ(loadGvcLibrary(beside), kGvcLoaded);
+    EXPECT_EQ(boundEntries(), 186);
 }
 
 TEST_F(GvcBindingTest, SecondLoadIsRefusedAndFreeingIsSafeTwice)

@@ -103,6 +103,30 @@ TEST_F(JczBoard, EachSignatureNamesItsKindAndRunsItsParameterSet)
     }
 }
 
+TEST_F(JczBoard, AnSpiLaserStartsWithItsSimmerLevel)
+{
+    // The level is a fraction of 4095, rounded and held to the word; the flag says it is set.
+    struct Row
+    {
+        float simmer;
+        uint16_t level;
+        uint16_t on;
+    };
+    const Row rows[] = {{0.0f, 0, 0}, {0.5f, 2048, 1}, {0.25f, 1024, 1}, {1.0f, 4095, 1},
+                        {1.5f, 4095, 1}, {-0.2f, 0, 1}};
+    usb.signature = 0x9420; // USB-Lite
+    protocol.Laser_Type = 3;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.simmer);
+        usb.commands.clear();
+        protocol.Laser_SPI_Simmer = row.simmer;
+        protocol.applyWorkerSettings();
+        ASSERT_TRUE(worker().detectBoard());
+        ASSERT_EQ(usb.only(CmdSpiSimmer).size(), 1u);
+        EXPECT_EQ(usb.only(CmdSpiSimmer)[0], (JczBoardEmulator::Words{CmdSpiSimmer, row.level, row.on, 0, 0, 0}));
+    }
+}
+
 TEST_F(JczBoard, AShortStatusReplyDetectsNothing)
 {
     usb.shortStatus = true;

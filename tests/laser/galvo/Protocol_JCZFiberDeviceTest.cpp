@@ -361,6 +361,46 @@ TEST_F(JczDevice, TheExternalAxisMovesOnlyWhenTheBoardIsFree)
     EXPECT_EQ(usb.countOf(CmdAxisMove), 1);
 }
 
+TEST_F(JczDevice, AxisMovesStayInsideThePositionTheBoardCanReportBack)
+{
+    // The position reply holds a 24-bit magnitude and a sign: a move past it is refused, one at
+    // its edge goes out in sign and magnitude and reads back as sent.
+    struct Row
+    {
+        int steps;
+        bool accepted;
+        uint16_t w1;
+        uint16_t w2;
+    };
+    const Row rows[] = {
+        {16777215, true, 0xFFFF, 0x00FF},
+        {-16777215, true, 0xFFFF, 0x80FF},
+        {16777216, false, 0, 0},
+        {-16777216, false, 0, 0},
+        {0x7FFFFFFF, false, 0, 0},
+    };
+    usb.axisMovePolls = 0; // each move is over by the next status query
+    startReady();
+    int moves = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.steps);
+        ASSERT_EQ(protocol->MoveExternalAxis(1, 100, 1000, 50, r.steps, false), r.accepted);
+        if (!r.accepted) {
+            EXPECT_EQ(usb.countOf(CmdAxisMove), moves);
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return usb.countOf(CmdAxisMove) == moves + 1; }));
+        ASSERT_TRUE(waitFor([&] { return protocol->thread().request == Request::None; }));
+        const auto sent = usb.only(CmdAxisMove).at(moves);
+        ++moves;
+        EXPECT_EQ(sent[1], r.w1);
+        EXPECT_EQ(sent[2], r.w2);
+        int position = 0;
+        ASSERT_TRUE(protocol->HomeExternalAxis(1, 2000, position));
+        EXPECT_EQ(position, r.steps);
+    }
+}
+
 TEST_F(JczDevice, ADualSourceBoardSaysSo)
 {
     usb.signature = 0xA423;

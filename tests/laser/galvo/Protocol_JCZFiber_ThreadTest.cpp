@@ -189,4 +189,49 @@ TEST_F(JczWorker, JumpDelayGrowsWithTheJumpLengthToTheLimit)
     }
 }
 
+TEST_F(JczWorker, DelayAndTimeWordsClampToTheirFieldNeverWrap)
+{
+    // Each row: one encoder call on a fresh queue and the words it records. Beyond a field's
+    // range the word is its longest value (or none below it), never the low 16 bits.
+    using W = Protocol_JCZFiber_Thread;
+    struct Row
+    {
+        const char *name;
+        void (*encode)(W &);
+        QList<Command> words;
+    };
+    const Row rows[] = {
+        {"polygon 150 us", [](W &w) { w.listPolygonDelay(150); }, {{ListPolygonDelay, 15, 0, 0, 0, 0}}},
+        {"polygon 700000 us", [](W &w) { w.listPolygonDelay(700000); },
+         {{ListPolygonDelay, 0xFFFF, 0, 0, 0, 0}}},
+        {"polygon -100 us", [](W &w) { w.listPolygonDelay(-100); }, {{ListPolygonDelay, 0, 0, 0, 0, 0}}},
+        {"jump delay 400 us", [](W &w) { w.listJumpDelay(400); }, {{ListJumpDelay, 40, 0, 0, 0, 0}}},
+        {"jump delay 700000 us", [](W &w) { w.listJumpDelay(700000); },
+         {{ListJumpDelay, 0xFFFF, 0, 0, 0, 0}}},
+        {"jump delay 1e6 us", [](W &w) { w.listJumpDelay(1000000); }, {{ListJumpDelay, 0xFFFF, 0, 0, 0, 0}}},
+        {"jump delay -100 us", [](W &w) { w.listJumpDelay(-100); }, {{ListJumpDelay, 0, 0, 0, 0, 0}}},
+        {"adjusted jump, longest 1e6 us",
+         [](W &w) {
+             w.maxJumpDelay = 1000000;
+             w.listJump(Point2(20000.0f, 0.0f), true);
+         },
+         {{ListJumpDelay, 0xFFFF, 0, 0, 0, 0}, {ListJump, 0x8000 + 20000, 0x8000, 0, 20000, 0}}},
+        {"list delay 1300000 us", [](W &w) { w.listDelay(1300000); },
+         {{ListDelay, 65000, 0, 0, 0, 0}, {ListDelay, 65000, 0, 0, 0, 0}}},
+        {"laser-on -150 us", [](W &w) { w.listLaserOnDelay(-150); },
+         {{ListLaserOnDelay, 150, 0x8000, 0, 0, 0}}},
+        {"laser-on 700000 us", [](W &w) { w.listLaserOnDelay(700000); },
+         {{ListLaserOnDelay, 0x7FFF, 0, 0, 0, 0}}},
+        {"laser-off -700000 us", [](W &w) { w.listLaserOffDelay(-700000); },
+         {{ListLaserOffDelay, 0x7FFF, 0x8000, 0, 0, 0}}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        worker.resetQueue();
+        r.encode(worker);
+        worker.closeList();
+        EXPECT_EQ(jcztest::commandsOf(jcztest::takeAll(worker)), r.words);
+    }
+}
+
 } // namespace

@@ -24,7 +24,9 @@ TEST(GvcCards, WithoutBoardsNothingIsSelected)
     EXPECT_EQ(set_start_list(1), GVC_OUT_OF_RANGE);
     EXPECT_EQ(jump_abs(0.0, 0.0), GVC_OUT_OF_RANGE);
     EXPECT_EQ(assign_card(0, 0), GVC_OUT_OF_RANGE);
-    EXPECT_EQ(list_continue(), GVC_OK);
+    // There is no list to continue on a card that does not exist.
+    EXPECT_EQ(list_continue(), GVC_OUT_OF_RANGE);
+    EXPECT_EQ(n_list_continue(99), GVC_OUT_OF_RANGE);
 }
 
 TEST(GvcCards, OneBoardIsRegisteredOpenedAndSelected)
@@ -34,6 +36,8 @@ TEST(GvcCards, OneBoardIsRegisteredOpenedAndSelected)
     EXPECT_EQ(count_cards(), 1);
     EXPECT_EQ(eth_count_cards(), 0);
     // Plain forms act on card 0, which holds an executor.
+    EXPECT_EQ(list_continue(), GVC_OK);
+    EXPECT_EQ(n_list_continue(0), GVC_OK);
     int status = -1;
     EXPECT_EQ(read_status(&status), GVC_OK);
     EXPECT_EQ(status, 0);
@@ -141,6 +145,21 @@ TEST(GvcCards, FreeJoinsEveryWorkerAndTheLibraryCanBeSetUpAgain)
     ASSERT_EQ(init_dll(), GVC_OK);
     EXPECT_EQ(count_cards(), 2);
     EXPECT_EQ(n_get_input_pointer(0), 0);
+}
+
+TEST(GvcCards, FreeForgetsTheSelectedCard)
+{
+    {
+        GvcBed bed(1);
+        ASSERT_EQ(init_dll(), GVC_OK);
+        EXPECT_EQ(get_last_error(), 0) << "the one board is selected";
+    }
+    // Set up again with two boards: neither was chosen, so the plain forms act on none.
+    GvcBed bed(2);
+    ASSERT_EQ(init_dll(), GVC_OK);
+    EXPECT_EQ(count_cards(), 2);
+    EXPECT_EQ(get_last_error(), GVC_OUT_OF_RANGE);
+    EXPECT_EQ(set_start_list(1), GVC_OUT_OF_RANGE);
 }
 
 } // namespace

@@ -69,8 +69,9 @@ struct Received
 class Board
 {
 public:
-    Board(const std::string &ip, const std::string &movesPath, int silentAfter, bool usb = false)
-        : m_peer(arguments(ip, movesPath, silentAfter, usb))
+    Board(const std::string &ip, const std::string &movesPath, int silentAfter, bool usb = false,
+          bool enlarged = true)
+        : m_peer(arguments(ip, movesPath, silentAfter, usb, enlarged))
         , m_path(movesPath)
     {
         if (!m_peer.started())
@@ -107,12 +108,14 @@ public:
 
 private:
     static std::vector<std::string> arguments(const std::string &ip, const std::string &path, int silentAfter,
-                                              bool usb)
+                                              bool usb, bool enlarged)
     {
         std::vector<std::string> a{KF_PYTHON3, "-u", KF_SDK_SUPPORT_DIR "/board_emulator.py", "--bind", ip,
                                    "--port", usb ? "0" : "2000", "--protocol", "7", "--board",
                                    "ip=" + ip + ",state=1,bind=peer", "--state", std::to_string(kFreeKb),
-                                   "--moves", path, "--quiet", "--enlarge"};
+                                   "--moves", path, "--quiet"};
+        if (enlarged)
+            a.emplace_back("--enlarge");
         if (silentAfter >= 0) {
             a.emplace_back("--silent-after");
             a.push_back(std::to_string(silentAfter));
@@ -264,6 +267,24 @@ protected:
         EXPECT_EQ(got.moves, std::vector<Move>(expected.begin(), expected.begin() + static_cast<long>(got.moves.size())));
     }
 
+    // The card's search reports protocol 1, whose frames are enlarged; a board that answers in
+    // the plain form acknowledges nothing the host can take, so the run ends with the flush
+    // failure after the first block, and only that block's moves arrived.
+    void boardAnsweringPlainFramesIsNotHeard()
+    {
+        const std::string ip = boardAddress(5);
+        Board board(ip, files.path() + "/moves.txt", -1, false, false);
+        ASSERT_TRUE(board.ready());
+        ASSERT_NO_FATAL_FAILURE(openAndFill(ip));
+        ASSERT_EQ(n_execute_list(kCard, 1), GVC_OK);
+        ASSERT_TRUE(waitFor([] { return n_get_last_error(kCard) == GVC_LIST_FLUSH_FAILED; }, std::chrono::seconds(120)));
+        const Received got = board.received();
+        EXPECT_EQ(got.blocks, 1);
+        ASSERT_GT(got.moves.size(), 0u);
+        ASSERT_LT(got.moves.size(), expected.size());
+        EXPECT_EQ(got.moves, std::vector<Move>(expected.begin(), expected.begin() + static_cast<long>(got.moves.size())));
+    }
+
     GvcBed bed{UsbBoards};
     TempFolder files;
     const std::vector<std::pair<double, double>> points = spiral();
@@ -281,6 +302,11 @@ TEST_F(GvcEndToEnd, ALongJobReachesTheBoardInOrderAsConvertedPoints)
 TEST_F(GvcEndToEnd, ABoardThatStopsAnsweringEndsTheRun)
 {
     boardThatStopsAnsweringEndsTheRun(false);
+}
+
+TEST_F(GvcEndToEnd, ABoardAnsweringInTheOtherFrameFormEndsTheRunWithTheFlushFailure)
+{
+    boardAnsweringPlainFramesIsNotHeard();
 }
 
 TEST_F(GvcUsbEndToEnd, ALongJobReachesTheBoardInOrderAsConvertedPoints)

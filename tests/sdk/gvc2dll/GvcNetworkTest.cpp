@@ -7,6 +7,10 @@
 #include "support/PeerProcess.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -144,6 +149,49 @@ TEST_F(GvcNetwork, RegisteringRemovingAndReaddressing)
     EXPECT_EQ(n_eth_get_static_ip(3, nullptr, &mask, &gateway), GVC_OUT_OF_RANGE);
     EXPECT_EQ(n_eth_get_static_ip(9, &ip, &mask, &gateway), GVC_OUT_OF_RANGE);
     EXPECT_EQ(n_eth_set_static_ip(9, 0, 0, 0), GVC_OUT_OF_RANGE);
+}
+
+// Moves the calling thread into a network namespace of its own whose only interface is the
+// loopback, brought up; the reason when that cannot be done.
+std::string enterLoopbackOnlyNamespace()
+{
+    if (::unshare(CLONE_NEWNET) != 0)
+        return std::string("no network namespace could be made: ") + std::strerror(errno);
+    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (probe < 0)
+        return "no socket in the new namespace";
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = ::ioctl(probe, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+    up = up && ::ioctl(probe, SIOCSIFFLAGS, &request) == 0;
+    ::close(probe);
+    return up ? std::string() : "the loopback of the new namespace could not be brought up";
+}
+
+TEST(GvcLoopbackOnly, TheRangeSearchFindsABoardOnTheLoopbackOfAHostWithNoOtherInterface)
+{
+    std::string skip;
+    // The namespace is the thread's own; the board started from it lives there too.
+    std::thread inside([&] {
+        skip = enterLoopbackOnlyNamespace();
+        if (!skip.empty())
+            return;
+        GvcBed bed(0);
+        ASSERT_EQ(init_dll(), GVC_OK);
+        ASSERT_EQ(eth_set_search_cards_timeout(200), GVC_OK);
+        const std::string ip = subnet() + "9";
+        Board board(ip, "1");
+        ASSERT_TRUE(board.ready());
+        EXPECT_EQ(eth_search_cards_range(address(ip), htonl(ntohl(address(ip)) + 1)), 1);
+        EXPECT_EQ(static_cast<unsigned>(eth_get_ip_search(0)), address(ip));
+        eth_assign_card(0, 5);
+        EXPECT_EQ(eth_count_cards(), 1);
+        EXPECT_EQ(n_set_start_list(5, 1), GVC_OK);
+    });
+    inside.join();
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
 }
 
 } // namespace

@@ -499,7 +499,8 @@ TEST_F(UdpDiscoveryNamespaceTest, MutatedAndRandomRepliesGiveOnlyWellFormedRecor
     constexpr int kDatagrams = 100000;
     constexpr int kPerSearch = 24;
     std::map<std::string, DevPar> devices;
-    int sent = 0;
+    // Counted by the responder and read by the search loop.
+    std::atomic<int> sent{0};
     inNamespace(kOwn, [&] {
         UdpSocket board;
         ASSERT_EQ(board.open(), SdkError::Success);
@@ -554,7 +555,7 @@ TEST_F(UdpDiscoveryNamespaceTest, MutatedAndRandomRepliesGiveOnlyWellFormedRecor
         stop.store(true);
         responder.join();
     });
-    EXPECT_EQ(sent, kDatagrams);
+    EXPECT_EQ(sent.load(), kDatagrams);
     EXPECT_GT(devices.size(), 10000u);
     // Dotted decimal as "%d.%d.%d.%d" writes it, and six lower-case hex pairs joined by "-".
     auto address = [](const std::string &text) {

@@ -199,10 +199,10 @@ TEST_F(GalvoCorrectionWizardTarvoTest, StartMarksThePlacedPatternOverTheNeutralF
     // The neutral state reached the card, not the device's own correction.
     EXPECT_EQ(callsNamed("set_manual_correction_params"),
               std::vector<std::string>{"set_manual_correction_params(100, 100, 1, 1, 1, 1, 1, 1)"});
-    // No axis swap, inversion, angle or offset either (the first value is the device's Width).
+    // The neutral 100 mm field the pattern is placed in, with no axis swap, inversion, angle or
+    // offset either.
     ASSERT_EQ(callsNamed("set_scanahead_params").size(), 1u);
-    EXPECT_TRUE(callsNamed("set_scanahead_params").front().ends_with(", 0, 0, 0, 0, 0, 0)"))
-        << callsNamed("set_scanahead_params").front();
+    EXPECT_EQ(callsNamed("set_scanahead_params").front(), "set_scanahead_params(100, 0, 0, 0, 0, 0, 0)");
     // The wizard's layer: the neutral field's 100 mm at a third of the entered speed.
     EXPECT_EQ(callsNamed("set_mark_speed").back(), "set_mark_speed(300)");
 
