@@ -86,7 +86,8 @@ private:
     bool writeToController();
     void reconnect();
     void setStatus(const QString &text);
-    void applyLoadedElement(const QJsonObject &element);
+    // Sets the loaded value on its row; why it was not used when its type does not fit the row.
+    QString applyLoadedElement(const QJsonObject &element);
 
     QPointer<Protocol> protocol; // not owned; null once the window releases the driver
     std::unique_ptr<Ui_MachineSettings> ui;
