@@ -38,7 +38,7 @@ struct FileReadResult
 };
 
 // Opens path for reading when it is a regular file of at most maxBytes; the result says why
-// not otherwise (file is then null).
+// not otherwise (file is then null). A resource path (":/...") is opened as Qt's resource.
 std::unique_ptr<QFile> openRegularFile(const QString &path, qint64 maxBytes, FileReadResult &result);
 // The whole of a regular file of at most maxBytes into data (emptied on refusal).
 FileReadResult readRegularFile(const QString &path, qint64 maxBytes, QByteArray &data);
