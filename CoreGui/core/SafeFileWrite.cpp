@@ -134,6 +134,13 @@ bool WholeFileWriter::open()
     return false;
 }
 
+QString WholeFileWriter::errorString() const
+{
+    if (!m_error.isEmpty())
+        return m_error;
+    return m_file.error() != QFileDevice::NoError ? m_file.errorString() : QString();
+}
+
 bool WholeFileWriter::commit()
 {
     if (!m_file.isOpen()) {

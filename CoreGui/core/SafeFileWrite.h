@@ -50,8 +50,9 @@ public:
     QIODevice *device() { return &m_file; }
     // Flushes and syncs ".new" and renames it over the target; false when any of it failed.
     bool commit();
-    // Why the last step failed, in the system's words.
-    QString errorString() const { return m_error; }
+    // Why the last step failed, in the system's words: a failed commit, or a write into
+    // device() the file refused (a full disk).
+    QString errorString() const;
 
 private:
     QString m_path;
