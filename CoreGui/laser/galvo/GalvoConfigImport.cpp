@@ -126,7 +126,7 @@ bool GalvoConfigImport::read()
     QByteArray bytes;
     const FileReadResult readResult = readRegularFile(configPath, kMaxSettingsFileBytes, bytes);
     if (!readResult.ok()) {
-        qWarning().noquote() << invalid << configPath << readResult.reason;
+        qWarning() << invalid;
         readError = readResult.reason;
         return false;
     }
@@ -171,7 +171,7 @@ void GalvoConfigImport::readParamLibrary()
     QByteArray bytes;
     const FileReadResult readResult = readRegularFile(paramLibraryPath, kMaxSettingsFileBytes, bytes);
     if (!readResult.ok()) {
-        qWarning().noquote() << "Couldn't open" << paramLibraryPath << "for reading:" << readResult.reason;
+        qWarning().noquote() << "Couldn't open" << paramLibraryPath << "for reading";
         return;
     }
     QMap<QString, QMap<QString, QVariant>> sections;
