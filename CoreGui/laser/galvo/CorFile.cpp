@@ -35,10 +35,11 @@ constexpr int kV1UnitsOffset = 368;
 constexpr int kV1FieldOffset = 376;
 constexpr int kV1TableOffset = 528;
 
-QString texts(const char *text)
+// The texts' translation context, declared so that lupdate files them under it too.
+struct CorFileTexts
 {
-    return QCoreApplication::translate("CorFile", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(CorFile)
+};
 
 bool finitePositive(double value)
 {
@@ -175,13 +176,15 @@ void CorFile::readHeader()
         unitsPerMm = readDouble(head, kV2UnitsOffset);
         // NaN and infinity fail the comparison too.
         if (!(unitsPerMm >= kV2MinUnitsPerMm) || !std::isfinite(unitsPerMm)) {
-            error = texts("its units per millimetre are not a finite number of at least %1").arg(kV2MinUnitsPerMm);
+            error = CorFileTexts::tr("its units per millimetre are not a finite number of at least %1")
+                        .arg(kV2MinUnitsPerMm);
             unitsPerMm = -1.0;
             return;
         }
         const qint64 needed = kV2TableOffset + qint64(kTableSize) * kV2PointBytes;
         if (size < needed) {
-            error = texts("it holds %1 of its %2 points").arg(qMax<qint64>(0, (size - kV2TableOffset) / kV2PointBytes)).arg(kTableSize);
+            const qint64 points = qMax<qint64>(0, (size - kV2TableOffset) / kV2PointBytes);
+            error = CorFileTexts::tr("it holds %1 of its %2 points").arg(points).arg(kTableSize);
             unitsPerMm = -1.0;
             return;
         }
@@ -206,9 +209,9 @@ void CorFile::readHeader()
         unitsPerMm = readDouble(head, kV1UnitsOffset);
         fieldSize = readDouble(head, kV1FieldOffset);
         if (!finiteCorrections)
-            error = texts("its correction values are not all finite numbers");
+            error = CorFileTexts::tr("its correction values are not all finite numbers");
         else if (table && (!finitePositive(unitsPerMm) || !finitePositive(fieldSize)))
-            error = texts("its units per millimetre or field size is not a finite positive number");
+            error = CorFileTexts::tr("its units per millimetre or field size is not a finite positive number");
         if (!error.isEmpty()) {
             galvo1Skew = galvo2Skew = galvo1Trapezoid = galvo2Trapezoid = galvo1Bulge = galvo2Bulge = 1.0;
             unitsPerMm = fieldSize = -1.0;
@@ -221,7 +224,7 @@ void CorFile::readHeader()
         }
         return;
     }
-    error = texts("it is not a correction file of a known version");
+    error = CorFileTexts::tr("it is not a correction file of a known version");
 }
 
 int16_t CorFile::toBoardValue(int32_t value)
@@ -235,14 +238,15 @@ void CorFile::loadTables()
     QByteArray data;
     const FileReadResult read = readRegularFile(path, kMaxFileBytes, data);
     if (!read.ok()) {
-        error = read.refusal == FileReadRefusal::TooLarge ? texts("it is larger than the %1 bytes a correction file holds").arg(kMaxFileBytes)
-                                                          : read.reason;
+        error = read.refusal == FileReadRefusal::TooLarge
+                    ? CorFileTexts::tr("it is larger than the %1 bytes a correction file holds").arg(kMaxFileBytes)
+                    : read.reason;
         return;
     }
 
     if (version == 2) {
         if (data.size() < kV2TableOffset + qint64(kTableSize) * kV2PointBytes) {
-            error = texts("its tables are cut short");
+            error = CorFileTexts::tr("its tables are cut short");
             return;
         }
         tableX.fill(0, kTableSize);
@@ -257,11 +261,13 @@ void CorFile::loadTables()
         tablesLoaded = true;
     } else if (version == 1) {
         if (data.size() != kV1FileBytes) {
-            error = texts("it is %1 bytes long, not the %2 of its version").arg(data.size()).arg(kV1FileBytes);
+            error = CorFileTexts::tr("it is %1 bytes long, not the %2 of its version")
+                        .arg(data.size())
+                        .arg(kV1FileBytes);
             return;
         }
         if (readInt32(data, kV1MarkerAOffset) == 0 && readInt32(data, kV1MarkerBOffset) == 0) {
-            error = texts("it no longer holds tables");
+            error = CorFileTexts::tr("it no longer holds tables");
             return;
         }
         tableX.fill(0, kTableSize);

@@ -305,9 +305,10 @@ void Protocol_JCZFiber::loadCorrectionFile()
         // Nothing of a file whose tables do not read is taken: the correction loaded before,
         // with its scales, stays in use.
         correctionFileError = file.error;
-        const QString text = QCoreApplication::translate("Protocol_JCZFiber",
-                                                         "Correction file %1 not loaded, its tables could not be read: %2")
-                                 .arg(CorrectionFile, file.error);
+        const QString text =
+            QCoreApplication::translate("Protocol_JCZFiber",
+                                        "Correction file %1 not loaded, its tables could not be read: %2")
+                .arg(CorrectionFile, file.error);
         qWarning().noquote() << "JCZ:" << text;
         if (messageCallback)
             messageCallback->ProtocolMessage(text, 0);

@@ -212,7 +212,8 @@ void MachineSettings::loadSettingsFile(const QString &path)
             continue;
         const QString why = applyLoadedElement(element);
         if (!why.isEmpty())
-            unused.append(QStringLiteral("%1 (%2)").arg(element.value(kDescKey).toString().left(kUnusedNameChars), why));
+            unused.append(
+                QStringLiteral("%1 (%2)").arg(element.value(kDescKey).toString().left(kUnusedNameChars), why));
     }
     // Values of the wrong type are named together rather than skipped without a word.
     if (!unused.isEmpty())
