@@ -77,15 +77,19 @@ bool JsonFile::save(const QString &newPath)
         return false;
     }
     FileOps files;
-    const SafeWriteStep step = replaceFileSafely(path, toJsonText(true).toUtf8(), files);
+    QString reason;
+    const SafeWriteStep step = replaceFileSafely(path, toJsonText(true).toUtf8(), files, &reason);
     switch (step) {
     case SafeWriteStep::Done:
         return true;
     case SafeWriteStep::OpenNew:
         error = QStringLiteral("Unable to open file: %1").arg(path);
+        if (!reason.isEmpty())
+            error += QLatin1Char('\n') + reason;
         break;
     case SafeWriteStep::WriteNew:
-        error = QStringLiteral("Unable to write file: %1\n%2").arg(path, QLatin1String(safeWriteStepName(step)));
+        error = QStringLiteral("Unable to write file: %1\n%2")
+                    .arg(path, reason.isEmpty() ? QLatin1String(safeWriteStepName(step)) : reason);
         break;
     default:
         error = QStringLiteral("Unable to replace file: %1\n%2").arg(path, QLatin1String(safeWriteStepName(step)));

@@ -853,7 +853,9 @@ void CameraControlWidget::on_actionExport_Camera_Settings_triggered()
     JsonFile file = JsonFile::fromVariant(jsonObjectToVariant(data).toMap());
     if (!file.save(chosen.first())) {
         qDebug().noquote() << "CAMERA_CONTROL: camera data export failed:" << file.error;
-        boxes().showCriticalMessage(tr("Error opening file"), tr("An error occurred opening the file to write"));
+        boxes().showCriticalMessage(tr("Error opening file"),
+                                    tr("An error occurred opening the file to write") + QStringLiteral("\n")
+                                        + file.error);
     }
 }
 

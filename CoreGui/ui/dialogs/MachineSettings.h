@@ -47,6 +47,9 @@ public:
     // the folder becomes LastMachineSettingsPath. False, with the earlier file untouched, when
     // it could not be written.
     bool writeSettingsFile(const QString &path, bool rememberFolder, bool useControllerValues);
+    // The system's words for the last failed write of a settings file (a full disk, a refused
+    // folder); empty when it gave none.
+    QString lastWriteError;
     // Reads the controller again and applies a settings file of its device type as edits; the
     // status says why a file was not applied.
     void loadSettingsFile(const QString &path);

@@ -154,7 +154,8 @@ bool MachineSettings::writeSettingsFile(const QString &path, bool rememberFolder
         root.insert(kNameKey, protocol->GetName());
 
     FileOps files;
-    const SafeWriteStep step = replaceFileSafely(path, QJsonDocument(root).toJson(QJsonDocument::Indented), files);
+    const SafeWriteStep step =
+        replaceFileSafely(path, QJsonDocument(root).toJson(QJsonDocument::Indented), files, &lastWriteError);
     if (step != SafeWriteStep::Done) {
         qWarning().noquote() << "Machine settings: could not write" << path << "-" << safeWriteStepName(step);
         return false;

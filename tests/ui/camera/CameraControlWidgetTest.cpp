@@ -720,16 +720,17 @@ TEST_F(CameraControlWidgetTest, AnExportThatCannotBeWrittenKeepsTheEarlierFile)
     const bool root = geteuid() == 0;
     testsupport::FullTmpfs lockedFs(dir.filePath(QStringLiteral("locked")));
     testsupport::FullTmpfs fullFs(dir.filePath(QStringLiteral("full")));
-    struct Target { const char *what; QString folder; std::function<bool()> spoil; std::string skip; };
+    // reason: the system's words the box ends with.
+    struct Target { const char *what; QString folder; std::function<bool()> spoil; std::string skip; QString reason; };
     const Target targets[] = {
         {"read-only folder", root ? (lockedFs.mounted ? lockedFs.path : QString()) : lockedFs.path,
          [&] {
              return root ? lockedFs.remountReadOnly()
                          : QFile::setPermissions(lockedFs.path, QFile::ReadOwner | QFile::ExeOwner);
          },
-         lockedFs.why},
+         lockedFs.why, root ? QStringLiteral("Read-only file system") : QStringLiteral("Permission denied")},
         {"full filesystem", fullFs.mounted ? fullFs.path : QString(), [&] { fullFs.fill(); return true; },
-         fullFs.why},
+         fullFs.why, QStringLiteral("No space left on device")},
     };
     for (const Target &t : targets) {
         SCOPED_TRACE(t.what);
@@ -749,7 +750,8 @@ TEST_F(CameraControlWidgetTest, AnExportThatCannotBeWrittenKeepsTheEarlierFile)
         form->actionExport_Camera_Settings->trigger();
         ASSERT_EQ(boxes.shown.size(), 1);
         EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Error opening file"));
-        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("An error occurred opening the file to write"));
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("An error occurred opening the file to write\n")));
+        EXPECT_TRUE(boxes.shown[0].text.endsWith(t.reason)) << boxes.shown[0].text.toStdString();
         EXPECT_EQ(readAll(path), earlier);
     }
     if (!root)

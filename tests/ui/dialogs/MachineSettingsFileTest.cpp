@@ -211,6 +211,8 @@ TEST_F(MachineSettingsFileTest, ARefusedSaveKeepsTheEarlierFileAndSaysSo)
         ASSERT_EQ(boxes.shown.size(), 1);
         EXPECT_EQ(boxes.shown.first().icon, "critical");
         EXPECT_TRUE(boxes.shown.first().text.contains(path));
+        EXPECT_TRUE(boxes.shown.first().text.endsWith(readOnly ? "\nRead-only file system" : "\nNo space left on device"))
+            << boxes.shown.first().text.toStdString();
         dialog.reset();
     }
 }
