@@ -1,6 +1,7 @@
 #include "core/JsonFile.h"
 
 #include "core/FileOps.h"
+#include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
 
 #include <QDebug>
@@ -30,15 +31,18 @@ bool JsonFile::load(const QString &newPath)
     if (!newPath.isEmpty())
         path = newPath;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Unable to open file: %1\n%2").arg(path, file.errorString());
+    // Only a regular file within the bound: a FIFO, a device or a huge file in a settings
+    // file's place is refused at once.
+    QByteArray raw;
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, raw);
+    if (!read.ok()) {
+        error = QStringLiteral("Unable to open file: %1\n%2").arg(path, read.reason);
         return false;
     }
     fileOpened = true;
     // Round trip through QString so that malformed UTF-8 becomes replacement characters
     // instead of a parse error.
-    const QByteArray bytes = QString::fromUtf8(file.readAll()).toUtf8();
+    const QByteArray bytes = QString::fromUtf8(raw).toUtf8();
     return parse(bytes);
 }
 
@@ -73,15 +77,19 @@ bool JsonFile::save(const QString &newPath)
         return false;
     }
     FileOps files;
-    const SafeWriteStep step = replaceFileSafely(path, toJsonText(true).toUtf8(), files);
+    QString reason;
+    const SafeWriteStep step = replaceFileSafely(path, toJsonText(true).toUtf8(), files, &reason);
     switch (step) {
     case SafeWriteStep::Done:
         return true;
     case SafeWriteStep::OpenNew:
         error = QStringLiteral("Unable to open file: %1").arg(path);
+        if (!reason.isEmpty())
+            error += QLatin1Char('\n') + reason;
         break;
     case SafeWriteStep::WriteNew:
-        error = QStringLiteral("Unable to write file: %1\n%2").arg(path, QLatin1String(safeWriteStepName(step)));
+        error = QStringLiteral("Unable to write file: %1\n%2")
+                    .arg(path, reason.isEmpty() ? QLatin1String(safeWriteStepName(step)) : reason);
         break;
     default:
         error = QStringLiteral("Unable to replace file: %1\n%2").arg(path, QLatin1String(safeWriteStepName(step)));

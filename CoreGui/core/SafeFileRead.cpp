@@ -46,6 +46,22 @@ QString kindOf(mode_t mode)
 std::unique_ptr<QFile> openRegularFile(const QString &path, qint64 maxBytes, FileReadResult &result)
 {
     result = {};
+    // A resource built into the program (":/...") is no file of the system's, and can be
+    // neither a FIFO nor a device: Qt opens it from memory.
+    if (path.startsWith(QLatin1Char(':'))) {
+        auto resource = std::make_unique<QFile>(path);
+        if (!resource->open(QIODevice::ReadOnly)) {
+            result = refused(FileReadRefusal::Missing, resource->errorString());
+            return nullptr;
+        }
+        if (resource->size() > maxBytes) {
+            result = refused(FileReadRefusal::TooLarge,
+                             SafeFileReadTexts::tr("it is larger than %1, the largest file read")
+                                 .arg(QLocale::system().formattedDataSize(maxBytes)));
+            return nullptr;
+        }
+        return resource;
+    }
     const QByteArray native = QFile::encodeName(path);
     // Non-blocking: opening a FIFO without a writer, or a device that waits, returns at once.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

@@ -13,6 +13,14 @@
 // The largest picture file the program reads: 1 GiB holds an uncompressed picture of the
 // largest size the raster planner takes (2^29 pixels) at two bytes a pixel.
 inline constexpr qint64 kMaxPictureFileBytes = qint64(1) << 30;
+// A project carries its pictures as base64 text, a third larger than their files, beside its
+// shapes: twice the largest picture holds the largest project a save writes.
+inline constexpr qint64 kMaxProjectFileBytes = 2 * kMaxPictureFileBytes;
+// A settings, camera, macro, preset, hotkey, theme or device-profile file: a few hundred kB
+// at most in use; the bound leaves room for thousands of devices or macros.
+inline constexpr qint64 kMaxSettingsFileBytes = qint64(16) << 20;
+// An art library holds every graphic's shapes and preview in one file.
+inline constexpr qint64 kMaxArtLibraryFileBytes = qint64(1) << 30;
 
 enum class FileReadRefusal {
     None,
@@ -30,7 +38,7 @@ struct FileReadResult
 };
 
 // Opens path for reading when it is a regular file of at most maxBytes; the result says why
-// not otherwise (file is then null).
+// not otherwise (file is then null). A resource path (":/...") is opened as Qt's resource.
 std::unique_ptr<QFile> openRegularFile(const QString &path, qint64 maxBytes, FileReadResult &result);
 // The whole of a regular file of at most maxBytes into data (emptied on refusal).
 FileReadResult readRegularFile(const QString &path, qint64 maxBytes, QByteArray &data);

@@ -28,8 +28,10 @@ void warnUndo(const QString &from, const QString &to)
 
 } // namespace
 
-SafeWriteStep replaceFileSafely(const QString &path, const QByteArray &bytes, FileOps &files)
+SafeWriteStep replaceFileSafely(const QString &path, const QByteArray &bytes, FileOps &files, QString *reason)
 {
+    if (reason)
+        reason->clear();
     const QString newPath = path + QLatin1String(kNewSuffix);
     const QString oldPath = path + QLatin1String(kOldSuffix);
     const QString prevPath = oldPath + QLatin1String(kPrevSuffix);
@@ -41,14 +43,22 @@ SafeWriteStep replaceFileSafely(const QString &path, const QByteArray &bytes, Fi
 
     QFile out(newPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (reason)
+            *reason = out.errorString();
         return SafeWriteStep::OpenNew;
     }
     // The sync makes the renames below safe: without it a crash soon after them can leave the
     // name pointing at a file whose data never reached the disk.
     bool written = out.write(bytes) == bytes.size() && out.flush();
-    written = written && ::fsync(out.handle()) == 0;
+    QString syncError;
+    if (written && ::fsync(out.handle()) != 0) {
+        syncError = QString::fromLocal8Bit(std::strerror(errno));
+        written = false;
+    }
     out.close();
     if (!written || out.error() != QFileDevice::NoError) {
+        if (reason)
+            *reason = out.error() != QFileDevice::NoError ? out.errorString() : syncError;
         files.remove(newPath);
         return SafeWriteStep::WriteNew;
     }
@@ -132,6 +142,13 @@ bool WholeFileWriter::open()
         return true;
     m_error = m_file.errorString();
     return false;
+}
+
+QString WholeFileWriter::errorString() const
+{
+    if (!m_error.isEmpty())
+        return m_error;
+    return m_file.error() != QFileDevice::NoError ? m_file.errorString() : QString();
 }
 
 bool WholeFileWriter::commit()

@@ -25,7 +25,10 @@ enum class SafeWriteStep {
 // words the warning. On failure the file at path and the one at path + ".old" are as they
 // were: the previous ".old" waits as path + ".old.prev" until the new file is in place, and a
 // refused last move puts the previous file back. Only a failure to undo is logged here.
-SafeWriteStep replaceFileSafely(const QString &path, const QByteArray &bytes, FileOps &files);
+// reason, when given, gets the system's words for a failed open or write of ".new" (a full
+// disk, a refused folder); it is left empty for the other steps.
+SafeWriteStep replaceFileSafely(const QString &path, const QByteArray &bytes, FileOps &files,
+                                QString *reason = nullptr);
 // Puts a file written through QSaveFile in place when written is true and every byte reached
 // the disk; otherwise discards it, leaving an earlier file as it was. True once in place.
 // QSaveFile::commit alone flushes its buffer but renames the file into place even when that
@@ -50,8 +53,9 @@ public:
     QIODevice *device() { return &m_file; }
     // Flushes and syncs ".new" and renames it over the target; false when any of it failed.
     bool commit();
-    // Why the last step failed, in the system's words.
-    QString errorString() const { return m_error; }
+    // Why the last step failed, in the system's words: a failed commit, or a write into
+    // device() the file refused (a full disk).
+    QString errorString() const;
 
 private:
     QString m_path;

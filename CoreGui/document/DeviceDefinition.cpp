@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QPixmap>
 
@@ -24,6 +25,8 @@ namespace {
 constexpr float kReadDefaultWidth = 300.0f;
 constexpr float kReadDefaultHeight = 200.0f;
 constexpr int kLegacyMacroCount = 6;
+// A warning shows at most this much of a value that is not a number.
+constexpr int kShownValueChars = 40;
 
 const QString kJczFiber = QStringLiteral("JCZFiber");
 
@@ -174,13 +177,26 @@ DeviceDefinition DeviceDefinition::fromDeviceType(const ProtocolDescriptor &type
 float DeviceDefinition::bedSize(const QJsonObject &in, const char *key, float missing, float typeDefault)
 {
     const QJsonValue v = in.value(QLatin1String(key));
-    if (!v.isDouble())
+    if (v.isUndefined())
         return missing;
+    const QString name = DisplayName.isEmpty() ? Name : DisplayName;
+    if (!v.isDouble()) {
+        // A text or null where the size belongs is said as plainly as a size out of bounds.
+        const float used = typeDefault > 0.0f ? typeDefault : missing;
+        const QByteArray shown = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+        readWarnings.append(QCoreApplication::translate("DeviceDefinition",
+                                                        "The device '%1' has a %2 of %3, not a number: %4 mm is "
+                                                        "used instead.")
+                                .arg(name, QString::fromLatin1(key).toLower(),
+                                     QString::fromUtf8(shown.mid(1, shown.size() - 2)).left(kShownValueChars))
+                                .arg(double(used)));
+        qWarning().noquote() << readWarnings.constLast();
+        return used;
+    }
     const double read = v.toDouble();
     if (std::isfinite(read) && read >= double(kMinBedSize) && read <= double(kMaxBedSize))
         return float(read);
     const float used = typeDefault > 0.0f ? typeDefault : missing;
-    const QString name = DisplayName.isEmpty() ? Name : DisplayName;
     readWarnings.append(QCoreApplication::translate("DeviceDefinition",
                                                     "The device '%1' has a %2 of %3 mm, outside %4 to %5 mm: "
                                                     "%6 mm is used instead.")
@@ -299,6 +315,17 @@ void DeviceDefinition::readMacros(const QJsonObject &in)
     if (macros.isArray()) {
         const QJsonArray array = macros.toArray();
         for (const QJsonValue &e : array) {
+            if (Macros.size() == kMaxMacros) {
+                const QString name = DisplayName.isEmpty() ? Name : DisplayName;
+                readWarnings.append(QCoreApplication::translate("DeviceDefinition",
+                                                                "The device '%1' has %2 macros: the first %3 are "
+                                                                "kept, the rest are dropped.")
+                                        .arg(name)
+                                        .arg(array.size())
+                                        .arg(kMaxMacros));
+                qWarning().noquote() << readWarnings.constLast();
+                break;
+            }
             if (!e.isObject()) {
                 qWarning() << "item is not a json object";
                 continue;

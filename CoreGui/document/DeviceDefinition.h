@@ -131,6 +131,9 @@ public:
     static constexpr float kMaxBedSize = 10000.0f;
     // What the last fromJson refused, for the user; emptied by each read.
     QStringList readWarnings;
+    // The most macros a device keeps when read: more than anyone keeps at hand, and few enough
+    // for the macro dock to build at once. The rest are dropped with a warning.
+    static constexpr int kMaxMacros = 1000;
     bool MirrorX = false;
     bool MirrorY = false;
     bool HomeOnStartup = true;

@@ -158,7 +158,7 @@ TEST_F(JsonFileTest, FailedSaveReturnsFalseAndLeavesTheOldFileIntact)
         JsonFile json = JsonFile::fromVariant(large);
         const QString target = file("plain/sub.json");
         EXPECT_FALSE(json.save(target));
-        EXPECT_EQ(json.error, "Unable to open file: " + target);
+        EXPECT_EQ(json.error, "Unable to open file: " + target + "\nNot a directory");
     }
 
     // No path given and none held: nothing is written anywhere.

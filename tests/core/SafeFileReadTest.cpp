@@ -135,3 +135,18 @@ TEST(SafeFileRead, OnlyARegularFileWithinTheBoundIsRead)
 }
 
 } // namespace
+
+// A resource built into the program is read from memory like any file within the bound, and
+// over the bound it is refused the same way.
+TEST(SafeFileRead, AResourceIsReadFromMemory)
+{
+    const QString resource = QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-apply-16.png");
+    if (!QFile::exists(resource))
+        GTEST_SKIP() << "no Qt resource to read in this build";
+    QByteArray data;
+    EXPECT_TRUE(readRegularFile(resource, kBound, data).ok());
+    EXPECT_GT(data.size(), 0);
+    EXPECT_EQ(readRegularFile(resource, 8, data).refusal, FileReadRefusal::TooLarge);
+    EXPECT_TRUE(data.isEmpty());
+    EXPECT_EQ(readRegularFile(QStringLiteral(":/no/such/resource"), kBound, data).refusal, FileReadRefusal::Missing);
+}

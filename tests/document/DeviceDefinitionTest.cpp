@@ -750,3 +750,60 @@ TEST_F(DeviceDefinitionTest, FuzzedInputNeverBreaksTheReader)
         layered.toJson(again, rng() % 2 == 0);
     }
 }
+
+// A bed size that is no number gets the same warning as one out of bounds, naming what was
+// there; an absent size is no fault and says nothing.
+TEST_F(DeviceDefinitionTest, ABedSizeThatIsNoNumberIsToldAndReplaced)
+{
+    struct Row
+    {
+        const char *json;
+        float width;
+        float height;
+        QStringList told; // parts of the warnings, in order
+    };
+    const Row rows[] = {
+        {R"({"Name":"Shop","Width":"abc","Height":null})", 300.0f, 200.0f,
+         {"a width of \"abc\", not a number: 300 mm", "a height of null, not a number: 200 mm"}},
+        {R"({"Name":"Shop","Width":[1,2],"Height":150})", 300.0f, 150.0f, {"a width of [1,2], not a number"}},
+        {R"({"Name":"Shop"})", 300.0f, 200.0f, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.json);
+        DeviceDefinition d;
+        d.fromJson(parse(row.json));
+        EXPECT_EQ(d.Width, row.width);
+        EXPECT_EQ(d.Height, row.height);
+        ASSERT_EQ(d.readWarnings.size(), row.told.size()) << d.readWarnings.join('\n').toStdString();
+        for (qsizetype i = 0; i < row.told.size(); ++i)
+            EXPECT_TRUE(d.readWarnings.at(i).contains(row.told.at(i))) << d.readWarnings.at(i).toStdString();
+    }
+}
+
+// A device record of many macros keeps the first kMaxMacros in their order and says once
+// what was dropped; at the bound nothing is dropped or said.
+TEST_F(DeviceDefinitionTest, MacrosAreBoundedWithOneWarning)
+{
+    for (const int count : {DeviceDefinition::kMaxMacros, 20000}) {
+        SCOPED_TRACE(count);
+        QJsonArray macros;
+        for (int i = 0; i < count; ++i)
+            macros.append(QJsonObject{{QStringLiteral("Label"), QStringLiteral("M%1").arg(i)},
+                                      {QStringLiteral("Content"), QStringLiteral("G0 X%1").arg(i)}});
+        QJsonObject o{{QStringLiteral("Name"), QStringLiteral("GRBL")}, {QStringLiteral("Type"), QStringLiteral("Serial")}};
+        o.insert(QStringLiteral("Macros"), macros);
+        DeviceDefinition d;
+        EXPECT_TRUE(d.fromJson(o));
+        ASSERT_EQ(d.Macros.size(), DeviceDefinition::kMaxMacros);
+        EXPECT_EQ(d.Macros.first().Label, QStringLiteral("M0"));
+        EXPECT_EQ(d.Macros.last().Label, QStringLiteral("M%1").arg(DeviceDefinition::kMaxMacros - 1));
+        if (count == DeviceDefinition::kMaxMacros) {
+            EXPECT_TRUE(d.readWarnings.isEmpty());
+        } else {
+            ASSERT_EQ(d.readWarnings.size(), 1);
+            EXPECT_EQ(d.readWarnings.first(),
+                      QStringLiteral("The device 'GRBL - Serial' has 20000 macros: the first 1000 are kept, the rest "
+                                     "are dropped."));
+        }
+    }
+}

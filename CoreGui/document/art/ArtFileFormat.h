@@ -15,6 +15,12 @@ constexpr int kArtRecordSize = 136;
 // A data block may declare at most this many bytes of shapes XML: a shared file cannot make
 // the reader allocate more.
 constexpr int64_t kArtMaxGraphicXml = int64_t(256) << 20;
+// A preview is a thumbnail picture: a record claiming more is damaged, and is dropped rather
+// than read.
+constexpr int64_t kArtMaxPreviewBytes = int64_t(16) << 20;
+// The most records an index is read with: far more graphics than any library holds, and few
+// enough to list at once.
+constexpr int32_t kArtMaxEntries = 100000;
 
 struct ArtFileHeader
 {

@@ -6,13 +6,13 @@
 #include "document/art/ArtIndexEntry.h"
 
 #include <QList>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
 
 class QByteArray;
 class QIODevice;
-class QString;
 
 class ArtFileReader
 {
@@ -28,12 +28,18 @@ public:
         Damaged,  // the header or the index does not fit in the file
     };
     // The index records in file order. The index must lie wholly inside the file, behind the
-    // header; a record whose blocks lie outside the file, or whose lengths are negative, is
-    // dropped with one log line.
-    IndexResult readIndex(const QString &path, QList<ArtIndexEntry> &records) const;
+    // header, and hold at most kArtMaxEntries records; a record whose blocks lie outside the
+    // file, whose lengths are negative or whose preview is over kArtMaxPreviewBytes, is dropped
+    // with one log line. why, when given, says what was wrong: why the file was refused, or
+    // how many records were dropped from one that was read (empty when none).
+    IndexResult readIndex(const QString &path, QList<ArtIndexEntry> &records, QString *why = nullptr) const;
 
     // Reads length bytes at offset from an open device. With exact, every byte or false;
     // without, as many as the file holds there (never more than length).
     static bool readBlock(QIODevice &device, int64_t offset, int64_t length, bool exact,
                           QByteArray &out);
+
+private:
+    // Why the last openForReading of this class refused the file.
+    mutable QString m_openRefusal;
 };

@@ -1,12 +1,16 @@
 #include "laser/galvo/CorFile.h"
 
+#include "core/SafeFileRead.h"
+
+
 #include <QByteArray>
-#include <QFile>
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -19,6 +23,7 @@ constexpr int kSignatureV1Length = 22; // "LMC1COR_1.0" in UTF-16LE, no terminat
 
 constexpr int kV2UnitsOffset = 28;
 constexpr int kV2TableOffset = 36;
+constexpr qint64 kV2PointBytes = 8;
 constexpr double kV2MinUnitsPerMm = 5.0;
 constexpr double kFieldUnits = 65536.0; // a 16-bit field
 
@@ -29,6 +34,17 @@ constexpr int kV1MarkerBOffset = 364;
 constexpr int kV1UnitsOffset = 368;
 constexpr int kV1FieldOffset = 376;
 constexpr int kV1TableOffset = 528;
+
+// The texts' translation context, declared so that lupdate files them under it too.
+struct CorFileTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(CorFile)
+};
+
+bool finitePositive(double value)
+{
+    return std::isfinite(value) && value > 0.0;
+}
 
 constexpr int32_t kSignBit = 0x8000;
 constexpr int32_t kMaxMagnitude = 0x7FFF;
@@ -105,6 +121,7 @@ CorFile::CorFile()
 void CorFile::reset()
 {
     path.clear();
+    error.clear();
     tableX.clear();
     tableY.clear();
     headerRead = false;
@@ -141,18 +158,34 @@ bool CorFile::hasTable() const
 
 void CorFile::readHeader()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    error.clear();
+    // A FIFO or a device named here is refused before anything waits on it; the tables are
+    // read, and their size bounded, only when asked for.
+    FileReadResult read;
+    std::unique_ptr<QFile> file = openRegularFile(path, kMaxSettingsFileBytes, read);
+    if (!file) {
+        error = read.reason;
         return;
-    const QByteArray head = file.read(kHeaderBytes);
-    file.close();
+    }
+    const qint64 size = file->size();
+    const QByteArray head = file->read(kHeaderBytes);
+    file.reset();
 
     if (head.startsWith(QByteArray(kSignatureV2, kSignatureV2Length))) {
         headerRead = true;
         version = 2;
         unitsPerMm = readDouble(head, kV2UnitsOffset);
-        // NaN fails the comparison too, so it counts as too small.
-        if (!(unitsPerMm >= kV2MinUnitsPerMm)) {
+        // NaN and infinity fail the comparison too.
+        if (!(unitsPerMm >= kV2MinUnitsPerMm) || !std::isfinite(unitsPerMm)) {
+            error = CorFileTexts::tr("its units per millimetre are not a finite number of at least %1")
+                        .arg(kV2MinUnitsPerMm);
+            unitsPerMm = -1.0;
+            return;
+        }
+        const qint64 needed = kV2TableOffset + qint64(kTableSize) * kV2PointBytes;
+        if (size < needed) {
+            const qint64 points = qMax<qint64>(0, (size - kV2TableOffset) / kV2PointBytes);
+            error = CorFileTexts::tr("it holds %1 of its %2 points").arg(points).arg(kTableSize);
             unitsPerMm = -1.0;
             return;
         }
@@ -166,19 +199,33 @@ void CorFile::readHeader()
         headerRead = true;
         version = 1;
         qsizetype at = kV1CorrectionsOffset;
+        bool finiteCorrections = true;
         for (double *value : {&galvo1Bulge, &galvo2Bulge, &galvo1Skew, &galvo2Skew,
                               &galvo1Trapezoid, &galvo2Trapezoid}) {
             *value = readDouble(head, at);
+            finiteCorrections = finiteCorrections && std::isfinite(*value);
             at += qsizetype(sizeof(double));
         }
+        const bool table = readInt32(head, kV1MarkerAOffset) != 0 || readInt32(head, kV1MarkerBOffset) != 0;
+        unitsPerMm = readDouble(head, kV1UnitsOffset);
+        fieldSize = readDouble(head, kV1FieldOffset);
+        if (!finiteCorrections)
+            error = CorFileTexts::tr("its correction values are not all finite numbers");
+        else if (table && (!finitePositive(unitsPerMm) || !finitePositive(fieldSize)))
+            error = CorFileTexts::tr("its units per millimetre or field size is not a finite positive number");
+        if (!error.isEmpty()) {
+            galvo1Skew = galvo2Skew = galvo1Trapezoid = galvo2Trapezoid = galvo1Bulge = galvo2Bulge = 1.0;
+            unitsPerMm = fieldSize = -1.0;
+            return;
+        }
         headerValid = true;
-        if (readInt32(head, kV1MarkerAOffset) != 0 || readInt32(head, kV1MarkerBOffset) != 0) {
+        if (table) {
             tablePresent = true;
             tablesLoaded = false;
         }
-        unitsPerMm = readDouble(head, kV1UnitsOffset);
-        fieldSize = readDouble(head, kV1FieldOffset);
+        return;
     }
+    error = CorFileTexts::tr("it is not a correction file of a known version");
 }
 
 int16_t CorFile::toBoardValue(int32_t value)
@@ -188,16 +235,21 @@ int16_t CorFile::toBoardValue(int32_t value)
 
 void CorFile::loadTables()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read again: the file may have changed since its header was read.
+    QByteArray data;
+    const FileReadResult read = readRegularFile(path, kMaxFileBytes, data);
+    if (!read.ok()) {
+        error = read.refusal == FileReadRefusal::TooLarge
+                    ? CorFileTexts::tr("it is larger than the %1 bytes a correction file holds").arg(kMaxFileBytes)
+                    : read.reason;
         return;
-    // One byte past the limit tells a file that is too large without asking for its size.
-    const QByteArray data = file.read(kMaxFileBytes + 1);
-    file.close();
-    if (data.size() > kMaxFileBytes)
-        return;
+    }
 
     if (version == 2) {
+        if (data.size() < kV2TableOffset + qint64(kTableSize) * kV2PointBytes) {
+            error = CorFileTexts::tr("its tables are cut short");
+            return;
+        }
         tableX.fill(0, kTableSize);
         tableY.fill(0, kTableSize);
         int16_t *x = tableX.data();
@@ -209,10 +261,16 @@ void CorFile::loadTables()
         }
         tablesLoaded = true;
     } else if (version == 1) {
-        if (data.size() != kV1FileBytes)
+        if (data.size() != kV1FileBytes) {
+            error = CorFileTexts::tr("it is %1 bytes long, not the %2 of its version")
+                        .arg(data.size())
+                        .arg(kV1FileBytes);
             return;
-        if (readInt32(data, kV1MarkerAOffset) == 0 && readInt32(data, kV1MarkerBOffset) == 0)
+        }
+        if (readInt32(data, kV1MarkerAOffset) == 0 && readInt32(data, kV1MarkerBOffset) == 0) {
+            error = CorFileTexts::tr("it no longer holds tables");
             return;
+        }
         tableX.fill(0, kTableSize);
         tableY.fill(0, kTableSize);
         int16_t *x = tableX.data();

@@ -43,6 +43,8 @@ public:
     double galvo1Bulge = 1.0;
     double galvo2Bulge = 1.0;
     QString path;
+    // Why the file is not usable (header) or its tables were not read; empty otherwise.
+    QString error;
     bool headerRead = false;
     bool tablesLoaded = false;
     bool headerValid = false;

@@ -3,6 +3,7 @@
 
 #include "laser/galvo/GalvoConfigImport.h"
 
+#include "core/SafeFileRead.h"
 #include "core/SettingsFolder.h"
 #include "laser/galvo/CorFile.h"
 
@@ -120,12 +121,17 @@ bool GalvoConfigImport::read()
     const char *invalid =
         importForm == Form::Ezcad ? "Invalid EZCad Config!" : "Invalid TarvoDesk Config!";
 
-    QFile file(configPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // A configuration is a few kB of text: a FIFO, a device or a file past the bound is
+    // refused at once, and no line can be longer than the file read.
+    QByteArray bytes;
+    const FileReadResult readResult = readRegularFile(configPath, kMaxSettingsFileBytes, bytes);
+    if (!readResult.ok()) {
         qWarning() << invalid;
+        readError = readResult.reason;
         return false;
     }
-    QTextStream in(&file);
+    readError.clear();
+    QTextStream in(&bytes, QIODevice::ReadOnly | QIODevice::Text);
     bool found = false;
     QMap<QString, QString> raw;
     while (!in.atEnd()) {
@@ -139,7 +145,6 @@ bool GalvoConfigImport::read()
         if (parts.size() == 2)
             raw.insert(parts.at(0), parts.at(1));
     }
-    file.close();
     if (!found) {
         qWarning() << invalid;
         return false;
@@ -163,8 +168,9 @@ bool GalvoConfigImport::read()
 
 void GalvoConfigImport::readParamLibrary()
 {
-    QFile file(paramLibraryPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QByteArray bytes;
+    const FileReadResult readResult = readRegularFile(paramLibraryPath, kMaxSettingsFileBytes, bytes);
+    if (!readResult.ok()) {
         qWarning().noquote() << "Couldn't open" << paramLibraryPath << "for reading";
         return;
     }
@@ -176,7 +182,7 @@ void GalvoConfigImport::readParamLibrary()
             sections.insert(name, entries);
         entries.clear();
     };
-    QTextStream in(&file);
+    QTextStream in(&bytes, QIODevice::ReadOnly | QIODevice::Text);
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
@@ -195,7 +201,6 @@ void GalvoConfigImport::readParamLibrary()
             entries.insert(parts.at(0), parts.at(1));
     }
     store();
-    file.close();
 
     const auto pen = sections.constFind(QLatin1String(kDefaultPenSection));
     if (pen == sections.cend())

@@ -71,6 +71,8 @@ public:
     QMap<QString, ConfigKeyEntry> keyTable;
     QString laserTypeErrors;
     QString correctionErrors;
+    // Why read() could not read the configuration file itself; empty when it could.
+    QString readError;
     bool corEnabled = false;
     bool corCorrupt = false;
     bool corOk = false;

@@ -3,6 +3,8 @@
 #include "laser/galvo/EzcadConfigImport.h"
 #include "laser/galvo/TarvoDeskConfigImport.h"
 
+#include <QCoreApplication>
+
 GalvoConfigImportReader::GalvoConfigImportReader(GalvoConfigImport::Form importForm)
     : form(importForm)
 {
@@ -16,8 +18,14 @@ void GalvoConfigImportReader::load(const QString &path)
         import = std::make_unique<TarvoDeskConfigImport>(path);
     summary.clear();
     read = import->read();
-    if (!read)
+    if (!read) {
+        // The summary pane tells why the file was not taken.
+        if (!import->readError.isEmpty())
+            summary = QCoreApplication::translate("GalvoConfigImport", "'%1' could not be read: %2")
+                          .arg(path, import->readError)
+                          .toHtmlEscaped();
         return;
+    }
     import->copyCorrectionFile();
     summary = import->summaryHtml();
 }

@@ -12,6 +12,7 @@
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 
@@ -294,17 +295,33 @@ bool Protocol_JCZFiber::IsConnected()
 
 void Protocol_JCZFiber::loadCorrectionFile()
 {
-    correctionFileValid = false;
-    corFileHasTable = false;
+    correctionFileError.clear();
     CorFile file;
     file.setPath(CorrectionFile);
-    correctionFileValid = file.isValid();
-    if (!correctionFileValid)
+    if (!file.isValid()) {
+        correctionFileValid = false;
+        corFileHasTable = false;
+        correctionFileError = file.error;
         return;
-    corFileHasTable = file.hasTable();
+    }
     QList<int16_t> x;
     QList<int16_t> y;
-    if (corFileHasTable && file.getTables(x, y)) {
+    if (file.hasTable() && !file.getTables(x, y)) {
+        // Nothing of a file whose tables do not read is taken: the correction loaded before,
+        // with its scales, stays in use.
+        correctionFileError = file.error;
+        const QString text =
+            QCoreApplication::translate("Protocol_JCZFiber",
+                                        "Correction file %1 not loaded, its tables could not be read: %2")
+                .arg(CorrectionFile, file.error);
+        qWarning().noquote() << "JCZ:" << text;
+        if (messageCallback)
+            messageCallback->ProtocolMessage(text, 0);
+        return;
+    }
+    correctionFileValid = true;
+    corFileHasTable = file.hasTable();
+    if (corFileHasTable) {
         correctionTable1 = x;
         correctionTable2 = y;
     }

@@ -103,7 +103,8 @@ public:
     void applyWorkerSettings();
 
     // Reads the correction file named by CorrectionFile: its flags, and its tables when it has
-    // them.
+    // them. A file whose header reads but whose tables do not leaves the correction in use as
+    // it was; correctionFileError says why a file was not taken.
     void loadCorrectionFile();
     // The correction tables from the file, or computed from the six bulge, skew and trapezoid
     // settings (none when all are 1); then the worker sends the start-up parameters again.
@@ -142,6 +143,7 @@ public:
     float Galvo_2_Scale = 1.0f;
     bool CorScaleOverride = false;
     bool correctionFileValid = false; // a correction table is in use
+    QString correctionFileError;      // why the last correction file read was not taken
     float MaxSpeed = 7000.0f;
     int32_t Default_LaserOn_TC = 100;
     int32_t Default_LaserOff_TC = 100;

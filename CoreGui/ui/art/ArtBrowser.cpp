@@ -202,9 +202,25 @@ void ArtBrowser::on_pbLoadLibrary_clicked()
     if (appGlobals.prefs)
         appGlobals.prefs->LastArtLibraryPath = QFileInfo(chosen.last()).absolutePath();
     for (const QString &path : chosen) {
-        if (!path.isEmpty() && ArtLibrary::open(path))
-            addLibraryItem(ArtLibrary::find(path), true);
+        if (!path.isEmpty())
+            openChosenLibrary(path);
     }
+}
+
+void ArtBrowser::openChosenLibrary(const QString &path)
+{
+    QString why;
+    const bool opened = ArtLibrary::open(path, &why);
+    if (opened)
+        addLibraryItem(ArtLibrary::find(path), true);
+    // A file that is no library, or one whose records were left out, is told rather than
+    // listing nothing.
+    if (!why.isEmpty())
+        MessageBoxes::installed().showWarningMessage(
+            opened ? tr("Art library partly read") : tr("Art library not opened"),
+            (opened ? tr("The art library %1 was opened:\n%2") : tr("The art library %1 could not be opened:\n%2"))
+                .arg(QDir::toNativeSeparators(path), why),
+            false, true);
 }
 
 void ArtBrowser::on_pbUnloadLibrary_clicked()
@@ -741,7 +757,7 @@ void ArtBrowser::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     for (const QUrl &url : data->urls()) {
         const QString path = url.toLocalFile();
-        if (path.toLower().endsWith(kArtLibraryExtension) && ArtLibrary::open(path))
-            addLibraryItem(ArtLibrary::find(path), true);
+        if (path.toLower().endsWith(kArtLibraryExtension))
+            openChosenLibrary(path);
     }
 }

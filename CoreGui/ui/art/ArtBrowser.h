@@ -78,6 +78,8 @@ private slots:
     void on_leSearch_textChanged(const QString &text);
 
 private:
+    // Opens a file the user chose or dropped and lists it; what was wrong with it is shown.
+    void openChosenLibrary(const QString &path);
     void addGraphicItem(ArtLibrary *library, const ArtIndexEntry &entry, bool scroll);
     void addGraphicItemByName(ArtLibrary *library, const QString &name, bool scroll);
     void setDropHighlight(int row);

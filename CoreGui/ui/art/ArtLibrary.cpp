@@ -74,7 +74,8 @@ bool ArtLibrary::load(const QString &path)
     QList<ArtIndexEntry> records;
     // A file that cannot be read just now (half copied, being synced) leaves the entries
     // already held: emptying them would make the next change write an empty library.
-    if (m_reader->readIndex(path, records) != ArtFileReader::IndexResult::Read)
+    m_lastError.clear();
+    if (m_reader->readIndex(path, records, &m_lastError) != ArtFileReader::IndexResult::Read)
         return false;
     m_entries.clear();
     m_entries.reserve(records.size());
@@ -432,12 +433,17 @@ int ArtLibrary::insertionPoint(const QString &name)
     return at;
 }
 
-bool ArtLibrary::open(const QString &path)
+bool ArtLibrary::open(const QString &path, QString *why)
 {
+    if (why)
+        why->clear();
     if (indexOfPath(path) >= 0)
         return false;
     auto library = std::make_unique<ArtLibrary>();
-    if (!library->load(path) || indexOfPath(library->m_path) >= 0)
+    const bool loaded = library->load(path);
+    if (why)
+        *why = library->m_lastError;
+    if (!loaded || indexOfPath(library->m_path) >= 0)
         return false;
     const QString name = library->m_name;
     libraries().insert(insertionPoint(name), library.release());

@@ -30,6 +30,7 @@ public:
     // Reads the index of the file; false, and no entries, when the file cannot be opened or its
     // index does not fit in it. A name found twice is logged and its later record dropped.
     // The pending graphics are not touched.
+    // lastError then says why, or which records were left out of a file that was read.
     bool load(const QString &path);
     // Takes the path and writes the file of an empty library (an existing one is replaced).
     bool createEmpty(const QString &path);
@@ -82,8 +83,9 @@ public:
     // By path, else the first library whose name is the path's complete base name.
     static ArtLibrary *find(const QString &path);
     // Loads the file into a new library of the list; false when it is loaded already or
-    // cannot be read.
-    static bool open(const QString &path);
+    // cannot be read. why, when given, says what was wrong with the file (also when records
+    // of one that was read were left out); empty when nothing was.
+    static bool open(const QString &path, QString *why = nullptr);
     // Takes a created library into the list; false (the library destroyed) when one with its
     // path is loaded already.
     static bool add(std::unique_ptr<ArtLibrary> library);

@@ -4,6 +4,7 @@
 #include "core/FileOps.h"
 #include "core/LaserEvent.h"
 #include "core/MessageBoxes.h"
+#include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
 #include "core/SettingsFolder.h"
 #include "ui/mainwindow/HotkeyRegistry.h"
@@ -161,13 +162,12 @@ bool BundleImportDialog::importEntry(int index, const QString &folder, QString *
         }
         return true;
     }
-    QFile in(extracted);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *why = in.errorString();
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(extracted, kMaxSettingsFileBytes, bytes);
+    if (!read.ok()) {
+        *why = read.reason;
         return false;
     }
-    const QByteArray bytes = in.readAll();
-    in.close();
     const QString target = settingsFolder() + QLatin1Char('/') + QLatin1String(kHotkeysFileName);
     FileOps files;
     const SafeWriteStep step = replaceFileSafely(target, bytes, files);

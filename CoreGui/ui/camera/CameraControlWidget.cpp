@@ -4,6 +4,7 @@
 #include "core/JsonFile.h"
 #include "core/LaserEvent.h"
 #include "core/MessageBoxes.h"
+#include "core/SafeFileRead.h"
 #include "document/CameraSize.h"
 #include "document/DeviceDefinition.h"
 #include "laser/Protocol.h"
@@ -857,7 +858,9 @@ void CameraControlWidget::on_actionExport_Camera_Settings_triggered()
     JsonFile file = JsonFile::fromVariant(jsonObjectToVariant(data).toMap());
     if (!file.save(chosen.first())) {
         qDebug().noquote() << "CAMERA_CONTROL: camera data export failed:" << file.error;
-        boxes().showCriticalMessage(tr("Error opening file"), tr("An error occurred opening the file to write"));
+        boxes().showCriticalMessage(tr("Error opening file"),
+                                    tr("An error occurred opening the file to write") + QStringLiteral("\n")
+                                        + file.error);
     }
 }
 
@@ -873,30 +876,41 @@ void CameraControlWidget::on_actionImport_Camera_Settings_triggered()
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;
     const QString path = chosen.first();
-    QFile file(path);
+    // A FIFO or a device chosen here never blocks the window or floods memory.
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
     QJsonParseError parseError{};
     QJsonDocument document;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-        document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!file.isOpen() || parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        qDebug().noquote() << "CAMERA_CONTROL: camera data file" << path << "not read:"
-                           << (!file.isOpen() ? file.errorString()
-                               : parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                              : QStringLiteral("not a JSON object"));
-        boxes().showCriticalMessage(tr("File open failed"), tr("An error occurred opening the camera data file"));
+    if (read.ok())
+        document = QJsonDocument::fromJson(bytes, &parseError);
+    if (!read.ok() || parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        const QString why = !read.ok() ? read.reason
+                            : parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                           : tr("it holds no camera data");
+        qDebug().noquote() << "CAMERA_CONTROL: camera data file" << path << "not read:" << why;
+        boxes().showCriticalMessage(tr("File open failed"),
+                                    tr("An error occurred opening the camera data file") + QStringLiteral("\n")
+                                        + QStringLiteral("'%1': %2").arg(path, why));
         return;
     }
     const QJsonObject data = document.object();
+    QStringList unused;
     for (const QString &key : cameraDataKeys()) {
         if (!data.contains(key))
             continue;
         QString why;
         if (!cameraDataValueFits(key, data.value(key), &why)) {
             qDebug().noquote() << "CAMERA_CONTROL: camera data" << key << "skipped," << why;
+            unused.append(QStringLiteral("%1 (%2)").arg(key, why));
             continue;
         }
         device->Settings.insert(key, data.value(key));
     }
+    if (!unused.isEmpty())
+        boxes().showWarningMessage(tr("Camera data not all used"),
+                                   tr("%n value(s) of '%1' were not used: %2", nullptr, int(unused.size()))
+                                       .arg(path, unused.join(QStringLiteral(", "))),
+                                   false, true);
     LoadDeviceCameraData();
     calibration.clearSamples();
     readyForCapture(cameraCap.HasCamera());

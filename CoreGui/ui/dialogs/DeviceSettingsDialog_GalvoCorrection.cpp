@@ -115,7 +115,9 @@ void DeviceSettingsDialog_Galvo::on_pbLoadCorFile_clicked()
         if (!usableCorrection(cor)) {
             MessageBoxes::installed().showWarningMessage(
                 tr("Invalid correction file"),
-                tr("'%1' is not a correction file this device can use.").arg(path), false, true);
+                tr("'%1' is not a correction file this device can use.").arg(path)
+                    + (cor.error.isEmpty() ? QString() : QStringLiteral("\n") + cor.error),
+                false, true);
             return;
         }
         f.leCorFilePath->setText(path);

@@ -336,7 +336,8 @@ void MachineSettings::on_pbSave_clicked()
     if (!writeSettingsFile(chosen.first(), true, false))
         MessageBoxes::installed().showCriticalMessage(
             tr("Save Machine Settings"),
-            tr("The machine settings could not be written to %1.").arg(chosen.first()));
+            tr("The machine settings could not be written to %1.").arg(chosen.first())
+                + (lastWriteError.isEmpty() ? QString() : QStringLiteral("\n") + lastWriteError));
 }
 
 void MachineSettings::on_pbLoad_clicked()

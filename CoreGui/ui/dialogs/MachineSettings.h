@@ -47,6 +47,9 @@ public:
     // the folder becomes LastMachineSettingsPath. False, with the earlier file untouched, when
     // it could not be written.
     bool writeSettingsFile(const QString &path, bool rememberFolder, bool useControllerValues);
+    // The system's words for the last failed write of a settings file (a full disk, a refused
+    // folder); empty when it gave none.
+    QString lastWriteError;
     // Reads the controller again and applies a settings file of its device type as edits; the
     // status says why a file was not applied.
     void loadSettingsFile(const QString &path);
@@ -86,7 +89,8 @@ private:
     bool writeToController();
     void reconnect();
     void setStatus(const QString &text);
-    void applyLoadedElement(const QJsonObject &element);
+    // Sets the loaded value on its row; why it was not used when its type does not fit the row.
+    QString applyLoadedElement(const QJsonObject &element);
 
     QPointer<Protocol> protocol; // not owned; null once the window releases the driver
     std::unique_ptr<Ui_MachineSettings> ui;

@@ -4,6 +4,8 @@
 
 #include "core/AppGlobals.h"
 #include "core/FileOps.h"
+#include "core/MessageBoxes.h"
+#include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
 #include "core/SettingsFolder.h"
 #include "document/DeviceDefinition.h"
@@ -56,6 +58,16 @@ QString jsonText(const QJsonValue &value)
 {
     const QByteArray list = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(list.mid(1, list.size() - 2));
+}
+
+// A message names a value or a setting by at most this many characters: a file may hold
+// texts of thousands.
+constexpr int kUnusedNameChars = 40;
+
+QString shownValue(const QJsonValue &value)
+{
+    const QString text = jsonText(value);
+    return text.size() > kUnusedNameChars ? text.left(kUnusedNameChars) + QChar(0x2026) : text;
 }
 
 // "0x64", "64", "0XA0001": the id, or false when the text is no hexadecimal number.
@@ -142,7 +154,8 @@ bool MachineSettings::writeSettingsFile(const QString &path, bool rememberFolder
         root.insert(kNameKey, protocol->GetName());
 
     FileOps files;
-    const SafeWriteStep step = replaceFileSafely(path, QJsonDocument(root).toJson(QJsonDocument::Indented), files);
+    const SafeWriteStep step =
+        replaceFileSafely(path, QJsonDocument(root).toJson(QJsonDocument::Indented), files, &lastWriteError);
     if (step != SafeWriteStep::Done) {
         qWarning().noquote() << "Machine settings: could not write" << path << "-" << safeWriteStepName(step);
         return false;
@@ -155,13 +168,14 @@ bool MachineSettings::writeSettingsFile(const QString &path, bool rememberFolder
 void MachineSettings::loadSettingsFile(const QString &path)
 {
     const QString unreadable = tr("Settings file could not be read");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setStatus(unreadable);
+    // A settings file is a few kB: a FIFO, a device or a huge file is refused at once.
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
+    if (!read.ok()) {
+        qDebug().noquote() << "Machine settings:" << path << "not read:" << read.reason;
+        setStatus(unreadable + QStringLiteral(": ") + read.reason);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
     if (bytes.isEmpty()) {
         setStatus(unreadable);
         return;
@@ -190,16 +204,28 @@ void MachineSettings::loadSettingsFile(const QString &path)
     // Compared with fresh controller values and a fresh tree.
     on_pbRead_clicked();
 
+    QStringList unused;
     for (const QJsonValue &entry : root.value(kSettingsKey).toArray()) {
         if (!entry.isObject())
             continue;
         const QJsonObject element = entry.toObject();
-        if (element.contains(kIdKey) && element.contains(kValueKey))
-            applyLoadedElement(element);
+        if (!element.contains(kIdKey) || !element.contains(kValueKey))
+            continue;
+        const QString why = applyLoadedElement(element);
+        if (!why.isEmpty())
+            unused.append(
+                QStringLiteral("%1 (%2)").arg(element.value(kDescKey).toString().left(kUnusedNameChars), why));
     }
+    // Values of the wrong type are named together rather than skipped without a word.
+    if (!unused.isEmpty())
+        MessageBoxes::installed().showWarningMessage(
+            tr("Settings not all loaded"),
+            tr("%n value(s) of '%1' were not used: %2", nullptr, int(unused.size()))
+                .arg(path, unused.join(QStringLiteral(", "))),
+            false, true);
 }
 
-void MachineSettings::applyLoadedElement(const QJsonObject &element)
+QString MachineSettings::applyLoadedElement(const QJsonObject &element)
 {
     const QString desc = element.value(kDescKey).toString();
     const QJsonValue value = element.value(kValueKey);
@@ -207,14 +233,14 @@ void MachineSettings::applyLoadedElement(const QJsonObject &element)
     // An id that does not read would otherwise address setting 0.
     if (!parseSettingId(element.value(kIdKey).toString(), id)) {
         qDebug().noquote() << "Could not read the id of" << desc;
-        return;
+        return {};
     }
     if (!values.contains(id))
-        return;
+        return {};
     PropertyTreeItem *item = idProperties.value(id);
     if (!item || !rowIndexes.contains(id)) {
         qDebug().noquote() << "Could not find a property for" << desc;
-        return;
+        return {};
     }
     const MachineSettingRow &row = table.rows.at(rowIndexes.value(id));
     PropertyTreeEditor *tree = ui->widget;
@@ -222,47 +248,47 @@ void MachineSettings::applyLoadedElement(const QJsonObject &element)
     case MachineSettingRow::OnOff:
         if (!value.isBool()) {
             qDebug().noquote() << "Loaded setting for" << desc << "is not bool, but" << jsonText(value);
-            return;
+            return tr("not on or off, but %1").arg(shownValue(value));
         }
         if (value.toBool() != values.value(id).toBool())
             tree->setValue(item, value.toBool());
-        return;
+        return {};
     case MachineSettingRow::Whole: {
         int whole = 0;
         // A number that is no whole int32 keeps the setting rather than setting it to 0.
         if (!wholeInt32(value, whole)) {
             qDebug().noquote() << "Loaded setting for" << desc << "is not numeric, but" << jsonText(value);
-            return;
+            return tr("not a number it can hold, but %1").arg(shownValue(value));
         }
         if (whole != values.value(id).toInt())
             tree->setValue(item, whole);
-        return;
+        return {};
     }
     case MachineSettingRow::Real:
         if (!value.isDouble()) {
             qDebug().noquote() << "Loaded setting for" << desc << "is not numeric, but" << jsonText(value);
-            return;
+            return tr("not a number it can hold, but %1").arg(shownValue(value));
         }
         if (value.toDouble() != values.value(id).toDouble())
             tree->setValue(item, value.toDouble());
-        return;
+        return {};
     case MachineSettingRow::Choice: {
         if (!value.isString()) {
             qDebug().noquote() << "Loaded setting for" << desc << "is not a string, but" << jsonText(value);
-            return;
+            return tr("not a text, but %1").arg(shownValue(value));
         }
         const QString text = value.toString();
         for (int k = 0; k < row.options.size(); ++k) {
             if (row.options.at(k).second == text) {
                 tree->setValue(item, k);
-                return;
+                return {};
             }
         }
         qDebug().noquote() << "Loaded setting for" << desc << ": Enum value" << text << "not found.";
-        return;
+        return tr("no choice named %1").arg(shownValue(value));
     }
     default:
-        return;
+        return {};
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ui/mainwindow/HotkeyRegistry.h"
+#include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
 
 #include <QAction>
@@ -131,11 +132,14 @@ void HotkeyRegistry::refreshShortcutMap()
 
 bool HotkeyRegistry::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
+    if (!read.ok()) {
+        qDebug().noquote() << "Hotkeys" << path << "not read:" << read.reason;
         return false;
+    }
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         qDebug().noquote() << error.errorString();
         return false;

@@ -9,6 +9,7 @@
 #include "core/LogHandler.h"
 #include "core/MessageBoxes.h"
 #include "core/ProcessServices.h"
+#include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
 #include "core/Version.h"
 #include "document/DeviceDefinition.h"
@@ -38,6 +39,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QXmlStreamReader>
+
+#include <limits>
 #include <QUrl>
 
 namespace {
@@ -236,25 +239,28 @@ void MainWindow::openProject(const QString &path, bool remember, bool showNotes,
                              || extension == QString::fromLatin1(kProjectExtension).toUpper();
     // A file that cannot be read, or is no project, is told before the open project is closed,
     // so that the window keeps it.
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
+    // Only a regular file within a project's bound is read: a FIFO or a device named by a
+    // drop, the command port or a start-up argument never waits or floods memory.
+    QByteArray bytes;
+    FileReadResult read;
+    if (projectFile)
+        read = readRegularFile(path, kMaxProjectFileBytes, bytes);
+    else
+        openRegularFile(path, std::numeric_limits<qint64>::max(), read);
+    if (read.refusal == FileReadRefusal::Missing) {
         MessageBoxes::installed().showCriticalMessage(
             tr("Project not found"),
-            tr("The file '%1' could not be found").arg(path) + QStringLiteral("\n") + source.errorString());
+            tr("The file '%1' could not be found").arg(path) + QStringLiteral("\n") + read.reason);
         return;
     }
-    QByteArray bytes;
-    if (projectFile) {
-        bytes = source.readAll();
-        const QString reason =
-            source.error() != QFileDevice::NoError ? source.errorString() : notAProjectReason(bytes);
+    if (projectFile || !read.ok()) {
+        const QString reason = read.ok() ? notAProjectReason(bytes) : read.reason;
         if (!reason.isEmpty()) {
             MessageBoxes::installed().showCriticalMessage(
                 tr("Project not opened"), tr("'%1' could not be opened.").arg(path) + QStringLiteral("\n") + reason);
             return;
         }
     }
-    source.close();
 
     if (!closeProject())
         return;

@@ -3,6 +3,7 @@
 #include "ui/prefs/AppPrefs.h"
 
 #include "core/AppGlobals.h"
+#include "core/SafeFileRead.h"
 #include "document/DeviceDefinition.h"
 #include "laser/ProtocolDescriptor.h"
 
@@ -172,13 +173,12 @@ DeviceDefinition *AppPrefs::importDevices(const QJsonObject &object)
 DeviceDefinition *AppPrefs::loadDeviceFile(const QString &path)
 {
     QByteArray bytes;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        bytes = file.readAll();
-        file.close();
-    }
-    if (bytes.isEmpty())
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
+    if (!read.ok() || bytes.isEmpty()) {
+        qWarning().noquote() << "Device profile" << path << "not read:"
+                             << (read.ok() ? QStringLiteral("the file is empty") : read.reason);
         return nullptr;
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {

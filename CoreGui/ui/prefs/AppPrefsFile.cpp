@@ -5,6 +5,7 @@
 #include "core/AppGlobals.h"
 #include "core/DisplayUnits.h"
 #include "core/FileOps.h"
+#include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
 #include "document/CutLayerLists.h"
 #include "document/CutSetting.h"
@@ -399,19 +400,20 @@ int AppPrefs::readFile(const QString &path, int retryMs, const AppPrefsTarget &t
         qWarning() << "No preferences file found";
         return 1;
     }
-    QFile file(path);
-    bool opened = false;
-    for (int attempt = 0; attempt < kReadOpenAttempts && !opened; ++attempt) {
-        opened = file.open(QIODevice::ReadOnly);
-        if (!opened)
-            QThread::msleep(static_cast<unsigned long>(retryMs));
+    // Only a regular file within the bound: a FIFO or a device in its place is refused at once,
+    // and only a file the system refused just now is tried again.
+    QByteArray bytes;
+    FileReadResult read;
+    for (int attempt = 0; attempt < kReadOpenAttempts; ++attempt) {
+        read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
+        if (read.refusal != FileReadRefusal::Unreadable)
+            break;
+        QThread::msleep(static_cast<unsigned long>(retryMs));
     }
-    if (!opened) {
-        qWarning() << "Couldn't open preferences file for reading";
+    if (!read.ok()) {
+        qWarning().noquote() << "Couldn't open preferences file for reading:" << read.reason;
         return 2;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {

@@ -1,5 +1,6 @@
 #include "ui/prefs/BackupBrowser.h"
 
+#include "core/SafeFileRead.h"
 #include "ui/prefs/BackupHandler.h"
 #include "ui/prefs/Ui_BackupBrowser.h"
 
@@ -99,8 +100,8 @@ void BackupBrowser::on_CopyContent()
     const int row = ui->lstBackups->currentRow();
     if (!isListedRow(row))
         return;
-    QFile f(listed.at(row).absoluteFilePath());
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readRegularFile(listed.at(row).absoluteFilePath(), kMaxSettingsFileBytes, bytes).ok())
         return;
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(f.readAll()));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(bytes));
 }

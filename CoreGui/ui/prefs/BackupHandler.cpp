@@ -1,5 +1,6 @@
 #include "ui/prefs/BackupHandler.h"
 
+#include "core/SafeFileRead.h"
 #include "core/SettingsFolder.h"
 #include "document/DeviceDefinition.h"
 #include "ui/prefs/AppPrefs.h"
@@ -112,12 +113,14 @@ MachineBackupHandler MachineBackupHandler::inFolder(const QString &folder)
 QString MachineBackupHandler::describe(const QFileInfo &file) const
 {
     QString text = createdLine(file);
-    QFile f(file.absoluteFilePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return text;
-    const QByteArray bytes = f.readAll();
+    // The browser describes every file of the folder as it opens: one that is a FIFO or a
+    // device, or is far larger than any settings file, is named as such and never read.
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(file.absoluteFilePath(), kMaxSettingsFileBytes, bytes);
+    if (!read.ok())
+        return text + BackupHandlerTexts::tr("Not read: %1").arg(read.reason.toHtmlEscaped());
     if (bytes.isEmpty())
-        return text;
+        return text + BackupHandlerTexts::tr("The file is empty.");
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {

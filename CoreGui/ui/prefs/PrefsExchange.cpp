@@ -4,6 +4,7 @@
 #include "core/FileOps.h"
 #include "core/MessageBoxes.h"
 #include "core/ProcessServices.h"
+#include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
 #include "core/Version.h"
 #include "document/LaserDocument.h"
@@ -28,11 +29,10 @@ struct PrefsExchangeTexts
 
 bool readAll(const QString &path, QByteArray &bytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    bytes = f.readAll();
-    return f.error() == QFileDevice::NoError;
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
+    if (!read.ok())
+        qWarning().noquote() << "Preferences file" << path << "not read:" << read.reason;
+    return read.ok();
 }
 
 } // namespace

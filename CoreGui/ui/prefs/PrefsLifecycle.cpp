@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/FileOps.h"
 #include "core/MessageBoxes.h"
+#include "core/SafeFileRead.h"
 #include "core/SettingsFileReport.h"
 #include "core/SettingsFolder.h"
 #include "core/Version.h"
@@ -61,13 +62,14 @@ void applyOverride(const QString &path, AppPrefs &scratch, AppPrefs &global)
 {
     if (!QFileInfo::exists(path))
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "Couldn't open the override file" << path;
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
+    if (!read.ok()) {
+        qWarning().noquote() << "Couldn't open the override file" << path << read.reason;
         return;
     }
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         qWarning().noquote() << "Ignoring the override file" << path << error.errorString();
         return;

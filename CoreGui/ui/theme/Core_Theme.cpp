@@ -1,9 +1,11 @@
 #include "ui/theme/Core_Theme.h"
 
+#include "core/SafeFileRead.h"
 #include "ui/SystemColorScheme.h"
 #include "ui/theme/ThemeStyles.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -76,10 +78,17 @@ bool Core_Theme::loadFile(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(path, kMaxSettingsFileBytes, bytes);
+    if (!read.ok()) {
+        qWarning().noquote() << "Theme" << path << "not read:" << read.reason;
         return false;
-    return _deserializeTheme(file.readAll());
+    }
+    if (!_deserializeTheme(bytes)) {
+        qWarning().noquote() << "Theme" << path << "holds no theme";
+        return false;
+    }
+    return true;
 }
 
 bool Core_Theme::loadBuiltIn(bool dark)

@@ -1,5 +1,6 @@
 #include "ui/theme/ThemeFiles.h"
 
+#include "core/SafeFileRead.h"
 #include "core/SafeFileWrite.h"
 #include "core/SettingsFolder.h"
 
@@ -22,17 +23,16 @@ QString themeIniPath()
 
 QString startupThemePath()
 {
-    QFile ini(themeIniPath());
-    if (!ini.exists() || !ini.open(QIODevice::ReadOnly))
+    QByteArray ini;
+    if (!readRegularFile(themeIniPath(), kMaxSettingsFileBytes, ini).ok())
         return QString();
-    QByteArray line = ini.readLine();
-    ini.close();
+    QByteArray line = ini.left(ini.indexOf('\n') < 0 ? ini.size() : ini.indexOf('\n') + 1);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     const QString path = QString::fromUtf8(line);
     if (!path.isEmpty() && QFile::exists(path))
         return path;
-    QFile::remove(ini.fileName());
+    QFile::remove(themeIniPath());
     return QString();
 }
 

@@ -152,8 +152,10 @@ void NewDeviceWizard::on_pbImportConfig_clicked()
         return;
     setNextEnabled(true);
     reader->load(chosen.first());
-    if (!reader->accepted())
+    if (!reader->accepted()) {
+        ui->textEZCadSummary->setHtml(reader->summaryHtml());
         return;
+    }
     ui->textEZCadSummary->setHtml(reader->summaryHtml());
     ui->lblStrongRecommend->hide();
     if (!reader->problems().isEmpty()) {

@@ -63,8 +63,8 @@ put("v2_small.cor", v2(4.99))
 put("v2_110mm.cor", v2(595.78))
 put("v2_oversize.cor", v2(595.78, total=131073))
 put("v1_nomarkers.cor", v1([1.01, 1.02, 0.97, 0.98, 1.03, 0.96], (0, 0), units=123.5, field=110.0))
-put("v1_short.cor", v1([1] * 6, (1, 0), total=68127))
-put("v1_long.cor", v1([1] * 6, (0, 7), total=68129))
+put("v1_short.cor", v1([1] * 6, (1, 0), total=68127, units=595.78, field=110.0))
+put("v1_long.cor", v1([1] * 6, (0, 7), total=68129, units=595.78, field=110.0))
 put("junk.cor", b"NOT_A_COR_FILE" + b"\x00" * 100)
 
 rows = [-1, 0, 5, -32767, 40000, -40000, 32767, -2147483648]
@@ -73,7 +73,7 @@ ys = np.zeros(N, np.int32); ys[:len(rows)] = rows[::-1]
 put("v2_rows.cor", v2(600.0, xs, ys))
 rows1 = [3.9, -3.9, 40000.0, -40000.0, 1e12, -0.5, 2.5, 0.4]
 fx = np.zeros(N); fx[:len(rows1)] = rows1
-put("v1_rows.cor", v1([1] * 6, (1, 1), fx, -fx))
+put("v1_rows.cor", v1([1] * 6, (1, 1), fx, -fx, units=595.78, field=110.0))
 
 rng = np.random.default_rng(275)
 rx = rng.integers(-50000, 50000, N, dtype=np.int32)
@@ -82,7 +82,7 @@ put("v2_random.cor", v2(800.0, rx, ry))
 put("v2_random.x", board(rx).tobytes()); put("v2_random.y", board(ry).tobytes())
 gx = rng.uniform(-40000.0, 40000.0, N)
 gy = rng.uniform(-40000.0, 40000.0, N)
-put("v1_random.cor", v1([1] * 6, (0, 1), gx, gy))
+put("v1_random.cor", v1([1] * 6, (0, 1), gx, gy, units=595.78, field=110.0))
 put("v1_random.x", board(gx).tobytes()); put("v1_random.y", board(gy).tobytes())
 )PY";
 
@@ -132,8 +132,8 @@ TEST_F(CorFileOracle, HeadersOfBothVersions)
         {"v2_110mm.cor", true, 2, true, true, 65536.0 / 595.78, 595.78},
         {"v2_oversize.cor", true, 2, true, false, 65536.0 / 595.78, 595.78},
         {"v1_nomarkers.cor", true, 1, false, false, 110.0, 123.5},
-        {"v1_short.cor", true, 1, true, false, 0.0, 0.0},
-        {"v1_long.cor", true, 1, true, false, 0.0, 0.0},
+        {"v1_short.cor", true, 1, true, false, 110.0, 595.78},
+        {"v1_long.cor", true, 1, true, false, 110.0, 595.78},
         {"junk.cor", false, -1, false, false, -1.0, -1.0},
         {"missing.cor", false, -1, false, false, -1.0, -1.0},
     };
@@ -175,6 +175,23 @@ TEST_F(CorFileOracle, HeadersOfBothVersions)
     EXPECT_DOUBLE_EQ(v1.galvo2Skew, 0.98);
     EXPECT_DOUBLE_EQ(v1.galvo1Trapezoid, 1.03);
     EXPECT_DOUBLE_EQ(v1.galvo2Trapezoid, 0.96);
+}
+
+// A file cut short after its header was read gives no tables, and says why.
+TEST_F(CorFileOracle, TablesCutAfterAGoodHeaderAreRefusedWithTheReason)
+{
+    const QString path = file("v2_110mm.cor");
+    CorFile cor;
+    cor.setPath(path);
+    ASSERT_TRUE(cor.isValid());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(36 + 10 * 8));
+    f.close();
+    QList<int16_t> x{42}, y{43};
+    EXPECT_FALSE(cor.getTables(x, y));
+    EXPECT_EQ(x, QList<int16_t>{42});
+    EXPECT_EQ(cor.error, QStringLiteral("its tables are cut short"));
 }
 
 TEST_F(CorFileOracle, ValuesBecomeSignMagnitudeAndSaturate)

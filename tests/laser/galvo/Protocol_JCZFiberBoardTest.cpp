@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using jcztest::ControlRecord;
@@ -281,6 +282,60 @@ TEST_F(JczBoard, ACorrectionFilesTablesAreUploadedAsTheyAre)
         ASSERT_EQ(entries[size_t(i)][1], uint16_t(x[i])) << i;
         ASSERT_EQ(entries[size_t(i)][2], uint16_t(y[i])) << i;
     }
+}
+
+// A file whose header reads but whose tables do not (here one past the size a correction file
+// holds) is not taken: the correction loaded before stays in use, tables and flags alike, and
+// the log says why. Before any file, that is the one computed from the six settings.
+TEST_F(JczBoard, AFileWhoseTablesDoNotReadLeavesTheLoadedCorrectionAsItWas)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char *name, qsizetype size) {
+        QByteArray bytes("JCZ_COR_2_1");
+        bytes.append(QByteArray(17, '\0'));
+        const double units = 600.0;
+        bytes.append(reinterpret_cast<const char *>(&units), sizeof units);
+        for (int i = 0; i < 4225; ++i) {
+            const int32_t xy[2] = {i - 2000, 2000 - i};
+            bytes.append(reinterpret_cast<const char *>(xy), sizeof xy);
+        }
+        bytes.resize(std::max(size, bytes.size()), '\0');
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QString good = write("good.cor", 0);
+    const QString oversize = write("oversize.cor", 131073);
+
+    protocol.Galvo_1_Bulge = 1.2f;
+    QList<int16_t> computed1, computed2;
+    protocol.computeCorrectionTables(computed1, computed2);
+    {
+        testsupport::LogCapture log;
+        protocol.CorrectionFile = oversize;
+        protocol.updateCorrectionTables();
+        EXPECT_FALSE(protocol.correctionFileValid); // so the galvo scales are left as set
+        EXPECT_EQ(protocol.correctionTable1, computed1);
+        EXPECT_TRUE(protocol.correctionFileError.contains(QLatin1String("larger than"))) << protocol.correctionFileError.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("its tables could not be read")));
+    }
+    protocol.CorrectionFile = good;
+    protocol.updateCorrectionTables();
+    ASSERT_TRUE(protocol.correctionFileValid);
+    ASSERT_TRUE(protocol.correctionFileError.isEmpty());
+    const QList<int16_t> loaded1 = protocol.correctionTable1;
+    const QList<int16_t> loaded2 = protocol.correctionTable2;
+    ASSERT_NE(loaded1, computed1);
+
+    protocol.CorrectionFile = oversize;
+    protocol.updateCorrectionTables();
+    EXPECT_TRUE(protocol.correctionFileValid);
+    EXPECT_TRUE(protocol.corFileHasTable);
+    EXPECT_EQ(protocol.correctionTable1, loaded1);
+    EXPECT_EQ(protocol.correctionTable2, loaded2);
+    EXPECT_FALSE(protocol.correctionFileError.isEmpty());
 }
 
 // --- Firmware download. ---

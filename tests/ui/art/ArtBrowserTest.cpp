@@ -7,6 +7,7 @@
 #include "core/AppGlobals.h"
 #include "core/MessageBoxes.h"
 #include "document/LaserDocument.h"
+#include "document/art/ArtFileWriter.h"
 #include "document/shapes/ShapeSelection.h"
 #include "support/ArtLibraryFixtures.h"
 #include "support/FullTmpfs.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QImage>
@@ -37,6 +39,8 @@
 #include <QTreeWidget>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using testsupport::addRectGraphic;
 using testsupport::fileBytes;
@@ -573,4 +577,36 @@ TEST_F(ArtBrowserTest, ActivationReadsLibrariesAnotherProgramRewroteOnlyWithTheS
     ASSERT_EQ(dock->form()->lwContent->count(), 2);
     EXPECT_EQ(dock->form()->lwContent->item(1)->text(), QStringLiteral("Two"));
     EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
+}
+
+// Load Library with a pipe, a device, a file that is no library and a good one: the good one
+// is listed, each of the others is told in a box naming why, and nothing waits.
+TEST_F(ArtBrowserTest, LoadingFilesThatAreNoLibrarySaysWhyAtOnce)
+{
+    const QString pipe = dir.filePath(QStringLiteral("Pipe.kfart"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("Zero.kfart"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString headless = dir.filePath(QStringLiteral("Headless.kfart"));
+    ASSERT_TRUE(testsupport::writeBytes(headless, "abc"));
+    const QString good = dir.filePath(QStringLiteral("Good.kfart"));
+    QString why;
+    ASSERT_TRUE(ArtFileWriter::writeEmpty(good, &why)) << why.toStdString();
+    boxes.fileAnswers = {{pipe, zero, headless, good}};
+    QElapsedTimer clock;
+    clock.start();
+    ui().pbLoadLibrary->click();
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(shownLibraries(), QStringList{QStringLiteral("Good")});
+    const struct { QString path; const char *reason; } told[] = {
+        {pipe, "it is a pipe, not a file"},
+        {zero, "it is a device, not a file"},
+        {headless, "it has no art library header"},
+    };
+    ASSERT_EQ(boxes.shown.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(boxes.shown[i].title, QStringLiteral("Art library not opened"));
+        EXPECT_EQ(boxes.shown[i].text, QStringLiteral("The art library %1 could not be opened:\n%2")
+                                           .arg(QDir::toNativeSeparators(told[i].path), QLatin1String(told[i].reason)));
+    }
 }

@@ -282,6 +282,7 @@ TEST_F(ArtLibraryTest, DamagedFilesLoadOrRefuseWithoutReadingOutsideThem)
         bool loads;
         QStringList names;
         bool dataReads;
+        const char *why; // what lastError says of the file; empty: nothing
     };
     ArtIndexEntry bombEntry = fine;
     bombEntry.name = QStringLiteral("Bomb");
@@ -305,17 +306,20 @@ TEST_F(ArtLibraryTest, DamagedFilesLoadOrRefuseWithoutReadingOutsideThem)
         return f;
     };
     const Case cases[] = {
-        {"the good file", {{indexAt, 1}, blocks, {fine}}, true, {"Fine"}, true},
-        {"index past the end", {{indexAt + 4096, 1}, blocks, {fine}}, false, {}, false},
-        {"index inside the header", {{4, 0}, blocks, {}}, false, {}, false},
-        {"a count above the records", {{indexAt, 3}, blocks, {fine}}, false, {}, false},
-        {"a negative count", {{indexAt, -1}, blocks, {fine}}, false, {}, false},
-        {"no header at all", {{indexAt, 0}, {}, {}}, false, {}, false},
-        {"negative lengths", {{indexAt, 2}, blocks, {fine, negative}}, true, {"Fine"}, true},
-        {"a block past the end", {{indexAt, 2}, blocks, {pastEnd, fine}}, true, {"Fine"}, true},
-        {"a block over the header", {{indexAt, 2}, blocks, {below, fine}}, true, {"Fine"}, true},
-        {"a gibibyte declared as 16 bytes", withBomb(16), true, {"Bomb"}, false},
-        {"a gibibyte declared as such", withBomb(1 << 30), true, {"Bomb"}, false},
+        {"the good file", {{indexAt, 1}, blocks, {fine}}, true, {"Fine"}, true, ""},
+        {"index past the end", {{indexAt + 4096, 1}, blocks, {fine}}, false, {}, false, "does not fit in its"},
+        {"index inside the header", {{4, 0}, blocks, {}}, false, {}, false, "does not fit in its"},
+        {"a count above the records", {{indexAt, 3}, blocks, {fine}}, false, {}, false, "its index of 3 records"},
+        {"a negative count", {{indexAt, -1}, blocks, {fine}}, false, {}, false, "its index of -1 records"},
+        {"a count above the bound", {{indexAt, kArtMaxEntries + 1}, blocks, {fine}}, false, {}, false,
+         "does not fit in its"},
+        {"no header at all", {{indexAt, 0}, {}, {}}, false, {}, false, "it has no art library header"},
+        {"negative lengths", {{indexAt, 2}, blocks, {fine, negative}}, true, {"Fine"}, true, "1 graphic(s) left out"},
+        {"a block past the end", {{indexAt, 2}, blocks, {pastEnd, fine}}, true, {"Fine"}, true,
+         "1 graphic(s) left out: their blocks lie outside the file"},
+        {"a block over the header", {{indexAt, 2}, blocks, {below, fine}}, true, {"Fine"}, true, "1 graphic(s) left out"},
+        {"a gibibyte declared as 16 bytes", withBomb(16), true, {"Bomb"}, false, ""},
+        {"a gibibyte declared as such", withBomb(1 << 30), true, {"Bomb"}, false, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,6 +334,11 @@ TEST_F(ArtLibraryTest, DamagedFilesLoadOrRefuseWithoutReadingOutsideThem)
         testsupport::LogCapture log;
         EXPECT_EQ(library.load(path), c.loads);
         EXPECT_EQ(namesOf(library), c.names);
+        if (*c.why == '\0') {
+            EXPECT_TRUE(library.lastError().isEmpty()) << library.lastError().toStdString();
+        } else {
+            EXPECT_TRUE(library.lastError().contains(QLatin1String(c.why))) << library.lastError().toStdString();
+        }
         QByteArray xml;
         QByteArray preview;
         for (int k = 0; k < library.entries().size(); ++k) {

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
@@ -49,6 +50,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -725,16 +727,17 @@ TEST_F(CameraControlWidgetTest, AnExportThatCannotBeWrittenKeepsTheEarlierFile)
     const bool root = geteuid() == 0;
     testsupport::FullTmpfs lockedFs(dir.filePath(QStringLiteral("locked")));
     testsupport::FullTmpfs fullFs(dir.filePath(QStringLiteral("full")));
-    struct Target { const char *what; QString folder; std::function<bool()> spoil; std::string skip; };
+    // reason: the system's words the box ends with.
+    struct Target { const char *what; QString folder; std::function<bool()> spoil; std::string skip; QString reason; };
     const Target targets[] = {
         {"read-only folder", root ? (lockedFs.mounted ? lockedFs.path : QString()) : lockedFs.path,
          [&] {
              return root ? lockedFs.remountReadOnly()
                          : QFile::setPermissions(lockedFs.path, QFile::ReadOwner | QFile::ExeOwner);
          },
-         lockedFs.why},
+         lockedFs.why, root ? QStringLiteral("Read-only file system") : QStringLiteral("Permission denied")},
         {"full filesystem", fullFs.mounted ? fullFs.path : QString(), [&] { fullFs.fill(); return true; },
-         fullFs.why},
+         fullFs.why, QStringLiteral("No space left on device")},
     };
     for (const Target &t : targets) {
         SCOPED_TRACE(t.what);
@@ -754,7 +757,8 @@ TEST_F(CameraControlWidgetTest, AnExportThatCannotBeWrittenKeepsTheEarlierFile)
         form->actionExport_Camera_Settings->trigger();
         ASSERT_EQ(boxes.shown.size(), 1);
         EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Error opening file"));
-        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("An error occurred opening the file to write"));
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("An error occurred opening the file to write\n")));
+        EXPECT_TRUE(boxes.shown[0].text.endsWith(t.reason)) << boxes.shown[0].text.toStdString();
         EXPECT_EQ(readAll(path), earlier);
     }
     if (!root)
@@ -767,13 +771,15 @@ TEST_F(CameraControlWidgetTest, ABrokenImportLeavesACalibratedDeviceCalibrated)
     const QJsonObject before = device.Settings;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    struct Case { const char *what; QByteArray content; bool message; };
+    // message: the file is refused with "File open failed"; otherwise the values that do not
+    // fit are named in one warning.
+    struct Case { const char *what; QByteArray content; bool message; QStringList unused; };
     const Case cases[] = {
-        {"truncated", R"({"cameraMatrix": [800, 0, 0, 0, 8)", true},
-        {"an array", R"([{"cameraMatrix": [1, 2, 3, 4, 5, 6, 7, 8, 9]}])", true},
-        {"a two-value matrix", R"({"cameraMatrix": [1, 2]})", false},
-        {"fisheye as text", R"({"cameraIsFisheye": "yes", "mapScale": -1})", false},
-        {"short distortion", R"({"distortionMatrix": [0.1, 0.2, 0.3]})", false},
+        {"truncated", R"({"cameraMatrix": [800, 0, 0, 0, 8)", true, {}},
+        {"an array", R"([{"cameraMatrix": [1, 2, 3, 4, 5, 6, 7, 8, 9]}])", true, {}},
+        {"a two-value matrix", R"({"cameraMatrix": [1, 2]})", false, {"cameraMatrix"}},
+        {"fisheye as text", R"({"cameraIsFisheye": "yes", "mapScale": -1})", false, {"cameraIsFisheye", "mapScale"}},
+        {"short distortion", R"({"distortionMatrix": [0.1, 0.2, 0.3]})", false, {"distortionMatrix"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -792,16 +798,40 @@ TEST_F(CameraControlWidgetTest, ABrokenImportLeavesACalibratedDeviceCalibrated)
             ASSERT_EQ(boxes.shown.size(), 1);
             EXPECT_EQ(boxes.shown[0].title, QStringLiteral("File open failed"));
         } else {
-            EXPECT_TRUE(boxes.shown.isEmpty());
+            ASSERT_EQ(boxes.shown.size(), 1);
+            EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Camera data not all used"));
+            EXPECT_TRUE(boxes.shown[0].text.startsWith(
+                QStringLiteral("%1 value(s) of '%2' were not used: ").arg(c.unused.size()).arg(path)))
+                << boxes.shown[0].text.toStdString();
+            for (const QString &key : c.unused)
+                EXPECT_TRUE(boxes.shown[0].text.contains(key)) << key.toStdString();
             EXPECT_TRUE(log.contains(QStringLiteral("skipped"))) << log.messages().join(QLatin1Char('\n')).toStdString();
         }
     }
-    // A file that cannot be opened says so too.
-    boxes.shown.clear();
-    boxes.fileAnswers = {{dir.filePath(QStringLiteral("missing.kfcm"))}};
-    form->actionImport_Camera_Settings->trigger();
-    ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("An error occurred opening the camera data file"));
+    // A file that cannot be opened says so too, and so do a FIFO and a device in a camera
+    // file's place, at once: nothing waits for a writer or reads without end.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.kfcm"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.kfcm"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const struct { QString path; const char *reason; } refused[] = {
+        {dir.filePath(QStringLiteral("missing.kfcm")), "No such file"},
+        {fifo, "pipe"},
+        {zero, "device"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.path.toStdString());
+        boxes.shown.clear();
+        boxes.fileAnswers = {{r.path}};
+        QElapsedTimer clock;
+        clock.start();
+        form->actionImport_Camera_Settings->trigger();
+        EXPECT_LT(clock.elapsed(), 2000);
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("An error occurred opening the camera data file\n")));
+        EXPECT_TRUE(boxes.shown[0].text.contains(QLatin1String(r.reason))) << boxes.shown[0].text.toStdString();
+        EXPECT_EQ(device.Settings, before);
+    }
 }
 
 TEST_F(CameraControlWidgetTest, WithoutADeviceNothingIsStoredAndTheMenuOffersOnlyTheChooser)

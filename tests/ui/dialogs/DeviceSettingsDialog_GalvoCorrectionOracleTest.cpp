@@ -51,9 +51,14 @@ put("table_110mm.cor", v2(65536.0 / 110.0))
 # Bulge, skew and trapezoid of galvo 1 and 2, in the file's order: bulge 1, bulge 2, skew 1, ...
 put("shape_only.cor", v1([1.01, 1.02, 0.97, 0.98, 1.03, 0.96], (0, 0), units=123.5, field=110.0))
 put("ten_bytes.cor", b"0123456789")
-put("v1_short.cor", v1([1] * 6, (1, 0), total=68127))
+put("v1_short.cor", v1([1] * 6, (1, 0), total=68127, units=595.78, field=110.0))
 put("v2_small_units.cor", v2(4.99))
 put("not_a_cor_at_all.cor", b"anything a Tarvo board reads itself")
+# Damaged files: a version 2 file cut to 10 of its points, one whose units per millimetre are
+# infinite, and a version 1 file of its size whose header holds NaN and 1e308.
+put("v2_cut.cor", v2(595.78)[:36 + 10 * 8])
+put("v2_inf_units.cor", v2(float("inf")))
+put("v1_nan_header.cor", v1([float("nan"), 1, 1, 1, 1, 1], (1, 1), units=float("nan"), field=-1e308))
 )PY";
 
 class GalvoCorrectionOracle : public ::testing::Test
@@ -215,7 +220,21 @@ TEST_F(GalvoCorrectionOracle, TarvoTakesAnyFileUnreadAndClearFreesTheShapesOnly)
 
 TEST_F(GalvoCorrectionOracle, AFileTheJczDeviceCannotUseIsRefusedWithAWarning)
 {
-    for (const char *name : {"ten_bytes.cor", "v1_short.cor", "v2_small_units.cor"}) {
+    struct Row
+    {
+        const char *name;
+        const char *reason; // a part of what the box says is wrong
+    };
+    const Row rows[] = {
+        {"ten_bytes.cor", "not a correction file of a known version"},
+        {"v1_short.cor", "68127 bytes long, not the 68128"},
+        {"v2_small_units.cor", "units per millimetre"},
+        {"v2_cut.cor", "holds 10 of its 4225 points"},
+        {"v2_inf_units.cor", "units per millimetre are not a finite number"},
+        {"v1_nan_header.cor", "correction values are not all finite"},
+    };
+    for (const Row &row : rows) {
+        const char *name = row.name;
         SCOPED_TRACE(name);
         GalvoSettingsBed bed;
         bed.device.setString(QStringLiteral("CorrectionFile"), file("shape_only.cor"));
@@ -228,8 +247,10 @@ TEST_F(GalvoCorrectionOracle, AFileTheJczDeviceCannotUseIsRefusedWithAWarning)
         load(bed, files, file(name));
         ASSERT_EQ(bed.boxes.shown.size(), 1);
         EXPECT_EQ(bed.boxes.shown[0].title, "Invalid correction file");
-        EXPECT_EQ(bed.boxes.shown[0].text,
-                  QStringLiteral("'%1' is not a correction file this device can use.").arg(file(name)));
+        EXPECT_TRUE(bed.boxes.shown[0].text.startsWith(
+            QStringLiteral("'%1' is not a correction file this device can use.\n").arg(file(name))))
+            << bed.boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(bed.boxes.shown[0].text.contains(QLatin1String(row.reason))) << bed.boxes.shown[0].text.toStdString();
         EXPECT_EQ(f.leCorFilePath->text(), file("shape_only.cor"));
         EXPECT_DOUBLE_EQ(f.sbG1_Bulge->value(), 1.05);
         EXPECT_DOUBLE_EQ(f.sbG2_Scale->value(), 90.0);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +24,8 @@
 #include <QTimer>
 
 #include <iostream>
+
+#include <sys/stat.h>
 
 using namespace testsupport;
 using namespace testsupport::fakesettings;
@@ -104,6 +107,9 @@ TEST_F(MachineSettingsFileTest, BrokenFilesChangeOnlyWhatTheirRowSays)
          "Machine settings parse error:", -1, {}},
         {"array root", R"([{"ID":"0x1","Value":3}])", "Settings file could not be read", "", -1, {}},
         {"empty file", "", "Settings file could not be read", "", -1, {}},
+        {"a pipe", "<fifo>", "Settings file could not be read: it is a pipe, not a file", "", -1, {}},
+        {"a link to /dev/zero", "<zero>", "Settings file could not be read: it is a device, not a file", "", -1, {}},
+        {"3 GB without content", "<sparse>", "Settings file could not be read: it is larger than", "", -1, {}},
         {"another device type", R"({"Name":"GRBL","Settings":[{"ID":"0x1","Value":3}]})",
          "Settings file belongs to a GRBL controller", "", -1, {}},
         {"no Name", R"({"Settings":[{"ID":"0x1","Value":3}]})", "Settings file belongs to a  controller", "", -1, {}},
@@ -125,10 +131,25 @@ TEST_F(MachineSettingsFileTest, BrokenFilesChangeOnlyWhatTheirRowSays)
         SCOPED_TRACE(c.name);
         MachineSettings &d = open();
         const MachineSettingValues before = d.currentValues();
-        ASSERT_TRUE(writeBytes(file("broken.kfset"), c.bytes));
+        const QString path = file("broken.kfset");
+        QFile::remove(path);
+        if (c.bytes == "<fifo>") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (c.bytes == "<zero>") {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (c.bytes == "<sparse>") {
+            QFile sparse(path);
+            ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(sparse.resize(qint64(3) << 30));
+        } else {
+            ASSERT_TRUE(writeBytes(path, c.bytes));
+        }
         LogCapture log;
-        d.loadSettingsFile(file("broken.kfset"));
-        EXPECT_EQ(status(), c.status);
+        QElapsedTimer clock;
+        clock.start();
+        d.loadSettingsFile(path);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_TRUE(status().startsWith(QLatin1String(c.status))) << status().toStdString();
         if (*c.logLine) {
             EXPECT_TRUE(log.contains(c.logLine)) << log.messages().join('\n').toStdString();
         }
@@ -138,6 +159,32 @@ TEST_F(MachineSettingsFileTest, BrokenFilesChangeOnlyWhatTheirRowSays)
         EXPECT_EQ(d.currentValues(), expected);
         EXPECT_EQ(d.anyChanged(), c.changedId >= 0);
     }
+}
+
+// Values the rows cannot take are named together in one warning, each cut short, and change
+// nothing.
+TEST_F(MachineSettingsFileTest, ValuesOfTheWrongTypeAreNamedInOneWarning)
+{
+    MachineSettings &d = open();
+    const MachineSettingValues before = d.currentValues();
+    const QString longText(3000, QLatin1Char('x'));
+    const QByteArray bytes = QStringLiteral(R"({"Name":"Fake","Settings":[
+        {"ID":"0x1","Desc":"Idle","Value":1e308},
+        {"ID":"0x64","Desc":"Steps","Value":null},
+        {"ID":"0x14","Desc":"Mode","Value":"%1"}]})").arg(longText).toUtf8();
+    ASSERT_TRUE(writeBytes(file("typed.kfset"), bytes));
+    boxes.shown.clear();
+    d.loadSettingsFile(file("typed.kfset"));
+    EXPECT_EQ(d.currentValues(), before);
+    EXPECT_FALSE(d.anyChanged());
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].title, "Settings not all loaded");
+    const QString text = boxes.shown[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("3 value(s) of '%1' were not used: ").arg(file("typed.kfset"))))
+        << text.toStdString();
+    for (const char *named : {"Idle (", "Steps (", "Mode ("})
+        EXPECT_TRUE(text.contains(QLatin1String(named))) << named;
+    EXPECT_LT(text.size(), 500) << "a long text is shown cut short";
 }
 
 TEST_F(MachineSettingsFileTest, ARefusedSaveKeepsTheEarlierFileAndSaysSo)
@@ -164,6 +211,8 @@ TEST_F(MachineSettingsFileTest, ARefusedSaveKeepsTheEarlierFileAndSaysSo)
         ASSERT_EQ(boxes.shown.size(), 1);
         EXPECT_EQ(boxes.shown.first().icon, "critical");
         EXPECT_TRUE(boxes.shown.first().text.contains(path));
+        EXPECT_TRUE(boxes.shown.first().text.endsWith(readOnly ? "\nRead-only file system" : "\nNo space left on device"))
+            << boxes.shown.first().text.toStdString();
         dialog.reset();
     }
 }
@@ -242,6 +291,41 @@ TEST_F(MachineSettingsFileTest, LoadFromBackupThroughTheBackupsBrowserAndFromAFi
     });
     d.form().pbLoadBackup->click();
     EXPECT_EQ(d.currentValues().value(kIdle), 12);
+
+    // A pipe and a device among the backups: the browser opens at once and lists the backup,
+    // and what it says of any file it lists that is no regular file names why.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/20240201_000000.kfset").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + "/20240202_000000.kfset"));
+    QStringList rows;
+    QStringList details;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *browser = qobject_cast<BackupBrowser *>(w); browser && browser->isVisible()) {
+                QListWidget *list = browser->form().lstBackups;
+                int good = -1;
+                for (int r = 0; r < list->count(); ++r) {
+                    list->setCurrentRow(r);
+                    rows << list->item(r)->text();
+                    details << browser->form().txtBackupDetails->toPlainText();
+                    if (details.last().contains(QLatin1String("Idle")))
+                        good = r;
+                }
+                list->setCurrentRow(good);
+                browser->accept();
+            }
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(writeBytes(folder + "/20240131_235959.kfset",
+                           R"({"Name":"Fake","Settings":[{"ID":"0x1","Desc":"Idle","Value":13}]})"));
+    d.form().pbLoadBackup->click();
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(d.currentValues().value(kIdle), 13);
+    EXPECT_FALSE(rows.isEmpty());
+    for (const QString &text : std::as_const(details))
+        EXPECT_TRUE(text.contains(QLatin1String("Idle")) || text.contains(QLatin1String("Not read: it is a")))
+            << text.toStdString();
 
     ASSERT_TRUE(writeBytes(file("picked.kfset"), R"({"Name":"Fake","Settings":[{"ID":"0x1","Desc":"Idle","Value":14}]})"));
     boxes.fileAnswers = {{file("picked.kfset")}};

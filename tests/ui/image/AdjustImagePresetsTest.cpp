@@ -376,7 +376,8 @@ TEST_F(AdjustImagePresetFiles, AnExportThatCannotBeWrittenSaysSo)
     bed.dialog->on_pbExport_clicked();
     ASSERT_EQ(bed.boxes.shown.size(), 1);
     EXPECT_EQ(bed.boxes.shown[0], ScriptedMessageBoxes::Shown("critical", "Error exporting presets",
-                                                              QStringLiteral("Unable to open file: ") + path));
+                                                              QStringLiteral("Unable to open file: ") + path
+                                                                  + QStringLiteral("\nNo such file or directory")));
     EXPECT_EQ(bed.scratch.prefs.LastExportPath, dir.filePath(QStringLiteral("no/such/folder")));
 }
 

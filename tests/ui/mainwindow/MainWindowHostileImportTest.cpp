@@ -7,6 +7,7 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/Shape.h"
 #include "fileio/AITranslator.h"
+#include "support/BoundedChild.h"
 #include "support/HostileImportFiles.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
@@ -18,14 +19,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -37,24 +35,12 @@ constexpr rlim_t kAddressSpaceLimit = rlim_t(2) << 30;
 // Long enough for a sanitizer build to start the window and import.
 constexpr int kChildRunMs = 120000;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizers reserve terabytes of shadow memory up front; the limit would stop the child
 // before it starts, so a sanitizer build runs the table without it and says so.
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = testsupport::kSanitizedBuild;
 // Each import ends within 5 s in a release build. A sanitizer build runs the same code several
 // times slower, so it gets three times as long: the unbounded imports took minutes.
 constexpr qint64 kImportWithinMs = kSanitized ? 15000 : 5000;
-
-QString reportLine(const QByteArray &report, const char *key)
-{
-    for (const QByteArray &line : report.split('\n'))
-        if (line.startsWith(QByteArray(key) + '='))
-            return QString::fromUtf8(line.mid(qsizetype(qstrlen(key)) + 1));
-    return {};
-}
 
 } // namespace
 
@@ -65,10 +51,7 @@ TEST(MainWindowHostileImport, ChildImportsOneFile)
     const QString reportPath = qEnvironmentVariable(kReportVariable);
     if (path.isEmpty() || reportPath.isEmpty())
         GTEST_SKIP() << "run by HostileFilesEndBoundedInAChild";
-    if (!kSanitized) {
-        const rlimit limit {kAddressSpaceLimit, kAddressSpaceLimit};
-        ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
-    }
+    ASSERT_TRUE(testsupport::limitAddressSpace(kAddressSpaceLimit));
     testsupport::ScratchHome home;
     testsupport::ScratchPrefsFolder scratch;
     ASSERT_TRUE(home.isValid());
@@ -146,28 +129,19 @@ TEST(MainWindowHostileImport, HostileFilesEndBoundedInAChild)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(row.bytes());
         }
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kFileVariable), path);
-        env.insert(QString::fromLatin1(kReportVariable), reportPath);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + kChildTest});
-        ASSERT_TRUE(child.waitForFinished(kChildRunMs)) << "the child did not end";
-        const QByteArray output = child.readAll();
-        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-
-        QFile in(reportPath);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << output.toStdString();
-        const QByteArray report = in.readAll();
+        const testsupport::ChildRun run = testsupport::runTestInChild(
+            kChildTest, {{QString::fromLatin1(kFileVariable), path}, {QString::fromLatin1(kReportVariable), reportPath}},
+            reportPath, kChildRunMs);
+        ASSERT_TRUE(run.finished) << "the child did not end";
+        ASSERT_TRUE(run.clean) << run.output.toStdString();
+        ASSERT_FALSE(run.report.isEmpty()) << run.output.toStdString();
+        const QByteArray &report = run.report;
         std::cout << row.name << ": " << report.simplified().toStdString() << std::endl;
-        EXPECT_LT(reportLine(report, "ms").toLongLong(), kImportWithinMs);
-        const int shapes = reportLine(report, "shapes").toInt();
+        EXPECT_LT(testsupport::reportValue(report, "ms").toLongLong(), kImportWithinMs);
+        const int shapes = testsupport::reportValue(report, "shapes").toInt();
         EXPECT_GE(shapes, row.minShapes);
         EXPECT_LE(shapes, row.maxShapes);
-        const QString message = reportLine(report, "message");
+        const QString message = testsupport::reportValue(report, "message");
         if (row.message) {
             EXPECT_TRUE(message.contains(QLatin1String(row.message))) << message.toStdString();
         } else if (row.minShapes > 0) {

@@ -321,6 +321,19 @@ TEST_F(MainWindowImportTest, FailuresAreShownAndChangeNothing)
          {}},
         {"corrupt image at the limit", [&] { return sparse("limit.png", 100'000'000); }, "Open failed",
          [](const QString &) { return QString("Unable to open image 'limit.png', file is possibly corrupt"); }, {}},
+        // 100000 x 100000 grey pixels announced, 20 bytes of a cut stream given.
+        {"a picture whose data ends before its size",
+         [this] {
+             return write("short.png",
+                          QByteArray("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x01\x86"
+                                     "\xa0\x00\x01\x86\xa0\x08\x00\x00\x00\x00\x8d\x39\x54\x14\x00\x00\x00\x14\x49"
+                                     "\x44\x41\x54\x78\x9c\x63\x60\x18\x05\xa3\x60\x14\x8c\x82\x51\x30\x0a\x46\xc1"
+                                     "\x50\x07\x00\x07\xf5\xf7\xd3\x1f\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60"
+                                     "\x82",
+                                     77));
+         },
+         "Open failed",
+         [](const QString &) { return QString("Unable to open image 'short.png', file is possibly corrupt"); }, {}},
         {"vector file that does not open", [this] { return files.filePath("gone.svg"); }, "Open failed",
          [](const QString &p) { return "There was an error opening " + p; }, {}},
         {"translator that throws", [this] { return write("bad.crash", "whatever"); }, "Import Crash",

@@ -430,6 +430,90 @@ TEST_F(ProjectKeysXvfb, FilesThatAreNoProjectLeaveTheOpenProjectAsItWas)
 
 // Ctrl+Shift+S into a folder nobody may write: the box says why, the title keeps the name it
 // had, and the next Ctrl+S asks again instead of writing to the refused name.
+// A project name that is a pipe with no writer, a link to /dev/zero or a 3 GB file of nothing:
+// Ctrl+O says so at once, the open project stays, and the window answers the next key at once
+// (Ctrl+N asks nothing of an unchanged project and empties it).
+TEST_F(ProjectKeysXvfb, APipeADeviceOrAHugeFileNamedAsAProjectIsToldAtOnceAndTheWindowAnswers)
+{
+    const QString open = at(QStringLiteral("open.kfpj2"));
+    ASSERT_TRUE(writeProjectFile(open, 3));
+    const QString pipe = at(QStringLiteral("pipe.kfpj2"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = at(QStringLiteral("zero.kfpj2"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString huge = at(QStringLiteral("huge.kfpj2"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(3) << 30));
+    }
+    const struct
+    {
+        QString path;
+        const char *reason;
+    } rows[] = {
+        {pipe, "it is a pipe, not a file"},
+        {zero, "it is a device, not a file"},
+        {huge, "it is larger than"},
+    };
+    auto window = shownWindow();
+    window->answers = {open};
+    press(*window, Qt::Key_O);
+    ASSERT_EQ(appGlobals.document->shapeCount(), 3);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        window->answers = {row.path};
+        BoxAnswers answers;
+        QElapsedTimer clock;
+        clock.start();
+        press(*window, Qt::Key_O);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.seen.isEmpty(); }, 2000));
+        EXPECT_LT(clock.elapsed(), 2000);
+        ASSERT_EQ(answers.titles(), QStringList{QStringLiteral("Project not opened")});
+        EXPECT_TRUE(answers.seen[0].text.startsWith(QStringLiteral("'%1' could not be opened.\n").arg(row.path)
+                                                    + QLatin1String(row.reason)))
+            << answers.seen[0].text.toStdString();
+        ASSERT_TRUE(appGlobals.document);
+        EXPECT_EQ(appGlobals.document->filePath, open);
+        EXPECT_EQ(appGlobals.document->shapeCount(), 3);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    press(*window, Qt::Key_N);
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_TRUE(appGlobals.document);
+    EXPECT_EQ(appGlobals.document->shapeCount(), 0);
+    closeUnasked(*window);
+}
+
+// A save onto a full disk keeps the previous file and the box says why, in the system's words.
+TEST_F(ProjectKeysXvfb, ASaveOntoAFullDiskSaysWhy)
+{
+    testsupport::FullTmpfs disk(home.root() + QStringLiteral("/fulldisk"));
+    if (!disk.mounted)
+        GTEST_SKIP() << disk.why;
+    const QString path = disk.path + QStringLiteral("/kept.kfpj2");
+    ASSERT_TRUE(writeProjectFile(path, 1));
+    const QByteArray before = fileBytes(path);
+    disk.fill();
+    auto window = shownWindow();
+    window->answers = {path};
+    press(*window, Qt::Key_O);
+    ASSERT_EQ(appGlobals.document->filePath, path);
+    // Enough shapes that the project cannot fit in what is left.
+    for (int i = 0; i < 400; ++i)
+        addRect(*appGlobals.document, 3.0f + float(i));
+    appGlobals.document->modified = true;
+    BoxAnswers answers;
+    press(*window, Qt::Key_S);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.seen.isEmpty(); }, 5000));
+    ASSERT_EQ(answers.titles(), QStringList{QStringLiteral("Save failed")});
+    EXPECT_EQ(answers.seen[0].text,
+              QStringLiteral("Kerfora encountered an error when saving '%1'\nNo space left on device").arg(path));
+    EXPECT_EQ(fileBytes(path), before);
+    closeUnasked(*window);
+}
+
 TEST_F(ProjectKeysXvfb, ARefusedSaveAsKeepsTheTitleAndCtrlSAsksAgain)
 {
     QTemporaryDir dir;

@@ -108,8 +108,8 @@ TEST(BackupHandler, MachineSummaryTable)
          "<li><b>Mode &lt;fast&gt; &amp; safe:</b> a&lt;b</li>\n"
          "<li><b>:</b> -0.25000</li>\n"
          "</ul>\n"},
-        {"empty file", "", ""},
-        {"missing file", nullptr, ""},
+        {"empty file", "", "The file is empty."},
+        {"missing file", nullptr, "Not read: No such file or directory"},
         {"parse error", "{\"Settings\": [", "Machine settings parse error:\n"},
     };
     for (const Case &c : cases) {

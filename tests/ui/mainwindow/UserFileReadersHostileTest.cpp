@@ -1,0 +1,286 @@
+// Every reader of a file the user names, given a pipe with no writer, a link to /dev/zero, a
+// 3 GB file of nothing, an empty file and a cut one: each read runs in a child process of its
+// own under a time and an address-space limit, and ends at once with a message, memory near
+// where it was, and the open project as it was. The child is this binary again, on one test.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/AppGlobals.h"
+#include "core/JsonFile.h"
+#include "document/LaserDocument.h"
+#include "document/art/ArtFileReader.h"
+#include "document/shapes/RectShape.h"
+#include "laser/galvo/CorFile.h"
+#include "laser/galvo/EzcadConfigImport.h"
+#include "support/BoundedChild.h"
+#include "support/LogCapture.h"
+#include "support/ScratchHome.h"
+#include "support/ScratchPrefsFolder.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "ui/mainwindow/HotkeyRegistry.h"
+#include "ui/prefs/AppPrefs.h"
+#include "ui/prefs/BackupHandler.h"
+#include "ui/theme/Core_Theme.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <iostream>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr char kReaderVariable[] = "KF_USER_FILE_READER";
+constexpr char kFileVariable[] = "KF_USER_FILE_PATH";
+constexpr char kReportVariable[] = "KF_USER_FILE_REPORT";
+constexpr char kChildTest[] = "UserFileReadersHostile.ChildReadsOneFile";
+// The child's address space: a reader that reached for gigabytes would die of it.
+constexpr rlim_t kAddressSpaceLimit = rlim_t(2) << 30;
+// Long enough for a sanitizer build to start a main window.
+constexpr int kChildRunMs = 120000;
+constexpr qint64 kAnswerMs = 2000;
+constexpr qint64 kMostGrowthKiB = 200 * 1024;
+constexpr qint64 kSparseBytes = qint64(3) << 30;
+
+// What a reader made of the file: whether it took it, and what it said (boxes, its own reason,
+// its log lines).
+struct Outcome
+{
+    bool accepted = false;
+    QString said;
+    bool documentKept = true;
+};
+
+struct Reader
+{
+    const char *name;
+    const char *suffix;
+    QByteArray sample; // a good file, cut for the "cut" row
+    qsizetype cutAt;
+    // Reads path; atRest is called once all the reader needs is set up, just before the read.
+    std::function<Outcome(const QString &path, const std::function<void()> &atRest)> read;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QByteArray kSettingsJson = R"({"Name":"Fake","Settings":[{"ID":"0x1","Desc":"Idle","Value":12}]})";
+
+QList<Reader> readers()
+{
+    QByteArray cor = QByteArray("JCZ_COR_2_1") + QByteArray(17, '\0');
+    const double units = 595.78;
+    cor.append(reinterpret_cast<const char *>(&units), sizeof units);
+    cor.append(QByteArray(CorFile::kTableSize * 8, '\0'));
+    return {
+        {"project", ".kfpj2", fileBytes(QStringLiteral(KF_TEST_DATA_DIR "/project/fixture.kfpj2")), 30,
+         [](const QString &path, const std::function<void()> &atRest) {
+             testsupport::ScriptedMessageBoxes boxes;
+             testsupport::InstalledMessageBoxes installed{boxes};
+             MainWindow window;
+             LaserDocument *doc = appGlobals.document;
+             auto *rect = new RectShape;
+             rect->halfWidth = 5;
+             rect->halfHeight = 5;
+             doc->addShape(rect, true);
+             doc->filePath = QStringLiteral("/kept/open.kfpj2");
+             doc->modified = false;
+             atRest();
+             window.openProject(path, true, false, false);
+             Outcome out;
+             for (const auto &s : boxes.shown)
+                 out.said += s.title + QStringLiteral(": ") + s.text + QLatin1Char(' ');
+             out.accepted = appGlobals.document != doc;
+             out.documentKept = appGlobals.document == doc && doc->shapeCount() == 1
+                                && doc->filePath == QStringLiteral("/kept/open.kfpj2");
+             return out;
+         }},
+        {"machine settings backup", ".kfset", kSettingsJson, 20,
+         [](const QString &path, const std::function<void()> &atRest) {
+             atRest();
+             const QString text = MachineBackupHandler::inFolder(QFileInfo(path).absolutePath()).describe(QFileInfo(path));
+             return Outcome{text.contains(QLatin1String("<h2>")), text.mid(text.indexOf(QLatin1String("\n\n")) + 2)};
+         }},
+        {"preferences", ".kfprefs", R"({"DeviceList":[{"Name":"GRBL","Type":"Serial"}],"units":0})", 25,
+         [](const QString &path, const std::function<void()> &atRest) {
+             atRest();
+             testsupport::LogCapture log;
+             AppPrefs scratch;
+             const int code = scratch.readFile(path, 0, AppPrefsTarget{});
+             return Outcome{code == 0, log.messages().join(QLatin1Char(' '))};
+         }},
+        {"device profile", ".kfdev", R"({"DeviceList":[{"Name":"GRBL","Type":"Serial"}]})", 25,
+         [](const QString &path, const std::function<void()> &atRest) {
+             atRest();
+             testsupport::LogCapture log;
+             AppPrefs scratch;
+             const bool read = scratch.loadDeviceFile(path) != nullptr;
+             return Outcome{read, log.messages().join(QLatin1Char(' '))};
+         }},
+        {"art library", ".kfart", QByteArray("\x00\x00\x00\x08\x00\x00\x00\x00", 8), 4,
+         [](const QString &path, const std::function<void()> &atRest) {
+             atRest();
+             QList<ArtIndexEntry> records;
+             QString why;
+             const bool read = ArtFileReader().readIndex(path, records, &why) == ArtFileReader::IndexResult::Read;
+             return Outcome{read, why};
+         }},
+        {"EZCad configuration", "", "[LMC_CFG]\nFIELDSIZE=110\n", 5,
+         [](const QString &path, const std::function<void()> &atRest) {
+             atRest();
+             testsupport::LogCapture log;
+             EzcadConfigImport import(path);
+             const bool read = import.read();
+             return Outcome{read, import.readError + QLatin1Char(' ') + log.messages().join(QLatin1Char(' '))};
+         }},
+        {"correction file", ".cor", cor, 36 + 10 * 8,
+         [](const QString &path, const std::function<void()> &atRest) {
+             atRest();
+             CorFile file;
+             file.setPath(path);
+             return Outcome{file.isValid(), file.error};
+         }},
+        {"settings file (profiles, presets, macros)", ".json", R"({"Profiles":[{"Name":"a"}]})", 12,
+         [](const QString &path, const std::function<void()> &atRest) {
+             atRest();
+             testsupport::LogCapture log;
+             JsonFile file;
+             const bool read = file.load(path);
+             return Outcome{read, file.error + QLatin1Char(' ') + log.messages().join(QLatin1Char(' '))};
+         }},
+        {"hotkeys", ".json", R"({"Hotkeys":[]})", 6,
+         [](const QString &path, const std::function<void()> &atRest) {
+             atRest();
+             testsupport::LogCapture log;
+             const bool read = HotkeyRegistry::instance().load(path);
+             return Outcome{read, log.messages().join(QLatin1Char(' '))};
+         }},
+        {"theme", ".kftheme", R"({"Version":1})", 6,
+         [](const QString &path, const std::function<void()> &atRest) {
+             Core_Theme theme;
+             atRest();
+             testsupport::LogCapture log;
+             const bool read = theme.loadFile(path);
+             return Outcome{read, log.messages().join(QLatin1Char(' '))};
+         }},
+    };
+}
+
+struct Kind
+{
+    const char *name;
+    const char *reason; // what the message must name; empty: any message
+};
+
+const Kind kKinds[] = {
+    {"pipe", "pipe"},
+    {"/dev/zero", "device"},
+    {"3 GB sparse", "larger than"},
+    {"empty", ""},
+    {"cut", ""},
+};
+
+bool makeFile(const Reader &reader, const Kind &kind, const QString &path)
+{
+    QFile::remove(path);
+    const QString name = QLatin1String(kind.name);
+    if (name == QLatin1String("pipe"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (name == QLatin1String("/dev/zero"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (name == QLatin1String("3 GB sparse"))
+        return f.resize(kSparseBytes);
+    if (name == QLatin1String("cut"))
+        return f.write(reader.sample.left(reader.cutAt)) == reader.cutAt;
+    return true;
+}
+
+} // namespace
+
+// Not a test of its own: the body the table runs in each child.
+TEST(UserFileReadersHostile, ChildReadsOneFile)
+{
+    const QString readerName = qEnvironmentVariable(kReaderVariable);
+    const QString path = qEnvironmentVariable(kFileVariable);
+    const QString reportPath = qEnvironmentVariable(kReportVariable);
+    if (readerName.isEmpty() || path.isEmpty() || reportPath.isEmpty())
+        GTEST_SKIP() << "run by EveryReaderEndsAtOnceWithAMessage";
+    ASSERT_TRUE(testsupport::limitAddressSpace(kAddressSpaceLimit));
+    testsupport::ScratchHome home;
+    testsupport::ScratchPrefsFolder scratch;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(scratch.isValid());
+    const QList<Reader> all = readers();
+    const auto reader = std::find_if(all.cbegin(), all.cend(),
+                                     [&](const Reader &r) { return readerName == QLatin1String(r.name); });
+    ASSERT_NE(reader, all.cend());
+
+    qint64 restKiB = 0;
+    QElapsedTimer clock;
+    const Outcome out = reader->read(path, [&] {
+        testsupport::resetPeakResident();
+        restKiB = testsupport::statusKiB("VmRSS");
+        clock.start();
+    });
+    const qint64 elapsed = clock.elapsed();
+    const qint64 peakKiB = testsupport::statusKiB("VmHWM");
+
+    QByteArray report = "ms=" + QByteArray::number(elapsed) + "\n";
+    report += "growthKiB=" + QByteArray::number(peakKiB - restKiB) + "\n";
+    report += "accepted=" + QByteArray(out.accepted ? "1" : "0") + "\n";
+    report += "kept=" + QByteArray(out.documentKept ? "1" : "0") + "\n";
+    report += "said=" + out.said.simplified().toUtf8() + "\n";
+    QFile file(reportPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(report);
+}
+
+TEST(UserFileReadersHostile, EveryReaderEndsAtOnceWithAMessage)
+{
+    if (!qEnvironmentVariableIsEmpty(kReaderVariable))
+        GTEST_SKIP() << "the child reads one file only";
+    if (testsupport::kSanitizedBuild)
+        std::cout << "sanitizer build: the children run without the address-space limit" << std::endl;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Reader &reader : readers()) {
+        ASSERT_FALSE(reader.sample.isEmpty()) << reader.name;
+        for (const Kind &kind : kKinds) {
+            SCOPED_TRACE(std::string(reader.name) + " / " + kind.name);
+            const QString path = dir.filePath(QStringLiteral("file") + QLatin1String(reader.suffix));
+            ASSERT_TRUE(makeFile(reader, kind, path));
+            const QString reportPath = dir.filePath(QStringLiteral("report.txt"));
+            const testsupport::ChildRun run = testsupport::runTestInChild(
+                kChildTest,
+                {{QLatin1String(kReaderVariable), QLatin1String(reader.name)},
+                 {QLatin1String(kFileVariable), path},
+                 {QLatin1String(kReportVariable), reportPath}},
+                reportPath, kChildRunMs);
+            ASSERT_TRUE(run.finished) << "the child did not end";
+            ASSERT_TRUE(run.clean) << run.output.toStdString();
+            ASSERT_FALSE(run.report.isEmpty()) << run.output.toStdString();
+            std::cout << reader.name << " / " << kind.name << ": " << run.report.simplified().toStdString()
+                      << std::endl;
+            EXPECT_LT(testsupport::reportValue(run.report, "ms").toLongLong(), kAnswerMs);
+            EXPECT_LT(testsupport::reportValue(run.report, "growthKiB").toLongLong(), kMostGrowthKiB);
+            EXPECT_EQ(testsupport::reportValue(run.report, "accepted"), QStringLiteral("0"));
+            EXPECT_EQ(testsupport::reportValue(run.report, "kept"), QStringLiteral("1"));
+            const QString said = testsupport::reportValue(run.report, "said");
+            EXPECT_FALSE(said.trimmed().isEmpty()) << "refused without a word";
+            EXPECT_TRUE(said.contains(QLatin1String(kind.reason))) << said.toStdString();
+            QFile::remove(path);
+        }
+    }
+}
