@@ -265,6 +265,8 @@ public slots:
     // Save cut file: the laser dock's Save (MainWindowLaserMenu.cpp).
     void on_actionSave_cut_file_triggered();
     void on_actionImport_Bundle_triggered();
+    void on_actionExport_Bundle_triggered();
+    void on_actionExport_Vendor_Bundle_triggered();
     void on_actionUndo_triggered();
     void on_actionRedo_triggered();
     // The clipboard commands (MainWindowClipboard.cpp).

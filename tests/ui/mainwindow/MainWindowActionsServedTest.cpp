@@ -27,8 +27,6 @@ namespace {
 // The form's actions whose commands are not built yet, with what each waits for.
 const QHash<QString, const char *> kWaiting = {
     {"actionEdit_Text", "Edit Text: the text editing dialog is not built yet"},
-    {"actionExport_Bundle", "Export Bundle: the bundle export dialog is not built yet"},
-    {"actionExport_Vendor_Bundle", "Export Vendor Bundle: the bundle export dialog is not built yet"},
     {"actionShow_Properties", "Show Properties: the shape properties dock is not built yet"},
 };
 
