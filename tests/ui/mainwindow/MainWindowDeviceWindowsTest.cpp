@@ -14,6 +14,7 @@
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/XvfbRun.h"
+#include "ui/bundles/BundleArchive.h"
 #include "ui/bundles/BundleExportDialog.h"
 #include "ui/bundles/BundleImportDialog.h"
 #include "ui/devices/DevicesDialog.h"
@@ -285,4 +286,62 @@ TEST_F(MainWindowDeviceWindowsTest, TheCurrentDeviceIsNotDeletedUnderARunningJob
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown.first().text,
               QStringLiteral("\"Workshop laser\" is running a job. It can be deleted once the job has ended."));
+}
+
+// Edit in the list makes the chosen device current and opens the device settings on it.
+TEST_F(MainWindowDeviceWindowsTest, EditOpensTheSettingsOfTheChosenDevice)
+{
+    struct SettingsWindow : MainWindow
+    {
+        QList<DeviceDefinition *> edited;
+        int runDeviceSettingsDialog(bool) override
+        {
+            edited.append(appGlobals.device);
+            return QDialog::Rejected;
+        }
+    };
+    window.reset();
+    auto settingsWindow = std::make_unique<SettingsWindow>();
+    sendLaserEvent(LaserEventType::DevicesChanged);
+    ASSERT_EQ(appGlobals.device, appGlobals.prefs->DeviceList.at(0));
+    ModalScript script;
+    script.then("the devices dialog", modalIs<DevicesDialog>(), [](QWidget *w) {
+        auto *dialog = static_cast<DevicesDialog *>(w);
+        dialog->deviceList()->setCurrentRow(1);
+        click(dialog->editButton());
+        click(dialog->closeButton());
+    });
+    click(child<QPushButton>(settingsWindow.get(), "pbDevices"));
+    ASSERT_TRUE(script.waitUntilFinished(kScriptMs)) << script.waitingFor().toStdString();
+    ASSERT_EQ(settingsWindow->edited.size(), 1);
+    EXPECT_EQ(settingsWindow->edited.first(), appGlobals.prefs->DeviceList.at(1));
+    EXPECT_EQ(appGlobals.device, appGlobals.prefs->DeviceList.at(1));
+    settingsWindow.reset();
+}
+
+// The archive holds the checked entries under their names, as the import reads them; a target
+// that cannot be written gives the reason and leaves nothing behind.
+TEST_F(MainWindowDeviceWindowsTest, BundleArchiveHoldsItsEntriesAndAFailedWriteLeavesNothing)
+{
+    const QList<BundleExportDialog::Entry> entries = {{QStringLiteral("Laser.kfdev"), "{\"DeviceList\": []}"},
+                                                      {QStringLiteral("hotkeys.json"), "{}"}};
+    const QString good = scratch.outside(QStringLiteral("out.kfzip"));
+    QString why;
+    ASSERT_TRUE(BundleExportDialog::writeBundle(good, entries, &why)) << why.toStdString();
+    BundleArchive archive;
+    ASSERT_TRUE(archive.open(good, &why)) << why.toStdString();
+    ASSERT_EQ(archive.entries().size(), 2);
+    EXPECT_EQ(archive.entries().at(0).name, QStringLiteral("Laser.kfdev"));
+    EXPECT_EQ(archive.entries().at(1).name, QStringLiteral("hotkeys.json"));
+    EXPECT_EQ(archive.entries().at(1).size, 2);
+
+    const QString unwritable = scratch.outside(QStringLiteral("no such folder/out.kfzip"));
+    why.clear();
+    EXPECT_FALSE(BundleExportDialog::writeBundle(unwritable, entries, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_FALSE(QFile::exists(unwritable + QStringLiteral(".new")));
+    // The names a device's profile gets in the archive.
+    EXPECT_EQ(BundleExportDialog::deviceEntryName(QStringLiteral("Shop/Laser: 1")), QStringLiteral("Shop_Laser_ 1.kfdev"));
+    EXPECT_EQ(BundleExportDialog::deviceEntryName(QStringLiteral("../")), QStringLiteral("___.kfdev"));
 }
