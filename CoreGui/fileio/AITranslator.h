@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -143,6 +144,8 @@ public:
 
     // --- Images. ---
     Shape *importImageXObject(PDFObject_Dictionary *imageDict, const QByteArray &data);
+    // Reads the inline image whose keys start at pos (just after its BI) and moves pos past its
+    // EI; an image that cannot be read is named in unreadImages.
     void importInlineImage(const QByteArray &content, int &pos);
     bool readImageParams(PDFObject_Dictionary *dict, const QByteArray &data, ImageParams &out);
     Shape *makeBitmapShape(QImage image, Point2 origin);
@@ -181,6 +184,11 @@ public:
     QByteArray rasterEndMarker;
     // The content reader's own state.
     QList<PathShape *> pendingPaths; // owned until painted or discarded
+    // The page being read (from 1; 0 outside a PDF page), the inline images met on it so far,
+    // and the names of those that could not be read, for the import's warning.
+    int pageNumber = 0;
+    int inlineImagesSeen = 0;
+    QStringList unreadImages;
     uint8_t inLayer = 0;
     uint8_t keepLayer = 0;
     uint8_t inTextObject = 0;
@@ -193,7 +201,8 @@ private:
     QString nothingImportedReason() const;
     // Keeps the reason of a nested import that brought nothing as this one's.
     void takeImportError(const AITranslator &nested);
-    // The draw budget handed to a nested import and what it left of it.
+    // The draw budget handed to a nested import and what it left of it (with the pictures it
+    // could not read).
     void lendDrawBudget(AITranslator &nested) const;
     void takeDrawBudget(const AITranslator &nested);
     // Counts one shape made; false (and the reader stops) once the budget is spent.

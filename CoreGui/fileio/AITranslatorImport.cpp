@@ -62,11 +62,19 @@ GroupShape *AITranslator::importData(const char *data, qint64 length)
     drawLimitHit = false;
     groupNesting = 0;
     flattenedGroups = 0;
+    pageNumber = 0;
+    inlineImagesSeen = 0;
+    unreadImages.clear();
     GroupShape *art = importFile(data, length);
     if (art && nestedImportLevel == 0) {
         // The art is kept; what the limits left out is said, as the reason of an import that
-        // brought nothing would be.
-        const QString leftOut = leftOutMessage();
+        // brought nothing would be, and so is every picture that could not be read.
+        QString leftOut = leftOutMessage();
+        if (!unreadImages.isEmpty()) {
+            const QString images = reasonText("These pictures could not be read and are left out:\n%1")
+                                       .arg(unreadImages.join(QLatin1Char('\n')));
+            leftOut = leftOut.isEmpty() ? images : leftOut + QLatin1String("\n\n") + images;
+        }
         if (!leftOut.isEmpty()) {
             qWarning().noquote() << "PDF import:" << leftOut;
             MessageBoxes::installed().showWarningMessage(reasonText("Import"), leftOut, false, true);
@@ -105,6 +113,7 @@ void AITranslator::takeDrawBudget(const AITranslator &nested)
     formDrawsLeft = nested.formDrawsLeft;
     shapesLeft = nested.shapesLeft;
     drawLimitHit = drawLimitHit || nested.drawLimitHit;
+    unreadImages += nested.unreadImages;
 }
 
 bool AITranslator::takeShape()
@@ -133,6 +142,9 @@ QString AITranslator::nothingImportedReason() const
         return damaged.arg(damage);
     if (pageTreeLoops)
         return damaged.arg(reasonText("its page tree refers back to itself"));
+    if (!unreadImages.isEmpty())
+        return reasonText("the page holds no shapes that can be imported, and these pictures could not be read: %1")
+            .arg(unreadImages.join(QLatin1String("; ")));
     return reasonText("the page holds no shapes that can be imported");
 }
 
@@ -403,6 +415,8 @@ GroupShape *AITranslator::convertPage(int pageIndex, bool privateOnly)
 
     ctm = Matrix2x3();
     ctmStack.clear();
+    pageNumber = pageIndex + 1;
+    inlineImagesSeen = 0;
 
     PDFObject *contents = resolved(pageDict->get("Contents"));
     if (!contents)

@@ -96,6 +96,33 @@ qint64 countOperand(const QByteArray &text)
     return qint64(v);
 }
 
+// Where the line's inline image operator BI stands, or -1: a BI on its own, not inside a
+// string, a name or a longer word.
+qsizetype inlineImageStart(const QByteArray &line)
+{
+    const qsizetype n = line.size();
+    const auto separates = [](char c) {
+        return c == ' ' || c == '\t' || c == '\f' || c == '\0' || c == '[' || c == ']' || c == '<' || c == '>'
+               || c == '(' || c == ')' || c == '{' || c == '}';
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = line.at(i);
+        if (c == '(') {
+            // A string runs to the ')' that is not escaped; BI inside it is text.
+            for (++i; i < n && line.at(i) != ')'; ++i)
+                if (line.at(i) == '\\')
+                    ++i;
+            continue;
+        }
+        if (c == '%')
+            return -1; // the rest of the line is a comment
+        if (c == 'B' && i + 1 < n && line.at(i + 1) == 'I' && (i == 0 || separates(line.at(i - 1)))
+            && (i + 2 == n || separates(line.at(i + 2)) || line.at(i + 2) == '/'))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 Point2 AITranslator::toDocument(float x, float y) const
@@ -136,12 +163,18 @@ void AITranslator::runContentStream(PDFObject_Dictionary *resourceHolder, const 
         const QByteArray lastWord = space < 0 ? line : line.mid(space + 1);
         if (lastWord == "BDC" || lastWord == "EMC")
             continue; // marked content is not interpreted
-        if (lastWord == "BI") {
-            if (pos > std::numeric_limits<int>::max())
+        // An inline image may stand anywhere on its line, its keys and data after BI, and
+        // operators before it and after its EI; what stands before BI is read first.
+        if (const qsizetype bi = inlineImageStart(line); bi >= 0) {
+            const qsizetype keys = start + bi + 2;
+            if (keys > std::numeric_limits<int>::max())
                 return;
-            int after = int(pos);
+            const QByteArray before = line.left(bi).trimmed();
+            if (!before.isEmpty())
+                interpretContentLine(before, currentPath, currentPoint, currentVertex, resourceHolder);
+            int after = int(keys);
             importInlineImage(stream, after);
-            pos = std::max<qsizetype>(after, pos);
+            pos = std::max<qsizetype>(after, keys);
             continue;
         }
         interpretContentLine(line, currentPath, currentPoint, currentVertex, resourceHolder);
@@ -181,8 +214,10 @@ void AITranslator::paint(const QByteArray &op, PathShape *&currentPath, int &cur
             }
         }
     } else {
-        // A fill closes every subpath it paints (f, f*, b, b*); h and s close the current one.
-        const bool fillCloses = first == 'f' || first == 'b';
+        // A fill closes every subpath it paints, whatever the operator's spelling (f, F, f*, b,
+        // B, b*, B*); h and s close the current one. The other upper-case B operators are
+        // Illustrator's gradient markers, which fill nothing.
+        const bool fillCloses = first == 'f' || first == 'F' || first == 'b' || op == "B" || op == "B*";
         for (PathShape *path : std::as_const(pendingPaths)) {
             if (path->primCount() == 0 || (path != building && !fillCloses))
                 continue;
@@ -198,7 +233,7 @@ void AITranslator::paint(const QByteArray &op, PathShape *&currentPath, int &cur
                 path->prims[path->primCount() - 1].p1 = 0;
             }
             const int end = path->prims.at(path->primCount() - 1).p1;
-            if (!isUpper(first) && !(path->vertexPos(end) == path->vertexPos(0)))
+            if ((fillCloses || !isUpper(first)) && !(path->vertexPos(end) == path->vertexPos(0)))
                 path->prims.append({PathPrimitive::Line, int32_t(path->vertCount() - 1), 0});
         }
     }

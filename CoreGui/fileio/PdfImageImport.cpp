@@ -212,6 +212,13 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
     }
     const int n = int(content.size());
     pos = std::clamp(pos, 0, n);
+    const int number = ++inlineImagesSeen;
+    const auto unread = [this, number](const QString &why) {
+        const QString name = pageNumber > 0 ? reasonText("inline image %1 of page %2").arg(number).arg(pageNumber)
+                                            : reasonText("inline image %1").arg(number);
+        qWarning().noquote() << "PDF import:" << name << "not read:" << why;
+        unreadImages.append(reasonText("%1 (%2)").arg(name, why));
+    };
     bool haveData = false;
     QByteArray imageData;
     bool joining = false;
@@ -287,10 +294,13 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
                     if (ei < 0 || start > n) {
                         pos = n;
                         operands.clear();
+                        unread(reasonText("its data has no EI after it"));
                         return;
                     }
                     imageData = content.mid(start, ei - start);
                     pos = ei + 2;
+                    // What follows ID on its line is the image's data, not more keys.
+                    break;
                 }
                 continue;
             }
@@ -299,6 +309,7 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
     }
     if (!haveData) {
         operands.clear();
+        unread(reasonText("its keys have no ID after them"));
         return;
     }
 
@@ -373,10 +384,19 @@ void AITranslator::importInlineImage(const QByteArray &content, int &pos)
     }
     // The keys were the image's own; the next operator starts afresh.
     operands.clear();
-    if (!undone)
+    const QString size = reasonText("%1 x %2 pixels").arg(params.width).arg(params.height);
+    if (!undone) {
+        unread(reasonText("%1, its data does not unpack").arg(size));
         return;
+    }
     const QImage picture = decodeImage(params, imageData);
-    if (picture.isNull() || !currentGroup || !takeShape())
+    if (picture.isNull()) {
+        unread(reasonText("%1, %2 bits per component, its data is no picture of that size")
+                   .arg(size)
+                   .arg(params.bitsPerComponent));
+        return;
+    }
+    if (!currentGroup || !takeShape())
         return;
     if (Shape *shape = makeBitmapShape(picture, origin))
         currentGroup->addChild(shape, false);

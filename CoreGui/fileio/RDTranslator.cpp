@@ -31,6 +31,7 @@ constexpr uint8_t kCutY = 0xAB;
 constexpr uint8_t kLayerCommand = 0xCA;
 constexpr uint8_t kLayerColour = 0x06;
 constexpr uint8_t kCurrentLayer = 0x02;
+constexpr uint8_t kOriginModeCommand = 0xD8;
 
 constexpr int32_t kAbsoluteBytes = 5;
 constexpr int32_t kRelativeBytes = 2;
@@ -124,9 +125,11 @@ GroupShape *RDTranslator::importData(const char *data, qint64 size)
     rdDescramblerInit(m_key);
     rdDescramblerSeed(m_key, m_file[0], size);
     if (!looksLikeJob()) {
-        qWarning().noquote() << kLogPrefix << "refused: the bytes are no Ruida commands";
+        // A job written without scrambling descrambles to bytes of the same kind as random
+        // ones: refused as well, rather than read as wrong shapes.
+        qWarning().noquote() << kLogPrefix << "refused: the descrambled bytes are no Ruida job";
         m_file = nullptr;
-        setImportError(reasonText("This file is not a Ruida job"));
+        setImportError(reasonText("not a Ruida job file, or not scrambled"));
         return nullptr;
     }
     // Room for a window's bytes after the unread rest of the last one, which is shorter than
@@ -165,7 +168,9 @@ bool RDTranslator::looksLikeJob() const
     const int32_t checked = std::min(m_fileSize, kCheckedBytes);
     std::vector<uint8_t> plain(static_cast<size_t>(checked));
     rdDescrambleBytes(m_key, m_file, plain.data(), plain.size());
-    if (plain.empty() || !(plain[0] & kCommandBit))
+    // Every job opens with its origin-mode record, whatever wrote it; the key was taken from
+    // that byte, so a first byte no known key turns into it is no scrambled job.
+    if (plain.empty() || plain[0] != kOriginModeCommand)
         return false;
     int32_t commands = 0;
     int32_t foreign = 0;

@@ -49,8 +49,9 @@ public:
     // it small so that records lie across refills.
     int32_t windowBytes = kWindowBytes;
 
-    // Whether the file descrambles to a job: it opens with a command, and its opening command
-    // bytes are of the controller's command families rather than anything a byte can be.
+    // Whether the file descrambles to a job: it opens with the origin-mode record every job
+    // opens with, and its opening command bytes are of the controller's command families
+    // rather than anything a byte can be. A job written unscrambled fails both.
     bool looksLikeJob() const;
 
 private:

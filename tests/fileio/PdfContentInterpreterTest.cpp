@@ -97,6 +97,41 @@ TEST(PdfContentPaths, BuildsThePrimitivesTheOperatorsSay)
     }
 }
 
+// One open square (three sides drawn) under each painting operator, alone and as the outer
+// subpath of a compound: every fill closes every subpath it paints, whatever the operator's
+// spelling; a stroke keeps what was drawn, and s closes the current subpath only.
+TEST(PdfContentPaths, EveryFillClosesItsSubpathsAndStrokesKeepThem)
+{
+    PagePrefs prefs;
+    const QByteArray square = "0 0 m 100 0 l 100 100 l 0 100 l ";
+    const QByteArray inner = "20 20 m 80 20 l 80 80 l ";
+    const QByteArray closedSquare = "L0-1 L1-2 L2-3 L3-0";
+    const QByteArray openSquare = "L0-1 L1-2 L2-3";
+    struct Case { const char *op; bool fills; bool closesLast; };
+    const Case cases[] = {
+        {"f", true, true}, {"F", true, true}, {"f*", true, true}, {"b", true, true},
+        {"B", true, true}, {"b*", true, true}, {"B*", true, true}, {"S", false, false},
+        {"s", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.op);
+        ContentRun alone(square + c.op + "\n");
+        ASSERT_EQ(alone.paths().size(), 1u);
+        EXPECT_EQ(primText(alone.paths()[0]), c.closesLast ? closedSquare : openSquare);
+        // Closed or not, the cut is the outline's length: 4 sides of 100 pt, or 3.
+        float length = 0.0f;
+        const PathShape *p = alone.paths()[0];
+        for (int i = 0; i < p->primCount(); ++i)
+            length += (p->vertexPos(p->prims.at(i).p1) - p->vertexPos(p->prims.at(i).p0)).length();
+        EXPECT_NEAR(length, (c.closesLast ? 400.0f : 300.0f) * kMm, 1e-3f);
+
+        ContentRun compound(square + inner + c.op + "\n");
+        ASSERT_EQ(compound.paths().size(), 2u);
+        EXPECT_EQ(primText(compound.paths()[0]), c.fills ? closedSquare : openSquare);
+        EXPECT_EQ(primText(compound.paths()[1]), c.closesLast ? QByteArray("L0-1 L1-2 L2-0") : QByteArray("L0-1 L1-2"));
+    }
+}
+
 TEST(PdfContentPaths, PointsAreMillimetresThroughTheTransform)
 {
     PagePrefs prefs;

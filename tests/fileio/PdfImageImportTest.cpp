@@ -1,10 +1,12 @@
 // Image XObjects and inline images of the PDF import become bitmap shapes: soft masks as
 // alpha, and placed on the unit square of the current transformation, in millimetres.
+#include "PdfPageSupport.h"
 #include "PdfTestSupport.h"
 
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
 #include "fileio/ContentTokenizer.h"
+#include "support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -147,5 +149,43 @@ TEST(ContentTokenizer, SplitsNamesStringsAndDictionaries)
         QList<QByteArray> tokens;
         tokenizeContentLine(c.line, tokens);
         EXPECT_EQ(tokens, c.tokens);
+    }
+}
+
+// An inline image that cannot be read is left out by name, in the warning of an import that
+// keeps the rest of the page and in the reason of one that brings nothing.
+TEST(PdfImageImport, UnreadableInlineImagesAreNamedInTheWarning)
+{
+    pdftest::PagePrefs prefs;
+    const QByteArray square = "0 0 m 100 0 l 100 100 l 0 100 l f\n";
+    const QByteArray good = "BI /W 2 /H 1 /BPC 8 /CS /G ID \x40\xc0 EI\n";
+    struct Case { const char *label; QByteArray image; const char *why; };
+    const Case cases[] = {
+        {"no picture of its size", "BI /W 2 /H 2 /BPC 16 /CS /G ID ab EI\n",
+         "inline image 2 of page 1 (2 x 2 pixels, 16 bits per component, its data is no picture of that size)"},
+        {"data that does not unpack", "BI /W 2 /H 1 /BPC 8 /CS /G /F /Fl ID \x01\x02\x03 EI\n",
+         "inline image 2 of page 1 (2 x 1 pixels, its data does not unpack)"},
+        {"no EI", "BI /W 2 /H 1 /BPC 8 /CS /G ID \x40\xc0", "inline image 2 of page 1 (its data has no EI after it)"},
+        {"no ID", "BI /W 2 /H 1 /BPC 8 /CS /G\n", "inline image 2 of page 1 (its keys have no ID after them)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString why = QString::fromLatin1(c.why);
+        {
+            testsupport::ScriptedMessageBoxes boxes;
+            testsupport::InstalledMessageBoxes installed {boxes};
+            pdftest::Imported kept(pdftest::pagesFile({square + good + c.image}));
+            ASSERT_NE(kept.group, nullptr);
+            EXPECT_EQ(kept.paths().size(), 1u);
+            EXPECT_EQ(kept.translator.unreadImages, QStringList {why});
+            ASSERT_EQ(boxes.shown.size(), 1);
+            EXPECT_EQ(boxes.shown.first().icon, "warning");
+            EXPECT_TRUE(boxes.shown.first().text.contains(why)) << boxes.shown.first().text.toStdString();
+        }
+        // Alone on its page: nothing is imported, and the reason names it.
+        pdftest::Imported alone(pdftest::pagesFile({"q " + c.image}));
+        EXPECT_EQ(alone.group, nullptr);
+        EXPECT_TRUE(alone.translator.importError().contains(QString(why).replace("image 2", "image 1")))
+            << alone.translator.importError().toStdString();
     }
 }

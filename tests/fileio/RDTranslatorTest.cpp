@@ -164,6 +164,41 @@ TEST(RDTranslator, ReadsFilesOfEveryControllerKey)
     }
 }
 
+// The same jobs as the controller scrambles them and as some tools write them, unscrambled:
+// scrambled they import with every known key; plain they are refused with the reason, never
+// read as other shapes.
+TEST(RDTranslator, UnscrambledJobsAreRefusedWithTheReason)
+{
+    const QString reason = QStringLiteral("not a Ruida job file, or not scrambled");
+    struct Case { const char *name; RuidaJobBytes job; size_t paths; };
+    const Case cases[] = {
+        {"one cut", RuidaJobBytes().travelTo(-5000, 7000).cutTo(-15000, 2000).end(), 1},
+        {"layers and relative cuts", RuidaJobBytes().layerColour(1, 0xFF0000).currentLayer(1).travelTo(1000, 1000)
+             .cutX(3000).cutY(3000).cutBy(-3000, 0).travelBy(8000, 0).cutX(1000).end(), 2},
+        {"a long run of small cuts", [] {
+             RuidaJobBytes job;
+             job.speed(0, 100000).travelTo(0, 0);
+             for (int i = 0; i < 400; ++i)
+                 job.cutBy(i % 7 - 3, (i * 13) % 11 - 5);
+             return job.end();
+         }(), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint8_t key : kRuidaKeyBytes) {
+            SCOPED_TRACE(int(key));
+            const auto scrambled = import(c.job.scrambled(key));
+            ASSERT_NE(scrambled, nullptr);
+            EXPECT_EQ(paths(*scrambled).size(), c.paths);
+        }
+        buildDefaultCutLayers();
+        RDTranslator t;
+        const QByteArray &plain = c.job.bytes;
+        EXPECT_EQ(t.importData(plain.constData(), plain.size()), nullptr);
+        EXPECT_EQ(t.importError(), reason);
+    }
+}
+
 TEST(RDTranslator, NothingToReadGivesNull)
 {
     RDTranslator t;

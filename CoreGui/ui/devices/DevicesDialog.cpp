@@ -1,20 +1,33 @@
 #include "ui/devices/DevicesDialog.h"
 
 #include "core/AppGlobals.h"
+#include "core/FileOps.h"
 #include "core/LaserEvent.h"
+#include "core/MessageBoxes.h"
+#include "core/ProcessServices.h"
+#include "core/SafeFileWrite.h"
 #include "core/SettingsFolder.h"
 #include "laser/DeviceTypes.h"
+#include "laser/Protocol.h"
 #include "ui/devices/DeviceDiscoveryWizard.h"
 #include "ui/prefs/AppPrefs.h"
+#include "ui/prefs/PrefsLifecycle.h"
 #include "ui/wizards/NewDeviceWizard.h"
 
 #include <QDebug>
-#include <memory>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -59,6 +72,26 @@ DevicesDialog::DevicesDialog(QWidget *parent)
     lblPurpose->setObjectName(QStringLiteral("lblPurpose"));
     lblPurpose->setWordWrap(true);
     layout->addWidget(lblPurpose);
+    lwDevices = new QListWidget(this);
+    lwDevices->setObjectName(QStringLiteral("lwDevices"));
+    layout->addWidget(lwDevices);
+    auto *listButtons = new QHBoxLayout;
+    pbEdit = new QPushButton(tr("Edit…"), this);
+    pbEdit->setObjectName(QStringLiteral("pbEdit"));
+    pbDelete = new QPushButton(tr("Delete"), this);
+    pbDelete->setObjectName(QStringLiteral("pbDelete"));
+    pbDuplicate = new QPushButton(tr("Duplicate"), this);
+    pbDuplicate->setObjectName(QStringLiteral("pbDuplicate"));
+    pbImport = new QPushButton(tr("Import…"), this);
+    pbImport->setObjectName(QStringLiteral("pbImport"));
+    pbExport = new QPushButton(tr("Export…"), this);
+    pbExport->setObjectName(QStringLiteral("pbExport"));
+    for (QPushButton *button : {pbEdit, pbDelete, pbDuplicate, pbImport, pbExport})
+        listButtons->addWidget(button);
+    layout->addLayout(listButtons);
+    connect(lwDevices, &QListWidget::currentRowChanged, this, [this] { updateListButtons(); });
+    connect(lwDevices, &QListWidget::itemDoubleClicked, this, [this] { on_pbEdit_clicked(); });
+
     pbSearch = new QPushButton(tr("Search for Devices…"), this);
     pbSearch->setObjectName(QStringLiteral("pbSearch"));
     pbAddManually = new QPushButton(tr("Add Manually…"), this);
@@ -69,6 +102,7 @@ DevicesDialog::DevicesDialog(QWidget *parent)
         layout->addWidget(button);
     connect(pbClose, &QPushButton::clicked, this, &QDialog::reject);
     QMetaObject::connectSlotsByName(this);
+    refreshDeviceList();
 }
 
 DevicesDialog::~DevicesDialog() = default;
@@ -199,7 +233,7 @@ bool DevicesDialog::searchForDevices()
     return continueWithDiscovered(wizard.chosen);
 }
 
-// The dialog lists no devices yet, so once one is added there is nothing left to do in it.
+// Adding a device ends the dialog's road: the new device is what the user came for.
 void DevicesDialog::on_pbSearch_clicked()
 {
     if (searchForDevices())
@@ -210,4 +244,195 @@ void DevicesDialog::on_pbAddManually_clicked()
 {
     if (addManually())
         accept();
+}
+
+// --- The device list ---
+
+namespace {
+
+constexpr char kProfileSuffix[] = "kfdev";
+
+QString profileFilter()
+{
+    return DevicesDialog::tr("Device Profile (*.%1)").arg(QLatin1String(kProfileSuffix));
+}
+
+} // namespace
+
+void DevicesDialog::refreshDeviceList()
+{
+    const int keep = lwDevices->currentRow();
+    lwDevices->clear();
+    if (AppPrefs *prefs = appGlobals.prefs) {
+        for (DeviceDefinition *device : std::as_const(prefs->DeviceList)) {
+            auto *row = new QListWidgetItem(device ? device->DisplayName : QString(), lwDevices);
+            if (device && device == appGlobals.device) {
+                QFont bold = row->font();
+                bold.setBold(true);
+                row->setFont(bold);
+                row->setToolTip(tr("The current device"));
+            }
+        }
+    }
+    if (lwDevices->count() > 0)
+        lwDevices->setCurrentRow(std::clamp(keep, 0, lwDevices->count() - 1));
+    updateListButtons();
+}
+
+int DevicesDialog::selectedListIndex() const
+{
+    AppPrefs *prefs = appGlobals.prefs;
+    const int row = lwDevices->currentRow();
+    return prefs && row >= 0 && row < prefs->DeviceList.size() ? row : -1;
+}
+
+void DevicesDialog::updateListButtons()
+{
+    const bool chosen = selectedListIndex() >= 0;
+    for (QPushButton *button : {pbEdit, pbDelete, pbDuplicate, pbExport})
+        button->setEnabled(chosen);
+    pbImport->setEnabled(appGlobals.prefs != nullptr);
+}
+
+void DevicesDialog::devicesChanged()
+{
+    sendLaserEvent(LaserEventType::DevicesChanged);
+    sendLaserEvent(LaserEventType::SettingsChanged);
+    if (!savePreferences())
+        qWarning().noquote() << "Devices: the preferences could not be saved after the device list changed";
+    refreshDeviceList();
+}
+
+QByteArray DevicesDialog::deviceProfileBytes(DeviceDefinition *device)
+{
+    QJsonObject profile;
+    profile.insert(QStringLiteral("DeviceList"), AppPrefs::devicesToJson({device}));
+    return QJsonDocument(profile).toJson();
+}
+
+bool DevicesDialog::deleteDevice(int listIndex)
+{
+    AppPrefs *prefs = appGlobals.prefs;
+    if (!prefs || listIndex < 0 || listIndex >= prefs->DeviceList.size())
+        return false;
+    DeviceDefinition *device = prefs->DeviceList.at(listIndex);
+    const QString title = tr("Delete Device");
+    const bool current = device == appGlobals.device;
+    if (current && appGlobals.protocol && appGlobals.protocol->IsBusy()) {
+        MessageBoxes::installed().showWarningMessage(
+            title, tr("\"%1\" is running a job. It can be deleted once the job has ended.").arg(device->DisplayName),
+            false, false);
+        return false;
+    }
+    if (!MessageBoxes::installed().showWarningMessage(
+            title, tr("Delete the device \"%1\"? Its settings, layers and saved positions go with it.")
+                       .arg(device->DisplayName),
+            true, false))
+        return false;
+    prefs->DeviceList.removeAt(listIndex);
+    if (prefs->DefaultDevice == listIndex)
+        prefs->DefaultDevice = 0;
+    else if (prefs->DefaultDevice > listIndex)
+        --prefs->DefaultDevice;
+    // The window lets go of the device (and takes another) while the device still exists.
+    devicesChanged();
+    if (appGlobals.device == device)
+        appGlobals.device = nullptr;
+    delete device;
+    return true;
+}
+
+bool DevicesDialog::duplicateDevice(int listIndex)
+{
+    AppPrefs *prefs = appGlobals.prefs;
+    if (!prefs || listIndex < 0 || listIndex >= prefs->DeviceList.size())
+        return false;
+    QJsonObject copy;
+    copy.insert(QStringLiteral("DeviceList"), AppPrefs::devicesToJson({prefs->DeviceList.at(listIndex)}));
+    DeviceDefinition *added = prefs->importDevices(copy);
+    if (!added)
+        return false;
+    added->ImportedDisplayName.clear();
+    devicesChanged();
+    lwDevices->setCurrentRow(int(prefs->DeviceList.indexOf(added)));
+    return true;
+}
+
+bool DevicesDialog::exportDevice(int listIndex, const QString &path)
+{
+    AppPrefs *prefs = appGlobals.prefs;
+    if (!prefs || listIndex < 0 || listIndex >= prefs->DeviceList.size() || path.isEmpty())
+        return false;
+    FileOps files;
+    const SafeWriteStep step = replaceFileSafely(path, deviceProfileBytes(prefs->DeviceList.at(listIndex)), files);
+    if (step != SafeWriteStep::Done) {
+        MessageBoxes::installed().showCriticalMessage(
+            tr("Export Device Profile"), tr("The device profile \"%1\" could not be written (%2).")
+                                             .arg(QDir::toNativeSeparators(path), QLatin1String(safeWriteStepName(step))));
+        return false;
+    }
+    return true;
+}
+
+bool DevicesDialog::importDeviceProfile(const QString &path)
+{
+    AppPrefs *prefs = appGlobals.prefs;
+    if (!prefs || path.isEmpty())
+        return false;
+    DeviceDefinition *added = prefs->loadDeviceFile(path);
+    if (!added) {
+        MessageBoxes::installed().showCriticalMessage(
+            tr("Import Device Profile"),
+            tr("\"%1\" is not a readable device profile.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    added->ImportedDisplayName.clear();
+    devicesChanged();
+    lwDevices->setCurrentRow(int(prefs->DeviceList.indexOf(added)));
+    return true;
+}
+
+void DevicesDialog::on_pbEdit_clicked()
+{
+    const int index = selectedListIndex();
+    if (index >= 0)
+        emit editDeviceRequested(index);
+    refreshDeviceList();
+}
+
+void DevicesDialog::on_pbDelete_clicked()
+{
+    deleteDevice(selectedListIndex());
+}
+
+void DevicesDialog::on_pbDuplicate_clicked()
+{
+    duplicateDevice(selectedListIndex());
+}
+
+void DevicesDialog::on_pbImport_clicked()
+{
+    const QStringList chosen = MessageBoxes::installed().getFileNames(
+        this, tr("Import Device Profile"), profileFilter(), documentsFolder(), MessageBoxes::OpenOneFile, QString(),
+        QString());
+    if (!chosen.isEmpty())
+        importDeviceProfile(chosen.first());
+}
+
+void DevicesDialog::on_pbExport_clicked()
+{
+    AppPrefs *prefs = appGlobals.prefs;
+    const int index = selectedListIndex();
+    if (!prefs || index < 0)
+        return;
+    const QString proposed = prefs->DeviceList.at(index)->DisplayName + QLatin1Char('.') + QLatin1String(kProfileSuffix);
+    const QStringList chosen = MessageBoxes::installed().getFileNames(
+        this, tr("Export Device Profile"), profileFilter(), documentsFolder(), MessageBoxes::SaveFile, proposed,
+        QLatin1String(kProfileSuffix));
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return;
+    QString path = chosen.first();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + QLatin1String(kProfileSuffix);
+    exportDevice(index, path);
 }

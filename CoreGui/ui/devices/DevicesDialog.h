@@ -1,9 +1,10 @@
 #pragma once
-// The devices dialog as far as it is built: it adds devices to the preferences' device list,
-// either from a controller the discovery wizard found or from a fresh new-device wizard, and
-// closes once its Search or Add Manually button added one. The list of devices with its edit,
-// delete, duplicate, import and export is not built yet. The main window opens it modally,
-// from the Devices button and at the first run, and owns it.
+// The devices dialog: the preferences' device list with Edit (the device settings), Delete
+// (asked first; never the current device while it runs a job), Duplicate, and Import and Export
+// of a device profile (".kfdev"); and adding devices, either from a controller the discovery
+// wizard found or from a fresh new-device wizard, after which it closes. The main window opens
+// it modally, from the Devices button, the Device Management command and at the first run, and
+// owns it.
 
 #include "document/DeviceDefinition.h"
 #include "laser/DiscoveredDevice.h"
@@ -15,6 +16,7 @@ class AppPrefs;
 class DeviceDiscoveryWizard;
 class NewDeviceWizard;
 class QLabel;
+class QListWidget;
 class QPushButton;
 
 // The user's image preset file: the presets folder followed by "/image_presets.kfimg". Device
@@ -58,12 +60,33 @@ public:
     // The sentence above the buttons that says what the dialog is for.
     QLabel *purposeLabel() const { return lblPurpose; }
 
+    // The device list, one row per device of the preferences in their order, and its buttons.
+    QListWidget *deviceList() const { return lwDevices; }
+    QPushButton *editButton() const { return pbEdit; }
+    QPushButton *deleteButton() const { return pbDelete; }
+    QPushButton *duplicateButton() const { return pbDuplicate; }
+    QPushButton *importButton() const { return pbImport; }
+    QPushButton *exportButton() const { return pbExport; }
+
+    // The list's actions on the device at listIndex; false when nothing changed (refused, not
+    // confirmed, or failed with its message shown).
+    bool deleteDevice(int listIndex);
+    bool duplicateDevice(int listIndex);
+    bool exportDevice(int listIndex, const QString &path);
+    bool importDeviceProfile(const QString &path);
+    // The profile file of one device: {"DeviceList": [device]}, as a dropped profile is read.
+    static QByteArray deviceProfileBytes(DeviceDefinition *device);
+    // Fills the list again from the preferences.
+    void refreshDeviceList();
+
 public slots:
     void reject() override;
 
 signals:
     // A device was appended to the device list at `listIndex`, saved and put in the selector.
     void deviceAdded(int listIndex);
+    // Edit was pressed on the device at `listIndex`: its settings are wanted.
+    void editDeviceRequested(int listIndex);
 
 protected:
     // The modal runs of the two wizards; tests answer them.
@@ -73,8 +96,17 @@ protected:
 private slots:
     void on_pbSearch_clicked();
     void on_pbAddManually_clicked();
+    void on_pbEdit_clicked();
+    void on_pbDelete_clicked();
+    void on_pbDuplicate_clicked();
+    void on_pbImport_clicked();
+    void on_pbExport_clicked();
 
 private:
+    int selectedListIndex() const;
+    void updateListButtons();
+    // The device list changed: the window hears of it and it is saved.
+    void devicesChanged();
     // Builds the accepted wizard's device, applies its type's rules and appends it; -1 when the
     // device names no known type.
     int appendBuiltDevice(const NewDeviceWizard &wizard);
@@ -85,4 +117,10 @@ private:
     QPushButton *pbSearch = nullptr;
     QPushButton *pbAddManually = nullptr;
     QPushButton *pbClose = nullptr;
+    QListWidget *lwDevices = nullptr;
+    QPushButton *pbEdit = nullptr;
+    QPushButton *pbDelete = nullptr;
+    QPushButton *pbDuplicate = nullptr;
+    QPushButton *pbImport = nullptr;
+    QPushButton *pbExport = nullptr;
 };

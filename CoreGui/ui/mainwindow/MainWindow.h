@@ -270,6 +270,9 @@ public slots:
     void on_actionInspect_Project_Shapes_triggered();
     // Save cut file: the laser dock's Save (MainWindowLaserMenu.cpp).
     void on_actionSave_cut_file_triggered();
+    // The bundle commands: the two exports (MainWindowBundleExport.cpp) and the import.
+    void on_actionExport_Vendor_Bundle_triggered();
+    void on_actionExport_Bundle_triggered();
     void on_actionImport_Bundle_triggered();
     void on_actionUndo_triggered();
     void on_actionRedo_triggered();

@@ -1,5 +1,6 @@
-// The devices dialog as the window opens it (the Devices button, the first run), the question
-// asked when there is still no device, and putting a newly added device in the selector.
+// The devices dialog as the window opens it (the Devices button, the first run) with its Edit
+// reaching the device settings, the question asked when there is still no device, and putting
+// a newly added device in the selector.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/AppGlobals.h"
@@ -14,6 +15,13 @@ int MainWindow::execDevicesDialog(bool firstRun)
     DevicesDialog dialog(this);
     dialog.setFirstRun(firstRun);
     connect(&dialog, &DevicesDialog::deviceAdded, this, &MainWindow::selectDeviceAtListIndex);
+    // The device settings edit the current device: the chosen one becomes current first.
+    connect(&dialog, &DevicesDialog::editDeviceRequested, this, [this](int listIndex) {
+        selectDeviceAtListIndex(listIndex);
+        if (prefs && listIndex >= 0 && listIndex < prefs->DeviceList.size()
+            && appGlobals.device == prefs->DeviceList.at(listIndex))
+            on_actionDevice_Settings_triggered();
+    });
     return dialog.exec();
 }
 

@@ -1,10 +1,13 @@
 #include "ui/move/MoveLaserWidget.h"
 
+#include "ui/move/StoredCoordinatesEditor.h"
+
 #include "core/AppGlobals.h"
 #include "document/DeviceDefinition.h"
 #include "laser/Core_MachineControl.h"
 #include "laser/Protocol.h"
 #include "ui/mainwindow/MainWindowPointer.h"
+#include "ui/move/StoredCoordinatesEditor.h"
 #include "ui/move/Ui_MoveLaserWidget.h"
 #include "ui/view/EditWindow.h"
 
@@ -113,8 +116,6 @@ MoveLaserWidget::MoveLaserWidget(QWidget *parent) : ControlWidgetBase(parent), u
     static const int registered = qRegisterMetaType<UserCoord>("USER_COORD");
     Q_UNUSED(registered);
     ui->setupUi(this);
-    // Editing the saved positions needs the coordinates editor, which this build lacks.
-    ui->pbManagePositions->setEnabled(false);
     refreshSavedPositions();
 }
 
@@ -504,9 +505,18 @@ void MoveLaserWidget::on_cbSavedPositions_activated(int index)
 
 void MoveLaserWidget::on_pbManagePositions_clicked()
 {
-    // The button stays disabled until the coordinates editor exists; a click that reaches
-    // here anyway opens nothing.
-    qDebug().noquote() << "Manage positions: no coordinates editor available.";
+    DeviceDefinition *device = appGlobals.device;
+    if (!device)
+        return;
+    const AxisPosition p = toolState().positionOf(jogOriginType());
+    Protocol *protocol = appGlobals.protocol;
+    StoredCoordinatesEditor editor(this);
+    editor.setDevice(device);
+    const auto axis = [](const auto &a) { return a.valid ? a.value : 0.0f; };
+    editor.setCurrentPosition(axis(p.x), axis(p.y), axis(p.z));
+    editor.setZOffered(protocol && protocol->SupportsZJog());
+    if (editor.exec() == QDialog::Accepted)
+        refreshSavedPositions();
 }
 
 void MoveLaserWidget::setJogButtonIconSize(QSize size)

@@ -26,8 +26,6 @@ namespace {
 
 // The form's actions whose commands are not built yet, with what each waits for.
 const QHash<QString, const char *> kWaiting = {
-    {"actionExport_Bundle", "Export Bundle: the bundle export dialog is not built yet"},
-    {"actionExport_Vendor_Bundle", "Export Vendor Bundle: the bundle export dialog is not built yet"},
 };
 
 // Entries of the form that are no command at all.

@@ -116,7 +116,7 @@ TEST(MainWindowHostileImport, HostileFilesEndBoundedInAChild)
         {"100,000 nested groups", "nested.ai", [] { return testsupport::nestedGroupsAi(100000); }, 1,
          AITranslator::kMaxGroupNesting + 3, nullptr},
         {"200 kB of random bytes", "random.rd", [] { return testsupport::randomBytes(200 * 1024, 0x5244); }, 0, 0,
-         "This file is not a Ruida job"},
+         "not a Ruida job file, or not scrambled"},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

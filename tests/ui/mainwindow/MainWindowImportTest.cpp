@@ -20,6 +20,7 @@
 #include "fileio/TranslatorTable.h"
 #include "support/DeflateBomb.h"
 #include "support/PathBuilders.h"
+#include "support/RuidaJobBytes.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -409,12 +410,14 @@ TEST_F(MainWindowImportTest, FilesThatBringNothingSayWhy)
     const QByteArray deep = QByteArray(200'000, '[') + QByteArray(200'000, ']');
     const QByteArray bomb = testsupport::repeatedByteDeflated(0, 1536); // 1.5 GiB of zeros
     ASSERT_FALSE(bomb.isEmpty());
+    const testsupport::RuidaJobBytes ruidaJob =
+        testsupport::RuidaJobBytes().travelTo(1000, 1000).cutTo(5000, 1000).cutBy(0, 4000).end();
 
     struct Row
     {
         const char *name;
         QByteArray bytes;
-        QByteArray whole; // what the file was before it was cut short; empty: never whole
+        QByteArray whole; // the file as it imports (before it was cut short, or scrambled); empty: none
         QString reason;   // of the window's box; empty: the format's own box
         QString title = "Open failed";
         QString ownText = {};
@@ -454,6 +457,10 @@ TEST_F(MainWindowImportTest, FilesThatBringNothingSayWhy)
              .stream(100, "/Filter /FlateDecode", bomb)
              .bytes,
          {}, "the compressed stream is larger than the limit"},
+        {"plain.rd", ruidaJob.bytes, ruidaJob.scrambled(), "not a Ruida job file, or not scrambled"},
+        {"unread-image.pdf", pdftest::pagesFile({"q BI /W 2 /H 2 /BPC 16 /CS /G ID ab EI\n"}), {},
+         "the page holds no shapes that can be imported, and these pictures could not be read: inline image 1 of "
+         "page 1 (2 x 2 pixels, 16 bits per component, its data is no picture of that size)"},
     };
     ASSERT_TRUE(pdf.contains("/Length 35"));
     for (const Row &row : rows) {

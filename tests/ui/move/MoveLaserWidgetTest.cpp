@@ -169,7 +169,7 @@ TEST_F(MoveLaserWidgetTest, DockFormNamesTabOrderAndRanges)
     EXPECT_DOUBLE_EQ(f->sbXCoord->maximum(), 10000.0);
     EXPECT_TRUE(f->pbFire->isCheckable());
     EXPECT_EQ(f->pbPowerSub10->text(), QStringLiteral("-10%"));
-    EXPECT_FALSE(f->pbManagePositions->isEnabled());
+    EXPECT_TRUE(f->pbManagePositions->isEnabled());
     // Ranged for the units at the connection, not the form's first -5000..5000.
     EXPECT_DOUBLE_EQ(f->sbJogDistance->minimum(), 0.0);
     EXPECT_DOUBLE_EQ(f->sbJogDistance->maximum(), 10000.0);
