@@ -8,6 +8,8 @@
 #include "document/DeviceDefinition.h"
 #include "laser/ConnectionKind.h"
 #include "laser/Protocol.h"
+#include "laser/dsp/Protocol_Ruida.h"
+#include "support/DspOnEmulator.h"
 #include "support/LoopbackPeer.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
@@ -20,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QThread>
 
@@ -136,4 +139,33 @@ TEST_F(MainWindowLinkStatusTest, AnOpenLinkThatHearsNothingWaitsAndIsReadyOnlyOn
     peer->talking = true;
     EXPECT_TRUE(pumpUntil([&] { return status() == kReady; }, kAnswerMs)) << seen.join(u'|').toStdString();
     EXPECT_EQ(window->ui->lsLaserStatus->tone(), LaserStatus::Tone::Good);
+}
+
+TEST_F(MainWindowLinkStatusTest, ARuidaAddressWhereNothingAnswersIsNeverReady)
+{
+    testsupport::OnEmulator<Protocol_Ruida> ruida{testsupport::DspFamily::Ruida, ConnectionKindId::UDP};
+    ASSERT_TRUE(ruida.attached);
+    device = std::make_unique<DeviceDefinition>();
+    device->Name = QStringLiteral("Ruida");
+    device->DisplayName = QStringLiteral("Silent Ruida");
+    ruida.driver.setDevice(device.get());
+    appGlobals.device = device.get();
+    appGlobals.protocol = &ruida.driver;
+    const auto detach = qScopeGuard([&] {
+        appGlobals.protocol = nullptr;
+        appGlobals.device = nullptr;
+        ruida.driver.setDevice(nullptr);
+    });
+
+    // The controller at the address is switched off: the driver finds nobody.
+    ruida.controller.setSilent(true);
+    EXPECT_FALSE(ruida.driver.Initialize());
+    pumpUntil([] { return false; }, 300);
+    EXPECT_FALSE(seen.contains(kReady)) << seen.join(u'|').toStdString();
+
+    // Switched on: found, and ready.
+    ruida.controller.setSilent(false);
+    ruida.controller.setHardwareWord(0x65000000);
+    EXPECT_TRUE(ruida.driver.Initialize());
+    EXPECT_TRUE(pumpUntil([&] { return status() == kReady; }, 2000)) << seen.join(u'|').toStdString();
 }
