@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStandardPaths>
@@ -106,7 +108,13 @@ QString documentsFolderFrom(const QString &location)
 
 QString documentsFolder()
 {
-    return documentsFolderFrom(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString folder =
+        documentsFolderFrom(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // A home without the folder (a fresh account, a minimal desktop) would lose the job log and
+    // every auto-save of an untitled project, and start the file dialogs nowhere.
+    if (!folder.isEmpty() && !QFileInfo::exists(folder) && !QDir().mkpath(folder))
+        qWarning().noquote() << "Documents folder" << folder << "could not be created";
+    return folder;
 }
 
 void registerPowerNotifications(WId window)

@@ -14,7 +14,8 @@ void setSystemSleepAllowed(bool allowed);
 // Acquires and releases come in pairs; a release without an acquire is ignored.
 void holdTimerResolution(bool acquire);
 
-// The user's writable documents folder.
+// The user's writable documents folder, created (with its parents) when missing. A folder
+// that cannot be created is returned all the same: the writer that needs it reports the failure.
 QString documentsFolder();
 // The replacement documentsFolder applies to the platform's location: "<untitled>"
 // (or its translation) becomes the product name.

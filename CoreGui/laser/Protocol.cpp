@@ -693,6 +693,11 @@ bool Protocol::ControllerAnswering()
     return true;
 }
 
+bool Protocol::AwaitingController()
+{
+    return false;
+}
+
 ProtocolJobEnd Protocol::LastJobEnd()
 {
     return {};

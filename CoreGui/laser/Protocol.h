@@ -294,6 +294,10 @@ public:
     virtual bool LaserModeOff();
     // False from a job's ending on a silent controller until it answers again.
     virtual bool ControllerAnswering();
+    // True while the link is open but no controller has answered on it yet (nothing attached
+    // to the port, nothing at the address): the window shows that it waits for one instead of
+    // calling the machine ready. The base cannot tell: false.
+    virtual bool AwaitingController();
     // How the last job ended (ProtocolJobEnd below); serial 0 before any job ended.
     virtual ProtocolJobEnd LastJobEnd();
     // Where the link goes and why it is not open ("127.0.0.1:2323: connection refused"), for

@@ -1,6 +1,7 @@
 #include "core/LogHandler.h"
 #include "core/ProcessServices.h"
 #include "core/SecretRedaction.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,9 @@ TEST_F(LogHandlerTest, UnwritableFolderLeavesLoggingOffAndStillChains)
 
 TEST_F(LogHandlerTest, DefaultLocationIsTheDocumentsFolder)
 {
+    // Asked for, the Documents folder is made: in a home of the test's own.
+    testsupport::ScratchHome home;
+    ASSERT_TRUE(home.isValid());
     setLogFolder(QString());
     EXPECT_EQ(logFilePath(), documentsFolder() + QStringLiteral("/KerforaLog.txt"));
 }

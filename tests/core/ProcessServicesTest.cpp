@@ -1,9 +1,13 @@
 #include "core/ProcessServices.h"
 #include "platform/PowerNotifications.h"
 #include "platform/StayAwake.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <mutex>
@@ -38,7 +42,39 @@ TEST(DocumentsFolder, ReplacesTheUntitledPlaceholderOnly)
         SCOPED_TRACE(c.location);
         EXPECT_EQ(documentsFolderFrom(QString::fromUtf8(c.location)), QString::fromUtf8(c.expected));
     }
+    testsupport::ScratchHome home;
+    ASSERT_TRUE(home.isValid());
     EXPECT_EQ(documentsFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+TEST(DocumentsFolder, IsMadeWhenTheHomeHasNoneAndLeftAloneWhenSomethingElseHoldsItsName)
+{
+    testsupport::ScratchHome home;
+    ASSERT_TRUE(home.isValid());
+    const QString expected = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(expected.startsWith(home.home())) << expected.toStdString();
+
+    // A fresh home without the folder, its parent missing as well.
+    ASSERT_TRUE(QDir(home.home()).removeRecursively());
+    ASSERT_FALSE(QFileInfo::exists(expected));
+    EXPECT_EQ(documentsFolder(), expected);
+    EXPECT_TRUE(QFileInfo(expected).isDir());
+    // Made once, then taken as it is: a file put into it stays.
+    {
+        QFile kept(expected + QStringLiteral("/kept.txt"));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(documentsFolder(), expected);
+    EXPECT_TRUE(QFileInfo::exists(expected + QStringLiteral("/kept.txt")));
+
+    // A plain file of the folder's name is the user's: neither removed nor replaced.
+    ASSERT_TRUE(QDir(expected).removeRecursively());
+    {
+        QFile blocker(expected);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(documentsFolder(), expected);
+    EXPECT_TRUE(QFileInfo(expected).isFile());
 }
 
 TEST(PowerNotifications, RegisteringTwiceMakesOneRegistration)

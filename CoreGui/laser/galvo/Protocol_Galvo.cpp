@@ -78,6 +78,16 @@ bool Protocol_Galvo::GetGalvoRotaryConfig(GalvoRotaryConfig &config)
     return true;
 }
 
+bool Protocol_Galvo::GetRotaryEnabled(bool &enabled)
+{
+    return readRotaryEnabled(enabled);
+}
+
+bool Protocol_Galvo::SetRotaryEnabled(bool enabled)
+{
+    return writeRotaryEnabled(enabled);
+}
+
 // Homing speed and time-out, the rotary flag and the homing switch have no rotary key: the
 // rotary never homes, so they come back with their defaults.
 bool Protocol_Galvo::SetGalvoRotaryConfig(const GalvoRotaryConfig &config)

@@ -35,6 +35,10 @@ public:
     bool PulseWidthIsFractional() override;
     bool SupportsMaxPowerEdit() override;
     bool SupportsRotaryAxis(int axis) override;
+    // The rotary switch is the device setting "rotaryMode", as for the G-code drivers: the board
+    // need not be connected to change it. False without a device.
+    bool GetRotaryEnabled(bool &enabled) override;
+    bool SetRotaryEnabled(bool enabled) override;
     bool GetGalvoRotaryConfig(GalvoRotaryConfig &config) override;
     bool SetGalvoRotaryConfig(const GalvoRotaryConfig &config) override;
     bool GetExternalAxisConfig(ExternalAxisConfig &config, int index) override;

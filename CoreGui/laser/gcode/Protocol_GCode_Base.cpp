@@ -791,6 +791,14 @@ bool Protocol_GCode_Base::ControllerAnswering()
     return !worker || worker->controllerAnswering;
 }
 
+// The worker counts the link as connected from the first probe on; only a reply of the
+// controller's (its greeting, an answer) shows that one is there.
+bool Protocol_GCode_Base::AwaitingController()
+{
+    const Protocol_GCode_Thread *worker = workerThread;
+    return worker && worker->connected && !worker->firmwareAnswered;
+}
+
 bool Protocol_GCode_Base::IsReady()
 {
     return IsConnected() && ControllerAnswering();

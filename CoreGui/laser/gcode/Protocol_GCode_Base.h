@@ -333,6 +333,7 @@ public:
     // Setting 32 reported as 0 while the programs keep the laser powered between cuts.
     bool LaserModeOff() override;
     bool ControllerAnswering() override;
+    bool AwaitingController() override;
     ProtocolJobEnd LastJobEnd() override;
     // Connected, and the controller has not gone quiet since it last answered.
     bool IsReady() override;

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -108,9 +109,13 @@ void Ui_DeviceSettingsDialog::setupUi(QDialog *dialog)
     auto *top = new QVBoxLayout(dialog);
     top->setContentsMargins(2, 3, 2, 3);
     top->setSpacing(3);
-    twTabs = named(new QTabWidget(dialog), "twTabs");
+    saTabs = named(new QScrollArea(dialog), "saTabs");
+    saTabs->setWidgetResizable(true);
+    saTabs->setFrameShape(QFrame::NoFrame);
+    twTabs = named(new QTabWidget(saTabs), "twTabs");
     twTabs->setDocumentMode(true);
-    top->addWidget(twTabs);
+    saTabs->setWidget(twTabs);
+    top->addWidget(saTabs);
     buttonBox = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog),
                       "buttonBox");
     buttonBox->setOrientation(Qt::Horizontal);

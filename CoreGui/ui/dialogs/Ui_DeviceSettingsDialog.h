@@ -20,6 +20,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
@@ -34,6 +35,9 @@ public:
 
     void setupUi(QDialog *dialog);
 
+    // The tabs scroll inside it: the tallest page is higher than a 768-pixel screen leaves
+    // room for, and OK and Cancel below it must stay on the screen.
+    QScrollArea *saTabs = nullptr;
     QTabWidget *twTabs = nullptr;
     QDialogButtonBox *buttonBox = nullptr;
 

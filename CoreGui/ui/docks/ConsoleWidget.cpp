@@ -7,6 +7,7 @@
 #include "ui/docks/Ui_ConsoleWidget.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MainWindowPointer.h"
+#include "ui/theme/ColourContrast.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,6 +18,9 @@
 #include <QTextCursor>
 
 namespace {
+
+// Error lines: dark red, #8B0000.
+constexpr QRgb kErrorRed = 0xff8b0000;
 
 // Why the line cannot go out as one command, or an empty text when it can.
 QString refusal(const QString &line, bool grbl)
@@ -52,7 +56,10 @@ void ConsoleWidget::appendText(const QString &text, bool error)
     QPlainTextEdit *view = ui->teConsole;
     QScrollBar *bar = view->verticalScrollBar();
     if (error) {
-        view->appendHtml(QStringLiteral("<p style=\"color:darkred\">%1</p>").arg(text.toHtmlEscaped()));
+        // Dark red where it reads on the console's background; on a dark theme's a lighter red.
+        const QColor ink = ColourContrast::readableOn(QColor(kErrorRed), view->palette().color(QPalette::Base));
+        view->appendHtml(
+            QStringLiteral("<p style=\"color:%1\">%2</p>").arg(ink.name(), text.toHtmlEscaped()));
         // A halt or an alarm is what the operator must see, wherever the view was scrolled to.
         bar->setValue(bar->maximum());
         return;

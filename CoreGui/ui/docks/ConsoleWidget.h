@@ -18,7 +18,7 @@ public:
     ~ConsoleWidget() override;
 
     // A line of the driver's: plain text, or for an error the text itself (never markup) in
-    // dark red. The view follows new lines while it shows the end; an error line is scrolled
+    // dark red, lightened as far as it must be to read on a dark console. The view follows new lines while it shows the end; an error line is scrolled
     // into view even when the operator had scrolled away.
     void appendText(const QString &text, bool error);
     // The view, the command line and the switch together.

@@ -1531,6 +1531,9 @@ private:
     void noticeJobEnd(Protocol *protocol);
     // Writes the running job's entry with result and forgets it; nothing when none is open.
     void finishJobLogEntry(const QString &result);
+    // Appends one entry to the job log; the first entry lost after one that was written (or
+    // the first of the run) is told in the console, the later ones in the debug log only.
+    void writeJobLogLine(const JobLog::Entry &entry);
     // The running job's entry when the device goes: how the driver says it ended, else unknown.
     void closeJobLogOnRelease(Protocol *protocol);
     // The device talks over a serial port and the port chooser still reads "(Choose)".
@@ -1541,6 +1544,8 @@ private:
 
     // The log entry of the directly started job still running; null when none is.
     std::unique_ptr<JobLog::Entry> runningJobLog;
+    // The console has told that the job log cannot be written, and no entry was written since.
+    bool jobLogFailureShown = false;
     // Its ending is the driver's first one past this count.
     uint64_t runningJobEndsAfter = 0;
     // The driver's ending count just before a job is handed over, for the entry logJob opens:
@@ -1933,6 +1938,8 @@ private:
     // values; false, with "Save failed" shown and an earlier file kept, when it did not get
     // there whole.
     bool writeExportFile(Translator &translator, const QList<Shape *> &shapes, const QString &path);
+    // True when the view and a project with shapes are there to print; otherwise says so.
+    bool printableDesign();
 
     // --- Arrays, offsets and their tool dialogs (MainWindowArrays.cpp) ---
 public:

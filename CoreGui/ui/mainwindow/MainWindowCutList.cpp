@@ -163,7 +163,7 @@ QString MainWindow::speedPowerText(CutSetting *setting)
 
     const QString speed = pass.defaultSpeed && protocol && protocol->SupportsDefaultSpeed()
         ? dashes
-        : formatSpeedPower(pass.speed * appGlobals.displayUnits.speedFactor);
+        : formatSpeedPower(pass.speed * appGlobals.deviceUnits.speedFactor);
 
     const bool second = !pass.enableLaser1 && pass.enableLaser2 && protocol && protocol->GetLaserCount() > 1;
     const bool defaultPower = second ? pass.defaultPower2 : pass.defaultPower1;

@@ -159,19 +159,33 @@ void MainWindow::on_actionSave_Processed_Bitmap_triggered()
 
 void MainWindow::on_actionSave_Background_Capture_triggered()
 {
-    if (!ewEdit || !ewEdit->overlay || !ewEdit->overlay->image || ewEdit->overlay->image->isNull())
+    if (!ewEdit || !ewEdit->overlay || !ewEdit->overlay->image || ewEdit->overlay->image->isNull()) {
+        MessageBoxes::installed().showInfoMessage(
+            tr("Nothing to save"),
+            tr("There is no camera capture in the background of the workspace.\n"
+               "Update the overlay from the camera first, then save it."));
         return;
+    }
     saveBitmap(this, *ewEdit->overlay->image, QString());
+}
+
+bool MainWindow::printableDesign()
+{
+    if (ewEdit && document && document->shapeCount() > 0)
+        return true;
+    MessageBoxes::installed().showInfoMessage(tr("Nothing to print"),
+                                              tr("The project holds no shapes: there is nothing to print."));
+    return false;
 }
 
 void MainWindow::on_actionPrint_triggered()
 {
-    if (ewEdit)
+    if (printableDesign())
         ewEdit->printDesign(false);
 }
 
 void MainWindow::on_actionPrint_Color_triggered()
 {
-    if (ewEdit)
+    if (printableDesign())
         ewEdit->printDesign(true);
 }

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QDebug>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -513,15 +514,22 @@ void MainWindow::on_pbSendFile_clicked()
 
 // --- The job log ---
 
-namespace {
-
-void writeJobLogLine(const JobLog::Entry &entry)
+void MainWindow::writeJobLogLine(const JobLog::Entry &entry)
 {
-    if (!JobLog::append(JobLog::filePath(), JobLog::entryLine(entry)))
-        qDebug().noquote() << "Job log: could not write to" << JobLog::filePath();
+    const QString path = JobLog::filePath();
+    if (JobLog::append(path, JobLog::entryLine(entry))) {
+        jobLogFailureShown = false;
+        return;
+    }
+    qDebug().noquote() << "Job log: could not write to" << path;
+    // Once: every job after it would repeat the same line.
+    if (jobLogFailureShown)
+        return;
+    jobLogFailureShown = true;
+    appendConsoleMessage(tr("The job log could not be written to %1: the job runs, but it is not logged.")
+                             .arg(QDir::toNativeSeparators(path)),
+                         true);
 }
-
-} // namespace
 
 void MainWindow::logJob(const QString &fileName)
 {

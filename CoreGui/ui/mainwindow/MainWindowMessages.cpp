@@ -37,6 +37,7 @@ constexpr int kSelectionToolId = 1;
 // end time (a frame loop), a job held until Resume, a controller locked after an alarm, and
 // one that stopped answering.
 constexpr int kStatusNotReady = LaserStatus::Disconnected;
+constexpr int kStatusWaiting = LaserStatus::Waiting;
 constexpr int kStatusIdle = LaserStatus::Ready;
 constexpr int kStatusBusy = LaserStatus::Busy;
 constexpr int kStatusOpenEnded = LaserStatus::BusyUntimed;
@@ -157,6 +158,11 @@ void MainWindow::housekeepingSteps()
 void MainWindow::showMachineState(Protocol *protocol, bool ready, bool busy, float elapsed)
 {
     LaserStatus *status = ui->lsLaserStatus;
+    // An open port or socket is no machine: until a controller has spoken on it, nothing is ready.
+    if (protocol->AwaitingController()) {
+        status->setState(kStatusWaiting);
+        return;
+    }
     // A driver may count a silent controller as not ready while its link is still up: that is
     // no lost link, and the operator must see that the controller is what went quiet.
     const bool answering = protocol->ControllerAnswering();

@@ -83,7 +83,7 @@ void runExportPreferences(PrefsCommandHost &host, QWidget *parent)
     const QString filter = PrefsCommandsTexts::tr("%1 Preferences (*.%2)")
                                .arg(QLatin1String(kAppName), QLatin1String(kPrefsBackupExtension));
     const QStringList chosen = MessageBoxes::installed().getFileNames(
-        parent, PrefsCommandsTexts::tr("Export Prefences"), filter, documentsFolder(), MessageBoxes::SaveFile, QString(),
+        parent, PrefsCommandsTexts::tr("Export Preferences"), filter, documentsFolder(), MessageBoxes::SaveFile, QString(),
         QLatin1String(kPrefsBackupExtension));
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;

@@ -56,7 +56,7 @@ QString importPreferencesFile(bool askConfirm, bool documentPristine, QWidget *p
                                .arg(QLatin1String(kAppName), QLatin1String(kPrefsBackupExtension),
                                     QLatin1String(kBundleExtension),
                                     QLatin1String(kVendorBundleExtension));
-    const QStringList chosen = boxes.getFileNames(parent, PrefsExchangeTexts::tr("Import Prefences"), filter,
+    const QStringList chosen = boxes.getFileNames(parent, PrefsExchangeTexts::tr("Import Preferences"), filter,
                                                   documentsFolder(), MessageBoxes::OpenOneFile,
                                                   QString(), QString());
     if (chosen.isEmpty() || chosen.first().isEmpty())
@@ -124,7 +124,7 @@ bool exportPreferencesFile(const QString &path, FileOps &files)
         files.remove(fresh);
         qWarning().noquote() << "Couldn't export the preferences to" << path;
         MessageBoxes::installed().showCriticalMessage(
-            PrefsExchangeTexts::tr("Export Prefences"), PrefsExchangeTexts::tr("The preferences could not be exported to:\n%1").arg(path));
+            PrefsExchangeTexts::tr("Export Preferences"), PrefsExchangeTexts::tr("The preferences could not be exported to:\n%1").arg(path));
     }
     return exported;
 }

@@ -1,6 +1,7 @@
 #include "ui/rotary/ExternalAxisSetup_Galvo.h"
 
 #include "laser/Protocol.h"
+#include "ui/rotary/GalvoRefusal.h"
 #include "ui/rotary/Ui_ExternalAxisSetup_Galvo.h"
 
 #include <QCheckBox>
@@ -139,8 +140,10 @@ void ExternalAxisSetup_Galvo::on_pbTest_clicked()
     if (c.reverseDirection)
         move = -move;
     // The motor on show is the one tried: its steps and speeds belong to it alone.
-    if (!protocol->MoveExternalAxis(motor, c.minSpeed, c.maxSpeed, c.accelTimeMs, move, true))
+    if (!protocol->MoveExternalAxis(motor, c.minSpeed, c.maxSpeed, c.accelTimeMs, move, true)) {
+        GalvoRefusal::show(protocol, tr("The motor test"));
         return;
+    }
     const int bound = testWaitBoundMs(distance, c.maxSpeed, c.accelTimeMs);
     QElapsedTimer clock;
     clock.start();

@@ -10,6 +10,7 @@
 #include "ui/mainwindow/JobBuild.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/rotary/ExternalAxisSetup_Galvo.h"
+#include "ui/rotary/GalvoRefusal.h"
 #include "ui/rotary/Ui_RepeatMarking_Galvo.h"
 
 #include <QDebug>
@@ -137,7 +138,14 @@ void RepeatMarking_Galvo::jogBy(double d)
                                    true)) {
         position = float(p);
         showPosition(position);
+    } else {
+        showRefusedMove();
     }
+}
+
+void RepeatMarking_Galvo::showRefusedMove()
+{
+    ui->lblStatus->setText(GalvoRefusal::text(protocol, tr("The move")));
 }
 
 int RepeatMarking_Galvo::runTarget(double inc, int index, float stepsPerUnit, bool rotary, bool reverse)
@@ -229,8 +237,10 @@ bool RepeatMarking_Galvo::doorBlocks()
 
 void RepeatMarking_Galvo::on_pbStart_clicked()
 {
-    if (!protocol || !protocol->IsConnected())
+    if (!protocol || !protocol->IsConnected()) {
+        GalvoRefusal::show(protocol, tr("Starting the repeat marking"));
         return;
+    }
     if (doorBlocks())
         return;
     readForm();
@@ -501,6 +511,8 @@ void RepeatMarking_Galvo::on_pbJogZero_clicked()
     const int a = wholeSteps(double(config.stepsPerUnit) * double(position));
     if (protocol->MoveExternalAxis(repeatMarkMotor, config.minSpeed, config.maxSpeed, config.accelTimeMs, -a, true))
         position = 0.0f;
+    else
+        showRefusedMove();
     showPosition(position);
 }
 
@@ -522,6 +534,8 @@ void RepeatMarking_Galvo::on_pbSetZero_clicked()
         startSteps = 0;
         currentSteps = 0;
         position = 0.0f;
+    } else {
+        showRefusedMove();
     }
     showPosition(position);
 }

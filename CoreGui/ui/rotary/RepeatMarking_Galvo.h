@@ -79,6 +79,8 @@ public:
     void readForm();
     void showPosition(float p);
     void jogBy(double d);
+    // The status line says why a jog or zeroing move did not happen.
+    void showRefusedMove();
     void runStep();
 
     // The step target of run `index` from the start, before `startSteps` is added.

@@ -20,6 +20,7 @@
 #include "ui/rotary/RotaryRunner_Frame.h"
 #include "ui/rotary/RotarySetupDialog_Galvo.h"
 #include "ui/rotary/Ui_RotaryRunner_Frame.h"
+#include "ui/rotary/GalvoRefusal.h"
 #include "ui/rotary/Ui_RotaryRunner_Galvo.h"
 
 #include <QByteArray>
@@ -309,8 +310,14 @@ void RotaryRunner_Galvo::jogTo(float mm)
         return;
     positionMm = mm;
     positionSteps = steps;
-    protocol->MoveExternalAxis(0, config.minSpeed, config.maxSpeed, config.accelTimeMs, positionSteps, false);
+    if (!protocol->MoveExternalAxis(0, config.minSpeed, config.maxSpeed, config.accelTimeMs, positionSteps, false))
+        showRefusedMove();
     showPosition(positionMm);
+}
+
+void RotaryRunner_Galvo::showRefusedMove()
+{
+    ui->lblStatus->setText(GalvoRefusal::text(protocol, tr("The move")));
 }
 
 void RotaryRunner_Galvo::on_pbJogPos_clicked()
@@ -327,8 +334,8 @@ void RotaryRunner_Galvo::on_pbJogZero_clicked()
 {
     positionMm = 0.0f;
     positionSteps = 0;
-    if (protocol)
-        protocol->MoveExternalAxis(0, config.minSpeed, config.maxSpeed, config.accelTimeMs, 0, false);
+    if (protocol && !protocol->MoveExternalAxis(0, config.minSpeed, config.maxSpeed, config.accelTimeMs, 0, false))
+        showRefusedMove();
     showPosition(positionMm);
 }
 
@@ -336,8 +343,8 @@ void RotaryRunner_Galvo::on_pbSetZero_clicked()
 {
     positionMm = 0.0f;
     positionSteps = 0;
-    if (protocol)
-        protocol->MoveExternalAxis(0, config.minSpeed, config.maxSpeed, config.accelTimeMs, 0, true);
+    if (protocol && !protocol->MoveExternalAxis(0, config.minSpeed, config.maxSpeed, config.accelTimeMs, 0, true))
+        showRefusedMove();
     showPosition(positionMm);
 }
 

@@ -142,6 +142,8 @@ private:
     float lengthFactor() const;
     void readRunFields();
     void jogTo(float mm);
+    // The status line says why a jog or zeroing move did not happen.
+    void showRefusedMove();
     void markSlice(RotarySlice &slice);
     bool buildList(CutBuilder *list, bool rotaryOn, QPointF centre);
     void showPaused(bool on);

@@ -4,6 +4,7 @@
 #include "core/DisplayUnits.h"
 #include "document/GalvoRotaryConfig.h"
 #include "laser/Protocol.h"
+#include "ui/rotary/GalvoRefusal.h"
 #include "ui/rotary/Ui_RotarySetupDialog_Galvo.h"
 
 #include <QCheckBox>
@@ -283,8 +284,10 @@ void RotarySetupDialog_Galvo::on_pbTest_clicked()
     int32_t distance = int32_t(steps);
     if (ui->cbReverseDirection->isChecked())
         distance = -distance;
-    if (!protocol->MoveExternalAxis(kExternalAxis, startSpeed, topSpeed, accel, distance, true))
+    if (!protocol->MoveExternalAxis(kExternalAxis, startSpeed, topSpeed, accel, distance, true)) {
+        GalvoRefusal::show(protocol, tr("The motor test"));
         return;
+    }
 
     const int bound = testWaitBoundMs(steps, topSpeed, accel);
     QElapsedTimer clock;
@@ -327,8 +330,10 @@ void RotarySetupDialog_Galvo::done(int result)
         config.splitSize = splitSize;
         config.splitOverlap = splitOverlap;
         config.outputCenter = outputCenter;
-        if (!protocol->SetGalvoRotaryConfig(config) || !protocol->SetRotaryEnabled(enabled))
+        if (!protocol->SetGalvoRotaryConfig(config) || !protocol->SetRotaryEnabled(enabled)) {
+            GalvoRefusal::show(protocol, tr("Storing the rotary set-up"));
             return;
+        }
     }
     QDialog::done(result);
 }

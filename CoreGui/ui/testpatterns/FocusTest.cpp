@@ -182,7 +182,7 @@ void FocusTest::firstShowSetup()
     if (!enableZ) {
         MessageBoxes::installed().showWarningMessage(
             tr("Z axis is not enabled"),
-            tr("For the focus test to work, Z axis must be enabled in Edit > Device Settings."), false, false);
+            tr("For the focus test to work, Z axis must be enabled in Laser Tools > Device Settings."), false, false);
         QTimer::singleShot(0, this, &QDialog::reject);
     }
     firstShow = false;

@@ -1,6 +1,9 @@
 #include "ui/widgets/LaserStatus.h"
 
+#include "ui/theme/ColourContrast.h"
+
 #include <QPainter>
+#include <QRegion>
 #include <QStringList>
 
 #include <algorithm>
@@ -14,10 +17,16 @@ constexpr int kSecondsPerHour = 3600;
 constexpr int kTextMargin = 4;
 constexpr int kHintWidth = 300;
 constexpr int kHintHeight = 20;
+// The rest of the line is the state colour lightened by this factor (percent).
+constexpr int kBackgroundLighter = 170;
+// The line is read at a glance, from a distance: its text aims well above the readable minimum,
+// so a theme's text that does not read becomes nearly black or white, not a grey at the limit.
+constexpr double kStatusTextRatio = 7.0;
 
 // One colour per state: grey when there is no machine, green when it waits, the busy states
-// in the colour of work in progress, red where the operator has to act before a job runs, and
-// a paused job in a yellow of its own, still a job under way.
+// in the colour of work in progress, red where the operator has to act before a job runs, a
+// paused job in a yellow of its own, still a job under way, and a blue grey for a link that
+// waits for its controller.
 const QColor kStateColours[] = {
     QColor(0x9e, 0x9e, 0x9e),
     QColor(0x4c, 0xaf, 0x50),
@@ -26,8 +35,9 @@ const QColor kStateColours[] = {
     QColor(0xe5, 0x39, 0x35),
     QColor(0xe5, 0x39, 0x35),
     QColor(0xfd, 0xd8, 0x35),
+    QColor(0x78, 0x90, 0x9c),
 };
-static_assert(std::size(kStateColours) == LaserStatus::Paused + 1, "one colour per state");
+static_assert(std::size(kStateColours) == LaserStatus::Waiting + 1, "one colour per state");
 
 // The states of a job under way: they show its progress.
 bool showsProgress(int state)
@@ -53,7 +63,7 @@ LaserStatus::LaserStatus(QWidget *parent) : QFrame(parent)
 
 void LaserStatus::setState(int state)
 {
-    if (state < Disconnected || state > Paused || state == currentState)
+    if (state < Disconnected || state > Waiting || state == currentState)
         return;
     currentState = state;
     update();
@@ -88,6 +98,21 @@ LaserStatus::Tone LaserStatus::tone() const
 QColor LaserStatus::stateColour() const
 {
     return kStateColours[currentState];
+}
+
+QColor LaserStatus::backgroundColour() const
+{
+    return stateColour().lighter(kBackgroundLighter);
+}
+
+QColor LaserStatus::textColour() const
+{
+    return ColourContrast::readableOn(palette().color(QPalette::WindowText), backgroundColour(), kStatusTextRatio);
+}
+
+QColor LaserStatus::doneTextColour() const
+{
+    return ColourContrast::readableOn(palette().color(QPalette::WindowText), stateColour(), kStatusTextRatio);
 }
 
 void LaserStatus::setProgress(float progress)
@@ -157,6 +182,8 @@ QString LaserStatus::stateText() const
         return tr("Not answering");
     case Paused:
         return tr("Paused");
+    case Waiting:
+        return tr("Waiting for controller");
     default:
         return tr("Disconnected");
     }
@@ -165,7 +192,7 @@ QString LaserStatus::stateText() const
 QString LaserStatus::timeText() const
 {
     // Times only mean something while a job runs or has just run.
-    if (currentState == Disconnected || elapsedSeconds < 0.0f)
+    if (currentState == Disconnected || currentState == Waiting || elapsedSeconds < 0.0f)
         return QString();
     if (totalSeconds > 0.0f)
         return tr("%1 / %2").arg(clockText(elapsedSeconds), clockText(totalSeconds));
@@ -208,15 +235,23 @@ void LaserStatus::paintEvent(QPaintEvent *event)
     QFrame::paintEvent(event);
     QPainter p(this);
     const QRect area = contentsRect();
-    const QColor colour = stateColour();
-    p.fillRect(area, colour.lighter(170));
+    p.fillRect(area, backgroundColour());
     // The done part of the job fills from the left in the state's own colour.
+    QRect done;
     if (jobProgress > 0.0f && showsProgress(currentState)) {
-        QRect done = area;
+        done = area;
         done.setWidth(int(std::lround(area.width() * double(jobProgress))));
-        p.fillRect(done, colour);
+        p.fillRect(done, stateColour());
     }
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(area.adjusted(kTextMargin, 0, -kTextMargin, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               text());
+    // The text crosses both fills: each part is drawn in the colour that reads on its own fill.
+    const QRect textArea = area.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    const QString shown = text();
+    p.setClipRegion(QRegion(area).subtracted(QRegion(done)));
+    p.setPen(textColour());
+    p.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, shown);
+    if (!done.isEmpty()) {
+        p.setClipRect(done);
+        p.setPen(doneTextColour());
+        p.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, shown);
+    }
 }

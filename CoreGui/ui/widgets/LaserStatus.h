@@ -13,7 +13,8 @@ class LaserStatus : public QFrame
 public:
     // The states the window's status tick reports. Locked: the controller refuses motion
     // after an alarm; NotAnswering: it has not answered since a job ended on its silence;
-    // Paused: a job held by the operator or the door, waiting for Resume.
+    // Paused: a job held by the operator or the door, waiting for Resume; Waiting: the link is
+    // open but no controller has answered on it yet.
     enum State : int {
         Disconnected = 0,
         Ready = 1,
@@ -22,13 +23,14 @@ public:
         Locked = 4,
         NotAnswering = 5,
         Paused = 6,
+        Waiting = 7,
     };
     // What a state's colour tells the operator at a glance.
     enum class Tone : int { Offline, Good, Working, Warning };
 
     explicit LaserStatus(QWidget *parent = nullptr);
 
-    // 0-6; other values are ignored.
+    // 0-7; other values are ignored.
     void setState(int state);
     // The alarm number Locked names; 0 when the controller gave none.
     void setAlarmCode(int alarmCode);
@@ -46,8 +48,15 @@ public:
 
     int state() const { return currentState; }
     Tone tone() const;
-    // The colour the state is painted in.
+    // The colour the state is painted in: the part of a job that is done.
     QColor stateColour() const;
+    // The fill behind the rest of the line, and the text on it: the palette's text colour where
+    // it reads there, else the nearest colour that does (a dark theme's white text on the pale
+    // state fills would not).
+    QColor backgroundColour() const;
+    QColor textColour() const;
+    // The text over the done part of a job, readable on stateColour() the same way.
+    QColor doneTextColour() const;
     float progress() const { return jobProgress; }
     // The text the line shows: the state, the time and the tags.
     QString text() const;

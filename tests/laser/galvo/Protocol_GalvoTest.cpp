@@ -266,6 +266,29 @@ TEST(Protocol_Galvo, RotaryConfigDefaultsRoundTripAndWrongTypes)
     EXPECT_FLOAT_EQ(back.splitSize, 7.5f);
 }
 
+TEST(Protocol_Galvo, TheRotarySwitchIsKeptInTheDeviceWithoutABoard)
+{
+    // A driver with no board and no connection at all.
+    BareGalvo p;
+    bool enabled = true;
+    EXPECT_FALSE(p.GetRotaryEnabled(enabled)); // no device: untouched
+    EXPECT_TRUE(enabled);
+    EXPECT_FALSE(p.SetRotaryEnabled(true));
+
+    DeviceDefinition device;
+    p.SetDevice(&device);
+    ASSERT_TRUE(p.GetRotaryEnabled(enabled)); // no key: off
+    EXPECT_FALSE(enabled);
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        ASSERT_TRUE(p.SetRotaryEnabled(on));
+        EXPECT_EQ(device.Settings.value(QStringLiteral("rotaryMode")), QJsonValue(on));
+        bool back = !on;
+        ASSERT_TRUE(p.GetRotaryEnabled(back));
+        EXPECT_EQ(back, on);
+    }
+}
+
 TEST(Protocol_Galvo, ExternalAxisConfigKeysPerAxis)
 {
     BareGalvo p;

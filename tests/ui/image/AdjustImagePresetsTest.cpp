@@ -9,6 +9,7 @@
 #include "support/AdjustImagePresetBed.h"
 #include "support/ReadOnlyFolder.h"
 #include "ui/prefs/AppPrefs.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,9 @@ protected:
 
 TEST_F(AdjustImagePresetFiles, ExportWritesTheChosenPresetsThatImportBringsBackUnchanged)
 {
+    // The Documents folder is made when it is asked for: in a home of the test's own.
+    testsupport::ScratchHome home;
+    ASSERT_TRUE(home.isValid());
     testsupport::ScriptedPresetDialog &d = *bed.dialog;
     ASSERT_TRUE(bed.pick(QStringLiteral("Birch")));
     const QString path = dir.filePath(QStringLiteral("out.kfimg"));

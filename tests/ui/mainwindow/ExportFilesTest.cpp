@@ -9,6 +9,7 @@
 #include "support/ScriptedMessageBoxes.h"
 #include "support/UnwritableFile.h"
 #include "ui/prefs/AppPrefs.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,9 @@ TEST_F(SaveBitmapTest, AsksInTheExportFolderAndWritesTheFormatOfTheExtension)
 
 TEST_F(SaveBitmapTest, StoresTheFolderOfTheFileAndOpensInTheDocumentsFolderFirst)
 {
+    // The Documents folder is made when it is asked for: in a home of the test's own.
+    testsupport::ScratchHome home;
+    ASSERT_TRUE(home.isValid());
     appGlobals.prefs->LastExportPath.clear();
     const QString path = dir.filePath(QStringLiteral("given.png"));
     ASSERT_TRUE(saveBitmap(nullptr, asymmetricImage(), path));

@@ -1,6 +1,7 @@
 // The job log file: its header is written when the file is made, entries are appended, and
 // an entry that cannot be written is lost without touching anything.
 #include "ui/mainwindow/JobLog.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,9 @@ TEST(JobLog, HeaderOnlyWhenTheFileIsCreatedAndNothingWhenItCannotBeOpened)
     const QString nowhere = dir.filePath(QStringLiteral("no/such/KerforaJobs.csv"));
     EXPECT_FALSE(JobLog::append(nowhere, QStringLiteral("k,l,m,")));
     EXPECT_FALSE(QFile::exists(nowhere));
+    // Asked for, the Documents folder is made: in a home of the test's own.
+    testsupport::ScratchHome home;
+    ASSERT_TRUE(home.isValid());
     EXPECT_TRUE(JobLog::filePath().endsWith(QStringLiteral("/KerforaJobs.csv")));
 }
 

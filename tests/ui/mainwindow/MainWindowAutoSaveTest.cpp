@@ -253,6 +253,25 @@ TEST_F(MainWindowAutoSaveTest, AnUntitledProjectGoesToOneCopyInDocumentsForTheWh
     EXPECT_TRUE(noBoxShown());
 }
 
+TEST_F(MainWindowAutoSaveTest, AHomeWithoutDocumentsGetsTheFolderAndTheCopy)
+{
+    const QString documents = home.home() + QStringLiteral("/Documents");
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    addShapes();
+    doc->filePath.clear();
+    doc->modified = true;
+
+    window->autoSave();
+    const QString copy = documents + QLatin1Char('/') + pidCopyName();
+    EXPECT_EQ(window->autoSaveFile, copy);
+    EXPECT_NE(readBytes(copy), "<missing>");
+    EXPECT_EQ(readBytes(MainWindow::restoreFilePath()), ("<untitled>\n" + copy + "\n").toUtf8());
+    for (const auto &line : std::as_const(window->console))
+        EXPECT_FALSE(line.second) << line.first.toStdString();
+    EXPECT_TRUE(noBoxShown());
+}
+
 TEST_F(MainWindowAutoSaveTest, AVersionOneProjectIsCopiedBesideItInTheCurrentFormatAndLeftAsItWas)
 {
     addShapes();

@@ -16,6 +16,7 @@
 #include "support/LogCapture.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 #include "ui/widgets/CutCheckBox.h"
 #include "ui/widgets/CutComboBox.h"
@@ -24,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
@@ -52,6 +56,7 @@ class CutListWindow : public MainWindow
 public:
     using MainWindow::applyDeviceToCutList;
     using MainWindow::detectedControllerModel;
+    using MainWindow::updateUnitLabels;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     QList<int> events;
 
@@ -62,8 +67,16 @@ public:
         return MainWindow::event(e);
     }
 
+    // One answer per project file dialog, in order; cancelled once they are used up.
+    QList<QStringList> dialogAnswers;
+
 protected:
     Qt::KeyboardModifiers cutListClickModifiers() const override { return modifiers; }
+    QStringList runProjectFileDialog(const QString &, const QStringList &, int *, const QString &, int,
+                                     const QString &, const QString &) override
+    {
+        return dialogAnswers.isEmpty() ? QStringList() : dialogAnswers.takeFirst();
+    }
 };
 
 class MainWindowCutListTest : public ::testing::Test
@@ -81,6 +94,7 @@ protected:
             l->useCount = 0;
         appGlobals.undoStack.clear();
         appGlobals.displayUnits.setKind(0);
+        appGlobals.deviceUnits.setKind(0);
         window = std::make_unique<CutListWindow>();
         list = window->ui->tvCutSettings;
     }
@@ -91,6 +105,7 @@ protected:
         appGlobals.undoStack.clear();
         appGlobals.cutLibrary.clear();
         appGlobals.displayUnits.setKind(0);
+        appGlobals.deviceUnits.setKind(0);
         QLocale::setDefault(QLocale::c());
     }
 
@@ -165,7 +180,8 @@ TEST_F(MainWindowCutListTest, SpeedPowerDecimalsAndText)
     struct Case
     {
         const char *label;
-        int unitKind;
+        int unitKind;    // the device's
+        int displayKind; // the design's: sizes only
         float speed;
         float power1, power2;
         bool defaultSpeed, defaultPower1, defaultPower2;
@@ -175,24 +191,31 @@ TEST_F(MainWindowCutListTest, SpeedPowerDecimalsAndText)
         const char *text;
     };
     const Case cases[] = {
-        {"mm/s", 0, 5.0f, 20.0f, 0, false, false, false, true, false, false, false, 1, "5.0 / 20"},
-        {"100 mm/s in mm/min", 1, 100.0f, 12.5f, 0, false, false, false, true, false, false, false, 1, "6000 / 12.5"},
-        {"default speed and power honoured", 0, 100.0f, 20.0f, 0, true, true, false, true, false, true, true, 1,
+        {"mm/s", 0, 0, 5.0f, 20.0f, 0, false, false, false, true, false, false, false, 1, "5.0 / 20"},
+        {"100 mm/s in mm/min", 1, 0, 100.0f, 12.5f, 0, false, false, false, true, false, false, false, 1, "6000 / 12.5"},
+        {"default speed and power honoured", 0, 0, 100.0f, 20.0f, 0, true, true, false, true, false, true, true, 1,
          "--- / ---"},
-        {"defaults without a protocol show the numbers", 0, 100.0f, 20.0f, 0, true, true, false, true, false, false,
+        {"defaults without a protocol show the numbers", 0, 0, 100.0f, 20.0f, 0, true, true, false, true, false, false,
          false, 1, "100 / 20"},
-        {"defaults the protocol cannot honour", 0, 100.0f, 20.0f, 0, true, true, false, true, false, true, false, 1,
+        {"defaults the protocol cannot honour", 0, 0, 100.0f, 20.0f, 0, true, true, false, true, false, true, false, 1,
          "100 / 20"},
-        {"only the second laser on a two-laser protocol", 0, 40.0f, 20.0f, 55.0f, false, true, false, false, true,
+        {"only the second laser on a two-laser protocol", 0, 0, 40.0f, 20.0f, 55.0f, false, true, false, false, true,
          true, true, 2, "40 / 55"},
-        {"the second laser's default power", 0, 40.0f, 20.0f, 55.0f, false, false, true, false, true, true, true, 2,
+        {"the second laser's default power", 0, 0, 40.0f, 20.0f, 55.0f, false, false, true, false, true, true, true, 2,
          "40 / ---"},
-        {"only the second laser on a one-laser protocol", 0, 40.0f, 20.0f, 55.0f, false, false, false, false, true,
+        {"only the second laser on a one-laser protocol", 0, 0, 40.0f, 20.0f, 55.0f, false, false, false, false, true,
          true, true, 1, "40 / 20"},
+        // The quick settings and the G-code take the device's unit; a display in another
+        // speed unit changes nothing here.
+        {"a mm/s device under a mm/min display", 0, 1, 20.0f, 30.0f, 0, false, false, false, true, false, false,
+         false, 1, "20 / 30"},
+        {"a mm/min device under a mm/s display", 1, 0, 20.0f, 30.0f, 0, false, false, false, true, false, false,
+         false, 1, "1200 / 30"},
     };
     ListProtocol protocol;
     for (const Case &c : cases) {
-        appGlobals.displayUnits.setKind(c.unitKind);
+        appGlobals.deviceUnits.setKind(c.unitKind);
+        appGlobals.displayUnits.setKind(c.displayKind);
         protocol.defaultSpeed = protocol.defaultPower = c.supportsDefaults;
         protocol.lasers = c.lasers;
         appGlobals.protocol = c.protocol ? &protocol : nullptr;
@@ -208,6 +231,37 @@ TEST_F(MainWindowCutListTest, SpeedPowerDecimalsAndText)
         pass.enableLaser2 = c.laser2;
         EXPECT_EQ(MainWindow::speedPowerText(&layer), QLatin1String(c.text)) << c.label;
     }
+}
+
+TEST_F(MainWindowCutListTest, SpeedsReadInTheDevicesUnitBeforeSavingAndAfterFileOpen)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("speeds.kfpj2"));
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed(boxes);
+    // The device in mm/s under a display in mm/min, as adding a first G-code device leaves them.
+    appGlobals.deviceUnits.setKind(0);
+    appGlobals.displayUnits.setKind(1);
+    window->updateUnitLabels();
+    CutSetting *layer = colour(1);
+    layer->mainSubLayer().speed = 20.0f;
+    layer->mainSubLayer().maxPower = 30.0f;
+    draw(layer);
+    window->rebuildCutList();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("20 / 30"));
+
+    window->dialogAnswers = {{path}};
+    window->ui->action_Save->trigger();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    window->dialogAnswers = {{path}};
+    window->ui->action_Open->trigger();
+    ASSERT_NE(appGlobals.document, nullptr);
+    ASSERT_EQ(appGlobals.document->filePath, path);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("20 / 30"));
+    EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
 TEST_F(MainWindowCutListTest, RowsFollowTheDocumentsShapesInCutOrder)

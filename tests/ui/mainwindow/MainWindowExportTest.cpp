@@ -465,4 +465,32 @@ TEST_F(MainWindowExportTest, SaveBackgroundCaptureWritesTheViewsCapturedImage)
     window->ewEdit->clearOverlayImage();
 }
 
+TEST_F(MainWindowExportTest, PrintAndSaveBackgroundCaptureWithNothingToDoSayWhy)
+{
+    window->ewEdit->clearOverlayImage();
+    ASSERT_EQ(appGlobals.document->shapeCount(), 0);
+    struct Case
+    {
+        QAction *Ui_MainWindow::*action;
+        const char *title;
+        const char *says;
+    };
+    const Case cases[] = {
+        {&Ui_MainWindow::actionPrint, "Nothing to print", "no shapes"},
+        {&Ui_MainWindow::actionPrint_Color, "Nothing to print", "no shapes"},
+        {&Ui_MainWindow::actionSave_Background_Capture, "Nothing to save", "no camera capture"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        boxes.shown.clear();
+        QAction *action = window->ui->*c.action;
+        action->setEnabled(true);
+        action->trigger();
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown.first().title, QLatin1String(c.title));
+        EXPECT_TRUE(boxes.shown.first().text.contains(QLatin1String(c.says))) << boxes.shown.first().text.toStdString();
+        EXPECT_TRUE(boxes.fileRequests.isEmpty());
+    }
+}
+
 } // namespace

@@ -65,8 +65,10 @@ public:
     QList<Frame> frames;
     QList<QList<Point2>> outlines;
     int galvoFrameDialogs = 0;
+    QList<QPair<QString, bool>> console; // each line, and whether it was an error line
 
 protected:
+    void appendConsoleMessage(const QString &text, bool error) override { console.append({text, error}); }
     void frameShapes(const Rect2 &jobBounds, const Rect2 &frameRect, float power, bool restore) override
     {
         frames.append({jobBounds, frameRect, power, restore});
@@ -755,6 +757,67 @@ TEST_F(MainWindowJobButtonsTest, StartedJobsWriteTheLogWithItsHeaderOnceAndSurvi
     EXPECT_EQ(fake.sentJobs.size(), sentBefore + 1);
     EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_TRUE(QFileInfo(documents).isFile());
+}
+
+TEST_F(MainWindowJobButtonsTest, AFreshHomeGetsItsDocumentsFolderAndALostLogEntryIsToldOnce)
+{
+    addRect({100, 50});
+    appGlobals.prefs->SaveJobLog = true;
+    appGlobals.document->controllerFileName = "PLATE";
+    const QString documents = home.home() + QStringLiteral("/Documents");
+    const QString path = documents + QStringLiteral("/KerforaJobs.csv");
+    const auto entries = [&] {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return qsizetype(-1);
+        return f.readAll().count('\n') - 1; // without the header
+    };
+    const auto errorLines = [&] {
+        QStringList out;
+        for (const auto &line : std::as_const(window->console))
+            if (line.second)
+                out << line.first;
+        return out;
+    };
+
+    // A home without Documents: the folder is made and the entry written.
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    click(window->ui->pbSendFile);
+    ASSERT_EQ(fake.uploadedJobs.size(), 1);
+    EXPECT_TRUE(QFileInfo(documents).isDir());
+    EXPECT_EQ(entries(), 1);
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join(u'|').toStdString();
+
+    // Something else holds the folder's name: every job still goes out, the console tells once.
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    {
+        QFile blocker(documents);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ScriptedMessageBoxes boxes;
+    InstalledMessageBoxes installed(boxes);
+    for (int i = 0; i < 3; ++i)
+        click(window->ui->pbSendFile);
+    EXPECT_EQ(fake.uploadedJobs.size(), 4);
+    ASSERT_EQ(errorLines().size(), 1);
+    EXPECT_TRUE(errorLines().first().contains(QStringLiteral("job log could not be written")));
+    EXPECT_TRUE(errorLines().first().contains(path)) << errorLines().first().toStdString();
+    EXPECT_TRUE(boxes.shown.isEmpty());
+
+    // Writable again: the entry goes in silently; a new failure after it is told again.
+    ASSERT_TRUE(QFile::remove(documents));
+    click(window->ui->pbSendFile);
+    EXPECT_EQ(entries(), 1);
+    EXPECT_EQ(errorLines().size(), 1);
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    {
+        QFile blocker(documents);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    click(window->ui->pbSendFile);
+    click(window->ui->pbSendFile);
+    EXPECT_EQ(errorLines().size(), 2);
 }
 
 TEST_F(MainWindowJobButtonsTest, EachJobLogEntrySaysHowTheJobEndedOrThatNobodyKnows)

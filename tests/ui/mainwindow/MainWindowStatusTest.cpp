@@ -369,12 +369,15 @@ TEST_F(MainWindowStatusTest, UnitLabelsRebuildTheLayerRowsInTheNewUnits)
     shape->cutSetting = layer;
     appGlobals.document->addShape(shape.release(), true);
     QTreeWidget *list = window->ui->tvCutSettings;
+    // Speeds are machine values: the device's unit kind sets them, the display kind does not.
+    appGlobals.displayUnits.setKind(1);
     for (const auto &[kind, text] : {std::pair{0, "100 / 20"}, std::pair{1, "6000 / 20"}}) {
-        appGlobals.displayUnits.setKind(kind);
+        appGlobals.deviceUnits.setKind(kind);
         window->updateUnitLabels();
         ASSERT_EQ(list->topLevelItemCount(), 1);
         EXPECT_EQ(list->topLevelItem(0)->text(3), QLatin1String(text));
     }
+    appGlobals.deviceUnits.setKind(0);
     appGlobals.displayUnits.setKind(0);
     appGlobals.document->modified = false;
 }

@@ -135,7 +135,7 @@ TEST(PrefsExchange, ImportQuestionTable)
         ASSERT_EQ(boxes.fileRequests.size(), c.asksFile ? 1 : 0);
         if (c.asksFile) {
             const ScriptedMessageBoxes::FileRequest &r = boxes.fileRequests.first();
-            EXPECT_EQ(r.caption, "Import Prefences");
+            EXPECT_EQ(r.caption, "Import Preferences");
             EXPECT_EQ(r.filter, "Kerfora Preferences (*.kfprefs *.kfzip *.kfvendor)");
             EXPECT_EQ(r.mode, MessageBoxes::OpenOneFile);
         }
@@ -222,7 +222,7 @@ TEST(PrefsExchange, ExportReplacesTheTargetOnlyWithAWholeCopy)
         EXPECT_FALSE(QFileInfo::exists(target + ".new"));
         QList<Shown> expected;
         if (!c.exported)
-            expected.append(Shown("critical", "Export Prefences",
+            expected.append(Shown("critical", "Export Preferences",
                                   "The preferences could not be exported to:\n" + target));
         EXPECT_EQ(boxes.shown, expected);
     }
@@ -263,7 +263,7 @@ TEST(PrefsExchange, FullDiskKeepsPrefsAndShowsTheBox)
     EXPECT_EQ(readBytes(liveOutside + "/prefs.ini"), readBytes(chosen));
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_FALSE(QFileInfo::exists(target + ".new"));
-    EXPECT_EQ(boxes.shown, QList<Shown>({Shown("critical", "Export Prefences",
+    EXPECT_EQ(boxes.shown, QList<Shown>({Shown("critical", "Export Preferences",
                                                 "The preferences could not be exported to:\n" + target)}));
     appGlobals.settingsFolder = scratch.folder();
 }
@@ -371,7 +371,7 @@ TEST(PrefsCommands, ExportSavesThenCopies)
     EXPECT_EQ(readBytes(target), readBytes(scratch.prefsPath()));
     EXPECT_TRUE(readBytes(target).contains("\"in memory\""));
     ASSERT_EQ(boxes.fileRequests.size(), 2);
-    EXPECT_EQ(boxes.fileRequests.last().caption, "Export Prefences");
+    EXPECT_EQ(boxes.fileRequests.last().caption, "Export Preferences");
     EXPECT_EQ(boxes.fileRequests.last().filter, "Kerfora Preferences (*.kfprefs)");
     EXPECT_EQ(boxes.fileRequests.last().mode, MessageBoxes::SaveFile);
     EXPECT_TRUE(boxes.shown.isEmpty());

@@ -359,7 +359,13 @@ TEST_F(RepeatMarkingTest, StartNeedsAConnectionAndAClosedDoor)
     driver.script("IsConnected", {false});
     w->on_pbStart_clicked();
     EXPECT_EQ(w->state, RepeatMarking_Galvo::Idle);
-    EXPECT_TRUE(boxes.shown.isEmpty());
+    // Refused, and told why.
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.first(),
+              ScriptedMessageBoxes::Shown("warning", "Not done",
+                                          "Starting the repeat marking was not done: no galvo board is connected.\n"
+                                          "Connect the board, then try again."));
+    boxes.shown.clear();
     driver.script("IsConnected", {true});
     driver.script("IsDoorOpen", {true});
     w->on_pbStart_clicked();
@@ -419,6 +425,7 @@ TEST_F(RepeatMarkingTest, JogsAndZeroMoveTheChosenMotor)
     driver.script("MoveExternalAxis", {false});
     ui.pbJogPos->click();
     EXPECT_EQ(ui.lblPosition->text(), "Pos: 0.00mm");
+    EXPECT_TRUE(ui.lblStatus->text().startsWith("The move was not done: ")) << ui.lblStatus->text().toStdString();
     driver.script("MoveExternalAxis", {true});
     w->startSteps = w->currentSteps = 700;
     ui.pbSetZero->click();

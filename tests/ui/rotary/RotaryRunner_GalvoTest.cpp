@@ -552,6 +552,19 @@ TEST_F(RotaryRunnerTest, JogsAndZeroMoveAxisZeroAndShowThePosition)
     r->on_pbSetZero_clicked();
     EXPECT_EQ(driver.logText(false, {"MoveExternalAxis"}),
               QStringList({move(159), move(318), move(159), move(0), "MoveExternalAxis(0, 500, 3000, 100, 0, 1)"}));
+    EXPECT_EQ(r->form()->lblStatus->text(), "");
+
+    // A board that takes no move: each jog and zeroing says so on the status line.
+    driver.script("IsConnected", {false, false, false});
+    driver.script("MoveExternalAxis", {false, false, false});
+    for (void (RotaryRunner_Galvo::*press)() : {&RotaryRunner_Galvo::on_pbJogPos_clicked,
+                                                 &RotaryRunner_Galvo::on_pbJogZero_clicked,
+                                                 &RotaryRunner_Galvo::on_pbSetZero_clicked}) {
+        r->form()->lblStatus->clear();
+        (r.get()->*press)();
+        EXPECT_EQ(r->form()->lblStatus->text(),
+                  "The move was not done: no galvo board is connected.\nConnect the board, then try again.");
+    }
 }
 
 TEST_F(RotaryRunnerTest, TheFirstShowLoadsTheSettingsAndTheHeldPosition)

@@ -6,6 +6,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/GalvoRotaryConfig.h"
 #include "support/FakeProtocol.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "ui/rotary/Ui_RotarySetupDialog_Galvo.h"
 
 #include <gtest/gtest.h>
@@ -195,12 +196,18 @@ TEST(RotarySetupDialog_Galvo, MotorTestWaitsOnlyWhileTheBoardIsBusy)
     EXPECT_GE(between, 500 + 5 * 10);
     EXPECT_LT(between, 500 + 400);
 
-    // A refused first move ends the test.
+    // A refused first move ends the test, and says so: here the board is not connected.
     GalvoBed refused;
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::InstalledMessageBoxes installed(boxes);
     refused.open();
     refused.fake.moveResult = false;
+    refused.fake.answers.insert(QStringLiteral("IsConnected"), false);
     QTest::mouseClick(refused.ui().pbTest, Qt::LeftButton);
     EXPECT_EQ(refused.fake.axisMoves.size(), 1);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.first().text,
+              QStringLiteral("The motor test was not done: no galvo board is connected.\nConnect the board, then try again."));
 }
 
 TEST(RotarySetupDialog_Galvo, OkKeepsWhatTheDialogDoesNotShowAndSplitsInMillimetres)
@@ -234,16 +241,35 @@ TEST(RotarySetupDialog_Galvo, OkKeepsWhatTheDialogDoesNotShowAndSplitsInMillimet
     EXPECT_TRUE(bed.fake.rotaryEnabled);
 }
 
-TEST(RotarySetupDialog_Galvo, RefusedStoreKeepsTheDialogOpen)
+TEST(RotarySetupDialog_Galvo, RefusedStoreKeepsTheDialogOpenAndSaysWhy)
 {
-    for (const char *refusal : {"SetGalvoRotaryConfig", "SetRotaryEnabled"}) {
-        SCOPED_TRACE(refusal);
+    struct Case
+    {
+        const char *refusal;
+        bool connected;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"SetGalvoRotaryConfig", true, "busy or refused"},
+        {"SetRotaryEnabled", true, "busy or refused"},
+        {"SetGalvoRotaryConfig", false, "no galvo board is connected"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refusal);
+        SCOPED_TRACE(c.connected);
         GalvoBed bed;
-        bed.fake.results.insert(refusal, false);
+        testsupport::ScriptedMessageBoxes boxes;
+        testsupport::InstalledMessageBoxes installed(boxes);
+        bed.fake.results.insert(c.refusal, false);
+        bed.fake.answers.insert(QStringLiteral("IsConnected"), c.connected);
         RotarySetupDialog_Galvo &dialog = bed.open();
         bed.ok();
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(bed.fake.calls.size(), QString(refusal) == "SetRotaryEnabled" ? 2 : 1);
+        EXPECT_EQ(bed.fake.calls.size(), QString(c.refusal) == "SetRotaryEnabled" ? 2 : 1);
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_TRUE(boxes.shown.first().text.startsWith(QStringLiteral("Storing the rotary set-up was not done")))
+            << boxes.shown.first().text.toStdString();
+        EXPECT_TRUE(boxes.shown.first().text.contains(QLatin1String(c.says))) << boxes.shown.first().text.toStdString();
         dialog.reject();
         EXPECT_FALSE(dialog.isVisible());
     }

@@ -28,7 +28,7 @@ constexpr float kTol = 1e-4f;
 constexpr float kMidY = FocusTestBed::kHeight / 2.0f;
 
 const QString kZOffTitle = QStringLiteral("Z axis is not enabled");
-const QString kZOffText = QStringLiteral("For the focus test to work, Z axis must be enabled in Edit > Device Settings.");
+const QString kZOffText = QStringLiteral("For the focus test to work, Z axis must be enabled in Laser Tools > Device Settings.");
 
 TEST(FocusTestForm, IsBuiltAsDrawn)
 {

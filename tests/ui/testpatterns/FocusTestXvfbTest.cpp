@@ -194,7 +194,7 @@ TEST_F(FocusTestXvfb, WithoutTheZAxisItWarnsAndCloses)
     using Shown = testsupport::ScriptedMessageBoxes::Shown;
     EXPECT_EQ(boxes.shown, (QList<Shown>{Shown(
                                "warning", "Z axis is not enabled",
-                               "For the focus test to work, Z axis must be enabled in Edit > Device Settings.")}));
+                               "For the focus test to work, Z axis must be enabled in Laser Tools > Device Settings.")}));
     EXPECT_EQ(device.Settings.value("FocusTest_Steps").toInt(), 9);
 }
 

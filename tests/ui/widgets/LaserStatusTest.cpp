@@ -32,8 +32,10 @@ TEST(LaserStatus, ShowsTheStateTimesAndTags)
          [](LaserStatus &s) { s.setState(6); s.setProgress(0.5f); s.setTimes(30, 60); },
          "Paused  50%  0:00:30 / 0:01:00"},
         {"paused loop without progress or time", [](LaserStatus &s) { s.setState(6); }, "Paused"},
-        {"state out of range ignored", [](LaserStatus &s) { s.setState(1); s.setState(7); },
+        {"state out of range ignored", [](LaserStatus &s) { s.setState(1); s.setState(8); s.setState(-1); },
          "Ready"},
+        {"a link that waits for its controller", [](LaserStatus &s) { s.setState(7); s.setTimes(5, 10); },
+         "Waiting for controller"},
         {"locked with its alarm", [](LaserStatus &s) { s.setState(4); s.setAlarmCode(3); }, "Locked (alarm 3)"},
         {"locked without an alarm number", [](LaserStatus &s) { s.setState(4); s.setAlarmCode(-1); }, "Locked"},
         {"locked keeps the last job's times, not its progress",
@@ -81,7 +83,7 @@ TEST(LaserStatus, EachStateHasTheToneOfWhatItAsks)
         {LaserStatus::Disconnected, Tone::Offline}, {LaserStatus::Ready, Tone::Good},
         {LaserStatus::Busy, Tone::Working},         {LaserStatus::BusyUntimed, Tone::Working},
         {LaserStatus::Locked, Tone::Warning},       {LaserStatus::NotAnswering, Tone::Warning},
-        {LaserStatus::Paused, Tone::Working},
+        {LaserStatus::Paused, Tone::Working},       {LaserStatus::Waiting, Tone::Offline},
     };
     LaserStatus s;
     s.setState(LaserStatus::Locked);
