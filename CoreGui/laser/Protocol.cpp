@@ -237,6 +237,11 @@ bool Protocol::ReadSimParams(MotionSimSettings &)
     return false;
 }
 
+bool Protocol::ControllerMotionLimits(MotionSimSettings &)
+{
+    return false;
+}
+
 bool Protocol::SupportsDTR()
 {
     return false;

@@ -128,6 +128,10 @@ public:
     virtual bool WriteMachineSettings(MachineSettingsTable &table);
     virtual bool SupportsReadSimParams();
     virtual bool ReadSimParams(MotionSimSettings &settings);
+    // The motion limits the controller reported of itself on this link (speeds,
+    // accelerations, corner rule; its own axes, not swapped), without asking it anything;
+    // false when it reported none. The base knows none.
+    virtual bool ControllerMotionLimits(MotionSimSettings &limits);
 
     // Connection options.
     virtual bool SupportsDTR();

@@ -103,6 +103,34 @@ MotionSimulator::MotionSimulator()
     pendingPoints.reserve(kRingSize);
 }
 
+void MotionSimulator::applyControllerLimits(const MotionSimSettings &controller)
+{
+    float speedX = controller.maxSpeedX, speedY = controller.maxSpeedY;
+    float accelX = controller.maxAccelX, accelY = controller.maxAccelY;
+    if (swappedXY) {
+        std::swap(speedX, speedY);
+        std::swap(accelX, accelY);
+    }
+    maxSpeedX = std::min(maxSpeedX, speedX);
+    maxSpeedY = std::min(maxSpeedY, speedY);
+    maxSpeedZ = std::min(maxSpeedZ, controller.maxSpeedZ);
+    maxAccelX = std::min(maxAccelX, accelX);
+    maxAccelY = std::min(maxAccelY, accelY);
+    maxAccelZ = std::min(maxAccelZ, controller.maxAccelZ);
+    scanAccelX = std::min(scanAccelX, accelX);
+    scanAccelY = std::min(scanAccelY, accelY);
+    scanAccelZ = std::min(scanAccelZ, controller.maxAccelZ);
+    rapidSpeed = std::min(rapidSpeed, controller.rapidSpeed);
+    fastWhiteScanSpeed = std::min(fastWhiteScanSpeed, maxSpeedX);
+    cornerTolerance = std::min(cornerTolerance, controller.cornerTolerance);
+    if (controller.grblMotion) {
+        grblMotion = true;
+        plannerBlocks = controller.plannerBlocks;
+        minCornerSpeed = controller.minCornerSpeed;
+    }
+    controllerLimited = true;
+}
+
 void MotionSimulator::loadSettings(const DeviceDefinition *device)
 {
     // Undo the swap of an earlier device first, so that loading twice gives the same limits.
@@ -112,6 +140,13 @@ void MotionSimulator::loadSettings(const DeviceDefinition *device)
         std::swap(scanAccelX, scanAccelY);
         swappedXY = false;
     }
+    // A controller's limits belong to the load they lowered: the next starts from the
+    // record's own values, as a fresh simulator does.
+    if (controllerLimited) {
+        static_cast<MotionSimSettings &>(*this) = MotionSimSettings();
+        setGantryDefaults();
+    }
+    controllerLimited = false;
     isStreaming = false;
     alternatePasses = false;
     dspScan = false;

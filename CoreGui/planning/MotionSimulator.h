@@ -66,6 +66,12 @@ public:
     // Takes the device's "Sim_" limits and its streaming and galvo flags. Null: gantry limits
     // as they stand, no device flags.
     void loadSettings(const DeviceDefinition *device);
+    // Lowers the loaded limits to those a controller reported of itself (its own axes; the
+    // device's X/Y swap is applied here) and takes its motion rules: each speed, acceleration
+    // and the corner deviation become the lower of the two. Call after loadSettings.
+    void applyControllerLimits(const MotionSimSettings &controller);
+    // The last loadSettings was lowered by applyControllerLimits.
+    bool controllerLimited = false;
     // Times the whole plan; returns the estimate in seconds and logs the totals.
     float run();
     // Rewinds for playback: the walk starts again and the ring is refilled. The distances,

@@ -8,7 +8,10 @@
 // host reads, as a controller that works through its buffer while the host listens. With
 // modelMotion it also keeps GRBL's states: motion lines run it, the feed hold brakes it to
 // "Hold:0", a reset in motion raises ALARM:3 and locks it, and a locked controller refuses
-// G-code with error:9 until "$X" or "$H".
+// G-code with error:9 until "$X" or "$H". It also keeps the laser power GRBL has in force
+// (M3/M4 and S of the lines taken; in laser mode, as "$$" reports "$32", off in a hold and,
+// for M4, when not moving; off after a reset), shows it in the reports' "FS:" field and logs
+// each change, so a test can tell whether the beam was on at a given moment.
 // Safe to call from the worker and the test thread at once. `serve` puts the same controller
 // behind a real socket (LoopbackPeer::setServer).
 
@@ -58,6 +61,9 @@ public:
     int holdBrakeMs = 60;      // a feed hold reports "Hold:1" this long, then "Hold:0"
     bool holdNeverSettles = false;
     bool locked = false;       // refusing G-code after an alarm (change it under set())
+    // Without the model: each report's machine X moves on by half a millimetre, as a machine
+    // working off a long move reports it.
+    bool reportMoves = false;
 
     // ---- Faults: one, hitting the controller when it takes `faultLine` ----
     enum class Fault {
@@ -79,6 +85,10 @@ public:
     // no further line is taken meanwhile (real-time bytes still are); 0 answers at once.
     QByteArray slowPrefix;
     int slowMs = 0;
+    // The answer lines of a line starting with pacedPrefix come one every paceMs, as a slow
+    // controller writes a long answer ("$$"); no further line is taken meanwhile.
+    QByteArray pacedPrefix;
+    int paceMs = 0;
 
     // Runs `change` under the peer's lock (for changes while the worker runs).
     void set(const std::function<void(ScriptedGrblPeer &)> &change)
@@ -132,6 +142,19 @@ public:
         return copy;
     }
     int count(const QByteArray &line) const { return int(lines().count(line)); }
+    // The laser power in force at `atMs` on the controller's clock (0: off).
+    double powerAt(qint64 atMs) const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        double power = 0.0;
+        for (const PowerChange &change : m_powerLog) {
+            if (change.atMs > atMs)
+                break;
+            // Variable power in laser mode goes out with the motion it was set for.
+            power = change.endsAtMs >= 0 && atMs >= change.endsAtMs ? 0.0 : change.power;
+        }
+        return power;
+    }
     int overruns() const
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -195,6 +218,7 @@ public:
         m_open = true;
         m_rx.clear();
         m_replies.clear();
+        m_paced.clear();
         if (!banner.isEmpty() && !m_silent)
             m_replies.append(banner);
     }
@@ -239,7 +263,7 @@ public:
                 if (m_silent)
                     continue;
                 if (c == '?' && !statusReport.isEmpty())
-                    m_replies.append(statusReport);
+                    m_replies.append(reportMoves ? movedReport() : statusReport);
                 else if (c == 0x18 && !banner.isEmpty())
                     m_replies.append(banner);
                 continue;
@@ -271,8 +295,14 @@ public:
                 m_replies.append(m_held);
             m_held.clear();
         }
+        if (!m_paced.isEmpty() && m_clock.elapsed() >= m_nextPacedMs) {
+            m_nextPacedMs = m_clock.elapsed() + paceMs;
+            const QByteArray next = m_paced.takeFirst();
+            if (!m_silent)
+                m_replies.append(next);
+        }
         // A held machine plans no further line: its buffer fills.
-        if (m_replies.isEmpty() && m_holdUntilMs < 0 && !(modelMotion && m_holdSinceMs >= 0))
+        if (m_replies.isEmpty() && m_holdUntilMs < 0 && m_paced.isEmpty() && !(modelMotion && m_holdSinceMs >= 0))
             takeLine();
         if (m_replies.isEmpty() && chatterEveryMs > 0 && !m_silent
             && m_clock.elapsed() - m_lastChatterMs >= chatterEveryMs) {
@@ -316,6 +346,7 @@ private:
             // Idle or running, the machine ends up held; only a running one brakes first.
             if (m_holdSinceMs < 0 && !locked)
                 m_holdSinceMs = now < m_runUntilMs ? now : now - holdBrakeMs;
+            logPower();
             return;
         }
         if (c == '~') {
@@ -323,16 +354,22 @@ private:
                 m_holdSinceMs = kNotHeld;
                 m_runUntilMs = now + moveMs;
             }
+            logPower();
             return;
         }
         if (c == 0x18) {
             const bool moving = inMotion();
             m_holdSinceMs = kNotHeld;
             m_runUntilMs = -1;
+            // A reset stops the spindle output and forgets its state.
+            m_spindle = 0;
+            m_spindleS = 0.0;
+            logPower();
             if (resetClearsBuffer) {
                 // A line being worked on is abandoned with the rest of the buffer.
                 m_held.clear();
                 m_holdUntilMs = -1;
+                m_paced.clear();
             }
             if (m_silent)
                 return;
@@ -351,6 +388,15 @@ private:
             QByteArray report = statusReport;
             const qsizetype bar = report.indexOf('|');
             report.replace(1, (bar < 0 ? report.size() - 1 : bar) - 1, modelState());
+            const qsizetype fs = report.indexOf("|FS:");
+            if (fs >= 0) {
+                const qsizetype comma = report.indexOf(',', fs);
+                qsizetype end = comma;
+                while (end >= 0 && end < report.size() && report.at(end) != '|' && report.at(end) != '>')
+                    ++end;
+                if (comma >= 0)
+                    report.replace(comma + 1, end - comma - 1, QByteArray::number(powerNow(), 'f', 0));
+            }
             m_replies.append(report);
         }
     }
@@ -380,7 +426,71 @@ private:
             && (line.contains('X') || line.contains('Y') || line.contains('Z'));
         if (move)
             m_runUntilMs = m_clock.elapsed() + moveMs;
+        if (gcode)
+            takeSpindleWords(line);
+        logPower();
         return false;
+    }
+
+    // M3, M4, M5 and S of a taken line.
+    void takeSpindleWords(const QByteArray &line)
+    {
+        for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+            const char c = line.at(i);
+            if (c != 'M' && c != 'S')
+                continue;
+            qsizetype end = i + 1;
+            while (end < line.size() && (std::isdigit(static_cast<unsigned char>(line.at(end))) || line.at(end) == '.'))
+                ++end;
+            bool ok = false;
+            const double value = line.mid(i + 1, end - i - 1).toDouble(&ok);
+            if (!ok)
+                continue;
+            if (c == 'S')
+                m_spindleS = value;
+            else if (value == 3.0 || value == 4.0 || value == 5.0)
+                m_spindle = value == 5.0 ? 0 : int(value);
+        }
+    }
+    // Laser mode as the "$$" answer reports it; on when it does not say.
+    bool laserModeOn() const
+    {
+        for (const QByteArray &line : answers.value(QByteArrayLiteral("$$")))
+            if (line.startsWith("$32="))
+                return line.mid(4).toDouble() != 0.0;
+        return true;
+    }
+    double powerNow() const
+    {
+        if (m_spindle == 0 || m_spindleS <= 0.0)
+            return 0.0;
+        if (!laserModeOn())
+            return m_spindleS; // a spindle: on through holds and rapids alike
+        if (m_holdSinceMs >= 0)
+            return 0.0; // laser mode darkens the beam for a feed hold
+        if (m_spindle == 4 && !inMotion())
+            return 0.0; // variable power falls with the speed, to none at rest
+        return m_spindleS;
+    }
+    void logPower()
+    {
+        const double power = powerNow();
+        const bool withMotion = power > 0.0 && m_spindle == 4 && laserModeOn() && m_holdSinceMs < 0;
+        const qint64 endsAt = withMotion ? m_runUntilMs : -1;
+        if (m_powerLog.isEmpty() || m_powerLog.last().power != power || m_powerLog.last().endsAtMs != endsAt)
+            m_powerLog.append({m_clock.elapsed(), power, endsAt});
+    }
+    QByteArray movedReport()
+    {
+        QByteArray report = statusReport;
+        const qsizetype at = report.indexOf("MPos:");
+        if (at < 0)
+            return report;
+        const qsizetype comma = report.indexOf(',', at);
+        if (comma < 0)
+            return report;
+        report.replace(at + 5, comma - at - 5, QByteArray::number(0.5 * ++m_reportsMoved, 'f', 3));
+        return report;
     }
 
     void keepSetting(const QByteArray &line)
@@ -436,6 +546,11 @@ private:
         const auto it = answers.constFind(line);
         const QList<QByteArray> answer = it == answers.constEnd() ? QList<QByteArray>{QByteArrayLiteral("ok")}
                                                                   : it.value();
+        if (paceMs > 0 && !pacedPrefix.isEmpty() && line.startsWith(pacedPrefix)) {
+            m_paced = answer;
+            m_nextPacedMs = m_clock.elapsed() + paceMs;
+            return;
+        }
         if (slowMs > 0 && !slowPrefix.isEmpty() && line.startsWith(slowPrefix)) {
             m_held = answer;
             m_holdUntilMs = m_clock.elapsed() + slowMs;
@@ -458,8 +573,20 @@ private:
     qint64 m_lastChatterMs = 0;
     qint64 m_holdUntilMs = -1; // a slow line's answer is due then
     QList<QByteArray> m_held;
+    QList<QByteArray> m_paced; // a paced answer's lines still to come
+    qint64 m_nextPacedMs = 0;
     qint64 m_runUntilMs = -1;       // the modelled machine runs until then
     qint64 m_holdSinceMs = kNotHeld; // the modelled feed hold began then
+    int m_spindle = 0;               // 3, 4, or 0 when off
+    double m_spindleS = 0.0;
+    struct PowerChange
+    {
+        qint64 atMs;
+        double power;
+        qint64 endsAtMs; // -1, or when the motion carrying it ends
+    };
+    QList<PowerChange> m_powerLog;
+    int m_reportsMoved = 0;
 };
 
 } // namespace testsupport

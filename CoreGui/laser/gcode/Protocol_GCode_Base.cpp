@@ -588,6 +588,9 @@ Protocol_GCode_Base::CommandAnswer Protocol_GCode_Base::awaitAnswer(uint64_t seq
         return CommandAnswer::Pending; // nobody to answer it
     bool ok = false;
     float lastProgress = worker->progress;
+    // An answer still coming in (the lines of "$$" before its "ok") is progress too: the
+    // command is given up only after a second in which neither moved.
+    uint32_t lastLines = worker->replyLinesRead;
     int unchanged = 0;
     while (IsConnected()) {
         if (answered(ok))
@@ -596,8 +599,10 @@ Protocol_GCode_Base::CommandAnswer Protocol_GCode_Base::awaitAnswer(uint64_t seq
         if (answered(ok))
             return ok ? CommandAnswer::Ok : CommandAnswer::Refused;
         const float now = worker->progress;
-        if (now != lastProgress) {
+        const uint32_t lines = worker->replyLinesRead;
+        if (now != lastProgress || lines != lastLines) {
             lastProgress = now;
+            lastLines = lines;
             unchanged = 0;
         } else if (++unchanged >= kUnchangedChecks) {
             qDebug().noquote() << "GCode: Command" << QString::fromLatin1(text).trimmed() << "timed out.";

@@ -52,6 +52,17 @@ bool Protocol_GRBL::ReadSimParams(MotionSimSettings &settings)
     return simParamsFromSettings(reported, settings, plannerBlocks);
 }
 
+bool Protocol_GRBL::ControllerMotionLimits(MotionSimSettings &limits)
+{
+    if (!workerThread || !workerThread->connected)
+        return false;
+    QMap<int, double> reported;
+    const QMap<int32_t, float> settings = workerThread->reportedSettings();
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        reported.insert(it.key(), double(it.value()));
+    return simParamsFromSettings(reported, limits, workerThread->plannerBlocks.load());
+}
+
 void Protocol_Marlin::GetMachineSettingsTable(MachineSettingsTable &table)
 {
     Core_MachineControl::buildMarlinSettingsTable(table);

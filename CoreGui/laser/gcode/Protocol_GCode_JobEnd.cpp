@@ -43,6 +43,12 @@ QString Protocol_GCode_Thread::protocolFaultText()
                                         "The controller sent answers for lines it was never sent: the job was halted."));
 }
 
+QString Protocol_GCode_Thread::garbledReplyText()
+{
+    return translated(QT_TRANSLATE_NOOP("gcode_thread",
+                                        "The controller sent a reply that cannot be read: the job was halted."));
+}
+
 void Protocol_GCode_Thread::runJobRequest()
 {
     message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Starting stream")), ProtocolMsgCallback::kLevelInfo);
@@ -56,6 +62,8 @@ void Protocol_GCode_Thread::runJobRequest()
     m_awaitingAnswer = false;
     m_judgedSilent = false;
     m_protocolFault = false;
+    m_faultText.clear();
+    m_garbledReply = false;
     m_linkLost = false;
     m_countRefusals = true;
     m_refusedLines = 0;
@@ -88,10 +96,11 @@ void Protocol_GCode_Thread::runJobRequest()
             qDebug() << "GCode: User abort";
         else
             qDebug() << "GCode: Stream failed - aborting on the controller";
-        // A stopped job that moved the machine is held first where the firmware keeps its
-        // position through a hold; a failed one is halted at once.
+        // A stopped job that moved the machine is held first where the hold also darkens the
+        // beam; a failed one is halted at once, and so is any GRBL job the hold would leave
+        // burning: the reset is what switches its laser off.
         const bool hold = stopped && holdsBeforeReset() && (streamLinesSent > 0 || motionReported);
-        abortController(stopped && !hold, hold);
+        abortController(stopped && !hold && !resetsAtOnce(), hold);
     }
     m_countRefusals = false;
     abortRequest = false;
@@ -135,7 +144,7 @@ void Protocol_GCode_Thread::recordJobEnd(bool stopped, bool completed, bool send
         text = translated(QT_TRANSLATE_NOOP("gcode_thread", "Controller stopped answering"));
     } else if (m_protocolFault) {
         line = m_haltLine;
-        text = protocolFaultText();
+        text = m_faultText.isEmpty() ? protocolFaultText() : m_faultText;
     } else if (!m_haltReply.isEmpty()) {
         line = m_haltLine;
         text = translated(QT_TRANSLATE_NOOP("gcode_thread", "Stream halted by %1 at line %2"))
@@ -168,20 +177,38 @@ bool Protocol_GCode_Thread::noteRefusal(const QByteArray &received)
     return true;
 }
 
-void Protocol_GCode_Thread::protocolFault()
+void Protocol_GCode_Thread::protocolFault(const QString &text)
 {
     if (m_protocolFault)
         return;
     m_protocolFault = true;
+    m_faultText = text.isEmpty() ? protocolFaultText() : text;
     streamError = true;
     m_haltLine = streamOkCount + 1;
-    qDebug() << "GCode: an answer without a line in flight, after" << streamLinesSent << "lines";
-    message(protocolFaultText(), ProtocolMsgCallback::kLevelError);
+    qDebug().noquote() << "GCode: stream fault after" << streamLinesSent << "lines:" << m_faultText;
+    message(m_faultText, ProtocolMsgCallback::kLevelError);
+}
+
+bool Protocol_GCode_Thread::garbledReplyFault()
+{
+    if (!m_garbledReply)
+        return false;
+    // The reply may have held a line's answer: which line the controller is at is unknown.
+    protocolFault(garbledReplyText());
+    return true;
+}
+
+bool Protocol_GCode_Thread::resetsAtOnce()
+{
+    return protocol->IsGrbl() && UsesGrblReplies();
 }
 
 bool Protocol_GCode_Thread::holdsBeforeReset()
 {
-    return protocol->IsGrbl() && UsesGrblReplies();
+    // GRBL switches the laser off for a feed hold only in laser mode; there the variable
+    // power of M4 also falls with the braking speed. With laser mode off, or not reported,
+    // the spindle output stays on through the hold until the reset.
+    return resetsAtOnce() && laserModeOnReported && protocol->laserMode == 1;
 }
 
 bool Protocol_GCode_Thread::holdBeforeReset()

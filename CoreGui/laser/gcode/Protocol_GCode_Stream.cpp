@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -58,18 +59,47 @@ bool textLeft(const QByteArray &text, qsizetype pos)
     return skipSpace(text, pos) < text.size();
 }
 
-// A GRBL status report in a state where the controller works on without answering lines:
-// a long move, a jog, homing, a feed hold or an open door.
-bool reportShowsWork(const QByteArray &line)
+QByteArray reportStateOf(const QByteArray &line)
 {
-    if (!line.startsWith('<'))
-        return false;
     qsizetype end = 1;
     while (end < line.size() && line.at(end) != '|' && line.at(end) != ',' && line.at(end) != ':'
            && line.at(end) != '>')
         ++end;
-    const QByteArray state = line.mid(1, end - 1);
-    return state == "Run" || state == "Jog" || state == "Home" || state == "Hold" || state == "Door";
+    return line.mid(1, end - 1);
+}
+
+// A GRBL status report in a state where a line's answer may rightly wait without limit: homing
+// (its "$H" is answered when it ends), a feed hold or an open door (the operator holds the
+// machine).
+bool reportExcusesSilence(const QByteArray &line)
+{
+    if (!line.startsWith('<'))
+        return false;
+    const QByteArray state = reportStateOf(line);
+    return state == "Home" || state == "Hold" || state == "Door";
+}
+
+// A report of motion ("Run", "Jog"): its position field, or empty for any other line. GRBL
+// answers a line once it is planned, so motion excuses a missing answer only while the
+// machine really moves on (a full planner working off a long move); a controller that reports
+// motion from a standing position has lost the line.
+QByteArray motionPosition(const QByteArray &line)
+{
+    if (!line.startsWith('<'))
+        return {};
+    const QByteArray state = reportStateOf(line);
+    if (state != "Run" && state != "Jog")
+        return {};
+    for (const char *label : {"MPos:", "WPos:"}) {
+        const qsizetype at = line.indexOf(label);
+        if (at < 0)
+            continue;
+        qsizetype end = at;
+        while (end < line.size() && line.at(end) != '|' && line.at(end) != '>')
+            ++end;
+        return line.mid(at, end - at);
+    }
+    return {};
 }
 
 } // namespace
@@ -105,6 +135,9 @@ QString Protocol_GCode_Thread::sendAndWaitCompletionText(float seconds)
 void Protocol_GCode_Thread::runStreams()
 {
     accumulatedStreamTime = 0.0f;
+    // The estimate left for the next job is this request's alone: a macro or a later job
+    // that was given none must not count down an earlier job's time.
+    m_jobEstimate = std::max(0.0f, protocol->estimatedTime.exchange(-1.0f));
     QList<QByteArray> streams;
     {
         QMutexLocker lock(&protocol->requestLock);
@@ -214,7 +247,7 @@ Protocol_GCode_Thread::StreamStart Protocol_GCode_Thread::beginStream()
         protocol->requestPending = false;
         protocol->lastReplyOk = false;
     }
-    estimate = std::max(0.0f, float(protocol->estimatedTime));
+    estimate = m_jobEstimate;
     progress = start.total > 0 ? float(start.before) / float(start.total) : 0.0f;
     streamLinesSent = 0;
     streamOkCount = 0;
@@ -281,12 +314,22 @@ void Protocol_GCode_Thread::startStallClock()
     m_sinceReply.start();
     m_sinceStallQuery.start();
     m_stallQueries = 0;
+    m_lastMotionPosition.clear();
 }
 
 void Protocol_GCode_Thread::noteStreamReply(const QByteArray &line, bool acknowledges)
 {
     m_sinceReply.restart();
-    if (acknowledges || !UsesGrblReplies() || reportShowsWork(line))
+    // The first report of motion since the last answer counts as moving on: it is the first
+    // position the clock can compare with. A standing "Run" is thus given up one query period
+    // after the bound at the latest.
+    const QByteArray moving = UsesGrblReplies() ? motionPosition(line) : QByteArray();
+    const bool movedOn = !moving.isEmpty() && moving != m_lastMotionPosition;
+    if (!moving.isEmpty())
+        m_lastMotionPosition = moving;
+    if (acknowledges)
+        m_lastMotionPosition.clear();
+    if (acknowledges || !UsesGrblReplies() || reportExcusesSilence(line) || movedOn)
         m_stallClock.restart();
 }
 
@@ -417,7 +460,7 @@ void Protocol_GCode_Thread::streamBuffered()
         // line it works on, so nothing it holds can be trusted to be the job's.
         if (streamReplyCount > streamLinesSent)
             protocolFault();
-        if (streamError || streamStalled())
+        if (streamError || garbledReplyFault() || streamStalled())
             break;
     }
 
@@ -428,7 +471,7 @@ void Protocol_GCode_Thread::streamBuffered()
         readStreamReplies();
         if (streamReplyCount > streamLinesSent)
             protocolFault();
-        if (streamError || streamStalled())
+        if (streamError || garbledReplyFault() || streamStalled())
             break;
         QThread::msleep(kIdlePassMs);
     }
@@ -619,6 +662,7 @@ void Protocol_GCode_Thread::streamSendAndWait()
     writeRealtimeQueue();
     if (!stopRequest && !abortRequest && linkUp())
         strayAnswers(); // after the last line
+    garbledReplyFault();
 
     const float seconds = streamSeconds();
     accumulatedStreamTime += seconds;
@@ -642,24 +686,29 @@ void Protocol_GCode_Thread::streamSendAndWait()
 
 bool Protocol_GCode_Thread::waitForLineAck(int32_t lineNumber)
 {
-    const int emptyReadLimit = std::max(1, int(stallBoundMs) / kAckRetryMs);
-    int emptyReads = 0;
+    // The line's answer is awaited for the stall bound, however many other lines (status
+    // reports, chatter) come meanwhile: only a homing, a hold or an open door excuse a wait.
+    QElapsedTimer owed;
+    owed.start();
     for (;;) {
-        if (!linkUp() || stopRequest || streamError || abortRequest)
+        if (!linkUp() || stopRequest || streamError || abortRequest || garbledReplyFault())
             return false;
+        if (owed.elapsed() > stallBoundMs) {
+            qDebug() << "GCode: Failed to read pingpong result from connection";
+            message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Controller stopped answering")),
+                    ProtocolMsgCallback::kLevelError);
+            streamError = true;
+            m_judgedSilent = true;
+            controllerAnswering = false;
+            return false;
+        }
         QByteArray line;
-        if (!readReplyLine(line)) {
+        const bool read = readReplyLine(line);
+        if (garbledReplyFault())
+            return false;
+        if (!read) {
             if (!nap(kAckRetryMs))
                 return false;
-            if (++emptyReads > emptyReadLimit) {
-                qDebug() << "GCode: Failed to read pingpong result from connection";
-                message(translated(QT_TRANSLATE_NOOP("gcode_thread", "Controller stopped answering")),
-                        ProtocolMsgCallback::kLevelError);
-                streamError = true;
-                m_judgedSilent = true;
-                controllerAnswering = false;
-                return false;
-            }
             continue;
         }
         chopSpace(line);
@@ -667,6 +716,8 @@ bool Protocol_GCode_Thread::waitForLineAck(int32_t lineNumber)
             continue;
         const QByteArray received = line;
         parseReply(line, false, showsReply(received, false));
+        if (UsesGrblReplies() && reportExcusesSilence(received))
+            owed.restart();
         if (received.startsWith("ok")) {
             if (m_lastOkOwed)
                 continue; // a status poll's, late

@@ -172,6 +172,7 @@ void Protocol_GCode_Thread::run()
     alarmCode = 0;
     controllerAnswering = true;
     laserModeOffReported = false;
+    laserModeOnReported = false;
     motionReported = false;
     clearProbeResults();
 
@@ -361,6 +362,7 @@ void Protocol_GCode_Thread::dropConnection()
     alarmCode = 0;
     controllerAnswering = true;
     laserModeOffReported = false;
+    laserModeOnReported = false;
     motionReported = false;
     m_owedAnswers = 0;
     m_unlockSent = false;
@@ -479,12 +481,15 @@ bool Protocol_GCode_Thread::readReplyLine(QByteArray &line)
             return true;
         }
         controllerAnswering = true;
-        if (end == line.size() && line.size() > kGarbledReplyChars) {
-            m_garbledRun = true;
+        // A piece without a line end longer than any reply is none; on GRBL, whose replies are
+        // all short, neither is such a line with its end. Either is shown cut, then dropped.
+        if (end > kGarbledReplyChars && (end == line.size() || UsesGrblReplies())) {
+            m_garbledRun = end == line.size();
+            m_garbledReply = true;
             const QString marker = translated(QT_TRANSLATE_NOOP("gcode_thread", "Garbled reply: "));
             const qsizetype keep = std::max<qsizetype>(0, kGarbledReplyChars - marker.size());
             message(marker + QString::fromLatin1(line.left(keep)), ProtocolMsgCallback::kLevelError);
-            qDebug() << "GCode: reply of" << line.size() << "bytes or more without a line end";
+            qDebug() << "GCode: a reply line of" << end << "bytes or more";
             continue;
         }
         return true;
@@ -540,6 +545,8 @@ void Protocol_GCode_Thread::handleReplyLine(QByteArray line)
         line.chop(1);
     if (line.size() < 2)
         return;
+    if (!line.startsWith('<'))
+        ++replyLinesRead;
     // The "ok" of a poll's line end answers nothing the worker is waiting for.
     const bool owed = m_lastOkOwed && line.startsWith("ok");
 
@@ -704,10 +711,12 @@ void Protocol_GCode_Thread::pollPosition()
 {
     if (pollingSuppressed || !connection)
         return;
-    const QByteArray query = protocol->PositionQueryCommand();
+    const QByteArray query = wireQuery(protocol->PositionQueryCommand());
     if (query.isEmpty())
         return;
     writeDirect(query, false);
+    // A real-time query is answered by its report alone.
+    const bool reportAnswers = UsesGrblReplies() && query == "?";
     QElapsedTimer window;
     window.start();
     bool answered = false;
@@ -722,10 +731,11 @@ void Protocol_GCode_Thread::pollPosition()
         if (ok && takeOwedAnswer())
             continue; // an earlier poll's, late
         m_pollReading = ok;
+        const bool report = line.startsWith('<');
         // The poll's own exchange is shown only when every line is.
         parseReply(line, false, verboseEcho);
         m_pollReading = false;
-        if (ok) {
+        if (ok || (reportAnswers && report)) {
             answered = true;
             break;
         }
@@ -824,8 +834,10 @@ bool Protocol_GCode_Thread::parseReply(QByteArray &line, bool echoOk, bool showT
             if (!ok)
                 value = 0.0f;
             storeSetting(number, value);
-            if (number == kLaserModeSetting && UsesGrblReplies())
+            if (number == kLaserModeSetting && UsesGrblReplies()) {
                 laserModeOffReported = value == 0.0f;
+                laserModeOnReported = value != 0.0f;
+            }
             // Without laser mode GRBL keeps the spindle output on through the G0 moves of a
             // variable-power program.
             if (number == kLaserModeSetting && value == 0.0f && !m_laserModeWarned && UsesGrblReplies()
@@ -1206,6 +1218,13 @@ void Protocol_GCode_Thread::message(const QString &text, int level)
         protocol->messageCallback->ProtocolMessage(text, level);
 }
 
+QByteArray Protocol_GCode_Thread::wireQuery(const QByteArray &text)
+{
+    if (UsesGrblReplies() && (text == "?\n" || text == "?\r\n" || text == "?\r"))
+        return QByteArrayLiteral("?");
+    return text;
+}
+
 void Protocol_GCode_Thread::writeDirect(const QByteArray &text, bool echo)
 {
     if (text.isEmpty() || !connection)
@@ -1254,6 +1273,7 @@ void Protocol_GCode_Thread::sendPendingText()
     statusQueryOutstanding = false;
     m_statusQueryOwesOk = false;
     noteUnlockText(text);
+    text = wireQuery(text);
 
     if (!text.isEmpty() && text.size() < kLargeTextBytes) {
         if (connection) {

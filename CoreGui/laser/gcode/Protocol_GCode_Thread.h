@@ -89,6 +89,11 @@ public:
     // True for a text GRBL takes as real-time bytes only, without a reply: "~", "!" and bytes
     // of 0x80 and above, with no line feed. The soft reset and "?" are not among them.
     static bool isSilentRealtime(const QByteArray &text);
+    // What goes on the wire for a status query: a GRBL-family controller takes "?" as a
+    // real-time byte and answers its report alone, while a line end after it is an empty line
+    // GRBL answers "ok" for, an answer that would belong to no line. So "?\n" goes out as "?"
+    // there; other firmware and other texts go out as they are.
+    QByteArray wireQuery(const QByteArray &text);
     // True when the GRBL version after "Grbl " is recent enough for variable power (M4).
     static bool grblSupportsVariablePower(const QByteArray &version);
 
@@ -151,8 +156,12 @@ public:
     std::atomic<int32_t> alarmCode{0};
     // False from the moment a stall clock gave the controller up until its next reply line.
     std::atomic<bool> controllerAnswering{true};
-    // The controller reported setting 32 (laser mode) as 0.
+    // The controller reported setting 32 (laser mode) as 0, or as on.
     std::atomic<bool> laserModeOffReported{false};
+    std::atomic<bool> laserModeOnReported{false};
+    // Reply lines other than status reports read since the worker started: a waited command
+    // whose answer is still coming (the lines of "$$") is not given up while they arrive.
+    std::atomic<uint32_t> replyLinesRead{0};
     // The last status report showed the machine moving: a run, a jog or a hold still braking.
     std::atomic<bool> motionReported{false};
     std::atomic<float> progress{1.0f};
@@ -285,8 +294,11 @@ protected:
     // at rest; true when it came. A reset after a settled hold keeps the position and raises
     // no alarm.
     bool holdBeforeReset();
-    // A stop of GRBL motion goes through the feed hold; other firmware is reset at once.
+    // A stop of GRBL motion goes through the feed hold only where the hold darkens the beam
+    // (laser mode reported on, variable power); otherwise GRBL is reset at once, without the
+    // settling pause other firmware gets before its abort command.
     bool holdsBeforeReset();
+    bool resetsAtOnce();
     // A stop raised while a command or the start-up homing is outstanding, acted on at once.
     void answerAbortRequest();
     // How the job that just ran ended, from what its streams and its ending saw; stored in the
@@ -294,8 +306,11 @@ protected:
     void recordJobEnd(bool stopped, bool completed, bool sendAndWait);
     // Notes an answer that refuses a job line (an error reply); true for one.
     bool noteRefusal(const QByteArray &received);
-    // A buffered stream's protocol fault: an answer no line sent can own.
-    void protocolFault();
+    // A stream's protocol fault: an answer no line sent can own, or (with `text`) a reply the
+    // parser could not read, which may have swallowed a line's answer.
+    void protocolFault(const QString &text = QString());
+    // A garbled reply read during the running stream is such a fault; true when one was.
+    bool garbledReplyFault();
     QByteArray probeLine() const;
     // Handles one reply line that ReadLine delivered.
     void handleReplyLine(QByteArray line);
@@ -340,6 +355,8 @@ public:
     // The texts of a job that did not complete (translated).
     static QString refusedText(int lines, const QList<QByteArray> &refusals);
     static QString protocolFaultText();
+    // A reply the parser cannot read (no line end within any reply's length) during a job.
+    static QString garbledReplyText();
 protected:
 
     // Sends text to the driver's message callback, when there is one.
@@ -365,10 +382,12 @@ private:
     QElapsedTimer m_sinceReply;     // since the last reply line of any kind
     QElapsedTimer m_sinceStallQuery;
     int32_t m_stallQueries = 0;     // status queries of the stall clock not yet answered
+    QByteArray m_lastMotionPosition; // of the last report of motion the stall clock read
     bool m_awaitingAnswer = false;  // a command or the homing runs on the command stall clock
     int32_t m_commandBoundMs = kStallBoundMs;
     bool m_judgedSilent = false;    // the last stall clock gave the controller up
     bool m_garbledRun = false;      // dropping the rest of a piece without a line end
+    bool m_garbledReply = false;    // a garbled reply was read since the running stream began
     bool m_alarmSeen = false;       // since the connection opened
     uint64_t m_linkGeneration = 0;  // the connection's link the handshake started on
     // The request sequence number of the command whose answer the GUI thread waits for; 0 when
@@ -384,6 +403,8 @@ private:
     bool m_holdSettled = false;
     // What the running job's replies and its ending saw (worker only).
     bool m_protocolFault = false;
+    float m_jobEstimate = 0.0f;     // seconds, the running request's estimate (0: none)
+    QString m_faultText;            // the message of the protocol fault
     bool m_linkLost = false;
     bool m_countRefusals = false;   // refusals count from the job's start to its laser-off text
     int32_t m_refusedLines = 0;

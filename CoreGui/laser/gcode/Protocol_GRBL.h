@@ -22,6 +22,8 @@ public:
     bool SupportsMachineSettings() override;
     bool SupportsReadSimParams() override;
     bool ReadSimParams(MotionSimSettings &settings) override;
+    // From the settings the start-up "$$" reported ($110-$112, $120-$122, $11).
+    bool ControllerMotionLimits(MotionSimSettings &limits) override;
     // The controller's own settings (Protocol_GCode_FirmwareSettings.cpp); reading and writing
     // need the worker.
     void GetMachineSettingsTable(MachineSettingsTable &table) override;

@@ -498,6 +498,9 @@ bool MainWindow::buildJob(QList<Shape *> &shapes, Rect2 bounds, int kind, int st
         if (protocol->IsStreaming()) {
             MotionSimulator sim;
             sim.loadSettings(device);
+            MotionSimSettings controller;
+            if (protocol->ControllerMotionLimits(controller))
+                sim.applyControllerLimits(controller);
             for (Shape *shape : std::as_const(job->output))
                 if (shape && shape->kind() == ShapeKind::Path)
                     sim.items.push_back({shape, shape->cutSetting});

@@ -168,6 +168,14 @@ void PreviewDialog::updateStatistics()
                 .arg(formatJobTime(v->rapidTime))
                 .arg(formatJobTime(v->totalTime)));
     }
+    // Which limits the estimate used: lowered to the controller's where it reported them,
+    // else the device's own (said in the tool tip).
+    const QString controllerRates = tr("Estimated with the controller's rates ($110-$112, $120-$122, $11) where "
+                                       "lower than the device's");
+    if (v->controllerLimits)
+        ui->lblCutStats->setText(ui->lblCutStats->text() + QStringLiteral("   ") + controllerRates);
+    ui->lblCutStats->setToolTip(v->controllerLimits ? controllerRates
+                                                    : tr("Estimated with the speeds and accelerations of Device Settings"));
 }
 
 void PreviewDialog::updateLegend()

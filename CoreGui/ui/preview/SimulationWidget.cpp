@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/InterfaceTables.h"
+#include "laser/Protocol.h"
 #include "document/shapes/Shape.h"
 #include "planning/CutBuilder.h"
 #include "ui/prefs/AppPrefs.h"
@@ -89,6 +90,11 @@ void SimulationWidget::loadPlan(CutBuilder *newPlan, Point2 start, bool resetVie
                 simulator.items.push_back({shape, shape->cutSetting});
     }
     simulator.loadSettings(appGlobals.device);
+    // The controller's own rates, where it reported them, bound the estimate too.
+    MotionSimSettings controller;
+    if (appGlobals.protocol && appGlobals.protocol->ControllerMotionLimits(controller))
+        simulator.applyControllerLimits(controller);
+    controllerLimits = simulator.controllerLimited;
     startPoint = start;
     simulator.startPoint = start;
 

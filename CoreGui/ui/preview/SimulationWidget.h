@@ -59,6 +59,7 @@ public:
     float rapidDistance = 0.0f;
     float rapidTime = 0.0f;
     float totalTime = 0.0f;
+    bool controllerLimits = false; // the estimate used the controller's reported limits
     float minZoom = 0.001f;
     float maxZoom = 5000.0f;
     float zoom = kFitZoom;

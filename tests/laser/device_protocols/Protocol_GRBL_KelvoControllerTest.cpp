@@ -118,8 +118,12 @@ TEST(KelvoController, NoPositionPollWhileAQueryWaits)
     const qint64 to = rig.peer.nowMs();
     EXPECT_EQ(rig.driver->hardwareVersion(), QByteArray("2.1"));
     ASSERT_EQ(rig.peer.queryTimes().size(), 1);
+    // GRBL's polls are the real-time "?" alone: one already on its way when the query began
+    // is answered before the query goes out; none may follow the query while it waits.
+    const qint64 asked = rig.peer.queryTimes().at(0);
+    ASSERT_GE(asked, from);
     for (const auto &w : rig.peer.writes()) {
-        if (w.atMs >= from && w.atMs <= to)
+        if (w.atMs >= asked && w.atMs <= to)
             EXPECT_NE(w.bytes, QByteArray("?")) << "poll written at " << w.atMs;
     }
 }

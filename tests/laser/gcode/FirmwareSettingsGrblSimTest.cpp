@@ -87,6 +87,21 @@ TEST_F(FirmwareSettingsGrblSim, ReadsTheSimulatorsSettings)
         EXPECT_EQ(table.values.value(grblBitId(2, bit)).toBool(), bool((mask >> bit) & 1)) << bit;
 }
 
+// Machine Settings reads the table while the position polls run beside it, three times over.
+TEST_F(FirmwareSettingsGrblSim, ReadsTheTableWithPollsRunning)
+{
+    rig.driver->positionTimer = true;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        MachineSettingsTable table;
+        rig.driver->GetMachineSettingsTable(table);
+        ASSERT_TRUE(rig.driver->ReadMachineSettings(table));
+        for (int n : {11, 110, 111, 120, 121, 130})
+            EXPECT_TRUE(table.values.contains(n)) << "$" << n;
+    }
+    rig.driver->positionTimer = false;
+}
+
 TEST_F(FirmwareSettingsGrblSim, AWrittenMaximumRateReadsBack)
 {
     MachineSettingsTable read;

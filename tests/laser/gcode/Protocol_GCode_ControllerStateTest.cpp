@@ -3,6 +3,7 @@
 // controller on loopback that keeps GRBL's states (motion, feed hold, reset alarm, lock). Each
 // row a behaviour of the controller and what the driver's answers and the wire must show; then
 // the lock as the reply parser reads it. Every wait is on a condition with a time-out.
+#include "laser/MachineSettingsTable.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_Marlin.h"
@@ -29,6 +30,18 @@ constexpr int kResetWithinMs = 1200; // the reset after a Stop whose feed hold n
 // Slack for a bound under the sanitizers with many tests running side by side.
 constexpr int kSlackMs = 1000;
 const QByteArray kHold = QByteArrayLiteral("!");
+constexpr int kDarkWithinMs = 50;      // after Stop no laser power is in force on the controller
+constexpr int kMiB = 1 << 20;
+constexpr int kJunkBytes = 4096;
+constexpr int kQueries = 100;
+constexpr int kPaceMs = 40;            // between the lines of a slow controller's "$$" answer
+// What the controller reports as "$$": its rates, accelerations and junction deviation too.
+const QList<QByteArray> kSettingsAnswer = {
+    "$0=10", "$1=25", "$2=0", "$3=0", "$4=0", "$5=0", "$6=0", "$10=1", "$11=0.010", "$12=0.002",
+    "$13=0", "$20=0", "$21=0", "$22=0", "$23=0", "$24=25.000", "$25=500.000", "$26=250",
+    "$27=1.000", "$30=1000", "$31=0", "$32=1", "$100=250.000", "$101=250.000", "$102=250.000",
+    "$110=500.000", "$111=500.000", "$112=500.000", "$120=10.000", "$121=10.000", "$122=10.000",
+    "$130=200.000", "$131=200.000", "$132=200.000", "ok"};
 
 bool locked(Protocol &driver, int &code)
 {
@@ -74,6 +87,57 @@ TEST(GCodeControllerState, EachBehaviourShowsInTheDriverAndOnTheWire)
         EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::Completed);
     };
 
+    const auto laserMode = [](TcpRig &rig, bool on) {
+        rig.controller.answers.insert("$$", {on ? "$32=1" : "$32=0", "ok"});
+    };
+    // A job that sets the laser's power before its moves.
+    const QByteArray powered = "M4 S300\n" + job;
+    // Stop while the powered job runs; the time of the Stop on the controller's clock.
+    const auto stopPowered = [&](TcpRig &rig) -> qint64 {
+        rig.mark();
+        if (rig.driver->SendJob(powered, QString(), 0) != Protocol::kJobSent
+            || !ScriptedGrblPeer::waitFor([&] { return rig.controller.count(held) == 1; }, kJobMs))
+            return -1;
+        if (rig.controller.powerAt(rig.controller.nowMs()) <= 0.0)
+            return -1; // the beam was never on: the row would show nothing
+        const qint64 stopAt = rig.controller.nowMs();
+        if (!rig.driver->Stop() || !rig.idle(Protocol_GCode_Thread::kHoldSettleMs + 3000))
+            return -1;
+        return stopAt;
+    };
+    // A reply the parser cannot read, in place of a job line's answer, halts the job.
+    const auto garbledHalts = [&](TcpRig &rig) {
+        rig.mark();
+        const qint64 sentAt = rig.controller.nowMs();
+        ASSERT_EQ(rig.driver->SendJob(job, QString(), 0), Protocol::kJobSent);
+        ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return writeWith(rig, kLaserOff, sentAt) >= 0; }, kJobMs));
+        ASSERT_TRUE(rig.idle(kJobMs));
+        // The reset, then the laser-off text (in the order the controller received them).
+        const QByteArray wire = rig.written();
+        const qsizetype resetAt = wire.indexOf(kSoftReset);
+        ASSERT_GE(resetAt, 0);
+        EXPECT_GT(wire.indexOf(kLaserOff, resetAt), resetAt);
+        const QString fault = Protocol_GCode_Thread::garbledReplyText();
+        EXPECT_EQ(fault, QStringLiteral("The controller sent a reply that cannot be read: the job was halted."));
+        EXPECT_GE(rig.messageAt(fault, ProtocolMsgCallback::kLevelError), 0);
+        const ProtocolJobEnd end = rig.driver->LastJobEnd();
+        EXPECT_EQ(end.kind, ProtocolJobEnd::Halted);
+        EXPECT_EQ(end.text, fault);
+        EXPECT_FALSE(rig.driver->lastReplyOk);
+        EXPECT_TRUE(rig.driver->IsConnected());
+        EXPECT_LT(jobLinesTaken(rig.lines()), kJobLines) << "halted, not run to its end";
+    };
+    const auto garbledAt = [&](const QByteArray &reply) {
+        return [&, reply](TcpRig &rig) {
+            rig.controller.fault = ScriptedGrblPeer::Fault::ReplaceAnswer;
+            rig.controller.faultLine = jobLines.at(kHeldIndex);
+            rig.controller.faultReply = reply;
+        };
+    };
+    QByteArray junk;
+    for (int i = 0; i < kJunkBytes; ++i)
+        junk += char(0x21 + (i * 37) % 0x5e); // printable, never a line end
+
     struct Row
     {
         const char *name;
@@ -83,7 +147,10 @@ TEST(GCodeControllerState, EachBehaviourShowsInTheDriverAndOnTheWire)
     };
     const Row rows[] = {
         {"Stop in motion: held, then reset, without an alarm", Protocol_GCode_Thread::kStallBoundMs,
-         holdTheJob,
+         [&](TcpRig &rig) {
+             holdTheJob(rig);
+             laserMode(rig, true); // the hold darkens the beam only in laser mode
+         },
          [&](TcpRig &rig) {
              ASSERT_TRUE(startJob(rig));
              ASSERT_EQ(rig.controller.modelState(), "Run");
@@ -109,6 +176,7 @@ TEST(GCodeControllerState, EachBehaviourShowsInTheDriverAndOnTheWire)
          Protocol_GCode_Thread::kStallBoundMs,
          [&](TcpRig &rig) {
              holdTheJob(rig);
+             laserMode(rig, true);
              rig.controller.holdNeverSettles = true;
          },
          [&](TcpRig &rig) {
@@ -254,7 +322,7 @@ TEST(GCodeControllerState, EachBehaviourShowsInTheDriverAndOnTheWire)
          }},
         {"a waited command is answered by its own answer", Protocol_GCode_Thread::kStallBoundMs,
          [](TcpRig &rig) {
-             rig.driver->positionTimer = true; // "?\n" polls, each answered with a report and "ok"
+             rig.driver->positionTimer = true; // polls, each answered with a report
              rig.controller.answers.insert("$H", {"error:5", "ok"});
          },
          [&](TcpRig &rig) {
@@ -280,6 +348,146 @@ TEST(GCodeControllerState, EachBehaviourShowsInTheDriverAndOnTheWire)
              });
              EXPECT_TRUE(rig.driver->Home());
              EXPECT_TRUE(rig.driver->IsBusy());
+         }},
+        {"Stop with laser mode off ($32=0): reset at once, dark within 50 ms", Protocol_GCode_Thread::kStallBoundMs,
+         [&](TcpRig &rig) {
+             holdTheJob(rig);
+             laserMode(rig, false);
+         },
+         [&](TcpRig &rig) {
+             const qint64 stopAt = stopPowered(rig);
+             ASSERT_GE(stopAt, 0);
+             EXPECT_EQ(rig.controller.powerAt(stopAt + kDarkWithinMs), 0.0);
+             const qint64 resetAt = writeWith(rig, QByteArray(1, kSoftReset), stopAt);
+             ASSERT_GE(resetAt, 0);
+             EXPECT_LE(resetAt - stopAt, kDarkWithinMs);
+             // A hold would keep the spindle output on: none goes out before the reset.
+             const qint64 holdAt = writeWith(rig, kHold, stopAt);
+             EXPECT_TRUE(holdAt < 0 || holdAt > resetAt) << holdAt << " " << resetAt;
+             EXPECT_GT(writeWith(rig, kLaserOff, resetAt), resetAt);
+             EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::Stopped);
+             EXPECT_EQ(rig.driver->LastJobEnd().text, QStringLiteral("Stream stopped"));
+         }},
+        {"Stop with laser mode on ($32=1): the hold darkens the beam within 50 ms", Protocol_GCode_Thread::kStallBoundMs,
+         [&](TcpRig &rig) {
+             holdTheJob(rig);
+             laserMode(rig, true);
+         },
+         [&](TcpRig &rig) {
+             const qint64 stopAt = stopPowered(rig);
+             ASSERT_GE(stopAt, 0);
+             EXPECT_EQ(rig.controller.powerAt(stopAt + kDarkWithinMs), 0.0);
+             const qint64 holdAt = writeWith(rig, kHold, stopAt);
+             ASSERT_GE(holdAt, 0);
+             EXPECT_LE(holdAt - stopAt, kDarkWithinMs);
+             EXPECT_GT(writeWith(rig, QByteArray(1, kSoftReset), stopAt), holdAt);
+             EXPECT_EQ(rig.messageAt(QStringLiteral("ALARM:"), ProtocolMsgCallback::kLevelError), -1);
+             int code = -1;
+             EXPECT_FALSE(locked(*rig.driver, code));
+             EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::Stopped);
+         }},
+        {"1 MiB without a line end, then the line's ok: a stream fault", Protocol_GCode_Thread::kStallBoundMs,
+         garbledAt(QByteArray(kMiB, 'A') + "ok"), garbledHalts},
+        {"4 KB of junk glued to the line's ok: a stream fault", Protocol_GCode_Thread::kStallBoundMs,
+         garbledAt(junk + "ok"), garbledHalts},
+        {"an ok that never comes while reports show the machine running: halted within the stall bound",
+         kShortStallMs,
+         [&](TcpRig &rig) {
+             rig.controller.moveMs = 60000; // it reports "Run" long after the stall bound
+             rig.controller.fault = ScriptedGrblPeer::Fault::ReplaceAnswer;
+             rig.controller.faultLine = jobLines.at(kHeldIndex);
+             rig.controller.faultReply = QByteArray(); // the answer is lost
+         },
+         [&](TcpRig &rig) {
+             QList<QByteArray> lines;
+             const QByteArray shortJob = plainJob(kHeldIndex + 50, &lines);
+             rig.mark();
+             ASSERT_EQ(rig.driver->SendJob(shortJob, QString(), 0), Protocol::kJobSent);
+             ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return rig.controller.count(lines.last()) == 1; }, kJobMs));
+             const qint64 lastTakenAt = rig.controller.nowMs();
+             ASSERT_TRUE(rig.waitForMessage(QStringLiteral("Controller stopped answering"),
+                                            ProtocolMsgCallback::kLevelError, kShortStallMs + 3 * kSlackMs));
+             const qint64 haltAt = rig.messageAt(QStringLiteral("Controller stopped answering"),
+                                                 ProtocolMsgCallback::kLevelError);
+             EXPECT_LE(haltAt - lastTakenAt, kShortStallMs + 2 * kSlackMs);
+             ASSERT_TRUE(rig.idle(Protocol_GCode_Thread::kQuietEndingWaitMs + kShortStallMs + kSlackMs));
+             // The controller kept reporting its motion meanwhile; that was no answer.
+             const QByteArray after = rig.written().mid(rig.written().lastIndexOf(lines.last()));
+             EXPECT_GT(after.count('?'), 0);
+             EXPECT_GE(writeWith(rig, QByteArray(1, kSoftReset), lastTakenAt), 0);
+             EXPECT_GE(writeWith(rig, kLaserOff, lastTakenAt), 0);
+             EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::Silent);
+         }},
+        {"$$ with polls running: Machine Settings reads the table", Protocol_GCode_Thread::kStallBoundMs,
+         [](TcpRig &rig) {
+             rig.driver->positionTimer = true;
+             rig.controller.answers.insert("$$", kSettingsAnswer);
+         },
+         [&](TcpRig &rig) {
+             // A slow controller: its answer takes longer than a second to come in full.
+             rig.controller.set([](ScriptedGrblPeer &p) {
+                 p.pacedPrefix = "$$";
+                 p.paceMs = kPaceMs;
+             });
+             ASSERT_GT(kPaceMs * kSettingsAnswer.size(), 1000);
+             rig.mark();
+             MachineSettingsTable table;
+             ASSERT_TRUE(rig.driver->ReadMachineSettings(table));
+             EXPECT_EQ(rig.lines().count("$$"), 1);
+             EXPECT_DOUBLE_EQ(table.values.value(110).toDouble(), 500.0);
+             EXPECT_DOUBLE_EQ(table.values.value(121).toDouble(), 10.0);
+             EXPECT_DOUBLE_EQ(table.values.value(130).toDouble(), 200.0);
+         }},
+        {"a macro $$ after another macro ends at its ok, and the status is back to Ready",
+         Protocol_GCode_Thread::kStallBoundMs,
+         [](TcpRig &rig) {
+             rig.driver->positionTimer = true;
+             rig.controller.answers.insert("$$", kSettingsAnswer);
+         },
+         [&](TcpRig &rig) {
+             // A job with an estimate ran before: the macros have none of their own.
+             rig.driver->SetEstimatedTime(50.0f);
+             ASSERT_EQ(rig.driver->SendJob(plainJob(20), QString(), 0), Protocol::kJobSent);
+             ASSERT_TRUE(rig.idle(kJobMs));
+             ASSERT_TRUE(rig.driver->sendCommandSequence("G0 X1\nG0 X2\n"));
+             ASSERT_TRUE(rig.idle(kJobMs));
+             rig.controller.set([](ScriptedGrblPeer &p) {
+                 p.pacedPrefix = "$$";
+                 p.paceMs = kPaceMs;
+             });
+             rig.mark();
+             ASSERT_TRUE(rig.driver->sendCommandSequence("$$\n"));
+             ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return rig.lines().count("$$") == 1; }));
+             EXPECT_TRUE(rig.driver->IsBusy());
+             EXPECT_LT(rig.driver->GetTotalTime(), 0.0f) << "an earlier job's estimate counts down";
+             ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return !rig.driver->IsBusy() && rig.driver->IsReady(); },
+                                                   kPaceMs * int(kSettingsAnswer.size()) + 3000));
+             EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::Completed);
+             for (const auto &m : rig.messages())
+                 EXPECT_NE(m.level, ProtocolMsgCallback::kLevelError) << m.text.toStdString();
+             // Another macro is taken at once.
+             ASSERT_TRUE(rig.driver->sendCommandSequence("G0 X3\n"));
+             ASSERT_TRUE(rig.idle(kJobMs));
+             EXPECT_EQ(rig.lines().count("G0 X3"), 1);
+         }},
+        {"100 status queries, then a job: no answer counted that belongs to no line",
+         Protocol_GCode_Thread::kStallBoundMs, [](TcpRig &rig) { rig.driver->positionTimer = true; },
+         [&](TcpRig &rig) {
+             for (int i = 0; i < kQueries; ++i) {
+                 OptionalFloat x, y, z, u;
+                 ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return !rig.driver->IsBusy(); }));
+                 ASSERT_TRUE(rig.driver->GetPosition(x, y, z, u)) << i;
+             }
+             rig.mark();
+             ASSERT_EQ(rig.driver->SendJob(plainJob(200), QString(), 0), Protocol::kJobSent);
+             ASSERT_TRUE(rig.idle(kJobMs));
+             EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::Completed);
+             EXPECT_EQ(rig.worker()->streamReplyCount, rig.worker()->streamLinesSent);
+             EXPECT_EQ(rig.messageAt(Protocol_GCode_Thread::protocolFaultText(), ProtocolMsgCallback::kLevelError), -1);
+             // Every query went out as GRBL's real-time byte: no line end that GRBL answers.
+             EXPECT_GE(rig.controller.written().count('?'), kQueries);
+             EXPECT_FALSE(rig.controller.written().contains("?\n"));
+             EXPECT_EQ(rig.controller.lines().count(QByteArray()), 0);
          }},
     };
     for (const Row &row : rows) {

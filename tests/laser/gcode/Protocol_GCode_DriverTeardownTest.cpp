@@ -123,7 +123,7 @@ TEST(GCodeDriverTeardown, DestroyedWhilePolling)
             [&] {
                 int queries = 0;
                 for (const auto &w : peer.writes())
-                    queries += w.bytes == "?\n" || w.bytes == "M114\n" ? 1 : 0;
+                    queries += w.bytes == "?" || w.bytes == "?\n" || w.bytes == "M114\n" ? 1 : 0;
                 return queries >= 1;
             },
             kHoldMs));

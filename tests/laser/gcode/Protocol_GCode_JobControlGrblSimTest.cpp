@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 using namespace grblsimjobs;
 using testsupport::GrblSimRelay;
 using testsupport::GrblSimRig;
@@ -24,6 +26,8 @@ constexpr int kReportMs = 3000;
 const int kAfterResetMs = testsupport::grblSimBudgetMs(0.0);
 constexpr int kSettleMs = 300; // for a real-time command to take effect before the next report
 constexpr unsigned char kReset = 0x18;
+constexpr int kDarkWithinMs = 50; // from Stop to no laser power in force
+constexpr int kHostSlackMs = 150; // the relay's own hand-over on a loaded machine
 
 class GCodeJobControlGrblSim : public ::testing::Test
 {
@@ -64,6 +68,29 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return rig.relay().counts().oks - sentBefore >= lines; }, budgetMs));
         ASSERT_TRUE(waitUntil([&] { return reportState().startsWith("Run"); }, kReportMs))
             << "the simulator never reported Run";
+    }
+
+    // Sets laser mode ($32) on the simulator and has the driver read it back, as its start-up
+    // query does: Stop holds the machine first only where laser mode is on.
+    void setLaserMode(bool on)
+    {
+        ASSERT_TRUE(rig.driver->SendCommand(on ? "$32=1\n" : "$32=0\n", true));
+        ASSERT_TRUE(rig.driver->SendCommand("$$\n", true));
+        ASSERT_EQ(rig.driver->LaserModeOff(), !on);
+    }
+
+    // The spindle (laser) value of a report's "FS:" field; -1 without one.
+    double reportedPower()
+    {
+        const QByteArray report = rig.statusReport(kReportMs);
+        const qsizetype fs = report.indexOf("FS:");
+        const qsizetype comma = fs < 0 ? -1 : report.indexOf(',', fs);
+        if (comma < 0)
+            return -1.0;
+        qsizetype end = comma + 1;
+        while (end < report.size() && report.at(end) != '|' && report.at(end) != '>')
+            ++end;
+        return report.mid(comma + 1, end - comma - 1).toDouble();
     }
 
     QByteArray reportState()
@@ -177,6 +204,7 @@ TEST_F(GCodeJobControlGrblSim, StopResetsTheSimulatorAndTheNextJobRuns)
 TEST_F(GCodeJobControlGrblSim, StopMidMoveThenStartAgainRunsToTheEnd)
 {
     startRig(1);
+    setLaserMode(true);
     startJob(longRaster());
 
     const GrblSimRelay::Counts before = rig.relay().counts();
@@ -205,6 +233,26 @@ TEST_F(GCodeJobControlGrblSim, StopMidMoveThenStartAgainRunsToTheEnd)
     EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::Completed);
     EXPECT_EQ(end.oks - start.oks, lines);
     EXPECT_EQ(end.errors - start.errors, 0);
+}
+
+// With laser mode off GRBL keeps the spindle output on through a feed hold: Stop resets at
+// once, and the reports show no power from then on.
+TEST_F(GCodeJobControlGrblSim, StopMidMoveWithLaserModeOffResetsAtOnce)
+{
+    startRig(1);
+    setLaserMode(false);
+    startJob(longRaster());
+    const int64_t holds = rig.relay().realtimeForwarded('!');
+    const int64_t resets = rig.relay().realtimeForwarded(kReset);
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    ASSERT_TRUE(rig.driver->Stop());
+    ASSERT_TRUE(forwarded(kReset, resets + 1)) << "no soft reset";
+    EXPECT_LE(sinceStop.elapsed(), kDarkWithinMs + kHostSlackMs) << "the reset came late";
+    EXPECT_EQ(rig.relay().realtimeForwarded('!'), holds) << "a hold keeps the beam on without laser mode";
+    ASSERT_TRUE(rig.jobDone(kStopMs));
+    EXPECT_EQ(rig.driver->LastJobEnd().kind, ProtocolJobEnd::Stopped);
+    EXPECT_EQ(reportedPower(), 0.0);
 }
 
 TEST_F(GCodeJobControlGrblSim, ARefusedLineEndsTheJobAsAnError)

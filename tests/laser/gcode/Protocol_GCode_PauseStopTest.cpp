@@ -122,6 +122,8 @@ TEST(GCodeStop, StopEndsTheJobThenResetsTheController)
         {"send-and-wait with text left", true, true, false},
     };
     JobRig rig(new Protocol_GRBL);
+    // Laser mode on: the feed hold darkens the beam, so Stop holds the machine first.
+    rig.peer.answers.insert("$$", {"$32=1", "ok"});
     ASSERT_TRUE(rig.start());
     const QByteArray held = "G4 P9";
     const QByteArray hold = "!";

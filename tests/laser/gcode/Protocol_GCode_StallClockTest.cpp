@@ -35,7 +35,10 @@ TEST(GCodeStallClock, SparesAWorkingMachineAndGivesUpAQuietOne)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         rig.driver->transferMode = row.sendAndWait;
-        rig.peer.set([&](ScriptedGrblPeer &p) { p.statusReport = row.report; });
+        rig.peer.set([&](ScriptedGrblPeer &p) {
+            p.statusReport = row.report;
+            p.reportMoves = row.report.startsWith("<Run"); // a long move reports its progress
+        });
         const qsizetype linesBefore = rig.peer.lines().size();
         ASSERT_TRUE(rig.send("G1 X1\n" + held + "\nG1 X2\n"));
         ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return rig.taken(held) > 0; }));

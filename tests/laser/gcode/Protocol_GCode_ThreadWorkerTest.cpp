@@ -352,7 +352,7 @@ TEST(GCodeWorkerPolling, QueriesEveryHalfSecondOnlyWhenOn)
         const auto queries = [&] {
             QList<qint64> at;
             for (const auto &w : rig.peer.writes())
-                if (w.bytes == "?\n" && w.atMs >= from)
+                if (w.bytes == "?" && w.atMs >= from) // GRBL's real-time query, no line end
                     at << w.atMs;
             return at;
         };
@@ -415,10 +415,12 @@ TEST(GCodeWorkerPolling, ReportsReachTheConsoleOnlyAsACommandsAnswerOrWithShowAl
             rig.peer.grblRealtime = grbl;
             if (!grbl)
                 rig.peer.banner = "start";
-            rig.peer.statusReport.clear();
-            // GRBL takes "?" at once and answers the poll's line end; Marlin answers the line.
+            // GRBL takes the poll's "?" at once, with no line end, and answers its report;
+            // Marlin answers the line.
+            rig.peer.statusReport = grbl ? f.polled : QByteArray();
             const QByteArray pollLine = grbl ? QByteArray() : f.query;
-            rig.peer.answers[pollLine] = {"ok", f.polled};
+            if (!grbl)
+                rig.peer.answers[pollLine] = {"ok", f.polled};
             rig.driver->positionTimer = true;
             ASSERT_TRUE(rig.start());
             ASSERT_TRUE(rig.startedUp());
@@ -426,7 +428,7 @@ TEST(GCodeWorkerPolling, ReportsReachTheConsoleOnlyAsACommandsAnswerOrWithShowAl
             const auto polls = [&] {
                 int n = 0;
                 for (const auto &w : rig.peer.writes())
-                    n += w.bytes == f.query + '\n' ? 1 : 0;
+                    n += w.bytes == (grbl ? f.query : f.query + '\n') ? 1 : 0;
                 return n;
             };
             ASSERT_TRUE(ScriptedGrblPeer::waitFor([&] { return polls() >= 3; }));

@@ -268,9 +268,8 @@ TEST_F(MainWindowConsoleTest, WithTheSwitchOnTheNextDriverEchoesWhatItSends)
 
 // A GRBL controller talked to with "Show all" off and on. The greeting, the settings, an
 // error and the answers of typed commands always show, a typed "?" being a typed command like
-// any other; the status reports the driver's position polls bring (this controller answers a
-// poll's line end before its report, so the reports come after the poll stopped waiting) and
-// one the controller sends unasked show only with "Show all".
+// any other; the status reports the driver's position polls bring (the real-time "?" alone,
+// answered by its report) and one the controller sends unasked show only with "Show all".
 TEST_F(MainWindowConsoleTest, StatusReportsShowOnlyWithShowAllAndEverythingElseAlways)
 {
     const QString greeting = QStringLiteral("Grbl 1.1f ['$' for help]");
@@ -282,8 +281,7 @@ TEST_F(MainWindowConsoleTest, StatusReportsShowOnlyWithShowAllAndEverythingElseA
     window->scriptPeer = [&](ScriptedGrblPeer &peer) {
         peer.answers["$$"] = {"$0=10", setting.toLatin1(), "ok"};
         peer.answers["G5"] = {refusal.toLatin1()};
-        peer.statusReport.clear();
-        peer.answers[""] = {"ok", polled.toLatin1()};
+        peer.statusReport = polled.toLatin1();
     };
     struct Line
     {
@@ -324,7 +322,7 @@ TEST_F(MainWindowConsoleTest, StatusReportsShowOnlyWithShowAllAndEverythingElseA
         const auto polls = [peer] {
             int n = 0;
             for (const auto &w : peer->writes())
-                n += w.bytes == "?\n" ? 1 : 0;
+                n += w.bytes == "?" ? 1 : 0; // GRBL's real-time query
             return n;
         };
         ASSERT_TRUE(QTest::qWaitFor([&] { return polls() >= 3; }, 4 * kShownMs));

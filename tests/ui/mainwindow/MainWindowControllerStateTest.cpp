@@ -340,9 +340,11 @@ protected:
 
 TEST_F(MainWindowControllerStateTest, EachBehaviourShowsInTheWindowAndOnTheWire)
 {
+    // Stop holds the machine first only in laser mode, where the hold darkens the beam.
     const auto holdTheFirstCut = [](ScriptedGrblPeer &p) {
         p.slowPrefix = kCutPrefix;
         p.slowMs = kHeldMs;
+        p.answers.insert("$$", {"$32=1", "ok"});
     };
     struct Row
     {
