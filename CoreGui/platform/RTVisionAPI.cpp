@@ -232,9 +232,9 @@ void RT_stopDeviceObservers()
     backend().stopWatcher();
 }
 
-void RT_enumerateDevices(std::function<void(QList<QVariantMap>)> onDevices)
+void RT_enumerateDevices(TaskQueue &queue, std::function<void(QList<QVariantMap>)> onDevices)
 {
-    globalTaskQueue.enqueue(
+    queue.enqueue(
         []() -> void * {
             auto *list = new QList<QVariantMap>;
             try {

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class TaskQueue;
+
 // The platform's operations, by the shape the capture calls rely on. A failing operation
 // throws (std::exception); the capture calls catch it. Called on the thread of the capture
 // call, except that the callbacks given to a watcher or a stream may run on any thread.
@@ -111,8 +113,11 @@ RTCaptureBackend *setBackend(RTCaptureBackend *backend);
 
 void RT_startDeviceObservers(std::function<void(QString id, bool active)> onChange);
 void RT_stopDeviceObservers();
-// Device descriptions ("id", "name"), one per distinct id, on the GUI thread later.
-void RT_enumerateDevices(std::function<void(QList<QVariantMap>)> onDevices);
+// Device descriptions ("id", "name"), one per distinct id, on the GUI thread later. The listing
+// runs on `queue`, which the caller owns: it reads the backend off the caller's thread, so the
+// caller destroys the queue (dropping a listing not yet begun, waiting for one under way) while
+// the backend still stands.
+void RT_enumerateDevices(TaskQueue &queue, std::function<void(QList<QVariantMap>)> onDevices);
 // Mode descriptions ("index", "frameSize", "mediaType", "fps"), before the call returns.
 void RT_enumerateModes(QString id, std::function<void(QList<QVariantMap>)> onModes);
 // Opens the stream (id, mode); `onStarted(ok)` runs before the call returns, also when the

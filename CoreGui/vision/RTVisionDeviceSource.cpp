@@ -2,14 +2,15 @@
 
 #include "platform/RTVisionAPI.h"
 #include "vision/RTVisionWorker.h"
+#include "vision/TaskQueue.h"
 #include "vision/VisionDevice.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QSet>
 #include <QThread>
 
-RTVisionDeviceSource::RTVisionDeviceSource(QObject *parent) : VisionDeviceSource(parent)
+RTVisionDeviceSource::RTVisionDeviceSource(QObject *parent)
+    : VisionDeviceSource(parent), m_listings(std::make_unique<TaskQueue>())
 {
     thread = new QThread;
     thread->start(QThread::InheritPriority);
@@ -21,6 +22,10 @@ RTVisionDeviceSource::RTVisionDeviceSource(QObject *parent) : VisionDeviceSource
 RTVisionDeviceSource::~RTVisionDeviceSource()
 {
     RTVisionAPI::RT_stopDeviceObservers();
+    // A listing under way reads the capture platform on the queue's thread: it ends here, while
+    // the platform and this source still stand, and its result is dropped.
+    m_closing = true;
+    m_listings.reset();
     if (thread) {
         thread->quit();
         thread->wait();
@@ -38,6 +43,8 @@ QString RTVisionDeviceSource::typeName() const { return QStringLiteral("WinRT");
 
 void RTVisionDeviceSource::enumerateDevices() { new_devices(false, true); }
 
+bool RTVisionDeviceSource::listingsIdle() const { return !m_listings || m_listings->isIdle(); }
+
 void RTVisionDeviceSource::groupChanged(QString id, bool active)
 {
     qDebug().noquote() << "VISION_WINRT: source group change" << id << active;
@@ -46,11 +53,12 @@ void RTVisionDeviceSource::groupChanged(QString id, bool active)
 
 void RTVisionDeviceSource::new_devices(bool notifyOnChange, bool alwaysNotify)
 {
-    QPointer<RTVisionDeviceSource> self(this);
-    RTVisionAPI::RT_enumerateDevices([self, notifyOnChange, alwaysNotify](QList<QVariantMap> descriptions) {
-        if (self)
-            self->reconcile(descriptions, notifyOnChange, alwaysNotify);
-    });
+    // The queue is this source's own and goes before it, so its completions find it whole.
+    RTVisionAPI::RT_enumerateDevices(*m_listings,
+                                     [this, notifyOnChange, alwaysNotify](QList<QVariantMap> descriptions) {
+                                         if (!m_closing)
+                                             reconcile(descriptions, notifyOnChange, alwaysNotify);
+                                     });
 }
 
 void RTVisionDeviceSource::reconcile(const QList<QVariantMap> &descriptions, bool notifyOnChange, bool alwaysNotify)

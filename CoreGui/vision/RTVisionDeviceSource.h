@@ -1,7 +1,8 @@
 #pragma once
 // The cameras of the runtime capture calls: keeps one worker and one VisionDevice for every
 // camera ever listed, marks them present or absent, and publishes the present names. Built
-// on the GUI thread; its workers run on its own thread. It owns its workers and devices.
+// on the GUI thread; its workers run on its own thread. It owns its workers and devices, and
+// the queue its listings run on: none of them outlives it.
 
 #include "vision/VisionDeviceSource.h"
 
@@ -9,8 +10,11 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
+
 class QThread;
 class RTVisionWorker;
+class TaskQueue;
 
 class RTVisionDeviceSource : public VisionDeviceSource
 {
@@ -25,9 +29,16 @@ public:
     // The reconciliation of a listing (device descriptions), on the GUI thread.
     void reconcile(const QList<QVariantMap> &descriptions, bool notifyOnChange, bool alwaysNotify);
 
+    // Whether no listing is queued or running (tests wait on it).
+    bool listingsIdle() const;
+
     QThread *thread = nullptr;
     QMap<QString, RTVisionWorker *> workers;
 
 public slots:
     void groupChanged(QString id, bool active);
+
+private:
+    std::unique_ptr<TaskQueue> m_listings;
+    bool m_closing = false; // set while the destructor waits for a listing under way
 };

@@ -5,6 +5,7 @@
 
 #include "support/LogCapture.h"
 #include "support/ScriptedCaptureBackend.h"
+#include "vision/TaskQueue.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -30,7 +31,8 @@ QList<QVariantMap> listDevices()
 {
     QList<QVariantMap> result;
     bool done = false;
-    RT_enumerateDevices([&](QList<QVariantMap> devices) {
+    TaskQueue queue;
+    RT_enumerateDevices(queue, [&](QList<QVariantMap> devices) {
         result = devices;
         done = true;
     });

@@ -5,7 +5,6 @@
 #include "vision/RTPixelDecode.h"
 #include "vision/RTVisionDeviceSource.h"
 #include "vision/RTVisionWorker.h"
-#include "vision/TaskQueue.h"
 #include "vision/VisionDevice.h"
 #include "vision/VisionMetaTypes.h"
 
@@ -18,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -247,10 +249,10 @@ class RTSourceFixture : public RTWorkerFixture
 protected:
     QStringList published(QSignalSpy &spy, int index) { return spy.at(index).at(1).toStringList(); }
     // Runs the queued device events, then the listings they asked for.
-    void settle()
+    void settle(const RTVisionDeviceSource &source)
     {
         QCoreApplication::processEvents();
-        EXPECT_TRUE(QTest::qWaitFor([] { return globalTaskQueue.isIdle(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return source.listingsIdle(); }, 5000));
         QCoreApplication::processEvents();
     }
 };
@@ -263,7 +265,7 @@ TEST_F(RTSourceFixture, ReconcilesPresenceWithoutNewDevices)
     backend.completeEnumeration();
 
     source.enumerateDevices();
-    settle();
+    settle(source);
     ASSERT_EQ(lists.count(), 1);
     EXPECT_EQ(published(lists, 0), (QStringList{"Front", "Refuses", "Fails"}));
     EXPECT_EQ(lists.at(0).at(2).toInt(), -1);
@@ -272,12 +274,12 @@ TEST_F(RTSourceFixture, ReconcilesPresenceWithoutNewDevices)
 
     // A platform event that changes nothing publishes nothing; the first listing always did.
     backend.fireDeviceEvent("cam-a", true);
-    settle();
+    settle(source);
     EXPECT_EQ(lists.count(), 1);
 
     backend.removeCamera("cam-a");
     backend.fireDeviceEvent("cam-a", false);
-    settle();
+    settle(source);
     ASSERT_EQ(lists.count(), 2);
     EXPECT_EQ(published(lists, 1), (QStringList{"Refuses", "Fails"}));
     EXPECT_FALSE(source.workers.value("cam-a")->isPresent());
@@ -286,7 +288,7 @@ TEST_F(RTSourceFixture, ReconcilesPresenceWithoutNewDevices)
     ScriptedCaptureBackend::Camera again = backend.cameras["cam-a"];
     backend.addCamera(again);
     backend.fireDeviceEvent("cam-a", true);
-    settle();
+    settle(source);
     ASSERT_EQ(lists.count(), 3);
     EXPECT_EQ(published(lists, 2), (QStringList{"Front", "Refuses", "Fails"}));
     EXPECT_EQ(source.devices.size(), 3);
@@ -294,8 +296,76 @@ TEST_F(RTSourceFixture, ReconcilesPresenceWithoutNewDevices)
     EXPECT_TRUE(source.workers.value("cam-a")->isPresent());
 
     source.enumerateDevices();
-    settle();
+    settle(source);
     EXPECT_EQ(lists.count(), 4) << "enumerateDevices always publishes";
+}
+
+// A platform whose listing holds until the test lets it go, and that records in order when a
+// listing returns and when the test saw the source go.
+class HeldListingBackend : public ScriptedCaptureBackend
+{
+public:
+    QList<SourceGroup> sourceGroups() override
+    {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++listings;
+            changed.notify_all();
+            changed.wait(lock, [this] { return released; });
+        }
+        const QList<SourceGroup> result = ScriptedCaptureBackend::sourceGroups();
+        note("listing returned");
+        return result;
+    }
+    void note(const char *event)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events << QString::fromLatin1(event);
+    }
+    bool waitForListing()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return listings > 0; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int listings = 0;
+    bool released = false;
+    QStringList events;
+};
+
+TEST_F(RTSourceFixture, AListingUnderWayEndsBeforeItsSourceAndPublishesNothing)
+{
+    HeldListingBackend held;
+    ScriptedCaptureBackend::Camera cam = backend.cameras["cam-a"];
+    held.addCamera(cam);
+    ScopedCaptureBackend heldScope(&held);
+    auto source = std::make_unique<RTVisionDeviceSource>();
+    QSignalSpy lists(source.get(), &VisionDeviceSource::deviceList);
+    source->enumerateDevices();
+    source->enumerateDevices(); // queued behind the first: dropped, never begun
+    ASSERT_TRUE(held.waitForListing());
+    // The listing is let go only once the source is being destroyed (or, if the destructor did
+    // not wait, some time after it returned).
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        held.release();
+    });
+    source.reset();
+    held.note("source gone");
+    releaser.join();
+    EXPECT_EQ(held.events, (QStringList{"listing returned", "source gone"}));
+    EXPECT_EQ(held.listings, 1);
+    EXPECT_EQ(lists.count(), 0) << "a source being destroyed publishes no list";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(held.listings, 1);
 }
 
 } // namespace
