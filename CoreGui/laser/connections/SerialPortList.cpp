@@ -17,7 +17,7 @@ namespace {
 // listing on one thread never sees half an import or a menu change of another.
 QMutex gListMutex;
 bool gExcludeFileImported = false;
-bool gShowExcluded = false;
+bool showExcludedPorts = false;
 SerialPortLister gLister;
 SerialPortNameTest gNameTest;
 
@@ -68,7 +68,7 @@ QList<QSerialPortInfo> availableSerialPorts()
     if (!gExcludeFileImported)
         importExcludeFileLocked();
     const QStringList excludes = DocumentPrefs::serialPortExcludes();
-    if (gShowExcluded || !DocumentPrefs::preferencesExist() || excludes.isEmpty())
+    if (showExcludedPorts || !DocumentPrefs::preferencesExist() || excludes.isEmpty())
         return ports;
 
     if (fileLoggingOn)
@@ -106,7 +106,7 @@ void excludeSerialPort(const QString &name)
         DocumentPrefs::setSerialPortExcludes(excludes);
     }
     gExcludeFileImported = false;
-    gShowExcluded = false;
+    showExcludedPorts = false;
 }
 
 void includeSerialPort(const QString &name)
@@ -116,20 +116,20 @@ void includeSerialPort(const QString &name)
     if (excludes.removeAll(name) > 0)
         DocumentPrefs::setSerialPortExcludes(excludes);
     gExcludeFileImported = false;
-    gShowExcluded = false;
+    showExcludedPorts = false;
 }
 
 void showExcludedSerialPorts()
 {
     QMutexLocker lock(&gListMutex);
-    gShowExcluded = true;
+    showExcludedPorts = true;
     gExcludeFileImported = false;
 }
 
 void hideExcludedSerialPorts()
 {
     QMutexLocker lock(&gListMutex);
-    gShowExcluded = false;
+    showExcludedPorts = false;
     gExcludeFileImported = false;
 }
 
@@ -148,7 +148,7 @@ bool serialPortExcludeFileImported()
 bool serialShowExcludedPorts()
 {
     QMutexLocker lock(&gListMutex);
-    return gShowExcluded;
+    return showExcludedPorts;
 }
 
 void setSerialPortSource(SerialPortLister lister, SerialPortNameTest nameTest)
@@ -162,5 +162,5 @@ void resetSerialPortListState()
 {
     QMutexLocker lock(&gListMutex);
     gExcludeFileImported = false;
-    gShowExcluded = false;
+    showExcludedPorts = false;
 }

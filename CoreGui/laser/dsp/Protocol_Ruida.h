@@ -260,7 +260,7 @@ public:
     bool FrameBoundsCheck = true;
     bool Laser2Enabled = false;
     // XY moves may use the combined two-axis command.
-    bool combinedMoves = true;
+    bool combinedXYMoves = true;
     // The RDC5121's firmware text, as the last detection read it.
     QString firmwareText;
     // The packet transform's key and the acknowledgement that goes with it.

@@ -218,7 +218,7 @@ bool Protocol_Ruida::identifyController(const QByteArray &reply)
         text.chop(1);
     firmwareText = QString::fromLatin1(text);
     qDebug().noquote() << "5121 FW Ver:" << firmwareText;
-    combinedMoves = false;
+    combinedXYMoves = false;
     return true;
 }
 

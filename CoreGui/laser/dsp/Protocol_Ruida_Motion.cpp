@@ -83,7 +83,7 @@ bool Protocol_Ruida::JogXY(float x, float y, float speed, float power, int jogOr
         || !sendCommandShort(kPower2MinCode, p))
         return false;
     const bool absolute = isAbsolute(jogOriginType);
-    if (combinedMoves) {
+    if (combinedXYMoves) {
         if (!sendAxisMoveXY(moveCode(kMoveXY, absolute), dspMicrometres(x), dspMicrometres(y)))
             return false;
         updateTrackedPositionXY(AxisPosition(x, y), absolute, this);
@@ -269,7 +269,7 @@ bool Protocol_Ruida::ShowTightFrame(const QList<Point2> &outline, const JobSetup
     int32_t lastX = frameStartX, lastY = frameStartY;
     // Only the axes that change are sent; each acknowledged move is told to the tracker.
     auto moveTo = [&](int32_t x, int32_t y) {
-        if (combinedMoves) {
+        if (combinedXYMoves) {
             if (x == lastX && y == lastY)
                 return true;
             if (!sendAxisMoveXY(kMoveXY, x, y))

@@ -64,19 +64,38 @@ Glowmark2TestFire::Glowmark2TestFire(QWidget *parent)
     layout->addLayout(powerRow, 1);
 
     auto *grid = new QGridLayout;
+    QPushButton **buttons[kMacroCount] = {&pbMacroA, &pbMacroB, &pbMacroC, &pbMacroD, &pbMacroE, &pbMacroF, &pbMacroG};
     for (int i = 0; i < kMacroCount; ++i) {
         auto *button = new QPushButton(tr("Macro"), this);
         button->setObjectName(QStringLiteral("pb") + macroName(i));
         button->setContextMenuPolicy(Qt::CustomContextMenu);
-        const QString name = macroName(i);
-        connect(button, &QPushButton::clicked, this, [this, name] { runMacro(name); });
-        connect(button, &QPushButton::customContextMenuRequested, this, [this, name] { editMacro(name); });
-        macroButtons[i] = button;
+        *buttons[i] = button;
         if (i < 6)
             grid->addWidget(button, i / 3, i % 3);
         else
             grid->addWidget(button, 2, 1);
     }
+    connect(pbMacroA, &QPushButton::clicked, this, &Glowmark2TestFire::on_pbMacroA_clicked);
+    connect(pbMacroB, &QPushButton::clicked, this, &Glowmark2TestFire::on_pbMacroB_clicked);
+    connect(pbMacroC, &QPushButton::clicked, this, &Glowmark2TestFire::on_pbMacroC_clicked);
+    connect(pbMacroD, &QPushButton::clicked, this, &Glowmark2TestFire::on_pbMacroD_clicked);
+    connect(pbMacroE, &QPushButton::clicked, this, &Glowmark2TestFire::on_pbMacroE_clicked);
+    connect(pbMacroF, &QPushButton::clicked, this, &Glowmark2TestFire::on_pbMacroF_clicked);
+    connect(pbMacroG, &QPushButton::clicked, this, &Glowmark2TestFire::on_pbMacroG_clicked);
+    connect(pbMacroA, &QWidget::customContextMenuRequested, this,
+            &Glowmark2TestFire::on_pbMacroA_customContextMenuRequested);
+    connect(pbMacroB, &QWidget::customContextMenuRequested, this,
+            &Glowmark2TestFire::on_pbMacroB_customContextMenuRequested);
+    connect(pbMacroC, &QWidget::customContextMenuRequested, this,
+            &Glowmark2TestFire::on_pbMacroC_customContextMenuRequested);
+    connect(pbMacroD, &QWidget::customContextMenuRequested, this,
+            &Glowmark2TestFire::on_pbMacroD_customContextMenuRequested);
+    connect(pbMacroE, &QWidget::customContextMenuRequested, this,
+            &Glowmark2TestFire::on_pbMacroE_customContextMenuRequested);
+    connect(pbMacroF, &QWidget::customContextMenuRequested, this,
+            &Glowmark2TestFire::on_pbMacroF_customContextMenuRequested);
+    connect(pbMacroG, &QWidget::customContextMenuRequested, this,
+            &Glowmark2TestFire::on_pbMacroG_customContextMenuRequested);
     layout->addLayout(grid);
 
     auto *buttonBox = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -162,7 +181,13 @@ QString Glowmark2TestFire::macroContent(const QString &name) const
 void Glowmark2TestFire::updateMacroButtons()
 {
     for (int i = 0; i < kMacroCount; ++i)
-        macroButtons[i]->setText(macroLabel(macroName(i)));
+        macroButton(i)->setText(macroLabel(macroName(i)));
+}
+
+QPushButton *Glowmark2TestFire::macroButton(int index) const
+{
+    QPushButton *const buttons[kMacroCount] = {pbMacroA, pbMacroB, pbMacroC, pbMacroD, pbMacroE, pbMacroF, pbMacroG};
+    return index >= 0 && index < kMacroCount ? buttons[index] : nullptr;
 }
 
 void Glowmark2TestFire::runMacro(const QString &name)
@@ -185,4 +210,74 @@ void Glowmark2TestFire::editMacro(const QString &name)
     device->setString(name + QStringLiteral("_Label"), macro.Label);
     device->setString(name + QStringLiteral("_Content"), macro.Content);
     updateMacroButtons();
+}
+
+void Glowmark2TestFire::on_pbMacroA_clicked()
+{
+    runMacro(QStringLiteral("MacroA"));
+}
+
+void Glowmark2TestFire::on_pbMacroB_clicked()
+{
+    runMacro(QStringLiteral("MacroB"));
+}
+
+void Glowmark2TestFire::on_pbMacroC_clicked()
+{
+    runMacro(QStringLiteral("MacroC"));
+}
+
+void Glowmark2TestFire::on_pbMacroD_clicked()
+{
+    runMacro(QStringLiteral("MacroD"));
+}
+
+void Glowmark2TestFire::on_pbMacroE_clicked()
+{
+    runMacro(QStringLiteral("MacroE"));
+}
+
+void Glowmark2TestFire::on_pbMacroF_clicked()
+{
+    runMacro(QStringLiteral("MacroF"));
+}
+
+void Glowmark2TestFire::on_pbMacroG_clicked()
+{
+    runMacro(QStringLiteral("MacroG"));
+}
+
+void Glowmark2TestFire::on_pbMacroA_customContextMenuRequested(const QPoint &)
+{
+    editMacro(QStringLiteral("MacroA"));
+}
+
+void Glowmark2TestFire::on_pbMacroB_customContextMenuRequested(const QPoint &)
+{
+    editMacro(QStringLiteral("MacroB"));
+}
+
+void Glowmark2TestFire::on_pbMacroC_customContextMenuRequested(const QPoint &)
+{
+    editMacro(QStringLiteral("MacroC"));
+}
+
+void Glowmark2TestFire::on_pbMacroD_customContextMenuRequested(const QPoint &)
+{
+    editMacro(QStringLiteral("MacroD"));
+}
+
+void Glowmark2TestFire::on_pbMacroE_customContextMenuRequested(const QPoint &)
+{
+    editMacro(QStringLiteral("MacroE"));
+}
+
+void Glowmark2TestFire::on_pbMacroF_customContextMenuRequested(const QPoint &)
+{
+    editMacro(QStringLiteral("MacroF"));
+}
+
+void Glowmark2TestFire::on_pbMacroG_customContextMenuRequested(const QPoint &)
+{
+    editMacro(QStringLiteral("MacroG"));
 }

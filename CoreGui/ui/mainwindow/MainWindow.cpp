@@ -175,6 +175,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     createLaserFilesDock();
     createCameraDock();
     createArtBrowserDock();
+    connect(ui->owJobOrigin, &OriginWidget::originChanged, this, &MainWindow::on_JobOriginChanged);
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     buildWindowMenu();
@@ -362,6 +363,7 @@ void MainWindow::buildNumericToolBar()
     editOrigin->setOrigin(ALIGN_HCENTER, ALIGN_VCENTER);
     editOrigin->setToolbarStyle();
     ui->tbNumericEdits->addWidget(editOrigin);
+    connect(editOrigin, &OriginWidget::originChanged, this, &MainWindow::on_EditOriginChanged);
 
     rotateEdit = new QNumEdit(this, this);
     rotateEdit->setDecimals(2);

@@ -622,6 +622,13 @@ public slots:
     void on_pbOptimizationSettings_clicked();
     void f3_action_triggered();
     void on_cbCutOrigin_currentIndexChanged(int index);
+    // The job options of the laser dock and the two origin selectors (MainWindowJobOptions.cpp).
+    void on_pbShowLaserPos_clicked(bool checked);
+    void on_cbCutSelected_clicked(bool checked);
+    void on_cbSelectionOrigin_clicked(bool checked);
+    void EnableRedLight_StateChanged(int state);
+    void on_JobOriginChanged(ALIGN_H hAlign, ALIGN_V vAlign);
+    void on_EditOriginChanged(ALIGN_H hAlign, ALIGN_V vAlign);
     void on_actionCalibrate_Your_Glowmark2_triggered();
     void on_actionClean_Your_Glowmark2_Lens_triggered();
     void on_actionClean_Your_Glowmark2_Lens_2_triggered();

@@ -164,6 +164,7 @@ void MainWindow::buildRedLightSwitch()
     cbEnableRedLight->setObjectName(QStringLiteral("cbEnableRedLight"));
     cbEnableRedLight->setText(tr("Enable Red Light"));
     ui->gridLayout->addWidget(cbEnableRedLight, 4, 2, 1, 2);
+    connect(cbEnableRedLight, &QCheckBox::stateChanged, this, &MainWindow::EnableRedLight_StateChanged);
 }
 
 void MainWindow::releaseDevice()

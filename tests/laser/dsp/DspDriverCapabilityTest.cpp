@@ -400,7 +400,7 @@ TEST_F(DspDriverTest, DefaultsOfTheKeyAndLinkState)
     EXPECT_EQ(ruida.modelIndex(), 5);
     EXPECT_TRUE(ruida.keySearch);
     EXPECT_FALSE(ruida.longAck);
-    EXPECT_TRUE(ruida.combinedMoves);
+    EXPECT_TRUE(ruida.combinedXYMoves);
     EXPECT_EQ(ruida.laser1Frequency, 20000);
     EXPECT_EQ(ruida.laser2Frequency, 20000);
     EXPECT_EQ(ruida.networkTimeout, 5000);

@@ -135,7 +135,7 @@ TEST(RuidaDetection, TheHardwareWordNamesTheFamilyAndInitializeAnnouncesIt)
         EXPECT_EQ(messages.front().first, QLatin1String(c.message));
         EXPECT_EQ(messages.front().second, 0);
         // The RDC5121 moves X and Y apart; the others keep the combined move.
-        EXPECT_EQ(bed.driver().combinedMoves, c.model != 12);
+        EXPECT_EQ(bed.driver().combinedXYMoves, c.model != 12);
         if (c.model == 12) {
             EXPECT_EQ(bed.driver().firmwareText, QLatin1String("RDLC 13.01.02"));
         }

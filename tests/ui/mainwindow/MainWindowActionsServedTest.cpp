@@ -12,10 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QHash>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,6 +32,11 @@ namespace {
 
 // The form's actions whose commands are not built yet, with what each waits for.
 const QHash<QString, const char *> kWaiting = {
+};
+
+// The forms' buttons, check boxes and radio buttons whose commands are not built yet.
+const QHash<QString, const char *> kWaitingButtons = {
+    {"pbDownload", "Download in the laser files list: no controller offers a file download yet; kept hidden and off"},
 };
 
 // Entries of the form that are no command at all.
@@ -94,6 +105,48 @@ protected:
                || SignalReceivers::of(action, SIGNAL(toggled(bool))) > shownToggles;
     }
 
+
+    // The forms' push buttons, check boxes and radio buttons, wherever they sit in the window
+    // (docks and tool bars too). A dialog button box serves its own buttons.
+    QList<QAbstractButton *> formButtons() const
+    {
+        QList<QAbstractButton *> out;
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            const bool kind = qobject_cast<QPushButton *>(button) || qobject_cast<QCheckBox *>(button)
+                              || qobject_cast<QRadioButton *>(button);
+            const QString name = button->objectName();
+            if (!kind || name.isEmpty() || name.startsWith(QLatin1String("qt_"))
+                || qobject_cast<QDialogButtonBox *>(button->parentWidget()))
+                continue;
+            out << button;
+        }
+        return out;
+    }
+
+    // Whether anything listens to what the button says: its own signals, its group's, or the
+    // menu it opens.
+    static bool served(const QAbstractButton *button)
+    {
+        if (auto *push = qobject_cast<const QPushButton *>(button); push && push->menu())
+            return true;
+        for (const char *signal : {SIGNAL(clicked(bool)), SIGNAL(toggled(bool)), SIGNAL(pressed()), SIGNAL(released())}) {
+            if (SignalReceivers::of(button, signal) > 0)
+                return true;
+        }
+        if (qobject_cast<const QCheckBox *>(button)
+            && (SignalReceivers::of(button, SIGNAL(stateChanged(int))) > 0
+                || SignalReceivers::of(button, SIGNAL(checkStateChanged(Qt::CheckState))) > 0))
+            return true;
+        if (const QButtonGroup *group = button->group()) {
+            for (const char *signal : {SIGNAL(buttonClicked(QAbstractButton*)), SIGNAL(buttonToggled(QAbstractButton*,bool)),
+                                       SIGNAL(idClicked(int)), SIGNAL(idToggled(int,bool))}) {
+                if (SignalReceivers::of(group, signal) > 0)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     testsupport::ScratchHome home;
     testsupport::ScratchPrefsFolder scratch;
     std::unique_ptr<MainWindow> window;
@@ -142,6 +195,27 @@ TEST_F(MainWindowActionsServedTest, EveryFormActionIsServedOrNamesWhatItWaitsFor
         EXPECT_TRUE(seen.contains(it.key())) << it.key().toStdString() << " is no action of the form";
     for (auto it = kHeadings.cbegin(); it != kHeadings.cend(); ++it)
         EXPECT_TRUE(seen.contains(it.key())) << it.key().toStdString() << " is no action of the form";
+}
+
+TEST_F(MainWindowActionsServedTest, EveryFormButtonIsServedOrNamesWhatItWaitsFor)
+{
+    const QList<QAbstractButton *> buttons = formButtons();
+    // The docks' and tool bars' buttons are in the walk as well as the laser dock's.
+    ASSERT_GT(buttons.size(), 100);
+    QSet<QString> seen;
+    for (QAbstractButton *button : buttons) {
+        const QString name = button->objectName();
+        SCOPED_TRACE(name.toStdString());
+        seen.insert(name);
+        if (const char *reason = kWaitingButtons.value(name)) {
+            EXPECT_FALSE(served(button)) << "served now; take it out of the waiting list (" << reason << ")";
+            EXPECT_FALSE(button->isEnabled()) << reason;
+        } else {
+            EXPECT_TRUE(served(button)) << "nothing answers this " << button->metaObject()->className();
+        }
+    }
+    for (auto it = kWaitingButtons.cbegin(); it != kWaitingButtons.cend(); ++it)
+        EXPECT_TRUE(seen.contains(it.key())) << it.key().toStdString() << " is no button of the forms";
 }
 
 } // namespace

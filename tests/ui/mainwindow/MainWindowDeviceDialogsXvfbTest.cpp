@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -321,13 +322,13 @@ TEST_F(MainWindowDeviceDialogsXvfb, TestFireMacrosReadTheirLabelsRunAsJobsAndEdi
     appGlobals.protocol = &fake;
     device.setString("MacroB_Label", "Home");
     ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [&](Glowmark2TestFire *dialog) {
-        EXPECT_EQ(dialog->macroButtons[1]->text(), "Home");
-        EXPECT_EQ(dialog->macroButtons[2]->text(), "MacroC");
+        EXPECT_EQ(dialog->macroButton(1)->text(), "Home");
+        EXPECT_EQ(dialog->macroButton(2)->text(), "MacroC");
         // An empty macro sends nothing.
-        QTest::mouseClick(dialog->macroButtons[2], Qt::LeftButton);
+        QTest::mouseClick(dialog->macroButton(2), Qt::LeftButton);
         EXPECT_TRUE(fake.sentJobs.isEmpty());
         // Right click: the editor, whose OK waits for a label that is not all blanks.
-        QPushButton *macroC = dialog->macroButtons[2];
+        QPushButton *macroC = dialog->macroButton(2);
         EXPECT_TRUE(driveModal<MacroEditDialog>(
             [&] { emit macroC->customContextMenuRequested(QPoint(2, 2)); },
             [&](MacroEditDialog *editor) {
@@ -361,7 +362,74 @@ TEST_F(MainWindowDeviceDialogsXvfb, TestFireMacrosReadTheirLabelsRunAsJobsAndEdi
     EXPECT_EQ(fake.sentJobs.first().flags, 1);
     // Shown again: the stored label.
     ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [](Glowmark2TestFire *dialog) {
-        EXPECT_EQ(dialog->macroButtons[2]->text(), "Park");
+        EXPECT_EQ(dialog->macroButton(2)->text(), "Park");
+    }));
+}
+
+// All seven buttons on a scripted Glowmark Pro: each click streams its own macro to the
+// controller, and a right click on each opens the editor on that macro and stores the edit.
+TEST_F(MainWindowDeviceDialogsXvfb, TestFireEachMacroButtonSendsItsMacroToTheControllerAndEditsOnARightClick)
+{
+    glowmark = std::make_unique<testsupport::GlowmarkRig>(new Protocol_Glowmark3);
+    ASSERT_TRUE(glowmark->start());
+    appGlobals.protocol = glowmark->driver.get();
+    appGlobals.device = &glowmark->device;
+    DeviceDefinition &stored = glowmark->device;
+    for (int i = 0; i < Glowmark2TestFire::kMacroCount; ++i) {
+        const QString name = Glowmark2TestFire::macroName(i);
+        stored.setString(name + "_Label", "Go " + name);
+        stored.setString(name + "_Content", QStringLiteral("G0 X%1\nG0 Y%1\n").arg(i + 1));
+    }
+    ASSERT_TRUE(driveModal<Glowmark2TestFire>([this] { pressTestFire(); }, [&](Glowmark2TestFire *dialog) {
+        for (int i = 0; i < Glowmark2TestFire::kMacroCount; ++i) {
+            const QString name = Glowmark2TestFire::macroName(i);
+            SCOPED_TRACE(name.toStdString());
+            QPushButton *button = dialog->macroButton(i);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->objectName(), "pb" + name);
+            EXPECT_EQ(button->text(), "Go " + name);
+            const QByteArray x = "G0 X" + QByteArray::number(i + 1);
+            const QByteArray y = "G0 Y" + QByteArray::number(i + 1);
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_TRUE(testsupport::ScriptedGlowmarkPeer::waitFor(
+                [&] { return glowmark->peer.count(x) == 1 && glowmark->peer.count(y) == 1; }, kWaitMs));
+            ASSERT_TRUE(glowmark->idle());
+
+            const bool edited = driveModal<MacroEditDialog>(
+                [&] {
+                    // What a right click delivers to the button.
+                    const QPoint at(4, 4);
+                    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
+                    QApplication::sendEvent(button, &rightClick);
+                },
+                [&](MacroEditDialog *editor) {
+                    auto *label = editor->findChild<QLineEdit *>();
+                    EXPECT_EQ(label->text(), "Go " + name);
+                    EXPECT_EQ(editor->findChild<QTextEdit *>()->toPlainText(),
+                              QStringLiteral("G0 X%1\nG0 Y%1\n").arg(i + 1));
+                    label->selectAll();
+                    QTest::keyClicks(label, "Edited " + name);
+                    editor->findChild<QTextEdit *>()->setPlainText(QStringLiteral("G0 Z%1").arg(i + 1));
+                    QTest::mouseClick(editor->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                                      Qt::LeftButton);
+                });
+            ASSERT_TRUE(edited);
+            EXPECT_EQ(button->text(), "Edited " + name);
+            QString label, content;
+            ASSERT_TRUE(stored.getString(name + "_Label", label));
+            ASSERT_TRUE(stored.getString(name + "_Content", content));
+            EXPECT_EQ(label, "Edited " + name);
+            EXPECT_EQ(content, QStringLiteral("G0 Z%1\n").arg(i + 1));
+            // The edited macro is what the next click sends.
+            QTest::mouseClick(button, Qt::LeftButton);
+            const QByteArray z = "G0 Z" + QByteArray::number(i + 1);
+            ASSERT_TRUE(testsupport::ScriptedGlowmarkPeer::waitFor(
+                [&] { return glowmark->peer.count(z) == 1; }, kWaitMs));
+            ASSERT_TRUE(glowmark->idle());
+        }
+        // No button sent another's macro.
+        for (int i = 0; i < Glowmark2TestFire::kMacroCount; ++i)
+            EXPECT_EQ(glowmark->peer.count("G0 X" + QByteArray::number(i + 1)), 1);
     }));
 }
 

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +31,7 @@
 #include <QToolBar>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -43,6 +45,7 @@ struct Script
     bool galvo = false;
     int originMode = -1;
     int originQueries = 0;
+    QList<bool> redLight;
 };
 Script script;
 
@@ -61,6 +64,7 @@ public:
     bool UsesControllerOrigin() override { return ask("UsesControllerOrigin", Protocol::UsesControllerOrigin()); }
     bool SupportsJobFile() override { return ask("SupportsJobFile", Protocol::SupportsJobFile()); }
     bool SupportsSendToMemory() override { return ask("SupportsSendToMemory", Protocol::SupportsSendToMemory()); }
+    void SetRedLight(bool on) override { script.redLight << on; }
     bool readOriginMode(int &mode) override
     {
         ++script.originQueries;
@@ -447,6 +451,83 @@ TEST_F(MainWindowStartFromTest, FoldingIsIdempotentAndOnlySwitchesOffHandlesAreC
         EXPECT_TRUE(f.menuAlign->menuAction()->isVisible());
         EXPECT_FALSE(window->cbShowMove->isHidden());
     }
+}
+
+// The laser dock's selection boxes store their choice in the document's job options; the
+// selection origin is offered only with the selection and outside Absolute Coords.
+TEST_F(MainWindowStartFromTest, TheSelectionBoxesStoreTheirChoiceAndGateTheSelectionOrigin)
+{
+    script.answers = {{"SupportsStartFromModes", true}};
+    activate({{"CutOrigin", 0}});
+    LaserDocument *doc = appGlobals.document;
+    QCheckBox *cutSelected = window->ui->cbCutSelected;
+    QCheckBox *selectionOrigin = window->ui->cbSelectionOrigin;
+    struct Case
+    {
+        bool saveToProject;
+        bool modified;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.saveToProject);
+        appGlobals.prefs->SaveSelectionPrefsToProject = c.saveToProject;
+        doc->modified = false;
+        cutSelected->click();
+        EXPECT_TRUE(doc->uiPrefs.Optimize_CutSelected);
+        EXPECT_TRUE(selectionOrigin->isEnabled());
+        selectionOrigin->click();
+        EXPECT_TRUE(doc->uiPrefs.Optimize_UseSelectedOrigin);
+        EXPECT_EQ(doc->modified, c.modified);
+        // Off again: the selection origin goes off with it.
+        cutSelected->click();
+        EXPECT_FALSE(doc->uiPrefs.Optimize_CutSelected);
+        EXPECT_FALSE(selectionOrigin->isEnabled());
+        EXPECT_FALSE(selectionOrigin->isChecked());
+        EXPECT_FALSE(doc->uiPrefs.Optimize_UseSelectedOrigin);
+    }
+    // In Absolute Coords the selection origin stays off even with the selection.
+    window->setStartFromMode(2, false);
+    cutSelected->click();
+    EXPECT_TRUE(doc->uiPrefs.Optimize_CutSelected);
+    EXPECT_FALSE(selectionOrigin->isEnabled());
+    doc->modified = false;
+}
+
+// The job origin's buttons store the alignment the job is placed by; the laser-position button
+// switches the marker's preference; the red-light box switches the controller's red light.
+TEST_F(MainWindowStartFromTest, TheJobOriginLaserPositionAndRedLightControlsReachTheirSettings)
+{
+    script.answers = {{"SupportsStartFromModes", true}};
+    activate({{"CutOrigin", 0}});
+    LaserDocument *doc = appGlobals.document;
+    appGlobals.prefs->SaveJobOriginPrefsToProject = true;
+    doc->modified = false;
+    // origin<v><h>: the top-left button, then the bottom-right one.
+    for (const auto &[button, h, v] : {std::tuple{"origin00", 0, 0}, std::tuple{"origin22", 2, 2},
+                                       std::tuple{"origin10", 0, 1}}) {
+        SCOPED_TRACE(button);
+        auto *radio = window->ui->owJobOrigin->findChild<QAbstractButton *>(QLatin1String(button));
+        ASSERT_TRUE(radio);
+        radio->click();
+        EXPECT_EQ(doc->uiPrefs.AlignH, h);
+        EXPECT_EQ(doc->uiPrefs.AlignV, v);
+    }
+    EXPECT_TRUE(doc->modified);
+    doc->modified = false;
+
+    QPushButton *laserPos = window->ui->pbShowLaserPos;
+    EXPECT_TRUE(laserPos->isEnabled());
+    const bool was = appGlobals.prefs->ShowLaserPosition;
+    laserPos->click();
+    EXPECT_EQ(appGlobals.prefs->ShowLaserPosition, !was);
+    laserPos->click();
+    EXPECT_EQ(appGlobals.prefs->ShowLaserPosition, was);
+
+    QCheckBox *redLight = window->findChild<QCheckBox *>(QStringLiteral("cbEnableRedLight"));
+    ASSERT_TRUE(redLight);
+    redLight->click();
+    redLight->click();
+    EXPECT_EQ(script.redLight, (QList<bool>{true, false}));
+    doc->modified = false;
 }
 
 } // namespace
