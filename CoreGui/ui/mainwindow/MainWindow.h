@@ -461,6 +461,8 @@ public slots:
     void on_actionZoom_In_triggered();
     void on_actionZoom_Out_triggered();
     void on_actionFrame_Selection_triggered();
+    // The laser position marker and the job options of the laser dock (MainWindowJobOptions.cpp).
+    void on_pbShowLaserPos_clicked(bool checked);
     // The design view's styles (MainWindowViewStyles.cpp).
     void on_actionView_Wireframe_Coarse_triggered();
     void on_actionView_Wireframe_Smooth_triggered();
@@ -561,6 +563,8 @@ public slots:
     void on_tabCuts_currentChanged(int index);
     void on_quickCutTabMoved(int from, int to);
     void on_actionPrint_and_Cut_triggered();
+    void on_cbCutSelected_clicked(bool checked);
+    void on_cbSelectionOrigin_clicked(bool checked);
     // The job buttons (MainWindowJobButtons.cpp); Start and Frame are also pressed by the
     // galvo controller's external inputs and by the command port's START.
     virtual void on_pbStart_clicked();
@@ -579,7 +583,9 @@ public slots:
     void f1_action_triggered();
     void f2_action_triggered();
     void f4_action_triggered();
+    void on_JobOriginChanged(ALIGN_H hAlign, ALIGN_V vAlign); // MainWindowJobOptions.cpp
     void on_pbOFrame_clicked();
+    void on_EditOriginChanged(ALIGN_H hAlign, ALIGN_V vAlign); // MainWindowJobOptions.cpp
     // The rotary and cylinder-correction switches of the laser dock (MainWindowOutputModes.cpp).
     void on_cbRotaryEnabled_stateChanged(int state);
     // Print and cut (MainWindowPrintAndCut.cpp).
@@ -590,6 +596,7 @@ public slots:
     void on_actionAlign_Output_to_Targets_no_scaling_triggered(bool checked);
     void on_actionPnCWizard_triggered();
     void actionPnCWizard_closed(int result);
+    void EnableRedLight_StateChanged(int state); // MainWindowJobOptions.cpp
     void on_cbCylCorEnabled_stateChanged(int state);
     // The laser commands of the menus and keys (MainWindowLaserMenu.cpp), each running what its
     // button in the laser or move dock runs, among the machine commands here and below.
@@ -622,13 +629,6 @@ public slots:
     void on_pbOptimizationSettings_clicked();
     void f3_action_triggered();
     void on_cbCutOrigin_currentIndexChanged(int index);
-    // The job options of the laser dock and the two origin selectors (MainWindowJobOptions.cpp).
-    void on_pbShowLaserPos_clicked(bool checked);
-    void on_cbCutSelected_clicked(bool checked);
-    void on_cbSelectionOrigin_clicked(bool checked);
-    void EnableRedLight_StateChanged(int state);
-    void on_JobOriginChanged(ALIGN_H hAlign, ALIGN_V vAlign);
-    void on_EditOriginChanged(ALIGN_H hAlign, ALIGN_V vAlign);
     void on_actionCalibrate_Your_Glowmark2_triggered();
     void on_actionClean_Your_Glowmark2_Lens_triggered();
     void on_actionClean_Your_Glowmark2_Lens_2_triggered();

@@ -39,8 +39,11 @@ void registerDock(MainWindow *window, const QString &key, QDockWidget *dock, boo
 void MainWindow::createPropertyDocks()
 {
     variableTextDock = new VariableTextWidget(this);
-    registerDock(this, kVariableTextDockKey, variableTextDock, true);
+    // Shown from the Window menu: a third tab beside the layer list and the laser dock would
+    // widen their area and narrow the design view of every user who never uses it.
+    registerDock(this, kVariableTextDockKey, variableTextDock, false);
     tabifyDockWidget(ui->dwCuts, variableTextDock);
+    variableTextDock->hide();
     connect(variableTextDock, &VariableTextWidget::changed, this, &MainWindow::markModified);
 
     shapePropertiesDock = new ShapePropertiesWidget(this);

@@ -153,7 +153,10 @@ void NewDeviceWizard::on_pbImportConfig_clicked()
     setNextEnabled(true);
     reader->load(chosen.first());
     if (!reader->accepted()) {
-        ui->textEZCadSummary->setHtml(reader->summaryHtml());
+        // A file that could not be read says why in the summary pane; one that was read but
+        // is no configuration leaves the instructions.
+        if (const QString why = reader->summaryHtml(); !why.isEmpty())
+            ui->textEZCadSummary->setHtml(why);
         return;
     }
     ui->textEZCadSummary->setHtml(reader->summaryHtml());

@@ -9,6 +9,7 @@
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
 #include "laser/connections/Connection_None.h"
+#include "support/AcceptedAgreement.h"
 #include "support/ModalScript.h"
 #include "support/NewDeviceWizardSteps.h"
 #include "support/RecordingConnection.h"
@@ -82,6 +83,8 @@ protected:
     {
         ASSERT_TRUE(home.isValid());
         ASSERT_TRUE(scratch.isValid());
+        // The agreement of an earlier start: these runs are about the devices, not about it.
+        ASSERT_TRUE(testsupport::writeAcceptedAgreement(scratch.folder()));
         window = std::make_unique<DevicesWindow>();
     }
     void TearDown() override

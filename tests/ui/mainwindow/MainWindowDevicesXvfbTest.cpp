@@ -78,10 +78,18 @@ Peer::Script grblScript()
     return s;
 }
 
-// The window as the program's start builds it.
+// The window as the program's start builds it. The help and notes of a first start and the
+// agreement have tests of their own; here the start-up goes on to the devices.
+class FirstRunWindow : public MainWindow
+{
+protected:
+    void showHelpAndNotes() override {}
+    bool runAgreementViewer() override { return true; }
+};
+
 std::unique_ptr<MainWindow> startWindow()
 {
-    auto window = std::make_unique<MainWindow>();
+    auto window = std::make_unique<FirstRunWindow>();
     window->show();
     window->scheduleStartupSequence();
     return window;

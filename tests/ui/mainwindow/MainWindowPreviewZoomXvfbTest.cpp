@@ -71,6 +71,10 @@ protected:
         return answers.isEmpty() ? QStringList() : QStringList{answers.takeFirst()};
     }
     bool primaryInstance() const override { return true; }
+    // The help and notes of a first start and the agreement have tests of their own; here the
+    // start-up goes on to what this test is about.
+    void showHelpAndNotes() override {}
+    bool runAgreementViewer() override { return true; }
 };
 
 RectShape *addRect(LaserDocument &doc, Point2 centre, float halfWidth, float halfHeight)

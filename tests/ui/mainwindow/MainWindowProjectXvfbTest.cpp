@@ -212,6 +212,10 @@ protected:
         proposedNames << fileName;
         return answers.isEmpty() ? QStringList() : QStringList{answers.takeFirst()};
     }
+    // The help and notes of a first start and the agreement have tests of their own; here the
+    // start-up goes on to what this test is about.
+    void showHelpAndNotes() override {}
+    bool runAgreementViewer() override { return true; }
 };
 
 QByteArray fileBytes(const QString &path)

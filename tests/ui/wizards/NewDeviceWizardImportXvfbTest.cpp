@@ -98,6 +98,9 @@ public:
     QStringList problems() const override { return found; }
     QString summaryHtml() const override
     {
+        // A refusal with no reason to give, as the readers' for a file that is no configuration.
+        if (!ok)
+            return {};
         QString html = QStringLiteral("<h4>Fixture Config Summary:</h4><ul>");
         for (auto it = values.begin(); it != values.end(); ++it)
             html += QStringLiteral("<li><b>%1</b>: %2</li>").arg(it.key()).arg(it.value().toDouble());
