@@ -13,6 +13,15 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+// The built-in theme files, compiled in. The global theme is made while the library's static
+// objects are made, possibly before the resource's own registration has run, so loading a
+// built-in theme registers them first (registering twice is harmless). Outside any namespace,
+// as the resource macro requires.
+static void registerBuiltInThemes()
+{
+    Q_INIT_RESOURCE(kerfora_themes);
+}
+
 namespace {
 
 constexpr char kLightSchemeText[] = "light";
@@ -93,6 +102,7 @@ bool Core_Theme::loadFile(const QString &path)
 
 bool Core_Theme::loadBuiltIn(bool dark)
 {
+    registerBuiltInThemes();
     return loadFile(QString::fromLatin1(dark ? kClassicDarkThemePath : kClassicLightThemePath));
 }
 

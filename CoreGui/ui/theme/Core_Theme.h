@@ -27,9 +27,8 @@ public:
     static constexpr int kColorSchemeDark = 1;
 
     // The built-in theme of the system colour scheme: Classic Dark when the scheme is dark,
-    // Classic Light otherwise. The global record is made before the resources may be
-    // registered; its load can then find no file, and the record keeps invalid colours until
-    // the start-up loads a theme into it.
+    // Classic Light otherwise. The global record is made while the library's static objects
+    // are made, so the built-in files are registered before they are read.
     Core_Theme();
     // The theme file at path, or Classic Light when that does not load.
     explicit Core_Theme(const QString &path);

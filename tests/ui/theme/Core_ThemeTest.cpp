@@ -3,6 +3,7 @@
 
 #include "ui/theme/Core_Theme.h"
 
+#include "core/AppGlobals.h"
 #include "core/InterfaceTables.h"
 #include "support/LogCapture.h"
 #include "support/ThemeFixtures.h"
@@ -133,6 +134,15 @@ TEST(Core_Theme, BuiltInThemesHoldTheirColours)
         EXPECT_FALSE(theme.paletteColor(kPaletteRoleCount, 0).isValid());
         EXPECT_FALSE(theme.paletteColor(0, kThemePaletteGroupCount).isValid());
     }
+}
+
+// The program-wide theme is made while the library loads, before main: it finds its built-in
+// file then too, so a start never logs a missing theme.
+TEST(Core_Theme, TheGlobalThemeIsBuiltInFromTheStart)
+{
+    EXPECT_TRUE(appGlobals.theme.name() == "Classic Light" || appGlobals.theme.name() == "Classic Dark")
+        << appGlobals.theme.name().toStdString();
+    EXPECT_TRUE(appGlobals.theme.colorAt(0).isValid());
 }
 
 TEST(Core_Theme, LoadRulesOverSmallDocuments)
