@@ -89,6 +89,15 @@ FrameAdvanced *liveFraming()
     return dialog && dialog->isVisible() ? dialog : nullptr;
 }
 
+// Gives w the keyboard focus; true once the window manager has made its window active and
+// the focus has arrived, which a loaded machine may take several steps to do.
+bool focusOn(QWidget *w)
+{
+    w->activateWindow();
+    w->setFocus();
+    return QApplication::focusWidget() == w;
+}
+
 void closeDialog(FrameAdvanced *dialog)
 {
     QTest::mouseClick(dialog->form().buttonBox->button(QDialogButtonBox::Close), Qt::LeftButton);
@@ -173,8 +182,9 @@ TEST_F(FrameAdvancedXvfb, FrameKeysAndCloseLeaveOneUndoStep)
             return false;
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Live Framing"));
         const Ui_FrameAdvanced &f = dialog->form();
+        if (!focusOn(f.pbCFrame))
+            return false;
         f.pbCFrame->click();
-        f.pbCFrame->setFocus();
         QTest::qWait(kTickMs);
         struct Key
         {
@@ -421,7 +431,8 @@ TEST_F(FrameAdvancedXvfb, CloseMovesAnArrayWithTheJob)
         FrameAdvanced *dialog = liveFraming();
         if (!dialog || galvo.frames.isEmpty())
             return false;
-        dialog->form().pbCFrame->setFocus();
+        if (!focusOn(dialog->form().pbCFrame))
+            return false;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QTest::qWait(kTickMs);
         moved = dialog->offset;
@@ -470,7 +481,8 @@ TEST_F(FrameAdvancedXvfb, ScaledArrayCopiesAreFramedWhereTheyNowStand)
         FrameAdvanced *dialog = liveFraming();
         if (!dialog || galvo.frames.isEmpty())
             return false;
-        dialog->form().pbCFrame->setFocus();
+        if (!focusOn(dialog->form().pbCFrame))
+            return false;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
         QTest::qWait(kTickMs);
