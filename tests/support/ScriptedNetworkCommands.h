@@ -1,6 +1,7 @@
 #pragma once
 // The network commands as a test says: fixed interface addresses, gateway report and
-// neighbour table, and pings that are real child processes ending after `pingMs`. It records
+// neighbour table, and pings that are real child processes ending after `pingMs` (or, while
+// `holdPings` is set, only when the test releases them, however slowly the machine runs). It records
 // every host pinged and the most pings that ran at once, and installs itself while it lives.
 
 #include "platform/NetworkCommands.h"
@@ -25,6 +26,7 @@ public:
     QString gateways;
     QString neighbours;
     int pingMs = 50;
+    bool holdPings = false;
 
     QList<uint32_t> pinged;
     QList<int> pingTimeouts;
@@ -43,10 +45,21 @@ public:
         pinged.append(host);
         pingTimeouts.append(timeoutSeconds);
         auto *process = new QProcess;
-        process->start(QStringLiteral("sleep"), {QString::number(pingMs / 1000.0, 'f', 3)});
+        if (holdPings)
+            process->start(QStringLiteral("cat"), {}); // ends, as a ping that answered, at releasePings()
+        else
+            process->start(QStringLiteral("sleep"), {QString::number(pingMs / 1000.0, 'f', 3)});
         processes.append(process);
         mostRunning = std::max(mostRunning, running());
         return process;
+    }
+    // Ends the held pings as answered ones.
+    void releasePings()
+    {
+        holdPings = false;
+        for (const QPointer<QProcess> &p : processes)
+            if (p)
+                p->closeWriteChannel();
     }
     // Pings started and not yet ended or deleted.
     int running()

@@ -133,7 +133,7 @@ TEST_F(BridgeDiscoveryWizardXvfb, TheSweepStartsTenATickKeepsFortyRunningAndCoun
 {
     commands.interfaces = {ip("192.168.1.23")};
     commands.gateways = QStringLiteral("Default Gateway: 192.168.1.1\n");
-    commands.pingMs = 1500;
+    commands.holdPings = true; // nothing ends during the six ticks, however long they take
     auto wizard = scanning(1);
     QList<qsizetype> started;
     for (int i = 0; i < 6; ++i) {
@@ -146,6 +146,7 @@ TEST_F(BridgeDiscoveryWizardXvfb, TheSweepStartsTenATickKeepsFortyRunningAndCoun
     EXPECT_EQ(wizard->widgets().pbProgress->value(), 40);
 
     commands.pingMs = 10;
+    commands.releasePings();
     ASSERT_TRUE(settle(*wizard));
     EXPECT_LE(commands.mostRunning, BridgeDiscoveryWizard::kMaxPings);
     ASSERT_EQ(commands.pinged.size(), 256);
