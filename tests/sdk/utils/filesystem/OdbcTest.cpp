@@ -18,11 +18,19 @@ namespace {
 class OdbcAccess : public ::testing::Test
 {
 protected:
+    // One data source for the whole program: the driver manager reads ODBCSYSINI and ODBCINI
+    // once per process, so a second folder made for a later case would never be looked at.
+    static void SetUpTestSuite()
+    {
+        if (sdktest::OdbcScratchDsn::driverPresent())
+            dsn = std::make_unique<sdktest::OdbcScratchDsn>();
+    }
+    static void TearDownTestSuite() { dsn.reset(); }
+
     void SetUp() override
     {
-        if (!sdktest::OdbcScratchDsn::driverPresent())
+        if (!dsn)
             GTEST_SKIP() << "the SQLite ODBC driver is not installed";
-        dsn = std::make_unique<sdktest::OdbcScratchDsn>();
     }
 
     bool connect(Odbc &db) { return db.connect(sdktest::OdbcScratchDsn::kName, "", "", 5); }
@@ -34,7 +42,7 @@ protected:
         });
     }
 
-    std::unique_ptr<sdktest::OdbcScratchDsn> dsn;
+    static inline std::unique_ptr<sdktest::OdbcScratchDsn> dsn;
 };
 
 TEST_F(OdbcAccess, UnknownDataSourceIsRefusedAndLogged)
