@@ -90,8 +90,8 @@ public:
     void trimImageSubLayers(Protocol *protocol);
     void expandSubLayers(PathTree &tree);
     void adaptToDevice(Protocol *protocol);
-    // Fills groups with the group shapes it makes out of fill paths.
-    void groupFills(PathTree &tree, QList<GroupShape *> &groups);
+    // Fills floodFillGroups with the group shapes it makes out of fill paths.
+    void groupFills(PathTree &tree, QList<GroupShape *> &floodFillGroups);
     // Reports progress from progressBase + 1000 to progressBase + 3000.
     void rasterizeLayers(Protocol *protocol, const QList<GroupShape *> &groups, PathTree &tree,
                          QProgressDialog *dialog, int progressBase);

@@ -309,9 +309,9 @@ void CutBuilder::buildCuts(QList<Shape *> shapes, Point2 startPoint, Protocol *p
         else
             adaptNewSettingsToDevice(protocol);
 
-        QList<GroupShape *> fillGroups;
-        groupFills(*tree, fillGroups);
-        for (GroupShape *group : std::as_const(fillGroups))
+        QList<GroupShape *> floodFillGroups;
+        groupFills(*tree, floodFillGroups);
+        for (GroupShape *group : std::as_const(floodFillGroups))
             group->orderChildrenNearest(-1.0f, -1.0f);
 
         output.clear();
@@ -348,7 +348,7 @@ void CutBuilder::buildCuts(QList<Shape *> shapes, Point2 startPoint, Protocol *p
             return stop();
 
         output.clear();
-        rasterizeLayers(protocol, fillGroups, *tree, dialog.get(), base);
+        rasterizeLayers(protocol, floodFillGroups, *tree, dialog.get(), base);
         if (canceled(dialog.get()))
             return stop();
 

@@ -345,7 +345,7 @@ private:
 
 } // namespace
 
-void CutBuilder::groupFills(PathTree &tree, QList<GroupShape *> &groups)
+void CutBuilder::groupFills(PathTree &tree, QList<GroupShape *> &floodFillGroups)
 {
     const bool sameLayerNesting = hasOption(SameLayerNesting);
     QList<Shape *> holesMerged;
@@ -357,7 +357,7 @@ void CutBuilder::groupFills(PathTree &tree, QList<GroupShape *> &groups)
         if (found == layerGroups.end() || !found->second)
             continue;
         FillGrouper grouper(*found->second, *setting, tree, sameLayerNesting);
-        grouper.run(groups);
+        grouper.run(floodFillGroups);
         for (Shape *shape : std::as_const(grouper.joined))
             discardShape(shape);
         holesMerged.append(grouper.holesMerged);

@@ -92,7 +92,7 @@ public:
     void renderProcessedImage(BitmapShape *bitmap, QImage &image);
     // Where previewOnly calls leave the engraving image; renderProcessedImage takes it out.
     // One for the process, GUI thread only, null while idle.
-    static QImage processedImage;
+    static QImage RasterImageCache;
 
     // One 3D slice of bitmap (not owned) at the current `threshold` into a new `output`: the
     // processed image sampled along scan lines at angle (degrees) and interval, its dark runs

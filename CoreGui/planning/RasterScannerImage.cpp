@@ -32,7 +32,7 @@
 #include <utility>
 #include <vector>
 
-QImage RasterScanner::processedImage;
+QImage RasterScanner::RasterImageCache;
 
 namespace {
 
@@ -204,14 +204,14 @@ void invertBits(QImage &image)
 void RasterScanner::renderProcessedImage(BitmapShape *bitmap, QImage &image)
 {
     image = QImage();
-    processedImage = QImage();
+    RasterImageCache = QImage();
     if (!bitmap || !bitmap->cutSetting)
         return;
     previewOnly = true;
     const float spacing = bitmap->cutSetting->constMainSubLayer().interval;
     rasterize(QList<Shape *>{bitmap}, 0.0f, spacing, 0.0f, true, false, 0.0f);
-    image = std::move(processedImage);
-    processedImage = QImage();
+    image = std::move(RasterImageCache);
+    RasterImageCache = QImage();
     // The scene's y axis points up while image rows run down.
     if (!image.isNull())
         image = image.mirrored(DocumentPrefs::mirrorX(), !DocumentPrefs::mirrorY());
@@ -414,7 +414,7 @@ void RasterScanner::imageToCrossings(BitmapShape *bitmap)
     if (previewOnly) {
         image.setDotsPerMeterX(int(float(image.width()) / box.width * kDotsPerMetrePerDotPerMm));
         image.setDotsPerMeterY(int(float(image.height()) / box.height * kDotsPerMetrePerDotPerMm));
-        processedImage = image;
+        RasterImageCache = image;
         return;
     }
 
@@ -507,7 +507,7 @@ void RasterScanner::greyImageToCrossings(BitmapShape *bitmap)
     }
 
     if (previewOnly) {
-        processedImage = grey;
+        RasterImageCache = grey;
         return;
     }
 

@@ -354,7 +354,7 @@ TEST(RasterScannerImage, RenderProcessedImageFollowsTheViewMirrorsAndEmptiesTheS
         QImage out;
         RasterScanner sc;
         sc.renderProcessedImage(f.bitmap.get(), out);
-        EXPECT_TRUE(RasterScanner::processedImage.isNull());
+        EXPECT_TRUE(RasterScanner::RasterImageCache.isNull());
         EXPECT_EQ(sc.output, nullptr);
         ASSERT_EQ(out.size(), QSize(4, 3));
         EXPECT_EQ(out.format(), QImage::Format_MonoLSB);
@@ -384,7 +384,7 @@ TEST(RasterScannerImage, RenderProcessedImageFollowsTheViewMirrorsAndEmptiesTheS
     grey.bitmap->cutSetting = nullptr;
     RasterScanner().renderProcessedImage(grey.bitmap.get(), out);
     EXPECT_TRUE(out.isNull());
-    EXPECT_TRUE(RasterScanner::processedImage.isNull());
+    EXPECT_TRUE(RasterScanner::RasterImageCache.isNull());
     DocumentPrefs::setMirror(wasX, wasY);
 }
 
@@ -481,7 +481,7 @@ TEST(RasterScannerImage, RandomRunKeepsTheCrossingListsSound)
         const float angle = angles[pick(8)];
         sc.rasterize({f.bitmap.get()}, angle, 25.4f / f.layer.dpi, 0, pick(2) == 0, false, 0);
         if (sc.previewOnly) {
-            RasterScanner::processedImage = QImage();
+            RasterScanner::RasterImageCache = QImage();
             continue;
         }
         ASSERT_NE(sc.output, nullptr);

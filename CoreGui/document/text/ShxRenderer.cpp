@@ -135,7 +135,7 @@ const QList<ShxGlyph> &ShxRenderer::glyphs() const
 
 bool ShxRenderer::hasGlyph(quint16 code) const
 {
-    return m_table->index.contains(code);
+    return m_table->glyphIndex.contains(code);
 }
 
 bool ShxRenderer::parse(const QByteArray &file)
@@ -177,7 +177,7 @@ bool ShxRenderer::readShapes(Cursor &c, Table &t, QString &description)
     if (!c.u16(count))
         return false;
     t.glyphs.clear();
-    t.index.clear();
+    t.glyphIndex.clear();
     for (int i = 0; i < count; ++i) {
         quint16 code = 0;
         quint16 length = 0;
@@ -187,7 +187,7 @@ bool ShxRenderer::readShapes(Cursor &c, Table &t, QString &description)
         g.code = code;
         g.length = length;
         t.glyphs.append(g);
-        t.index.insert(code, i);
+        t.glyphIndex.insert(code, i);
     }
 
     // Shape 0's name is the font's description; the 4 bytes after it are the font information.
@@ -229,7 +229,7 @@ bool ShxRenderer::readBigFont(Cursor &c, Table &t)
     }
 
     t.glyphs.clear();
-    t.index.clear();
+    t.glyphIndex.clear();
     bool first = true;
     qsizetype dataStart = 0;
     for (;;) {
@@ -254,7 +254,7 @@ bool ShxRenderer::readBigFont(Cursor &c, Table &t)
         g.code = code;
         g.length = length;
         g.bytes = c.data.mid(offset, length);
-        t.index.insert(code, static_cast<int>(t.glyphs.size()));
+        t.glyphIndex.insert(code, static_cast<int>(t.glyphs.size()));
         t.glyphs.append(g);
     }
     for (ShxGlyph &g : t.glyphs)
@@ -271,7 +271,7 @@ bool ShxRenderer::readUniFont(Cursor &c, Table &t, QString &description)
     if (!c.u32(count) || count > kUniFontMaxRecords)
         return false;
     t.glyphs.clear();
-    t.index.clear();
+    t.glyphIndex.clear();
 
     // Record 0, the font information, has no code field.
     quint16 infoLength = 0;
@@ -286,7 +286,7 @@ bool ShxRenderer::readUniFont(Cursor &c, Table &t, QString &description)
         logCorruptDefinition(0);
         return false;
     }
-    t.index.insert(0, 0);
+    t.glyphIndex.insert(0, 0);
     t.glyphs.append(info);
 
     for (quint32 r = 1; r < count; ++r) {
@@ -301,7 +301,7 @@ bool ShxRenderer::readUniFont(Cursor &c, Table &t, QString &description)
             logCorruptDefinition(static_cast<int>(r));
             return false;
         }
-        t.index.insert(code, static_cast<int>(t.glyphs.size()));
+        t.glyphIndex.insert(code, static_cast<int>(t.glyphs.size()));
         t.glyphs.append(g);
     }
     for (int i = 1; i < t.glyphs.size(); ++i)
@@ -348,11 +348,11 @@ void ShxRenderer::setSize(int n)
 void ShxRenderer::resetDrawingState()
 {
     m_vectorScale = 1.0f;
-    m_positionStack.clear();
+    positionStack.clear();
     m_penX = 0.0f;
     m_penY = 0.0f;
     m_penDown = true;
-    m_drawEnabled = true;
+    drawEnabled = true;
 }
 
 ShxOutline ShxRenderer::shapeOutline(const QString &text)
@@ -401,19 +401,19 @@ float ShxRenderer::measure(const QString &text, bool withSpacing)
     // Measured from the state drawing starts with, so a width always equals the advance of
     // the same text drawn by shapeOutline; the caller's drawing state is left as it was.
     const float vectorScale = m_vectorScale;
-    const QList<Point2> stack = m_positionStack;
+    const QList<Point2> stack = positionStack;
     const float penX = m_penX;
     const float penY = m_penY;
     const bool penDown = m_penDown;
 
     m_vectorScale = 1.0f;
-    m_positionStack.clear();
+    positionStack.clear();
     ShxOutline scratch;
     drawText(text, scratch, withSpacing);
     const float width = (m_penX - penX) * m_scale;
 
     m_vectorScale = vectorScale;
-    m_positionStack = stack;
+    positionStack = stack;
     m_penX = penX;
     m_penY = penY;
     m_penDown = penDown;
@@ -424,7 +424,7 @@ void ShxRenderer::drawText(const QString &text, ShxOutline &path, bool withSpaci
 {
     QList<int> chain;
     for (const QChar ch : text) {
-        const int index = m_table->index.value(ch.unicode(), -1);
+        const int index = m_table->glyphIndex.value(ch.unicode(), -1);
         if (index < 0)
             continue;
         chain.clear();
@@ -449,7 +449,7 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
     m_penDown = true;
     Point2 p(m_penX, m_penY);
     auto moveBy = [&](Point2 step) {
-        if (m_penDown && m_drawEnabled)
+        if (m_penDown && drawEnabled)
             path.addLine(p, p + step);
         p += step;
     };
@@ -468,19 +468,19 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
         if (std::fabs(sweepDeg) >= 360.0f) {
             const float mid = (a0Deg + sweepDeg / 2) * kDegreesToRadians;
             const Point2 across = centre + Point2(std::cos(mid), std::sin(mid)) * radius;
-            if (m_penDown && m_drawEnabled && radius > 0) {
+            if (m_penDown && drawEnabled && radius > 0) {
                 path.addArc(p, across, centre, radius, a0, mid, clockwise);
                 path.addArc(across, p, centre, radius, mid, a0, clockwise);
             }
             return;
         }
         const Point2 end = centre + Point2(std::cos(a1), std::sin(a1)) * radius;
-        if (m_penDown && m_drawEnabled)
+        if (m_penDown && drawEnabled)
             path.addArc(p, end, centre, radius, a0, a1, clockwise);
         p = end;
     };
     auto bulge = [&](Point2 step, float b) {
-        if (m_penDown && m_drawEnabled)
+        if (m_penDown && drawEnabled)
             path.addBulge(p, p + step, step.length() / 2.0f * b / kMaxBulge);
         p += step;
     };
@@ -525,11 +525,11 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
         }
         case OpPush:
             if (!skipThis)
-                m_positionStack.append(p);
+                positionStack.append(p);
             break;
         case OpPop:
-            if (!skipThis && !m_positionStack.isEmpty())
-                p = m_positionStack.takeLast();
+            if (!skipThis && !positionStack.isEmpty())
+                p = positionStack.takeLast();
             break;
         case OpSubShape: {
             if (!need(1))
@@ -537,7 +537,7 @@ void ShxRenderer::drawGlyph(int index, ShxOutline &path, QList<int> &chain, int 
             const quint8 code = byte();
             if (skipThis)
                 break;
-            const int sub = table.index.value(code, -1);
+            const int sub = table.glyphIndex.value(code, -1);
             if (sub < 0 || chain.contains(sub) || calls >= kMaxSubShapeCalls)
                 break;
             ++calls;

@@ -67,7 +67,7 @@ private:
     struct Table
     {
         QList<ShxGlyph> glyphs;
-        QHash<quint16, int> index;
+        QHash<quint16, int> glyphIndex;
     };
     struct Cursor;
 
@@ -89,11 +89,11 @@ private:
     QString m_description;
 
     float m_vectorScale = 1.0f;
-    QList<Point2> m_positionStack;
+    QList<Point2> positionStack;
     float m_penX = 0.0f;
     float m_penY = 0.0f;
     bool m_penDown = true;
-    bool m_drawEnabled = true;
+    bool drawEnabled = true;
 
     float m_capHeight = 0.0f;
     float m_descent = 0.0f;

@@ -24,8 +24,8 @@ ByteRing::~ByteRing()
 {
     QMutexLocker lock(&m_mutex);
     m_data.reset();
-    m_writeIndex = 0;
-    m_readIndex = 0;
+    writeIndex = 0;
+    readIndex = 0;
     m_count.store(0, std::memory_order_release);
     m_capacity.store(0, std::memory_order_release);
 }
@@ -34,8 +34,8 @@ void ByteRing::allocate(int32_t capacity)
 {
     QMutexLocker lock(&m_mutex);
     m_data.reset();
-    m_writeIndex = 0;
-    m_readIndex = 0;
+    writeIndex = 0;
+    readIndex = 0;
     m_count.store(0, std::memory_order_release);
     m_capacity.store(0, std::memory_order_release);
     if (capacity <= 0)
@@ -58,11 +58,11 @@ int32_t ByteRing::write(const uint8_t *src, int32_t length)
     const int32_t n = std::min(length, capacity - stored);
     int32_t done = 0;
     while (done < n) {
-        const int32_t piece = std::min(n - done, capacity - m_writeIndex);
-        std::memcpy(m_data.get() + m_writeIndex, src + done, size_t(piece));
-        m_writeIndex += piece;
-        if (m_writeIndex == capacity)
-            m_writeIndex = 0;
+        const int32_t piece = std::min(n - done, capacity - writeIndex);
+        std::memcpy(m_data.get() + writeIndex, src + done, size_t(piece));
+        writeIndex += piece;
+        if (writeIndex == capacity)
+            writeIndex = 0;
         done += piece;
     }
     m_count.store(stored + n, std::memory_order_release);
@@ -88,7 +88,7 @@ int32_t ByteRing::readLine(uint8_t *dst, int32_t length)
     const int32_t stored = m_count.load(std::memory_order_relaxed);
     const int32_t limit = std::min(length, stored);
     const auto byteAt = [&](int32_t offset) {
-        int32_t index = m_readIndex + offset;
+        int32_t index = readIndex + offset;
         if (index >= capacity)
             index -= capacity;
         return m_data[size_t(index)];
@@ -113,8 +113,8 @@ int32_t ByteRing::readLine(uint8_t *dst, int32_t length)
 void ByteRing::reset()
 {
     QMutexLocker lock(&m_mutex);
-    m_writeIndex = 0;
-    m_readIndex = 0;
+    writeIndex = 0;
+    readIndex = 0;
     m_count.store(0, std::memory_order_release);
 }
 
@@ -125,11 +125,11 @@ int32_t ByteRing::takeLocked(uint8_t *dst, int32_t length)
     const int32_t n = std::min(length, stored);
     int32_t done = 0;
     while (done < n) {
-        const int32_t piece = std::min(n - done, capacity - m_readIndex);
-        std::memcpy(dst + done, m_data.get() + m_readIndex, size_t(piece));
-        m_readIndex += piece;
-        if (m_readIndex == capacity)
-            m_readIndex = 0;
+        const int32_t piece = std::min(n - done, capacity - readIndex);
+        std::memcpy(dst + done, m_data.get() + readIndex, size_t(piece));
+        readIndex += piece;
+        if (readIndex == capacity)
+            readIndex = 0;
         done += piece;
     }
     m_count.store(stored - n, std::memory_order_release);

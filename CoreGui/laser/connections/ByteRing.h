@@ -40,8 +40,8 @@ public:
 private:
     int32_t takeLocked(uint8_t *dst, int32_t length);
 
-    int32_t m_writeIndex = 0;
-    int32_t m_readIndex = 0;
+    int32_t writeIndex = 0;
+    int32_t readIndex = 0;
     std::atomic<int32_t> m_count{0};
     std::atomic<int32_t> m_capacity{0};
     std::unique_ptr<uint8_t[]> m_data;

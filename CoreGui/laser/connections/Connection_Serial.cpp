@@ -136,7 +136,7 @@ void Connection_Serial::logSearchTargets() const
         qDebug().noquote() << "Looking for port:" << targetPort;
 }
 
-Connection_Serial::OpenedPort Connection_Serial::searchAndOpenPort(const SearchOptions &options)
+Connection_Serial::OpenedPort Connection_Serial::findAndOpenPort(const SearchOptions &options)
 {
     const auto abandoned = [&options] { return options.abandon && options.abandon(); };
     if (abandoned())

@@ -86,7 +86,7 @@ protected:
     void logSearchTargets() const;
     // Finds and opens the first port that fits the settings, in the order of the search;
     // an empty result when none opened. The port is open but not yet set up.
-    OpenedPort searchAndOpenPort(const SearchOptions &options);
+    OpenedPort findAndOpenPort(const SearchOptions &options);
     // The settle after opening: DTR or the wait, RTS, and dropping what arrived meanwhile.
     // `wait` waits the given milliseconds; the threaded kind's stops early on a stop request.
     void settlePort(QSerialPort &port, bool raiseDtr,

@@ -45,7 +45,7 @@ void Connection_Serial_Sync::Open()
     if (port)
         return;
     logSearchTargets();
-    OpenedPort opened = searchAndOpenPort(SearchOptions{});
+    OpenedPort opened = findAndOpenPort(SearchOptions{});
     if (!opened.port)
         return;
     // The blocking kind always waits the second out instead of raising DTR.

@@ -95,7 +95,7 @@ bool SerialThread::searchAndOpen()
     options.threaded = true;
     options.abandon = [this] { return stopRequested.load() || drainRequested.load(); };
     owner->backoff.attemptStarted(owner->clockMs());
-    Connection_Serial_Async::OpenedPort found = owner->searchAndOpenPort(options);
+    Connection_Serial_Async::OpenedPort found = owner->findAndOpenPort(options);
     if (!found.port) {
         if (!options.abandon())
             owner->backoff.attemptFailed();

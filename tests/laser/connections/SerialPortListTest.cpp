@@ -52,7 +52,7 @@ QString real(const char *name)
 class SearchProbe : public Connection_Serial_Sync
 {
 public:
-    using Connection_Serial::searchAndOpenPort;
+    using Connection_Serial::findAndOpenPort;
 };
 
 // A settings folder of its own, the list state of a fresh run and no exclusions.
@@ -281,7 +281,7 @@ TEST_F(SerialSearchTest, TheSystemListDescribesTheAdapters)
     setSerialPortSource({}, [](const QString &) { return false; });
     EXPECT_FALSE(serialPortMatches(ports.at(0), 0));
     SearchProbe c;
-    EXPECT_FALSE(c.searchAndOpenPort({}).port);
+    EXPECT_FALSE(c.findAndOpenPort({}).port);
     EXPECT_FALSE(c.IsAvailable());
 }
 
@@ -315,7 +315,7 @@ TEST_F(SerialSearchTest, SearchOrder)
         c.targetPort = real(row.target);
         c.manufacturers = row.manufacturers;
         c.lastPort = real(row.lastPort);
-        auto opened = c.searchAndOpenPort({});
+        auto opened = c.findAndOpenPort({});
         if (!row.opened) {
             EXPECT_FALSE(opened.port);
             EXPECT_EQ(c.lastPort, real(row.lastPort));
@@ -339,17 +339,17 @@ TEST_F(SerialSearchTest, APortThatFailsToOpenIsSkipped)
     SearchProbe c;
     c.targetPort = tty(0);
     c.manufacturers = {"Other"};
-    auto opened = c.searchAndOpenPort({true, [] { return false; }});
+    auto opened = c.findAndOpenPort({true, [] { return false; }});
     ASSERT_TRUE(opened.port);
     EXPECT_EQ(opened.info->portName(), tty(2));
     EXPECT_FALSE(c.targetPortOpenFailed); // cleared by the port that opened
     c.manufacturers.clear();
-    opened = c.searchAndOpenPort({true, {}});
+    opened = c.findAndOpenPort({true, {}});
     EXPECT_FALSE(opened.port);
     EXPECT_TRUE(c.targetPortOpenFailed);
     // An abandoned search tries nothing.
     c.targetPort.clear();
-    opened = c.searchAndOpenPort({true, [] { return true; }});
+    opened = c.findAndOpenPort({true, [] { return true; }});
     EXPECT_FALSE(opened.port);
 }
 
@@ -359,11 +359,11 @@ TEST_F(SerialSearchTest, ExcludedPortsAreNeitherListedNorSearched)
     EXPECT_EQ(names(availableSerialPorts()), (QStringList{tty(0), tty(2)}));
     SearchProbe c;
     c.targetPort = tty(1);
-    EXPECT_FALSE(c.searchAndOpenPort({}).port);
+    EXPECT_FALSE(c.findAndOpenPort({}).port);
 
     showExcludedSerialPorts();
     EXPECT_EQ(names(availableSerialPorts()), (QStringList{tty(0), tty(1), tty(2)}));
-    auto opened = c.searchAndOpenPort({});
+    auto opened = c.findAndOpenPort({});
     ASSERT_TRUE(opened.port);
     EXPECT_EQ(opened.info->portName(), tty(1));
     opened = {};
