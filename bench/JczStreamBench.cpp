@@ -73,7 +73,7 @@ void BM_JczStreamWorker(benchmark::State &state)
         state.ResumeTiming();
         const int64_t start = nowNs();
         w.requestDone = false;
-        w.postRequest(Protocol_JCZFiber_Thread::Request::JobPending);
+        w.postRequest(Protocol_JCZFiber_Thread::JczRequest::JobPending);
         while (protocol.IsBusy())
             std::this_thread::yield();
         firstMarkMs += double(usb.runListNs - start) / 1e6;

@@ -68,7 +68,7 @@ TEST(AppGlobals, TheProfileAndTheDockRegistryStartEmpty)
     EXPECT_TRUE(currentProfile.icon.isEmpty());
     EXPECT_FALSE(currentProfile.isDefault);
     EXPECT_TRUE(dockRegistry.docks.isEmpty());
-    EXPECT_TRUE(dockRegistry.defaultVisibility.isEmpty());
+    EXPECT_TRUE(dockRegistry.dockDefaults.isEmpty());
 }
 
 TEST(Workspace, SettersStoreTheirSizesAndAnnounceThem)

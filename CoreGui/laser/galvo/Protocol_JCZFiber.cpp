@@ -178,7 +178,7 @@ bool Protocol_JCZFiber::IsBusy()
     const int32_t state = w.connState;
     if (state == Protocol_JCZFiber_Thread::kDisconnected)
         return false;
-    return w.busy || w.paused || w.request != Protocol_JCZFiber_Thread::Request::None
+    return w.busy || w.paused || w.request != Protocol_JCZFiber_Thread::JczRequest::None
            || state != Protocol_JCZFiber_Thread::kReady || !w.requestDone;
 }
 
@@ -192,7 +192,7 @@ bool Protocol_JCZFiber::Pause()
     if (!workerRunning() || worker->paused)
         return false;
     if (worker->busy)
-        worker->forceRequest(Protocol_JCZFiber_Thread::Request::Pause);
+        worker->forceRequest(Protocol_JCZFiber_Thread::JczRequest::Pause);
     return true;
 }
 
@@ -200,7 +200,7 @@ bool Protocol_JCZFiber::Resume(bool)
 {
     if (!workerRunning() || !worker->paused)
         return false;
-    worker->forceRequest(Protocol_JCZFiber_Thread::Request::Resume);
+    worker->forceRequest(Protocol_JCZFiber_Thread::JczRequest::Resume);
     return true;
 }
 
@@ -208,7 +208,7 @@ bool Protocol_JCZFiber::Stop()
 {
     if (!workerRunning() || !(worker->busy || worker->paused))
         return false;
-    worker->forceRequest(Protocol_JCZFiber_Thread::Request::Stop);
+    worker->forceRequest(Protocol_JCZFiber_Thread::JczRequest::Stop);
     return true;
 }
 
@@ -259,9 +259,9 @@ void Protocol_JCZFiber::FinishSequence()
     if (!workerRunning())
         return;
     Protocol_JCZFiber_Thread &w = *worker;
-    if (w.request == Protocol_JCZFiber_Thread::Request::None) {
+    if (w.request == Protocol_JCZFiber_Thread::JczRequest::None) {
         w.requestDone = false;
-        if (!w.postRequest(Protocol_JCZFiber_Thread::Request::SequenceEnd))
+        if (!w.postRequest(Protocol_JCZFiber_Thread::JczRequest::SequenceEnd))
             w.requestDone = true;
     }
     QElapsedTimer clock;
@@ -299,7 +299,7 @@ void Protocol_JCZFiber::loadCorrectionFile()
     CorFile file;
     file.setPath(CorrectionFile);
     if (!file.isValid()) {
-        correctionFileValid = false;
+        corFileValid = false;
         corFileHasTable = false;
         correctionFileError = file.error;
         return;
@@ -319,7 +319,7 @@ void Protocol_JCZFiber::loadCorrectionFile()
             messageCallback->ProtocolMessage(text, 0);
         return;
     }
-    correctionFileValid = true;
+    corFileValid = true;
     corFileHasTable = file.hasTable();
     if (corFileHasTable) {
         correctionTable1 = x;
@@ -364,7 +364,7 @@ void Protocol_JCZFiber::computeCorrectionTables(QList<int16_t> &galvo1,
 void Protocol_JCZFiber::updateCorrectionTables()
 {
     loadCorrectionFile();
-    if (!correctionFileValid) {
+    if (!corFileValid) {
         const float values[] = {Galvo_1_Bulge, Galvo_2_Bulge, Galvo_1_Skew,
                                 Galvo_2_Skew, Galvo_1_Trapezoid, Galvo_2_Trapezoid};
         if (std::any_of(std::begin(values), std::end(values), [](float v) { return v != 1.0f; }))
@@ -382,7 +382,7 @@ void Protocol_JCZFiber::updateCorrectionTables()
 
 void Protocol_JCZFiber::updateFieldTransform()
 {
-    if (correctionFileValid && !CorScaleOverride) {
+    if (corFileValid && !CorScaleOverride) {
         Galvo_1_Scale = 1.0f;
         Galvo_2_Scale = 1.0f;
     }
@@ -663,10 +663,10 @@ bool Protocol_JCZFiber::BuildGalvoJob(CutBuilder *cutBuilder, JobSetup *jobSetup
     w.addListCommand(ListBegin);
     w.framing = false;
     w.marking = true;
-    auto none = Protocol_JCZFiber_Thread::Request::None;
+    auto none = Protocol_JCZFiber_Thread::JczRequest::None;
     if (w.request.load() == none) {
         w.requestDone = false;
-        w.request.compare_exchange_strong(none, Protocol_JCZFiber_Thread::Request::JobPending);
+        w.request.compare_exchange_strong(none, Protocol_JCZFiber_Thread::JczRequest::JobPending);
     }
 
     JobState job;

@@ -142,7 +142,7 @@ public:
     float Galvo_1_Scale = 1.0f;
     float Galvo_2_Scale = 1.0f;
     bool CorScaleOverride = false;
-    bool correctionFileValid = false; // a correction table is in use
+    bool corFileValid = false; // a correction table is in use
     QString correctionFileError;      // why the last correction file read was not taken
     float MaxSpeed = 7000.0f;
     int32_t Default_LaserOn_TC = 100;

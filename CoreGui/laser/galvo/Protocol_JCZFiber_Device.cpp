@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-using Request = Protocol_JCZFiber_Thread::Request;
+using JczRequest = Protocol_JCZFiber_Thread::JczRequest;
 
 void Protocol_JCZFiber::LoadSettings()
 {
@@ -162,9 +162,9 @@ void Protocol_JCZFiber::ResetGalvoState()
 namespace {
 
 // Clears requestDone and posts `r` when nothing is pending.
-void postWhenFree(Protocol_JCZFiber_Thread &w, Request r)
+void postWhenFree(Protocol_JCZFiber_Thread &w, JczRequest r)
 {
-    if (w.request != Request::None)
+    if (w.request != JczRequest::None)
         return;
     w.requestDone = false;
     if (!w.postRequest(r))
@@ -184,7 +184,7 @@ void beginFrameList(Protocol_JCZFiber_Thread &w, float speed)
     w.listJumpDelay(0);
     w.marking = false;
     w.framing = true;
-    postWhenFree(w, Request::JobPending);
+    postWhenFree(w, JczRequest::JobPending);
 }
 
 } // namespace
@@ -217,11 +217,11 @@ bool Protocol_JCZFiber::ShowTightFrame(const QList<Point2> &outline, const JobSe
     }
     // A frame list never ends by itself: it is stopped, and one the worker never started is
     // withdrawn the same way, so it cannot start later and run on.
-    Request pending = Request::JobPending;
-    Request none = Request::None;
+    JczRequest pending = JczRequest::JobPending;
+    JczRequest none = JczRequest::None;
     w.requestDone = false;
-    if (!w.request.compare_exchange_strong(pending, Request::Stop)
-        && !w.request.compare_exchange_strong(none, Request::Stop))
+    if (!w.request.compare_exchange_strong(pending, JczRequest::Stop)
+        && !w.request.compare_exchange_strong(none, JczRequest::Stop))
         w.requestDone = true;
     return true;
 }
@@ -239,7 +239,7 @@ float Protocol_JCZFiber::SetFrameShapes(const QList<Point2> &points, QPointF off
     Protocol_JCZFiber_Thread &w = *worker;
     if (frameLoopRunning) {
         frameLoopRunning = false;
-        postWhenFree(w, Request::Stop);
+        postWhenFree(w, JczRequest::Stop);
         QElapsedTimer clock;
         clock.start();
         while (w.detecting && w.connState != Protocol_JCZFiber_Thread::kReady
@@ -309,7 +309,7 @@ void Protocol_JCZFiber::RunFrameLoop()
 
 void Protocol_JCZFiber::StopExecution()
 {
-    worker->forceRequest(Request::Stop);
+    worker->forceRequest(JczRequest::Stop);
     frameLoopRunning = false;
     frameShapes.clear();
     frameResumeIndex = 0;
@@ -331,7 +331,7 @@ bool Protocol_JCZFiber::MoveExternalAxis(int axis, int minSpeed, int maxSpeed, i
     if (!workerRunning())
         return false;
     Protocol_JCZFiber_Thread &w = *worker;
-    if (w.busy || w.axisMoving || w.request != Request::None)
+    if (w.busy || w.axisMoving || w.request != JczRequest::None)
         return false;
     if (steps > Protocol_JCZFiber_Thread::kMaxAxisPosition
         || steps < -Protocol_JCZFiber_Thread::kMaxAxisPosition) {
@@ -346,7 +346,7 @@ bool Protocol_JCZFiber::MoveExternalAxis(int axis, int minSpeed, int maxSpeed, i
     w.axisTarget = steps;
     w.axisReinitialise = reinitialise;
     w.requestDone = false;
-    if (!w.postRequest(Request::AxisMove)) {
+    if (!w.postRequest(JczRequest::AxisMove)) {
         w.requestDone = true;
         return false;
     }
@@ -358,18 +358,18 @@ bool Protocol_JCZFiber::HomeExternalAxis(int, int timeoutMs, int &position)
     if (!workerRunning())
         return false;
     Protocol_JCZFiber_Thread &w = *worker;
-    if (w.busy || w.axisMoving || w.request != Request::None)
+    if (w.busy || w.axisMoving || w.request != JczRequest::None)
         return false;
     w.axisResult = Protocol_JCZFiber_Thread::kAxisFailed;
     w.requestDone = false;
-    if (!w.postRequest(Request::AxisRead)) {
+    if (!w.postRequest(JczRequest::AxisRead)) {
         w.requestDone = true;
         return false;
     }
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs) {
-        if (w.requestDone && w.request == Request::None
+        if (w.requestDone && w.request == JczRequest::None
             && w.axisResult != Protocol_JCZFiber_Thread::kAxisFailed) {
             position = w.axisResult;
             return true;

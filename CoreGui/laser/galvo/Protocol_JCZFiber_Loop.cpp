@@ -62,9 +62,9 @@ uint16_t plusOne(uint16_t w)
 
 } // namespace
 
-bool Protocol_JCZFiber_Thread::postRequest(Request r)
+bool Protocol_JCZFiber_Thread::postRequest(JczRequest r)
 {
-    Request none = Request::None;
+    JczRequest none = JczRequest::None;
     return request.compare_exchange_strong(none, r);
 }
 
@@ -231,8 +231,8 @@ void Protocol_JCZFiber_Thread::loopPass()
             jobStarted = false;
             requestDone = true;
         }
-        Request pending = Request::JobPending;
-        request.compare_exchange_strong(pending, Request::None);
+        JczRequest pending = JczRequest::JobPending;
+        request.compare_exchange_strong(pending, JczRequest::None);
         holdSleep(false);
         connState = kDisconnected;
         detecting = false;
@@ -288,16 +288,16 @@ void Protocol_JCZFiber_Thread::readyPass()
     if (startupParamsPending)
         sendStartupParams();
     switch (request.load()) {
-    case Request::Stop:
+    case JczRequest::Stop:
         terminateJob();
         break;
-    case Request::AxisMove:
+    case JczRequest::AxisMove:
         moveAxis();
         break;
-    case Request::AxisRead:
+    case JczRequest::AxisRead:
         readAxis();
         break;
-    case Request::SequenceEnd:
+    case JczRequest::SequenceEnd:
         serveSequenceEnd();
         break;
     default:
@@ -313,7 +313,7 @@ void Protocol_JCZFiber_Thread::readyPass()
         queryStatus();
         if (++readyPasses % 2 == 0)
             readInputs();
-        if (request == Request::JobPending && ready && !busy && queuedPacketCount() > 0)
+        if (request == JczRequest::JobPending && ready && !busy && queuedPacketCount() > 0)
             startJob();
     }
     sleepMs(1);
@@ -321,19 +321,19 @@ void Protocol_JCZFiber_Thread::readyPass()
 
 void Protocol_JCZFiber_Thread::runningPass()
 {
-    const Request r = request;
-    if (r == Request::Stop)
+    const JczRequest r = request;
+    if (r == JczRequest::Stop)
         terminateJob();
-    else if (r == Request::Pause)
+    else if (r == JczRequest::Pause)
         pauseJob();
-    else if (r == Request::Resume)
+    else if (r == JczRequest::Resume)
         resumeJob();
     else if (marking && takeInputTrigger(doorTrigger) && !paused)
-        forceRequest(Request::Pause);
+        forceRequest(JczRequest::Pause);
     else if (!marking)
         feedPackets();
     else if (takeInputTrigger(stopTrigger)) {
-        forceRequest(Request::Stop);
+        forceRequest(JczRequest::Stop);
         message(QCoreApplication::translate("jcz_fiber_thread", "External stop triggered"));
     } else
         feedPackets();
@@ -345,8 +345,8 @@ void Protocol_JCZFiber_Thread::startJob()
 {
     logLine("Starting job execution");
     connState = kRunning;
-    Request pending = Request::JobPending;
-    request.compare_exchange_strong(pending, Request::None);
+    JczRequest pending = JczRequest::JobPending;
+    request.compare_exchange_strong(pending, JczRequest::None);
     holdSleep(true);
     jobStartMs = steadyMs();
     packetsSent = 0;
@@ -407,12 +407,12 @@ void Protocol_JCZFiber_Thread::feedPackets()
     while (!paused && !commFailed && !quit) {
         readInputs();
         queryStatus();
-        if (ready || request == Request::Stop || commFailed)
+        if (ready || request == JczRequest::Stop || commFailed)
             break;
         if (packetsSent > kFastFeedPackets)
             sleepMs(1);
     }
-    if (paused || commFailed || quit || request == Request::Stop)
+    if (paused || commFailed || quit || request == JczRequest::Stop)
         return;
     JczPacket packet;
     if (!takePacket(packet))
@@ -438,26 +438,26 @@ void Protocol_JCZFiber_Thread::feedPackets()
 
 void Protocol_JCZFiber_Thread::waitForJobEnd()
 {
-    while (busy && !quit && !commFailed && request != Request::Stop) {
+    while (busy && !quit && !commFailed && request != JczRequest::Stop) {
         sleepMs(kEndPollMs);
         queryStatus();
         readInputs();
         if (marking && takeInputTrigger(doorTrigger) && !paused)
-            forceRequest(Request::Pause);
+            forceRequest(JczRequest::Pause);
         if (marking && takeInputTrigger(stopTrigger)) {
-            forceRequest(Request::Stop);
+            forceRequest(JczRequest::Stop);
             message(QCoreApplication::translate("jcz_fiber_thread", "External stop triggered"));
         }
-        if (request == Request::Pause) {
+        if (request == JczRequest::Pause) {
             logLine("T_Pause");
             pauseJob();
-            while (!quit && !commFailed && request != Request::Resume
-                   && request != Request::Stop) {
+            while (!quit && !commFailed && request != JczRequest::Resume
+                   && request != JczRequest::Stop) {
                 sleepMs(kPausedPollMs);
                 queryStatus();
                 readInputs();
             }
-            if (request == Request::Resume) {
+            if (request == JczRequest::Resume) {
                 logLine("T_Resume");
                 resumeJob();
             }
@@ -469,7 +469,7 @@ void Protocol_JCZFiber_Thread::endJob()
 {
     logLine("Ending job");
     waitForJobEnd();
-    if (request == Request::Stop) {
+    if (request == JczRequest::Stop) {
         terminateJob();
         return;
     }
@@ -519,16 +519,16 @@ void Protocol_JCZFiber_Thread::serveSequenceEnd()
 {
     // Served only once the outputs are written, so FinishSequence's wait covers them.
     endOfJobOutputs();
-    Request mine = Request::SequenceEnd;
-    request.compare_exchange_strong(mine, Request::None);
+    JczRequest mine = JczRequest::SequenceEnd;
+    request.compare_exchange_strong(mine, JczRequest::None);
     requestDone = true;
 }
 
 void Protocol_JCZFiber_Thread::terminateJob()
 {
     const bool wasRunning = connState == kRunning;
-    Request mine = Request::Stop;
-    request.compare_exchange_strong(mine, Request::None);
+    JczRequest mine = JczRequest::Stop;
+    request.compare_exchange_strong(mine, JczRequest::None);
     logLine("Terminating job");
     queryStatus();
     QByteArray reply;
@@ -597,8 +597,8 @@ void Protocol_JCZFiber_Thread::pauseJob()
         QByteArray reply;
         execute(reply, CmdPause);
     }
-    Request mine = Request::Pause;
-    request.compare_exchange_strong(mine, Request::None);
+    JczRequest mine = JczRequest::Pause;
+    request.compare_exchange_strong(mine, JczRequest::None);
 }
 
 void Protocol_JCZFiber_Thread::resumeJob()
@@ -607,8 +607,8 @@ void Protocol_JCZFiber_Thread::resumeJob()
         QByteArray reply;
         execute(reply, CmdResume);
     }
-    Request mine = Request::Resume;
-    request.compare_exchange_strong(mine, Request::None);
+    JczRequest mine = JczRequest::Resume;
+    request.compare_exchange_strong(mine, JczRequest::None);
 }
 
 // --- The external axis. ---
@@ -640,15 +640,15 @@ void Protocol_JCZFiber_Thread::moveAxis()
     } else {
         requestDone = true;
     }
-    Request mine = Request::AxisMove;
-    request.compare_exchange_strong(mine, Request::None);
+    JczRequest mine = JczRequest::AxisMove;
+    request.compare_exchange_strong(mine, JczRequest::None);
 }
 
 void Protocol_JCZFiber_Thread::readAxis()
 {
     int32_t position = 0;
     axisResult = getAxisPosition(position) ? position : kAxisFailed;
-    Request mine = Request::AxisRead;
-    request.compare_exchange_strong(mine, Request::None);
+    JczRequest mine = JczRequest::AxisRead;
+    request.compare_exchange_strong(mine, JczRequest::None);
     requestDone = true;
 }

@@ -246,11 +246,11 @@ int Protocol_JCZFiber_Thread::addListCommand(uint16_t opcode, uint16_t w1, uint1
     return static_cast<int>(flushPacket(false));
 }
 
-Protocol_JCZFiber_Thread::Request Protocol_JCZFiber_Thread::flushPacket(bool final)
+Protocol_JCZFiber_Thread::JczRequest Protocol_JCZFiber_Thread::flushPacket(bool final)
 {
-    const Request seen = request.load();
+    const JczRequest seen = request.load();
     std::lock_guard<std::mutex> lock(queueMutex);
-    if (seen == Request::Stop) {
+    if (seen == JczRequest::Stop) {
         // A job being stopped never reaches the board, and the packet never grows past one.
         currentPacket.clear();
         return seen;
@@ -261,7 +261,7 @@ Protocol_JCZFiber_Thread::Request Protocol_JCZFiber_Thread::flushPacket(bool fin
     return seen;
 }
 
-Protocol_JCZFiber_Thread::Request Protocol_JCZFiber_Thread::closeList()
+Protocol_JCZFiber_Thread::JczRequest Protocol_JCZFiber_Thread::closeList()
 {
     {
         std::lock_guard<std::mutex> lock(queueMutex);

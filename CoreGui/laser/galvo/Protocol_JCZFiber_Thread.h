@@ -90,7 +90,7 @@ class Protocol_JCZFiber_Thread : public QThread
     Q_OBJECT
 public:
     // What the driver asks of the worker.
-    enum class Request : int32_t {
+    enum class JczRequest : int32_t {
         None = 0,
         SendStartupParams = 1, // not posted: startupParamsPending carries it
         JobPending = 2,
@@ -141,9 +141,9 @@ public:
     // One pass of the loop in the current state, and the link check after it.
     void loopPass();
     // Posts `r` when no request is pending; false when another one is.
-    bool postRequest(Request r);
+    bool postRequest(JczRequest r);
     // Posts `r` over whatever is pending.
-    void forceRequest(Request r) { request = r; }
+    void forceRequest(JczRequest r) { request = r; }
     // The job's run, one packet at a time; starts the list after the first or second.
     void feedPackets();
     void startJob();
@@ -244,10 +244,10 @@ public:
     int addListCommand(uint16_t opcode, uint16_t w1 = 0, uint16_t w2 = 0, uint16_t w3 = 0,
                        uint16_t w4 = 0, uint16_t w5 = 0);
     // Queues currentPacket unless a stop is pending; answers the request it saw.
-    Request flushPacket(bool final);
+    JczRequest flushPacket(bool final);
     // Pads currentPacket with ListNop and queues it as the job's final packet, so a job that
     // filled its last packet exactly still ends with one.
-    Request closeList();
+    JczRequest closeList();
     void resetQueue();
     // The oldest closed packet; false when none waits.
     bool takePacket(JczPacket &out);
@@ -318,7 +318,7 @@ public:
     std::atomic<bool> ready{false};
     std::atomic<bool> axisMoving{false};
     std::atomic<bool> requestDone{false};
-    std::atomic<Request> request{Request::None};
+    std::atomic<JczRequest> request{JczRequest::None};
     std::atomic<bool> framing{false}; // the queued list is a frame, not a job
     std::atomic<uint16_t> inputWord{0};
     std::atomic<uint16_t> outputWord{0};

@@ -204,18 +204,18 @@ CameraAlignmentWizard::CameraAlignmentWizard(QWidget *parent)
     connect(form->pbUndoLast, &QPushButton::clicked, this, &CameraAlignmentWizard::on_pbUndoLast_clicked);
     connect(this, &QDialog::accepted, this, &CameraAlignmentWizard::on_CameraAlignmentWizard_accepted);
 
-    const struct
-    {
-        QPushButton *button;
-        int dx, dy;
-    } bedButtons[] = {{form->pbBL, -1, 1}, {form->pbBM, 0, 1},   {form->pbBR, 1, 1},  {form->pbML, -1, 0},
-                      {form->pbMR, 1, 0},  {form->pbFL, -1, -1}, {form->pbFM, 0, -1}, {form->pbFR, 1, -1}};
-    for (const auto &b : bedButtons)
-        connect(b.button, &QPushButton::clicked, this, [this, dx = b.dx, dy = b.dy] { moveToBedPosition(dx, dy); });
-    connect(form->pb_YPos, &QPushButton::clicked, this, [this] { jog(0.0f, kJogStepMm); });
-    connect(form->pb_XNeg, &QPushButton::clicked, this, [this] { jog(-kJogStepMm, 0.0f); });
-    connect(form->pb_YNeg, &QPushButton::clicked, this, [this] { jog(0.0f, -kJogStepMm); });
-    connect(form->pb_XPos, &QPushButton::clicked, this, [this] { jog(kJogStepMm, 0.0f); });
+    connect(form->pbBL, &QPushButton::clicked, this, &CameraAlignmentWizard::on_pbBL_clicked);
+    connect(form->pbBM, &QPushButton::clicked, this, &CameraAlignmentWizard::on_pbBM_clicked);
+    connect(form->pbBR, &QPushButton::clicked, this, &CameraAlignmentWizard::on_pbBR_clicked);
+    connect(form->pbML, &QPushButton::clicked, this, &CameraAlignmentWizard::on_pbML_clicked);
+    connect(form->pbMR, &QPushButton::clicked, this, &CameraAlignmentWizard::on_pbMR_clicked);
+    connect(form->pbFL, &QPushButton::clicked, this, &CameraAlignmentWizard::on_pbFL_clicked);
+    connect(form->pbFM, &QPushButton::clicked, this, &CameraAlignmentWizard::on_pbFM_clicked);
+    connect(form->pbFR, &QPushButton::clicked, this, &CameraAlignmentWizard::on_pbFR_clicked);
+    connect(form->pb_YPos, &QPushButton::clicked, this, &CameraAlignmentWizard::on_pb_YPos_clicked);
+    connect(form->pb_XNeg, &QPushButton::clicked, this, &CameraAlignmentWizard::on_pb_XNeg_clicked);
+    connect(form->pb_YNeg, &QPushButton::clicked, this, &CameraAlignmentWizard::on_pb_YNeg_clicked);
+    connect(form->pb_XPos, &QPushButton::clicked, this, &CameraAlignmentWizard::on_pb_XPos_clicked);
 
     Cancellable cancel = cancellable;
     cameraCap.StartPreview(form->swPreview, &taskQueue, cancel,
@@ -613,6 +613,20 @@ void CameraAlignmentWizard::moveToBedPosition(int dx, int dy)
     const Point2 m = appGlobals.workspace.machineSize;
     control->SetLaserPosition(Point2(s.x * m.x / 2 + m.x / 2, s.y * m.y / 2 + m.y / 2));
 }
+
+void CameraAlignmentWizard::on_pbBL_clicked() { moveToBedPosition(-1, 1); }
+void CameraAlignmentWizard::on_pbBM_clicked() { moveToBedPosition(0, 1); }
+void CameraAlignmentWizard::on_pbBR_clicked() { moveToBedPosition(1, 1); }
+void CameraAlignmentWizard::on_pbML_clicked() { moveToBedPosition(-1, 0); }
+void CameraAlignmentWizard::on_pbMR_clicked() { moveToBedPosition(1, 0); }
+void CameraAlignmentWizard::on_pbFL_clicked() { moveToBedPosition(-1, -1); }
+void CameraAlignmentWizard::on_pbFM_clicked() { moveToBedPosition(0, -1); }
+void CameraAlignmentWizard::on_pbFR_clicked() { moveToBedPosition(1, -1); }
+
+void CameraAlignmentWizard::on_pb_YPos_clicked() { jog(0.0f, kJogStepMm); }
+void CameraAlignmentWizard::on_pb_XNeg_clicked() { jog(-kJogStepMm, 0.0f); }
+void CameraAlignmentWizard::on_pb_YNeg_clicked() { jog(0.0f, -kJogStepMm); }
+void CameraAlignmentWizard::on_pb_XPos_clicked() { jog(kJogStepMm, 0.0f); }
 
 void CameraAlignmentWizard::jog(float dx, float dy)
 {

@@ -111,6 +111,20 @@ private slots:
     void on_pbFrame_clicked();
     void on_pbStart_clicked();
     void on_pbStop_clicked();
+    // The bed buttons move the head to a corner or an edge middle of the bed.
+    void on_pbBL_clicked();
+    void on_pbBM_clicked();
+    void on_pbBR_clicked();
+    void on_pbML_clicked();
+    void on_pbMR_clicked();
+    void on_pbFL_clicked();
+    void on_pbFM_clicked();
+    void on_pbFR_clicked();
+    // The arrows jog the head by 20 mm.
+    void on_pb_YPos_clicked();
+    void on_pb_XNeg_clicked();
+    void on_pb_YNeg_clicked();
+    void on_pb_XPos_clicked();
     void on_pbCapture_clicked();
     void on_image_doubleClicked(QPointF &pt);
     void on_pbZoomIn_clicked();

@@ -969,7 +969,7 @@ constexpr double kCrossHatchOpacity = 0.4;
 constexpr int kInvisibleAlpha = 5;
 
 // The picture for a dark theme: every visible pixel's HSL lightness turned upside down.
-QImage invertedLightness(const QImage &source)
+QImage invertLightness(const QImage &source)
 {
     QImage out = source.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < out.height(); ++y) {
@@ -1003,7 +1003,7 @@ void CutSettingEditShared<Ui>::scanPattern(bool imageScan, bool offset)
     // the other two are drawn for a light one only.
     const bool drawnForDark = bidir && !offset && darkFormIconsInUse();
     if (appGlobals.theme.colorScheme() == Core_Theme::kColorSchemeDark && !drawnForDark)
-        icon = invertedLightness(icon);
+        icon = invertLightness(icon);
     const int side = imageScan ? kImagePatternSize : kVectorPatternSize;
     QPixmap canvas(side, side);
     const QWidget *paletteOwner = galvo ? static_cast<const QWidget *>(dialog)

@@ -59,8 +59,7 @@ void BitmapInteractionWidget::setImage(const QImage &image)
     worldY = -h;
     worldW = w;
     worldH = h;
-    fitW = w;
-    fitH = h;
+    fitSize = Point2(w, h);
     zoom = kFitZoom;
     center = Point2(w / 2.0f, -h / 2.0f);
     updateViewTransform();
@@ -85,8 +84,9 @@ void BitmapInteractionWidget::setExtent(float w, float h, bool reset)
     const float oldW = worldW == 0.0f ? 1.0f : worldW;
     const float oldH = worldH == 0.0f ? 1.0f : worldH;
     const Point2 oldCenter = center;
-    extentW = fitW = w;
-    extentH = fitH = h;
+    extentW = w;
+    extentH = h;
+    fitSize = Point2(w, h);
     hasExtent = true;
     worldX = 0.0f;
     worldY = -h;
@@ -125,7 +125,7 @@ void BitmapInteractionWidget::updateViewTransform()
 {
     QTransform v;
     v.translate(width() / 2.0, height() / 2.0);
-    double s = std::min(width() / double(fitW) * zoom, height() / double(fitH) * zoom);
+    double s = std::min(width() / double(fitSize.x) * zoom, height() / double(fitSize.y) * zoom);
     if (pixelSnap && !pixmap.isNull()) {
         const double reference = hasExtent ? extentW : pixmap.width();
         const double r = s * (reference / pixmap.width());

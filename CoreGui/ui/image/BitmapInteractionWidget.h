@@ -55,7 +55,8 @@ public:
 
     // World rectangle x0, y0, width, height.
     float worldX = 0.0f, worldY = 0.0f, worldW = 0.0f, worldH = 0.0f;
-    float fitW = 1.0f, fitH = 1.0f;
+    // The size that zoom 1.0 fits into the widget.
+    Point2 fitSize{1.0f, 1.0f};
     Point2 center;
     float zoom = 0.92f;
     float worldPerPixel = 1.0f;

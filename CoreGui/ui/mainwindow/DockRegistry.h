@@ -12,7 +12,7 @@ class QDockWidget;
 struct DockRegistry
 {
     QMap<QString, QDockWidget *> docks;
-    QMap<QString, bool> defaultVisibility;
+    QMap<QString, bool> dockDefaults;
 };
 
 extern DockRegistry dockRegistry;

@@ -22,7 +22,7 @@ void MainWindow::createArtBrowserDock()
 {
     artBrowserDock = new ArtBrowser(nullptr);
     dockRegistry.docks.insert(kArtBrowserDockKey, artBrowserDock);
-    dockRegistry.defaultVisibility.insert(kArtBrowserDockKey, false);
+    dockRegistry.dockDefaults.insert(kArtBrowserDockKey, false);
     // The registry outlives the window; a dock state saved later must not reach a dead dock.
     ArtBrowser *dock = artBrowserDock;
     connect(artBrowserDock, &QObject::destroyed, this, [dock] {

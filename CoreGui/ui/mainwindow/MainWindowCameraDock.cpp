@@ -16,7 +16,7 @@ void MainWindow::createCameraDock()
 {
     cameraDock = new CameraControlWidget(this);
     dockRegistry.docks.insert(kCameraDockKey, cameraDock);
-    dockRegistry.defaultVisibility.insert(kCameraDockKey, true);
+    dockRegistry.dockDefaults.insert(kCameraDockKey, true);
     // The registry outlives the window; a dock state saved later must not reach a dead dock.
     CameraControlWidget *dock = cameraDock;
     connect(cameraDock, &QObject::destroyed, this, [dock] {

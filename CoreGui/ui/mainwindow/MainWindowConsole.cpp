@@ -19,7 +19,7 @@ void MainWindow::createConsoleDock()
 {
     consoleDock = new ConsoleWidget(this);
     dockRegistry.docks.insert(kConsoleDockKey, consoleDock);
-    dockRegistry.defaultVisibility.insert(kConsoleDockKey, true);
+    dockRegistry.dockDefaults.insert(kConsoleDockKey, true);
     // The registry outlives the window; a dock state saved later must not reach a dead dock.
     ConsoleWidget *dock = consoleDock;
     connect(consoleDock, &QObject::destroyed, this, [dock] {

@@ -17,7 +17,7 @@ void MainWindow::createLaserFilesDock()
 {
     laserFilesDock = new LaserFilesWidget(this);
     dockRegistry.docks.insert(kLaserFilesDockKey, laserFilesDock);
-    dockRegistry.defaultVisibility.insert(kLaserFilesDockKey, true);
+    dockRegistry.dockDefaults.insert(kLaserFilesDockKey, true);
     // The registry outlives the window; a dock state saved later must not reach a dead dock.
     LaserFilesWidget *dock = laserFilesDock;
     connect(laserFilesDock, &QObject::destroyed, this, [dock] {

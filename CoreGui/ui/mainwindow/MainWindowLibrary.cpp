@@ -24,7 +24,7 @@ void MainWindow::createLibraryDock()
 {
     cutLibraryDock = new CutLibraryWidget(this);
     dockRegistry.docks.insert(kLibraryDockKey, cutLibraryDock);
-    dockRegistry.defaultVisibility.insert(kLibraryDockKey, true);
+    dockRegistry.dockDefaults.insert(kLibraryDockKey, true);
     // The registry outlives the window; a dock state saved later must not reach a dead dock.
     CutLibraryWidget *dock = cutLibraryDock;
     connect(cutLibraryDock, &QObject::destroyed, this, [dock] {

@@ -16,7 +16,7 @@ void MainWindow::createMacroDock()
 {
     macroDock = new MacroDock(this);
     dockRegistry.docks.insert(kMacroDockKey, macroDock);
-    dockRegistry.defaultVisibility.insert(kMacroDockKey, true);
+    dockRegistry.dockDefaults.insert(kMacroDockKey, true);
     // The registry outlives the window; a dock state saved later must not reach a dead dock.
     MacroDock *dock = macroDock;
     connect(macroDock, &QObject::destroyed, this, [dock] {

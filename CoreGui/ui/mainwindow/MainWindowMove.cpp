@@ -30,7 +30,7 @@ void MainWindow::createMoveDock()
     tabifyDockWidget(ui->dwCuts, moveDock);
     ui->dwCuts->raise();
     dockRegistry.docks.insert(kMoveDockKey, moveDock);
-    dockRegistry.defaultVisibility.insert(kMoveDockKey, true);
+    dockRegistry.dockDefaults.insert(kMoveDockKey, true);
     // The registry outlives the window; a dock state saved later must not reach a dead dock.
     MoveLaserDock *dock = moveDock;
     connect(moveDock, &QObject::destroyed, this, [dock] {

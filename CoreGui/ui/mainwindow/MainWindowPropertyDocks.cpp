@@ -27,7 +27,7 @@ const QString kShapePropertiesDockKey = QStringLiteral("DockState_ShapePropertie
 void registerDock(MainWindow *window, const QString &key, QDockWidget *dock, bool visibleByDefault)
 {
     dockRegistry.docks.insert(key, dock);
-    dockRegistry.defaultVisibility.insert(key, visibleByDefault);
+    dockRegistry.dockDefaults.insert(key, visibleByDefault);
     QObject::connect(dock, &QObject::destroyed, window, [key, dock] {
         if (dockRegistry.docks.value(key) == dock)
             dockRegistry.docks.remove(key);

@@ -26,7 +26,7 @@ void restoreDeviceDockStates()
         QDockWidget *dock = it.value();
         if (!dock)
             continue;
-        bool visible = dockRegistry.defaultVisibility.value(it.key(), false);
+        bool visible = dockRegistry.dockDefaults.value(it.key(), false);
         device->getBool(it.key(), visible);
         if (dock->isVisible() != visible)
             dock->setVisible(visible);

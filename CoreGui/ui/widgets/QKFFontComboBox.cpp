@@ -103,7 +103,7 @@ void QKFFontComboBox::setCurrentFont(QString basename)
     setCurrentFont(globalFontRegistry->findFont(basename));
 }
 
-void QKFFontComboBox::rescanSystemFonts()
+void QKFFontComboBox::populateFontComboBox()
 {
     auto *delegate = qobject_cast<QKFFontFamilyDelegate *>(itemDelegate());
     const QFontDatabase::WritingSystem system = delegate ? delegate->writingSystem : QFontDatabase::Any;
@@ -161,7 +161,7 @@ void QKFFontComboBox::_q_updateModel()
 
     clear();
     m_headingRows.clear();
-    rescanSystemFonts();
+    populateFontComboBox();
 
     const AppPrefs &p = prefs();
     int firstFavorite = -1;

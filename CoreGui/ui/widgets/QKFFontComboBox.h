@@ -57,7 +57,7 @@ public:
     void hidePopup() override;
 
 private:
-    void rescanSystemFonts();
+    void populateFontComboBox();
     void appendHeading(const QString &text);
     void appendFontRow(const FontEntry &font, bool withToolTip);
     void appendListedFonts(const QList<FontEntry> &list);

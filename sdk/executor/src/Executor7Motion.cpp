@@ -100,7 +100,7 @@ GvcCmd *linkage(std::uint16_t code, const AxisMoveParam (&axes)[4])
     std::uint8_t *p = cmd->data();
     for (int i = 0; i < 4; ++i) {
         axispulse::putBe32(p + 4 + 4 * i, static_cast<std::uint32_t>(axes[i].value));
-        if (axes[i].flag)
+        if (axes[i].bFlag)
             p[20] |= static_cast<std::uint8_t>(1u << i);
     }
     return cmd;
@@ -112,7 +112,7 @@ GvcCmd *linkageToZero(std::uint16_t code, const AxisMoveZeroParam (&axes)[4])
     std::uint8_t *p = cmd->data();
     for (int i = 0; i < 4; ++i) {
         axispulse::putBe32(p + 4 + 4 * i, static_cast<std::uint32_t>(axes[i].value));
-        if (axes[i].flag)
+        if (axes[i].bFlag)
             p[20] |= static_cast<std::uint8_t>(1u << i);
         if (axes[i].mode == 1)
             p[21] |= static_cast<std::uint8_t>(1u << i);
@@ -123,9 +123,9 @@ GvcCmd *linkageToZero(std::uint16_t code, const AxisMoveZeroParam (&axes)[4])
 void putEnableBits(std::uint8_t *p, const AxisEnableParam &param)
 {
     for (int i = 0; i < 8; ++i) {
-        if (param.flags[i])
+        if (param.bEnable[i])
             p[4] |= static_cast<std::uint8_t>(1u << i);
-        if (param.flags[8 + i])
+        if (param.bEnable[8 + i])
             p[6] |= static_cast<std::uint8_t>(1u << i);
     }
 }
@@ -203,13 +203,14 @@ void Executor7::sendAxisLinkageParam(AxisLinkageParam param)
 {
     GvcCmd *cmd = shortPacket(kLinkageParamCmd, 14);
     std::uint8_t *p = cmd->data();
-    const auto ticks = static_cast<std::int32_t>(std::trunc(param.value / kLinkageTick));
+    const auto ticks = static_cast<std::int32_t>(std::trunc(param.fValue / kLinkageTick));
     axispulse::putBe32(p + 4, static_cast<std::uint32_t>(ticks));
+    const bool flags[3] = {param.bFlag1, param.bFlag2, param.bFlag3};
     for (int i = 0; i < 3; ++i)
-        if (param.switches[i])
+        if (flags[i])
             p[8] |= static_cast<std::uint8_t>(1u << i);
-    axispulse::putBe16(p + 10, static_cast<std::uint16_t>(param.numbers[0]));
-    axispulse::putBe16(p + 12, static_cast<std::uint16_t>(param.numbers[1]));
+    axispulse::putBe16(p + 10, param.word1);
+    axispulse::putBe16(p + 12, param.word2);
     queueAxisPacket(cmd);
 }
 
@@ -255,7 +256,7 @@ bool Executor7::setClearAxisPulse(AxisClearParam param)
 {
     GvcCmd cmd(kClearPulseCmd, true);
     for (int i = 0; i < 8; ++i)
-        if (param.flags[i])
+        if (param.bClear[i])
             cmd.data()[4] |= static_cast<std::uint8_t>(1u << i);
     return answered(m_transfer, cmd);
 }
@@ -280,7 +281,7 @@ bool Executor7::setAxisConfig(AxisConfigParam param)
 {
     GvcCmd cmd(kAxisConfigCmd, true);
     for (int i = 0; i < 32; ++i)
-        if (param.flags[i])
+        if (param.bits[i])
             cmd.data()[4 + i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
     return answered(m_transfer, cmd);
 }

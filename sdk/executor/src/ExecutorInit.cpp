@@ -205,8 +205,8 @@ bool Executor::setBind(bool bind)
     unsigned char request[kBindLengthProtocol5] = {};
     std::uint32_t local = 0;
     std::uint32_t board = 0;
-    if (!parseMac(m_devInfo.mac, request + 4) || !parseAddress(m_devInfo.hostIp, local) ||
-        !parseAddress(m_devInfo.ip, board)) {
+    if (!parseMac(m_devInfo.macAddr, request + 4) || !parseAddress(m_devInfo.hostIp, local) ||
+        !parseAddress(m_devInfo.ipAddr, board)) {
         Logger(LogLevel::Error, kExecutorModule, "Executor::setBind bad address in the card record");
         return false;
     }
@@ -242,7 +242,7 @@ bool Executor::setIPAddr(const std::string &address)
     std::uint32_t gateway = 0;
     unsigned char request[kSetIpLength] = {};
     if (!parseAddress(address, target) || !parseAddress(m_devInfo.mask, mask) ||
-        !parseAddress(m_devInfo.gateway, gateway) || !parseMac(m_devInfo.mac, request + 4))
+        !parseAddress(m_devInfo.gateway, gateway) || !parseMac(m_devInfo.macAddr, request + 4))
         return false;
     std::uint32_t targetNet = 0;
     utils::IPv4Helper::strIP2NetworkInt(address, targetNet);
@@ -256,7 +256,7 @@ bool Executor::setIPAddr(const std::string &address)
     putAddress(request + 18, gateway);
     if (!exchangeCmd(m_transfer, request, kSetIpLength))
         return false;
-    m_devInfo.ip = address;
+    m_devInfo.ipAddr = address;
     return true;
 }
 
@@ -271,12 +271,12 @@ bool Executor::setMacAddr(const std::string &mac)
         return false;
     }
     unsigned char request[kSetMacLength] = {};
-    if (!parseMac(mac, request + 4 + kMacLength) || !parseMac(m_devInfo.mac, request + 4))
+    if (!parseMac(mac, request + 4 + kMacLength) || !parseMac(m_devInfo.macAddr, request + 4))
         return false;
     std::memcpy(request, kSetMacCode, sizeof kSetMacCode);
     if (!exchangeCmd(m_transfer, request, kSetMacLength))
         return false;
-    m_devInfo.mac = mac;
+    m_devInfo.macAddr = mac;
     return true;
 }
 

@@ -51,7 +51,7 @@ std::unique_ptr<Transfer> makeTransfer(DevPar &dev)
     } else if (dev.commType == CommTypeUdp) {
         UdpControlParam param;
         utils::IPv4Helper::strIP2HostInt(dev.hostIp, param.hostIp);
-        utils::IPv4Helper::strIP2HostInt(dev.ip, param.devIp);
+        utils::IPv4Helper::strIP2HostInt(dev.ipAddr, param.devIp);
         transfer.reset(Transfer::create(CommTypeUdp, &param, dev.protocol));
     }
     return transfer;

@@ -74,13 +74,13 @@ int eth_search_cards_range(GvcMark &m, unsigned firstIp, unsigned lastIp)
 int eth_get_ip(GvcMark &m, int card)
 {
     const DevPar *dev = m.registration(card);
-    return dev ? static_cast<int>(addressNumber(dev->ip)) : 0;
+    return dev ? static_cast<int>(addressNumber(dev->ipAddr)) : 0;
 }
 
 int eth_get_ip_search(GvcMark &m, int index)
 {
     const DevPar *dev = nthEntry(m.searchResults, index);
-    return dev ? static_cast<int>(addressNumber(dev->ip)) : 0;
+    return dev ? static_cast<int>(addressNumber(dev->ipAddr)) : 0;
 }
 
 int eth_set_static_ip(GvcMark &m, int card, unsigned ip, unsigned mask, unsigned gateway)
@@ -94,7 +94,7 @@ int eth_set_static_ip(GvcMark &m, int card, unsigned ip, unsigned mask, unsigned
     DevPar request = *dev;
     if (!UdpTransfer::setIPAddrAllByBroadcast(request, ipText, maskText, gatewayText, kAnyPort))
         return GVC_BOARD_FAILED;
-    dev->ip = ipText;
+    dev->ipAddr = ipText;
     dev->mask = maskText;
     dev->gateway = gatewayText;
     return GVC_OK;
@@ -107,7 +107,7 @@ int eth_get_static_ip(GvcMark &m, int card, int *ip, int *mask, int *gateway)
     const DevPar *dev = m.registration(card);
     if (!dev)
         return GVC_OUT_OF_RANGE;
-    *ip = static_cast<int>(addressNumber(dev->ip));
+    *ip = static_cast<int>(addressNumber(dev->ipAddr));
     *mask = static_cast<int>(addressNumber(dev->mask));
     *gateway = static_cast<int>(addressNumber(dev->gateway));
     return GVC_OK;
@@ -133,7 +133,7 @@ int eth_assign_card_ip(GvcMark &m, unsigned ip, int card)
     if (m.isRegistered(card))
         return GVC_CARD_TAKEN;
     for (auto &entry : m.searchResults) {
-        if (addressNumber(entry.second.ip) != ip)
+        if (addressNumber(entry.second.ipAddr) != ip)
             continue;
         if (!entry.second.bBind) {
             DevPar request = entry.second;

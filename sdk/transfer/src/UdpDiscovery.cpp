@@ -100,10 +100,10 @@ void takeReply(const unsigned char *reply, std::size_t size, const std::string &
     }
     DevPar dev;
     dev.commType = CommTypeUdp;
-    dev.ip = dotted(reply + 10);
+    dev.ipAddr = dotted(reply + 10);
     dev.mask = dotted(reply + 14);
     dev.gateway = dotted(reply + 18);
-    dev.mac = utils::format("%02x-%02x-%02x-%02x-%02x-%02x", reply[22], reply[23], reply[24], reply[25], reply[26],
+    dev.macAddr = utils::format("%02x-%02x-%02x-%02x-%02x-%02x", reply[22], reply[23], reply[24], reply[25], reply[26],
                             reply[27]);
     const unsigned char state = reply[29];
     dev.bBind = state == 1 || state == 3;
@@ -111,7 +111,7 @@ void takeReply(const unsigned char *reply, std::size_t size, const std::string &
     dev.bindIp = dotted(reply + 30);
     dev.hostIp = hostIp;
     dev.searchMark = 0;
-    devices.emplace(dev.ip, std::move(dev));
+    devices.emplace(dev.ipAddr, std::move(dev));
 }
 
 // Up to 24 replies, each waited for up to the time-out; the first failed receive ends the wait.
@@ -215,7 +215,7 @@ bool setAddress(const char *operation, DevPar &dev, const std::string *targetIp,
         return false;
     unsigned char payload[kAddressPayload] = {};
     std::memcpy(payload, kAddressCode, sizeof kAddressCode);
-    if (!checkTexts(operation, dev.mac, {&ip, &mask, &gateway}, payload + 4))
+    if (!checkTexts(operation, dev.macAddr, {&ip, &mask, &gateway}, payload + 4))
         return false;
     parseAddress(ip, payload + 10);
     parseAddress(mask, payload + 14);
@@ -337,13 +337,13 @@ bool UdpTransfer::setBind(DevPar &dev, std::string targetIp, bool bind, unsigned
     }
     const bool withAddress = dev.protocol != BOARD_PROTOCOL_1;
     unsigned char payload[kBindPayloadProtocol0] = {kBindCode[0], kBindCode[1], static_cast<unsigned char>(bind)};
-    const bool textsOk = withAddress ? checkTexts("setBind", dev.mac, {&dev.hostIp, &dev.ip}, payload + 4)
-                                     : checkTexts("setBind", dev.mac, {&dev.hostIp}, payload + 4);
+    const bool textsOk = withAddress ? checkTexts("setBind", dev.macAddr, {&dev.hostIp, &dev.ipAddr}, payload + 4)
+                                     : checkTexts("setBind", dev.macAddr, {&dev.hostIp}, payload + 4);
     if (!textsOk)
         return false;
     parseAddress(dev.hostIp, payload + 10);
     if (withAddress)
-        parseAddress(dev.ip, payload + 14);
+        parseAddress(dev.ipAddr, payload + 14);
     const TransferPackage request =
         requestFrame(payload, withAddress ? kBindPayloadProtocol0 : kBindPayloadProtocol1, true);
 
@@ -373,13 +373,14 @@ bool UdpTransfer::setBindByBroadcast(DevPar &dev, bool bind, unsigned short loca
     }
     const bool withAddress = dev.protocol != BOARD_PROTOCOL_1;
     unsigned char payload[kBindPayloadProtocol0] = {kBindCode[0], kBindCode[1], static_cast<unsigned char>(bind)};
-    const bool textsOk = withAddress ? checkTexts("setBindByBroadcast", dev.mac, {&dev.hostIp, &dev.ip}, payload + 4)
-                                     : checkTexts("setBindByBroadcast", dev.mac, {&dev.hostIp}, payload + 4);
+    const bool textsOk = withAddress
+                             ? checkTexts("setBindByBroadcast", dev.macAddr, {&dev.hostIp, &dev.ipAddr}, payload + 4)
+                             : checkTexts("setBindByBroadcast", dev.macAddr, {&dev.hostIp}, payload + 4);
     if (!textsOk)
         return false;
     parseAddress(dev.hostIp, payload + 10);
     if (withAddress)
-        parseAddress(dev.ip, payload + 14);
+        parseAddress(dev.ipAddr, payload + 14);
     const TransferPackage request =
         requestFrame(payload, withAddress ? kBindPayloadProtocol0 : kBindPayloadProtocol1, true);
 
@@ -402,7 +403,7 @@ bool UdpTransfer::setBindByBroadcast(DevPar &dev, bool bind, unsigned short loca
             return false;
         if (!isConfirmation(reply, size))
             continue;
-        Logger(LogLevel::Info, kModule, "%s板卡:%s成功!", bind ? "bind" : "unbind", dev.ip.c_str());
+        Logger(LogLevel::Info, kModule, "%s板卡:%s成功!", bind ? "bind" : "unbind", dev.ipAddr.c_str());
         dev.bBind = bind;
         dev.bindIp = bind ? dev.hostIp : std::string();
         return true;

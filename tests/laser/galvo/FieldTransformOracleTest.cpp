@@ -112,7 +112,7 @@ TEST(FieldTransformOracle, RightAngleSwapAndCorrectionScales)
     // A valid correction file holds the galvo scales at 1 unless told to keep them.
     Protocol_JCZFiber proto;
     proto.Galvo_1_Scale = 2.0f;
-    proto.correctionFileValid = true;
+    proto.corFileValid = true;
     proto.CorScaleOverride = true;
     proto.updateFieldTransform();
     EXPECT_NEAR(proto.FieldTransform.m11, 2.0f * 655.35f, 0.01f);

@@ -271,7 +271,7 @@ TEST_F(JczBoard, ACorrectionFilesTablesAreUploadedAsTheyAre)
     protocol.CorrectionFile = path;
     protocol.Galvo_1_Bulge = 1.2f; // ignored while the file is in use
     protocol.updateCorrectionTables();
-    EXPECT_TRUE(protocol.correctionFileValid);
+    EXPECT_TRUE(protocol.corFileValid);
     EXPECT_TRUE(protocol.corFileHasTable);
     EXPECT_EQ(protocol.correctionTable1, x);
     EXPECT_EQ(protocol.correctionTable2, y);
@@ -316,14 +316,14 @@ TEST_F(JczBoard, AFileWhoseTablesDoNotReadLeavesTheLoadedCorrectionAsItWas)
         testsupport::LogCapture log;
         protocol.CorrectionFile = oversize;
         protocol.updateCorrectionTables();
-        EXPECT_FALSE(protocol.correctionFileValid); // so the galvo scales are left as set
+        EXPECT_FALSE(protocol.corFileValid); // so the galvo scales are left as set
         EXPECT_EQ(protocol.correctionTable1, computed1);
         EXPECT_TRUE(protocol.correctionFileError.contains(QLatin1String("larger than"))) << protocol.correctionFileError.toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("its tables could not be read")));
     }
     protocol.CorrectionFile = good;
     protocol.updateCorrectionTables();
-    ASSERT_TRUE(protocol.correctionFileValid);
+    ASSERT_TRUE(protocol.corFileValid);
     ASSERT_TRUE(protocol.correctionFileError.isEmpty());
     const QList<int16_t> loaded1 = protocol.correctionTable1;
     const QList<int16_t> loaded2 = protocol.correctionTable2;
@@ -331,7 +331,7 @@ TEST_F(JczBoard, AFileWhoseTablesDoNotReadLeavesTheLoadedCorrectionAsItWas)
 
     protocol.CorrectionFile = oversize;
     protocol.updateCorrectionTables();
-    EXPECT_TRUE(protocol.correctionFileValid);
+    EXPECT_TRUE(protocol.corFileValid);
     EXPECT_TRUE(protocol.corFileHasTable);
     EXPECT_EQ(protocol.correctionTable1, loaded1);
     EXPECT_EQ(protocol.correctionTable2, loaded2);

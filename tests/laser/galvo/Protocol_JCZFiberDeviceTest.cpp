@@ -22,7 +22,7 @@
 #include <memory>
 
 using jcztest::JczBoardEmulator;
-using Request = Protocol_JCZFiber_Thread::Request;
+using JczRequest = Protocol_JCZFiber_Thread::JczRequest;
 
 namespace {
 
@@ -203,7 +203,7 @@ TEST(JczFrames, BlankingChangesOnlyTheRedLightBit)
                          QPointF());
         p.RunFrameLoop();
         EXPECT_TRUE(p.frameLoopRunning);
-        EXPECT_EQ(p.thread().request, Request::JobPending);
+        EXPECT_EQ(p.thread().request, JczRequest::JobPending);
         EXPECT_TRUE(p.thread().framing);
         EXPECT_FALSE(p.thread().marking);
         const QList<JczPacket> packets = jcztest::takeAll(p.thread());
@@ -243,7 +243,7 @@ TEST(JczFrames, WithoutBlankingAFrameIsJumpsOnly)
     p.StopExecution();
     EXPECT_FALSE(p.frameLoopRunning);
     EXPECT_TRUE(p.frameShapes.isEmpty());
-    EXPECT_EQ(p.thread().request, Request::Stop);
+    EXPECT_EQ(p.thread().request, JczRequest::Stop);
     // A frame of one point gives one jump and returns.
     Protocol_JCZFiber q;
     q.SetFrameShapes({Point2(1, 1)}, QPointF());
@@ -258,7 +258,7 @@ TEST(JczFrames, AnOutlineFrameNeverStartedIsWithdrawn)
     p.tightFrameMs = 50;
     ASSERT_TRUE(p.ShowTightFrame({Point2(0, 0), Point2(10, 0)}, JobSetup(), 0.0f, 0.0f, false,
                                  true));
-    EXPECT_EQ(p.thread().request, Request::Stop) << "not left pending to start later";
+    EXPECT_EQ(p.thread().request, JczRequest::Stop) << "not left pending to start later";
     EXPECT_EQ(p.thread().queuedPacketCount(), Protocol_JCZFiber::kFrameQueueDepth);
 }
 
@@ -352,10 +352,10 @@ TEST_F(JczDevice, TheExternalAxisMovesOnlyWhenTheBoardIsFree)
     w.closeList();
     w.marking = true;
     w.requestDone = false;
-    ASSERT_TRUE(w.postRequest(Request::JobPending));
+    ASSERT_TRUE(w.postRequest(JczRequest::JobPending));
     ASSERT_TRUE(waitFor([&] { return w.busy.load(); }));
     EXPECT_FALSE(protocol->MoveExternalAxis(1, 100, 1000, 50, 300, false));
-    EXPECT_EQ(w.request, Request::None);
+    EXPECT_EQ(w.request, JczRequest::None);
     usb.locked([&] { usb.pollsPerPacket = 1; });
     ASSERT_TRUE(waitFor([&] { return !protocol->IsBusy(); }));
     EXPECT_EQ(usb.countOf(CmdAxisMove), 1);
@@ -390,7 +390,7 @@ TEST_F(JczDevice, AxisMovesStayInsideThePositionTheBoardCanReportBack)
             continue;
         }
         ASSERT_TRUE(waitFor([&] { return usb.countOf(CmdAxisMove) == moves + 1; }));
-        ASSERT_TRUE(waitFor([&] { return protocol->thread().request == Request::None; }));
+        ASSERT_TRUE(waitFor([&] { return protocol->thread().request == JczRequest::None; }));
         const auto sent = usb.only(CmdAxisMove).at(moves);
         ++moves;
         EXPECT_EQ(sent[1], r.w1);

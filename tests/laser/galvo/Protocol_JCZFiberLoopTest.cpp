@@ -19,7 +19,7 @@
 #include <memory>
 
 using jcztest::JczBoardEmulator;
-using Request = Protocol_JCZFiber_Thread::Request;
+using JczRequest = Protocol_JCZFiber_Thread::JczRequest;
 
 namespace {
 
@@ -70,7 +70,7 @@ protected:
         w.marking = mark;
         w.framing = !mark;
         w.requestDone = false;
-        ASSERT_TRUE(w.postRequest(Request::JobPending));
+        ASSERT_TRUE(w.postRequest(JczRequest::JobPending));
     }
     bool jobDone()
     {
@@ -118,7 +118,7 @@ TEST_F(JczLoop, InitializeNeedsAConnectionThenTheWorkerFindsTheBoard)
     EXPECT_TRUE(waitFor([&] { return !protocol->IsBusy(); }));
     // Idle: nothing to stop, and nothing is posted.
     EXPECT_FALSE(protocol->Stop());
-    EXPECT_EQ(worker().request, Request::None);
+    EXPECT_EQ(worker().request, JczRequest::None);
     EXPECT_EQ(protocol->GetJobProgress(), -1.0f);
     EXPECT_EQ(protocol->GetElapsedTime(), -1.0f);
 }
@@ -299,7 +299,7 @@ TEST_F(JczLoop, TheExternalAxisMovesAndReads)
     w.axisParam3 = 33;
     w.axisTarget = -70000;
     w.requestDone = false;
-    ASSERT_TRUE(w.postRequest(Request::AxisMove));
+    ASSERT_TRUE(w.postRequest(JczRequest::AxisMove));
     ASSERT_TRUE(waitFor([&] { return w.requestDone.load(); }));
     const auto move = usb.only(CmdAxisMove);
     ASSERT_EQ(move.size(), 1u);
@@ -310,8 +310,8 @@ TEST_F(JczLoop, TheExternalAxisMovesAndReads)
 
     usb.locked([&] { usb.axisPosition = -1234; });
     w.requestDone = false;
-    ASSERT_TRUE(w.postRequest(Request::AxisRead));
-    ASSERT_TRUE(waitFor([&] { return w.requestDone.load() && w.request == Request::None; }));
+    ASSERT_TRUE(w.postRequest(JczRequest::AxisRead));
+    ASSERT_TRUE(waitFor([&] { return w.requestDone.load() && w.request == JczRequest::None; }));
     EXPECT_EQ(w.axisResult, -1234);
 }
 
@@ -373,7 +373,7 @@ TEST_F(JczLoop, StartupParametersDuringAPendingJobStillStartItOnce)
     protocol->updateCorrectionTables();
     ASSERT_TRUE(waitFor([&] { return usb.countOf(CmdCorrectionBegin) == uploads + 1
                                      && !worker().startupParamsPending; }));
-    EXPECT_EQ(worker().request, Request::JobPending);
+    EXPECT_EQ(worker().request, JczRequest::JobPending);
     EXPECT_EQ(usb.countOf(CmdRunList), 0);
     usb.locked([&] { usb.bufferPackets = 4; });
     ASSERT_TRUE(jobDone());

@@ -75,7 +75,7 @@ TEST_F(JczJob, AnEmptyJobReturnsToTheCentreUnlessRotary)
         {ListJump, kC, kC, 0, 0, 0},
     };
     EXPECT_EQ(cmds, expected);
-    EXPECT_EQ(proto.thread().request, Protocol_JCZFiber_Thread::Request::JobPending);
+    EXPECT_EQ(proto.thread().request, Protocol_JCZFiber_Thread::JczRequest::JobPending);
 
     plan.setup.rotaryEnabled = true;
     EXPECT_EQ(build(), (QList<Command>{{ListBegin, 0, 0, 0, 0, 0}}));

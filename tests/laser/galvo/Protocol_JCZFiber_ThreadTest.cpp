@@ -128,14 +128,14 @@ TEST_F(JczWorker, TickleWords)
 TEST_F(JczWorker, APendingStopQueuesNothingAndResetEmptiesTheQueue)
 {
     worker.addListCommand(ListBegin);
-    worker.request = Protocol_JCZFiber_Thread::Request::Stop;
+    worker.request = Protocol_JCZFiber_Thread::JczRequest::Stop;
     for (int i = 0; i < 300; ++i)
         worker.addListCommand(ListDelay, 1);
-    EXPECT_EQ(worker.closeList(), Protocol_JCZFiber_Thread::Request::Stop);
+    EXPECT_EQ(worker.closeList(), Protocol_JCZFiber_Thread::JczRequest::Stop);
     EXPECT_EQ(worker.queuedPacketCount(), 0);
     EXPECT_EQ(worker.packetsQueuedCount(), 0);
 
-    worker.request = Protocol_JCZFiber_Thread::Request::None;
+    worker.request = Protocol_JCZFiber_Thread::JczRequest::None;
     for (int i = 0; i < 600; ++i)
         worker.addListCommand(ListDelay, 1);
     EXPECT_EQ(worker.queuedPacketCount(), 2);

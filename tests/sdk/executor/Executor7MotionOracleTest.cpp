@@ -94,23 +94,23 @@ TEST(Executor7MotionOracle, PacketsMatchTheWireLayouts)
     reversed.bRevRot = true;
     AxisMoveParam x;
     x.value = 1000;
-    x.flag = true;
+    x.bFlag = true;
     AxisMoveZeroParam a, c;
     a.value = 7;
     a.mode = 1;
     c.value = 9;
-    c.flag = true;
+    c.bFlag = true;
     c.mode = 1;
     AxisLinkageParam link;
-    link.value = 1000;
-    link.switches[0] = link.switches[2] = true;
+    link.fValue = 1000;
+    link.bFlag1 = link.bFlag3 = true;
     AxisEnableParam enable;
-    enable.flags[0] = enable.flags[7] = enable.flags[9] = true;
+    enable.bEnable[0] = enable.bEnable[7] = enable.bEnable[9] = true;
     AxisStopParam stop;
     for (int i = 0; i < 8; ++i)
         stop.values[i] = static_cast<std::int16_t>(i + 1);
     AxisConfigParam config;
-    config.flags[0] = config.flags[23] = config.flags[28] = true;
+    config.bits[0] = config.bits[23] = config.bits[28] = true;
 
     std::map<std::string, std::string> got = {
         {"setpar0", queued([](Executor7 &e) { e.sendMotionAxisSetPar(AxisSetting()); })},

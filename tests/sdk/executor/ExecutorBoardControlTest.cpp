@@ -111,9 +111,9 @@ DevPar loopbackBoard()
 {
     DevPar dev;
     dev.commType = CommTypeUdp;
-    dev.ip = "127.0.0.1";
+    dev.ipAddr = "127.0.0.1";
     dev.hostIp = "127.0.0.1";
-    dev.mac = "00-1a-2b-3c-4d-5e";
+    dev.macAddr = "00-1a-2b-3c-4d-5e";
     return dev;
 }
 

@@ -314,9 +314,9 @@ inline DevPar udpBoard()
 {
     DevPar dev;
     dev.commType = CommTypeUdp;
-    dev.ip = "127.0.0.50";
+    dev.ipAddr = "127.0.0.50";
     dev.hostIp = "127.0.0.1";
-    dev.mac = "00-1a-2b-3c-4d-5e";
+    dev.macAddr = "00-1a-2b-3c-4d-5e";
     dev.bindIp = "";
     dev.bBind = false;
     return dev;

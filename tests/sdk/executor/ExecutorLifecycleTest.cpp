@@ -238,7 +238,7 @@ TEST(ExecutorAddress, MacAndIpChangesNeedThisHostsBinding)
     ASSERT_EQ(t.commands.size(), 2u);
     EXPECT_EQ(t.commands[1], (Bytes{0xF0, 0x11, 0, 0, 0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e, 0x00, 0x11, 0x22, 0x33,
                                     0x44, 0x55}));
-    EXPECT_EQ(exe.devInfo().mac, "00-11-22-33-44-55");
+    EXPECT_EQ(exe.devInfo().macAddr, "00-11-22-33-44-55");
 
     FakeTransfer usb(CommTypeUsb);
     exe.setTransfer(&usb);

@@ -66,7 +66,7 @@ UdpControlParam paramFor(std::uint16_t port)
 DevPar loopbackBoard()
 {
     DevPar dev = udpBoard();
-    dev.ip = "127.0.0.1";
+    dev.ipAddr = "127.0.0.1";
     dev.hostIp = "127.0.0.1";
     return dev;
 }

@@ -235,7 +235,7 @@ TEST(TcpTransfer, StaticStubsTouchNothing)
     };
     for (const auto &s : setters)
         EXPECT_EQ(s.result, s.expected) << s.name;
-    EXPECT_EQ(dev.ip, DevPar{}.ip);
+    EXPECT_EQ(dev.ipAddr, DevPar{}.ipAddr);
 }
 
 // Replies whose length field does not match what comes: every read ends within its 200 ms,

@@ -78,7 +78,7 @@ TEST(TransferFactory, ListsAndCountsByKind)
     EXPECT_EQ(card.commType, CommTypeVirtual);
     EXPECT_TRUE(card.bBind);
     EXPECT_EQ(card.protocol, BOARD_PROTOCOL_1);
-    EXPECT_EQ(card.ip, DevPar{}.ip);
+    EXPECT_EQ(card.ipAddr, DevPar{}.ipAddr);
 
     EXPECT_EQ(Transfer::getDeviceList(CommTypeTcp, devices, true, 0), -1);
     EXPECT_EQ(devices.size(), 2u);

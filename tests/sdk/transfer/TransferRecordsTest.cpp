@@ -9,10 +9,10 @@ TEST(TransferRecords, FreshBoardRecordHoldsItsDefaults)
 {
     const DevPar dev;
     EXPECT_EQ(dev.commType, CommTypeUdp);
-    EXPECT_EQ(dev.ip, "0.0.0.0");
+    EXPECT_EQ(dev.ipAddr, "0.0.0.0");
     EXPECT_EQ(dev.mask, "255.255.255.0");
     EXPECT_EQ(dev.gateway, "0.0.0.0");
-    EXPECT_EQ(dev.mac, "00-00-00-00-00-00");
+    EXPECT_EQ(dev.macAddr, "00-00-00-00-00-00");
     EXPECT_EQ(dev.bindIp, "0.0.0.0");
     EXPECT_EQ(dev.hostIp, "0.0.0.0");
     EXPECT_EQ(dev.port, 2000);

@@ -126,8 +126,8 @@ std::vector<std::string> boardArgs(const std::vector<std::string> &boards)
 DevPar boundRecord(BOARD_PROTOCOL protocol)
 {
     DevPar dev;
-    dev.ip = "10.203.1.50";
-    dev.mac = "00-1a-2b-3c-4d-5e";
+    dev.ipAddr = "10.203.1.50";
+    dev.macAddr = "00-1a-2b-3c-4d-5e";
     dev.hostIp = kHostB;
     dev.bindIp = "0.0.0.0";
     dev.protocol = protocol;
@@ -306,7 +306,7 @@ TEST_F(UdpDiscoveryNamespaceTest, RepliesBecomeRecordsOrAreSkippedWithTheirLine)
     const DevPar &full = devices["10.203.1.63"];
     EXPECT_EQ(full.mask, "255.255.0.0");
     EXPECT_EQ(full.gateway, "10.203.0.254");
-    EXPECT_EQ(full.mac, "a0-b1-c2-d3-e4-f5");
+    EXPECT_EQ(full.macAddr, "a0-b1-c2-d3-e4-f5");
     EXPECT_EQ(full.bindIp, "10.203.1.9");
     EXPECT_FALSE(full.isBoundByThisHost());
 }
@@ -419,7 +419,7 @@ TEST_F(UdpDiscoveryNamespaceTest, AddressFramesMatchTheLayoutAndBadTextsSendNoth
     DevPar unbound = dev;
     unbound.bBind = false;
     DevPar badMac = dev;
-    badMac.mac = "00-1a-2b-3c-4d";
+    badMac.macAddr = "00-1a-2b-3c-4d";
     const std::vector<Refused> refused = {
         {"not bound", [&] { return UdpTransfer::setIPAddrAll(unbound, kPeerB, "192.168.1.20", "255.255.255.0",
                                                              "192.168.1.1", 0); }, ""},
@@ -432,7 +432,7 @@ TEST_F(UdpDiscoveryNamespaceTest, AddressFramesMatchTheLayoutAndBadTextsSendNoth
          "UdpTransfer::setIPAddr invalid mac text: 00-1a-2b-3c-4d"},
         {"bad bind text", [&] {
              DevPar d = boundRecord(BOARD_PROTOCOL_0);
-             d.ip = "10.203.1.x";
+             d.ipAddr = "10.203.1.x";
              return UdpTransfer::setBind(d, kPeerB, true, 0);
          }, "UdpTransfer::setBind invalid address text: 10.203.1.x"},
     };
@@ -476,7 +476,7 @@ print(frame(struct.pack('4B', 0xF0, 0x10, 0x01, 0x00) + mac + addr('10.203.1.51'
     EXPECT_EQ(first.hex, expectAll);
     EXPECT_EQ(first.hex.substr(12, 44), "f0100100001a2b3c4d5ec0a80114ffffff00c0a80101");
     EXPECT_EQ(second.hex, expectRecord);
-    EXPECT_EQ(dev.ip, "10.203.1.50") << "the caller updates the record";
+    EXPECT_EQ(dev.ipAddr, "10.203.1.50") << "the caller updates the record";
 }
 
 TEST_F(UdpDiscoveryNamespaceTest, CountForAFailedExchangeNeverWaitsWithoutLimit)
@@ -579,11 +579,11 @@ TEST_F(UdpDiscoveryNamespaceTest, MutatedAndRandomRepliesGiveOnlyWellFormedRecor
     };
     int bad = 0;
     for (const auto &[key, dev] : devices) {
-        const bool ok = key == dev.ip && address(dev.ip) && address(dev.mask) && address(dev.gateway)
-            && address(dev.bindIp) && mac(dev.mac) && dev.hostIp == "127.0.0.1" && dev.searchMark == 0
+        const bool ok = key == dev.ipAddr && address(dev.ipAddr) && address(dev.mask) && address(dev.gateway)
+            && address(dev.bindIp) && mac(dev.macAddr) && dev.hostIp == "127.0.0.1" && dev.searchMark == 0
             && (dev.protocol == BOARD_PROTOCOL_0 || dev.protocol == BOARD_PROTOCOL_1);
         if (!ok && ++bad <= 5)
-            ADD_FAILURE() << key << " " << dev.mask << " " << dev.gateway << " " << dev.mac << " " << dev.bindIp;
+            ADD_FAILURE() << key << " " << dev.mask << " " << dev.gateway << " " << dev.macAddr << " " << dev.bindIp;
     }
     EXPECT_EQ(bad, 0);
 }

@@ -637,54 +637,68 @@ TEST_F(MainWindowCameraDialogsXvfb, FrameAndStartDoNothingWhenTheProjectStaysOrR
 
 TEST_F(MainWindowCameraDialogsXvfb, TheBedButtonsMoveTheHeadToTheEdgesAndTheArrowsJog20mm)
 {
+    selectCamera();
     CameraCalibration lens;
     lens.calibrationSize = QSize(2592, 1944);
     lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 1800, 0, 1296, 0, 1800, 972, 0, 0, 1);
     lens.distortion = cv::Mat::zeros(5, 1, CV_64F);
     lens.calibrated = true;
     lens.save(&device);
-    CameraAlignmentWizard wizard(window.get());
-    wizard.device = &device;
-    wizard.protocol = &protocol;
-    wizard.mainWindow = window.get();
-    wizard.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard, kShownMs));
     appGlobals.workspace.setMachineSize(Point2(device.Width, device.Height));
     const Point2 bed = appGlobals.workspace.machineSize;
-    Ui_CameraAlignmentWizard *ui = wizard.ui();
-    struct Case
-    {
-        QPushButton *button;
-        float fx, fy; // the target as a fraction of the bed
-    };
-    const Case cases[] = {{ui->pbBL, 0, 1},   {ui->pbBM, 0.5f, 1}, {ui->pbBR, 1, 1},   {ui->pbML, 0, 0.5f},
-                          {ui->pbMR, 1, 0.5f}, {ui->pbFL, 0, 0},   {ui->pbFM, 0.5f, 0}, {ui->pbFR, 1, 0}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.button->toolTip().toStdString());
-        protocol.log.clear();
-        QTest::mouseClick(c.button, Qt::LeftButton);
-        const QString at = QStringLiteral("JogXY(%1, %2,")
-                               .arg(testsupport::FakeProtocol::num(c.fx * bed.x), testsupport::FakeProtocol::num(c.fy * bed.y));
-        const QStringList ops = protocol.operations();
-        ASSERT_EQ(ops.size(), 1) << ops.join(' ').toStdString();
-        EXPECT_TRUE(ops[0].startsWith(at)) << ops[0].toStdString() << " not " << at.toStdString();
-    }
-    // The head is reported at the origin: the positive arrows jog 20 mm, the negative ones are
-    // kept on the bed by the machine control.
-    const struct
-    {
-        QPushButton *arrow;
-        const char *jog;
-    } arrows[] = {{ui->pb_YPos, "JogXY(0, 20,"}, {ui->pb_XPos, "JogXY(20, 0,"}, {ui->pb_XNeg, "JogXY(0, 0,"},
-                  {ui->pb_YNeg, "JogXY(0, 0,"}};
-    for (const auto &a : arrows) {
-        SCOPED_TRACE(a.arrow->objectName().toStdString());
-        protocol.log.clear();
-        QTest::mouseClick(a.arrow, Qt::LeftButton);
-        const QStringList ops = protocol.operations();
-        ASSERT_EQ(ops.size(), 1);
-        EXPECT_TRUE(ops[0].startsWith(QLatin1String(a.jog))) << ops[0].toStdString();
-    }
+
+    // The wizard as the main window opens it: Laser Tools, camera alignment, overhead camera.
+    bool wizardWorked = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *wizard = qobject_cast<CameraAlignmentWizard *>(QApplication::activeModalWidget());
+        if (!wizard || wizardWorked || !wizard->isVisible())
+            return;
+        wizardWorked = true;
+        Ui_CameraAlignmentWizard *ui = wizard->ui();
+        struct Case
+        {
+            QPushButton *button;
+            float fx, fy; // the target as a fraction of the bed
+        };
+        const Case cases[] = {{ui->pbBL, 0, 1},    {ui->pbBM, 0.5f, 1}, {ui->pbBR, 1, 1},   {ui->pbML, 0, 0.5f},
+                              {ui->pbMR, 1, 0.5f}, {ui->pbFL, 0, 0},    {ui->pbFM, 0.5f, 0}, {ui->pbFR, 1, 0}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.button->toolTip().toStdString());
+            protocol.log.clear();
+            QTest::mouseClick(c.button, Qt::LeftButton);
+            const QString at = QStringLiteral("JogXY(%1, %2,")
+                                   .arg(testsupport::FakeProtocol::num(c.fx * bed.x),
+                                        testsupport::FakeProtocol::num(c.fy * bed.y));
+            const QStringList ops = protocol.operations();
+            ASSERT_EQ(ops.size(), 1) << ops.join(' ').toStdString();
+            EXPECT_TRUE(ops[0].startsWith(at)) << ops[0].toStdString() << " not " << at.toStdString();
+        }
+        // The head is reported at the origin: the positive arrows jog 20 mm, the negative ones
+        // are kept on the bed by the machine control.
+        const struct
+        {
+            QPushButton *arrow;
+            const char *jog;
+        } arrows[] = {{ui->pb_YPos, "JogXY(0, 20,"}, {ui->pb_XPos, "JogXY(20, 0,"}, {ui->pb_XNeg, "JogXY(0, 0,"},
+                      {ui->pb_YNeg, "JogXY(0, 0,"}};
+        for (const auto &a : arrows) {
+            SCOPED_TRACE(a.arrow->objectName().toStdString());
+            protocol.log.clear();
+            QTest::mouseClick(a.arrow, Qt::LeftButton);
+            const QStringList ops = protocol.operations();
+            ASSERT_EQ(ops.size(), 1);
+            EXPECT_TRUE(ops[0].startsWith(QLatin1String(a.jog))) << ops[0].toStdString();
+        }
+        wizard->reject();
+    });
+    poll.start();
+    ASSERT_TRUE(chooseAndWork<CameraTypeChooser>(window->ui->menuLaser_Tools,
+                                                 window->ui->actionCamera_Calibrate_Alignment,
+                                                 [&](CameraTypeChooser *d) { QTest::mouseClick(d->pbOverhead, Qt::LeftButton); }));
+    poll.stop();
+    ASSERT_TRUE(wizardWorked);
 }
 
 TEST(MainWindowCameraDialogsXvfbRun, UnderARealXServer)

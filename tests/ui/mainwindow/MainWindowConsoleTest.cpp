@@ -157,7 +157,7 @@ TEST_F(MainWindowConsoleTest, OneConsoleIsRegisteredTabbedWithTheLayersAndListed
     ASSERT_TRUE(dock);
     EXPECT_EQ(window->findChildren<ConsoleWidget *>().size(), 1);
     EXPECT_EQ(dockRegistry.docks.value(QStringLiteral("DockState_Console")), dock);
-    EXPECT_TRUE(dockRegistry.defaultVisibility.value(QStringLiteral("DockState_Console"), false));
+    EXPECT_TRUE(dockRegistry.dockDefaults.value(QStringLiteral("DockState_Console"), false));
     EXPECT_TRUE(window->tabifiedDockWidgets(window->ui->dwCuts).contains(dock));
 
     const QList<QAction *> menu = window->ui->menuWindow->actions();

@@ -166,7 +166,7 @@ TEST_F(MainWindowMacrosTest, OneDockIsRegisteredTabbedWithTheLayersAndListedAfte
     ASSERT_TRUE(dock);
     EXPECT_EQ(window->findChildren<MacroDock *>().size(), 1);
     EXPECT_EQ(dockRegistry.docks.value(QStringLiteral("DockState_Macros")), dock);
-    EXPECT_TRUE(dockRegistry.defaultVisibility.value(QStringLiteral("DockState_Macros"), false));
+    EXPECT_TRUE(dockRegistry.dockDefaults.value(QStringLiteral("DockState_Macros"), false));
     EXPECT_TRUE(window->tabifiedDockWidgets(window->ui->dwCuts).contains(dock));
 
     // The Window menu lists the docks by name: console, layers, laser, macros, then the ones

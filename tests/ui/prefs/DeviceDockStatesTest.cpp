@@ -37,7 +37,7 @@ protected:
         window.addDockWidget(Qt::RightDockWidgetArea, console);
         dockRegistry.docks = {{QStringLiteral("DockState_Move"), move},
                               {QStringLiteral("DockState_Console"), console}};
-        dockRegistry.defaultVisibility = {{QStringLiteral("DockState_Move"), true},
+        dockRegistry.dockDefaults = {{QStringLiteral("DockState_Move"), true},
                                           {QStringLiteral("DockState_Console"), false}};
         window.show();
         console->hide();
@@ -93,7 +93,7 @@ TEST_F(DeviceDockStatesTest, EachDeviceKeepsItsOwnDocks)
 
 TEST_F(DeviceDockStatesTest, AKeyWithoutADefaultIsHiddenAndNoDeviceChangesNothing)
 {
-    dockRegistry.defaultVisibility.remove(QStringLiteral("DockState_Move"));
+    dockRegistry.dockDefaults.remove(QStringLiteral("DockState_Move"));
     restoreDeviceDockStates();
     saveDeviceDockStates();
     EXPECT_TRUE(move->isVisible());

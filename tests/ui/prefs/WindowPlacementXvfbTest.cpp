@@ -168,7 +168,7 @@ TEST_F(WindowPlacementXvfb, ShiftHeldRestoresNothingButTheDocksStillFollowTheDev
 {
     QDockWidget console(QStringLiteral("Console"));
     dockRegistry.docks = {{QStringLiteral("DockState_Console"), &console}};
-    dockRegistry.defaultVisibility = {{QStringLiteral("DockState_Console"), false}};
+    dockRegistry.dockDefaults = {{QStringLiteral("DockState_Console"), false}};
     DeviceDefinition device;
     device.setBool(QStringLiteral("DockState_Console"), true);
     appGlobals.device = &device;

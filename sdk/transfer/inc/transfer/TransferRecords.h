@@ -26,10 +26,10 @@ enum BOARD_PROTOCOL : std::int32_t {
 struct TRANSFER_EXPORT DevPar
 {
     CommType commType = CommTypeUdp;
-    std::string ip = "0.0.0.0";
+    std::string ipAddr = "0.0.0.0";
     std::string mask = "255.255.255.0";
     std::string gateway = "0.0.0.0";
-    std::string mac = "00-00-00-00-00-00";
+    std::string macAddr = "00-00-00-00-00-00";
     std::string bindIp = "0.0.0.0";
     std::string hostIp = "0.0.0.0";
     std::uint16_t port = 2000;

@@ -141,15 +141,15 @@ TEST(ExtAxisPar, ZeroLevelFlipsAndCommandDefaults)
     EXPECT_EQ(setting.signalValidType, 1);
 
     const AxisClearParam clear;
-    for (const bool flag : clear.flags)
+    for (const bool flag : clear.bClear)
         EXPECT_TRUE(flag);
     const AxisLinkageParam linkage;
-    EXPECT_EQ(linkage.numbers[0], 100);
-    EXPECT_EQ(linkage.numbers[1], 100);
-    EXPECT_FALSE(linkage.switches[2]);
+    EXPECT_EQ(linkage.word1, 100);
+    EXPECT_EQ(linkage.word2, 100);
+    EXPECT_FALSE(linkage.bFlag3);
     EXPECT_EQ(AxisMoveZeroParam().mode, 0);
-    EXPECT_FALSE(AxisEnableParam().flags[15]);
-    EXPECT_FALSE(AxisConfigParam().flags[31]);
+    EXPECT_FALSE(AxisEnableParam().bEnable[15]);
+    EXPECT_FALSE(AxisConfigParam().bits[31]);
     EXPECT_EQ(AxisStopParam().values[7], 0);
 }
 

@@ -113,31 +113,34 @@ struct PARAM_EXPORT ExtAxisParArray : ParamArray<ExtAxisPar>
 struct PARAM_EXPORT AxisMoveParam
 {
     std::int32_t value = 0;
-    bool flag = false;
+    bool bFlag = false;
 };
 
 struct PARAM_EXPORT AxisMoveZeroParam
 {
     std::int32_t value = 0;
-    bool flag = false;
+    bool bFlag = false;
     std::int32_t mode = 0;
 };
 
 struct PARAM_EXPORT AxisLinkageParam
 {
-    std::int32_t value = 0;
-    bool switches[3] = {false, false, false};
-    std::int16_t numbers[2] = {100, 100};
+    float fValue = 0.0f;
+    bool bFlag1 = false;
+    bool bFlag2 = false;
+    bool bFlag3 = false;
+    std::uint16_t word1 = 100;
+    std::uint16_t word2 = 100;
 };
 
 struct PARAM_EXPORT AxisEnableParam
 {
-    bool flags[16] = {};
+    bool bEnable[16] = {};
 };
 
 struct PARAM_EXPORT AxisClearParam
 {
-    bool flags[8] = {true, true, true, true, true, true, true, true};
+    bool bClear[8] = {true, true, true, true, true, true, true, true};
 };
 
 struct PARAM_EXPORT AxisStopParam
@@ -147,5 +150,5 @@ struct PARAM_EXPORT AxisStopParam
 
 struct PARAM_EXPORT AxisConfigParam
 {
-    bool flags[32] = {};
+    bool bits[32] = {};
 };
