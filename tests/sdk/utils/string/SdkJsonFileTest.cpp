@@ -153,13 +153,15 @@ TEST(SdkJsonFile, AKilledSaveLeavesAWholeDocument)
         ::close(started[1]);
         char go = 0;
         // The clock starts when the child begins saving, not when the fork returns.
-        ASSERT_EQ(::read(started[0], &go, 1), 1);
+        const bool saving = ::read(started[0], &go, 1) == 1;
         ::close(started[0]);
         // The moment of the kill is what is random here; nothing waits on the child.
-        std::this_thread::sleep_for(std::chrono::milliseconds(rng() % (2 * saveMs)));
+        if (saving)
+            std::this_thread::sleep_for(std::chrono::milliseconds(rng() % (2 * saveMs)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_TRUE(saving) << "the child never started saving";
 
         JsonObject back(JsonLoad::instance);
         ASSERT_EQ(back.readFromFile(utils::path(name)), SdkError::Success);
