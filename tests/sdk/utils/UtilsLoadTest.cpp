@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <spawn.h>
@@ -216,14 +218,21 @@ TEST_F(UtilsLoadTest, WinSockVersionsTheSystemCannotGrantFail)
 
 TEST_F(UtilsLoadTest, NothingIsWrittenAfterUnloadAndInstanceBeforeLoadWritesOneError)
 {
-    {
-        sdktest::StdoutCapture out;
-        EXPECT_EQ(utils::ErrorHandle::instance(), nullptr);
-        const std::string text = out.text();
-        EXPECT_EQ(count(text, "\n"), 1) << text;
-        EXPECT_NE(text.find("[E] [Utils] ==> (ErrorHandle.cpp:"), std::string::npos) << text;
-        EXPECT_NE(text.find("please call ErrorHandle::load first!"), std::string::npos) << text;
-    }
+    // Before the first load is a state of a fresh process only (an unload of an earlier test
+    // leaves the library silent), so that part runs in a process started again for it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            sdktest::StdoutCapture out;
+            EXPECT_EQ(utils::ErrorHandle::instance(), nullptr);
+            const std::string text = out.text();
+            EXPECT_EQ(count(text, "\n"), 1) << text;
+            EXPECT_NE(text.find("[E] [Utils] ==> (ErrorHandle.cpp:"), std::string::npos) << text;
+            EXPECT_NE(text.find("please call ErrorHandle::load first!"), std::string::npos) << text;
+            std::fputs(text.c_str(), stderr);
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "please call ErrorHandle::load first!");
     TempFolder logs;
     ASSERT_EQ(utils::load(fileRecord(logs.path())), SdkError::Success);
     EXPECT_NE(utils::ErrorHandle::instance(), nullptr);

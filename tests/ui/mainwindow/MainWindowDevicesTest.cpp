@@ -26,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -192,10 +191,12 @@ TEST_F(MainWindowDevicesTest, TheQuestionAfterTheDevicesDialogGoesBackOnEscapeAn
         clickButton(static_cast<InitialDeviceDialog *>(w)->form()->pbQuit);
     });
 
-    QEventLoop loop;
+    // The quit ends the application's own loop, as in the program. A loop of the test's own
+    // would leave the application quitting after this case, and every modal dialog of a later
+    // case in this process would end before it opened.
     QTimer::singleShot(0, window.get(), &MainWindow::runStartupChecks);
-    QTimer::singleShot(kScriptMs, &loop, [&loop] { loop.exit(99); });
-    const int code = loop.exec();
+    QTimer::singleShot(kScriptMs, qApp, [] { QCoreApplication::exit(99); });
+    const int code = QCoreApplication::exec();
     EXPECT_EQ(code, 0) << "still waiting for " << script.waitingFor().toStdString();
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(devicesDialogs, 3);

@@ -40,12 +40,21 @@ QProcessEnvironment programEnvironment(const testsupport::ScratchHome &home)
 }
 
 // One run of the program until its window is up and settled, then "CLOSE"; its output. On a
-// fresh home the run first answers the devices dialog and the question after it as a user
-// without a laser does.
+// fresh home the run first answers the help window, the agreement, the devices dialog and the
+// question after it as a user without a laser does: the help window comes before the window's
+// start-up is complete, so it is answered before waiting for that. The output goes to a file,
+// so the program never stalls on a full pipe while the answers are typed.
 QByteArray runOnce(const testsupport::ScratchHome &home, const QString &shot, bool freshHome)
 {
+    static int runs = 0;
+    const QString logFile = home.root() + QStringLiteral("/run-%1.log").arg(++runs);
+    const auto output = [&logFile] {
+        QFile file(logFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
     QProcess program;
     program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setStandardOutputFile(logFile);
     program.setProcessEnvironment(programEnvironment(home));
     program.setWorkingDirectory(home.workDir());
     program.start(KF_PROGRAM, {"-d"});
@@ -53,17 +62,15 @@ QByteArray runOnce(const testsupport::ScratchHome &home, const QString &shot, bo
     QString searchError;
     const bool found =
         !testsupport::waitForVisibleWindow(QStringLiteral("^<untitled>"), 60000, &searchError).isEmpty();
-    QByteArray log;
-    const QDeadlineTimer settled(15000);
-    while (!log.contains("Show window complete") && !settled.hasExpired()) {
-        program.waitForReadyRead(100);
-        log += program.readAll();
-    }
     EXPECT_TRUE(found) << "no program window mapped; xdotool said: " << searchError.toStdString();
     if (freshHome) {
         const QString answered = testsupport::answerFirstRunWithoutDevice(30000);
         EXPECT_TRUE(answered.isEmpty()) << answered.toStdString();
     }
+    const QDeadlineTimer settled(15000);
+    while (!output().contains("Show window complete") && !settled.hasExpired())
+        QTest::qWait(100);
+    // What comes soon after start-up (a help window asked for late) still lands in the output.
     QTest::qWait(1000);
     if (!shot.isEmpty()) {
         QDir().mkpath(QFileInfo(shot).absolutePath());
@@ -77,7 +84,8 @@ QByteArray runOnce(const testsupport::ScratchHome &home, const QString &shot, bo
         program.kill();
         program.waitForFinished(5000);
     }
-    log += program.readAll();
+    const QByteArray log = output();
+    EXPECT_TRUE(log.contains("Show window complete")) << log.right(4000).toStdString();
     return log;
 }
 

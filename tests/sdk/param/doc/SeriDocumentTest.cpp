@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -273,8 +276,13 @@ TEST(SeriDocument, FuzzedFilesNeverCrash)
             break;
         }
         {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            // Overwritten in place and then cut to its length: a file emptied on opening is
+            // flushed to the disk when it closes (ext4), which costs more than the read.
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+            ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(bytes.size())), 0);
+            ::close(fd);
         }
         SeriDocument doc(utils::JsonLoad::instance);
         if (doc.readFromFile(utils::path(file)) == SdkError::Success)

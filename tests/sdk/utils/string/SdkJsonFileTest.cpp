@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -125,24 +126,42 @@ TEST(SdkJsonFile, AKilledSaveLeavesAWholeDocument)
     constexpr std::size_t kRowLength = 97;   // about 50 MB of text
     const JsonObject first = document("A", kRows, kRowLength);
     const JsonObject second = document("B", kRows, kRowLength);
+    const auto saveStart = std::chrono::steady_clock::now();
     ASSERT_EQ(first.writeToFile(utils::path(name)), SdkError::Success);
+    // One save's length on this machine: the kills fall anywhere in the child's first two saves,
+    // which covers every moment of a save (and both the first save over the old document and a
+    // later one over the child's own).
+    const auto saveMs = std::max<long long>(
+        1, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - saveStart).count());
     ASSERT_GT(std::filesystem::file_size(name), 50u * 1000 * 1000);
 
     std::mt19937 rng(2501);
     constexpr int kKills = 20;
     for (int k = 0; k < kKills; ++k) {
         SCOPED_TRACE("kill " + std::to_string(k));
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(started[0]);
+            const char go = 'g';
+            (void)!::write(started[1], &go, 1);
             for (int i = 0;; ++i)
                 (i % 2 == 0 ? second : first).writeToFile(utils::path(name));
         }
+        ::close(started[1]);
+        char go = 0;
+        // The clock starts when the child begins saving, not when the fork returns.
+        const bool saving = ::read(started[0], &go, 1) == 1;
+        ::close(started[0]);
         // The moment of the kill is what is random here; nothing waits on the child.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 1500));
+        if (saving)
+            std::this_thread::sleep_for(std::chrono::milliseconds(rng() % (2 * saveMs)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_TRUE(saving) << "the child never started saving";
 
         JsonObject back(JsonLoad::instance);
         ASSERT_EQ(back.readFromFile(utils::path(name)), SdkError::Success);
