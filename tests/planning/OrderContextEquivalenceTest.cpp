@@ -27,8 +27,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <numbers>
 #include <random>
+#include <thread>
 #include <vector>
 
 // The scan as it was before the index; run on a context set up exactly like the one under test.
@@ -658,8 +660,10 @@ std::string compare(const std::vector<Item> &items, const Setting &setting)
     configure(ref, setting);
 
     const int n = static_cast<int>(items.size());
+    // Each works on its own pass and reads only the bed: the reference, the slower, runs beside.
+    std::thread reference([&] { ref.referenceOptimizeByScore(0, n); });
     ctx.optimizeByScore(0, n);
-    ref.referenceOptimizeByScore(0, n);
+    reference.join();
 
     const Outcome a = outcomeOf(mine, ctx);
     const Outcome b = outcomeOf(theirs, ref);
@@ -1010,14 +1014,20 @@ TEST(OrderContextEquivalence, TracedPicturesOfTensOfThousandsOfOutlinesMatchTheF
         {10000, kAllFlags},
         {20000, traced},
     };
+    // The rows share only the bed, which none of them changes: they run side by side.
+    std::vector<std::future<std::string>> differences;
     uint32_t seed = 901;
     for (const Row &row : rows) {
         Setting s;
         s.flags = row.flags;
         s.start = Point2(0.0f, 0.0f);
-        const std::string difference = compare(tracedPass(seed++, row.outlines), s);
-        EXPECT_EQ(difference, "") << row.outlines << " outlines, flags 0x" << std::hex << row.flags;
+        differences.push_back(std::async(std::launch::async, [s, seed, row] {
+            return compare(tracedPass(seed, row.outlines), s);
+        }));
+        ++seed;
     }
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(differences[i].get(), "") << rows[i].outlines << " outlines, flags 0x" << std::hex << rows[i].flags;
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace jobplans;
@@ -30,6 +31,7 @@ namespace {
 
 constexpr double kPi = 3.1415927;
 constexpr double kMmPerInch = 25.4;
+constexpr int kInterpreterJobs = 4;
 
 // A point the program must reach, with the power (percent) of the cut that reaches it, or -1
 // for a travel or white move.
@@ -305,13 +307,28 @@ struct OracleRun
     int comments;
 };
 
-void checkRun(Interpreter &rs274, const OracleRun &run)
+// What one run must show, made before the interpreter reads its program.
+struct PreparedRun
+{
+    OracleRun run;
+    std::string trace;
+    QByteArray program;
+    std::vector<Target> wanted;
+    double sScale = 1.0;
+    int powerDecimals = 0;
+    bool spindleMode = false;
+};
+
+// The run's program and the moves it must make; `prepared` stays empty when the job cannot be
+// made.
+void prepareRun(const OracleRun &run, std::optional<PreparedRun> &prepared)
 {
     const PlanCase &pc = kPlans[run.plan];
     const FlavourCase &fc = kFlavours[run.flavour];
     const CommentCase &cc = kComments[run.comments];
-    SCOPED_TRACE(std::string(pc.name) + " on " + fc.key + ", mode " + std::to_string(run.mode)
-                 + (run.units ? ", inches, " : ", mm, ") + cc.name);
+    const std::string trace = std::string(pc.name) + " on " + fc.key + ", mode " + std::to_string(run.mode)
+                              + (run.units ? ", inches, " : ", mm, ") + cc.name;
+    SCOPED_TRACE(trace);
     ScopedUnitKind units(run.units);
     QJsonObject settings{{"GCodeFlavor", fc.key},
                          {"S_Scale", fc.sScale},
@@ -348,13 +365,6 @@ void checkRun(Interpreter &rs274, const OracleRun &run)
     if (fc.power == PowerWord::FanLine) {
         EXPECT_GT(fanLines, 0);
     }
-    QByteArray canon;
-    QString error;
-    // rs274 may end with 0 after an error: its listing and output are read as well.
-    const bool ran = rs274.run(program, canon, error);
-    ASSERT_TRUE(ran && !error.contains(QLatin1String("error"), Qt::CaseInsensitive)
-                && canon.contains("PROGRAM_END"))
-        << error.toStdString() << "\n" << program.toStdString();
 
     const double rotaryScale = plan.setup.rotaryEnabled
         ? plan.setup.rotarySteps / (plan.setup.rotaryDiameter * kPi)
@@ -371,15 +381,6 @@ void checkRun(Interpreter &rs274, const OracleRun &run)
         want.push_back({baseX + t.x - 2.0, baseY + (t.y - 3.0) * rotaryScale, t.power});
     want.push_back({0, 0, -1}); // back to the start, or to the finish position (0, 0)
 
-    std::vector<CanonMove> got;
-    CanonMove at;
-    for (const CanonMove &m : readCanon(canon, fc.power)) {
-        const double y = pc.rotaryA ? m.a : m.y;
-        const double lastY = pc.rotaryA ? at.a : at.y;
-        if (std::fabs(m.x - at.x) > 1e-4 || std::fabs(y - lastY) > 1e-4)
-            got.push_back(m);
-        at = m;
-    }
     std::vector<Target> wanted;
     for (const Target &t : want) {
         if (wanted.empty() || std::fabs(wanted.back().x - t.x) > 1e-6
@@ -390,11 +391,39 @@ void checkRun(Interpreter &rs274, const OracleRun &run)
     }
     if (!wanted.empty() && std::fabs(wanted.front().x) < 1e-9 && std::fabs(wanted.front().y) < 1e-9)
         wanted.erase(wanted.begin());
+    prepared = PreparedRun{run, trace, program, wanted, driver.sScale, driver.blocks->powerDecimals(),
+                           driver.laserMode == 0};
+}
 
+// What the interpreter made of the run's program against what the plan asks for.
+void checkRun(const PreparedRun &prepared, const Interpreter::Result &result)
+{
+    const OracleRun &run = prepared.run;
+    const PlanCase &pc = kPlans[run.plan];
+    const FlavourCase &fc = kFlavours[run.flavour];
+    SCOPED_TRACE(prepared.trace);
+    const QByteArray &program = prepared.program;
+    const QByteArray &canon = result.canon;
+    const QString &error = result.said;
+    // rs274 may end with 0 after an error: its listing and output are read as well.
+    ASSERT_TRUE(result.ran && !error.contains(QLatin1String("error"), Qt::CaseInsensitive)
+                && canon.contains("PROGRAM_END"))
+        << error.toStdString() << "\n" << program.toStdString();
+
+    std::vector<CanonMove> got;
+    CanonMove at;
+    for (const CanonMove &m : readCanon(canon, fc.power)) {
+        const double y = pc.rotaryA ? m.a : m.y;
+        const double lastY = pc.rotaryA ? at.a : at.y;
+        if (std::fabs(m.x - at.x) > 1e-4 || std::fabs(y - lastY) > 1e-4)
+            got.push_back(m);
+        at = m;
+    }
+    const std::vector<Target> &wanted = prepared.wanted;
     ASSERT_EQ(got.size(), wanted.size()) << canon.toStdString() << program.toStdString();
     const double tol = run.units ? 1.3e-3 : 1e-3;
-    const double sTol = 0.5 * std::pow(10.0, -driver.blocks->powerDecimals()) + 1e-6;
-    const bool spindleMode = driver.laserMode == 0;
+    const double sTol = 0.5 * std::pow(10.0, -prepared.powerDecimals) + 1e-6;
+    const bool spindleMode = prepared.spindleMode;
     for (size_t i = 0; i < got.size(); ++i) {
         const double y = pc.rotaryA ? got[i].a : got[i].y;
         EXPECT_NEAR(got[i].x, wanted[i].x, tol) << "move " << i;
@@ -405,7 +434,7 @@ void checkRun(Interpreter &rs274, const OracleRun &run)
         if (!got[i].feed)
             continue;
         if (wanted[i].power >= 0) {
-            EXPECT_NEAR(got[i].power, wanted[i].power * driver.sScale / 100.0, sTol)
+            EXPECT_NEAR(got[i].power, wanted[i].power * prepared.sScale / 100.0, sTol)
                 << "move " << i;
             if (spindleMode) {
                 EXPECT_TRUE(got[i].toolOn) << "move " << i << " cuts with the tool off";
@@ -426,6 +455,7 @@ TEST(CustomGCodeJobOracle, Rs274ReadsEveryProgramAndReachesThePlan)
     const int planCount = static_cast<int>(std::size(kPlans));
     const int flavourCount = static_cast<int>(std::size(kFlavours));
     const int commentCount = static_cast<int>(std::size(kComments));
+    std::vector<PreparedRun> runs;
     for (int plan = 0; plan < planCount; ++plan) {
         for (int flavour = 0; flavour < flavourCount; ++flavour) {
             for (int mode = 0; mode <= 2; ++mode) {
@@ -434,12 +464,23 @@ TEST(CustomGCodeJobOracle, Rs274ReadsEveryProgramAndReachesThePlan)
                     // with the absolute finish move.
                     if (kPlans[plan].rotaryA && (mode != 0 || units != 0))
                         continue;
-                    for (int comments = 0; comments < commentCount; ++comments)
-                        checkRun(rs274, {plan, flavour, mode, units, comments});
+                    for (int comments = 0; comments < commentCount; ++comments) {
+                        std::optional<PreparedRun> prepared;
+                        prepareRun({plan, flavour, mode, units, comments}, prepared);
+                        if (prepared)
+                            runs.push_back(*prepared);
+                    }
                 }
             }
         }
     }
+    // The programs are read side by side: starting the interpreter is most of each one's time.
+    QList<QByteArray> programs;
+    for (const PreparedRun &r : runs)
+        programs.append(r.program);
+    const std::vector<Interpreter::Result> results = rs274.runAll(programs, kInterpreterJobs);
+    for (size_t i = 0; i < runs.size(); ++i)
+        checkRun(runs[i], results[i]);
 }
 
 // ---- The rotary feed ------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -51,12 +52,15 @@ void walkTheMenus()
 
     QProcess walk;
     walk.setProcessChannelMode(QProcess::MergedChannels);
+    // The accessibility calls are answered by this thread's event loop: waited on in a running
+    // loop, not in passes with sleeps between them, each of the walk's many calls is answered
+    // at once.
+    QSignalSpy ended(&walk, &QProcess::finished);
     walk.start(QStringLiteral(KF_PYTHON3),
                {walker(), QCoreApplication::applicationName(),
                 kDataDir + QStringLiteral("/form_fixture.json")});
     ASSERT_TRUE(walk.waitForStarted());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return walk.state() == QProcess::NotRunning; }, kWalkMs))
-        << "the menu walk did not end";
+    EXPECT_TRUE(walk.state() == QProcess::NotRunning || ended.wait(kWalkMs)) << "the menu walk did not end";
     std::cout << walk.readAll().toStdString();
     EXPECT_EQ(walk.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(walk.exitCode(), 0) << "the walk found differences (above)";
