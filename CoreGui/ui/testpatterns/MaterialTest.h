@@ -37,11 +37,11 @@ class MaterialTest : public QDialog
     Q_OBJECT
 public:
     // The parameters an axis can vary; the id is the combos' item data.
-    enum Param : int { Speed = 0, Power = 1, Interval = 2, Passes = 3, Frequency = 4, QPulse = 5 };
+    enum MaterialTestParam : int { Speed = 0, Power = 1, Interval = 2, Passes = 3, Frequency = 4, QPulse = 5 };
     static constexpr int kParamCount = 6;
     // Unit kinds of the range rows.
-    enum Unit : int { UnitSpeed = 0, UnitLength = 1, UnitKilohertz = 2, UnitPercent = 3,
-                      UnitNanoseconds = 4, UnitNone = 5 };
+    enum MaterialTestUnit : int { UnitSpeed = 0, UnitLength = 1, UnitKilohertz = 2, UnitPercent = 3,
+                                  UnitNanoseconds = 4, UnitNone = 5 };
     static constexpr int kRoleCount = 6;
 
     static constexpr char kBuiltInPresetsPath[] = ":/res/misc/MaterialTestPresets.kfmt";
