@@ -16,7 +16,7 @@ namespace {
 // Guards the two flags, the import and every read-modify-write of the exclusion list, so a
 // listing on one thread never sees half an import or a menu change of another.
 QMutex gListMutex;
-bool gExcludeFileImported = false;
+bool portExcludeFileRead = false;
 bool showExcludedPorts = false;
 SerialPortLister gLister;
 SerialPortNameTest gNameTest;
@@ -50,7 +50,7 @@ void importExcludeFileLocked()
         // when the rename fails it is read again next run and adds no duplicates.
         QFile::rename(path, path + QStringLiteral(".old"));
     }
-    gExcludeFileImported = true;
+    portExcludeFileRead = true;
 }
 
 } // namespace
@@ -65,7 +65,7 @@ QList<QSerialPortInfo> availableSerialPorts()
     const QList<QSerialPortInfo> ports = lister ? lister() : QSerialPortInfo::availablePorts();
 
     QMutexLocker lock(&gListMutex);
-    if (!gExcludeFileImported)
+    if (!portExcludeFileRead)
         importExcludeFileLocked();
     const QStringList excludes = DocumentPrefs::serialPortExcludes();
     if (showExcludedPorts || !DocumentPrefs::preferencesExist() || excludes.isEmpty())
@@ -105,7 +105,7 @@ void excludeSerialPort(const QString &name)
         excludes.append(name);
         DocumentPrefs::setSerialPortExcludes(excludes);
     }
-    gExcludeFileImported = false;
+    portExcludeFileRead = false;
     showExcludedPorts = false;
 }
 
@@ -115,7 +115,7 @@ void includeSerialPort(const QString &name)
     QStringList excludes = DocumentPrefs::serialPortExcludes();
     if (excludes.removeAll(name) > 0)
         DocumentPrefs::setSerialPortExcludes(excludes);
-    gExcludeFileImported = false;
+    portExcludeFileRead = false;
     showExcludedPorts = false;
 }
 
@@ -123,26 +123,26 @@ void showExcludedSerialPorts()
 {
     QMutexLocker lock(&gListMutex);
     showExcludedPorts = true;
-    gExcludeFileImported = false;
+    portExcludeFileRead = false;
 }
 
 void hideExcludedSerialPorts()
 {
     QMutexLocker lock(&gListMutex);
     showExcludedPorts = false;
-    gExcludeFileImported = false;
+    portExcludeFileRead = false;
 }
 
 void rescanSerialPortExcludeFile()
 {
     QMutexLocker lock(&gListMutex);
-    gExcludeFileImported = false;
+    portExcludeFileRead = false;
 }
 
 bool serialPortExcludeFileImported()
 {
     QMutexLocker lock(&gListMutex);
-    return gExcludeFileImported;
+    return portExcludeFileRead;
 }
 
 bool serialShowExcludedPorts()
@@ -161,6 +161,6 @@ void setSerialPortSource(SerialPortLister lister, SerialPortNameTest nameTest)
 void resetSerialPortListState()
 {
     QMutexLocker lock(&gListMutex);
-    gExcludeFileImported = false;
+    portExcludeFileRead = false;
     showExcludedPorts = false;
 }
