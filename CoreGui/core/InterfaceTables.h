@@ -142,7 +142,7 @@ extern const QMap<int, QString> MaterialTestParameterNames;
 
 // Spin-box set-up of a material test axis for one parameter. Unit kind 0 is a speed and
 // 1 a length in display units; the other kinds are shown as they are.
-struct MaterialTestLimit
+struct MaterialTestParamRange
 {
     float min;
     float max;
@@ -154,8 +154,8 @@ struct MaterialTestLimit
 };
 struct MaterialTestLimitTables
 {
-    MaterialTestLimit galvo[6]; // galvo devices
-    MaterialTestLimit other[5]; // every other device: no Q-Pulse row
+    MaterialTestParamRange galvo[6]; // galvo devices
+    MaterialTestParamRange other[5]; // every other device: no Q-Pulse row
 };
 inline constexpr MaterialTestLimitTables MaterialTestLimits = {
     {

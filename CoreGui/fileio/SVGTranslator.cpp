@@ -160,7 +160,7 @@ void SVGTranslator::reportParseError(const QString &message, int line, int colum
 GroupShape *SVGTranslator::importData(const char *data, qint64 size)
 {
     clearImportError();
-    m_definitionsMode = false;
+    definitionsMode = false;
     m_copiedUnits = 0;
     QByteArray bytes = QByteArray::fromRawData(data, data ? size : 0);
 
@@ -205,11 +205,11 @@ GroupShape *SVGTranslator::importData(const char *data, qint64 size)
     }
 
     auto result = std::make_unique<GroupShape>();
-    m_documentMatrix = Matrix2x3();
-    readViewport(root, m_documentMatrix);
-    flipForView(m_documentMatrix);
+    documentMatrix = Matrix2x3();
+    readViewport(root, documentMatrix);
+    flipForView(documentMatrix);
     importDefinitions(root, QColor());
-    const Matrix2x3 document0 = m_documentMatrix;
+    const Matrix2x3 document0 = documentMatrix;
     importChildren(root, document0, result.get(), QColor());
 
     if (!result->firstChild()) {
@@ -247,9 +247,9 @@ float SVGTranslator::toMillimetres(float value, SvgUnit unit) const
     case SvgUnit::In:
         return value * geom::kMmPerInch;
     case SvgUnit::Pt:
-        return value * kPointFactor;
+        return value * pointFactor;
     case SvgUnit::Pc:
-        return value * kPointsPerPica * kPointFactor;
+        return value * kPointsPerPica * pointFactor;
     case SvgUnit::Percent:
         return value;
     }
@@ -345,9 +345,9 @@ void SVGTranslator::readViewport(const QDomElement &e, Matrix2x3 &m)
         case SvgUnit::In:
             return geom::kMmPerInch;
         case SvgUnit::Pt:
-            return kPointFactor;
+            return pointFactor;
         case SvgUnit::Pc:
-            return kPointsPerPica * kPointFactor;
+            return kPointsPerPica * pointFactor;
         case SvgUnit::Percent:
             return value / kPercent * m_userUnitFactor;
         case SvgUnit::None:
@@ -493,7 +493,7 @@ void SVGTranslator::importChildren(const QDomElement &parent, const Matrix2x3 &c
             importNestedSvg(child, current, target);
             break;
         case Action::Path:
-            if (m_definitionsMode && !target)
+            if (definitionsMode && !target)
                 importDefinitionPath(child, current, &own);
             else
                 importPath(child, current, target, &own);
@@ -561,12 +561,12 @@ void SVGTranslator::importDefinitionPath(const QDomElement &e, const Matrix2x3 &
 void SVGTranslator::importNestedSvg(const QDomElement &e, const Matrix2x3 &current, GroupShape *target)
 {
     // Inside definitions an svg is kept like a symbol, for uses to place.
-    if (!target && m_definitionsMode && !e.attribute(QStringLiteral("id")).isEmpty()) {
+    if (!target && definitionsMode && !e.attribute(QStringLiteral("id")).isEmpty()) {
         importSymbol(e, QColor());
         return;
     }
     // The nested viewport sits in its parent's user space, under every transform around it.
-    const Matrix2x3 savedMatrix = m_documentMatrix;
+    const Matrix2x3 savedMatrix = documentMatrix;
     const QSizeF savedSize = m_viewportSize;
     Matrix2x3 nested = nestedViewport(e);
     Matrix2x3::multiply(nested, &nested, current);
@@ -580,7 +580,7 @@ void SVGTranslator::importNestedSvg(const QDomElement &e, const Matrix2x3 &curre
         readUserLength(e, "height", SvgAxis::Y, h);
         m_viewportSize = QSizeF(w, h);
     }
-    m_documentMatrix = nested;
+    documentMatrix = nested;
     importDefinitions(e, QColor());
     const QString id = e.attribute(QStringLiteral("id"));
     if (target && !id.isEmpty()) {
@@ -594,7 +594,7 @@ void SVGTranslator::importNestedSvg(const QDomElement &e, const Matrix2x3 &curre
     } else {
         importChildren(e, nested, target, QColor());
     }
-    m_documentMatrix = savedMatrix;
+    documentMatrix = savedMatrix;
     m_viewportSize = savedSize;
 }
 
@@ -639,10 +639,10 @@ void SVGTranslator::importDefinitions(const QDomElement &parent, QColor colour)
         const QString tagName = child.tagName();
         if (localNameOf(tagName) != QLatin1String("defs"))
             continue;
-        const bool saved = m_definitionsMode;
-        m_definitionsMode = true;
+        const bool saved = definitionsMode;
+        definitionsMode = true;
         importChildren(child, Matrix2x3(), nullptr, colour);
-        m_definitionsMode = saved;
+        definitionsMode = saved;
         return;
     }
 }
@@ -683,7 +683,7 @@ void SVGTranslator::addImported(const QDomElement &e, Shape *shape, GroupShape *
 {
     if (target)
         target->addChild(shape, false);
-    else if (m_definitionsMode)
+    else if (definitionsMode)
         registerDefinition(e, shape, transform);
     else
         discardShape(shape);

@@ -53,7 +53,7 @@ class SVGTranslator : public Translator
 {
 public:
     // Millimetres per point.
-    static constexpr float kPointFactor = 25.4f / 72.0f;
+    static constexpr float pointFactor = 25.4f / 72.0f;
     // Millimetres per user unit at 96 and at 72 user units per inch.
     static constexpr float kUserUnit96 = 25.4f / 96.0f;
     static constexpr float kUserUnit72 = 25.4f / 72.0f;
@@ -198,8 +198,8 @@ private:
 
     float m_userUnitFactor = kUserUnit96;
     bool m_quiet = false;
-    bool m_definitionsMode = false;
-    Matrix2x3 m_documentMatrix;
+    bool definitionsMode = false;
+    Matrix2x3 documentMatrix;
     QSizeF m_viewportSize; // the current viewport in its own user units
     QMap<QString, QString> m_classStyles;
     QMap<QString, SvgDefinition> m_definitions;

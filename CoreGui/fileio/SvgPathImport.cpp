@@ -97,13 +97,13 @@ void SVGTranslator::importPath(const QDomElement &e, const Matrix2x3 &parent, Gr
     const auto addFinished = [&](std::unique_ptr<PathShape> done) {
         if (target)
             target->addChild(done.release(), false);
-        else if (m_definitionsMode)
+        else if (definitionsMode)
             registerDefinition(e, done.release(), Matrix2x3());
         else
             colorMap().moveShape(filed, done.get());
     };
     const auto discard = [&](std::unique_ptr<PathShape> done) {
-        if (!m_definitionsMode)
+        if (!definitionsMode)
             colorMap().moveShape(filed, done.get());
     };
     // When the next subpath starts: an end back at the start closes onto the first vertex.
@@ -143,7 +143,7 @@ void SVGTranslator::importPath(const QDomElement &e, const Matrix2x3 &parent, Gr
         if (command == QLatin1Char('M')) {
             finishSubpath();
             path = std::make_unique<PathShape>();
-            if (!m_definitionsMode)
+            if (!definitionsMode)
                 colorMap().addShape(filed, path.get());
             bool first = true;
             while (reader.readGroup(2, v)) {

@@ -231,7 +231,7 @@ void SVGTranslator::importUse(const QDomElement &e, const Matrix2x3 &parent, Gro
     // A use directly in defs has no group to receive its copy: it is kept under its own id,
     // for other uses to copy.
     if (!target) {
-        if (!m_definitionsMode || e.attribute(QStringLiteral("id")).isEmpty())
+        if (!definitionsMode || e.attribute(QStringLiteral("id")).isEmpty())
             return;
         auto group = std::make_unique<GroupShape>();
         importUse(e, parent, group.get(), colour);

@@ -209,7 +209,7 @@ void SVGTranslator::importLine(const QDomElement &e, const Matrix2x3 &parent, Gr
     line->verts.append(PathVertex::at(a));
     line->verts.append(PathVertex::at(b));
     line->prims.append(PathPrimitive{PathPrimitive::Line, 0, 1});
-    if (m_definitionsMode)
+    if (definitionsMode)
         registerDefinition(e, line.release(), Matrix2x3());
     else
         addImported(e, line.release(), target, Matrix2x3());
@@ -289,7 +289,7 @@ void SVGTranslator::importClipPath(const QDomElement &e, const Matrix2x3 &parent
         return;
     if (target)
         target->addChild(shape, false);
-    else if (m_definitionsMode)
+    else if (definitionsMode)
         registerDefinition(e, shape, parent);
     else
         discardShape(shape);

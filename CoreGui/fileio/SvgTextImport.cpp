@@ -211,7 +211,7 @@ void SVGTranslator::importText(const QDomElement &text, const Matrix2x3 &current
     inherit("font-size", texts.size);
     inherit("font-weight", weight);
     inherit("font-style", fontStyle);
-    const ViewportScale viewport = viewportScale(m_documentMatrix);
+    const ViewportScale viewport = viewportScale(documentMatrix);
     float letterSpacing = 0.0f;
     readTextLength(*this, style.value(QStringLiteral("letter-spacing")), letterSpacing, viewport.size);
 
@@ -265,7 +265,7 @@ void SVGTranslator::importTextNode(const QDomNode &node, Point2 &pen, SvgTextSta
         if (!family.isEmpty())
             state.fontFamily = family;
         // Absolute positions only; dx and dy move nothing.
-        const ViewportScale viewport = viewportScale(m_documentMatrix);
+        const ViewportScale viewport = viewportScale(documentMatrix);
         readTextLength(*this, attribute("x"), pen.x, viewport.x);
         readTextLength(*this, attribute("y"), pen.y, viewport.y);
         if (isBold(attribute("font-weight")))

@@ -20,75 +20,75 @@ QCameraDevice findDevice(const QString &id)
 class RealCamera : public Qt6Camera
 {
 public:
-    explicit RealCamera(const QCameraDevice &device) : m_device(device), m_camera(device)
+    explicit RealCamera(const QCameraDevice &input) : device(input), camera(input)
     {
-        connect(&m_camera, &QCamera::errorOccurred, this,
+        connect(&camera, &QCamera::errorOccurred, this,
                 [this](QCamera::Error, const QString &message) { emit errorOccurred(message); });
     }
     ~RealCamera() override
     {
         // The sink, then the session, then the camera.
-        m_sink.reset();
-        m_session.reset();
+        sink.reset();
+        captureSession.reset();
     }
 
-    int currentFormat() const override { return m_device.videoFormats().indexOf(m_camera.cameraFormat()); }
+    int currentFormat() const override { return device.videoFormats().indexOf(camera.cameraFormat()); }
     void setFormat(int index) override
     {
-        const QList<QCameraFormat> formats = m_device.videoFormats();
+        const QList<QCameraFormat> formats = device.videoFormats();
         if (index >= 0 && index < formats.size())
-            m_camera.setCameraFormat(formats[index]);
+            camera.setCameraFormat(formats[index]);
     }
     void attachSink() override
     {
-        if (!m_session) {
-            m_session = std::make_unique<QMediaCaptureSession>();
-            m_session->setCamera(&m_camera);
+        if (!captureSession) {
+            captureSession = std::make_unique<QMediaCaptureSession>();
+            captureSession->setCamera(&camera);
         }
-        if (!m_sink) {
-            m_sink = std::make_unique<QVideoSink>();
-            m_session->setVideoSink(m_sink.get());
-            connect(m_sink.get(), &QVideoSink::videoFrameChanged, this, &Qt6Camera::videoFrame);
+        if (!sink) {
+            sink = std::make_unique<QVideoSink>();
+            captureSession->setVideoSink(sink.get());
+            connect(sink.get(), &QVideoSink::videoFrameChanged, this, &Qt6Camera::videoFrame);
         }
     }
-    void setActive(bool active) override { m_camera.setActive(active); }
-    bool isActive() const override { return m_camera.isActive(); }
+    void setActive(bool active) override { camera.setActive(active); }
+    bool isActive() const override { return camera.isActive(); }
 
     Qt6CameraControls controls() const override
     {
         Qt6CameraControls c;
-        c.features = m_camera.supportedFeatures();
-        c.whiteBalanceManualSupported = m_camera.isWhiteBalanceModeSupported(QCamera::WhiteBalanceManual);
-        c.whiteBalanceAutoSupported = m_camera.isWhiteBalanceModeSupported(QCamera::WhiteBalanceAuto);
-        c.exposureManualSupported = m_camera.isExposureModeSupported(QCamera::ExposureManual);
-        c.exposureAutoSupported = m_camera.isExposureModeSupported(QCamera::ExposureAuto);
-        c.focusAutoSupported = m_camera.isFocusModeSupported(QCamera::FocusModeAuto);
-        c.whiteBalanceMode = m_camera.whiteBalanceMode();
-        c.colorTemperature = m_camera.colorTemperature();
-        c.exposureMode = m_camera.exposureMode();
-        c.manualExposureTime = m_camera.manualExposureTime();
-        c.exposureTime = m_camera.exposureTime();
-        c.minimumExposureTime = m_camera.minimumExposureTime();
-        c.maximumExposureTime = m_camera.maximumExposureTime();
-        c.isoSensitivity = m_camera.isoSensitivity();
-        c.minimumIsoSensitivity = m_camera.minimumIsoSensitivity();
-        c.maximumIsoSensitivity = m_camera.maximumIsoSensitivity();
-        c.focusMode = m_camera.focusMode();
-        c.focusDistance = m_camera.focusDistance();
+        c.features = camera.supportedFeatures();
+        c.whiteBalanceManualSupported = camera.isWhiteBalanceModeSupported(QCamera::WhiteBalanceManual);
+        c.whiteBalanceAutoSupported = camera.isWhiteBalanceModeSupported(QCamera::WhiteBalanceAuto);
+        c.exposureManualSupported = camera.isExposureModeSupported(QCamera::ExposureManual);
+        c.exposureAutoSupported = camera.isExposureModeSupported(QCamera::ExposureAuto);
+        c.focusAutoSupported = camera.isFocusModeSupported(QCamera::FocusModeAuto);
+        c.whiteBalanceMode = camera.whiteBalanceMode();
+        c.colorTemperature = camera.colorTemperature();
+        c.exposureMode = camera.exposureMode();
+        c.manualExposureTime = camera.manualExposureTime();
+        c.exposureTime = camera.exposureTime();
+        c.minimumExposureTime = camera.minimumExposureTime();
+        c.maximumExposureTime = camera.maximumExposureTime();
+        c.isoSensitivity = camera.isoSensitivity();
+        c.minimumIsoSensitivity = camera.minimumIsoSensitivity();
+        c.maximumIsoSensitivity = camera.maximumIsoSensitivity();
+        c.focusMode = camera.focusMode();
+        c.focusDistance = camera.focusDistance();
         return c;
     }
-    void setWhiteBalanceMode(QCamera::WhiteBalanceMode mode) override { m_camera.setWhiteBalanceMode(mode); }
-    void setColorTemperature(int kelvin) override { m_camera.setColorTemperature(kelvin); }
-    void setExposureMode(QCamera::ExposureMode mode) override { m_camera.setExposureMode(mode); }
-    void setManualExposureTime(float seconds) override { m_camera.setManualExposureTime(seconds); }
-    void setFocusMode(QCamera::FocusMode mode) override { m_camera.setFocusMode(mode); }
-    void setFocusDistance(float distance) override { m_camera.setFocusDistance(distance); }
+    void setWhiteBalanceMode(QCamera::WhiteBalanceMode mode) override { camera.setWhiteBalanceMode(mode); }
+    void setColorTemperature(int kelvin) override { camera.setColorTemperature(kelvin); }
+    void setExposureMode(QCamera::ExposureMode mode) override { camera.setExposureMode(mode); }
+    void setManualExposureTime(float seconds) override { camera.setManualExposureTime(seconds); }
+    void setFocusMode(QCamera::FocusMode mode) override { camera.setFocusMode(mode); }
+    void setFocusDistance(float distance) override { camera.setFocusDistance(distance); }
 
 private:
-    QCameraDevice m_device;
-    QCamera m_camera;
-    std::unique_ptr<QMediaCaptureSession> m_session;
-    std::unique_ptr<QVideoSink> m_sink;
+    QCameraDevice device;
+    QCamera camera;
+    std::unique_ptr<QMediaCaptureSession> captureSession;
+    std::unique_ptr<QVideoSink> sink;
 };
 
 } // namespace

@@ -222,7 +222,7 @@ TEST(InterfaceTables, MaterialTestLimits)
         {"Passes", 1, 100, 1, 0, 1, 10, 5},
         {"Frequency", 0.1f, 250, 5, 1, 1, 20, 2},
     };
-    auto check = [](const char *device, const MaterialTestLimit *actual, const Row *rows, size_t count) {
+    auto check = [](const char *device, const MaterialTestParamRange *actual, const Row *rows, size_t count) {
         for (size_t i = 0; i < count; ++i) {
             SCOPED_TRACE(std::string(device) + " " + rows[i].parameter);
             EXPECT_EQ(MaterialTestParameterNames.value(static_cast<int>(i)), QLatin1String(rows[i].parameter));

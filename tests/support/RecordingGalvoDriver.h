@@ -13,7 +13,7 @@
 // Resume, Stop, MoveExternalAxis and GenerateCuts true; every other query false.
 // SupportsGalvoTimings (true) and HasDualSource (false) answer from scripts without being
 // logged; ReadInputPort answers from `inputWords` the same way, one word per call, 0 without.
-// Each job (GenerateCuts) is logged with the value repeatSequenceActive had at its start.
+// Each job (GenerateCuts) is logged with the value galvoRunnerOpen had at its start.
 // A list built around a field centre (BuildGalvoJob, the rotary runner's slices) is logged
 // as BuildGalvoJob(shapes, rotary on, sequence flag) and kept in `lists` with its centre and
 // the bounds of its shapes; it answers from the "BuildGalvoJob" script. The frame loop's
@@ -77,14 +77,14 @@ public:
     bool rotaryEnabled = false;
     // The step position HomeExternalAxis reports per axis (it answers false unless scripted).
     int homedPosition[kExternalAxisCount] = {0, 0};
-    // repeatSequenceActive at the start of each job, in job order.
+    // galvoRunnerOpen at the start of each job, in job order.
     QList<bool> jobSequenceFlags;
     // The lists built around a field centre, in order.
     struct GalvoList
     {
         int shapes = 0;
         bool rotary = false;
-        bool sequence = false; // repeatSequenceActive when it was built
+        bool sequence = false; // galvoRunnerOpen when it was built
         QPointF centre;
         QRectF bounds; // of its shapes, design mm; empty without shapes
     };
@@ -210,8 +210,8 @@ public:
     // A job: logged with the sequence flag; the scripted answer decides whether it is built.
     bool GenerateCuts(CutBuilder *, JobSetup *, QByteArray &job, QRectF &) override
     {
-        jobSequenceFlags << repeatSequenceActive.load();
-        if (!command("GenerateCuts", {repeatSequenceActive.load() ? 1 : 0}, true))
+        jobSequenceFlags << galvoRunnerOpen.load();
+        if (!command("GenerateCuts", {galvoRunnerOpen.load() ? 1 : 0}, true))
             return false;
         job = jobBytes;
         return true;
@@ -221,7 +221,7 @@ public:
     {
         GalvoList list;
         list.rotary = setup && setup->rotaryEnabled;
-        list.sequence = repeatSequenceActive.load();
+        list.sequence = galvoRunnerOpen.load();
         list.centre = centre;
         if (plan) {
             for (Shape *s : std::as_const(plan->output)) {

@@ -17,7 +17,7 @@ public:
     enum MergePolicy : int32_t { KeepNew = 0, RenameNew = 1, KeepOriginal = 2, RenameOriginal = 3 };
 
     // Where a result entry came from.
-    enum StatusBit : uint8_t {
+    enum MergeOrigin : uint8_t {
         FromYours = 1,
         FromNew = 2,
         KeptInConflict = 4,

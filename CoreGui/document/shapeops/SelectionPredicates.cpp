@@ -30,7 +30,7 @@ bool allOutlinesClosed(Shape &shape)
     return outline && outline->isClosed();
 }
 
-bool distributeKeyLess(const DistributeItem &a, const DistributeItem &b)
+bool distributeKeyLess(const DistributeEntry &a, const DistributeEntry &b)
 {
     return b.key - a.key > 0.0f;
 }

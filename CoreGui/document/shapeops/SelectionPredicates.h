@@ -14,11 +14,11 @@ bool groupContainsClosedShape(const GroupShape &group);
 bool allOutlinesClosed(Shape &shape);
 
 // One shape of the Distribute command with the key it is ordered by.
-struct DistributeItem
+struct DistributeEntry
 {
     Shape *shape = nullptr; // not owned
     float key = 0.0f;
 };
 
 // Ascending key order; equal keys compare as not less, so a stable sort keeps their order.
-bool distributeKeyLess(const DistributeItem &a, const DistributeItem &b);
+bool distributeKeyLess(const DistributeEntry &a, const DistributeEntry &b);

@@ -391,7 +391,7 @@ int TrimTarget::intersectPath(PathShape &other, Shape *owner, Shape *source, con
 
         int shared = -1;
         const bool neighbours = own && sharesVertex(ap, op, &shared);
-        const auto atSharedVertex = [&](Point2 p) {
+        const auto isSharedVertexHit = [&](Point2 p) {
             if (!neighbours)
                 return false;
             const Point2 v = om.map(other.vertexPos(shared));
@@ -402,7 +402,7 @@ int TrimTarget::intersectPath(PathShape &other, Shape *owner, Shape *source, con
         if (a.cubic && o.cubic) {
             intersectBeziers(a.curve(), o.curve(), curveTolerance, points, params, 0.0f, 1.0f);
             for (qsizetype k = 0; k < points.size(); ++k) {
-                if (atSharedVertex(points.at(k)))
+                if (isSharedVertexHit(points.at(k)))
                     continue;
                 float t = params.at(k);
                 Point2 at = points.at(k);
@@ -414,13 +414,13 @@ int TrimTarget::intersectPath(PathShape &other, Shape *owner, Shape *source, con
             for (const Point2 &p : std::as_const(points)) {
                 float t = 0.0f;
                 projectOntoLine(p, a.a, a.b, &t);
-                if (!atSharedVertex(p))
+                if (!isSharedVertexHit(p))
                     add(t, p);
             }
         } else if (a.cubic && !o.cubic) {
             intersectSegmentBezier(o.a, o.b, a.curve(), points, params);
             for (qsizetype k = 0; k < points.size(); ++k)
-                if (!atSharedVertex(points.at(k)))
+                if (!isSharedVertexHit(points.at(k)))
                     add(params.at(k), points.at(k));
         } else {
             if (neighbours)

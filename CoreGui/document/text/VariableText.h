@@ -43,8 +43,6 @@ public:
     int32_t end = 999;
     int32_t increment = 1;
     bool autoAdvance = false;
-    // Set while a job is built: variable shapes show the values that go out.
-    bool jobOutput = false;
 };
 
 void parseCsvLine(const QString &line, QStringList &fields);

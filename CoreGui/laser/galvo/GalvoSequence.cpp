@@ -1,3 +1,3 @@
 #include "laser/galvo/GalvoSequence.h"
 
-std::atomic<bool> repeatSequenceActive{false};
+std::atomic<bool> galvoRunnerOpen{false};

@@ -6,4 +6,4 @@
 
 #include <atomic>
 
-extern std::atomic<bool> repeatSequenceActive;
+extern std::atomic<bool> galvoRunnerOpen;

@@ -489,7 +489,7 @@ void Protocol_JCZFiber_Thread::endJob()
     resetQueue();
     if (marking) {
         message(completionText(jobElapsedMs()));
-        if (!repeatSequenceActive) {
+        if (!galvoRunnerOpen) {
             endOfJobOutputs();
             postLaserEvent(LaserEventType::JobCompleted);
         }

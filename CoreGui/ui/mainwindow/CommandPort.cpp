@@ -77,9 +77,9 @@ QUdpSocket* CommandPort::socket() const
 void CommandPort::tick(CommandPortTarget& target)
 {
     if (!udp) {
-        if (retryCounter == 0)
+        if (udpRetryCounter == 0)
             bind();
-        retryCounter = (retryCounter + 1) & 7;
+        udpRetryCounter = (udpRetryCounter + 1) & 7;
     }
     readPending(target);
 }

@@ -75,5 +75,5 @@ private:
     quint16 commandPort;
     quint16 answerPort;
     QPointer<QUdpSocket> udp;
-    int retryCounter = 0;
+    int udpRetryCounter = 0;
 };

@@ -16,6 +16,7 @@
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/Shape.h"
 #include "document/shapes/ShapeIterator.h"
+#include "document/text/TextSwitches.h"
 #include "document/text/VariableText.h"
 #include "laser/Protocol.h"
 #include "planning/CutBuilder.h"
@@ -207,7 +208,7 @@ void MainWindow::collectFrameShape(Shape *shape, const Rect2 &machineRect, QList
 void MainWindow::runLiveFraming(bool a, bool b, bool c, bool d, bool &secondResult)
 {
     const auto setJobOutput = [this](bool on) {
-        variableText.jobOutput = on;
+        evaluateVariableText = on;
         if (document)
             document->refreshVariableShapes();
     };
@@ -308,7 +309,7 @@ MainWindow::LiveFrameAnswer MainWindow::runFrameAdvanced(QWidget *parent, const 
                || hasLayerZSteps();
     };
     dialog.refreshVariableShapes = [this] {
-        variableText.jobOutput = true;
+        evaluateVariableText = true;
         if (document)
             document->refreshVariableShapes();
     };

@@ -15,6 +15,7 @@
 #include "document/shapes/PathShape.h"
 #include "laser/ProtocolDescriptor.h"
 #include "laser/dsp/Protocol_Ruida.h"
+#include "document/text/TextSwitches.h"
 #include "document/text/VariableText.h"
 #include "planning/CutBuilder.h"
 #include "planning/JobSetup.h"
@@ -110,7 +111,7 @@ bool MainWindow::rebuildRotaryPlan(CutBuilder *plan, const QList<Shape *> &shape
     Protocol *protocol = appGlobals.protocol;
     if (!plan || !protocol)
         return false;
-    variableText.jobOutput = true;
+    evaluateVariableText = true;
     if (document)
         document->refreshVariableShapes();
     plan->clear();
@@ -191,7 +192,7 @@ bool MainWindow::startJob(int kind, CutBuilder *plan)
 
     stopAutoSaveTimer();
     variableText.loadCsv(false);
-    variableText.jobOutput = true;
+    evaluateVariableText = true;
     if (document)
         document->refreshVariableShapes();
 
@@ -206,7 +207,7 @@ bool MainWindow::startJob(int kind, CutBuilder *plan)
 
     const bool taken = buildJob(shapes, bounds, kind, startFrom, plan, nullptr);
 
-    variableText.jobOutput = false;
+    evaluateVariableText = false;
     if (document)
         document->refreshVariableShapes();
     startAutoSaveTimer();

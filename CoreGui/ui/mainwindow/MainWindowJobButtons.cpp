@@ -12,6 +12,7 @@
 #include "document/shapeops/ConvexHull.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/Shape.h"
+#include "document/text/TextSwitches.h"
 #include "document/text/VariableText.h"
 #include "laser/Core_MachineControl.h"
 #include "planning/JobSetup.h"
@@ -328,7 +329,7 @@ void MainWindow::on_pbFrame_clicked()
         openGalvoFrameDialog();
         return;
     }
-    variableText.jobOutput = true;
+    evaluateVariableText = true;
     if (document)
         document->refreshVariableShapes();
     primeRotaryState();
@@ -352,7 +353,7 @@ void MainWindow::on_pbFrame_clicked()
             frameOutside = true;
         }
     }
-    variableText.jobOutput = false;
+    evaluateVariableText = false;
     if (document)
         document->refreshVariableShapes();
     if (haveJob && haveFrame) {
@@ -397,11 +398,11 @@ void MainWindow::on_pbOFrame_clicked()
         openGalvoFrameDialog();
         return;
     }
-    variableText.jobOutput = true;
+    evaluateVariableText = true;
     document->refreshVariableShapes();
     primeRotaryState();
     const auto endOutput = [this] {
-        variableText.jobOutput = false;
+        evaluateVariableText = false;
         document->refreshVariableShapes();
     };
 

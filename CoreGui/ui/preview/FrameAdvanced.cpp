@@ -128,7 +128,7 @@ FrameAdvanced::FrameAdvanced(QWidget *parent)
     ui->setupUi(this);
     // While the window exists its runs form one sequence: the galvo worker leaves the
     // end-of-job outputs and the job-completed notice to this window.
-    repeatSequenceActive = true;
+    galvoRunnerOpen = true;
     AppPrefs *p = prefs();
     if (p && p->NoStartKeyboardFocus)
         ui->pbStart->setFocusPolicy(Qt::NoFocus);
@@ -177,7 +177,7 @@ FrameAdvanced::~FrameAdvanced()
     qDeleteAll(frameShapes);
     frameShapes.clear();
     qDeleteAll(madeCopies);
-    repeatSequenceActive = false;
+    galvoRunnerOpen = false;
 }
 
 void FrameAdvanced::setShapes(const QList<Shape *> &shapes, const QSet<Shape *> &excluded,

@@ -74,7 +74,7 @@ RepeatMarking_Galvo::~RepeatMarking_Galvo()
         killTimer(inputTimer);
     // A window closed in the middle of a series leaves no series behind for the drivers.
     if (state != Idle)
-        repeatSequenceActive = false;
+        galvoRunnerOpen = false;
 }
 
 void RepeatMarking_Galvo::setClock(MillisecondClock *c)
@@ -262,7 +262,7 @@ void RepeatMarking_Galvo::finish()
     pauseRequested = false;
     ui->lblStatus->clear();
     ui->pbStart->setEnabled(true);
-    repeatSequenceActive = false;
+    galvoRunnerOpen = false;
     state = Idle;
 }
 
@@ -290,7 +290,7 @@ void RepeatMarking_Galvo::runStep()
     case Begin:
         runIndex = 0;
         state = Move;
-        repeatSequenceActive = true;
+        galvoRunnerOpen = true;
         break;
     case Move: {
         if (busy())
@@ -360,7 +360,7 @@ void RepeatMarking_Galvo::runStep()
             return;
         }
         if (runIndex == count - 1)
-            repeatSequenceActive = false;
+            galvoRunnerOpen = false;
         // A run the driver did not take was never marked: the series ends as a stop ends it.
         state = startRun() ? WaitJob : Idle;
         break;
@@ -408,7 +408,7 @@ void RepeatMarking_Galvo::runStep()
             showPosition(position);
         }
         state = WaitReturn;
-        repeatSequenceActive = false;
+        galvoRunnerOpen = false;
         break;
     case WaitReturn:
         if (protocol->IsExternalAxisMoving() || busy())

@@ -155,7 +155,7 @@ RotaryRunner_Galvo::~RotaryRunner_Galvo()
     if (inputTimer)
         killTimer(inputTimer);
     if (state != Idle)
-        repeatSequenceActive = false;
+        galvoRunnerOpen = false;
 }
 
 void RotaryRunner_Galvo::setClock(MillisecondClock *c)
@@ -677,7 +677,7 @@ void RotaryRunner_Galvo::on_pbStart_clicked()
         }
         planValid = true;
     }
-    repeatSequenceActive = true;
+    galvoRunnerOpen = true;
 
     readRunFields();
     protocol->SetGalvoRotaryConfig(config);
@@ -691,7 +691,7 @@ void RotaryRunner_Galvo::on_pbStart_clicked()
     effectiveStep = planner.effectiveStep;
     if (!planned) {
         // No slice, no usable rotary or no path to mark: no run starts and nothing moves.
-        repeatSequenceActive = false;
+        galvoRunnerOpen = false;
         ui->pbStart->setEnabled(true);
         ui->lblStatus->setText(tr("Nothing to mark"));
         return;
@@ -827,7 +827,7 @@ void RotaryRunner_Galvo::runStep()
         }
         // The last slice's list, and the closing one, end with the board's own end of a job.
         if (sliceIndex == sliceCount - 1)
-            repeatSequenceActive = false;
+            galvoRunnerOpen = false;
         markSlice(planner.slices[size_t(sliceIndex)]);
         if (listRefused) {
             state = Idle;
@@ -922,7 +922,7 @@ void RotaryRunner_Galvo::finish()
     if (protocol && protocol->IsGalvo())
         if (auto *galvo = dynamic_cast<Protocol_Galvo *>(protocol))
             galvo->FinishSequence();
-    repeatSequenceActive = false;
+    galvoRunnerOpen = false;
     state = Idle;
 }
 

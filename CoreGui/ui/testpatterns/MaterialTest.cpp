@@ -142,7 +142,7 @@ void MaterialTest::setClock(MillisecondClock *c)
 
 // --- Tables ---
 
-const MaterialTestLimit *MaterialTest::rangeRow(bool galvo, int param)
+const MaterialTestParamRange *MaterialTest::rangeRow(bool galvo, int param)
 {
     if (galvo)
         return param >= 0 && param < static_cast<int>(std::size(MaterialTestLimits.galvo)) ? &MaterialTestLimits.galvo[param]
@@ -218,7 +218,7 @@ void MaterialTest::removeParamItem(QComboBox *combo, int param)
         combo->removeItem(index);
 }
 
-void MaterialTest::setupRangeBoxes(const MaterialTestLimit &row, QDoubleSpinBox *minBox, QDoubleSpinBox *maxBox)
+void MaterialTest::setupRangeBoxes(const MaterialTestParamRange &row, QDoubleSpinBox *minBox, QDoubleSpinBox *maxBox)
 {
     const QString suffix = row.unitKind >= 0 && row.unitKind < kParamCount ? unitSuffixes[row.unitKind] : QString();
     float factor = 1.0f;
@@ -245,7 +245,7 @@ void MaterialTest::setupRangeBoxes(const MaterialTestLimit &row, QDoubleSpinBox 
 void MaterialTest::parameterChanged(QComboBox *changed, QComboBox *other, QDoubleSpinBox *minBox,
                                     QDoubleSpinBox *maxBox)
 {
-    if (const MaterialTestLimit *row = rangeRow(isGalvo, selectedParam(changed)))
+    if (const MaterialTestParamRange *row = rangeRow(isGalvo, selectedParam(changed)))
         setupRangeBoxes(*row, minBox, maxBox);
     const int index = changed->currentIndex();
     if (index >= 0 && index == other->currentIndex())
@@ -528,7 +528,7 @@ void MaterialTest::regenerate()
     const bool galvoTable = galvoLayout;
     auto rowOf = [&](int param) { return rangeRow(galvoTable, param); };
     auto suffixOf = [&](int param) {
-        const MaterialTestLimit *row = rowOf(param);
+        const MaterialTestParamRange *row = rowOf(param);
         return row && row->unitKind >= 0 && row->unitKind < kParamCount ? unitSuffixes[row->unitKind] : QString();
     };
     auto titleOf = [&](int param) {
@@ -537,7 +537,7 @@ void MaterialTest::regenerate()
     };
     const bool inches = units().kind >= kFirstInchKind;
     auto decimalsOf = [&](int param, float a, float b) {
-        const MaterialTestLimit *row = rowOf(param);
+        const MaterialTestParamRange *row = rowOf(param);
         int d = row ? row->decimals : 0;
         if (row && row->unitKind == UnitLength && inches)
             d += kInchExtraDecimals;
@@ -612,7 +612,7 @@ void MaterialTest::regenerate()
             }
             if (!applies)
                 continue;
-            const MaterialTestLimit *row = rowOf(param);
+            const MaterialTestParamRange *row = rowOf(param);
             summary += parameterName(param) + QStringLiteral(": ")
                        + locale.toString(static_cast<double>(value), 'f', row ? row->decimals : 0);
             const QString suffix = suffixOf(param);

@@ -37,11 +37,11 @@ class MaterialTest : public QDialog
     Q_OBJECT
 public:
     // The parameters an axis can vary; the id is the combos' item data.
-    enum Param : int { Speed = 0, Power = 1, Interval = 2, Passes = 3, Frequency = 4, QPulse = 5 };
+    enum MaterialTestParam : int { Speed = 0, Power = 1, Interval = 2, Passes = 3, Frequency = 4, QPulse = 5 };
     static constexpr int kParamCount = 6;
     // Unit kinds of the range rows.
-    enum Unit : int { UnitSpeed = 0, UnitLength = 1, UnitKilohertz = 2, UnitPercent = 3,
-                      UnitNanoseconds = 4, UnitNone = 5 };
+    enum MaterialTestUnit : int { UnitSpeed = 0, UnitLength = 1, UnitKilohertz = 2, UnitPercent = 3,
+                                  UnitNanoseconds = 4, UnitNone = 5 };
     static constexpr int kRoleCount = 6;
 
     static constexpr char kBuiltInPresetsPath[] = ":/res/misc/MaterialTestPresets.kfmt";
@@ -89,14 +89,14 @@ public:
     void editCutSetting(CutSetting *setting, bool isMaterial);
     // value in display units for Speed and Interval; an unknown id writes nothing.
     void applyParameter(CutSetting *setting, int param, float value) const;
-    void setupRangeBoxes(const MaterialTestLimit &row, QDoubleSpinBox *minBox, QDoubleSpinBox *maxBox);
+    void setupRangeBoxes(const MaterialTestParamRange &row, QDoubleSpinBox *minBox, QDoubleSpinBox *maxBox);
     // The current item's id; Speed while the combo has no current item.
     int selectedParam(const QComboBox *combo) const;
     void removeParamItem(QComboBox *combo, int param);
     void clearGenerated();
 
     // The range row of a parameter for a device kind; null for an id the table lacks.
-    static const MaterialTestLimit *rangeRow(bool galvo, int param);
+    static const MaterialTestParamRange *rangeRow(bool galvo, int param);
     // Value k of an axis of n values from a to b, in single precision.
     static float axisValue(int k, int n, float a, float b);
     // numPasses x maxPower x (100 / speed) x (0.1 / interval).

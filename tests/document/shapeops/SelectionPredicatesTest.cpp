@@ -72,10 +72,10 @@ TEST(SelectionPredicates, AllOutlinesClosedNeedsAClosedOutlineEverywhere)
 TEST(SelectionPredicates, DistributeSortsByAscendingKeyAndKeepsEqualKeysInOrder)
 {
     testsupport::FakeLinkedShape a(kFakeKind), b(kFakeKind), c(kFakeKind), d(kFakeKind);
-    std::vector<DistributeItem> items{{&a, 30}, {&b, 10}, {&c, 20}, {&d, 10}};
+    std::vector<DistributeEntry> items{{&a, 30}, {&b, 10}, {&c, 20}, {&d, 10}};
     std::stable_sort(items.begin(), items.end(), distributeKeyLess);
     std::vector<Shape *> order;
-    for (const DistributeItem &i : items)
+    for (const DistributeEntry &i : items)
         order.push_back(i.shape);
     EXPECT_EQ(order, (std::vector<Shape *>{&b, &d, &c, &a}));
     EXPECT_FALSE(distributeKeyLess({&a, 10}, {&b, 10}));

@@ -48,7 +48,7 @@ protected:
     void TearDown() override
     {
         protocol.reset();
-        repeatSequenceActive = false;
+        galvoRunnerOpen = false;
     }
     Protocol_JCZFiber_Thread &worker() { return protocol->thread(); }
 
@@ -247,7 +247,7 @@ TEST_F(JczLoop, RepeatJobsKeepTheirOutputsUntilTheSequenceEnds)
     protocol->DoneMarkPortBit = 2;
     protocol->DoneMarkDuration = 0;
     startReady();
-    repeatSequenceActive = true;
+    galvoRunnerOpen = true;
     for (int i = 0; i < 2; ++i) {
         queueJob(1, true);
         ASSERT_TRUE(jobDone());
@@ -264,7 +264,7 @@ TEST_F(JczLoop, RepeatJobsKeepTheirOutputsUntilTheSequenceEnds)
     for (uint16_t w : during)
         EXPECT_EQ(w & 0x4, 0) << "no done pulse inside the sequence";
     protocol->FinishSequence();
-    repeatSequenceActive = false;
+    galvoRunnerOpen = false;
     EXPECT_FALSE(protocol->IsBusy()) << "the outputs are set before the wait ends";
     const std::vector<uint16_t> after = ports();
     const std::vector<uint16_t> tail(after.begin() + long(during.size()), after.end());

@@ -8,7 +8,11 @@
 #include "document/LaserDocument.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/RectShape.h"
+#include "document/shapes/TextShape.h"
+#include "document/text/PinnedFonts.h"
+#include "document/text/TextSwitches.h"
 #include "document/text/VariableText.h"
+#include "document/text/VariableTextFormat.h"
 #include "laser/DeviceTypes.h"
 #include "planning/CutBuilder.h"
 #include "support/FakeProtocol.h"
@@ -839,7 +843,61 @@ TEST_F(MainWindowJobTest, StartJobAsksForADeviceAndRestartsTheAutoSave)
     window->startJob(JobKind::Start, nullptr);
     EXPECT_EQ(fake.sentJobs.size(), 1);
     EXPECT_NE(window->autoSaveTimerId, 0);
-    EXPECT_FALSE(variableText.jobOutput);
+    EXPECT_FALSE(evaluateVariableText);
+}
+
+// A variable text goes out as the value it stands for (here its serial number, "1" for the
+// format "d"), not as its format, and shows its format again once the job is built.
+TEST_F(MainWindowJobTest, AJobCarriesTheValueOfAVariableTextAndTheViewKeepsItsFormat)
+{
+    const FontEntry font = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
+    if (font.name.isEmpty())
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    const auto makeText = [&](const QString &text) {
+        auto *t = new TextShape;
+        t->font = font;
+        t->height = 10.0f;
+        t->weld = false;
+        t->cutSetting = cutSettingAt(0, false);
+        t->setText(text);
+        t->setTransform(Matrix2x3::fromTranslation({100, 50}));
+        return t;
+    };
+    const QString format = QStringLiteral("d");
+    variableText.current = 1;
+    const QString number = formatSerialNumber(format, variableText.current);
+    ASSERT_EQ(number, QStringLiteral("1"));
+    const auto restore = qScopeGuard([] { variableText.current = 0; });
+    const std::unique_ptr<TextShape> typed(makeText(format));
+    const std::unique_ptr<TextShape> evaluated(makeText(number));
+    const float typedWidth = boundsOf({typed.get()}).width;
+    const float valueWidth = boundsOf({evaluated.get()}).width;
+    // "1" is a narrow glyph, "d" a wide one.
+    ASSERT_GT(typedWidth - valueWidth, 0.5f);
+
+    TextShape *serial = makeText(format);
+    serial->evalMode = TextShape::EvalSerial;
+    appGlobals.document->addShape(serial, true);
+    ASSERT_NEAR(boundsOf({serial}).width, typedWidth, kTol);
+
+    struct Case
+    {
+        const char *label;
+        int kind;
+    };
+    const Case cases[] = {{"start", JobKind::Start}, {"send", JobKind::Send}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        fake.generated.clear();
+        ScriptedMessageBoxes boxes;
+        InstalledMessageBoxes installed(boxes);
+        window->startJob(c.kind, nullptr);
+        ASSERT_EQ(fake.generated.size(), 1);
+        EXPECT_NEAR(fake.generated[0].bounds.width(), valueWidth, kTol);
+        EXPECT_FALSE(evaluateVariableText);
+        EXPECT_EQ(serial->evaluatedText(), format);
+        EXPECT_NEAR(boundsOf({serial}).width, typedWidth, kTol);
+    }
 }
 
 TEST(JobBuild, JobFileIsWrittenInBlocksWithItsProgress)

@@ -44,7 +44,7 @@ public:
     QStringList calls;
     QList<Frame> frames;
     int jobs = 0;
-    // repeatSequenceActive at each job taken, in order.
+    // galvoRunnerOpen at each job taken, in order.
     QList<bool> jobSequenceFlags;
 
     int count(const QString &name) const { return int(calls.count(name)); }
@@ -136,7 +136,7 @@ public:
         if (refuseJobs)
             return false;
         ++jobs;
-        jobSequenceFlags << repeatSequenceActive.load();
+        jobSequenceFlags << galvoRunnerOpen.load();
         busyLeft = busyPollsPerRun;
         return true;
     }

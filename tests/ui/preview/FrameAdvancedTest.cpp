@@ -716,7 +716,7 @@ TEST_F(FrameAdvancedTest, RepeatCountsRunsAndGoesBackToFraming)
     auto d = open({shape});
     const Ui_FrameAdvanced &ui = d->form();
     testsupport::LaserEventRecorder events;
-    EXPECT_TRUE(repeatSequenceActive);
+    EXPECT_TRUE(galvoRunnerOpen);
     ui.cbRepeat->setChecked(true);
     ui.sbRepeatCount->setValue(3);
     ui.pbStart->click();
@@ -742,7 +742,7 @@ TEST_F(FrameAdvancedTest, RepeatCountsRunsAndGoesBackToFraming)
     EXPECT_EQ(galvo.jobSequenceFlags, QList<bool>({true, true, true, true}))
         << "every run from the window is part of its sequence";
     d.reset();
-    EXPECT_FALSE(repeatSequenceActive);
+    EXPECT_FALSE(galvoRunnerOpen);
 }
 
 TEST_F(FrameAdvancedTest, StopAtRefusesTheFourthStartAndAnExternalOne)

@@ -59,7 +59,7 @@ protected:
     bool startRun() override
     {
         runsAt << currentSteps;
-        runFlags << repeatSequenceActive.load();
+        runFlags << galvoRunnerOpen.load();
         if (onRun)
             onRun();
         if (takeRuns.isEmpty())
@@ -79,7 +79,7 @@ protected:
     void SetUp() override
     {
         RepeatMarking_Galvo::repeatMarkMotor = 0;
-        repeatSequenceActive = false;
+        galvoRunnerOpen = false;
         appGlobals.protocol = &driver;
     }
     void TearDown() override
@@ -231,7 +231,7 @@ TEST_F(RepeatMarkingTest, SeriesMovesBeforeEachRunAndTakesTheWayBack)
         QList<bool> flags(row.count, true);
         flags.last() = false;
         EXPECT_EQ(w->runFlags, flags);
-        EXPECT_FALSE(repeatSequenceActive);
+        EXPECT_FALSE(galvoRunnerOpen);
     }
 }
 
@@ -281,7 +281,7 @@ TEST_F(RepeatMarkingTest, SettleWaitsStrictlyLongerThanThePauseAndAStopThereEnds
     finishSeries(*w);
     EXPECT_EQ(w->runsAt.size(), 1);
     EXPECT_EQ(driver.moveSteps().size(), 1);
-    EXPECT_FALSE(repeatSequenceActive);
+    EXPECT_FALSE(galvoRunnerOpen);
 }
 
 TEST_F(RepeatMarkingTest, RefusedMovesPausesAndStopsAreTriedAgain)
@@ -491,7 +491,7 @@ TEST_F(RepeatMarkingTest, ARefusedRunEndsTheSeriesUncounted)
     EXPECT_EQ(w->runsAt.size(), 2);
     EXPECT_EQ(w->form()->sbCompleted->value(), 1);
     EXPECT_EQ(driver.moveSteps(), QList<int>({1250}));
-    EXPECT_FALSE(repeatSequenceActive);
+    EXPECT_FALSE(galvoRunnerOpen);
 }
 
 TEST_F(RepeatMarkingTest, TheMainWindowsStartRefusesAJobWithNothingToOutput)

@@ -113,7 +113,7 @@ class RotaryRunnerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        repeatSequenceActive = false;
+        galvoRunnerOpen = false;
         device.Width = 2.0f * kHalf;
         device.Height = 2.0f * kHalf;
         appGlobals.protocol = &driver;
@@ -211,7 +211,7 @@ TEST_F(RotaryRunnerTest, ThreeSlicesTurnWaitAndMarkEachThenCloseAndTurnBackAtThe
 
     EXPECT_TRUE(r->form()->pbStart->isEnabled());
     EXPECT_TRUE(r->form()->buttonBox->button(QDialogButtonBox::Close)->isEnabled());
-    EXPECT_FALSE(repeatSequenceActive.load());
+    EXPECT_FALSE(galvoRunnerOpen.load());
     EXPECT_EQ(r->form()->lblStatus->text(), "");
     EXPECT_EQ(r->form()->lblPosition->text(), "Pos: 0.000mm");
 }
@@ -294,7 +294,7 @@ TEST_F(RotaryRunnerTest, StopWhileBusyOrPausedEndsWithoutTheWayBackAndRetriesRef
         EXPECT_EQ(driver.logText(false, {"MoveExternalAxis", "BuildGalvoJob"}),
                   QStringList({move(-237), "BuildGalvoJob(1, 1, 1)"}));
         EXPECT_EQ(driver.count("FinishSequence"), 1);
-        EXPECT_FALSE(repeatSequenceActive.load());
+        EXPECT_FALSE(galvoRunnerOpen.load());
         EXPECT_EQ(r->form()->pbPause->text(), "Pause");
         // A stopped run leaves the plan as it was.
         EXPECT_EQ(r->staleAsks, 0);
@@ -450,7 +450,7 @@ TEST_F(RotaryRunnerTest, RotariesAndPlansThatGiveNothingToMarkMoveNothing)
         EXPECT_EQ(r->runTimer, 0);
         EXPECT_EQ(r->form()->lblStatus->text(), "Nothing to mark");
         EXPECT_TRUE(r->form()->pbStart->isEnabled());
-        EXPECT_FALSE(repeatSequenceActive.load());
+        EXPECT_FALSE(galvoRunnerOpen.load());
         r->on_pbJogPos_clicked();
         r->on_pbJogNeg_clicked();
         EXPECT_EQ(driver.count("MoveExternalAxis"), c.diameter == 0.0f ? 0 : 2);
@@ -508,7 +508,7 @@ TEST_F(RotaryRunnerTest, ASliceListTheDriverRefusesEndsTheRun)
     EXPECT_EQ(driver.logText(false, {"MoveExternalAxis", "BuildGalvoJob", "FinishSequence"}),
               QStringList({move(-237), "BuildGalvoJob(1, 1, 1)", move(-78), "BuildGalvoJob(1, 1, 1)",
                            "FinishSequence()"}));
-    EXPECT_FALSE(repeatSequenceActive.load());
+    EXPECT_FALSE(galvoRunnerOpen.load());
     EXPECT_TRUE(r->form()->pbStart->isEnabled());
     EXPECT_EQ(r->staleAsks, 0);
 }
