@@ -530,6 +530,10 @@ bool MainWindow::event(QEvent *event)
     case 1002: // workspace or display preferences changed
         workspaceChanged();
         break;
+    case 1005: // key modifiers changed
+        if (ewEdit)
+            ewEdit->keyModifiersChanged();
+        break;
     case 1008: // undo or redo applied
         if (ewEdit)
             ewEdit->finishToolOperation();
