@@ -63,19 +63,21 @@ TEST_F(MainWindowViewEventsTest, AModifierKeyGoingDownOrUpRefreshesTheCurrentToo
     struct Case
     {
         Qt::Key key;
-        Qt::KeyboardModifier held;
         int refreshesAfterPressAndRelease;
     };
+    // QTest sends a Shift press of its own before a press that carries the Shift modifier, so
+    // the presses carry none: each row is one press and one release.
     const Case cases[] = {
-        {Qt::Key_Shift, Qt::ShiftModifier, 2},
-        {Qt::Key_Control, Qt::ControlModifier, 2},
-        {Qt::Key_Alt, Qt::AltModifier, 2},
-        {Qt::Key_F24, Qt::NoModifier, 0}, // not a modifier: the tool hears nothing
+        {Qt::Key_Shift, 2},
+        {Qt::Key_Control, 2},
+        {Qt::Key_Alt, 2},
+        {Qt::Key_Meta, 2},
+        {Qt::Key_F24, 0}, // not a modifier: the tool hears nothing
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.key));
         tool->refreshes = 0;
-        QTest::keyPress(view, c.key, c.held);
+        QTest::keyPress(view, c.key);
         QCoreApplication::processEvents();
         const int afterPress = tool->refreshes;
         QTest::keyRelease(view, c.key);
@@ -86,7 +88,7 @@ TEST_F(MainWindowViewEventsTest, AModifierKeyGoingDownOrUpRefreshesTheCurrentToo
 
     // Without a tool the notice is dropped.
     view->setCurrentTool(nullptr, 0);
-    QTest::keyPress(view, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyPress(view, Qt::Key_Shift);
     postLaserEvent(LaserEventType::KeyModifiersChanged);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->tool, nullptr);
