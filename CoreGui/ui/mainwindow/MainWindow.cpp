@@ -826,7 +826,7 @@ void MainWindow::triggerFrameSelection()
     ui->actionFrame_Selection->trigger();
 }
 
-void MainWindow::noteRecentFont(const FontEntry &font)
+void MainWindow::noteRecentFont(const KFFont &font)
 {
     if (prefs)
         prefs->addRecentFont(font);
