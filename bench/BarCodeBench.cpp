@@ -35,7 +35,7 @@ void pinFont()
     static const bool done = [] {
         const int id = QFontDatabase::addApplicationFont(kFontFile);
         const QString family = id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString();
-        FontEntry e;
+        KFFont e;
         e.name = e.displayName = family;
         e.font = QFont(family);
         globalFontRegistry->addFont(e);

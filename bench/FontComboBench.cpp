@@ -74,7 +74,7 @@ void BM_FontRegistryRescan(benchmark::State &state)
     for (auto _ : state) {
         registry.removeSystemFonts();
         for (const QString &family : families) {
-            FontEntry f;
+            KFFont f;
             f.name = family;
             f.displayName = family;
             f.font = QFont(family);

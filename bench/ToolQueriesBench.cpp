@@ -45,7 +45,7 @@ struct Scene
         std::mt19937 rng(104);
         std::uniform_real_distribution<float> where(0.0f, kWorkspace);
         std::uniform_real_distribution<float> size(2.0f, 10.0f);
-        const FontEntry font = pinnedFont();
+        const KFFont font = pinnedFont();
         for (int i = 0; i < kShapes; ++i) {
             const Point2 at(where(rng), where(rng));
             const float s = size(rng);

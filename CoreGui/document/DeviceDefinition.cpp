@@ -208,6 +208,16 @@ float DeviceDefinition::bedSize(const QJsonObject &in, const char *key, float mi
     return used;
 }
 
+void DeviceDefinition::splitProfilePath()
+{
+    const QStringList parts = ProfilePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    profilePart1.clear();
+    if (!parts.isEmpty())
+        profilePart1 = parts.at(0);
+    if (parts.size() >= 2)
+        profilePart2 = parts.at(1);
+}
+
 bool DeviceDefinition::fromJson(const QJsonObject &in)
 {
     readJsonString(in, "Name", Name);
@@ -215,12 +225,7 @@ bool DeviceDefinition::fromJson(const QJsonObject &in)
     readJsonString(in, "ProfilePath", ProfilePath);
     if (ProfilePath.isEmpty())
         ProfilePath = Name;
-    const QStringList parts = ProfilePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    profilePart1.clear();
-    if (!parts.isEmpty())
-        profilePart1 = parts.at(0);
-    if (parts.size() >= 2)
-        profilePart2 = parts.at(1);
+    splitProfilePath();
 
     const QString typeText = stringOr(in, QStringLiteral("Type"));
     readJsonString(in, "Info", Info);

@@ -82,6 +82,10 @@ public:
     bool fromJson(const QJsonObject &in);
     // Adds the definition's keys; sets an empty "ProfilePath" to "Name". Always true.
     bool toJson(QJsonObject &out, bool nameOnly);
+    // profilePart1 and profilePart2 from "ProfilePath", split at "/" with empty components
+    // dropped: the first is emptied and set when there is a component, the second is set only
+    // when there are two or more (else it keeps its value).
+    void splitProfilePath();
 
     bool getBool(const QString &key, bool &out) const;
     bool getInt(const QString &key, int32_t &out) const;

@@ -88,12 +88,12 @@ QString fontDescription(const QFont &f)
         .arg(f.fixedPitch() ? 1 : 0);
 }
 
-FontEntry substituteFont(FontRegistry *registry)
+KFFont substituteFont(FontRegistry *registry)
 {
     const QString preferred = DocumentPrefs::defaultFontName();
     if (registry && !preferred.isEmpty() && registry->hasFont(preferred))
         return registry->findFont(preferred);
-    FontEntry entry;
+    KFFont entry;
     const QFont appFont = QGuiApplication::font();
     entry.font = appFont;
     entry.name = appFont.family();
@@ -115,7 +115,7 @@ void readTextFont(LaserDocument *document, const QXmlStreamAttributes &a, TextSh
     }
     FontRegistry *registry = globalFontRegistry;
     if (registry && !name.isEmpty() && registry->hasFont(name)) {
-        FontEntry entry = shx ? registry->findShxFont(name) : registry->findSystemFont(name);
+        KFFont entry = shx ? registry->findShxFont(name) : registry->findSystemFont(name);
         t->font = entry.name.isEmpty() ? registry->findFont(name) : entry;
         return;
     }

@@ -6,7 +6,7 @@
 
 #include "core/geometry/Point2.h"
 #include "document/shapes/GroupShape.h"
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 #include "document/translators/Translator.h"
 
 #include <QByteArray>
@@ -159,7 +159,7 @@ public:
     void importText();
     void importAttrib();
     // The font of a DXF font name: SHX and TrueType file names, families, then the fall-backs.
-    static FontEntry findTextFont(const QString &fontName);
+    static KFFont findTextFont(const QString &fontName);
     void beginBlock();
     void endBlock();
     void importInsert(); // INSERT and MINSERT, with their grid of rows and columns
@@ -293,7 +293,7 @@ private:
     // few fonts serve thousands of texts, and building metrics costs a font lookup each time.
     struct TextFont
     {
-        FontEntry entry;
+        KFFont entry;
         double capHeight = 0.0;
         double ascent = 0.0;
         double descent = 0.0;

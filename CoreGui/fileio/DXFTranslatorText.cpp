@@ -108,7 +108,7 @@ const DXFTranslator::TextFont &DXFTranslator::textFont(const QString &fontName)
         return *found;
     TextFont font;
     font.entry = findTextFont(fontName);
-    FontEntry measured = font.entry;
+    KFFont measured = font.entry;
     measured.setPixelSize(kMetricsPixelSize);
     const TextMetricsF metrics(measured);
     font.capHeight = metrics.capHeight();
@@ -134,11 +134,11 @@ QString DXFTranslator::readAppGroup()
     return QString();
 }
 
-FontEntry DXFTranslator::findTextFont(const QString &fontName)
+KFFont DXFTranslator::findTextFont(const QString &fontName)
 {
     const FontRegistry &registry = *globalFontRegistry;
     QString name = fontName.isEmpty() ? DocumentPrefs::defaultFontName() : fontName;
-    FontEntry entry;
+    KFFont entry;
     const QString lower = name.toLower();
     if (lower.endsWith(QLatin1String(".shx"))) {
         name.chop(4);

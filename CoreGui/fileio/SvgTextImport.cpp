@@ -99,7 +99,7 @@ void applyStyleMap(const QMap<QString, QString> &style, FontTexts &texts)
     texts.anchor = style.value(QStringLiteral("text-anchor"), texts.anchor);
 }
 
-FontEntry fontFor(const QString &family)
+KFFont fontFor(const QString &family)
 {
     const FontRegistry &registry = *globalFontRegistry;
     if (!family.isEmpty() && registry.hasSystemFont(family))
@@ -308,7 +308,7 @@ void SVGTranslator::importTextNode(const QDomNode &node, Point2 &pen, SvgTextSta
         m.dy += pen.y;
         Matrix2x3::multiply(m, &m, state.transform);
 
-        FontEntry measured = shape->font;
+        KFFont measured = shape->font;
         measured.setPixelSize(kAdvanceSize);
         const QString advanced = addSpace ? run + QLatin1Char(' ') : run;
         pen.x += TextMetrics(measured).horizontalAdvance(advanced) * state.fontSize / kAdvanceSize;

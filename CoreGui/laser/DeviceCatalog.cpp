@@ -14,14 +14,10 @@ void copySettings(const QJsonObject &from, QJsonObject &to)
         to.insert(it.key(), it.value());
 }
 
-// The same split the definition makes when it reads its "ProfilePath".
 void setProfilePath(DeviceDefinition &device, const QString &path)
 {
     device.ProfilePath = path;
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    device.profilePart1 = parts.isEmpty() ? QString() : parts.at(0);
-    if (parts.size() >= 2)
-        device.profilePart2 = parts.at(1);
+    device.splitProfilePath();
 }
 
 // Catalogue values are layered onto the definition; a config without a valid "Type" still

@@ -11,6 +11,17 @@
 
 #include <cstdint>
 
+// One choice of a choice row.
+struct MachineSettingsOption
+{
+    int32_t value = 0; // what the controller stores for the choice
+    QString text;      // its label
+    bool operator==(const MachineSettingsOption &other) const
+    {
+        return value == other.value && text == other.text;
+    }
+};
+
 // A setting's description. Heading rows carry id 0, or -2 for a heading under which later
 // headings with other negative ids nest.
 struct MachineSettingRow
@@ -25,7 +36,7 @@ struct MachineSettingRow
     int32_t decimals = 0; // shown for real rows
     bool hasPresetValue = false;
     double presetValue = 0.0;
-    QList<QPair<int32_t, QString>> options; // value and label of each choice
+    QList<MachineSettingsOption> options; // in display order
     bool optionsFlag = false;
 };
 

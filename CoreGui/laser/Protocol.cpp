@@ -612,7 +612,7 @@ bool Protocol::MoveExternalAxis(int, int, int, int, int, bool)
     return false;
 }
 
-bool Protocol::HomeExternalAxis(int, int, int &)
+bool Protocol::ReadExternalAxisPosition(int, int, int &)
 {
     return false;
 }

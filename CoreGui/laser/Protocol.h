@@ -260,7 +260,7 @@ public:
     // when the device cannot take the move now.
     virtual bool MoveExternalAxis(int axis, int minSpeed, int maxSpeed, int accelTimeMs, int steps,
                                   bool relative);
-    virtual bool HomeExternalAxis(int axis, int timeoutMs, int &result);
+    virtual bool ReadExternalAxisPosition(int axis, int timeoutMs, int &result);
     virtual bool IsExternalAxisMoving();
     virtual bool GetExternalAxisConfig(ExternalAxisConfig &config, int index);
     virtual bool SetExternalAxisConfig(const ExternalAxisConfig &config, int index);

@@ -24,13 +24,13 @@ constexpr float kCirclesTop = 400.0f; // mm, below the text
 
 } // namespace
 
-FontEntry pinnedFont()
+KFFont pinnedFont()
 {
     static const QString family = [] {
         const int id = QFontDatabase::addApplicationFont(kFontFile);
         return id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString();
     }();
-    FontEntry e;
+    KFFont e;
     e.name = e.displayName = family;
     e.font = QFont(family);
     return e;

@@ -16,7 +16,7 @@ class PathShape;
 class Shape;
 
 // DejaVu Sans, registered once, so text timings do not depend on the machine's fonts.
-FontEntry pinnedFont();
+KFFont pinnedFont();
 
 // Exactly `letters` letters in words, lines of about 60 characters.
 QString words(int letters);

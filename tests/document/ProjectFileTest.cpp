@@ -265,7 +265,7 @@ protected:
         variableText.fileName.clear();
         appGlobals.device = nullptr;
         appGlobals.protocol = nullptr;
-        FontEntry dejaVu;
+        KFFont dejaVu;
         dejaVu.name = dejaVu.displayName = QStringLiteral("DejaVu Sans");
         dejaVu.font = QFont(dejaVu.name);
         m_fonts.addFont(dejaVu);

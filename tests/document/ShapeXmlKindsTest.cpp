@@ -39,11 +39,11 @@ protected:
     void SetUp() override
     {
         ShapeXmlFixture::SetUp();
-        FontEntry sans;
+        KFFont sans;
         sans.name = sans.displayName = QStringLiteral("TestSans");
         sans.font = QFont(QStringLiteral("TestSans"));
         fonts.addFont(sans);
-        FontEntry shx;
+        KFFont shx;
         shx.name = shx.displayName = QStringLiteral("romans");
         shx.flags = FontIsShx;
         fonts.addFont(shx);

@@ -81,7 +81,7 @@ protected:
         liberation = pinnedfonts::systemFont(pinnedfonts::kLiberationSans);
         ASSERT_FALSE(liberation.name.isEmpty());
         fonts.addFont(liberation);
-        FontEntry arial = liberation;
+        KFFont arial = liberation;
         arial.name = arial.displayName = QStringLiteral("Arial");
         fonts.addFont(arial);
         QFile shx(QStringLiteral(":/res/fonts/SingleLine.SHX"));
@@ -91,7 +91,7 @@ protected:
             if (singleLine.shx.parse(shx.readAll()))
                 fonts.addFont(singleLine);
             else
-                singleLine = FontEntry();
+                singleLine = KFFont();
         }
         DocumentPrefs::setDefaultFontName(liberation.name);
     }
@@ -122,8 +122,8 @@ protected:
     }
 
     testsupport::ScopedFontRegistry fonts;
-    FontEntry liberation;
-    FontEntry singleLine;
+    KFFont liberation;
+    KFFont singleLine;
     testsupport::DxfTextPrefs prefs;
     std::unique_ptr<DXFTranslator> translator;
     std::unique_ptr<GroupShape> root;
@@ -321,8 +321,8 @@ TEST_F(DxfText, TextAndAttribTable)
 
     // Top aligned: moved by -(D - A) / H x height along y; at 90 degrees along the text's own
     // vertical axis, so only x moves.
-    const FontEntry measured = [this] {
-        FontEntry e = liberation;
+    const KFFont measured = [this] {
+        KFFont e = liberation;
         e.setPixelSize(100);
         return e;
     }();
@@ -368,7 +368,7 @@ TEST_F(DxfText, TextAndAttribTable)
 
 TEST_F(DxfText, HostileTextsGiveTheirResultOrNoShapeFinite)
 {
-    FontEntry blank;
+    KFFont blank;
     blank.flags = FontIsShx;
     blank.name = blank.displayName = QStringLiteral("blank"); // no glyphs: no cap height, no ascent
     fonts.addFont(blank);

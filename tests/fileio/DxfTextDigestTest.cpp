@@ -165,9 +165,9 @@ protected:
     }
 
     // A system font entry as the font list makes it: the toolkit's own hinting and kerning.
-    static FontEntry hinted(const QString &file, const QString &name)
+    static KFFont hinted(const QString &file, const QString &name)
     {
-        FontEntry e;
+        KFFont e;
         const QString family = pinnedfonts::familyOf(file);
         if (family.isEmpty())
             return e;
@@ -210,11 +210,11 @@ protected:
 
 TEST_F(DxfTextDigest, ImportsTheTextDrawingAsRecorded)
 {
-    const FontEntry sans = pinnedfonts::systemFont(pinnedfonts::kLiberationSans);
-    const FontEntry dejaVu = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
-    const FontEntry arial = hinted(pinnedfonts::kLiberationSans, QStringLiteral("Arial"));
-    const FontEntry times = hinted(pinnedfonts::kLiberationSerif, QStringLiteral("Times"));
-    for (const FontEntry &e : {sans, dejaVu, arial, times}) {
+    const KFFont sans = pinnedfonts::systemFont(pinnedfonts::kLiberationSans);
+    const KFFont dejaVu = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
+    const KFFont arial = hinted(pinnedfonts::kLiberationSans, QStringLiteral("Arial"));
+    const KFFont times = hinted(pinnedfonts::kLiberationSerif, QStringLiteral("Times"));
+    for (const KFFont &e : {sans, dejaVu, arial, times}) {
         if (e.name.isEmpty())
             GTEST_SKIP() << "a pinned font file is missing";
         fonts.addFont(e);

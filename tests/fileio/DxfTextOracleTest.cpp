@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         prefs.apply();
-        const FontEntry liberation = pinnedfonts::systemFont(pinnedfonts::kLiberationSans);
+        const KFFont liberation = pinnedfonts::systemFont(pinnedfonts::kLiberationSans);
         if (liberation.name.isEmpty())
             GTEST_SKIP() << "Liberation Sans missing";
         fonts.addFont(liberation);

@@ -41,7 +41,7 @@ TEST(SvgTextOracle, PenAdvancesMatchTheFontsAdvanceWidths)
 {
     buildDefaultCutLayers();
     testsupport::ScopedFontRegistry fonts;
-    const FontEntry dejaVu = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
+    const KFFont dejaVu = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
     ASSERT_FALSE(dejaVu.name.isEmpty());
     fonts.addFont(dejaVu);
     const QString savedDefault = DocumentPrefs::defaultFontName();
@@ -112,7 +112,7 @@ TEST(SvgTextOracle, GlyphsLandWhereRsvgDrawsThem)
 {
     buildDefaultCutLayers();
     testsupport::ScopedFontRegistry fonts;
-    const FontEntry dejaVu = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
+    const KFFont dejaVu = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
     ASSERT_FALSE(dejaVu.name.isEmpty());
     fonts.addFont(dejaVu);
     const QString savedDefault = DocumentPrefs::defaultFontName();

@@ -57,8 +57,8 @@ protected:
     }
 
     testsupport::ScopedFontRegistry fonts;
-    FontEntry dejaVu;
-    FontEntry liberation;
+    KFFont dejaVu;
+    KFFont liberation;
     std::unique_ptr<GroupShape> result;
     QString savedDefault;
     bool savedMirrorX = false;

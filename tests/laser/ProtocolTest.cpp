@@ -163,7 +163,7 @@ TEST(Protocol, BaseAnswersOfEverySlot)
         {122, "SupportsRotary", [](Protocol &p) { return QVariant(p.SupportsRotary()); }, true},
         {123, "RotaryIsOnController", [](Protocol &p) { return QVariant(p.RotaryIsOnController()); }, false},
         {130, "MoveExternalAxis", [](Protocol &p) { return QVariant(p.MoveExternalAxis(0, 1, 1, 1, 1, false)); }, false},
-        {131, "HomeExternalAxis", [&](Protocol &p) { return QVariant(p.HomeExternalAxis(0, 100, result)); }, false},
+        {131, "ReadExternalAxisPosition", [&](Protocol &p) { return QVariant(p.ReadExternalAxisPosition(0, 100, result)); }, false},
         {132, "IsExternalAxisMoving", [](Protocol &p) { return QVariant(p.IsExternalAxisMoving()); }, false},
         {135, "SupportsCylinderCorrection", [](Protocol &p) { return QVariant(p.SupportsCylinderCorrection()); }, false},
         {140, "InvertZJog", [](Protocol &p) { return QVariant(p.InvertZJog()); }, false},

@@ -92,7 +92,7 @@ public:
     QList<bool> textEdits;
     int barCodeEdits = 0;
     QList<SelectionCommand> selectionCommands;
-    FontEntry textFont;
+    KFFont textFont;
     float textHeight = 10.0f;
     QList<TextShape *> currentTexts;
     bool currentTextExisting = false;

@@ -40,9 +40,9 @@ inline const bool kFixtureFontsInstalled = [] {
     return true;
 }();
 
-inline FontEntry shxFont(const QString &name = kShxName)
+inline KFFont shxFont(const QString &name = kShxName)
 {
-    FontEntry e;
+    KFFont e;
     e.flags = FontIsShx;
     e.name = name;
     e.displayName = name;
@@ -50,9 +50,9 @@ inline FontEntry shxFont(const QString &name = kShxName)
     return e;
 }
 
-inline FontEntry listed(const QString &name, quint32 flags = 0)
+inline KFFont listed(const QString &name, quint32 flags = 0)
 {
-    FontEntry e;
+    KFFont e;
     e.name = name;
     e.flags = flags;
     return e;

@@ -45,7 +45,7 @@ constexpr int32_t kVendorSpeed = 0x30002; // integer inside the vendor sub-group
 
 inline MachineSettingRow settingRow(int32_t id, const char *name, int32_t type, double minimum = 0.0,
                                     double maximum = 0.0, int32_t decimals = 0,
-                                    QList<QPair<int32_t, QString>> options = {})
+                                    QList<MachineSettingsOption> options = {})
 {
     MachineSettingRow row;
     row.id = id;

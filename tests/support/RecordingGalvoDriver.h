@@ -75,7 +75,7 @@ public:
 
     // What the rotary question reports (and whether the question is answered).
     bool rotaryEnabled = false;
-    // The step position HomeExternalAxis reports per axis (it answers false unless scripted).
+    // The step position ReadExternalAxisPosition reports per axis (it answers false unless scripted).
     int homedPosition[kExternalAxisCount] = {0, 0};
     // galvoRunnerOpen at the start of each job, in job order.
     QList<bool> jobSequenceFlags;
@@ -189,12 +189,12 @@ public:
     {
         return command("MoveExternalAxis", {axis, minSpeed, maxSpeed, accelTimeMs, steps, relative}, true);
     }
-    bool HomeExternalAxis(int axis, int timeoutMs, int &position) override
+    bool ReadExternalAxisPosition(int axis, int timeoutMs, int &position) override
     {
         // As the galvo boards do: the kept position is reported whatever the answer.
         if (axis >= 0 && axis < kExternalAxisCount)
             position = homedPosition[axis];
-        return command("HomeExternalAxis", {axis, timeoutMs}, false);
+        return command("ReadExternalAxisPosition", {axis, timeoutMs}, false);
     }
     bool GetExternalAxisConfig(ExternalAxisConfig &config, int index) override
     {

@@ -14,7 +14,7 @@ public:
     ScopedFontRegistry(const ScopedFontRegistry &) = delete;
     ScopedFontRegistry &operator=(const ScopedFontRegistry &) = delete;
 
-    void addFont(const FontEntry &entry) { globalFontRegistry->addFont(entry); }
+    void addFont(const KFFont &entry) { globalFontRegistry->addFont(entry); }
     FontRegistry &registry() { return *globalFontRegistry; }
 
 private:

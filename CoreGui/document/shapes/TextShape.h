@@ -5,7 +5,7 @@
 // partner link that is not owned). Owns its outline and its stored backup outline.
 
 #include "document/shapes/Shape.h"
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 
 #include <QList>
 #include <QString>
@@ -111,7 +111,7 @@ public:
     CaretSegment caretSegment(int index) const;
 
     // --- The record. ---
-    FontEntry font;
+    KFFont font;
     float height = 0.0f; // mm: the em size of a system font, the "X" height of an SHX font
     float letterSpacing = 0.0f; // percent of height, after every character
     float lineSpacing = 0.0f;   // percent added to the font's line spacing

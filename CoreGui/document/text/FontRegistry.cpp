@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-void FontRegistry::addFont(const FontEntry &entry)
+void FontRegistry::addFont(const KFFont &entry)
 {
-    QMap<QString, FontEntry> &map = entry.isShx() ? m_shxFonts : m_systemFonts;
+    QMap<QString, KFFont> &map = entry.isShx() ? m_shxFonts : m_systemFonts;
     map.insert(entry.name.toLower(), entry);
     m_fonts.append(entry);
 }
 
-FontEntry FontRegistry::findFont(const QString &name) const
+KFFont FontRegistry::findFont(const QString &name) const
 {
     const QString key = name.toLower();
     auto it = m_systemFonts.constFind(key);
@@ -18,12 +18,12 @@ FontEntry FontRegistry::findFont(const QString &name) const
     return m_shxFonts.value(key);
 }
 
-FontEntry FontRegistry::findShxFont(const QString &name) const
+KFFont FontRegistry::findShxFont(const QString &name) const
 {
     return m_shxFonts.value(name.toLower());
 }
 
-FontEntry FontRegistry::findSystemFont(const QString &name) const
+KFFont FontRegistry::findSystemFont(const QString &name) const
 {
     return m_systemFonts.value(name.toLower());
 }
@@ -55,18 +55,18 @@ void FontRegistry::unhideFont(const QString &name, bool shx)
 
 void FontRegistry::setHidden(const QString &name, bool shx, bool hidden)
 {
-    QMap<QString, FontEntry> &map = shx ? m_shxFonts : m_systemFonts;
+    QMap<QString, KFFont> &map = shx ? m_shxFonts : m_systemFonts;
     auto it = map.find(name.toLower());
     if (it == map.end())
         return;
-    auto apply = [hidden](FontEntry &e) {
+    auto apply = [hidden](KFFont &e) {
         if (hidden)
             e.flags |= FontIsHidden;
         else
             e.flags &= ~static_cast<quint32>(FontIsHidden);
     };
     apply(*it);
-    for (FontEntry &e : m_fonts) {
+    for (KFFont &e : m_fonts) {
         if (e.isShx() == shx && e.name.compare(name, Qt::CaseInsensitive) == 0) {
             apply(e);
             break;
@@ -78,7 +78,7 @@ void FontRegistry::removeShxFonts()
 {
     m_fonts.clear();
     m_shxFonts.clear();
-    for (const FontEntry &e : std::as_const(m_systemFonts))
+    for (const KFFont &e : std::as_const(m_systemFonts))
         m_fonts.append(e);
 }
 
@@ -86,7 +86,7 @@ void FontRegistry::removeSystemFonts()
 {
     m_fonts.clear();
     m_systemFonts.clear();
-    for (const FontEntry &e : std::as_const(m_shxFonts))
+    for (const KFFont &e : std::as_const(m_shxFonts))
         m_fonts.append(e);
 }
 
@@ -102,7 +102,7 @@ void FontRegistry::sortFonts()
               [](const QPair<QString, qsizetype> &a, const QPair<QString, qsizetype> &b) {
                   return a.first < b.first;
               });
-    QList<FontEntry> sorted;
+    QList<KFFont> sorted;
     sorted.reserve(m_fonts.size());
     for (const auto &k : std::as_const(keys))
         sorted.append(std::move(m_fonts[k.second]));

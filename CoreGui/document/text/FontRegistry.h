@@ -3,7 +3,7 @@
 // One global instance, filled by the main window (SHX folder) and the font lists (system
 // families).
 
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 
 #include <QList>
 #include <QMap>
@@ -14,12 +14,12 @@ class FontRegistry
 public:
     // Into the map of its kind under its lower-case name (replacing an entry of that key), and
     // a copy appended to the list.
-    void addFont(const FontEntry &entry);
+    void addFont(const KFFont &entry);
 
     // The system font of that name, else the SHX font, else an empty entry.
-    FontEntry findFont(const QString &name) const;
-    FontEntry findShxFont(const QString &name) const;
-    FontEntry findSystemFont(const QString &name) const;
+    KFFont findFont(const QString &name) const;
+    KFFont findShxFont(const QString &name) const;
+    KFFont findSystemFont(const QString &name) const;
     bool hasFont(const QString &name) const;
     bool hasShxFont(const QString &name) const;
     bool hasSystemFont(const QString &name) const;
@@ -35,16 +35,16 @@ public:
     // The list by lower-case name (entries of equal names keep no particular order).
     void sortFonts();
 
-    const QList<FontEntry> &fonts() const { return m_fonts; }
-    const QMap<QString, FontEntry> &shxFonts() const { return m_shxFonts; }
-    const QMap<QString, FontEntry> &systemFonts() const { return m_systemFonts; }
+    const QList<KFFont> &fonts() const { return m_fonts; }
+    const QMap<QString, KFFont> &shxFonts() const { return m_shxFonts; }
+    const QMap<QString, KFFont> &systemFonts() const { return m_systemFonts; }
 
 private:
     void setHidden(const QString &name, bool shx, bool hidden);
 
-    QMap<QString, FontEntry> m_shxFonts;
-    QMap<QString, FontEntry> m_systemFonts;
-    QList<FontEntry> m_fonts;
+    QMap<QString, KFFont> m_shxFonts;
+    QMap<QString, KFFont> m_systemFonts;
+    QList<KFFont> m_fonts;
 };
 
 // The one registry of the program, built before main (empty) and filled at start-up.

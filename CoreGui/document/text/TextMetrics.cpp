@@ -36,7 +36,7 @@ int roundAwayFromZero(float v)
 }
 } // namespace
 
-TextMetrics::TextMetrics(const FontEntry &entry) : m_entry(entry), m_isShx(entry.isShx())
+TextMetrics::TextMetrics(const KFFont &entry) : m_entry(entry), m_isShx(entry.isShx())
 {
     if (!m_isShx)
         m_metrics.emplace(m_entry.font);
@@ -70,7 +70,7 @@ int TextMetrics::strikeOutPos() const
     return static_cast<int>(std::floor(shxStrikeOut(m_entry.shx) + 0.5f));
 }
 
-TextMetricsF::TextMetricsF(const FontEntry &entry) : m_entry(entry), m_isShx(entry.isShx())
+TextMetricsF::TextMetricsF(const KFFont &entry) : m_entry(entry), m_isShx(entry.isShx())
 {
     if (!m_isShx)
         m_metrics.emplace(m_entry.font);

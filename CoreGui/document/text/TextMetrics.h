@@ -1,9 +1,9 @@
 #pragma once
-// Text measurement in a FontEntry with the same calls for both kinds of font: QFontMetrics(F)
+// Text measurement in a KFFont with the same calls for both kinds of font: QFontMetrics(F)
 // for a system font, the SHX renderer for an SHX font. Each takes a copy of the entry, so later
 // changes to the caller's entry do not reach it. Short-lived: built for one measurement.
 
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -17,7 +17,7 @@ class QChar;
 class TextMetrics
 {
 public:
-    explicit TextMetrics(const FontEntry &entry);
+    explicit TextMetrics(const KFFont &entry);
 
     // The first `length` characters (SHX: all of them when length <= 0).
     int horizontalAdvance(const QString &text, int length = -1) const;
@@ -26,7 +26,7 @@ public:
     int strikeOutPos() const;
 
 private:
-    FontEntry m_entry;
+    KFFont m_entry;
     bool m_isShx = false;
     std::optional<QFontMetrics> m_metrics; // system fonts only
 };
@@ -34,7 +34,7 @@ private:
 class TextMetricsF
 {
 public:
-    explicit TextMetricsF(const FontEntry &entry);
+    explicit TextMetricsF(const KFFont &entry);
 
     // System: the whole text when length is -1. SHX: all of it when length <= 0.
     double horizontalAdvance(const QString &text, int length = -1) const;
@@ -57,7 +57,7 @@ public:
 private:
     float shxWidth(const QString &text, int length) const;
 
-    FontEntry m_entry;
+    KFFont m_entry;
     bool m_isShx = false;
     std::optional<QFontMetricsF> m_metrics; // system fonts only
 };

@@ -105,7 +105,7 @@ void refresh(TextShape *t)
 
 } // namespace
 
-UndoChangeTextProperty::UndoChangeTextProperty(const QList<TextShape *> &list, const FontEntry &font)
+UndoChangeTextProperty::UndoChangeTextProperty(const QList<TextShape *> &list, const KFFont &font)
     : kind(TextPropertyKind::Font), newFont(font)
 {
     record(list, ValueType::Font);

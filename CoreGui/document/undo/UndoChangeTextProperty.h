@@ -3,7 +3,7 @@
 // height or spacing edits on the same texts becomes one step back to the values before the
 // run (merge type 5, no time limit). The texts belong to the document.
 
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 #include "document/undo/UndoNode.h"
 
 #include <QList>
@@ -15,7 +15,7 @@ class TextShape;
 // Which property UndoChangeTextProperty sets; the value type follows the kind.
 namespace TextPropertyKind {
 enum : int32_t {
-    Font = 0,           // FontEntry
+    Font = 0,           // KFFont
     Height = 1,         // float, the three that merge
     LetterSpacing = 2,
     LineSpacing = 3,
@@ -36,7 +36,7 @@ class UndoChangeTextProperty final : public UndoNode
 {
 public:
     // Kind 0; also hands the font to the recent-font list (undo and redo do not).
-    UndoChangeTextProperty(const QList<TextShape *> &shapes, const FontEntry &font);
+    UndoChangeTextProperty(const QList<TextShape *> &shapes, const KFFont &font);
     // Kinds 1-3.
     UndoChangeTextProperty(const QList<TextShape *> &shapes, float value, int32_t kind);
     // Kinds 4, 5, 11 and 12.
@@ -54,11 +54,11 @@ public:
 
     int32_t kind = TextPropertyKind::Font;
     QList<TextShape *> shapes; // not owned; the caller's order
-    FontEntry newFont;         // kind 0
+    KFFont newFont;         // kind 0
     float newFloat = 0.0f;     // kinds 1-3
     int32_t newInt = 0;        // kinds 4, 5, 11, 12; the bool kinds as 0 or 1
     // The old value of each shape, in the order of `shapes`; only the kind's list is used.
-    QList<FontEntry> oldFonts;
+    QList<KFFont> oldFonts;
     QList<float> oldFloats;
     QList<int32_t> oldInts;
 

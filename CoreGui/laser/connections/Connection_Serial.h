@@ -57,6 +57,7 @@ public:
     bool useHardwareFlow = false; // RTS/CTS; also keeps RTS from being raised after opening
     bool enableDTR = false;       // raise DTR after opening instead of waiting a second
     bool isTextBased = false;     // traffic lines show text instead of hexadecimal
+    void setTextBased(bool on) { isTextBased = on; }
     int32_t baudRate = 115200;
     int32_t writeChunk = 3968;    // largest block the threaded kind writes at once
     QList<uint32_t> usbIds;       // (vendor << 16) | product; 0 in a half accepts any

@@ -47,7 +47,7 @@ void Protocol_FabKit::setUpSerialPort(Connection_Serial &serial)
 {
     serial.useHardwareFlow = true;
     serial.enableDTR = true;
-    serial.isTextBased = true;
+    serial.setTextBased(true);
     serial.setTargetPort(QString::fromLatin1(kFabKitUsbIds));
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 using Row = MachineSettingRow;
-using Options = QList<QPair<int32_t, QString>>;
+using Options = QList<MachineSettingsOption>;
 
 constexpr int32_t compose(int address, int selector)
 {

@@ -79,7 +79,7 @@ protected:
     static void xorFrom(QByteArray &job, qsizetype from, uint8_t key);
     // The TopWisdom/Trocen exchange steps. On UDP: whether the answer's head (00 00, then the
     // sent packet's bytes 2-3 XOR the key pair, plus 1) acknowledges `sent`.
-    static bool answerHeadMatches(const QByteArray &sent, const QByteArray &answer, uint16_t keyPair);
+    static bool answerHeadMatches(const QByteArray &sent, const QByteArray &answer, uint16_t keyWord);
     // Every pending datagram taken and thrown away, so a late answer is not taken for the next.
     void discardPendingAnswers();
     // Collects an answer within waitMs: on UDP the first datagram; elsewhere until `expected`
@@ -90,7 +90,7 @@ protected:
     // Writes the whole packet and waits for an answer whose head matches, `attempts` times at
     // most; `unkey` is XORed into what arrives (0 for none).
     bool exchangeDatagram(const QByteArray &packet, QByteArray &answer, qsizetype expected,
-                          int waitMs, int attempts, uint16_t keyPair, uint8_t unkey);
+                          int waitMs, int attempts, uint16_t keyWord, uint8_t unkey);
     // Sends one message to the main window when it listens.
     void tellUser(const QString &text, int level);
     // The job start X/Y from the setup, less the device's process offset when it is on.

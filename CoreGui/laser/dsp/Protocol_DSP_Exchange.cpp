@@ -19,7 +19,7 @@ constexpr unsigned long kPollMs = 1;
 } // namespace
 
 bool Protocol_DSP::answerHeadMatches(const QByteArray &sent, const QByteArray &answer,
-                                     uint16_t keyPair)
+                                     uint16_t keyWord)
 {
     // A one-byte command (the pause toggle) has no fourth byte; it counts as zero.
     if (sent.size() <= kDspPacketHeadSize || answer.size() < kAnswerHeadSize)
@@ -27,7 +27,7 @@ bool Protocol_DSP::answerHeadMatches(const QByteArray &sent, const QByteArray &a
     const int command = uint8_t(sent[2]) << 8 | (sent.size() > 3 ? uint8_t(sent[3]) : 0);
     int echoed = 0;
     readWord(answer, 2, echoed);
-    const auto expected = uint16_t((uint16_t(command) ^ keyPair) + 1);
+    const auto expected = uint16_t((uint16_t(command) ^ keyWord) + 1);
     return answer[0] == 0 && answer[1] == 0 && echoed == expected;
 }
 
@@ -75,7 +75,7 @@ bool Protocol_DSP::writeWithoutHeader(const QByteArray &packet)
 
 bool Protocol_DSP::exchangeDatagram(const QByteArray &packet, QByteArray &answer,
                                     qsizetype expected, int waitMs, int attempts,
-                                    uint16_t keyPair, uint8_t unkey)
+                                    uint16_t keyWord, uint8_t unkey)
 {
     Connection *link = connection();
     discardPendingAnswers();
@@ -86,7 +86,7 @@ bool Protocol_DSP::exchangeDatagram(const QByteArray &packet, QByteArray &answer
             continue;
         if (unkey)
             xorDspBytes(unkey, answer.data(), answer.size());
-        if (answerHeadMatches(packet, answer, keyPair))
+        if (answerHeadMatches(packet, answer, keyWord))
             return true;
         qWarning().noquote() << "Comm received a non-ack - bad";
     }

@@ -126,7 +126,7 @@ public:
     void setKey(uint8_t key);
 
     uint8_t keyByte = kDefaultKey;
-    uint16_t keyPair = uint16_t(kDefaultKey << 8 | kDefaultKey);
+    uint16_t keyWord = uint16_t(kDefaultKey << 8 | kDefaultKey);
     // Written into the job header; 16 bits.
     int16_t MachineSignature = 0;
     // Leading answer bytes before the first register record.

@@ -25,7 +25,7 @@ bool Protocol_Topwisdom::transact(const QByteArray &packet, QByteArray &answer, 
     if (link->GetType() == ConnectionKindId::UDP) {
         const int waitMs = longAck ? kLongAckWaitMs : kExchangeWaitMs;
         return exchangeDatagram(packet, answer, expected, waitMs, longAck ? kLongAckAttempts : 1,
-                                keyPair, 0);
+                                keyWord, 0);
     }
     if (!writeWithoutHeader(packet))
         return false;

@@ -80,7 +80,7 @@ const QList<uint8_t> &Protocol_Topwisdom::keyCandidates()
 void Protocol_Topwisdom::setKey(uint8_t key)
 {
     keyByte = key;
-    keyPair = uint16_t(key << 8 | key);
+    keyWord = uint16_t(key << 8 | key);
 }
 
 bool Protocol_Topwisdom::Initialize()

@@ -160,7 +160,7 @@ public:
     void setKey(uint8_t key);
 
     uint8_t keyByte = kDefaultKey;
-    uint16_t keyPair = uint16_t(kDefaultKey << 8 | kDefaultKey);
+    uint16_t keyWord = uint16_t(kDefaultKey << 8 | kDefaultKey);
     int answerOffset = kNetworkAnswerOffset;
     float laser2OffsetX = 0.0f;
     float laser2OffsetY = 0.0f;

@@ -30,7 +30,7 @@ bool Protocol_Trocen::transact(const QByteArray &packet, QByteArray &answer, qsi
     if (link->GetType() == ConnectionKindId::UDP) {
         const int waitMs = longAck ? networkTimeout : kExchangeWaitMs;
         return exchangeDatagram(packet, answer, expected, waitMs, longAck ? kLongAckAttempts : 1,
-                                keyPair, keyByte);
+                                keyWord, keyByte);
     }
     if (!writeWithoutHeader(packet))
         return false;

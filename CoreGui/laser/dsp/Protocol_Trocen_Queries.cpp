@@ -104,7 +104,7 @@ const QList<uint8_t> &Protocol_Trocen::keyCandidates()
 void Protocol_Trocen::setKey(uint8_t key)
 {
     keyByte = key;
-    keyPair = uint16_t(key << 8 | key);
+    keyWord = uint16_t(key << 8 | key);
 }
 
 namespace {

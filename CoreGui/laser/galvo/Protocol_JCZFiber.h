@@ -83,7 +83,7 @@ public:
     // its position.
     bool MoveExternalAxis(int axis, int minSpeed, int maxSpeed, int accelTimeMs, int steps,
                           bool reinitialise) override;
-    bool HomeExternalAxis(int axis, int timeoutMs, int &position) override;
+    bool ReadExternalAxisPosition(int axis, int timeoutMs, int &position) override;
     bool IsExternalAxisMoving() override;
 
     // Builds one marking job around `centre` (field millimetres) and queues its packets, the

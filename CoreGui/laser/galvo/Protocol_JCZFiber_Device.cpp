@@ -353,7 +353,7 @@ bool Protocol_JCZFiber::MoveExternalAxis(int axis, int minSpeed, int maxSpeed, i
     return true;
 }
 
-bool Protocol_JCZFiber::HomeExternalAxis(int, int timeoutMs, int &position)
+bool Protocol_JCZFiber::ReadExternalAxisPosition(int, int timeoutMs, int &position)
 {
     if (!workerRunning())
         return false;

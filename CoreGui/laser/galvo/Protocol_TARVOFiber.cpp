@@ -513,7 +513,7 @@ bool Protocol_TARVOFiber::MoveExternalAxis(int axis, int minSpeed, int maxSpeed,
     return true;
 }
 
-bool Protocol_TARVOFiber::HomeExternalAxis(int axis, int, int &position)
+bool Protocol_TARVOFiber::ReadExternalAxisPosition(int axis, int, int &position)
 {
     // The caller still learns where the axis is kept.
     if (axis == 0 || axis == 1)

@@ -81,7 +81,7 @@ public:
     bool MoveExternalAxis(int axis, int minSpeed, int maxSpeed, int accelTimeMs, int steps,
                           bool relative) override;
     // The board cannot home its axes: always false, `position` set to the kept one.
-    bool HomeExternalAxis(int axis, int timeoutMs, int &position) override;
+    bool ReadExternalAxisPosition(int axis, int timeoutMs, int &position) override;
     bool IsExternalAxisMoving() override;
 
     void ResetGalvoState() override;

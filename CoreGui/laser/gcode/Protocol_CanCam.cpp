@@ -40,7 +40,7 @@ void Protocol_CanCam::readConnectionSettings()
 void Protocol_CanCam::setUpSerialPort(Connection_Serial &serial)
 {
     serial.baudRate = baudRate;
-    serial.isTextBased = true;
+    serial.setTextBased(true);
 }
 
 bool Protocol_CanCam::SupportsDTR()

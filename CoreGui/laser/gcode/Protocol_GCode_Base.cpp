@@ -135,7 +135,7 @@ void Protocol_GCode_Base::readConnectionSettings()
 
 void Protocol_GCode_Base::setUpSerialPort(Connection_Serial &serial)
 {
-    serial.isTextBased = true;
+    serial.setTextBased(true);
 }
 
 QByteArray Protocol_GCode_Base::coolantAirAssistCommand(bool on)

@@ -232,7 +232,7 @@ void Protocol_GCode_Custom::SetConnection(Connection *connection)
         if (auto *serial = qobject_cast<Connection_Serial *>(connection)) {
             serial->baudRate = baudRate;
             serial->enableDTR = enableDTR;
-            serial->isTextBased = isTextBased;
+            serial->setTextBased(isTextBased);
             if (!targetPort.isEmpty())
                 serial->setTargetPort(targetPort);
             serial->useHardwareFlow = useHardwareFlow;

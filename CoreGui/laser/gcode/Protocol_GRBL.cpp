@@ -80,7 +80,7 @@ void Protocol_GRBL::setUpSerialPort(Connection_Serial &serial)
 {
     serial.baudRate = baudRate;
     serial.enableDTR = enableDTR;
-    serial.isTextBased = true;
+    serial.setTextBased(true);
 }
 
 bool Protocol_GRBL::IsGrbl()

@@ -35,7 +35,7 @@ void Protocol_Gerbil_STM::setUpSerialPort(Connection_Serial &serial)
 {
     serial.baudRate = kGerbilBaudRate;
     serial.enableDTR = true;
-    serial.isTextBased = true;
+    serial.setTextBased(true);
     if (serial.targetPort.isEmpty())
         serial.setTargetPort(QString::fromLatin1(kGerbilUsbIds));
 }

@@ -33,7 +33,7 @@ void Protocol_Glowmark::setUpSerialPort(Connection_Serial &serial)
     if (!serial.targetPort.isEmpty())
         return;
     serial.setTargetPort(QString::fromLatin1(kUsbIds));
-    serial.isTextBased = true;
+    serial.setTextBased(true);
 }
 
 bool Protocol_Glowmark::SupportsGCodeClustering()

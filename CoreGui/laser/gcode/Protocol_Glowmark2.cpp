@@ -99,7 +99,7 @@ void Protocol_Glowmark2::setUpSerialPort(Connection_Serial &serial)
     serial.useHardwareFlow = true;
     serial.enableDTR = true;
     serial.baudRate = kGlowmarkBaudRate;
-    serial.isTextBased = true;
+    serial.setTextBased(true);
     serial.setTargetPort(QString::fromLatin1(kGlowmarkUsbIds));
 }
 

@@ -72,7 +72,7 @@ void Protocol_Marlin::setUpSerialPort(Connection_Serial &serial)
 {
     serial.baudRate = baudRate;
     serial.enableDTR = enableDTR;
-    serial.isTextBased = true;
+    serial.setTextBased(true);
 }
 
 bool Protocol_Marlin::SupportsMachineSettings()

@@ -56,7 +56,7 @@ void Protocol_Smoothie::setUpSerialPort(Connection_Serial &serial)
 {
     serial.useHardwareFlow = true;
     serial.enableDTR = true;
-    serial.isTextBased = true;
+    serial.setTextBased(true);
     serial.setTargetPort(QString::fromLatin1(kSmoothieUsbIds));
 }
 

@@ -139,7 +139,7 @@ void Protocol_XTool::setUpSerialPort(Connection_Serial &serial)
 {
     serial.baudRate = baudRate;
     serial.enableDTR = enableDTR;
-    serial.isTextBased = true;
+    serial.setTextBased(true);
 }
 
 bool Protocol_XTool::Initialize()

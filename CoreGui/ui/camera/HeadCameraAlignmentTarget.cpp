@@ -97,17 +97,17 @@ struct TargetFrame
     Matrix2x3 centre;
     float sx = 1.0f;
     float sy = 1.0f;
-    FontEntry font;
+    KFFont font;
 };
 
-FontEntry labelFont(const QString &family)
+KFFont labelFont(const QString &family)
 {
     if (globalFontRegistry) {
-        FontEntry found = globalFontRegistry->findFont(family);
+        KFFont found = globalFontRegistry->findFont(family);
         if (!found.name.isEmpty())
             return found;
     }
-    FontEntry entry;
+    KFFont entry;
     entry.font = QFont(family);
     entry.name = entry.displayName = family;
     return entry;

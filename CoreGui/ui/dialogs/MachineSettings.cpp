@@ -166,8 +166,8 @@ void MachineSettings::buildTree()
             int position = 0;
             const int reported = value.toInt();
             for (int k = 0; k < row.options.size(); ++k) {
-                names << row.options.at(k).second;
-                if (row.options.at(k).first == reported)
+                names << row.options.at(k).text;
+                if (row.options.at(k).value == reported)
                     position = k; // the last entry of that value
             }
             tree->setAttribute(item, QStringLiteral("enumNames"), names);
@@ -212,7 +212,7 @@ void MachineSettings::valueChanged(PropertyTreeItem *property, const QVariant &v
         const int position = value.toInt();
         if (position < 0 || position >= row.options.size())
             return;
-        stored = row.options.at(position).first;
+        stored = row.options.at(position).value;
     }
     // Keep the kind the driver reported, which is the kind it writes.
     const QMetaType kind = values.value(id).metaType();

@@ -132,8 +132,8 @@ bool MachineSettings::writeSettingsFile(const QString &path, bool rememberFolder
             value = QJsonValue::Null;
             const int reported = found->toInt();
             for (const auto &option : row.options) {
-                if (option.first == reported) {
-                    value = option.second; // the first entry of that value
+                if (option.value == reported) {
+                    value = option.text; // the first entry of that value
                     break;
                 }
             }
@@ -279,7 +279,7 @@ QString MachineSettings::applyLoadedElement(const QJsonObject &element)
         }
         const QString text = value.toString();
         for (int k = 0; k < row.options.size(); ++k) {
-            if (row.options.at(k).second == text) {
+            if (row.options.at(k).text == text) {
                 tree->setValue(item, k);
                 return {};
             }

@@ -222,7 +222,7 @@ void ShapePropertiesWidget::rebuild()
         editor->addItem(text);
         fontNames.clear();
         if (globalFontRegistry) {
-            for (const FontEntry &f : globalFontRegistry->fonts())
+            for (const KFFont &f : globalFontRegistry->fonts())
                 fontNames.append(f.name);
         }
         if (!fontNames.contains(textShapes.first()->font.name))
@@ -401,7 +401,7 @@ void ShapePropertiesWidget::applyText(int field, const QVariant &value)
         const int index = value.toInt();
         if (index < 0 || index >= fontNames.size() || !globalFontRegistry)
             return;
-        const FontEntry font = globalFontRegistry->findFont(fontNames.at(index));
+        const KFFont font = globalFontRegistry->findFont(fontNames.at(index));
         if (font.name.isEmpty() || font.name == textShapes.first()->font.name)
             return;
         appGlobals.undoStack.push(new UndoChangeTextProperty(textShapes, font));

@@ -530,6 +530,10 @@ bool MainWindow::event(QEvent *event)
     case 1002: // workspace or display preferences changed
         workspaceChanged();
         break;
+    case 1005: // key modifiers changed
+        if (ewEdit)
+            ewEdit->keyModifiersChanged();
+        break;
     case 1008: // undo or redo applied
         if (ewEdit)
             ewEdit->finishToolOperation();
@@ -822,7 +826,7 @@ void MainWindow::triggerFrameSelection()
     ui->actionFrame_Selection->trigger();
 }
 
-void MainWindow::noteRecentFont(const FontEntry &font)
+void MainWindow::noteRecentFont(const KFFont &font)
 {
     if (prefs)
         prefs->addRecentFont(font);

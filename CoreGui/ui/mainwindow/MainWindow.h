@@ -774,7 +774,7 @@ private:
     void editSelectedText(bool dialog) override;
 
     // RecentFontSink
-    void noteRecentFont(const FontEntry &font) override;
+    void noteRecentFont(const KFFont &font) override;
     // PrefsCommandHost: the window saves through its own state store.
     bool storeToolbarState() override;
 

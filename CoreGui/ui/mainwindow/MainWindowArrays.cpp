@@ -103,7 +103,7 @@ void MainWindow::openToolDialog(QDialog *dialog, int toolId, bool withLaserDock,
         return;
     }
     if (ewEdit)
-        ewEdit->dialogPanMode = true;
+        ewEdit->setDialogPanMode(true);
     // The view keeps panning and zooming: the central widget with everything in it stays on.
     QList<QWidget *> keep{centralWidget()};
     keep += centralWidget()->findChildren<QWidget *>();
@@ -123,7 +123,7 @@ QDialog *MainWindow::takeToolDialog()
 {
     selectTool(int(toolBeforeDialog));
     if (ewEdit)
-        ewEdit->dialogPanMode = false;
+        ewEdit->setDialogPanMode(false);
     QDialog *dialog = toolDialog;
     toolDialog = nullptr;
     return dialog;

@@ -56,7 +56,6 @@
 namespace {
 
 constexpr int kSelectToolId = 1;
-constexpr int kTextToolId = 11;
 // Paste (not Paste in place) without a cursor over the view puts the copies beside the
 // originals, so that they do not hide each other.
 constexpr Point2 kPasteBesideOffset{5.0f, 0.0f};
@@ -267,9 +266,9 @@ void MainWindow::deleteSelection(bool isCut)
 void MainWindow::pasteClipboard(bool atCursor, bool useStoredPosition)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    if (currentToolId == kTextToolId && ewEdit && ewEdit->tool) {
+    if (ewEdit) {
         const QString text = clipboard->text();
-        if (!text.isEmpty() && ewEdit->tool->inputText(text))
+        if (!text.isEmpty() && ewEdit->forwardTextInput(text))
             return;
     }
     Point2 offset = atCursor ? kPasteBesideOffset : Point2{0.0f, 0.0f};

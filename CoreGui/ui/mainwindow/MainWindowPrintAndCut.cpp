@@ -183,7 +183,7 @@ void MainWindow::startPrintAndCut()
     selectTool(kSelectionToolId);
     // The view pans and zooms only while the wizard borrows it.
     if (ewEdit)
-        ewEdit->dialogPanMode = true;
+        ewEdit->setDialogPanMode(true);
     auto *wizard = new PnCDialog(this);
     QList<QWidget *> usable{centralWidget()};
     usable += centralWidget()->findChildren<QWidget *>();
@@ -238,7 +238,7 @@ void MainWindow::actionPnCWizard_closed(int)
     startAutoSaveTimer();
     selectTool(toolBeforePrintAndCut);
     if (ewEdit)
-        ewEdit->dialogPanMode = false;
+        ewEdit->setDialogPanMode(false);
     updateModeLabel();
     if (ui->actionAlign_Output_to_Targets->isChecked() || ui->actionAlign_Output_to_Targets_no_scaling->isChecked()) {
         const bool mirrored = rotaryOutputMirrored;

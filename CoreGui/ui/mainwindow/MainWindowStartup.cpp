@@ -100,9 +100,9 @@ void tellBrokenSettingsFiles()
         false, false);
 }
 
-bool isHiddenFont(const QList<FontEntry> &hidden, const QString &name)
+bool isHiddenFont(const QList<KFFont> &hidden, const QString &name)
 {
-    for (const FontEntry &entry : hidden) {
+    for (const KFFont &entry : hidden) {
         if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -212,7 +212,7 @@ void MainWindow::reloadShxFonts()
         globalFontRegistry->removeShxFonts();
         globalShxFontLibrary->loadFolder(QStringList{folder});
         for (ShxFont *font : globalShxFontLibrary->fonts()) {
-            FontEntry entry;
+            KFFont entry;
             entry.name = font->baseName.isEmpty() ? font->displayName : font->baseName;
             entry.displayName = font->displayName.isEmpty() ? entry.name : font->displayName;
             entry.flags = FontIsShx;

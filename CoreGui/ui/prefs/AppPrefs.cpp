@@ -275,37 +275,37 @@ void AppPrefs::snapToGrid(Point2 &p)
 
 namespace {
 
-bool sameFont(const FontEntry &a, const FontEntry &b)
+bool sameFont(const KFFont &a, const KFFont &b)
 {
     return a.name == b.name && (a.flags & FontIsShx) == (b.flags & FontIsShx);
 }
 
 // The lists keep only what the registry finds a font by.
-FontEntry listEntry(const FontEntry &f)
+KFFont listEntry(const KFFont &f)
 {
-    FontEntry e;
+    KFFont e;
     e.flags = f.flags;
     e.name = f.name;
     return e;
 }
 
-bool holdsFont(const QList<FontEntry> &list, const FontEntry &f)
+bool holdsFont(const QList<KFFont> &list, const KFFont &f)
 {
-    return std::any_of(list.begin(), list.end(), [&](const FontEntry &e) { return sameFont(e, f); });
+    return std::any_of(list.begin(), list.end(), [&](const KFFont &e) { return sameFont(e, f); });
 }
 
-void addSortedFont(QList<FontEntry> &list, const FontEntry &f)
+void addSortedFont(QList<KFFont> &list, const KFFont &f)
 {
     if (!holdsFont(list, f))
         list.append(listEntry(f));
-    std::stable_sort(list.begin(), list.end(), [](const FontEntry &a, const FontEntry &b) {
+    std::stable_sort(list.begin(), list.end(), [](const KFFont &a, const KFFont &b) {
         return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
     });
 }
 
-void removeFont(QList<FontEntry> &list, const FontEntry &f)
+void removeFont(QList<KFFont> &list, const KFFont &f)
 {
-    list.removeIf([&](const FontEntry &e) { return sameFont(e, f); });
+    list.removeIf([&](const KFFont &e) { return sameFont(e, f); });
 }
 
 // Every font combo box rebuilds its list on this signal.
@@ -317,35 +317,35 @@ void announceFontListChange()
 
 } // namespace
 
-void AppPrefs::addFavoriteFont(const FontEntry &font)
+void AppPrefs::addFavoriteFont(const KFFont &font)
 {
     addSortedFont(FontFavorites, font);
     announceFontListChange();
 }
 
-void AppPrefs::removeFavoriteFont(const FontEntry &font)
+void AppPrefs::removeFavoriteFont(const KFFont &font)
 {
     removeFont(FontFavorites, font);
     announceFontListChange();
 }
 
-void AppPrefs::hideFont(const FontEntry &font)
+void AppPrefs::hideFont(const KFFont &font)
 {
     addSortedFont(FontsHidden, font);
     announceFontListChange();
 }
 
-void AppPrefs::unhideFont(const FontEntry &font)
+void AppPrefs::unhideFont(const KFFont &font)
 {
     removeFont(FontsHidden, font);
     announceFontListChange();
 }
 
-bool AppPrefs::isFontHidden(const FontEntry &font) const
+bool AppPrefs::isFontHidden(const KFFont &font) const
 {
     const QString key = font.name.toLower();
     const auto lower = std::lower_bound(FontsHidden.begin(), FontsHidden.end(), key,
-                                        [](const FontEntry &e, const QString &k) {
+                                        [](const KFFont &e, const QString &k) {
                                             return e.name.toLower() < k;
                                         });
     for (auto it = lower; it != FontsHidden.end() && it->name.toLower() == key; ++it)
@@ -354,7 +354,7 @@ bool AppPrefs::isFontHidden(const FontEntry &font) const
     return false;
 }
 
-void AppPrefs::addRecentFont(const FontEntry &font)
+void AppPrefs::addRecentFont(const KFFont &font)
 {
     // A font already listed keeps its place.
     if (!holdsFont(FontRecents, font))

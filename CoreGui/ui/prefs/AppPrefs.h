@@ -7,7 +7,7 @@
 #include "core/geometry/Point2.h"
 #include "core/geometry/Rect2.h"
 #include "document/DocumentPrefs.h"
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -142,14 +142,14 @@ public:
 
     // --- Font lists; each change tells every font list to rebuild (fontDatabaseChanged).
     // Entries are equal when their names match exactly and their SHX bits agree. ---
-    void addFavoriteFont(const FontEntry &font);
-    void removeFavoriteFont(const FontEntry &font);
-    void hideFont(const FontEntry &font);
-    void unhideFont(const FontEntry &font);
-    void addRecentFont(const FontEntry &font);
+    void addFavoriteFont(const KFFont &font);
+    void removeFavoriteFont(const KFFont &font);
+    void hideFont(const KFFont &font);
+    void unhideFont(const KFFont &font);
+    void addRecentFont(const KFFont &font);
     // Whether FontsHidden holds the font: same name regardless of case and the same SHX bit.
     // Relies on the list's order by lower-case name, which hideFont keeps.
-    bool isFontHidden(const FontEntry &font) const;
+    bool isFontHidden(const KFFont &font) const;
 
     // Puts `path` first in RecentFiles (at most kMaxRecentFiles), dropping an older entry of
     // the same path, and registers it with the desktop's recent documents.
@@ -358,9 +358,9 @@ public:
     float MachineSettingsSizeY = -1.0f;
     QString Language;
     QString SHXPath;
-    QList<FontEntry> FontFavorites;
-    QList<FontEntry> FontRecents;
-    QList<FontEntry> FontsHidden;
+    QList<KFFont> FontFavorites;
+    QList<KFFont> FontRecents;
+    QList<KFFont> FontsHidden;
     bool Fonts_ShowTTF = true;
     bool Fonts_ShowSHX = true;
     bool ShowHiddenFonts = false;

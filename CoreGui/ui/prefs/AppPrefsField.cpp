@@ -24,10 +24,10 @@ QJsonValue toJson(const QString &v) { return v; }
 QJsonValue toJson(const QStringList &v) { return QJsonArray::fromStringList(v); }
 QJsonValue toJson(const QByteArray &v) { return QString::fromLatin1(v.toBase64()); }
 
-QJsonValue toJson(const QList<FontEntry> &v)
+QJsonValue toJson(const QList<KFFont> &v)
 {
     QJsonArray out;
-    for (const FontEntry &f : v)
+    for (const KFFont &f : v)
         out.append(QJsonObject{{QStringLiteral("flags"), double(f.flags)},
                                {QStringLiteral("name"), f.name}});
     return out;
@@ -89,14 +89,14 @@ void fromJson(const QJsonValue &j, QByteArray &v)
         v = QByteArray::fromBase64(j.toString().toLatin1());
 }
 
-void fromJson(const QJsonValue &j, QList<FontEntry> &v)
+void fromJson(const QJsonValue &j, QList<KFFont> &v)
 {
     if (!j.isArray())
         return;
-    QList<FontEntry> out;
+    QList<KFFont> out;
     for (const QJsonValue &e : j.toArray()) {
         const QJsonObject o = e.toObject();
-        FontEntry f;
+        KFFont f;
         f.flags = quint32(o.value(QStringLiteral("flags")).toInteger());
         f.name = o.value(QStringLiteral("name")).toString();
         out.append(f);
@@ -142,7 +142,7 @@ constexpr AppPrefsField::Kind kindOf()
         return AppPrefsField::TextList;
     else if constexpr (std::is_same_v<U, QByteArray>)
         return AppPrefsField::Bytes;
-    else if constexpr (std::is_same_v<U, QList<FontEntry>>)
+    else if constexpr (std::is_same_v<U, QList<KFFont>>)
         return AppPrefsField::FontList;
     else if constexpr (std::is_same_v<U, QMap<QString, QString>>)
         return AppPrefsField::TextMap;

@@ -120,7 +120,7 @@ void appendStrings(const QJsonValue &value, QStringList &list, qsizetype limit)
     }
 }
 
-void mergeFonts(const QJsonValue &value, QList<FontEntry> &list)
+void mergeFonts(const QJsonValue &value, QList<KFFont> &list)
 {
     if (!value.isArray())
         return;
@@ -128,12 +128,12 @@ void mergeFonts(const QJsonValue &value, QList<FontEntry> &list)
         if (!e.isObject())
             continue;
         const QJsonObject o = e.toObject();
-        FontEntry font;
+        KFFont font;
         const QJsonValue flags = o.value(key(kFontFlags));
         font.flags = flags.isDouble() ? quint32(jsonToInt32(flags.toDouble())) : 0;
         const QJsonValue name = o.value(key(kFontName));
         font.name = name.isString() ? name.toString() : QString();
-        const bool known = std::any_of(list.cbegin(), list.cend(), [&](const FontEntry &f) {
+        const bool known = std::any_of(list.cbegin(), list.cend(), [&](const KFFont &f) {
             return f.flags == font.flags && f.name == font.name;
         });
         if (!known)

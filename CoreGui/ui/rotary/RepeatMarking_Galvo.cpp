@@ -95,7 +95,7 @@ void RepeatMarking_Galvo::loadAxis()
     // The board keeps the position itself; its answer tells nothing about it.
     startSteps = 0;
     if (protocol)
-        protocol->HomeExternalAxis(repeatMarkMotor, kHomeTimeoutMs, startSteps);
+        protocol->ReadExternalAxisPosition(repeatMarkMotor, kHomeTimeoutMs, startSteps);
     currentSteps = startSteps;
     position = unitsOf(currentSteps, config.stepsPerUnit);
     showPosition(position);

@@ -197,7 +197,7 @@ void RotaryRunner_Galvo::loadSettings()
 
     positionSteps = 0;
     if (protocol)
-        protocol->HomeExternalAxis(0, kHomeTimeoutMs, positionSteps);
+        protocol->ReadExternalAxisPosition(0, kHomeTimeoutMs, positionSteps);
     circumference = RotarySlicePlanner::circumferenceOf(config.diameter);
     positionMm = config.stepsPerUnit != 0.0f ? float(positionSteps) / config.stepsPerUnit * circumference : 0.0f;
     showPosition(positionMm);

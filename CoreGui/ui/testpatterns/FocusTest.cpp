@@ -8,7 +8,7 @@
 #include "document/LayerPaletteEntry.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/TextShape.h"
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 #include "document/text/FontRegistry.h"
 #include "document/text/ShxRenderer.h"
 #include "laser/Protocol.h"
@@ -286,9 +286,9 @@ QString FocusTest::labelFontPath() const
     return QString::fromLatin1(kLabelFontPath);
 }
 
-FontEntry FocusTest::labelFont(float &height) const
+KFFont FocusTest::labelFont(float &height) const
 {
-    FontEntry entry;
+    KFFont entry;
     ShxRenderer shx;
     float base = kShxLabelBase;
     if (shx.loadResource(labelFontPath())) {
@@ -342,7 +342,7 @@ Rect2 FocusTest::buildPattern()
     const float h = workspace.y;
 
     float labelHeight = 0.0f;
-    const FontEntry font = labelFont(labelHeight);
+    const KFFont font = labelFont(labelHeight);
     const bool mirrorX = appGlobals.prefs && appGlobals.prefs->ViewMirrorX;
     const bool mirrorY = appGlobals.prefs && appGlobals.prefs->ViewMirrorY;
     const bool inches = inchUnits();

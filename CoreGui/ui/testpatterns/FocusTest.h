@@ -16,7 +16,7 @@
 
 class CutSetting;
 class DeviceDefinition;
-class FontEntry;
+class KFFont;
 class MainWindow;
 class Protocol;
 class QShowEvent;
@@ -73,7 +73,7 @@ private:
     void firstShowSetup();
     void applyStepsLimit(bool highPower);
     // The label font and its height in mm.
-    FontEntry labelFont(float &height) const;
+    KFFont labelFont(float &height) const;
     void buildAndRun(int jobKind);
 
     std::unique_ptr<Ui_FocusTest> ui;

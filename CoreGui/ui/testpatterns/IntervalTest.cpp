@@ -201,16 +201,16 @@ void IntervalTest::clearPattern()
     patternSettings.clear();
 }
 
-FontEntry IntervalTest::labelFont() const
+KFFont IntervalTest::labelFont() const
 {
     const QString family = font().family();
     if (globalFontRegistry) {
-        FontEntry found = globalFontRegistry->findFont(family);
+        KFFont found = globalFontRegistry->findFont(family);
         if (!found.name.isEmpty())
             return found;
     }
     // A family the registry has not listed yet is still the toolkit's to draw.
-    FontEntry entry;
+    KFFont entry;
     entry.font = QFont(family);
     entry.name = entry.displayName = family;
     return entry;
@@ -245,7 +245,7 @@ Rect2 IntervalTest::buildPattern()
     const float y0 = bed.y / 2.0f - static_cast<float>(rows) * s;
     const float pitch = kPitchFactor * s;
 
-    const FontEntry font = labelFont();
+    const KFFont font = labelFont();
     QImage gradient;
     if (dither) {
         gradient = QImage(QLatin1String(kGradientPath));

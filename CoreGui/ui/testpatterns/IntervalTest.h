@@ -14,7 +14,7 @@
 
 class CutSetting;
 class DeviceDefinition;
-class FontEntry;
+class KFFont;
 class MainWindow;
 class QShowEvent;
 class Shape;
@@ -73,7 +73,7 @@ protected:
 
 private:
     void clearPattern();
-    FontEntry labelFont() const;
+    KFFont labelFont() const;
 
     std::unique_ptr<Ui_IntervalTest> ui;
 };

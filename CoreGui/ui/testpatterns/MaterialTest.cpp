@@ -399,15 +399,15 @@ void MaterialTest::clearGenerated()
     generatedSettings.clear();
 }
 
-FontEntry MaterialTest::labelFont() const
+KFFont MaterialTest::labelFont() const
 {
     if (globalFontRegistry) {
-        FontEntry found = globalFontRegistry->findFont(kArial);
+        KFFont found = globalFontRegistry->findFont(kArial);
         if (!found.name.isEmpty())
             return found;
     }
     // Without a registered Arial, the family the font configuration substitutes for it.
-    FontEntry entry;
+    KFFont entry;
     QString family = QFontInfo(QFont(kArial)).family();
     if (family.isEmpty())
         family = font().family();
@@ -504,7 +504,7 @@ void MaterialTest::regenerate()
     if (textSetting->hasScan() && galvoLayout)
         textSetting->mainSubLayer().floodFill = true;
 
-    const FontEntry font = labelFont();
+    const KFFont font = labelFont();
     auto addLabel = [&](const QString &content, float height, int alignH, int alignV, const float *rotation,
                         const Point2 *scale, Point2 at) {
         auto *label = new TextShape;

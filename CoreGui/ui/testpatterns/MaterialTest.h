@@ -21,7 +21,7 @@
 #include <vector>
 
 class CutSetting;
-class FontEntry;
+class KFFont;
 class GroupShape;
 class MainWindow;
 class MillisecondClock;
@@ -164,7 +164,7 @@ private:
                           QDoubleSpinBox *maxBox);
     void regenerateUnlessSuppressed();
     void firstShowSetup();
-    FontEntry labelFont() const;
+    KFFont labelFont() const;
     QString presetFilter() const;
     QString exportFolder() const;
     QString currentUserPreset() const;

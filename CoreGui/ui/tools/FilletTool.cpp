@@ -461,7 +461,7 @@ bool FilletTool::findFilletArc(Shape *shape, int segment)
     };
     // Double precision: the centres of the pieces of one small arc far from the origin must
     // agree to a thousandth of a millimetre.
-    const auto arcOf = [&](int s) {
+    const auto segmentArc = [&](int s) {
         Arc arc;
         if (!path->prims.at(s).isCubic())
             return arc;
@@ -470,11 +470,11 @@ bool FilletTool::findFilletArc(Shape *shape, int segment)
                                      b.end.toQPointF(), &arc.centre, &arc.radius);
         return arc;
     };
-    const Arc first = arcOf(segment);
+    const Arc first = segmentArc(segment);
     if (!first.ok)
         return false;
     const auto sameArc = [&](int s) {
-        const Arc a = arcOf(s);
+        const Arc a = segmentArc(s);
         return a.ok && std::fabs(a.radius - first.radius) < kSameArcTol
                && vectorLengthD(a.centre.x() - first.centre.x(), a.centre.y() - first.centre.y()) < kSameArcTol;
     };

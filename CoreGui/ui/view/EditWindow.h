@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointF>
+#include <QString>
 #include <QTransform>
 #include <QWidget>
 
@@ -87,6 +88,12 @@ public:
     // The selection, its geometry or its shapes' properties changed: the tool hears of it first,
     // then the view repaints and the cursor readout follows. Nothing without a tool.
     void selectionChanged();
+    // Shift, Ctrl, Meta or Alt went down or up: the tool refreshes what depends on them, then
+    // the view repaints. Nothing without a tool.
+    void keyModifiersChanged();
+    // Text pasted while the text tool edits goes into the text; false when the text tool is
+    // not current (or takes nothing), and the caller pastes shapes instead.
+    bool forwardTextInput(const QString &text);
     // Sends the release of every continuous keypad jog this view started and has not ended.
     void releaseKeypadJogs();
 
@@ -129,6 +136,8 @@ public:
     std::unique_ptr<BitmapShape> overlay;
     float overlayOpacity = 0.5f;
     bool dialogPanMode = false;
+    // While a modeless tool dialog is open the view only pans and zooms.
+    void setDialogPanMode(bool on) { dialogPanMode = on; }
     bool printing = false;
 
     // --- Shape rendering (EditWindowRender.cpp). ---

@@ -217,6 +217,19 @@ void EditWindow::selectionChanged()
     showCursorPosition(cursorScenePos);
 }
 
+void EditWindow::keyModifiersChanged()
+{
+    if (!tool)
+        return;
+    tool->refresh();
+    update();
+}
+
+bool EditWindow::forwardTextInput(const QString &text)
+{
+    return toolId == kTextToolId && tool && tool->inputText(text);
+}
+
 void EditWindow::releaseKeypadJogs()
 {
     const unsigned held = heldKeypadJogs;

@@ -32,7 +32,7 @@ AppPrefs &prefs()
     return fallback;
 }
 
-bool sameFont(const FontEntry &a, const FontEntry &b)
+bool sameFont(const KFFont &a, const KFFont &b)
 {
     return a.name == b.name && a.flags == b.flags;
 }
@@ -40,18 +40,18 @@ bool sameFont(const FontEntry &a, const FontEntry &b)
 // Whether a registry entry is the box's current font. The hidden mark is left out: hiding
 // the current font must not take it out of the list, and the current font keeps the flags it
 // was chosen with.
-bool isCurrent(const FontEntry &entry, const FontEntry &current)
+bool isCurrent(const KFFont &entry, const KFFont &current)
 {
     return entry.name == current.name && (entry.flags & ~FontIsHidden) == (current.flags & ~FontIsHidden);
 }
 
-FontEntry lookUp(quint32 flags, const QString &name)
+KFFont lookUp(quint32 flags, const QString &name)
 {
     return (flags & FontIsShx) ? globalFontRegistry->findShxFont(name)
                                : globalFontRegistry->findSystemFont(name);
 }
 
-bool found(const FontEntry &f) { return !f.name.isEmpty(); }
+bool found(const KFFont &f) { return !f.name.isEmpty(); }
 
 } // namespace
 
@@ -87,7 +87,7 @@ QKFFontComboBox::QKFFontComboBox(QWidget *parent) : QComboBox(parent)
     _q_updateModel();
 }
 
-void QKFFontComboBox::setCurrentFont(FontEntry font)
+void QKFFontComboBox::setCurrentFont(KFFont font)
 {
     if (font.flags == m_currentFont.flags && font.name == m_currentFont.name)
         return;
@@ -113,7 +113,7 @@ void QKFFontComboBox::populateFontComboBox()
     for (const QString &family : families) {
         if (QFontDatabase::isPrivateFamily(family) || !QFontDatabase::isSmoothlyScalable(family))
             continue;
-        FontEntry f;
+        KFFont f;
         f.name = family;
         f.displayName = family;
         f.font = QFont(family);
@@ -133,7 +133,7 @@ void QKFFontComboBox::appendHeading(const QString &text)
     m_pendingRows.append(item);
 }
 
-void QKFFontComboBox::appendFontRow(const FontEntry &font, bool withToolTip)
+void QKFFontComboBox::appendFontRow(const KFFont &font, bool withToolTip)
 {
     auto *item = new QStandardItem(font.name);
     item->setData(font.flags, kFlagsRole);
@@ -143,10 +143,10 @@ void QKFFontComboBox::appendFontRow(const FontEntry &font, bool withToolTip)
     m_pendingRows.append(item);
 }
 
-void QKFFontComboBox::appendListedFonts(const QList<FontEntry> &list)
+void QKFFontComboBox::appendListedFonts(const QList<KFFont> &list)
 {
-    for (const FontEntry &wanted : list) {
-        const FontEntry f = lookUp(wanted.flags, wanted.name);
+    for (const KFFont &wanted : list) {
+        const KFFont f = lookUp(wanted.flags, wanted.name);
         if (found(f))
             appendFontRow(f, false);
     }
@@ -181,7 +181,7 @@ void QKFFontComboBox::_q_updateModel()
     const int allFontsStart = static_cast<int>(m_pendingRows.size());
     const FontRegistry &registry = *globalFontRegistry;
     const bool kindsFilter = !registry.shxFonts().isEmpty();
-    for (const FontEntry &f : registry.fonts()) {
+    for (const KFFont &f : registry.fonts()) {
         const bool current = isCurrent(f, m_currentFont);
         if (!current && kindsFilter && !(f.isShx() ? p.Fonts_ShowSHX : p.Fonts_ShowTTF))
             continue;
@@ -217,7 +217,7 @@ void QKFFontComboBox::_q_updateModel()
     --m_fillDepth;
 }
 
-FontEntry QKFFontComboBox::fontOfRow(int row) const
+KFFont QKFFontComboBox::fontOfRow(int row) const
 {
     if (row < 0 || row >= count() || isHeadingRow(row))
         return {};
@@ -240,7 +240,7 @@ void QKFFontComboBox::onCurrentIndexChanged(int index)
         setCurrentIndex(m_lastValidRow);
     }
 
-    const FontEntry f = fontOfRow(index);
+    const KFFont f = fontOfRow(index);
     if (found(f) && !sameFont(f, m_currentFont)) {
         m_currentFont = f;
         m_highlightedFont = f;
@@ -258,7 +258,7 @@ void QKFFontComboBox::onCurrentIndexChanged(int index)
             const QSignalBlocker blocker(this);
             setCurrentIndex(target);
         }
-        const FontEntry moved = fontOfRow(target);
+        const KFFont moved = fontOfRow(target);
         if (found(moved)) {
             m_currentFont = moved;
             m_highlightedFont = moved;
@@ -270,22 +270,22 @@ void QKFFontComboBox::onCurrentIndexChanged(int index)
 
 void QKFFontComboBox::onHighlighted(int index)
 {
-    const FontEntry f = fontOfRow(index);
+    const KFFont f = fontOfRow(index);
     if (found(f) && !sameFont(f, m_highlightedFont))
         m_highlightedFont = f;
 }
 
-FontEntry QKFFontComboBox::rowEntry() const
+KFFont QKFFontComboBox::rowEntry() const
 {
-    FontEntry f;
+    KFFont f;
     f.flags = itemData(currentIndex(), kFlagsRole).toUInt();
     f.name = itemText(currentIndex());
     return f;
 }
 
-bool QKFFontComboBox::isListedSameFont(const QList<FontEntry> &list, const FontEntry &f) const
+bool QKFFontComboBox::isListedSameFont(const QList<KFFont> &list, const KFFont &f) const
 {
-    return std::any_of(list.begin(), list.end(), [&](const FontEntry &e) {
+    return std::any_of(list.begin(), list.end(), [&](const KFFont &e) {
         return e.name == f.name && e.isShx() == f.isShx();
     });
 }
@@ -296,14 +296,14 @@ void QKFFontComboBox::onRemoveFavorite() { prefs().removeFavoriteFont(rowEntry()
 
 void QKFFontComboBox::onAddHidden()
 {
-    const FontEntry f = rowEntry();
+    const KFFont f = rowEntry();
     globalFontRegistry->hideFont(f.name, f.isShx());
     prefs().hideFont(f);
 }
 
 void QKFFontComboBox::onRemoveHidden()
 {
-    const FontEntry f = rowEntry();
+    const KFFont f = rowEntry();
     globalFontRegistry->unhideFont(f.name, f.isShx());
     prefs().unhideFont(f);
 }
@@ -352,7 +352,7 @@ void QKFFontComboBox::keyPressEvent(QKeyEvent *e)
 
 void QKFFontComboBox::contextMenuEvent(QContextMenuEvent *e)
 {
-    const FontEntry f = rowEntry();
+    const KFFont f = rowEntry();
     AppPrefs &p = prefs();
     std::unique_ptr<QMenu> menu(lineEdit() ? lineEdit()->createStandardContextMenu() : new QMenu);
     menu->addSeparator();

@@ -3,7 +3,7 @@
 // registry's SHX fonts in one list under "Favorite", "Recent" and "All Fonts", with a menu to
 // mark favourites, hide fonts and pick which kinds are listed. The owner's widget tree owns it.
 
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 
 #include <QComboBox>
 #include <QList>
@@ -25,16 +25,16 @@ public:
 
     explicit QKFFontComboBox(QWidget *parent = nullptr);
 
-    const FontEntry &currentKFFont() const { return m_currentFont; }
-    const FontEntry &highlightedKFFont() const { return m_highlightedFont; }
+    const KFFont &currentKFFont() const { return m_currentFont; }
+    const KFFont &highlightedKFFont() const { return m_highlightedFont; }
     bool isHeadingRow(int row) const { return m_headingRows.contains(row); }
 
 signals:
     void popupStateChanged(bool shown);
-    void currentKFFontChanged(FontEntry f);
+    void currentKFFontChanged(KFFont f);
 
 public slots:
-    void setCurrentFont(FontEntry font);
+    void setCurrentFont(KFFont font);
     void setCurrentFont(QString basename);
     void _q_updateModel();
     void onCurrentIndexChanged(int index);
@@ -59,17 +59,17 @@ public:
 private:
     void populateFontComboBox();
     void appendHeading(const QString &text);
-    void appendFontRow(const FontEntry &font, bool withToolTip);
-    void appendListedFonts(const QList<FontEntry> &list);
+    void appendFontRow(const KFFont &font, bool withToolTip);
+    void appendListedFonts(const QList<KFFont> &list);
     // The registry's font of a row (by its SHX flag), or an empty entry.
-    FontEntry fontOfRow(int row) const;
+    KFFont fontOfRow(int row) const;
     // The first font row from `row` on in `direction` (headings passed over), else -1.
     int fontRowFrom(int row, int direction) const;
-    FontEntry rowEntry() const; // name (row text) and flags of the current row
-    bool isListedSameFont(const QList<FontEntry> &list, const FontEntry &f) const;
+    KFFont rowEntry() const; // name (row text) and flags of the current row
+    bool isListedSameFont(const QList<KFFont> &list, const KFFont &f) const;
 
-    FontEntry m_currentFont;
-    FontEntry m_highlightedFont;
+    KFFont m_currentFont;
+    KFFont m_highlightedFont;
     QList<int> m_headingRows;
     QList<QStandardItem *> m_pendingRows; // the rows of a running fill, inserted at its end
     int m_lastValidRow = -1;

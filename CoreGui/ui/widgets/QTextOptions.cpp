@@ -45,7 +45,7 @@ constexpr int kSpacingDecimals = 2;
 // Display-unit kinds from this one on show inches.
 constexpr int kFirstInchKind = 2;
 
-bool sameFont(const FontEntry &a, const FontEntry &b)
+bool sameFont(const KFFont &a, const KFFont &b)
 {
     return a.flags == b.flags && a.name == b.name;
 }
@@ -80,7 +80,7 @@ QTextOptions::QTextOptions(QWidget *parent) : QFrame(parent), ui(std::make_uniqu
 
 QTextOptions::~QTextOptions() = default;
 
-FontEntry QTextOptions::withKerning(FontEntry f)
+KFFont QTextOptions::withKerning(KFFont f)
 {
     f.font.setKerning(true);
     return f;
@@ -212,7 +212,7 @@ void QTextOptions::on_fcFont_highlighted(int index)
 {
     if (updating || index < 0)
         return;
-    const FontEntry highlighted = ui->fcFont->highlightedKFFont();
+    const KFFont highlighted = ui->fcFont->highlightedKFFont();
     QList<TextShape *> differing;
     for (TextShape *t : std::as_const(shapes))
         if (!sameFont(t->font, highlighted))
@@ -293,7 +293,7 @@ void QTextOptions::on_fcFont_popupStateChanged(bool shown)
     previewing = shown;
 }
 
-void QTextOptions::onCurrentFontChanged(FontEntry f)
+void QTextOptions::onCurrentFontChanged(KFFont f)
 {
     if (updating || f.name.isEmpty())
         return;

@@ -4,7 +4,7 @@
 // (one undo step per change), and the template of every new text. Owned by its parent
 // widget; it points at the texts it shows but owns none of them. GUI thread only.
 
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 
 #include <QFrame>
 #include <QList>
@@ -44,7 +44,7 @@ public:
     void hideVariableControls(bool hide);
 
     // The bar's own settings (heights in millimetres).
-    const FontEntry &currentFont() const { return font; }
+    const KFFont &currentFont() const { return font; }
     float textHeight() const { return height; }
     void setTextHeight(float mm) { height = mm; }
     const QList<TextShape *> &currentShapes() const { return shapes; }
@@ -67,7 +67,7 @@ private slots:
     void on_cbEvalType_currentIndexChanged(int index);
     void on_sbVariableOffset_valueChanged(int value);
     void on_fcFont_popupStateChanged(bool shown);
-    void onCurrentFontChanged(FontEntry f);
+    void onCurrentFontChanged(KFFont f);
     void on_cbForceUpperCase_clicked(bool checked);
 
 private:
@@ -79,14 +79,14 @@ private:
     void changeFloat(float &member, float value, bool fieldFocused, int32_t kind, float TextShape::*field);
     void readControls();
     void takeSettingsOf(const TextShape &text);
-    static FontEntry withKerning(FontEntry f);
+    static KFFont withKerning(KFFont f);
 
     std::unique_ptr<Ui_QTextOptions> ui;
     bool updating = false;
     QList<TextShape *> shapes; // not owned
     bool undoable = false;
-    FontEntry font;
-    QList<FontEntry> savedFonts;
+    KFFont font;
+    QList<KFFont> savedFonts;
     float height = 0.0f; // mm
     float letterSpacing = 0.0f;
     float lineSpacing = 0.0f;

@@ -30,7 +30,7 @@ protected:
         previousDocument = appGlobals.document;
         appGlobals.document = &document;
         document.svgTextReader = &reader;
-        const FontEntry dejaVu = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
+        const KFFont dejaVu = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
         ASSERT_FALSE(dejaVu.name.isEmpty());
         fonts.addFont(dejaVu);
         savedDefaultFont = DocumentPrefs::defaultFontName();

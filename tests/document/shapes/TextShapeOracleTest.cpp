@@ -97,7 +97,7 @@ QJsonArray rings(const PathShape &p)
 
 TEST(TextShapeOracle, WeldedOutlineIsTheUnionOfTheOverlappingGlyphs)
 {
-    const FontEntry font = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
+    const KFFont font = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
     ASSERT_FALSE(font.name.isEmpty());
     const float previous = DocumentPrefs::outputTolerance();
     DocumentPrefs::setOutputTolerance(kFineTolerance);

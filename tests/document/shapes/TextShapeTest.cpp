@@ -26,7 +26,7 @@ constexpr float kHeight = 10.0f;
 // Ink edges come from the toolkit's bounding boxes at the design size, to a pixel.
 constexpr float kInkTol = 0.01f;
 
-std::unique_ptr<TextShape> makeText(const QString &s, const FontEntry &font)
+std::unique_ptr<TextShape> makeText(const QString &s, const KFFont &font)
 {
     auto t = std::make_unique<TextShape>();
     t->font = font;
@@ -38,20 +38,20 @@ std::unique_ptr<TextShape> makeText(const QString &s, const FontEntry &font)
     return t;
 }
 
-FontEntry dejaVu()
+KFFont dejaVu()
 {
     return pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
 }
 
 // An SHX font whose "X" is 20 units high, 10 wide, with an advance of 14 (the pen moves on
 // 4 units after the strokes).
-FontEntry shxFont()
+KFFont shxFont()
 {
     const shxtest::ShapeDef x{'X', "KX",
                               QByteArray("\x08\x0a\x14" "\x02\x08\xf6\x00" "\x01\x08\x0a\xec"
                                          "\x02\x08\x04\x00" "\x00",
                                          16)};
-    FontEntry e;
+    KFFont e;
     e.flags = FontIsShx;
     e.name = e.displayName = QStringLiteral("wide x");
     e.shx.parse(shxtest::shapesFile(QStringLiteral("Test"), {x}));
@@ -59,7 +59,7 @@ FontEntry shxFont()
 }
 
 // The toolkit's own line spacing of the font at the design size, in mm for kHeight.
-float pitchMm(const FontEntry &f)
+float pitchMm(const KFFont &f)
 {
     QFont font = f.font;
     font.setPixelSize(static_cast<int>(TextShape::kDesignSize));
@@ -128,7 +128,7 @@ protected:
         evaluateVariableText = false;
         textEditingActive = false;
     }
-    FontEntry font;
+    KFFont font;
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 #include "document/text/FontRegistry.h"
 
 #include "ShxTestFonts.h"
@@ -21,18 +21,18 @@ QString dejaVuFamily()
     return family;
 }
 
-FontEntry systemEntry(const QString &family)
+KFFont systemEntry(const QString &family)
 {
-    FontEntry e;
+    KFFont e;
     e.name = family;
     e.displayName = family;
     e.font = QFont(family);
     return e;
 }
 
-FontEntry shxEntry(const QString &baseName, const QString &description = {})
+KFFont shxEntry(const QString &baseName, const QString &description = {})
 {
-    FontEntry e;
+    KFFont e;
     e.flags = FontIsShx;
     e.name = baseName;
     e.displayName = description.isEmpty() ? baseName : description;
@@ -40,10 +40,10 @@ FontEntry shxEntry(const QString &baseName, const QString &description = {})
     return e;
 }
 
-QStringList names(const QList<FontEntry> &list)
+QStringList names(const QList<KFFont> &list)
 {
     QStringList out;
-    for (const FontEntry &e : list)
+    for (const KFFont &e : list)
         out.append(e.name + (e.isShx() ? "/shx" : "/sys"));
     return out;
 }
@@ -66,7 +66,7 @@ TEST(FontRegistry, LooksUpNamesWithoutRegardToCase)
         EXPECT_EQ(reg.findSystemFont(spelling).font.family(), family);
     }
 
-    const FontEntry unknown = reg.findFont(QStringLiteral("No Such Font"));
+    const KFFont unknown = reg.findFont(QStringLiteral("No Such Font"));
     EXPECT_EQ(unknown.flags, 0u);
     EXPECT_TRUE(unknown.name.isEmpty());
     EXPECT_TRUE(unknown.displayName.isEmpty());
@@ -82,7 +82,7 @@ TEST(FontRegistry, SystemFontsWinOverShxFontsOfTheSameName)
     reg.addFont(systemEntry(family));
     EXPECT_FALSE(reg.findFont(family).isShx());
     EXPECT_EQ(reg.findFont(family).font.family(), family);
-    const FontEntry shx = reg.findShxFont(family.toUpper());
+    const KFFont shx = reg.findShxFont(family.toUpper());
     EXPECT_TRUE(shx.isShx());
     EXPECT_EQ(shx.displayName, QStringLiteral("an SHX font"));
     EXPECT_FLOAT_EQ(shx.shx.capHeight(), 20.0f); // the renderer travels with the entry
@@ -126,7 +126,7 @@ TEST(FontRegistry, HidesAndUnhidesOneKind)
     reg.hideFont(family, false);
     EXPECT_TRUE(reg.findSystemFont(family).flags & FontIsHidden);
     EXPECT_TRUE(reg.fonts()[0].flags & FontIsHidden);
-    for (const FontEntry &e : reg.fonts().mid(1))
+    for (const KFFont &e : reg.fonts().mid(1))
         EXPECT_FALSE(e.flags & FontIsHidden);
 }
 
@@ -155,9 +155,9 @@ TEST(FontRegistry, RemovesOneKindAndSortsTheList)
     EXPECT_TRUE(reg.hasShxFont(QStringLiteral("GAMMA")));
 }
 
-TEST(FontEntry, SettersReachTheRightKind)
+TEST(KFFont, SettersReachTheRightKind)
 {
-    FontEntry shx = shxEntry(QStringLiteral("s"));
+    KFFont shx = shxEntry(QStringLiteral("s"));
     const QFont untouched = shx.font;
     shx.setBold(true);
     shx.setPixelSize(100);
@@ -171,7 +171,7 @@ TEST(FontEntry, SettersReachTheRightKind)
     shx.setPixelSize(0);
     EXPECT_EQ(shx.shx.size(), 100);
 
-    FontEntry sys = systemEntry(dejaVuFamily());
+    KFFont sys = systemEntry(dejaVuFamily());
     sys.setBold(true);
     EXPECT_EQ(sys.font.weight(), QFont::Bold);
     sys.setBold(false);
@@ -187,7 +187,7 @@ TEST(FontEntry, SettersReachTheRightKind)
     EXPECT_FLOAT_EQ(sys.shx.letterSpacing(), 1.5f);
 
     // Copies share the glyph table but not the drawing state.
-    FontEntry copy = shx;
+    KFFont copy = shx;
     copy.setPixelSize(40);
     EXPECT_EQ(shx.shx.size(), 100);
     EXPECT_EQ(&copy.shx.glyphs(), &shx.shx.glyphs());

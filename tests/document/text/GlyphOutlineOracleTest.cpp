@@ -111,7 +111,7 @@ TEST(GlyphOutlineOracle, GlyphContoursEqualTheFontsOwnScaledToTheTextHeight)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        const FontEntry entry = pinnedfonts::systemFont(c.file);
+        const KFFont entry = pinnedfonts::systemFont(c.file);
         ASSERT_FALSE(entry.name.isEmpty());
 
         QJsonObject req{{"file", c.file}, {"chars", c.chars}, {"height", kTextHeight}};

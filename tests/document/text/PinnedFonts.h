@@ -2,7 +2,7 @@
 // System fonts for text tests, chosen by file from Debian's font packages (fonts-dejavu-core,
 // fonts-liberation2) so results never depend on which font a family name happens to reach.
 
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -32,9 +32,9 @@ inline QString familyOf(const QString &file)
 
 // A system-font entry for the font in the file, unhinted so outlines keep the font's own
 // coordinates. An empty entry (no name) when the file is missing.
-inline FontEntry systemFont(const QString &file)
+inline KFFont systemFont(const QString &file)
 {
-    FontEntry e;
+    KFFont e;
     const QString family = familyOf(file);
     if (family.isEmpty())
         return e;

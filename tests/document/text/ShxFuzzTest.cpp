@@ -1,7 +1,7 @@
 // A bounded fuzz run: mutated SHX files and random glyph programs are read, drawn and measured.
 // It passes when nothing crashes, hangs or trips the sanitizers the test build runs under.
 
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 #include "document/text/ShxRenderer.h"
 #include "document/text/TextMetrics.h"
 
@@ -53,7 +53,7 @@ void exercise(ShxRenderer &r, std::mt19937 &rng)
     for (QChar c : text.left(8))
         (void)r.charWidth(c);
 
-    FontEntry e;
+    KFFont e;
     e.flags = FontIsShx;
     e.shx = r;
     e.setPixelSize(100);

@@ -1,7 +1,7 @@
 // System-font metrics of a pinned font file, checked against the font's own tables as
 // fonttools reads them: at a pixel size equal to the font's units per em, one unit is one pixel.
 
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 #include "document/text/TextMetrics.h"
 
 #include "support/Oracle.h"
@@ -45,7 +45,7 @@ TEST(TextMetricsOracle, SystemFontAdvancesAndInkMatchTheFontTables)
     const int unitsPerEm = tables["unitsPerEm"].toInt();
     ASSERT_GT(unitsPerEm, 0);
 
-    FontEntry e;
+    KFFont e;
     e.name = e.displayName = QFontDatabase::applicationFontFamilies(id).first();
     e.font = QFont(e.name);
     e.font.setHintingPreference(QFont::PreferNoHinting);

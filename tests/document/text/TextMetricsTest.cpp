@@ -1,4 +1,4 @@
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 #include "document/text/TextMetrics.h"
 
 #include "ShxTestFonts.h"
@@ -19,9 +19,9 @@ QByteArray bytes(std::initializer_list<int> v)
 
 // An "X" 10 units high and 8 wide (advance 10), a "j" reaching 4 below the baseline, an "A"
 // that advances 5 and a "B" that moves back by 5.
-FontEntry shxEntry()
+KFFont shxEntry()
 {
-    FontEntry e;
+    KFFont e;
     e.flags = FontIsShx;
     e.name = e.displayName = QStringLiteral("metric");
     const QByteArray x = bytes({8, 8, 10, 2, 8, -8, 0, 1, 8, 8, -10, 2, 8, 2, 0});
@@ -36,7 +36,7 @@ FontEntry shxEntry()
 
 TEST(TextMetrics, ShxLineSpacingAndCapHeight)
 {
-    FontEntry e = shxEntry();
+    KFFont e = shxEntry();
     e.setPixelSize(100); // scale 10
     const TextMetricsF mf(e);
     EXPECT_DOUBLE_EQ(mf.capHeight(), 100.0);
@@ -47,7 +47,7 @@ TEST(TextMetrics, ShxLineSpacingAndCapHeight)
     EXPECT_EQ(m.strikeOutPos(), 50);
 
     // No glyphs: no height, and the scale stays 1.
-    FontEntry empty;
+    KFFont empty;
     empty.flags = FontIsShx;
     empty.setPixelSize(100);
     EXPECT_FLOAT_EQ(empty.shx.scale(), 1.0f);
@@ -60,7 +60,7 @@ TEST(TextMetrics, ShxLineSpacingAndCapHeight)
 
 TEST(TextMetrics, ShxAdvancesRoundHalfAwayFromZero)
 {
-    FontEntry e = shxEntry();
+    KFFont e = shxEntry();
     e.setPixelSize(5); // scale 0.5: "A" advances 2.5, "B" -2.5, capital 5, strike-out 2.5
     const TextMetrics m(e);
     const TextMetricsF mf(e);
@@ -95,7 +95,7 @@ TEST(TextMetrics, ShxAdvancesRoundHalfAwayFromZero)
 
 TEST(TextMetrics, ShxSpacingCountsInAdvancesButNotInCharAdvance)
 {
-    FontEntry e = shxEntry();
+    KFFont e = shxEntry();
     e.setPixelSize(10); // scale 1
     e.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
     const TextMetricsF mf(e);
@@ -105,7 +105,7 @@ TEST(TextMetrics, ShxSpacingCountsInAdvancesButNotInCharAdvance)
 
 TEST(TextMetrics, TakesACopyOfTheEntry)
 {
-    FontEntry e = shxEntry();
+    KFFont e = shxEntry();
     e.setPixelSize(100);
     const TextMetricsF mf(e);
     e.setPixelSize(10);
@@ -125,7 +125,7 @@ TEST(TextMetrics, SystemFontsMeasureThroughQt)
     const int id = QFontDatabase::addApplicationFont(
         QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     ASSERT_GE(id, 0);
-    FontEntry e;
+    KFFont e;
     e.name = e.displayName = QFontDatabase::applicationFontFamilies(id).first();
     e.font = QFont(e.name);
     e.setPixelSize(64);

@@ -273,7 +273,7 @@ TEST(UndoConvertToPath, ArraySourceBecomesTheNewPathsAndComesBackOnUndo)
 
 TEST(UndoConvertToPath, VariableTextConvertsAsShownAndKeepsItsTemplate)
 {
-    const FontEntry font = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
+    const KFFont font = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
     ASSERT_FALSE(font.name.isEmpty()) << "fonts-dejavu-core is not installed";
     Scene scene;
     const QString format = QStringLiteral("ddd");

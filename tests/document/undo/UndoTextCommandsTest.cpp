@@ -52,7 +52,7 @@ struct MergeFixture
         scene.doc.addShape(rect, true);
     }
 
-    TextShape *addText(float height, const FontEntry &font)
+    TextShape *addText(float height, const KFFont &font)
     {
         auto *t = new TextShape;
         t->font = font;
@@ -102,7 +102,7 @@ struct MergeFixture
     }
 
     Scene scene;
-    FontEntry serif, sans;
+    KFFont serif, sans;
     TextShape *a = nullptr;
     TextShape *b = nullptr;
     PolygonShape *pa = nullptr;
@@ -308,7 +308,7 @@ namespace {
 
 struct FontNotes : RecentFontSink
 {
-    void noteRecentFont(const FontEntry &font) override { noted.append(font.name); }
+    void noteRecentFont(const KFFont &font) override { noted.append(font.name); }
     QStringList noted;
 };
 
@@ -477,8 +477,8 @@ TEST(UndoApplyPathToText, ATextMovedToASecondPathLeavesTheFirstAndUndoPutsItBack
 // redo still give the target the old and the edited state; the target stays on its path.
 TEST(UndoEditTextShape, RedoGivesTheEditedStateAfterTheCallerDiscardedItsCopy)
 {
-    const FontEntry serif = pinnedfonts::systemFont(pinnedfonts::kLiberationSerif);
-    const FontEntry sans = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
+    const KFFont serif = pinnedfonts::systemFont(pinnedfonts::kLiberationSerif);
+    const KFFont sans = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
     ASSERT_FALSE(serif.name.isEmpty());
     ASSERT_FALSE(sans.name.isEmpty());
     for (bool destroyUndone : {false, true}) {

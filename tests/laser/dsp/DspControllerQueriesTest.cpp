@@ -159,7 +159,7 @@ TEST(DspControllerQueries, InitializeProvesEachKeyAndAnnouncesTheController)
             EXPECT_TRUE(on.driver.IsReady());
             EXPECT_FALSE(on.driver.keySearch);
             EXPECT_EQ(on.driver.keyByte, c.controllerKey);
-            EXPECT_EQ(on.driver.keyPair, uint16_t(c.controllerKey << 8 | c.controllerKey));
+            EXPECT_EQ(on.driver.keyWord, uint16_t(c.controllerKey << 8 | c.controllerKey));
             EXPECT_TRUE(on.driver.newFirmware);
             EXPECT_TRUE(on.driver.SupportsStartFromModes());
             EXPECT_EQ(texts(sink), QStringList{c.announced});

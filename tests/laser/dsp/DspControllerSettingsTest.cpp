@@ -104,7 +104,7 @@ QString describe(const MachineSettingRow &r, const QString &group)
 {
     QStringList options;
     for (const auto &o : r.options)
-        options << QString::number(o.first) + '=' + o.second;
+        options << QString::number(o.value) + '=' + o.text;
     return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
         .arg(group)
         .arg(r.id)
@@ -352,8 +352,8 @@ QVariant changed(const MachineSettingRow &row, const QVariant &old)
     case MachineSettingRow::OnOff: return !old.toBool();
     case MachineSettingRow::Choice:
         for (const auto &option : row.options)
-            if (option.first != old.toInt())
-                return option.first;
+            if (option.value != old.toInt())
+                return option.value;
         return old;
     case MachineSettingRow::Whole:
     case MachineSettingRow::Real: {

@@ -408,12 +408,12 @@ TEST_F(DspDriverTest, DefaultsOfTheKeyAndLinkState)
     EXPECT_EQ(ruida.encoderCache.back(), -1);
     Protocol_Topwisdom topWisdom;
     EXPECT_EQ(topWisdom.keyByte, 0x63);
-    EXPECT_EQ(topWisdom.keyPair, 0x6363);
+    EXPECT_EQ(topWisdom.keyWord, 0x6363);
     EXPECT_EQ(topWisdom.answerOffset, 0);
     EXPECT_FLOAT_EQ(topWisdom.moveState.yScale, 1.0f);
     Protocol_Trocen trocen;
     EXPECT_EQ(trocen.keyByte, 0x7D);
-    EXPECT_EQ(trocen.keyPair, 0x7D7D);
+    EXPECT_EQ(trocen.keyWord, 0x7D7D);
     EXPECT_EQ(trocen.answerOffset, 4);
     EXPECT_FALSE(trocen.newFirmware);
 }

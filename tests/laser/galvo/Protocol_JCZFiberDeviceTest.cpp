@@ -329,7 +329,7 @@ TEST_F(JczDevice, TheExternalAxisMovesOnlyWhenTheBoardIsFree)
     Protocol_JCZFiber idle;
     int position = 0;
     EXPECT_FALSE(idle.MoveExternalAxis(0, 100, 1000, 50, 200, false)) << "no worker";
-    EXPECT_FALSE(idle.HomeExternalAxis(0, 50, position));
+    EXPECT_FALSE(idle.ReadExternalAxisPosition(0, 50, position));
     EXPECT_FALSE(idle.IsExternalAxisMoving());
 
     usb.axisMovePolls = 30;
@@ -342,7 +342,7 @@ TEST_F(JczDevice, TheExternalAxisMovesOnlyWhenTheBoardIsFree)
     EXPECT_EQ(usb.only(CmdAxisMove).at(0)[1], 200);
 
     usb.locked([&] { usb.axisPosition = 4321; });
-    ASSERT_TRUE(protocol->HomeExternalAxis(1, 2000, position));
+    ASSERT_TRUE(protocol->ReadExternalAxisPosition(1, 2000, position));
     EXPECT_EQ(position, 4321);
 
     // A job on the board: no move, nothing queued.
@@ -396,7 +396,7 @@ TEST_F(JczDevice, AxisMovesStayInsideThePositionTheBoardCanReportBack)
         EXPECT_EQ(sent[1], r.w1);
         EXPECT_EQ(sent[2], r.w2);
         int position = 0;
-        ASSERT_TRUE(protocol->HomeExternalAxis(1, 2000, position));
+        ASSERT_TRUE(protocol->ReadExternalAxisPosition(1, 2000, position));
         EXPECT_EQ(position, r.steps);
     }
 }

@@ -303,7 +303,7 @@ TEST_F(TarvoFiberTest, TheExternalAxisAnswersHonestly)
     clearCalls();
     g_messages.clear();
     int position = 42;
-    EXPECT_FALSE(tarvo->HomeExternalAxis(0, 500, position));
+    EXPECT_FALSE(tarvo->ReadExternalAxisPosition(0, 500, position));
     EXPECT_EQ(position, 800);
     EXPECT_TRUE(calls().empty());
     ASSERT_EQ(g_messages.size(), 1);

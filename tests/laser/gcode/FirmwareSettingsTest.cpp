@@ -179,8 +179,8 @@ TEST(MachineSettingsTables, GrblRowsAsListed)
     MachineSettingsTable table = usedTable();
     MachineSettingsTable::buildGrbl(table);
     expectRows(table, kGrblRows);
-    const QList<QPair<int32_t, QString>> options = {{0, QStringLiteral("Workspace Position")},
-                                                    {1, QStringLiteral("Machine Position")}};
+    const QList<MachineSettingsOption> options = {{0, QStringLiteral("Workspace Position")},
+                                                 {1, QStringLiteral("Machine Position")}};
     EXPECT_EQ(table.rows.at(1).options, options);
     EXPECT_EQ(table.values.value(7), QVariant(1));
 }

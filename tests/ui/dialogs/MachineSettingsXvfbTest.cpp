@@ -102,7 +102,7 @@ double shownNumber(const MachineSettings &d, PropertyTreeItem *item, int32_t id)
     if (item->kind() == PropertyTreeItem::Enum) {
         for (const MachineSettingRow &row : d.settingsTable().rows)
             if (row.id == id)
-                return row.options.value(item->value().toInt()).first;
+                return row.options.value(item->value().toInt()).value;
     }
     return item->value().toDouble();
 }

@@ -675,16 +675,29 @@ public:
 TEST_F(MainWindowClipboardXvfb, TheTextToolTakesClipboardTextFirst)
 {
     setSystemMode(true);
-    for (bool takes : {true, false}) {
-        SCOPED_TRACE(takes ? "takes" : "refuses");
+    struct Case
+    {
+        const char *what;
+        int toolId;
+        bool takes;
+        bool asked; // the tool is offered the text
+    };
+    const Case cases[] = {
+        {"text tool takes", 11, true, true},
+        {"text tool refuses", 11, false, true},
+        {"another tool is never offered text", 12, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool takes = c.takes && c.asked;
         QGuiApplication::clipboard()->setText(QStringLiteral("Birch"));
-        auto tool = std::make_unique<TextTaker>(view, takes);
+        auto tool = std::make_unique<TextTaker>(view, c.takes);
         TextTaker *taker = tool.get();
-        view->setCurrentTool(std::move(tool), 11);
-        window->currentToolId = 11;
+        view->setCurrentTool(std::move(tool), c.toolId);
+        window->currentToolId = c.toolId;
         QCursor::setPos(5, 5);
         window->pasteClipboard(true, false);
-        EXPECT_EQ(taker->received, QStringList{QStringLiteral("Birch")});
+        EXPECT_EQ(taker->received, c.asked ? QStringList{QStringLiteral("Birch")} : QStringList{});
         EXPECT_EQ(topShapes().size(), takes ? 0 : 1);
         EXPECT_EQ(newestUndo(), takes ? QString() : QStringLiteral("Paste Text"));
         window->currentToolId = 1;

@@ -499,14 +499,14 @@ TEST_F(MainWindowStartupTest, ShxFontsComeFromTheFolderAndAMissingFolderKeepsThe
     const QString name = QStringLiteral("Mono");
     storePrefs([&](AppPrefs &p) {
         p.SHXPath = fixture;
-        FontEntry hidden;
+        KFFont hidden;
         hidden.name = QStringLiteral("mONO");
         hidden.flags = FontIsShx;
         p.FontsHidden = {hidden};
     });
     {
         StartupWindow w;
-        const FontEntry font = globalFontRegistry->findShxFont(name);
+        const KFFont font = globalFontRegistry->findShxFont(name);
         ASSERT_TRUE(font.isShx()) << name.toStdString();
         EXPECT_NE(font.flags & FontIsHidden, 0u);
         EXPECT_FALSE(w.shxFolderIsMissing());

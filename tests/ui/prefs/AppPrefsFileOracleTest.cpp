@@ -53,7 +53,7 @@ protected:
         p.ControlMoveIncrement = 1e-7f;
         p.WindowState = QByteArray("\x00\x0a\xff\x10", 4);
         p.RecentFiles = {"/a.kfp", "/b.kfp"};
-        p.FontFavorites = {FontEntry{}, FontEntry{}};
+        p.FontFavorites = {KFFont{}, KFFont{}};
         p.FontFavorites[0].name = "Romans";
         p.FontFavorites[0].flags = 2;
         p.FontFavorites[1].name = "DejaVu Sans";

@@ -7,9 +7,9 @@
 
 namespace {
 
-FontEntry font(const char *name, bool shx = false)
+KFFont font(const char *name, bool shx = false)
 {
-    FontEntry f;
+    KFFont f;
     f.name = QString::fromLatin1(name);
     f.flags = shx ? quint32(FontIsShx) : 0u;
     return f;
@@ -20,13 +20,13 @@ TEST(AppPrefsHiddenFont, FindsNamesRegardlessOfCaseAndMatchesTheShxBit)
     struct Case
     {
         const char *what;
-        QList<FontEntry> hidden; // in the order the list is kept: by lower-case name
-        FontEntry asked;
+        QList<KFFont> hidden; // in the order the list is kept: by lower-case name
+        KFFont asked;
         bool hiddenWant;
     };
-    const QList<FontEntry> run = {font("Alpha"), font("mono", true), font("Mono"), font("MONO", true),
+    const QList<KFFont> run = {font("Alpha"), font("mono", true), font("Mono"), font("MONO", true),
                                   font("Zulu")};
-    const QList<FontEntry> shxRun = {font("Alpha"), font("Mono", true), font("mono", true), font("Zulu")};
+    const QList<KFFont> shxRun = {font("Alpha"), font("Mono", true), font("mono", true), font("Zulu")};
     const Case cases[] = {
         {"empty list", {}, font("Arial"), false},
         {"one entry, same name", {font("Arial")}, font("Arial"), true},

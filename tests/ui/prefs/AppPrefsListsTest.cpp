@@ -9,19 +9,19 @@
 
 namespace {
 
-FontEntry font(const char *name, quint32 flags = 0)
+KFFont font(const char *name, quint32 flags = 0)
 {
-    FontEntry f;
+    KFFont f;
     f.name = QString::fromLatin1(name);
     f.flags = flags;
     f.displayName = QStringLiteral("not kept");
     return f;
 }
 
-QStringList names(const QList<FontEntry> &list)
+QStringList names(const QList<KFFont> &list)
 {
     QStringList out;
-    for (const FontEntry &f : list)
+    for (const KFFont &f : list)
         out << (f.isShx() ? "shx:" : "") + f.name;
     return out;
 }

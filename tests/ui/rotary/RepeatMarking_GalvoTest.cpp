@@ -145,7 +145,7 @@ TEST_F(RepeatMarkingTest, FirstShowReadsTheFiveKeysOverTheDefaultsAndTheKeptPosi
         const int timer = w->inputTimer;
         w->show();
         EXPECT_EQ(w->inputTimer, timer);
-        EXPECT_EQ(driver.count("HomeExternalAxis"), 1);
+        EXPECT_EQ(driver.count("ReadExternalAxisPosition"), 1);
     }
     device.setInt(QStringLiteral("RepeatMark_Motor"), 1);
     device.setInt(QStringLiteral("RepeatMark_Count"), 6);

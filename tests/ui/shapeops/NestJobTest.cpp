@@ -131,7 +131,7 @@ TEST_F(NestJobTest, CircleInsideRectangleFollowsTheRectanglesPlacement)
 
 TEST_F(NestJobTest, TwoLetterTextGoesWhereItsLastExportedLetterGoes)
 {
-    const FontEntry font = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
+    const KFFont font = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
     ASSERT_FALSE(font.name.isEmpty());
     TextShape text;
     text.font = font;

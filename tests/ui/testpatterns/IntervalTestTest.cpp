@@ -557,7 +557,7 @@ TEST(IntervalTestPattern, LabelsUseTheDialogsFontAsTheRegistryKnowsIt)
     testsupport::ScopedFontRegistry fonts;
     IntervalTestBed bed;
     IntervalTest &dialog = bed.show(false);
-    FontEntry entry;
+    KFFont entry;
     entry.name = dialog.font().family();
     entry.displayName = QStringLiteral("Registered ") + entry.name;
     entry.font = QFont(entry.name);

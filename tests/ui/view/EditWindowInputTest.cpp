@@ -592,7 +592,7 @@ TEST_F(EditWindowInput, ZoomDeleteAndUnusedKeys)
 TEST_F(EditWindowInput, DialogPanModeLeavesOnlyTheZoomKeys)
 {
     view().setTool(15);
-    view().dialogPanMode = true;
+    view().setDialogPanMode(true);
     bed.selection.setShapes({square.get()});
     view().zoom = 1.0f;
     EXPECT_TRUE(pressKey(view(), Qt::Key_Delete));

@@ -133,7 +133,7 @@ TEST_F(FontComboTest, SetCurrentFontByNameAndRecordRefillsAndReports)
 
     box->setCurrentFont(QStringLiteral("simplex"));
     ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed.at(0).at(0).value<FontEntry>().name, kShxName);
+    EXPECT_EQ(changed.at(0).at(0).value<KFFont>().name, kShxName);
     EXPECT_TRUE(box->currentKFFont().isShx());
     EXPECT_EQ(box->currentText(), kShxName);
 }

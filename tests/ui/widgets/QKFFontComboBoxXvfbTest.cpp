@@ -184,8 +184,8 @@ TEST_F(FontComboXvfbTest, SteppingNeverTakesAHeadingWhereSectionsAreEmpty)
     struct Case
     {
         const char *what;
-        QList<FontEntry> favorites;
-        QList<FontEntry> recents;
+        QList<KFFont> favorites;
+        QList<KFFont> recents;
         QString current;
         int startRow;
         Qt::Key key;

@@ -1,6 +1,6 @@
-#include "document/text/FontEntry.h"
+#include "document/text/KFFont.h"
 
-void FontEntry::setPixelSize(int n)
+void KFFont::setPixelSize(int n)
 {
     if (isShx())
         shx.setSize(n);
@@ -8,20 +8,20 @@ void FontEntry::setPixelSize(int n)
         font.setPixelSize(n);
 }
 
-void FontEntry::setLetterSpacing(QFont::SpacingType type, double spacing)
+void KFFont::setLetterSpacing(QFont::SpacingType type, double spacing)
 {
     if (!isShx())
         font.setLetterSpacing(type, spacing);
     shx.setLetterSpacing(static_cast<float>(spacing));
 }
 
-void FontEntry::setBold(bool bold)
+void KFFont::setBold(bool bold)
 {
     if (!isShx())
         font.setWeight(bold ? QFont::Bold : QFont::Normal);
 }
 
-void FontEntry::setItalic(bool italic)
+void KFFont::setItalic(bool italic)
 {
     if (!isShx())
         font.setStyle(italic ? QFont::StyleItalic : QFont::StyleNormal);

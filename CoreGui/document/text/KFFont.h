@@ -13,7 +13,7 @@ enum FontFlag : quint32 {
     FontIsHidden = 0x80,    // listed in the preferences' "FontsHidden"
 };
 
-class FontEntry
+class KFFont
 {
 public:
     quint32 flags = 0;   // stored in project files as "FontFlags"
