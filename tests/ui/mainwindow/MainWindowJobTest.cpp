@@ -850,7 +850,7 @@ TEST_F(MainWindowJobTest, StartJobAsksForADeviceAndRestartsTheAutoSave)
 // format "d"), not as its format, and shows its format again once the job is built.
 TEST_F(MainWindowJobTest, AJobCarriesTheValueOfAVariableTextAndTheViewKeepsItsFormat)
 {
-    const FontEntry font = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
+    const KFFont font = pinnedfonts::systemFont(pinnedfonts::kDejaVuSans);
     if (font.name.isEmpty())
         GTEST_SKIP() << "fonts-dejavu-core is not installed";
     const auto makeText = [&](const QString &text) {
