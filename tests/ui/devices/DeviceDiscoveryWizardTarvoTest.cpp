@@ -10,6 +10,7 @@
 #include "platform/DynamicLibrary.h"
 #include "support/GalvoUsbRelay.h"
 #include "support/LogCapture.h"
+#include "support/TarvoNetworkCard.h"
 #include "support/UmockdevBed.h"
 #include "support/UmockdevUsbBed.h"
 #include "ui/devices/DeviceDiscoveryWizard.h"
@@ -18,7 +19,6 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -41,13 +41,6 @@ const bool kUnderUmockdev = loaderSearchesTheProgramFolder();
 constexpr auto kFreeKb = "1000"; // room in the board's buffer
 constexpr uint8_t kCmdOut = 0x06, kCmdIn = 0x88, kDataOut = 0x02, kDataIn = 0x84;
 constexpr uint16_t kHighSpeedPacket = 512;
-
-// An address inside 127.0.0.0/8 that no other test process picks at the same time.
-QString boardAddress()
-{
-    const unsigned pid = static_cast<unsigned>(getpid());
-    return QStringLiteral("127.%1.%2.%3").arg(200 + pid % 50).arg((pid / 50) % 256).arg(40);
-}
 
 testsupport::UsbBoardSpec tarvoCard()
 {
@@ -119,7 +112,7 @@ protected:
         return codes;
     }
 
-    const QString ip = boardAddress();
+    const QString ip = testsupport::TarvoNetworkCard::loopbackAddress(4, 40);
     QProcess emulator;
 };
 
