@@ -8,18 +8,13 @@ TaskQueue::TaskQueue(QObject *parent) : QObject(parent)
     // Posted onto the owner's thread, so `done` never runs on the worker. The ending thread
     // posts it under its hand-over lock, which the owner takes before completing the job: the
     // owner then sees the posted call's own record as well as the job, where Qt's queue alone
-    // orders them out of sight of the race detector.
+    // orders them out of sight of the race detector. The call is posted by name and carries
+    // nothing, so nothing of it is read before that lock.
     connect(
         &m_thread, &QThread::finished, &m_thread,
         [this] {
             std::lock_guard<std::mutex> posting(m_thread.handOver());
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    finishCurrent();
-                    startNext();
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "jobEnded", Qt::QueuedConnection);
         },
         Qt::DirectConnection);
 }
@@ -34,6 +29,12 @@ TaskQueue::~TaskQueue()
     // A `done` that queued more work while the queue goes: that job is dropped too.
     for (Task *task : m_pending)
         delete task;
+}
+
+void TaskQueue::jobEnded()
+{
+    finishCurrent();
+    startNext();
 }
 
 void TaskQueue::enqueue(Work work, Done done)
