@@ -154,6 +154,7 @@ void HTTPVisionWorker::cancelRequests()
 void HTTPVisionWorker::startWithoutModes(bool unreachable)
 {
     modes.clear();
+    modes.publish();
     emit started(&modes);
     if (unreachable)
         emit openFailed(name);

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 class ModeList
@@ -36,6 +37,15 @@ public:
     CameraMode *current = nullptr;
 
     static constexpr float kSameRateTolerance = 0.001f;
+
+    // The worker publishes a refill before it reports it, and a reader on another thread takes
+    // it up before reading: the queued signal between them is ordered only inside Qt's own
+    // locks, which the race detector cannot see.
+    void publish() { m_published.fetch_add(1, std::memory_order_release); }
+    void takeUp() const { (void)m_published.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<unsigned> m_published{0};
 };
 
 Q_DECLARE_METATYPE(ModeList *)

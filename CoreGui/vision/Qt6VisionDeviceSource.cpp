@@ -1,6 +1,7 @@
 #include "vision/Qt6VisionDeviceSource.h"
 
 #include "vision/Qt6VisionWorker.h"
+#include "vision/ThreadEndFence.h"
 #include "vision/VisionDevice.h"
 
 #include <QSet>
@@ -10,6 +11,7 @@ Qt6VisionDeviceSource::Qt6VisionDeviceSource(std::unique_ptr<Qt6CameraInputs> in
     : VisionDeviceSource(parent), m_inputs(inputs ? std::move(inputs) : std::make_unique<Qt6CameraInputs>())
 {
     thread = new QThread;
+    m_threadEnd = std::make_unique<ThreadEndFence>(thread);
     thread->start(QThread::InheritPriority);
     refreshDevices(false, false);
     connect(&mediaDevices, &QMediaDevices::videoInputsChanged, this, &Qt6VisionDeviceSource::inputsChanged);
@@ -19,6 +21,7 @@ Qt6VisionDeviceSource::~Qt6VisionDeviceSource()
 {
     thread->quit();
     thread->wait();
+    m_threadEnd->passed();
     qDeleteAll(devices);
     devices.clear();
     qDeleteAll(workers);

@@ -13,6 +13,7 @@
 
 class QThread;
 class Qt6VisionWorker;
+class ThreadEndFence;
 
 class Qt6VisionDeviceSource : public VisionDeviceSource
 {
@@ -34,5 +35,6 @@ public slots:
     void inputsChanged();
 
 private:
+    std::unique_ptr<ThreadEndFence> m_threadEnd; // sees the workers' thread out
     std::unique_ptr<Qt6CameraInputs> m_inputs;
 };

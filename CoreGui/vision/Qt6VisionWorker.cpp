@@ -28,6 +28,7 @@ void Qt6VisionWorker::start()
     std::stable_sort(modes.modes.begin(), modes.modes.end(), [](const CameraMode *a, const CameraMode *b) {
         return qint64(a->size.width()) * a->size.height() > qint64(b->size.width()) * b->size.height();
     });
+    modes.publish();
     emit started(&modes);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/RTVisionAPI.h"
 #include "vision/RTVisionWorker.h"
 #include "vision/TaskQueue.h"
+#include "vision/ThreadEndFence.h"
 #include "vision/VisionDevice.h"
 
 #include <QDebug>
@@ -13,6 +14,7 @@ RTVisionDeviceSource::RTVisionDeviceSource(QObject *parent)
     : VisionDeviceSource(parent), m_listings(std::make_unique<TaskQueue>())
 {
     thread = new QThread;
+    m_threadEnd = std::make_unique<ThreadEndFence>(thread);
     thread->start(QThread::InheritPriority);
     RTVisionAPI::RT_startDeviceObservers([this](QString id, bool active) {
         QMetaObject::invokeMethod(this, "groupChanged", Qt::QueuedConnection, Q_ARG(QString, id), Q_ARG(bool, active));
@@ -29,6 +31,7 @@ RTVisionDeviceSource::~RTVisionDeviceSource()
     if (thread) {
         thread->quit();
         thread->wait();
+        m_threadEnd->passed();
     }
     // The devices first: they hold their workers.
     qDeleteAll(devices);

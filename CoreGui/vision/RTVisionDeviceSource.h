@@ -15,6 +15,7 @@
 class QThread;
 class RTVisionWorker;
 class TaskQueue;
+class ThreadEndFence;
 
 class RTVisionDeviceSource : public VisionDeviceSource
 {
@@ -39,6 +40,7 @@ public slots:
     void groupChanged(QString id, bool active);
 
 private:
+    std::unique_ptr<ThreadEndFence> m_threadEnd; // sees the workers' thread out
     std::unique_ptr<TaskQueue> m_listings;
     bool m_closing = false; // set while the destructor waits for a listing under way
 };

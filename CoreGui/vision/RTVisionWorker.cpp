@@ -39,6 +39,7 @@ void RTVisionWorker::emit_modes(QList<QVariantMap> modeDescriptions)
     std::stable_sort(modes.modes.begin(), modes.modes.end(), [](const CameraMode *a, const CameraMode *b) {
         return qint64(a->size.width()) * a->size.height() > qint64(b->size.width()) * b->size.height();
     });
+    modes.publish();
     emit started(&modes);
 }
 

@@ -5,11 +5,18 @@
 
 TaskQueue::TaskQueue(QObject *parent) : QObject(parent)
 {
-    // Queued onto the owner's thread, so `done` never runs on the worker.
-    connect(&m_thread, &QThread::finished, this, [this] {
-        finishCurrent();
-        startNext();
-    });
+    // Posted onto the owner's thread, so `done` never runs on the worker. The ending thread
+    // posts it under its hand-over lock, which the owner takes before completing the job: the
+    // owner then sees the posted call's own record as well as the job, where Qt's queue alone
+    // orders them out of sight of the race detector. The call is posted by name and carries
+    // nothing, so nothing of it is read before that lock.
+    connect(
+        &m_thread, &QThread::finished, &m_thread,
+        [this] {
+            std::lock_guard<std::mutex> posting(m_thread.handOver());
+            QMetaObject::invokeMethod(this, "jobEnded", Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 TaskQueue::~TaskQueue()
@@ -22,6 +29,12 @@ TaskQueue::~TaskQueue()
     // A `done` that queued more work while the queue goes: that job is dropped too.
     for (Task *task : m_pending)
         delete task;
+}
+
+void TaskQueue::jobEnded()
+{
+    finishCurrent();
+    startNext();
 }
 
 void TaskQueue::enqueue(Work work, Done done)
@@ -49,6 +62,8 @@ void TaskQueue::finishCurrent()
     if (!m_current)
         return;
     Task *task = m_current;
+    // The thread has ended; taking its lock orders what the job wrote before `done` reads it.
+    { std::lock_guard<std::mutex> published(m_thread.handOver()); }
     try {
         if (task->done)
             task->done(task->result, task->error, task->elapsed);

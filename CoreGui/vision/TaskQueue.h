@@ -13,6 +13,7 @@
 
 class TaskQueue : public QObject
 {
+    Q_OBJECT
 public:
     using Task = TaskQueueTask;
     using Work = std::function<void *()>;
@@ -28,6 +29,10 @@ public:
 
     void startNext();
     void finishCurrent();
+
+private slots:
+    // Posted by the ending thread: completes its job and starts the next.
+    void jobEnded();
 
 private:
     TaskThread m_thread;

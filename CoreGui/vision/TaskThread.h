@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <functional>
+#include <mutex>
 
 struct TaskQueueTask
 {
@@ -22,6 +23,10 @@ class TaskThread : public QThread
 public:
     using QThread::QThread;
     void setTask(TaskQueueTask *task) { m_task = task; }
+    // Held while a job runs: whoever takes it after the thread ended sees everything the job
+    // wrote. The end of a QThread is ordered only inside Qt, where a race detector cannot
+    // follow it.
+    std::mutex &handOver() { return m_handOver; }
 
 signals:
     // Informational: completion is driven by QThread::finished.
@@ -33,4 +38,5 @@ protected:
 private:
     QElapsedTimer m_timer;
     TaskQueueTask *m_task = nullptr; // not owned
+    std::mutex m_handOver;
 };

@@ -107,6 +107,8 @@ void VisionDevice::Stop(std::function<void()> onStopped)
 
 void VisionDevice::workerStarted(ModeList *startedModes)
 {
+    if (startedModes)
+        startedModes->takeUp();
     modes = startedModes;
     state = Running;
     std::vector<std::function<void(ModeList *)>> callbacks;

@@ -216,10 +216,8 @@ void Protocol_Ruida::writeScanPower(int laserMask, const SubLayer &layer, float 
     // A scan record is the power to burn at, not a share of the layer's range: written as
     // the share itself, a 5-45 % layer burned its darkest pixels at 100 %.
     auto value = [scale](float lo, float hi, bool defaultPower) {
-        const double v = defaultPower
-            ? double(scale) * kDspShortMax
-            : (double(lo) + (double(hi) - double(lo)) * double(scale)) * kDspPowerPerPercent;
-        return std::clamp(dspRound(v), 0, kDspShortMax);
+        return defaultPower ? std::clamp(dspRound(double(scale) * kDspShortMax), 0, kDspShortMax)
+                            : dspScanPower(lo, hi, scale);
     };
     const int q[2] = {value(layer.minPower, layer.maxPower, layer.defaultPower1),
                       value(layer.minPower2, layer.maxPower2, layer.defaultPower2)};
@@ -365,9 +363,9 @@ bool Protocol_Trocen::writeTrocenMove(int mode, float x, float y, QByteArray &jo
     return writePointMove(moveState, mode, x, y, false, job);
 }
 
-void Protocol_Trocen::writeTrocenPower(float fraction, QByteArray &job)
+void Protocol_Trocen::writeTrocenPower(const SubLayer &layer, float scale, QByteArray &job)
 {
-    const int v = dspRound(double(fraction) * kDspShortMax);
+    const int v = dspScanPower(layer.minPower, layer.maxPower, scale);
     // C6 on a change and C7 always, in one append: this runs once per burn of a photo.
     char record[6];
     char *end = record;

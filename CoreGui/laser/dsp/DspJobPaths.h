@@ -5,6 +5,8 @@
 #include "document/CutSetting.h"
 #include "document/shapes/PathShape.h"
 #include "document/shapes/RasterBurnCursor.h"
+#include "laser/dsp/DspJobUnits.h"
+#include "laser/dsp/DspPacket.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,6 +19,16 @@
 inline float dspPowerScale(const PathVertex &v)
 {
     return v.c0x;
+}
+
+// The 14-bit scan power of a burn at `share` of a layer's range lo..hi (percent). A scan record
+// is the power the laser fires at, not a share the controller maps into the layer's range: a
+// 5-45 % layer must never burn above 45 %.
+inline int dspScanPower(float loPercent, float hiPercent, float share)
+{
+    const double v = (double(loPercent) + (double(hiPercent) - double(loPercent)) * double(share)) * kDspPowerPerPercent;
+    const int q = dspRound(v);
+    return q < 0 ? 0 : (q > kDspShortMax ? kDspShortMax : q);
 }
 
 inline bool dspVaryingPower(const PathShape &path)

@@ -239,7 +239,7 @@ void Protocol_Topwisdom::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup
                 }
                 firstPrimitive = false;
                 if (varyingPower && scanLine && !(to == from)) {
-                    const int q = dspRound(double(dspPowerScale(burns.to())) * kDspShortMax);
+                    const int q = dspScanPower(s.minPower, s.maxPower, dspPowerScale(burns.to()));
                     if (q != lastScan) {
                         // C1 and C2 with the same value, in one append: a photo changes power
                         // on most burns.

@@ -168,8 +168,9 @@ public:
     uint16_t lastPower = 0; // the last power value the move builder wrote
     // The point move of the TopWisdom form with the 4-bit top group of the register value.
     bool writeTrocenMove(int mode, float x, float y, QByteArray &job);
-    // The power of fraction (0..1): C6 only when it changed, C7 always.
-    void writeTrocenPower(float fraction, QByteArray &job);
+    // The scan power of a burn at `scale` of the layer's range: C6 only when it changed, C7
+    // always.
+    void writeTrocenPower(const SubLayer &layer, float scale, QByteArray &job);
     // Both lasers' minimum and maximum, or the zero records of a laser that is off.
     void writeTrocenLayerPowers(const SubLayer &layer, QByteArray &job);
 

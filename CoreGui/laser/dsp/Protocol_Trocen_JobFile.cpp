@@ -247,11 +247,11 @@ void Protocol_Trocen::writeJobBody(CutBuilder *cutBuilder, JobSetup *jobSetup, Q
                 const bool scanPower = varyingPower && scanLine;
                 if (!cutEnded || !(from == lastEnd)) {
                     if (scanPower)
-                        writeTrocenPower(dspPowerScale(burns.to()), job);
+                        writeTrocenPower(s, dspPowerScale(burns.to()), job);
                     moveTo(from);
                 }
                 if (scanPower && !(to == from))
-                    writeTrocenPower(dspPowerScale(burns.to()), job);
+                    writeTrocenPower(s, dspPowerScale(burns.to()), job);
                 cutTo(to);
                 cutWritten = true;
                 lastVertex = burns.p1();

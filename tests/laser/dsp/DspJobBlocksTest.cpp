@@ -62,9 +62,21 @@ TEST(DspJobBlocks, TrocenPowers)
 {
     Protocol_Trocen tr;
     QByteArray out;
-    tr.writeTrocenPower(0.5f, out);
-    tr.writeTrocenPower(0.5f, out); // unchanged: C7 only
+    SubLayer full;
+    full.minPower = 0.0f;
+    full.maxPower = 100.0f;
+    tr.writeTrocenPower(full, 0.5f, out);
+    tr.writeTrocenPower(full, 0.5f, out); // unchanged: C7 only
     EXPECT_EQ(out, hex("c6 4000 c7 4000 c7 4000"));
+    // Half of a 5-45 % range is 25 %; beyond the range is held to the 14 bits.
+    SubLayer part;
+    part.minPower = 5.0f;
+    part.maxPower = 45.0f;
+    out.clear();
+    tr.writeTrocenPower(part, 0.5f, out);
+    full.maxPower = 200.0f;
+    tr.writeTrocenPower(full, 1.0f, out);
+    EXPECT_EQ(out, hex("c6 2000 c7 2000 c6 7f7f c7 7f7f"));
 
     SubLayer layer;
     layer.minPower = 0.05f; // raised to 16

@@ -63,6 +63,10 @@ TEST(TopWisdomJobFile, DecoderReadsThePlansCutsSpeedsAndPowers)
         RuidaPlan p;
         JobSetup setup;
         const float overcut = testsupport::buildDspPlan(kind, p, setup);
+        if (kind == DspPlanKind::Fill) { // a range, so that each share burns at its own power
+            p.plan.jobSettings.first()->mainSubLayer().minPower = 10.0f;
+            p.plan.jobSettings.first()->mainSubLayer().maxPower = 90.0f;
+        }
         const QByteArray file = writeOut(p, setup);
         const QJsonObject d = decodeOut(file);
         ASSERT_FALSE(d.contains("error")) << d.value("error").toString().toStdString();
@@ -98,12 +102,41 @@ TEST(TopWisdomJobFile, DecoderReadsThePlansCutsSpeedsAndPowers)
             EXPECT_NEAR(l.value("maxPower").toDouble(), s.maxPower, 0.004);
         }
         if (kind == DspPlanKind::Fill) {
-            // Only the changes of scan power are written, each the burn's end fraction.
+            // Only the changes of scan power are written, each the layer's power at the burn's
+            // end fraction.
             const QJsonArray scans = d.value("scanPowers").toArray();
             ASSERT_EQ(scans.size(), 6);
             for (int r = 0; r < 6; ++r)
-                EXPECT_EQ(scans.at(r).toInt(), int(std::lround((0.5 + 0.05 * r) * 16383)));
+                EXPECT_EQ(scans.at(r).toInt(), int(std::lround((10.0 + 80.0 * (0.5 + 0.05 * r)) * 163.83)));
         }
+    }
+}
+
+// An image layer of 5-45 % whose burns carry greys of 50-95 %: the decoded file holds no power
+// above the layer's maximum, and each scan record is the layer's minimum plus the burn's share
+// of its range.
+TEST(TopWisdomJobFile, AnImageLayersScanPowersStayWithinItsRange)
+{
+    constexpr int kRows = 10;
+    RuidaPlan p;
+    CutSetting *image = p.layer(0, CutType::Image, 4);
+    image->mainSubLayer().minPower = 5.0f;
+    image->mainSubLayer().maxPower = 45.0f;
+    p.scanLines(image, 10, 50, 10, kRows, 0.1f, true);
+    const QJsonObject d = decodeOut(writeOut(p));
+    ASSERT_FALSE(d.contains("error")) << d.value("error").toString().toStdString();
+
+    const int max = int(std::lround(45 * 163.83));
+    const QJsonArray layers = d.value("layers").toArray();
+    ASSERT_EQ(layers.size(), 1);
+    EXPECT_LE(layers.at(0).toObject().value("maxPower").toDouble(), 45.0 + 0.004);
+    const QJsonArray scans = d.value("scanPowers").toArray();
+    ASSERT_EQ(scans.size(), kRows);
+    for (int r = 0; r < kRows; ++r) {
+        SCOPED_TRACE(r);
+        const double share = double(0.5f + 0.05f * float(r));
+        EXPECT_LE(scans.at(r).toInt(), max);
+        EXPECT_NEAR(scans.at(r).toInt(), (5.0 + 40.0 * share) * 163.83, 0.6);
     }
 }
 

@@ -57,6 +57,10 @@ TEST(TrocenJobFile, DecoderReadsThePlansCutsSpeedsAndPowers)
         RuidaPlan p;
         JobSetup setup;
         const float overcut = testsupport::buildDspPlan(kind, p, setup);
+        if (kind == DspPlanKind::Fill) { // a range, so that each share burns at its own power
+            p.plan.jobSettings.first()->mainSubLayer().minPower = 10.0f;
+            p.plan.jobSettings.first()->mainSubLayer().maxPower = 90.0f;
+        }
         const QByteArray file = writeUd5(p, setup);
         const QJsonObject d = decodeUd5(file);
         ASSERT_FALSE(d.contains("error")) << d.value("error").toString().toStdString();
@@ -107,10 +111,45 @@ TEST(TrocenJobFile, DecoderReadsThePlansCutsSpeedsAndPowers)
         if (kind == DspPlanKind::Fill) {
             const QJsonArray scans = d.value("scanPowers").toArray();
             ASSERT_FALSE(scans.isEmpty());
-            EXPECT_EQ(scans.at(0).toInt(), int(std::lround(0.5 * 16383)));
+            EXPECT_EQ(scans.at(0).toInt(), int(std::lround((10.0 + 80.0 * 0.5) * 163.83)));
         }
         if (kind == DspPlanKind::SubLayers) // around the second sub-layer's move, and at its end
             EXPECT_EQ(d.value("marks").toInt(), 2);
+    }
+}
+
+// An image layer of 5-45 % whose burns carry greys of 50-95 %: the decoded file holds no power
+// above the layer's maximum (neither the layer's records nor a C6 or C7), and the scan powers
+// are the layer's minimum plus each burn's share of its range.
+TEST(TrocenJobFile, AnImageLayersScanPowersStayWithinItsRange)
+{
+    constexpr int kRows = 10;
+    RuidaPlan p;
+    CutSetting *image = p.layer(0, CutType::Image, 4);
+    image->mainSubLayer().minPower = 5.0f;
+    image->mainSubLayer().maxPower = 45.0f;
+    p.scanLines(image, 10, 50, 10, kRows, 0.1f, true);
+    const QJsonObject d = decodeUd5(writeUd5(p));
+    ASSERT_FALSE(d.contains("error")) << d.value("error").toString().toStdString();
+
+    const int max = int(std::lround(45 * 163.83));
+    const QJsonArray layers = d.value("layers").toArray();
+    ASSERT_EQ(layers.size(), 1);
+    EXPECT_LE(layers.at(0).toObject().value("laser1").toArray().at(1).toDouble(), 45.0 + 0.004);
+    QList<int> want;
+    for (int r = 0; r < kRows; ++r)
+        want.append(int(std::lround((5.0 + 40.0 * double(0.5f + 0.05f * float(r))) * 163.83)));
+    for (const char *key : {"scanPowers", "changes"}) {
+        SCOPED_TRACE(key);
+        const QJsonArray values = d.value(QLatin1String(key)).toArray();
+        ASSERT_FALSE(values.isEmpty());
+        QList<int> distinct;
+        for (const QJsonValue &v : values) {
+            EXPECT_LE(v.toInt(), max);
+            if (distinct.isEmpty() || distinct.last() != v.toInt())
+                distinct.append(v.toInt());
+        }
+        EXPECT_EQ(distinct, want);
     }
 }
 

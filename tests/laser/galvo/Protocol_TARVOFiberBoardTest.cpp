@@ -5,42 +5,23 @@
 #include "document/DeviceDefinition.h"
 #include "laser/galvo/GvcBinding.h"
 #include "laser/galvo/Protocol_TARVOFiber.h"
-#include "platform/DynamicLibrary.h"
+#include "support/TarvoNetworkCard.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-constexpr auto kBoardPort = "2000"; // the board's own port, on an address of this test's
-constexpr auto kFreeKb = "1000";    // room in the board's buffer
-constexpr unsigned kSearchMs = 300; // the network search waits this long for answers
 constexpr double kUnitsAcross = 65535.0; // board units across the card's field
 constexpr double kBoxMm = 40.0;
 constexpr double kMeasureTolMm = 0.01; // under one board unit on a 100 mm field
 constexpr unsigned kListExecuting = 1u << 8;
-
-// An address inside 127.0.0.0/8 that no other test process picks at the same time.
-QString boardAddress()
-{
-    const unsigned pid = static_cast<unsigned>(getpid());
-    return QStringLiteral("127.%1.%2.%3").arg(200 + pid % 50).arg((pid / 50) % 256).arg(30);
-}
-
-template <typename F>
-F sdkFunction(const char *name)
-{
-    return reinterpret_cast<F>(gvcBinding().module->symbol(name));
-}
 
 class TarvoBoard : public ::testing::Test
 {
@@ -49,40 +30,16 @@ protected:
     {
         ASSERT_TRUE(files.isValid());
         movesPath = files.filePath(QStringLiteral("moves"));
-        const QString ip = boardAddress();
-        board.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        board.start(QStringLiteral(KF_PYTHON3),
-                    {QStringLiteral("-u"), QStringLiteral(KF_BOARD_EMULATOR), QStringLiteral("--bind"), ip,
-                     QStringLiteral("--port"), QString::fromLatin1(kBoardPort), QStringLiteral("--protocol"),
-                     QStringLiteral("7"), QStringLiteral("--board"),
-                     QStringLiteral("ip=%1,state=1,bind=peer").arg(ip), QStringLiteral("--state"),
-                     QString::fromLatin1(kFreeKb), QStringLiteral("--enlarge"), QStringLiteral("--quiet"),
-                     QStringLiteral("--moves"), movesPath});
-        ASSERT_TRUE(board.waitForStarted(5000));
-        ASSERT_TRUE(board.waitForReadyRead(10000));
-        ASSERT_TRUE(board.readLine().startsWith("port"));
-
-        ASSERT_EQ(loadGvcLibrary(QStringLiteral(KF_GVC_LIBRARY)), kGvcLoaded);
+        ASSERT_NO_FATAL_FAILURE(card.start(QStringLiteral(KF_BOARD_EMULATOR), QStringLiteral(KF_GVC_LIBRARY),
+                                           testsupport::TarvoNetworkCard::loopbackAddress(4, 30),
+                                           {QStringLiteral("--moves"), movesPath}));
         // A work area three times the neutral field, so that the two cannot be mistaken.
         device.Width = 300.0f;
         device.Height = 300.0f;
         tarvo = std::make_unique<Protocol_TARVOFiber>(&device);
         tarvo->closeSettleMs = 0;
         tarvo->libraryBound = true;
-
-        // The driver lists USB cards only; the network board is registered as card 0 here,
-        // through the same library, as a host that searched the network would.
-        GvcBinding &g = gvcBinding();
-        ASSERT_EQ(g.init_dll(), 0);
         tarvo->sdkReady = true;
-        ASSERT_EQ(sdkFunction<int (*)(unsigned)>("eth_set_search_cards_timeout")(kSearchMs), 0);
-        in_addr a{};
-        ASSERT_EQ(inet_pton(AF_INET, ip.toLatin1().constData(), &a), 1);
-        ASSERT_EQ(sdkFunction<int (*)(unsigned, unsigned)>("eth_search_cards_range")(a.s_addr,
-                                                                                   htonl(ntohl(a.s_addr) + 1)),
-                  1);
-        ASSERT_EQ(sdkFunction<int (*)(int, int)>("eth_assign_card")(0, 0), 0);
-        ASSERT_EQ(g.select_card(0), 0);
         tarvo->cardHeld = true;
         tarvo->LoadSettings();
         ASSERT_TRUE(tarvo->IsConnected());
@@ -90,9 +47,7 @@ protected:
     void TearDown() override
     {
         tarvo.reset();
-        freeGvcLibrary();
-        board.kill();
-        board.waitForFinished(5000);
+        card.stop();
     }
 
     // Marks a square of `mm` about the field centre and answers the width and height the
@@ -136,7 +91,7 @@ protected:
 
     QTemporaryDir files;
     QString movesPath;
-    QProcess board;
+    testsupport::TarvoNetworkCard card;
     DeviceDefinition device;
     std::unique_ptr<Protocol_TARVOFiber> tarvo;
 };

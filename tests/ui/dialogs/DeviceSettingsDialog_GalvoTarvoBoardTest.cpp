@@ -8,18 +8,15 @@
 #include "document/DeviceDefinition.h"
 #include "laser/galvo/GvcBinding.h"
 #include "laser/galvo/Protocol_TARVOFiber.h"
-#include "platform/DynamicLibrary.h"
+#include "support/TarvoNetworkCard.h"
 
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -27,17 +24,6 @@
 #include <string>
 
 namespace {
-
-constexpr auto kBoardPort = "2000"; // the board's own port, on an address of this test's
-constexpr auto kFreeKb = "1000";    // room in the board's buffer
-constexpr unsigned kSearchMs = 300; // the network search waits this long for answers
-
-// An address inside 127.0.0.0/8 that no other test process picks at the same time.
-QString boardAddress()
-{
-    const unsigned pid = static_cast<unsigned>(getpid());
-    return QStringLiteral("127.%1.%2.%3").arg(100 + pid % 50).arg((pid / 50) % 256).arg(20);
-}
 
 // The driver, counting the strip's reads and passing them on to its own.
 class CountingTarvo : public Protocol_TARVOFiber
@@ -52,12 +38,6 @@ public:
     std::atomic<int> reads{0};
 };
 
-template <typename F>
-F sdkFunction(const char *name)
-{
-    return reinterpret_cast<F>(gvcBinding().module->symbol(name));
-}
-
 class GalvoTarvoBoard : public ::testing::Test
 {
 protected:
@@ -66,39 +46,14 @@ protected:
         ASSERT_TRUE(files.isValid());
         linesPath = files.filePath(QStringLiteral("inputs"));
         setLines(0);
-        const QString ip = boardAddress();
-        board.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        board.start(QStringLiteral(KF_PYTHON3),
-                    {QStringLiteral("-u"), QStringLiteral(KF_BOARD_EMULATOR), QStringLiteral("--bind"), ip,
-                     QStringLiteral("--port"), QString::fromLatin1(kBoardPort), QStringLiteral("--protocol"),
-                     QStringLiteral("7"), QStringLiteral("--board"),
-                     QStringLiteral("ip=%1,state=1,bind=peer").arg(ip), QStringLiteral("--state"),
-                     QString::fromLatin1(kFreeKb), QStringLiteral("--enlarge"), QStringLiteral("--quiet"),
-                     QStringLiteral("--inputs"), linesPath});
-        ASSERT_TRUE(board.waitForStarted(5000));
-        ASSERT_TRUE(board.waitForReadyRead(10000));
-        ASSERT_TRUE(board.readLine().startsWith("port"));
-
-        ASSERT_EQ(loadGvcLibrary(QStringLiteral(KF_GVC_LIBRARY)), kGvcLoaded);
+        ASSERT_NO_FATAL_FAILURE(card.start(QStringLiteral(KF_BOARD_EMULATOR), QStringLiteral(KF_GVC_LIBRARY),
+                                           testsupport::TarvoNetworkCard::loopbackAddress(2, 20),
+                                           {QStringLiteral("--inputs"), linesPath}));
         device.Width = 110.0f;
         tarvo = new CountingTarvo(&device);
         tarvo->closeSettleMs = 0;
         tarvo->libraryBound = true;
-
-        // The driver lists USB cards only; the network board is registered as card 0 here,
-        // through the same library, as a host that searched the network would.
-        GvcBinding &g = gvcBinding();
-        ASSERT_EQ(g.init_dll(), 0);
         tarvo->sdkReady = true;
-        ASSERT_EQ(sdkFunction<int (*)(unsigned)>("eth_set_search_cards_timeout")(kSearchMs), 0);
-        in_addr a{};
-        ASSERT_EQ(inet_pton(AF_INET, ip.toLatin1().constData(), &a), 1);
-        ASSERT_EQ(sdkFunction<int (*)(unsigned, unsigned)>("eth_search_cards_range")(a.s_addr,
-                                                                                   htonl(ntohl(a.s_addr) + 1)),
-                  1);
-        ASSERT_EQ(sdkFunction<int (*)(int, int)>("eth_assign_card")(0, 0), 0);
-        ASSERT_EQ(g.acquire_card(0), 0);
-        ASSERT_EQ(g.select_card(0), 0);
         tarvo->cardHeld = true;
         ASSERT_TRUE(tarvo->IsConnected());
     }
@@ -106,9 +61,7 @@ protected:
     {
         bed.reset();
         delete tarvo;
-        freeGvcLibrary();
-        board.kill();
-        board.waitForFinished(5000);
+        card.stop();
     }
 
     // The switches the board's inputs see: written beside, then renamed over the file.
@@ -139,7 +92,7 @@ protected:
 
     QTemporaryDir files;
     QString linesPath;
-    QProcess board;
+    testsupport::TarvoNetworkCard card;
     DeviceDefinition device;
     CountingTarvo *tarvo = nullptr;
     std::unique_ptr<testsupport::GalvoSettingsBed> bed;
