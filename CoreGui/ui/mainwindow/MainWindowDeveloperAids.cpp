@@ -60,7 +60,7 @@ void MainWindow::on_actionDebug_BoundingBox_triggered(bool checked)
 
 void MainWindow::on_actionDebug_ClosingPrim_triggered(bool checked)
 {
-    debugClosingSegments = checked;
+    debugClosingPrim = checked;
     if (ewEdit)
         ewEdit->update();
 }

@@ -261,12 +261,12 @@ TEST_F(MainWindowMenuCommandsTest, DebugLogFollowsItsEntry)
 TEST_F(MainWindowMenuCommandsTest, DebugDrawingSwitchesTheViewsMarks)
 {
     const auto restore = qScopeGuard([] {
-        debugDrawing = debugBezierPoints = debugBoundingBox = debugClosingSegments = false;
+        debugDrawing = debugBezierPoints = debugBoundingBox = debugClosingPrim = false;
     });
     Ui_MainWindow &ui = *window->ui;
     const QList<QAction *> finer = {ui.actionDebug_BezierPoints, ui.actionDebug_BoundingBox,
                                     ui.actionDebug_ClosingPrim};
-    const bool *marks[] = {&debugBezierPoints, &debugBoundingBox, &debugClosingSegments};
+    const bool *marks[] = {&debugBezierPoints, &debugBoundingBox, &debugClosingPrim};
 
     ui.actionDebug_Drawing->trigger();
     EXPECT_TRUE(debugDrawing);
