@@ -145,10 +145,10 @@ bool MainWindow::waitForPausedState(Protocol *protocol, bool paused)
 
 void MainWindow::primeRotaryState()
 {
-    if (appGlobals.rotaryStateRead)
+    if (appGlobals.rotaryStateLoaded)
         return;
     updateRotaryOutput(true);
-    appGlobals.rotaryStateRead = true;
+    appGlobals.rotaryStateLoaded = true;
 }
 
 // --- Start ---

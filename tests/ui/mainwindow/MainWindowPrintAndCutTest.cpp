@@ -80,7 +80,7 @@ protected:
         device.Height = kBedHeight;
         appGlobals.device = &device;
         appGlobals.protocol = &fake;
-        appGlobals.rotaryStateRead = true;
+        appGlobals.rotaryStateLoaded = true;
         appGlobals.workspace.workspaceSize = {kBedWidth, kBedHeight};
         appGlobals.workspace.machineSize = {kBedWidth, kBedHeight};
         window->refillStartFromChoices();

@@ -128,7 +128,7 @@ protected:
         window->activateDevice(&device, QString(), false);
         driver = dynamic_cast<testsupport::FakeProtocol *>(appGlobals.protocol);
         ASSERT_NE(driver, nullptr);
-        appGlobals.rotaryStateRead = true;
+        appGlobals.rotaryStateLoaded = true;
         appGlobals.toolModel.settings()->setJogDistance(kJogDistance, nullptr);
         QCoreApplication::processEvents();
     }
