@@ -197,6 +197,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     buildNumericToolBar();
     buildFilletRadiusEntry();
     buildStatusBar();
+    connectViewSwitches();
     initPalette();
     initQuickCutPanel();
     initCutListView();
