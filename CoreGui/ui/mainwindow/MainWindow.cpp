@@ -198,6 +198,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     buildFilletRadiusEntry();
     buildStatusBar();
     connectViewSwitches();
+    markAsLabs(ui->actionCamera_Calibrate_Lens);
+    markAsLabs(ui->actionMulti_Trace);
     initPalette();
     initQuickCutPanel();
     initCutListView();

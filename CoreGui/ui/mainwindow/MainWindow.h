@@ -2172,6 +2172,9 @@ public:
     // One tool bar's icons at the size step (high-DPI mode: an offset from 24 pixels); on a
     // display above 100 dpi its buttons get fixed sizes for them.
     void setToolBarIconSize(QToolBar *toolBar, int size);
+    // An unfinished feature's action: the Labs icon, and " (Labs)" after its text and its tool
+    // tip. A language change sets the form's texts anew without the mark.
+    void markAsLabs(QAction *action);
     bool highResolutionMode() const override;
 
     QCheckBox *cbDockMoveAsGroup = nullptr;

@@ -394,6 +394,35 @@ TEST_F(MainWindowTest, AProfileOtherThanTheDefaultShowsItsOwnIcon)
     currentProfile = saved;
 }
 
+// The two unfinished features carry the Labs icon and mark; a fresh form, and the other
+// actions, carry neither.
+TEST_F(MainWindowTest, TheUnfinishedFeaturesAreMarkedAsLabs)
+{
+    const auto iconImage = [](const QIcon& icon) { return icon.pixmap(32, 32).toImage(); };
+    const QImage labs = iconImage(QIcon(":/res/icons/labs_128.png"));
+    ASSERT_FALSE(labs.isNull());
+    QMainWindow plain;
+    Ui_MainWindow form;
+    form.setupUi(&plain);
+    MainWindow window;
+    struct Case
+    {
+        QAction* marked;
+        QAction* fresh;
+    };
+    const Case cases[] = {{window.ui->actionCamera_Calibrate_Lens, form.actionCamera_Calibrate_Lens},
+                          {window.ui->actionMulti_Trace, form.actionMulti_Trace}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fresh->objectName().toStdString());
+        EXPECT_EQ(c.marked->text(), c.fresh->text() + " (Labs)");
+        EXPECT_EQ(c.marked->toolTip(), c.fresh->toolTip() + " (Labs)");
+        EXPECT_EQ(iconImage(c.marked->icon()), labs);
+        EXPECT_FALSE(c.fresh->text().contains("(Labs)"));
+    }
+    EXPECT_FALSE(window.ui->actionCamera_Calibrate->text().contains("(Labs)"));
+    EXPECT_NE(iconImage(window.ui->actionCamera_Calibrate->icon()), labs);
+}
+
 // The window's slots are those of its slot table, in the table's order (other code reaches them
 // by signature strings and the form by name), and every action left enabled has one.
 TEST_F(MainWindowTest, SlotsFollowTheSlotTableAndServeEveryEnabledAction)
