@@ -64,7 +64,7 @@ struct AppGlobals
     QList<LayerSlot> layerSlots;
     Connection *connection = nullptr; // created and deleted with the device activation
     Protocol *protocol = nullptr;     // created with the activation, deleted later
-    bool rotaryStateLoaded = false;
+    bool rotaryStateRead = false;
     ToolModel toolModel;
     DisplayUnits deviceUnits;  // machine values: speeds, jog values, material height
     DisplayUnits displayUnits; // design geometry: sizes, positions, rulers

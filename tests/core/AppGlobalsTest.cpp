@@ -46,7 +46,7 @@ TEST(AppGlobals, StartsEmpty)
     EXPECT_TRUE(g->toolLayers.isEmpty());
     EXPECT_TRUE(g->layerSlots.isEmpty());
     EXPECT_TRUE(g->artLibraries.isEmpty());
-    EXPECT_FALSE(g->rotaryStateLoaded);
+    EXPECT_FALSE(g->rotaryStateRead);
     EXPECT_FALSE(g->closing);
     EXPECT_EQ(g->selectionSummary, SelectionSummary());
     for (const DisplayUnits *units : {&g->deviceUnits, &g->displayUnits}) {

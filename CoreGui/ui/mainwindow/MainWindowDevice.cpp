@@ -182,7 +182,7 @@ void MainWindow::releaseDevice()
     if (appGlobals.protocol) {
         appGlobals.protocol->deleteLater();
         appGlobals.protocol = nullptr;
-        appGlobals.rotaryStateLoaded = false;
+        appGlobals.rotaryStateRead = false;
         // The next driver counts its job endings and knows its link problems afresh.
         seenJobEndSerial = 0;
         shownConnectionProblem.clear();
@@ -259,7 +259,7 @@ void MainWindow::activateDevice(DeviceDefinition *device, const QString &portNam
         protocol->SetDevice(device);
         device->isStreaming = protocol->IsStreaming();
         device->isGalvo = protocol->IsGalvo();
-        appGlobals.rotaryStateLoaded = false;
+        appGlobals.rotaryStateRead = false;
     }
     std::unique_ptr<Connection> made = createDeviceConnection(device->connectionKind, device->isStreaming);
     Connection *connection = made.release();
@@ -323,7 +323,7 @@ void MainWindow::activateDevice(DeviceDefinition *device, const QString &portNam
             return;
         if (ready) {
             updateRotaryOutput(true);
-            appGlobals.rotaryStateLoaded = true;
+            appGlobals.rotaryStateRead = true;
         }
     }
 

@@ -145,10 +145,10 @@ bool MainWindow::waitForPausedState(Protocol *protocol, bool paused)
 
 void MainWindow::primeRotaryState()
 {
-    if (appGlobals.rotaryStateLoaded)
+    if (appGlobals.rotaryStateRead)
         return;
     updateRotaryOutput(true);
-    appGlobals.rotaryStateLoaded = true;
+    appGlobals.rotaryStateRead = true;
 }
 
 // --- Start ---

@@ -571,7 +571,7 @@ TEST_F(MainWindowDeviceTest, TheOldDriverAndConnectionAreGoneBeforeTheNewOnesExi
                                "connection+ 2"};
     EXPECT_EQ(script.lives, expected);
     EXPECT_EQ(appGlobals.protocol->objectName(), "2");
-    EXPECT_TRUE(appGlobals.rotaryStateLoaded);
+    EXPECT_TRUE(appGlobals.rotaryStateRead);
 
     // The window announces the new device last: the view, then the cut list.
     {
@@ -589,7 +589,7 @@ TEST_F(MainWindowDeviceTest, TheOldDriverAndConnectionAreGoneBeforeTheNewOnesExi
     w.releaseDevice();
     EXPECT_EQ(appGlobals.protocol, nullptr);
     EXPECT_EQ(appGlobals.connection, nullptr);
-    EXPECT_FALSE(appGlobals.rotaryStateLoaded);
+    EXPECT_FALSE(appGlobals.rotaryStateRead);
     EXPECT_EQ(script.lives.mid(10), (QStringList{"protocol- 3", "connection- 3"}));
 }
 
@@ -624,7 +624,7 @@ TEST_F(MainWindowDeviceTest, ADeviceSwitchFromInsideTheOldDriverLetsItFinish)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(script.lives.contains("protocol- 1"));
     EXPECT_TRUE(script.lives.contains("connection- 1"));
-    EXPECT_FALSE(appGlobals.rotaryStateLoaded); // the second device was activated without connecting
+    EXPECT_FALSE(appGlobals.rotaryStateRead); // the second device was activated without connecting
 }
 
 TEST_F(MainWindowDeviceTest, ATypeWithoutADriverLeavesNoDeviceAndSaysWhyInTheLog)
@@ -706,7 +706,7 @@ TEST_F(MainWindowDeviceTest, RotaryMirroringFlipsTheOutputWithinTheWorkspace)
         // No alignment outlives a device switch: the old device's release resets print and cut,
         // and rotary read back as on switches it off as well.
         EXPECT_FALSE(w.ui->actionAlign_Output_to_Targets->isChecked());
-        EXPECT_EQ(appGlobals.rotaryStateLoaded, c.connectNow);
+        EXPECT_EQ(appGlobals.rotaryStateRead, c.connectNow);
     }
     // The status line carries the mirror tag while mirroring is on.
     w.setRotaryOutputMirror(false);

@@ -59,7 +59,7 @@ protected:
         head.place(150000, 80000);
         appGlobals.device = &device;
         appGlobals.protocol = &ruida.driver;
-        appGlobals.rotaryStateLoaded = true;
+        appGlobals.rotaryStateRead = true;
         appGlobals.workspace.workspaceSize = {200.0f, 100.0f};
         appGlobals.workspace.machineSize = {200.0f, 100.0f};
         appGlobals.toolModel.settings()->setJogSpeed(20.0f, nullptr);

@@ -117,7 +117,7 @@ protected:
         ASSERT_TRUE(ruida.driver.detectController());
         appGlobals.device = &device;
         appGlobals.protocol = &ruida.driver;
-        appGlobals.rotaryStateLoaded = true;
+        appGlobals.rotaryStateRead = true;
         appGlobals.workspace.workspaceSize = {200.0f, 100.0f};
         appGlobals.workspace.machineSize = {200.0f, 100.0f};
         window->setStartFromMode(JobSetup::StartFromAbsoluteCoords, false);

@@ -90,7 +90,7 @@ TEST(MainWindowFramingGrblSimXvfb, FrameTracesTheRectangle)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 5000));
     appGlobals.device = &rig.device;
     appGlobals.protocol = rig.driver.get();
-    appGlobals.rotaryStateLoaded = true;
+    appGlobals.rotaryStateRead = true;
     appGlobals.workspace.workspaceSize = {rig.device.Width, rig.device.Height};
     appGlobals.workspace.machineSize = {rig.device.Width, rig.device.Height};
     appGlobals.toolModel.settings()->setJogSpeed(100.0f, nullptr);

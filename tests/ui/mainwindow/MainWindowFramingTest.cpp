@@ -128,7 +128,7 @@ protected:
         device.setFloat(QStringLiteral("LaserFire_Power"), kTestPower);
         appGlobals.device = &device;
         appGlobals.protocol = &fake;
-        appGlobals.rotaryStateLoaded = true;
+        appGlobals.rotaryStateRead = true;
         appGlobals.workspace.workspaceSize = {kBedWidth, kBedHeight};
         appGlobals.workspace.machineSize = {kBedWidth, kBedHeight};
         appGlobals.toolModel.settings()->setJogSpeed(20.0f, nullptr);

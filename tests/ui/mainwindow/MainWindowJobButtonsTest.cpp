@@ -116,7 +116,7 @@ protected:
         device.Height = kBedHeight;
         appGlobals.device = &device;
         appGlobals.protocol = &fake;
-        appGlobals.rotaryStateLoaded = true;
+        appGlobals.rotaryStateRead = true;
         appGlobals.workspace.workspaceSize = {kBedWidth, kBedHeight};
         appGlobals.workspace.machineSize = {kBedWidth, kBedHeight};
         fake.generatedOutput = "G0 X0 Y0\n";

@@ -91,7 +91,7 @@ TEST(MainWindowJobButtonsXvfb, ALockedControllerIsShownAndItsStartRefusedAsDrawn
         auto *driverOfWindow = dynamic_cast<LockedProtocol *>(appGlobals.protocol);
         ASSERT_TRUE(driverOfWindow);
         LockedProtocol &driver = *driverOfWindow;
-        appGlobals.rotaryStateLoaded = true;
+        appGlobals.rotaryStateRead = true;
         auto *rect = new RectShape;
         rect->halfWidth = 20.0f;
         rect->halfHeight = 10.0f;

@@ -122,7 +122,7 @@ TEST(MainWindowJobGrblSimXvfb, ImportedDrawingRunsToTheEnd)
     appGlobals.device = &rig.device;
     appGlobals.protocol = rig.driver.get();
     rig.driver->messageCallback = window.get();
-    appGlobals.rotaryStateLoaded = true;
+    appGlobals.rotaryStateRead = true;
     appGlobals.workspace.workspaceSize = {rig.device.Width, rig.device.Height};
     appGlobals.workspace.machineSize = {rig.device.Width, rig.device.Height};
     appGlobals.prefs->SaveJobLog = true;

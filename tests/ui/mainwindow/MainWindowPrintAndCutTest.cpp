@@ -80,7 +80,7 @@ protected:
         device.Height = kBedHeight;
         appGlobals.device = &device;
         appGlobals.protocol = &fake;
-        appGlobals.rotaryStateLoaded = true;
+        appGlobals.rotaryStateRead = true;
         appGlobals.workspace.workspaceSize = {kBedWidth, kBedHeight};
         appGlobals.workspace.machineSize = {kBedWidth, kBedHeight};
         window->refillStartFromChoices();

@@ -61,7 +61,7 @@ TEST(MainWindowStatusGrblSim, SoftLimitAlarmReachesTheAlarm2Prompt)
     appGlobals.device = &rig.device;
     appGlobals.protocol = rig.driver.get();
     rig.driver->messageCallback = window.get();
-    appGlobals.rotaryStateLoaded = true;
+    appGlobals.rotaryStateRead = true;
     appGlobals.workspace.workspaceSize = {rig.device.Width, rig.device.Height};
     appGlobals.workspace.machineSize = {rig.device.Width, rig.device.Height};
     appGlobals.prefs->ShowAlarm2Helper = true;

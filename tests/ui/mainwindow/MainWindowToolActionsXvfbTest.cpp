@@ -128,7 +128,7 @@ protected:
         window->activateDevice(&device, QString(), false);
         driver = dynamic_cast<testsupport::FakeProtocol *>(appGlobals.protocol);
         ASSERT_NE(driver, nullptr);
-        appGlobals.rotaryStateLoaded = true;
+        appGlobals.rotaryStateRead = true;
         appGlobals.toolModel.settings()->setJogDistance(kJogDistance, nullptr);
         QCoreApplication::processEvents();
     }

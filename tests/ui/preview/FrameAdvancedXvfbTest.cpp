@@ -131,7 +131,7 @@ protected:
         galvo.fieldSize = kField;
         appGlobals.device = &device;
         appGlobals.protocol = &galvo;
-        appGlobals.rotaryStateLoaded = true;
+        appGlobals.rotaryStateRead = true;
         appGlobals.workspace.workspaceSize = {kField, kField};
         appGlobals.workspace.machineSize = {kField, kField};
         appGlobals.undoStack.clear();
