@@ -60,7 +60,7 @@ void MainWindow::on_actionDebug_BoundingBox_triggered(bool checked)
 
 void MainWindow::on_actionDebug_ClosingPrim_triggered(bool checked)
 {
-    debugClosingPrim = checked;
+    debugClosingSegments = checked;
     if (ewEdit)
         ewEdit->update();
 }

@@ -313,7 +313,7 @@ void EditWindow::drawShapeOutline(QPainter *painter, Shape *shape, bool nested, 
         return;
     }
     const bool flatten = w > kChordShapePx && h > kChordShapePx;
-    const bool debugMarks = debugDrawing && (debugClosingPrim || debugBezierPoints);
+    const bool debugMarks = debugDrawing && (debugClosingSegments || debugBezierPoints);
 
     scratchPolyline.clear();
     if (useFlattenCache && flattenCache && !debugMarks) {
@@ -366,7 +366,7 @@ void EditWindow::drawShapeOutline(QPainter *painter, Shape *shape, bool nested, 
                 if (std::fabs(end.x() - last.x()) + std::fabs(end.y() - last.y()) >= kMinLineStepPx)
                     scratchPolyline.append(end);
             }
-            if (debugDrawing && debugClosingPrim && prim.p1 != prim.p0 + 1) {
+            if (debugDrawing && debugClosingSegments && prim.p1 != prim.p0 + 1) {
                 const PenKeeper keep(painter);
                 QPen mark(kDebugMarkColour, kDebugMarkWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
                 painter->setPen(mark);

@@ -7,4 +7,4 @@ int32_t lastPenPaletteIndex = -1;
 bool debugDrawing = false;
 bool debugBezierPoints = false;
 bool debugBoundingBox = false;
-bool debugClosingPrim = false;
+bool debugClosingSegments = false;

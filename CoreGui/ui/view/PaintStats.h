@@ -16,4 +16,4 @@ extern int32_t lastPenPaletteIndex;
 extern bool debugDrawing;
 extern bool debugBezierPoints;
 extern bool debugBoundingBox;
-extern bool debugClosingPrim;
+extern bool debugClosingSegments;

@@ -261,12 +261,12 @@ TEST_F(MainWindowMenuCommandsTest, DebugLogFollowsItsEntry)
 TEST_F(MainWindowMenuCommandsTest, DebugDrawingSwitchesTheViewsMarks)
 {
     const auto restore = qScopeGuard([] {
-        debugDrawing = debugBezierPoints = debugBoundingBox = debugClosingPrim = false;
+        debugDrawing = debugBezierPoints = debugBoundingBox = debugClosingSegments = false;
     });
     Ui_MainWindow &ui = *window->ui;
     const QList<QAction *> finer = {ui.actionDebug_BezierPoints, ui.actionDebug_BoundingBox,
                                     ui.actionDebug_ClosingPrim};
-    const bool *marks[] = {&debugBezierPoints, &debugBoundingBox, &debugClosingPrim};
+    const bool *marks[] = {&debugBezierPoints, &debugBoundingBox, &debugClosingSegments};
 
     ui.actionDebug_Drawing->trigger();
     EXPECT_TRUE(debugDrawing);

@@ -721,14 +721,14 @@ TEST(EditWindowRender, ShapeAfterTabsAndDebugMarksKeepsItsLayerPen)
         layers.red->subLayers[0].tabsEnabled = c.tabs;
         layers.red->tabs.tabsEnabled = c.tabs;
         RenderBed bed;
-        debugDrawing = debugBoundingBox = debugClosingPrim = debugBezierPoints = c.debugMarks;
+        debugDrawing = debugBoundingBox = debugClosingSegments = debugBezierPoints = c.debugMarks;
         Shape *first = bed.add(circle(50.25f, 150.25f, 10.0f), layers.red.get());
         first->setTabPoints({{60.25f, 150.25f}}, true);
         bed.prefs.Antialiasing = false;
         // A diagonal, so its debug box and label stay off the probe at (60.25, 70.25) mm.
         bed.add(fixtures::polyline({{20.25f, 50.25f}, {180.25f, 130.25f}}, false), layers.red.get());
         const QImage image = bed.render();
-        debugDrawing = debugBoundingBox = debugClosingPrim = debugBezierPoints = false;
+        debugDrawing = debugBoundingBox = debugClosingSegments = debugBezierPoints = false;
         EXPECT_EQ(image.pixel(120, 459), QColor(Qt::red).rgb());
     }
 }
