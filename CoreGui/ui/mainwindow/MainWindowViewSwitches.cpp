@@ -33,6 +33,12 @@ int otherLengthUnit(int kind)
 
 void MainWindow::connectViewSwitches()
 {
+    // Named after their members, so that the walks over the window's buttons find them too.
+    unitsButton->setObjectName(QStringLiteral("unitsButton"));
+    cbShowMove->setObjectName(QStringLiteral("cbShowMove"));
+    cbShowScale->setObjectName(QStringLiteral("cbShowScale"));
+    cbShowRotate->setObjectName(QStringLiteral("cbShowRotate"));
+    cbShowShear->setObjectName(QStringLiteral("cbShowShear"));
     connect(unitsButton, &QPushButton::clicked, this, &MainWindow::pbUnits_clicked);
     connect(cbShowMove, &QCheckBox::clicked, this, &MainWindow::ShowMove_Clicked);
     connect(cbShowScale, &QCheckBox::clicked, this, &MainWindow::ShowScale_Clicked);
