@@ -65,6 +65,7 @@ class MoveLaserDock;
 class MultiActionButton;
 class QAction;
 class QActionGroup;
+class QTimer;
 class QToolBar;
 class QIODevice;
 class QCheckBox;
@@ -241,6 +242,9 @@ public slots:
     void readCommandData();
     // The design view's right-click menu (MainWindowClipboard.cpp); pos in view coordinates.
     void on_ewEdit_customContextMenuRequested(const QPoint &pos);
+    // The font last noted stays pending while fonts keep changing; 3 s after the last change
+    // it joins the recent fonts (MainWindow.cpp).
+    void recent_font_timer();
     void modeless_closed(int result);
     void start_auto_update_check();
     void on_actionNew_Window_triggered();
@@ -788,6 +792,8 @@ private:
 
     // RecentFontSink
     void noteRecentFont(const FontEntry &font) override;
+    QTimer *recentFontTimer = nullptr;
+    std::unique_ptr<FontEntry> pendingRecentFont;
     // PrefsCommandHost: the window saves through its own state store.
     bool storeToolbarState() override;
 
