@@ -53,30 +53,30 @@ CommandPort::CommandPort(QObject* owner, quint16 port, quint16 replyPort)
 
 bool CommandPort::bind()
 {
-    if (udp)
+    if (commandSocket)
         return true;
     auto* socket = new QUdpSocket(owner);
     if (!socket->bind(QHostAddress(QHostAddress::LocalHost), commandPort)) {
         delete socket;
         return false;
     }
-    udp = socket;
+    commandSocket = socket;
     return true;
 }
 
 bool CommandPort::isBound() const
 {
-    return !udp.isNull();
+    return !commandSocket.isNull();
 }
 
 QUdpSocket* CommandPort::socket() const
 {
-    return udp.data();
+    return commandSocket.data();
 }
 
 void CommandPort::tick(CommandPortTarget& target)
 {
-    if (!udp) {
+    if (!commandSocket) {
         if (udpRetryCounter == 0)
             bind();
         udpRetryCounter = (udpRetryCounter + 1) & 7;
@@ -86,7 +86,7 @@ void CommandPort::tick(CommandPortTarget& target)
 
 void CommandPort::reply(const QHostAddress& to, const char* text)
 {
-    udp->writeDatagram(text, qstrlen(text), to, answerPort);
+    commandSocket->writeDatagram(text, qstrlen(text), to, answerPort);
 }
 
 namespace {
@@ -172,9 +172,9 @@ void CommandPort::readPending(CommandPortTarget& target)
     QByteArray datagram;
     QHostAddress sender;
     quint16 senderPort = 0;
-    while (udp && udp->hasPendingDatagrams()) {
-        datagram.resize(qMax<qint64>(0, udp->pendingDatagramSize()));
-        const qint64 got = udp->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
+    while (commandSocket && commandSocket->hasPendingDatagrams()) {
+        datagram.resize(qMax<qint64>(0, commandSocket->pendingDatagramSize()));
+        const qint64 got = commandSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
         if (got < 0)
             break;
         if (got == 0)

@@ -74,6 +74,6 @@ private:
     QObject* owner;
     quint16 commandPort;
     quint16 answerPort;
-    QPointer<QUdpSocket> udp;
+    QPointer<QUdpSocket> commandSocket;
     int udpRetryCounter = 0;
 };

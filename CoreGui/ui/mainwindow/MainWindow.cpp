@@ -9,6 +9,7 @@
 #include "document/CurrentCutIndex.h"
 #include "document/DeviceDefinition.h"
 #include "document/LaserDocument.h"
+#include "document/text/KFFont.h"
 #include "laser/ConnectionKind.h"
 #include "laser/Core_MachineControl.h"
 #include "laser/DeviceTypes.h"
@@ -42,6 +43,7 @@
 #include "ui/widgets/QNumEntry.h"
 #include "ui/widgets/QXYControl.h"
 
+#include <QTimer>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -66,6 +68,8 @@
 namespace {
 
 constexpr int kTickMs = 250;
+// How long the font must stay unchanged before it counts as a recent font.
+constexpr int kRecentFontDelayMs = 3000;
 #ifdef KF_DEVELOPER_BUILD
 constexpr bool kDeveloperBuild = true;
 #else
@@ -197,6 +201,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     buildNumericToolBar();
     buildFilletRadiusEntry();
     buildStatusBar();
+    connectViewSwitches();
+    markAsLabs(ui->actionCamera_Calibrate_Lens);
+    markAsLabs(ui->actionMulti_Trace);
+    recentFontTimer = new QTimer(this);
+    connect(recentFontTimer, &QTimer::timeout, this, &MainWindow::recent_font_timer);
     initPalette();
     initQuickCutPanel();
     initCutListView();
@@ -828,8 +837,18 @@ void MainWindow::triggerFrameSelection()
 
 void MainWindow::noteRecentFont(const KFFont &font)
 {
-    if (prefs)
-        prefs->addRecentFont(font);
+    // Stepping through the font list changes the font many times: only the font it stops at
+    // may push an older one out of the short recent list.
+    pendingRecentFont = std::make_unique<KFFont>(font);
+    recentFontTimer->start(kRecentFontDelayMs);
+}
+
+void MainWindow::recent_font_timer()
+{
+    recentFontTimer->stop();
+    if (pendingRecentFont && !pendingRecentFont->name.isNull() && prefs)
+        prefs->addRecentFont(*pendingRecentFont);
+    pendingRecentFont.reset();
 }
 
 void MainWindow::on_actionExit_triggered()

@@ -65,6 +65,7 @@ class MoveLaserDock;
 class MultiActionButton;
 class QAction;
 class QActionGroup;
+class QTimer;
 class QToolBar;
 class QIODevice;
 class QCheckBox;
@@ -241,6 +242,9 @@ public slots:
     void readCommandData();
     // The design view's right-click menu (MainWindowClipboard.cpp); pos in view coordinates.
     void on_ewEdit_customContextMenuRequested(const QPoint &pos);
+    // The font last noted stays pending while fonts keep changing; 3 s after the last change
+    // it joins the recent fonts (MainWindow.cpp).
+    void recent_font_timer();
     void modeless_closed(int result);
     void start_auto_update_check();
     void on_actionNew_Window_triggered();
@@ -292,6 +296,10 @@ public slots:
     void on_actionSelect_open_shapes_set_to_scan_triggered();
     void on_actionSelect_layer_vectors_triggered();
     void on_actionDelete_Overlapping_Lines_triggered();
+    // Tab and Shift+Tab in the design view: the one shape above or below the selection
+    // (MainWindowViewSwitches.cpp).
+    void action_selectNext();
+    void action_selectPrev();
     void on_actionSelect_Contained_Shapes_triggered();
     void on_actionLock_Selected_Shapes_triggered();
     void on_actionUnlock_Selected_Shapes_triggered();
@@ -468,12 +476,21 @@ public slots:
     void on_actionView_Wireframe_Smooth_triggered();
     void on_actionView_Filled_Coarse_triggered();
     void on_actionView_Filled_Smooth_triggered();
+    // The numeric tool bar's units button: millimetres and inches in turn, 10 ms after the
+    // click (MainWindowViewSwitches.cpp).
+    void pbUnits_clicked(bool checked);
+    void SwitchUnits();
     // Shows and raises the shape-properties dock.
     void on_actionShow_Properties_triggered();
     void on_actionToggle_Wireframe_Filled_triggered();
     // Printing the design in black or in its layer colours (MainWindowExport.cpp).
     void on_actionPrint_triggered();
     void on_actionPrint_Color_triggered();
+    // The status bar's four drag-handle switches (MainWindowViewSwitches.cpp).
+    void ShowMove_Clicked(bool checked);
+    void ShowScale_Clicked(bool checked);
+    void ShowRotate_Clicked(bool checked);
+    void ShowShear_Clicked(bool checked);
     // The layer palette's buttons (MainWindowPalette.cpp): slot i is button i.
     void on_actionCut_0_triggered();
     void on_actionCut_1_triggered();
@@ -775,6 +792,8 @@ private:
 
     // RecentFontSink
     void noteRecentFont(const KFFont &font) override;
+    QTimer *recentFontTimer = nullptr;
+    std::unique_ptr<KFFont> pendingRecentFont;
     // PrefsCommandHost: the window saves through its own state store.
     bool storeToolbarState() override;
 
@@ -1928,6 +1947,13 @@ protected:
     QShortcut *f3Shortcut = nullptr;
     QShortcut *f4Shortcut = nullptr;
 
+    // --- The units button, the handle switches and Tab in the design view
+    //     (MainWindowViewSwitches.cpp) ---
+protected:
+    void connectViewSwitches();
+    QShortcut *selectNextShortcut = nullptr;
+    QShortcut *selectPrevShortcut = nullptr;
+
     // --- File > Export and the picture savers (MainWindowExport.cpp) ---
     // Its slots stand in the slot list above, in the table's order.
 public:
@@ -2152,6 +2178,9 @@ public:
     // One tool bar's icons at the size step (high-DPI mode: an offset from 24 pixels); on a
     // display above 100 dpi its buttons get fixed sizes for them.
     void setToolBarIconSize(QToolBar *toolBar, int size);
+    // An unfinished feature's action: the Labs icon, and " (Labs)" after its text and its tool
+    // tip. A language change sets the form's texts anew without the mark.
+    void markAsLabs(QAction *action);
     bool highResolutionMode() const override;
 
     QCheckBox *cbDockMoveAsGroup = nullptr;

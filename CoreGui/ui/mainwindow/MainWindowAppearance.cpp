@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -208,4 +209,14 @@ void MainWindow::DockPadding_Clicked(const QString &)
         return;
     prefs->DockPadding = float(mm);
     DocumentPrefs::setDockPrefs(prefs->DockMoveAsGroup, prefs->DockLockInner, prefs->DockPadding);
+}
+
+void MainWindow::markAsLabs(QAction *action)
+{
+    const QString mark = tr(" (Labs)", "As in laboratory. Features that are still in progress are marked as Labs features");
+    action->setIcon(QIcon(QStringLiteral(":/res/icons/labs_128.png")));
+    // The tip is read before the text changes: without a tip of its own it is the text.
+    const QString tip = action->toolTip();
+    action->setText(action->text() + mark);
+    action->setToolTip(tip + mark);
 }

@@ -3,33 +3,33 @@
 void SidePanels::show(bool show, const QList<QWidget *> &candidates)
 {
     if (show) {
-        for (const QPointer<QWidget> &panel : std::as_const(hiddenList)) {
+        for (const QPointer<QWidget> &panel : std::as_const(hiddenSidePanels)) {
             if (panel)
                 panel->setVisible(true);
         }
-        hiddenList.clear();
-        panelsHidden = false;
+        hiddenSidePanels.clear();
+        sidePanelsHidden = false;
         return;
     }
     for (QWidget *panel : candidates) {
         if (!panel || !panel->isVisible())
             continue;
         if (panel->visibleRegion().isEmpty())
-            hiddenList.append(panel);
+            hiddenSidePanels.append(panel);
         else
-            hiddenList.prepend(panel);
+            hiddenSidePanels.prepend(panel);
     }
-    for (const QPointer<QWidget> &panel : std::as_const(hiddenList)) {
+    for (const QPointer<QWidget> &panel : std::as_const(hiddenSidePanels)) {
         if (panel)
             panel->setVisible(false);
     }
-    panelsHidden = true;
+    sidePanelsHidden = true;
 }
 
 QList<QWidget *> SidePanels::hiddenPanels() const
 {
     QList<QWidget *> panels;
-    for (const QPointer<QWidget> &panel : hiddenList) {
+    for (const QPointer<QWidget> &panel : hiddenSidePanels) {
         if (panel)
             panels.append(panel);
     }

@@ -13,11 +13,11 @@ public:
     // show true: the hidden panels again, in list order. show false: the visible candidates
     // (in the given order) are hidden, those in view first in reverse order, covered ones after.
     void show(bool show, const QList<QWidget *> &candidates);
-    bool hidden() const { return panelsHidden; }
+    bool hidden() const { return sidePanelsHidden; }
     // The panels waiting to be shown again, in the order they will be.
     QList<QWidget *> hiddenPanels() const;
 
 private:
-    QList<QPointer<QWidget>> hiddenList;
-    bool panelsHidden = false;
+    QList<QPointer<QWidget>> hiddenSidePanels;
+    bool sidePanelsHidden = false;
 };

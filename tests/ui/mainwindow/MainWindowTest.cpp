@@ -7,6 +7,8 @@
 #include "core/LaserEvent.h"
 #include "core/ProgramPorts.h"
 #include "document/LaserDocument.h"
+#include "document/text/KFFont.h"
+#include "document/undo/UndoChangeTextProperty.h"
 #include "document/undo/UndoStack.h"
 #include "document/shapes/ShapeSelection.h"
 #include "laser/Core_MachineControl.h"
@@ -37,6 +39,7 @@
 #include <QPushButton>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -392,6 +395,61 @@ TEST_F(MainWindowTest, AProfileOtherThanTheDefaultShowsItsOwnIcon)
         EXPECT_FALSE(iconImage(QApplication::windowIcon()).isNull());
     }
     currentProfile = saved;
+}
+
+// Fonts chosen one after another in quick succession (stepping through the font list) reach
+// the short recent list only as the one the choosing stopped at, once it stood for 3 s.
+TEST_F(MainWindowTest, OnlyTheFontAQuickRunOfChoicesStopsAtBecomesARecentFont)
+{
+    MainWindow window;
+    appGlobals.prefs->FontRecents.clear();
+    const auto fontNamed = [](const char* name) {
+        KFFont font;
+        font.name = QString::fromLatin1(name);
+        return font;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    // The text property command is what the text options bar pushes for a font change.
+    for (const char* name : {"Alpha Sans", "Beta Serif", "Gamma Mono", "Delta Script"})
+        appGlobals.undoStack.push(new UndoChangeTextProperty(QList<TextShape*>{}, fontNamed(name)));
+    EXPECT_TRUE(appGlobals.prefs->FontRecents.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(appGlobals.prefs->FontRecents.size(), 1, 6000);
+    EXPECT_GE(clock.elapsed(), 2900);
+    EXPECT_EQ(appGlobals.prefs->FontRecents.first().name, "Delta Script");
+    // Nothing is pending any more: a later tick adds nothing.
+    QTest::qWait(50);
+    EXPECT_EQ(appGlobals.prefs->FontRecents.size(), 1);
+    appGlobals.undoStack.clear();
+}
+
+// The two unfinished features carry the Labs icon and mark; a fresh form, and the other
+// actions, carry neither.
+TEST_F(MainWindowTest, TheUnfinishedFeaturesAreMarkedAsLabs)
+{
+    const auto iconImage = [](const QIcon& icon) { return icon.pixmap(32, 32).toImage(); };
+    const QImage labs = iconImage(QIcon(":/res/icons/labs_128.png"));
+    ASSERT_FALSE(labs.isNull());
+    QMainWindow plain;
+    Ui_MainWindow form;
+    form.setupUi(&plain);
+    MainWindow window;
+    struct Case
+    {
+        QAction* marked;
+        QAction* fresh;
+    };
+    const Case cases[] = {{window.ui->actionCamera_Calibrate_Lens, form.actionCamera_Calibrate_Lens},
+                          {window.ui->actionMulti_Trace, form.actionMulti_Trace}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fresh->objectName().toStdString());
+        EXPECT_EQ(c.marked->text(), c.fresh->text() + " (Labs)");
+        EXPECT_EQ(c.marked->toolTip(), c.fresh->toolTip() + " (Labs)");
+        EXPECT_EQ(iconImage(c.marked->icon()), labs);
+        EXPECT_FALSE(c.fresh->text().contains("(Labs)"));
+    }
+    EXPECT_FALSE(window.ui->actionCamera_Calibrate->text().contains("(Labs)"));
+    EXPECT_NE(iconImage(window.ui->actionCamera_Calibrate->icon()), labs);
 }
 
 // The window's slots are those of its slot table, in the table's order (other code reaches them
