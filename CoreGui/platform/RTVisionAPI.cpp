@@ -55,7 +55,7 @@ const QString kMjpg = QStringLiteral("MJPG");
 
 std::atomic<RTCaptureBackend *> g_backend{nullptr};
 // Set while the watcher lists the devices already present: their events are not reported.
-std::atomic<bool> g_initialEnumeration{false};
+std::atomic<bool> initialEnumeration{false};
 std::atomic<bool> g_watching{false};
 
 QMutex g_registryMutex;
@@ -209,15 +209,15 @@ void RT_initApartment() {}
 
 void RT_startDeviceObservers(std::function<void(QString, bool)> onChange)
 {
-    g_initialEnumeration = true;
+    initialEnumeration = true;
     g_watching = true;
     try {
         backend().startWatcher(
             [onChange](QString id, bool active) {
-                if (!g_initialEnumeration && onChange)
+                if (!initialEnumeration && onChange)
                     onChange(id, active);
             },
-            [] { g_initialEnumeration = false; });
+            [] { initialEnumeration = false; });
     } catch (const std::exception &e) {
         qWarning().noquote() << "VISION_WINRT: device observers failed:" << e.what();
     }
