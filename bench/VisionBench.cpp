@@ -1,6 +1,7 @@
 // A camera frame handed to 1, 4 and 16 subscribers of one device mode (the queued hop from the
-// worker, the delivery and count passes, and the accept call queued back when the last copy
-// goes), beside a bare queued signal carrying the same frame handle as the floor.
+// worker through its mailbox, the delivery and count passes, and the accept call queued back
+// when the last copy goes), beside a bare queued mailbox call carrying the same frame handle as
+// the floor.
 #include "vision/VisionDevice.h"
 #include "vision/VisionStreamer.h"
 #include "vision/VisionWorker.h"
@@ -24,7 +25,7 @@ public:
     {
         modes.clear();
         modes.addMode(0, QSize(1280, 720), QStringLiteral("YUYV"), 30.0f, true);
-        emit started(&modes);
+        announceStarted(&modes);
     }
     void stop() override { emit finished(); }
     void startMode(int) override {}
@@ -32,6 +33,14 @@ public:
     void accepted(void *) override { ++acceptedCount; }
     void requestSettings() override {}
     void updateSettings(VisionCameraSettings) override {}
+
+    // A source whose frames go back to another worker never sees them returned, so it holds
+    // no count of frames out.
+    void offer(const VisionFrame &frame)
+    {
+        framesInFlight = 0;
+        offerFrame(0, frame);
+    }
 
     ModeList modes;
     int64_t acceptedCount = 0;
@@ -49,7 +58,7 @@ void BM_DeviceDelivery(benchmark::State &state)
 {
     const int subscribers = int(state.range(0));
     IdleWorker worker;
-    IdleWorker source; // stands for the worker's thread: its frameReady reaches the device queued
+    IdleWorker source; // stands for the worker's thread: its frameQueued reaches the device queued
     VisionDevice device;
     device.worker = &worker;
     device.Start(nullptr);
@@ -58,15 +67,22 @@ void BM_DeviceDelivery(benchmark::State &state)
         state.SkipWithError("the device did not start");
         return;
     }
-    QObject::connect(&source, &VisionWorker::frameReady, &device, &VisionDevice::workerFrameReady,
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &source, &VisionWorker::frameQueued, &device,
+        [&source, &device] {
+            int mode = 0;
+            VisionFrame frame;
+            if (source.takeFrame(mode, frame))
+                device.workerFrameReady(mode, std::move(frame));
+        },
+        Qt::QueuedConnection);
     int64_t delivered = 0;
     std::vector<std::shared_ptr<VisionStreamer>> streams;
     for (int i = 0; i < subscribers; ++i)
         streams.push_back(device.Stream(0, 0, 0, 0, [&delivered](VisionFrame) { ++delivered; }, nullptr));
     QCoreApplication::sendPostedEvents();
     for (auto _ : state) {
-        emit source.frameReady(0, newFrame());
+        source.offer(newFrame());
         QCoreApplication::sendPostedEvents(); // the delivery, then the accept call
     }
     QCoreApplication::sendPostedEvents(); // an accept call posted by the last round
@@ -82,26 +98,29 @@ void BM_DeviceDelivery(benchmark::State &state)
 }
 BENCHMARK(BM_DeviceDelivery)->Arg(1)->Arg(4)->Arg(16);
 
-void BM_BareQueuedFrameSignal(benchmark::State &state)
+void BM_BareQueuedFrameCall(benchmark::State &state)
 {
     IdleWorker source;
     QObject receiver;
     int64_t received = 0;
     QObject::connect(
-        &source, &VisionWorker::frameReady, &receiver,
-        [&received](int, VisionFrame frame) {
+        &source, &VisionWorker::frameQueued, &receiver,
+        [&source, &received] {
+            int mode = 0;
+            VisionFrame frame;
+            if (source.takeFrame(mode, frame))
+                ++received;
             benchmark::DoNotOptimize(frame.data.get());
-            ++received;
         },
         Qt::QueuedConnection);
     for (auto _ : state) {
-        emit source.frameReady(0, newFrame());
+        source.offer(newFrame());
         QCoreApplication::sendPostedEvents();
     }
     if (received != int64_t(state.iterations()))
         state.SkipWithError("a frame was not received");
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
-BENCHMARK(BM_BareQueuedFrameSignal);
+BENCHMARK(BM_BareQueuedFrameCall);
 
 } // namespace

@@ -160,7 +160,7 @@ void HTTPVisionDeviceSource::CreateHTTPCamera(const QString &id, const QString &
             }
             worker->generators[0] = CreateFrameGenerator(delay, url, 0);
             worker->modes.addMode(0, image.size(), format, rate, true);
-            emit worker->started(&worker->modes);
+            worker->startWithModes();
         };
         return r;
     };
@@ -199,7 +199,7 @@ void HTTPVisionDeviceSource::CreateKFIPCamera(const QString &id, const QString &
                 worker->modes.addMode(i, size, QStringLiteral("JPG"), rate, true);
                 ++i;
             }
-            emit worker->started(&worker->modes);
+            worker->startWithModes();
         };
         return r;
     };

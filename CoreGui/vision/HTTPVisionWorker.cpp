@@ -155,9 +155,14 @@ void HTTPVisionWorker::startWithoutModes(bool unreachable)
 {
     modes.clear();
     modes.publish();
-    emit started(&modes);
+    announceStarted(&modes);
     if (unreachable)
         emit openFailed(name);
+}
+
+void HTTPVisionWorker::startWithModes()
+{
+    announceStarted(&modes);
 }
 
 void HTTPVisionWorker::start()

@@ -63,6 +63,8 @@ public:
     // For the first request's handlers: the camera answered with no usable stream (or not at
     // all); it starts with no modes, and a camera that was never reached says so.
     void startWithoutModes(bool unreachable);
+    // For the first request's handlers: the camera starts with the modes they filled in.
+    void startWithModes();
     // For handlers: whether the reply being handled failed (error, time-out, oversize).
     bool currentFailed() const { return m_currentFailed; }
 

@@ -29,7 +29,7 @@ void Qt6VisionWorker::start()
         return qint64(a->size.width()) * a->size.height() > qint64(b->size.width()) * b->size.height();
     });
     modes.publish();
-    emit started(&modes);
+    announceStarted(&modes);
 }
 
 void Qt6VisionWorker::startMode(int device_mode)

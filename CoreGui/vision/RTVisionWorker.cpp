@@ -40,7 +40,7 @@ void RTVisionWorker::emit_modes(QList<QVariantMap> modeDescriptions)
         return qint64(a->size.width()) * a->size.height() > qint64(b->size.width()) * b->size.height();
     });
     modes.publish();
-    emit started(&modes);
+    announceStarted(&modes);
 }
 
 void RTVisionWorker::startMode(int device_mode)

@@ -38,9 +38,9 @@ void VisionDevice::connectWorker()
     if (!m_workerConnections.isEmpty())
         return;
     m_workerConnections = {
-        connect(worker, &VisionWorker::started, this, &VisionDevice::workerStarted),
+        connect(worker, &VisionWorker::started, this, &VisionDevice::workerStartedQueued),
         connect(worker, &VisionWorker::finished, this, &VisionDevice::workerFinished),
-        connect(worker, &VisionWorker::frameReady, this, &VisionDevice::workerFrameReady),
+        connect(worker, &VisionWorker::frameQueued, this, &VisionDevice::workerFrameQueued),
         connect(worker, &VisionWorker::cameraSettings, this, &VisionDevice::workerCameraSettings),
     };
 }
@@ -103,6 +103,11 @@ void VisionDevice::Stop(std::function<void()> onStopped)
         break;
     }
     }
+}
+
+void VisionDevice::workerStartedQueued()
+{
+    workerStarted(worker ? worker->startedModes() : nullptr);
 }
 
 void VisionDevice::workerStarted(ModeList *startedModes)
@@ -234,6 +239,14 @@ void VisionDevice::detach(int mode, const std::shared_ptr<VisionStreamer> &strea
 void VisionDevice::queueAccepted(void *ref)
 {
     QMetaObject::invokeMethod(worker, "accepted", Qt::QueuedConnection, Q_ARG(void *, ref));
+}
+
+void VisionDevice::workerFrameQueued()
+{
+    int mode = 0;
+    VisionFrame frame;
+    if (worker && worker->takeFrame(mode, frame))
+        workerFrameReady(mode, std::move(frame));
 }
 
 void VisionDevice::workerFrameReady(int device_mode, VisionFrame frame)

@@ -60,8 +60,12 @@ public:
     static constexpr float kNoLimitFps = 0.1f;
 
 public slots:
+    // The worker's started: the list is read back from the worker under its hand-over lock.
+    void workerStartedQueued();
     void workerStarted(ModeList *modes);
     void workerCameraSettings(VisionCameraSettings settings);
+    // The worker's frameQueued: takes the frame out of the worker's mailbox and hands it out.
+    void workerFrameQueued();
     void workerFrameReady(int device_mode, VisionFrame frame);
     void workerFinished();
     void threadFinished();

@@ -10,6 +10,8 @@
 #include <QObject>
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 
 class VisionWorker : public QObject
 {
@@ -23,6 +25,12 @@ public:
     std::atomic<int> framesInFlight{0};
     const int maxFramesInFlight = 2;
 
+    // For the one receiver of frameQueued (the device), on its own thread: the oldest frame
+    // offered and not yet taken, false when there is none.
+    bool takeFrame(int &mode, VisionFrame &frame);
+    // For the receiver of started that takes no argument: the list the last start reported.
+    ModeList *startedModes();
+
 public slots:
     virtual void start() = 0;
     virtual void stop() = 0;
@@ -33,18 +41,37 @@ public slots:
     virtual void updateSettings(VisionCameraSettings settings) = 0;
 
 signals:
+    // Emitted through announceStarted().
     void started(ModeList *modes);
     void cameraSettings(VisionCameraSettings settings);
-    void frameReady(int mode, VisionFrame frame);
+    // One frame waits in the worker's mailbox, once per frame and in the order offered; the
+    // receiver takes it out with takeFrame(). The frame itself never rides in Qt's queued
+    // call: the mailbox's lock orders the hand-over, whichever thread the receiver is on.
+    void frameQueued();
     void finished();
     // The camera could not be opened or its stream did not start; once per start, with the
     // device's name. The worker still ends its start as usual.
     void openFailed(QString deviceName);
 
 protected:
-    // For workers: raises framesInFlight and emits frameReady when there is room; otherwise
-    // the frame is dropped and false returned.
+    // For workers: emits started, recording the list for startedModes() first.
+    void announceStarted(ModeList *modes);
+    // For workers: raises framesInFlight, puts the frame in the mailbox and emits frameQueued
+    // when there is room; otherwise the frame is dropped and false returned.
     bool offerFrame(int mode, const VisionFrame &frame);
     // For accepted(): lowers framesInFlight when above 0.
     void frameReturned();
+
+private:
+    struct PostedFrame
+    {
+        int mode = 0;
+        VisionFrame frame;
+    };
+    // Guards the mailbox and the started list. Off the GUI thread an emit is made under it, so
+    // that the call Qt posts is ordered with the receiver's taking too; recursive for a receiver
+    // that a worker off the GUI thread calls directly.
+    std::recursive_mutex m_handOverLock;
+    std::deque<PostedFrame> m_mailbox;
+    ModeList *m_startedModes = nullptr;
 };

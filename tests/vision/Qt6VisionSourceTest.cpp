@@ -157,7 +157,10 @@ TEST_F(Qt6WorkerFixture, StreamsOneModeAtATimeAndDropsTheThirdFrame)
     EXPECT_EQ(script().calls, (QStringList{"format 2", "sink", "active"}));
 
     QList<VisionFrame> frames;
-    QObject::connect(&worker, &VisionWorker::frameReady, [&](int mode, VisionFrame f) {
+    QObject::connect(&worker, &VisionWorker::frameQueued, [&] {
+        int mode = -1;
+        VisionFrame f;
+        ASSERT_TRUE(worker.takeFrame(mode, f));
         EXPECT_EQ(mode, 2);
         frames.append(f);
     });

@@ -130,7 +130,10 @@ TEST_F(RTWorkerFixture, TwoFramesInFlightAndTheThirdReleased)
 {
     W worker({{"id", "cam-a"}, {"name", "Front"}});
     QList<VisionFrame> frames;
-    QObject::connect(&worker, &VisionWorker::frameReady, [&](int mode, VisionFrame f) {
+    QObject::connect(&worker, &VisionWorker::frameQueued, [&] {
+        int mode = -1;
+        VisionFrame f;
+        ASSERT_TRUE(worker.takeFrame(mode, f));
         EXPECT_EQ(mode, 1);
         frames.append(f);
     });
@@ -171,7 +174,10 @@ TEST_F(RTWorkerFixture, FramesFromACaptureThreadArriveQueued)
     constexpr int kFrames = 500;
     W worker({{"id", "cam-a"}, {"name", "Front"}});
     int delivered = 0;
-    QObject::connect(&worker, &VisionWorker::frameReady, [&](int, VisionFrame f) {
+    QObject::connect(&worker, &VisionWorker::frameQueued, [&] {
+        int mode = -1;
+        VisionFrame f;
+        ASSERT_TRUE(worker.takeFrame(mode, f));
         ++delivered;
         worker.accepted(f.data->ref);
     });

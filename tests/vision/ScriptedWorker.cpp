@@ -126,7 +126,7 @@ void ScriptedWorker::start()
 
 void ScriptedWorker::emitStarted()
 {
-    emit started(&m_modes);
+    announceStarted(&m_modes);
 }
 
 void ScriptedWorker::stop()
