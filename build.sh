@@ -64,7 +64,11 @@ tsan)
         -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" \
         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread >/dev/null
     cmake --build "$dir" -j "$jobs" --target "${tests[@]}"
-    export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp history_size=7 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+    # ignore_noninstrumented_modules: the memory Qt itself allocates, copies and frees (through
+    # malloc, memcpy, free called from Qt) is not checked; Qt orders those with its own futex
+    # locks, which the sanitizer cannot see (its event lists, its network thread). Every access
+    # made by our own code, Qt's inline templates included, is still checked.
+    export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp history_size=7 second_deadlock_stack=1 ignore_noninstrumented_modules=1 ${TSAN_OPTIONS:-}"
     failed=0
     for t in "${tests[@]}"; do
         echo "== $t"
