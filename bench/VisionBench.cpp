@@ -58,7 +58,7 @@ void BM_DeviceDelivery(benchmark::State &state)
 {
     const int subscribers = int(state.range(0));
     IdleWorker worker;
-    IdleWorker source; // stands for the worker's thread: its frameQueued reaches the device queued
+    IdleWorker source; // stands for the worker's thread: its frameReady reaches the device queued
     VisionDevice device;
     device.worker = &worker;
     device.Start(nullptr);
@@ -68,7 +68,7 @@ void BM_DeviceDelivery(benchmark::State &state)
         return;
     }
     QObject::connect(
-        &source, &VisionWorker::frameQueued, &device,
+        &source, &VisionWorker::frameReady, &device,
         [&source, &device] {
             int mode = 0;
             VisionFrame frame;
@@ -104,7 +104,7 @@ void BM_BareQueuedFrameCall(benchmark::State &state)
     QObject receiver;
     int64_t received = 0;
     QObject::connect(
-        &source, &VisionWorker::frameQueued, &receiver,
+        &source, &VisionWorker::frameReady, &receiver,
         [&source, &received] {
             int mode = 0;
             VisionFrame frame;

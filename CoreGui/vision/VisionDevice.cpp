@@ -40,7 +40,7 @@ void VisionDevice::connectWorker()
     m_workerConnections = {
         connect(worker, &VisionWorker::started, this, &VisionDevice::workerStartedQueued),
         connect(worker, &VisionWorker::finished, this, &VisionDevice::workerFinished),
-        connect(worker, &VisionWorker::frameQueued, this, &VisionDevice::workerFrameQueued),
+        connect(worker, &VisionWorker::frameReady, this, &VisionDevice::workerFrameQueued),
         connect(worker, &VisionWorker::cameraSettings, this, &VisionDevice::workerCameraSettings),
     };
 }

@@ -64,7 +64,7 @@ public slots:
     void workerStartedQueued();
     void workerStarted(ModeList *modes);
     void workerCameraSettings(VisionCameraSettings settings);
-    // The worker's frameQueued: takes the frame out of the worker's mailbox and hands it out.
+    // The worker's frameReady: takes the frame out of the worker's mailbox and hands it out.
     void workerFrameQueued();
     void workerFrameReady(int device_mode, VisionFrame frame);
     void workerFinished();

@@ -39,7 +39,7 @@ bool VisionWorker::offerFrame(int mode, const VisionFrame &frame)
     m_mailbox.push_back({mode, frame});
     if (onGuiThread())
         lock.unlock();
-    emit frameQueued();
+    emit frameReady();
     return true;
 }
 

@@ -25,7 +25,7 @@ public:
     std::atomic<int> framesInFlight{0};
     const int maxFramesInFlight = 2;
 
-    // For the one receiver of frameQueued (the device), on its own thread: the oldest frame
+    // For the one receiver of frameReady (the device), on its own thread: the oldest frame
     // offered and not yet taken, false when there is none.
     bool takeFrame(int &mode, VisionFrame &frame);
     // For the receiver of started that takes no argument: the list the last start reported.
@@ -47,7 +47,7 @@ signals:
     // One frame waits in the worker's mailbox, once per frame and in the order offered; the
     // receiver takes it out with takeFrame(). The frame itself never rides in Qt's queued
     // call: the mailbox's lock orders the hand-over, whichever thread the receiver is on.
-    void frameQueued();
+    void frameReady();
     void finished();
     // The camera could not be opened or its stream did not start; once per start, with the
     // device's name. The worker still ends its start as usual.
@@ -56,7 +56,7 @@ signals:
 protected:
     // For workers: emits started, recording the list for startedModes() first.
     void announceStarted(ModeList *modes);
-    // For workers: raises framesInFlight, puts the frame in the mailbox and emits frameQueued
+    // For workers: raises framesInFlight, puts the frame in the mailbox and emits frameReady
     // when there is room; otherwise the frame is dropped and false returned.
     bool offerFrame(int mode, const VisionFrame &frame);
     // For accepted(): lowers framesInFlight when above 0.

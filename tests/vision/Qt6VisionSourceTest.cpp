@@ -157,7 +157,7 @@ TEST_F(Qt6WorkerFixture, StreamsOneModeAtATimeAndDropsTheThirdFrame)
     EXPECT_EQ(script().calls, (QStringList{"format 2", "sink", "active"}));
 
     QList<VisionFrame> frames;
-    QObject::connect(&worker, &VisionWorker::frameQueued, [&] {
+    QObject::connect(&worker, &VisionWorker::frameReady, [&] {
         int mode = -1;
         VisionFrame f;
         ASSERT_TRUE(worker.takeFrame(mode, f));

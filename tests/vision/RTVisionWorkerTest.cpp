@@ -130,7 +130,7 @@ TEST_F(RTWorkerFixture, TwoFramesInFlightAndTheThirdReleased)
 {
     W worker({{"id", "cam-a"}, {"name", "Front"}});
     QList<VisionFrame> frames;
-    QObject::connect(&worker, &VisionWorker::frameQueued, [&] {
+    QObject::connect(&worker, &VisionWorker::frameReady, [&] {
         int mode = -1;
         VisionFrame f;
         ASSERT_TRUE(worker.takeFrame(mode, f));
@@ -174,7 +174,7 @@ TEST_F(RTWorkerFixture, FramesFromACaptureThreadArriveQueued)
     constexpr int kFrames = 500;
     W worker({{"id", "cam-a"}, {"name", "Front"}});
     int delivered = 0;
-    QObject::connect(&worker, &VisionWorker::frameQueued, [&] {
+    QObject::connect(&worker, &VisionWorker::frameReady, [&] {
         int mode = -1;
         VisionFrame f;
         ASSERT_TRUE(worker.takeFrame(mode, f));
