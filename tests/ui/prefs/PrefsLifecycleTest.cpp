@@ -581,13 +581,14 @@ QStringList cmdlineOf(qint64 pid)
 } // namespace
 
 // The started process is a shell script standing in for the program; the kernel shows the
-// arguments it really received.
+// arguments it really received. The script lets go of the test's output first: its sleep outlives
+// the killed shell, and CTest waits for every holder of a test's output to let go.
 TEST(PrefsLifecycle, LaunchedInstanceGetsTheArguments)
 {
     ScratchPrefsFolder scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString standIn = scratch.outside("standin.sh");
-    ASSERT_TRUE(writeBytes(standIn, "#!/bin/sh\nsleep 30\n"));
+    ASSERT_TRUE(writeBytes(standIn, "#!/bin/sh\nexec >/dev/null 2>&1\nsleep 30\n"));
     ASSERT_TRUE(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QStringList running = {"/opt/kerfora/Kerfora", "--prefsdir", "/A", "job.kfp"};
     qint64 pid = 0;

@@ -109,7 +109,7 @@ protected:
         savedFolder = appGlobals.settingsFolder;
         appGlobals.settingsFolder = config;
         standIn = home.root() + "/standin.sh";
-        writeFile(standIn, "#!/bin/sh\nsleep 30\n");
+        writeFile(standIn, "#!/bin/sh\nexec >/dev/null 2>&1\nsleep 30\n");
         QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     void TearDown() override { appGlobals.settingsFolder = savedFolder; }
