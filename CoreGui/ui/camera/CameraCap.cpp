@@ -46,27 +46,6 @@ bool preferredFps(float &out)
     return appGlobals.device && appGlobals.device->getFloat(QLatin1String(kPreferredFpsKey), out);
 }
 
-// The frame at the label's size, keeping its aspect, each pixel the nearest one of the frame.
-// Scaled here, on the job's own thread: QImage::scaled and a painter split an image this large
-// over Qt's GUI thread pool, whose hand-over of the pieces the race detector cannot follow.
-QImage previewImage(const QImage &frame, QSize target)
-{
-    const QSize size = frame.size().scaled(target, Qt::KeepAspectRatio);
-    if (frame.isNull() || size.isEmpty())
-        return QImage();
-    const QImage source = frame.depth() == 32 ? frame : frame.convertToFormat(QImage::Format_ARGB32);
-    QImage out(size, source.format());
-    const qint64 w = source.width(), h = source.height();
-    const qint64 across = size.width(), down = size.height();
-    for (qint64 y = 0; y < down; ++y) {
-        const auto *from = reinterpret_cast<const quint32 *>(source.constScanLine(int((2 * y + 1) * h / (2 * down))));
-        auto *to = reinterpret_cast<quint32 *>(out.scanLine(int(y)));
-        for (qint64 x = 0; x < across; ++x)
-            to[x] = from[(2 * x + 1) * w / (2 * across)];
-    }
-    return out;
-}
-
 } // namespace
 
 CameraCap::CameraCap() : taskQueue(std::make_unique<TaskQueue>())
@@ -361,7 +340,7 @@ void CameraCap::previewFrame(QStackedWidget *stack, TaskQueue *queue, const Canc
             const QImage image = frame.data ? frame.data->getImage() : QImage();
             if (image.isNull())
                 return nullptr;
-            return new QImage(previewImage(image, target));
+            return new QImage(image.scaled(target, Qt::KeepAspectRatio, Qt::FastTransformation));
         },
         [this, stackGuard, cancel](void *result, bool, unsigned long) {
             auto *image = static_cast<QImage *>(result);
