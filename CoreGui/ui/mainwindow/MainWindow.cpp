@@ -43,7 +43,6 @@
 #include "ui/widgets/QNumEntry.h"
 #include "ui/widgets/QXYControl.h"
 
-#include <QTimer>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -62,6 +61,7 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QToolBar>
 
