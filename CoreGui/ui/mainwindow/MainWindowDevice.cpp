@@ -188,9 +188,15 @@ void MainWindow::releaseDevice()
         shownConnectionProblem.clear();
     }
     if (appGlobals.connection) {
-        appGlobals.connection->Close();
-        appGlobals.connection->deleteLater();
+        Connection *connection = appGlobals.connection;
         appGlobals.connection = nullptr;
+        connection->Close();
+        // A driver may have handed the link to a thread of its own, which keeps using it until the
+        // driver stops that thread as it is destroyed: the link goes with its driver, not before.
+        if (oldProtocol)
+            connect(oldProtocol, &QObject::destroyed, connection, [connection] { delete connection; });
+        else
+            connection->deleteLater();
     }
     if (!windowDestroying)
         resetPrintAndCut();

@@ -10,6 +10,7 @@
 #include "document/shapes/RectShape.h"
 #include "laser/ConnectionKind.h"
 #include "laser/connections/Connection_HTTP_Sync.h"
+#include "laser/device_protocols/ProtocolCubiioWorker.h"
 #include "laser/device_protocols/Protocol_Cubiio.h"
 #include "planning/JobSetup.h"
 #include "support/ScratchHome.h"
@@ -20,8 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -117,6 +121,37 @@ TEST_F(MainWindowCubiioTest, ACubiioDeviceGetsItsDriverOnAnHttpLinkToItsAddress)
     const qsizetype seen = server.requests().size();
     QTest::qWait(1500);
     EXPECT_EQ(server.requests().size(), seen);
+}
+
+// The driver polls through the link from its worker thread, so the link must outlive the driver:
+// it goes on the window's thread once the driver is gone, never on the worker's while it polls.
+TEST_F(MainWindowCubiioTest, ReleasingTheDeviceDeletesTheLinkAfterItsDriver)
+{
+    QPointer<Protocol> driver = appGlobals.protocol;
+    Connection *link = appGlobals.connection;
+    ASSERT_NE(driver, nullptr);
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver->IsConnected(); }, kConnectMs));
+
+    bool linkGone = false;
+    bool driverGoneFirst = false;
+    QThread *deletedOn = nullptr;
+    QObject::connect(
+        link, &QObject::destroyed, link,
+        [&] {
+            linkGone = true;
+            driverGoneFirst = driver.isNull();
+            deletedOn = QThread::currentThread();
+        },
+        Qt::DirectConnection);
+    // A busy window thread: the release's own event pass stalls for longer than a poll period,
+    // so the worker has polled by the time the driver goes.
+    QTimer::singleShot(0, window.get(), [] { QThread::msleep(2 * ProtocolCubiioWorker::kStatusIntervalMs); });
+    window->activateDevice(nullptr, QString(), false);
+    EXPECT_TRUE(linkGone);
+    EXPECT_TRUE(driverGoneFirst);
+    EXPECT_EQ(deletedOn, window->thread());
+    EXPECT_EQ(appGlobals.connection, nullptr);
 }
 
 TEST_F(MainWindowCubiioTest, StartAndSendStoreTheJobAndShiftRunsTheSentOne)
