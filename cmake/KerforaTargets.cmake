@@ -58,7 +58,8 @@ function(kf_add_console_tool name)
 endfunction()
 
 # kf_add_test(<source> LINKS <target>... [MAIN <target>])
-# One GoogleTest executable for one *Test.cpp, named after the file and discovered by CTest.
+# One GoogleTest executable for one *Test.cpp, named after the file and discovered by CTest,
+# one entry per case, or one entry in all for a program in KF_ONE_PROCESS_TESTS.
 # It links LINKS, GoogleTest, the sanitizer settings (KerforaSanitizerOptions, defined in
 # tests/CMakeLists.txt) and MAIN, GoogleTest's own main unless given.
 # Labels: the file's folder below tests/, or "oracle" for a *OracleTest.cpp that compares
@@ -73,6 +74,12 @@ function(kf_add_test src)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ${arg_LINKS} ${arg_MAIN} GTest::gtest KerforaSanitizerOptions)
     kf_set_warnings(${name})
+    # A test program's own objects carry line tables only: reports and stack traces still name
+    # its functions, files and lines, and the objects build in two thirds of the time. The
+    # libraries under test keep their full debug information.
+    if(KF_SANITIZE)
+        target_compile_options(${name} PRIVATE -g1)
+    endif()
     # moc runs only for a test that declares a QObject of its own. The file is read when CMake
     # runs, so a test that gains its first Q_OBJECT needs CMake re-run once.
     file(STRINGS ${src} declares_qobject REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
@@ -94,6 +101,17 @@ function(kf_add_test src)
     file(STRINGS ${src} runs_scan REGEX "DeviceDiscover\\(\\)" LIMIT_COUNT 1)
     if(runs_scan)
         set(locks RESOURCE_LOCK discovery_scan)
+    endif()
+    # A program named in KF_ONE_PROCESS_TESTS runs all its cases in one process, one CTest entry
+    # named after the program: its cases are short and each process would mostly pay start-up.
+    if(name IN_LIST KF_ONE_PROCESS_TESTS)
+        add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        set_tests_properties(${name} PROPERTIES
+            LABELS ${label}
+            TIMEOUT 300
+            ENVIRONMENT QT_QPA_PLATFORM=offscreen
+            ${locks})
+        return()
     endif()
     # The case lists are made when the program is linked, beside the rest of the build, not one
     # program after another when CTest starts.
