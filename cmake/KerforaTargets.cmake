@@ -74,12 +74,6 @@ function(kf_add_test src)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ${arg_LINKS} ${arg_MAIN} GTest::gtest KerforaSanitizerOptions)
     kf_set_warnings(${name})
-    # A test program's own objects carry line tables only: reports and stack traces still name
-    # its functions, files and lines, and the objects build in two thirds of the time. The
-    # libraries under test keep their full debug information.
-    if(KF_SANITIZE)
-        target_compile_options(${name} PRIVATE -g1)
-    endif()
     # moc runs only for a test that declares a QObject of its own. The file is read when CMake
     # runs, so a test that gains its first Q_OBJECT needs CMake re-run once.
     file(STRINGS ${src} declares_qobject REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
