@@ -57,11 +57,30 @@ function(kf_add_console_tool name)
     kf_set_warnings(${name})
 endfunction()
 
+# kf_test_options(<target>)
+# The compile options of a test program's own objects. The sanitizer build compiles them with
+# -Og: a test's own code is mostly calls into the libraries, which keep -O1, and a heavy test
+# object builds in about 70 % of the time.
+# They compile with a precompiled header, which ccache caches only when told that no source
+# reads the time macros or redefines a macro the header holds, and that a header made moments
+# before in the same build is no edit in progress. That holds for the tests, not for the
+# program, whose support page shows the time it was built, so only the tests are told so.
+function(kf_test_options target)
+    if(KF_SANITIZE)
+        target_compile_options(${target} PRIVATE -Og)
+    endif()
+    if(CCACHE_PROGRAM)
+        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+            "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CCACHE_PROGRAM}")
+    endif()
+endfunction()
+
 # kf_add_test(<source> LINKS <target>... [MAIN <target>])
 # One GoogleTest executable for one *Test.cpp, named after the file and discovered by CTest,
 # one entry per case, or one entry in all for a program in KF_ONE_PROCESS_TESTS.
 # It links LINKS, GoogleTest, the sanitizer settings (KerforaSanitizerOptions, defined in
-# tests/CMakeLists.txt) and MAIN, GoogleTest's own main unless given.
+# tests/CMakeLists.txt) and MAIN, GoogleTest's own main unless given. A program linking
+# KerforaTestSupport takes the precompiled headers of KerforaTestPch.
 # Labels: the file's folder below tests/, or "oracle" for a *OracleTest.cpp that compares
 # against an outside tool. One label only: properties go through gtest_discover_tests as a
 # flat list, so a property can carry only one value.
@@ -74,6 +93,10 @@ function(kf_add_test src)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ${arg_LINKS} ${arg_MAIN} GTest::gtest KerforaSanitizerOptions)
     kf_set_warnings(${name})
+    kf_test_options(${name})
+    if("KerforaTestSupport" IN_LIST arg_LINKS)
+        target_precompile_headers(${name} REUSE_FROM KerforaTestPch)
+    endif()
     # moc runs only for a test that declares a QObject of its own. The file is read when CMake
     # runs, so a test that gains its first Q_OBJECT needs CMake re-run once.
     file(STRINGS ${src} declares_qobject REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
