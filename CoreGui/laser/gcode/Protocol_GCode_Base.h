@@ -283,6 +283,16 @@ public:
     bool allowSettingsFetch = true;
     // The worker probes with a bare line feed (GRBL family only).
     bool emptyProbeLine = false;
+    // The handshake's pauses in ms: once the link is up, before the first probe; after a probe
+    // line, for its answer; and after that, before the next probe. A controller known to
+    // answer at once (a scripted one on loopback) may have them set short before Initialize.
+    struct HandshakeNaps
+    {
+        int32_t linkSettleMs = 100;
+        int32_t probeAnswerMs = 50;
+        int32_t probeRepeatMs = 200;
+    };
+    HandshakeNaps handshakeNaps;
     QString reportedName() const; // reportedControllerName, read under requestLock
 
     // The worker's flags: connected once the link is open and the handshake has started;

@@ -224,7 +224,7 @@ void Protocol_GCode_Thread::whileDisconnected()
     if (connection && connection->IsOpen()) {
         m_linkGeneration = connection->LinkGeneration();
         state = Connecting;
-        nap(100);
+        nap(protocol->handshakeNaps.linkSettleMs);
         startupStep = 0;
         logStatus(translated(QT_TRANSLATE_NOOP("gcode_thread", "Attempting to connect")));
         firmwareIdentified = false;
@@ -266,10 +266,10 @@ void Protocol_GCode_Thread::whileConnecting(const QByteArray &probe)
         return;
     }
     writeDirect(probe, true);
-    if (!nap(50))
+    if (!nap(protocol->handshakeNaps.probeAnswerMs))
         return;
     readReplies();
-    nap(200);
+    nap(protocol->handshakeNaps.probeRepeatMs);
 }
 
 void Protocol_GCode_Thread::whileReady(bool polling)

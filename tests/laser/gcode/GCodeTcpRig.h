@@ -16,6 +16,8 @@
 namespace gcodetest {
 
 constexpr int kTcpReceiveBuffer = 128;
+constexpr int kProbeAnswerMs = 50;
+constexpr int kProbeRepeatMs = 20;
 
 // The scripted controller behind a socket, and a driver talking to it through Connection_TCP.
 // Members go in reverse: the driver (and its worker) first, the controller last.
@@ -38,6 +40,9 @@ struct TcpRig
 
     bool start(int stallMs, int startupMs = kStartupMs)
     {
+        // The scripted controller answers a probe at once: the handshake need not wait for a
+        // slow one.
+        driver->handshakeNaps = {0, kProbeAnswerMs, kProbeRepeatMs};
         driver->SetConnection(&tcp);
         if (!driver->Initialize())
             return false;

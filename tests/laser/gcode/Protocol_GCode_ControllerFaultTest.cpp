@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <type_traits>
 #include <memory>
 
 using namespace gcodetest;
@@ -30,7 +31,14 @@ const QByteArray kUnlockMessage = QByteArrayLiteral("[MSG:'$H'|'$X' to unlock]")
 
 } // namespace
 
-TEST(GCodeControllerFaults, EachFaultIsFollowedByItsEndingWithinItsBound)
+// One case per row: each starts its own driver and controller, so the rows run side by side.
+class GCodeControllerFaultRows : public ::testing::TestWithParam<int>
+{
+};
+
+constexpr int kFaultRows = 8;
+
+TEST_P(GCodeControllerFaultRows, EachFaultIsFollowedByItsEndingWithinItsBound)
 {
     QList<QByteArray> jobLines;
     const QByteArray job = plainJob(kJobLines, &jobLines);
@@ -200,15 +208,17 @@ TEST(GCodeControllerFaults, EachFaultIsFollowedByItsEndingWithinItsBound)
              EXPECT_EQ(warnings, 1);
          }},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        TcpRig rig(row.make());
-        if (row.script)
-            row.script(rig);
-        ASSERT_TRUE(rig.start(row.stallMs, 3 * kStartupMs));
-        row.fault(rig);
-    }
+    static_assert(std::extent_v<decltype(rows)> == kFaultRows);
+    const Row &row = rows[GetParam()];
+    SCOPED_TRACE(row.name);
+    TcpRig rig(row.make());
+    if (row.script)
+        row.script(rig);
+    ASSERT_TRUE(rig.start(row.stallMs, 3 * kStartupMs));
+    row.fault(rig);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRow, GCodeControllerFaultRows, ::testing::Range(0, kFaultRows));
 
 TEST(GCodeControllerFaults, LaserModeWarningOnlyForVariablePowerPrograms)
 {

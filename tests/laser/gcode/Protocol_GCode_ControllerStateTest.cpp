@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 
 using namespace gcodetest;
 
@@ -60,7 +61,14 @@ qint64 writeWith(const TcpRig &rig, const QByteArray &bytes, qint64 written)
 
 } // namespace
 
-TEST(GCodeControllerState, EachBehaviourShowsInTheDriverAndOnTheWire)
+// One case per row: each starts its own driver and controller, so the rows run side by side.
+class GCodeControllerStateRows : public ::testing::TestWithParam<int>
+{
+};
+
+constexpr int kStateRows = 16;
+
+TEST_P(GCodeControllerStateRows, EachBehaviourShowsInTheDriverAndOnTheWire)
 {
     QList<QByteArray> jobLines;
     const QByteArray job = plainJob(kJobLines, &jobLines);
@@ -490,19 +498,21 @@ TEST(GCodeControllerState, EachBehaviourShowsInTheDriverAndOnTheWire)
              EXPECT_EQ(rig.controller.lines().count(QByteArray()), 0);
          }},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        TcpRig rig(new Protocol_GRBL);
-        rig.controller.modelMotion = true;
-        rig.controller.moveMs = kMoveMs;
-        if (row.script)
-            row.script(rig);
-        ASSERT_TRUE(rig.start(row.stallMs, 3 * kStartupMs));
-        int code = -1;
-        EXPECT_FALSE(locked(*rig.driver, code));
-        row.act(rig);
-    }
+    static_assert(std::extent_v<decltype(rows)> == kStateRows);
+    const Row &row = rows[GetParam()];
+    SCOPED_TRACE(row.name);
+    TcpRig rig(new Protocol_GRBL);
+    rig.controller.modelMotion = true;
+    rig.controller.moveMs = kMoveMs;
+    if (row.script)
+        row.script(rig);
+    ASSERT_TRUE(rig.start(row.stallMs, 3 * kStartupMs));
+    int code = -1;
+    EXPECT_FALSE(locked(*rig.driver, code));
+    row.act(rig);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRow, GCodeControllerStateRows, ::testing::Range(0, kStateRows));
 
 // ---- The lock as the replies tell it --------------------------------------------------------
 
