@@ -37,17 +37,17 @@ inline int xdotool(const QStringList &args)
     return QProcess::execute(QStringLiteral("xdotool"), args);
 }
 
-// Waits up to `ms` for a visible window whose name matches `pattern` and gives its ids. Asked
-// again and again rather than with xdotool's own --sync: a window that vanishes while xdotool
-// looks at it (a splash screen closing) ends xdotool with an X error, not with a miss.
-inline QStringList waitForVisibleWindow(const QString &pattern, int ms, QString *lastError = nullptr)
+// Waits up to `ms` for a visible window that xdotool's search `criteria` match ("--name",
+// pattern, or "--pid", id) and gives its ids. Asked again and again rather than with xdotool's
+// own --sync: a window that vanishes while xdotool looks at it (a splash screen closing) ends
+// xdotool with an X error, not with a miss.
+inline QStringList waitForVisibleWindowMatching(const QStringList &criteria, int ms, QString *lastError = nullptr)
 {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         QProcess search;
-        search.start(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
+        search.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + criteria);
         if (search.waitForFinished(10000) && search.exitCode() == 0) {
             const QStringList ids =
                 QString::fromLocal8Bit(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -60,6 +60,12 @@ inline QStringList waitForVisibleWindow(const QString &pattern, int ms, QString 
             return {};
         QThread::msleep(200);
     }
+}
+
+// Waits up to `ms` for a visible window whose name matches `pattern` and gives its ids.
+inline QStringList waitForVisibleWindow(const QString &pattern, int ms, QString *lastError = nullptr)
+{
+    return waitForVisibleWindowMatching({QStringLiteral("--name"), pattern}, ms, lastError);
 }
 
 // Where a test keeps a screenshot: screenshots/<name> beside the test binary, so the picture

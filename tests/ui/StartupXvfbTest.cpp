@@ -58,16 +58,16 @@ Run run(const QString &program, const QStringList &args)
     return r;
 }
 
-// The first visible window xdotool finds, waiting for it; empty when none came.
+// The first visible window xdotool finds, waiting for it; empty when none came. The splash goes
+// as the window comes, and a search under way when it goes ends in an X error: that search is
+// made again.
 QString searchVisible(const QStringList &what)
 {
-    const Run r = run(QStringLiteral("timeout"), QStringList{QString::number(kSearchTimeoutS), QStringLiteral("xdotool"),
-                                                             QStringLiteral("search"), QStringLiteral("--sync"),
-                                                             QStringLiteral("--onlyvisible")}
-                                                     + what);
-    if (r.exitCode != 0)
-        return QString();
-    return QString::fromLatin1(r.out.split('\n').value(0)).trimmed();
+    QString error;
+    const QStringList ids = testsupport::waitForVisibleWindowMatching(what, kSearchTimeoutS * 1000, &error);
+    if (ids.isEmpty())
+        std::cout << "xdotool search " << what.join(u' ').toStdString() << ": " << error.toStdString() << std::endl;
+    return ids.value(0).trimmed();
 }
 
 int largestChannelDifference(const QImage &a, const QImage &b)
