@@ -205,6 +205,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     markAsLabs(ui->actionCamera_Calibrate_Lens);
     markAsLabs(ui->actionMulti_Trace);
     recentFontTimer = new QTimer(this);
+    // A coarse timer may fire up to 5 % early; a font becomes recent only once edits have
+    // paused for the whole 3 s.
+    recentFontTimer->setTimerType(Qt::PreciseTimer);
     connect(recentFontTimer, &QTimer::timeout, this, &MainWindow::recent_font_timer);
     initPalette();
     initQuickCutPanel();
