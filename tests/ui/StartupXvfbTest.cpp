@@ -40,22 +40,14 @@ constexpr int kChannelTolerance = 3;
 constexpr qint64 kShotDeadlineMs = 10000;
 constexpr unsigned long kShotRetryMs = 100;
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-};
-
-Run run(const QString &program, const QStringList &args)
+// The program's exit code, or -1 when it did not finish in time.
+int run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    Run r;
     if (!p.waitForFinished(testsupport::kStartupRunMs))
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    return r;
+        return -1;
+    return p.exitCode();
 }
 
 // The first visible window xdotool finds, waiting for it; empty when none came. The splash goes
@@ -111,16 +103,14 @@ void runUnderTheXServer()
     const QString splash = searchVisible({QStringLiteral("--pid"), QString::number(driver->processId())});
     ASSERT_FALSE(splash.isEmpty()) << "no splash came on the screen";
     EXPECT_NE(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                              QStringLiteral("--name"), QString::fromLatin1(testsupport::kFixtureWindowTitle)})
-                  .exitCode,
+                                              QStringLiteral("--name"), QString::fromLatin1(testsupport::kFixtureWindowTitle)}),
               0);
     QImage got;
     int taken = 0;
     QElapsedTimer shooting;
     shooting.start();
     while (shooting.elapsed() < kShotDeadlineMs) {
-        const Run shot = run(QStringLiteral("import"), {QStringLiteral("-window"), splash, shotPath});
-        if (shot.exitCode != 0)
+        if (run(QStringLiteral("import"), {QStringLiteral("-window"), splash, shotPath}) != 0)
             break; // the splash is no longer there to be taken
         ++taken;
         got = QImage(shotPath).convertToFormat(QImage::Format_RGB32);
