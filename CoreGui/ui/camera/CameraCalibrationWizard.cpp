@@ -63,7 +63,7 @@ CameraCalibrationWizard::CameraCalibrationWizard(QWidget *parent)
                                     ":/res/graphics/camera-calibration-step3.png"};
     QLabel *const pictureLabels[] = {form->lbStep1, form->lbStep2, form->lbStep3};
     for (int i = 0; i < 3; ++i) {
-        const QPixmap p(QLatin1String(pictures[i]));
+        const QPixmap p(QString::fromLatin1(pictures[i]));
         if (!p.isNull())
             pictureLabels[i]->setPixmap(p.scaled(pictureLabels[i]->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }

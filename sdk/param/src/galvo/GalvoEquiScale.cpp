@@ -19,7 +19,7 @@ SdkError GalvoEquiScale::load(const SeriObject &obj)
     steps.value("bEquiScaleCor", bEquiScaleCor).value("equiCorNum", equiCorNum);
     for (auto [key, table] : {std::pair{"setValX", &setValX}, {"actualValX", &actualValX}, {"setValY", &setValY},
                               {"actualValY", &actualValY}, {"fsrX", &fsrX}, {"fsrY", &fsrY}})
-        steps.run([&obj, key, table] { return seri::loadWholeVector(obj, key, *table); });
+        steps.run([&obj, key = key, table = table] { return seri::loadWholeVector(obj, key, *table); });
     return steps.result();
 }
 
@@ -29,6 +29,6 @@ SdkError GalvoEquiScale::save(SeriObject &obj) const
     steps.value("bEquiScaleCor", bEquiScaleCor).value("equiCorNum", equiCorNum);
     for (auto [key, table] : {std::pair{"setValX", &setValX}, {"actualValX", &actualValX}, {"setValY", &setValY},
                               {"actualValY", &actualValY}, {"fsrX", &fsrX}, {"fsrY", &fsrY}})
-        steps.run([&obj, key, table] { return seri::saveWholeVector(obj, key, *table); });
+        steps.run([&obj, key = key, table = table] { return seri::saveWholeVector(obj, key, *table); });
     return steps.result();
 }
