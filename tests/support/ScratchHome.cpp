@@ -72,10 +72,16 @@ ScratchHome::~ScratchHome()
     QDir::setCurrent(m_savedWorkDir);
     restoreVariable("HOME", m_savedHome, m_hadHome);
     restoreVariable("XDG_CONFIG_HOME", m_savedConfigHome, m_hadConfigHome);
-    // A row may have left a folder read-only; the owner can always open it again.
-    QDirIterator it(m_dir.path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A row may have left a folder read-only; the owner can always open it again. A mode change
+    // follows a link, so links are passed over: a link to /dev/zero or to a folder outside the
+    // scratch tree must leave its target as it was.
+    QDirIterator it(m_dir.path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!it.fileInfo().isSymLink())
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 bool shareTreeWithUnprivileged(const QString &root)
