@@ -6,6 +6,7 @@
 #include "document/CutSetting.h"
 #include "document/DocumentPrefs.h"
 #include "document/LayerPaletteEntry.h"
+#include "document/image/PictureDrawing.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
@@ -424,7 +425,7 @@ void ShapeBitmapRenderer::drawBitmap(QPainter &painter, Shape *s)
     painter.setTransform(QTransform::fromTranslate(-bitmap->halfWidth, -bitmap->halfHeight) * current);
     painter.setOpacity(1.0);
     const QPixmap &picture = bitmap->fullPreview;
-    painter.drawPixmap(QRectF(0.0, 0.0, bitmap->width, bitmap->height), picture, QRectF(picture.rect()));
+    drawPictureOver(painter, QRectF(0.0, 0.0, bitmap->width, bitmap->height), picture);
     painter.restore();
 }
 

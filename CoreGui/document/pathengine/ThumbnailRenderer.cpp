@@ -3,6 +3,9 @@
 #include "core/geometry/CurveFlattening.h"
 #include "document/DocumentPrefs.h"
 #include "document/LayerPaletteEntry.h"
+#include "document/image/PictureDrawing.h"
+#include "document/pathengine/DitherTables.h"
+#include "document/pathengine/ErrorDiffusion.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
@@ -10,8 +13,6 @@
 #include "document/shapes/RasterBurnCursor.h"
 #include "document/shapes/Shape.h"
 #include "document/shapes/ShapeFlags.h"
-#include "document/pathengine/DitherTables.h"
-#include "document/pathengine/ErrorDiffusion.h"
 
 #include <QMap>
 #include <QPainter>
@@ -181,7 +182,7 @@ void ThumbnailRenderer::drawPicture(QPainter &painter, Shape *s)
     const QPixmap picture = bitmap->preview(static_cast<float>(std::min(kx, ky)));
     painter.save();
     painter.setTransform(combined);
-    painter.drawPixmap(QRectF(0.0, 0.0, bitmap->width, bitmap->height), picture, QRectF(picture.rect()));
+    drawPictureOver(painter, QRectF(0.0, 0.0, bitmap->width, bitmap->height), picture);
     painter.restore();
 }
 

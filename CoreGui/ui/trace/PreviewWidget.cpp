@@ -1,6 +1,7 @@
 #include "ui/trace/PreviewWidget.h"
 
 #include "document/DocumentPrefs.h"
+#include "document/image/PictureDrawing.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
 #include "document/shapes/PathShape.h"
@@ -107,7 +108,7 @@ void PreviewWidget::drawShape(QPainter &painter, Shape *shape, const QTransform 
         painter.save();
         painter.setTransform(world);
         painter.setOpacity(std::clamp(bitmapAlpha, 0, 255) / 255.0);
-        painter.drawImage(QRectF(-bitmap->halfWidth, -bitmap->halfHeight, bitmap->width, bitmap->height), img);
+        drawPictureOver(painter, QRectF(-bitmap->halfWidth, -bitmap->halfHeight, bitmap->width, bitmap->height), img);
         painter.restore();
         return;
     }

@@ -6,6 +6,7 @@
 #include "core/AppGlobals.h"
 #include "document/DocumentPrefs.h"
 #include "document/PrintAndCutAlignment.h"
+#include "document/image/PictureDrawing.h"
 #include "document/shapes/BitmapShape.h"
 #include "laser/Protocol.h"
 #include "ui/prefs/AppPrefs.h"
@@ -249,7 +250,7 @@ void EditWindow::drawOverlayImage(QPainter *painter)
     painter->setOpacity(overlayOpacity);
     painter->setWorldTransform(QTransform::fromTranslate(-overlay->halfWidth, -overlay->halfHeight) * itemTransform);
     const QPixmap &picture = overlay->fullPreview;
-    painter->drawPixmap(QRectF(0.0, 0.0, overlay->width, overlay->height), picture, QRectF(picture.rect()));
+    drawPictureOver(*painter, QRectF(0.0, 0.0, overlay->width, overlay->height), picture);
     painter->setWorldTransform(saved);
     painter->setOpacity(1.0);
 }

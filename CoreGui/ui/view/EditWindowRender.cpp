@@ -9,6 +9,7 @@
 #include "document/DocumentPrefs.h"
 #include "document/LaserDocument.h"
 #include "document/LayerPaletteEntry.h"
+#include "document/image/PictureDrawing.h"
 #include "document/shapes/ArrayShape.h"
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/GroupShape.h"
@@ -631,7 +632,7 @@ void EditWindow::drawBitmapShape(QPainter *painter, BitmapShape *shape, bool nes
     painter->setWorldTransform(t);
     painter->setOpacity(opacity);
     if (layer != flashLayer || (flashTicks & 1))
-        painter->drawPixmap(QRectF(0.0, 0.0, shape->width, shape->height), *picture, QRectF(picture->rect()));
+        drawPictureOver(*painter, QRectF(0.0, 0.0, shape->width, shape->height), *picture);
     painter->setOpacity(1.0);
     painter->setWorldTransform(saved);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smoothBefore);
@@ -708,7 +709,7 @@ void EditWindow::printBitmap(QPainter *painter, BitmapShape *shape)
     const QTransform saved = painter->worldTransform();
     painter->setWorldTransform(t);
     painter->setOpacity(1.0);
-    painter->drawPixmap(QRectF(0.0, 0.0, shape->width, shape->height), *picture, QRectF(picture->rect()));
+    drawPictureOver(*painter, QRectF(0.0, 0.0, shape->width, shape->height), *picture);
     painter->setWorldTransform(saved);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smoothBefore);
 }

@@ -15,6 +15,7 @@
 #include "document/shapes/BitmapShape.h"
 #include "document/shapes/RectShape.h"
 #include "support/FullTmpfs.h"
+#include "support/Oracle.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/ScratchHome.h"
 #include "support/ScratchPrefsFolder.h"
@@ -23,6 +24,7 @@
 #include "ui/docks/ConsoleWidget.h"
 #include "ui/prefs/AppPrefs.h"
 #include "ui/prefs/PrefsLifecycle.h"
+#include "ui/view/EditWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -775,6 +778,81 @@ TEST_F(ProjectKeysXvfb, APictureNamingADeviceOrAPipeOpensAtOnceWithTheRestOfTheP
         EXPECT_LT(residentBytes() - startBytes, qint64(200) << 20);
     }
     closeUnasked(*window);
+}
+
+// Zooms the design view so that the picture is 0.8 px high and its top edge lies 0.6 px into a
+// pixel row: the picture then covers no pixel centre, where Qt's raster engine, drawing through
+// the view's mirrored y axis, reads outside the picture's pixels.
+void placePictureBetweenPixelCentres(EditWindow &view, const BitmapShape &picture)
+{
+    constexpr double kPixelsPerMm = 2.0;
+    const QPointF centre = picture.worldTransform().toQTransform().map(QPointF(0.0, 0.0));
+    view.viewCenter = Point2::fromQPointF(centre);
+    view.zoom = 1.0f;
+    view.updateTransform();
+    const double perMm = std::abs(view.mapToView(Point2(0.0f, 1.0f)).y() - view.mapToView(Point2(0.0f, 0.0f)).y());
+    view.zoom = float(kPixelsPerMm / perMm);
+    view.updateTransform();
+    const auto topEdge = [&] {
+        return view.mapToView(Point2::fromQPointF(centre + QPointF(0.0, picture.halfHeight))).y();
+    };
+    const double top = topEdge();
+    view.viewCenter.y += float(((std::floor(top) + 0.6) - top) / kPixelsPerMm);
+    view.updateTransform();
+    const double placedTop = topEdge();
+    const double placedBottom = view.mapToView(Point2::fromQPointF(centre - QPointF(0.0, picture.halfHeight))).y();
+    EXPECT_LT(placedBottom - placedTop, 1.0);
+    EXPECT_EQ(std::floor(placedTop + 0.5), std::floor(placedBottom + 0.5)) << "the picture covers a pixel centre";
+}
+
+// A project with a picture, opened as the command port's LOADFILE opens it while a device is set
+// up (the device gives the view its size, so a small picture far zoomed out maps to less than
+// a pixel): its notes box shows over the window, the view paints the picture behind it, and the
+// project is there once the box is closed.
+TEST_F(ProjectKeysXvfb, AProjectWithAPictureOpensWithADeviceSetUp)
+{
+    appGlobals.prefs = &scratch.prefs;
+    testsupport::addNamedDevice(scratch.prefs, QStringLiteral("Shop laser"));
+    scratch.prefs.AutoCheckForUpdates = false;
+    ASSERT_TRUE(savePreferences());
+    for (const char *name : {"project/fixture.kfpj2", "project/fixture.kfpj"}) {
+        SCOPED_TRACE(name);
+        auto window = shownWindow();
+        const auto firstPicture = [] {
+            LaserDocument *doc = appGlobals.document;
+            for (Shape *shape : doc ? doc->allShapes(false) : QList<Shape *>()) {
+                if (auto *picture = dynamic_cast<BitmapShape *>(shape))
+                    return picture;
+            }
+            return static_cast<BitmapShape *>(nullptr);
+        };
+        bool notesSeen = false;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal->windowTitle() != QStringLiteral("Project Notes"))
+                return;
+            poll.stop();
+            notesSeen = true;
+            // The window behind the box paints the picture while the box is up.
+            if (BitmapShape *picture = firstPicture()) {
+                placePictureBetweenPixelCentres(*window->ewEdit, *picture);
+                window->ewEdit->repaint();
+            }
+            window->repaint();
+            QTest::qWait(200);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        poll.start();
+        EXPECT_TRUE(window->loadFileCommand(testsupport::dataPath(QString::fromLatin1(name)), false));
+        poll.stop();
+        EXPECT_TRUE(notesSeen);
+        ASSERT_NE(firstPicture(), nullptr);
+        window->ewEdit->repaint();
+        QTest::qWait(100);
+        closeUnasked(*window);
+    }
 }
 
 TEST(MainWindowProjectXvfbRun, UnderARealXServer)
