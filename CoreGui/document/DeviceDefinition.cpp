@@ -316,19 +316,20 @@ bool DeviceDefinition::fromJson(const QJsonObject &in)
 void DeviceDefinition::readMacros(const QJsonObject &in)
 {
     Macros.clear();
+    macroWarnings.clear();
     const QJsonValue macros = in.value(QLatin1String("Macros"));
     if (macros.isArray()) {
         const QJsonArray array = macros.toArray();
         for (const QJsonValue &e : array) {
             if (Macros.size() == kMaxMacros) {
                 const QString name = DisplayName.isEmpty() ? Name : DisplayName;
-                readWarnings.append(QCoreApplication::translate("DeviceDefinition",
-                                                                "The device '%1' has %2 macros: the first %3 are "
-                                                                "kept, the rest are dropped.")
-                                        .arg(name)
-                                        .arg(array.size())
-                                        .arg(kMaxMacros));
-                qWarning().noquote() << readWarnings.constLast();
+                macroWarnings.append(QCoreApplication::translate("DeviceDefinition",
+                                                                 "The device '%1' has %2 macros: the first %3 are "
+                                                                 "kept, the rest are dropped.")
+                                         .arg(name)
+                                         .arg(array.size())
+                                         .arg(kMaxMacros));
+                qWarning().noquote() << macroWarnings.constLast();
                 break;
             }
             if (!e.isObject()) {

@@ -133,8 +133,10 @@ public:
     // the type's default takes its place and a warning is kept in readWarnings.
     static constexpr float kMinBedSize = 0.1f;
     static constexpr float kMaxBedSize = 10000.0f;
-    // What the last fromJson refused, for the user; emptied by each read.
+    // What the last fromJson refused of the sizes, for the user; emptied by each read.
     QStringList readWarnings;
+    // What the last fromJson dropped of the macros, for the user; emptied by each read.
+    QStringList macroWarnings;
     // The most macros a device keeps when read: more than anyone keeps at hand, and few enough
     // for the macro dock to build at once. The rest are dropped with a warning.
     static constexpr int kMaxMacros = 1000;

@@ -797,11 +797,13 @@ TEST_F(DeviceDefinitionTest, MacrosAreBoundedWithOneWarning)
         ASSERT_EQ(d.Macros.size(), DeviceDefinition::kMaxMacros);
         EXPECT_EQ(d.Macros.first().Label, QStringLiteral("M0"));
         EXPECT_EQ(d.Macros.last().Label, QStringLiteral("M%1").arg(DeviceDefinition::kMaxMacros - 1));
+        // Dropped macros are told apart from refused sizes: they get a box of their own.
+        EXPECT_TRUE(d.readWarnings.isEmpty());
         if (count == DeviceDefinition::kMaxMacros) {
-            EXPECT_TRUE(d.readWarnings.isEmpty());
+            EXPECT_TRUE(d.macroWarnings.isEmpty());
         } else {
-            ASSERT_EQ(d.readWarnings.size(), 1);
-            EXPECT_EQ(d.readWarnings.first(),
+            ASSERT_EQ(d.macroWarnings.size(), 1);
+            EXPECT_EQ(d.macroWarnings.first(),
                       QStringLiteral("The device 'GRBL - Serial' has 20000 macros: the first 1000 are kept, the rest "
                                      "are dropped."));
         }

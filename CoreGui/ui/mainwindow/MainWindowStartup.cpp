@@ -260,16 +260,23 @@ void MainWindow::main_first_shown()
             tr("SHX Font Load"), tr("SHX Font directory unavailable or does not exist: ") + prefs->SHXPath);
     }
     // A bed size the preferences held that no machine has was replaced when read: say which.
+    // Macros past the bound were dropped when read: the same, in a box of its own.
     QStringList refusedSizes;
+    QStringList droppedMacros;
     for (DeviceDefinition *device : std::as_const(prefs->DeviceList)) {
         if (!device)
             continue;
         refusedSizes << device->readWarnings;
         device->readWarnings.clear();
+        droppedMacros << device->macroWarnings;
+        device->macroWarnings.clear();
     }
     if (!refusedSizes.isEmpty())
         MessageBoxes::installed().showWarningMessage(tr("Device size not used"), refusedSizes.join(QLatin1Char('\n')),
                                                      false, true);
+    if (!droppedMacros.isEmpty())
+        MessageBoxes::installed().showWarningMessage(tr("Device macros dropped"),
+                                                     droppedMacros.join(QLatin1Char('\n')), false, true);
     QTimer::singleShot(0, this, &MainWindow::runStartupChecks);
     buildProfileMenu();
     qDebug().noquote() << "Show window complete";

@@ -624,6 +624,28 @@ TEST_F(MainWindowStartupTest, ABedSizeNoMachineHasIsReplacedAndToldAtStart)
     }
 }
 
+// Macros past the bound are dropped when the preferences are read, and the box that says so
+// has a title of its own: it is no refused size.
+TEST_F(MainWindowStartupTest, DroppedMacrosAreToldUnderTheirOwnTitle)
+{
+    storePrefs([](AppPrefs &p) {
+        DeviceDefinition *d = testsupport::addNamedDevice(p, QStringLiteral("Alpha"));
+        for (int i = 0; i <= DeviceDefinition::kMaxMacros; ++i)
+            d->Macros.append(DeviceMacro{QStringLiteral("M%1").arg(i), QStringLiteral("G0 X%1").arg(i)});
+    });
+    boxes.shown.clear();
+    auto w = start({"kerfora"});
+    QStringList titles;
+    for (const auto &shown : std::as_const(boxes.shown))
+        titles << shown.title;
+    EXPECT_FALSE(titles.contains(QStringLiteral("Device size not used"))) << titles.join(", ").toStdString();
+    ASSERT_EQ(titles.count(QStringLiteral("Device macros dropped")), 1) << titles.join(", ").toStdString();
+    EXPECT_EQ(boxes.shown.at(titles.indexOf(QStringLiteral("Device macros dropped"))).text,
+              QStringLiteral("The device 'Alpha' has 1001 macros: the first 1000 are kept, the rest are dropped."));
+    ASSERT_FALSE(appGlobals.prefs->DeviceList.isEmpty());
+    EXPECT_EQ(appGlobals.prefs->DeviceList.constFirst()->Macros.size(), DeviceDefinition::kMaxMacros);
+}
+
 TEST_F(MainWindowStartupTest, OnlyDevicesOfRegisteredTypesAreUsable)
 {
     addDevices();
